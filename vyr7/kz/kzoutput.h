@@ -1,0 +1,18 @@
+// The log stream: standard output unless a log file is opened. A message is written
+// when its level is at or below the current level (compared unsigned); the level
+// starts at 0xFFFFFFFF. Each message is formatted into 260 units (cut to 259), wide
+// messages are converted to the system code page, and nothing is added to them.
+#pragma once
+
+#include "kzdef.h"
+
+#define KZ_OUTPUT_BUFFER_SIZE 260u
+
+KZAPI int KZCreateOutput(const char* path, int close_at_exit);
+KZAPI void KZCloseOutput(void);
+KZAPI DWORD KZOutputSetLevel(DWORD level);
+KZAPI DWORD KZOutputGetLevel(void);
+KZAPI void KZOutputString(const WCHAR* format, ...);
+KZAPI void KZOutputLevelString(DWORD level, const WCHAR* format, ...);
+KZAPI void KZOutputStringASC(const char* format, ...);
+KZAPI void KZOutputLevelStringASC(DWORD level, const char* format, ...);

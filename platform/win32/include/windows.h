@@ -12,6 +12,9 @@
 #if __has_include("win32/shellapi.h")
 #include "win32/shellapi.h"
 #endif
+#if __has_include("win32/winprocess.h")
+#include "win32/winprocess.h"
+#endif
 #if __has_include("win32/winres.h")
 #include "win32/winres.h"
 #endif

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sched.h>
+
+#include <atomic>
 #include <mutex>
 
 #include "kzerror.h"
@@ -34,9 +37,45 @@ struct PendingOrigin {
 constexpr size_t kPendingOffset = 4;
 static_assert(kPendingOffset + sizeof(PendingOrigin) <= KZ_MEMORY_ORIGIN_SIZE, "fits in the origin text");
 
-// Allocation may re-enter from inside the reports (the log formats through the
-// global allocation operators, which the game routes here), hence recursive.
-std::recursive_mutex g_lock;
+// A short spin lock: the critical sections are a few pointer writes, and every
+// allocation of the game passes here. Nothing done while it is held may allocate
+// through the global operators (the game routes them here): the reports write
+// through the log, whose formatting and conversions never use them.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+class SpinLock {
+ public:
+  void lock() {
+    while (locked_.exchange(true, std::memory_order_acquire)) {
+      for (int spins = 0; locked_.load(std::memory_order_relaxed); ++spins) {
+        if (spins < 64) {
+          CpuRelax();
+        } else {
+          sched_yield();
+        }
+      }
+    }
+  }
+  void unlock() { locked_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> locked_{false};
+};
+
+SpinLock g_lock;
+
+// Freed small blocks are kept per 16-byte size class and handed out again: the 280-byte
+// header puts every block beyond the C heap's fast bins, which made each tracked
+// allocation several times dearer than a plain one. The cache holds at most 8 MiB.
+constexpr size_t kGranule = 16;
+constexpr size_t kLargestCachedBlock = 4096;
+constexpr size_t kCacheBudget = 8u << 20;
+BlockLinks* g_free_blocks[kLargestCachedBlock / kGranule + 1] = {};
+size_t g_cached_bytes = 0;
 BlockLinks g_list_head{&g_list_head, &g_list_head, 0};
 bool g_list_exists = false;
 bool g_report_registered = false;
@@ -101,10 +140,36 @@ bool TotalFits(DWORD count, DWORD size, uint64_t* total) {
   return *total <= 0xFFFFFFFFull;
 }
 
-MemoryBlockHeader* AllocateBlock(uint64_t total) {
-  void* base = malloc(kLeadSize + total);
+// The size class of a block of `total` bytes (header included), or 0 when it is not cached.
+size_t SizeClassOf(uint64_t total) {
+  uint64_t bytes = kLeadSize + total;
+  return bytes <= kLargestCachedBlock ? static_cast<size_t>((bytes + kGranule - 1) / kGranule) : 0;
+}
+
+// Takes a cached block of the size class; called with the lock held.
+MemoryBlockHeader* TakeCachedBlock(size_t size_class) {
+  BlockLinks* cached = size_class != 0 ? g_free_blocks[size_class] : nullptr;
+  if (cached == nullptr) return nullptr;
+  g_free_blocks[size_class] = cached->next;
+  g_cached_bytes -= size_class * kGranule;
+  return HeaderOf(cached);
+}
+
+MemoryBlockHeader* AllocateFromHeap(uint64_t total) {
+  size_t size_class = SizeClassOf(total);
+  void* base = malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total);
   if (base == nullptr) return nullptr;
   return reinterpret_cast<MemoryBlockHeader*>(static_cast<char*>(base) + kLeadSize);
+}
+
+// Keeps a freed block for reuse when it fits the cache; called with the lock held.
+bool CacheBlock(BlockLinks* links, uint64_t total) {
+  size_t size_class = SizeClassOf(total);
+  if (size_class == 0 || g_cached_bytes + size_class * kGranule > kCacheBudget) return false;
+  links->next = g_free_blocks[size_class];
+  g_free_blocks[size_class] = links;
+  g_cached_bytes += size_class * kGranule;
+  return true;
 }
 
 // Fills the header's bookkeeping and lists the block; called with the lock held.
@@ -128,17 +193,31 @@ void RegisterBlock(MemoryBlockHeader* header, uint64_t total, int track) {
 
 void* KZMalloc(DWORD count, DWORD size, int track, const char* file, int line, const char* function) {
   uint64_t total;
-  MemoryBlockHeader* header = TotalFits(count, size, &total) ? AllocateBlock(total) : nullptr;
-  if (header == nullptr) {
+  if (!TotalFits(count, size, &total)) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
   }
-  memset(DataOf(header), 0, total - KZ_MEMORY_HEADER_SIZE);
-  SetPendingOrigin(header, file, line, function);
+  MemoryBlockHeader* header;
   {
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    std::lock_guard<SpinLock> guard(g_lock);
+    header = TakeCachedBlock(SizeClassOf(total));
+    if (header != nullptr) {
+      SetPendingOrigin(header, file, line, function);
+      RegisterBlock(header, total, track);
+    }
+  }
+  if (header == nullptr) {
+    header = AllocateFromHeap(total);
+    if (header == nullptr) {
+      KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
+      return nullptr;
+    }
+    SetPendingOrigin(header, file, line, function);
+    std::lock_guard<SpinLock> guard(g_lock);
     RegisterBlock(header, total, track);
   }
+  // Only the header is read through the list, so the data may be cleared unlocked.
+  memset(DataOf(header), 0, total - KZ_MEMORY_HEADER_SIZE);
   return DataOf(header);
 }
 
@@ -150,13 +229,15 @@ KZERRORCODE KZFree(void* data) {
   if (data == nullptr) return KZErrorSetCode(KZ_ERROR_INVALID_ARGUMENT);
   MemoryBlockHeader* header = HeaderOf(data);
   BlockLinks* links = LinksOf(header);
+  header->in_use = 0;
+  bool cached;
   {
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    std::lock_guard<SpinLock> guard(g_lock);
     if (header->tracked && g_list_exists && links->prev != nullptr) Unlink(links);
     g_used_size -= TotalOf(header);
+    cached = CacheBlock(links, TotalOf(header));
   }
-  header->in_use = 0;
-  free(links);
+  if (!cached) free(links);
   return 0;
 }
 
@@ -169,7 +250,14 @@ void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int tr
   MemoryBlockHeader* old_header = HeaderOf(data);
   uint64_t old_total = static_cast<uint64_t>(old_count) * size + KZ_MEMORY_HEADER_SIZE;
   uint64_t new_total;
-  MemoryBlockHeader* header = TotalFits(new_count, size, &new_total) ? AllocateBlock(new_total) : nullptr;
+  MemoryBlockHeader* header = nullptr;
+  if (TotalFits(new_count, size, &new_total)) {
+    {
+      std::lock_guard<SpinLock> guard(g_lock);
+      header = TakeCachedBlock(SizeClassOf(new_total));
+    }
+    if (header == nullptr) header = AllocateFromHeap(new_total);
+  }
   if (header == nullptr) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
@@ -183,14 +271,14 @@ void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int tr
   KZFree(data);
   SetPendingOrigin(header, file, line, function);
   {
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    std::lock_guard<SpinLock> guard(g_lock);
     RegisterBlock(header, new_total, track);
   }
   return DataOf(header);
 }
 
 int KZTurnShedMemory(int on) {
-  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  std::lock_guard<SpinLock> guard(g_lock);
   if (on == 0) {
     // The blocks stay allocated and keep their tracked flag; they are just no longer listed.
     for (BlockLinks* links = DetachAll(); links != nullptr;) {
@@ -211,19 +299,19 @@ int KZTurnShedMemory(int on) {
 }
 
 int KZShedMemoryGetState(void) {
-  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  std::lock_guard<SpinLock> guard(g_lock);
   return g_list_exists ? 1 : 0;
 }
 
 DWORD KZMemoryGetUsedSize(void) {
-  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  std::lock_guard<SpinLock> guard(g_lock);
   return g_used_size;
 }
 
 void KZ_shedmemory_Close(void) {
   BlockLinks* leaked;
   {
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    std::lock_guard<SpinLock> guard(g_lock);
     leaked = DetachAll();
     g_list_exists = false;
     g_report_registered = false;
@@ -242,7 +330,7 @@ void KZ_shedmemory_Close(void) {
 }
 
 void KZShedMemoryOutputUsedInfo(void) {
-  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  std::lock_guard<SpinLock> guard(g_lock);
   if (!g_list_exists) {
     KZOutputString(u"[*MEM] Memory shed is not used.\n");
     return;
@@ -275,7 +363,7 @@ DWORD KZMemoryGetAllocState(const void* data) { return data ? HeaderOf(data)->in
 
 const char* KZMemoryGetInfo(const void* data) {
   if (data == nullptr) return nullptr;
-  std::lock_guard<std::recursive_mutex> guard(g_lock);
+  std::lock_guard<SpinLock> guard(g_lock);
   return FormatOrigin(HeaderOf(data));
 }
 

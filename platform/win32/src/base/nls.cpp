@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "text_convert.h"
 #include "win32/winbase.h"
@@ -42,26 +41,35 @@ struct CachedConverter {
   iconv_t handle;
 };
 
+// A fixed table, never the heap: conversions run inside the allocator's reports,
+// where allocating through the global operators is not allowed.
 class ConverterCache {
  public:
   ~ConverterCache() {
-    for (auto& entry : entries_) iconv_close(entry.handle);
+    for (size_t i = 0; i < count_; ++i) iconv_close(entries_[i].handle);
   }
   // Returns a converter in its initial state, or (iconv_t)-1.
   iconv_t Get(const char* from, const char* to) {
-    for (auto& entry : entries_) {
-      if (entry.from == from && entry.to == to) {
-        iconv(entry.handle, nullptr, nullptr, nullptr, nullptr);
-        return entry.handle;
+    for (size_t i = 0; i < count_; ++i) {
+      if (entries_[i].from == from && entries_[i].to == to) {
+        iconv(entries_[i].handle, nullptr, nullptr, nullptr, nullptr);
+        return entries_[i].handle;
       }
     }
     iconv_t handle = iconv_open(to, from);
-    if (handle != reinterpret_cast<iconv_t>(-1)) entries_.push_back({from, to, handle});
+    if (handle == reinterpret_cast<iconv_t>(-1)) return handle;
+    if (count_ == kCapacity) {
+      iconv_close(entries_[0].handle);
+      entries_[0] = entries_[--count_];
+    }
+    entries_[count_++] = {from, to, handle};
     return handle;
   }
 
  private:
-  std::vector<CachedConverter> entries_;
+  static constexpr size_t kCapacity = 16;
+  CachedConverter entries_[kCapacity] = {};
+  size_t count_ = 0;
 };
 
 thread_local ConverterCache t_converters;

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <mmsystem.h>
+#include <windows.h>
+
+namespace {
+
+TEST(LastError, IsKeptPerThread) {
+  SetLastError(123);
+  DWORD other = 0;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID result) -> DWORD {
+        SetLastError(7);
+        *static_cast<DWORD*>(result) = GetLastError();
+        return 0;
+      },
+      &other, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_EQ(other, 7u);
+  EXPECT_EQ(GetLastError(), 123u);
+}
+
+TEST(Threads, ExitCodeSuspensionAndTimedWaits) {
+  static std::atomic<bool> ran{false};
+  static std::atomic<bool> release{false};
+  ran = false;
+  release = false;
+  DWORD thread_id = 0;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        ran = true;
+        while (!release) Sleep(1);
+        return 42;
+      },
+      nullptr, CREATE_SUSPENDED, &thread_id);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_NE(thread_id, 0u);
+  EXPECT_NE(thread_id, GetCurrentThreadId());
+  Sleep(20);
+  EXPECT_FALSE(ran) << "a suspended thread does not run";
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  EXPECT_EQ(ResumeThread(thread), 1u);
+  EXPECT_EQ(WaitForSingleObject(thread, 30), WAIT_TIMEOUT);
+  EXPECT_TRUE(ran);
+  release = true;
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 42u);
+  EXPECT_TRUE(CloseHandle(thread));
+}
+
+TEST(Threads, InvalidHandlesFail) {
+  EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(CloseHandle(nullptr));
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_EQ(ResumeThread(event), static_cast<DWORD>(-1)) << "an event is not a thread";
+  CloseHandle(event);
+}
+
+TEST(Events, ManualAndAutomaticReset) {
+  HANDLE manual = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE automatic = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  SetEvent(manual);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0) << "stays set";
+  ResetEvent(manual);
+  EXPECT_EQ(WaitForSingleObject(manual, 10), WAIT_TIMEOUT);
+
+  EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT) << "one waiter releases it";
+
+  HANDLE setter = CreateThread(
+      nullptr, 0,
+      [](LPVOID event) -> DWORD {
+        Sleep(10);
+        SetEvent(event);
+        return 0;
+      },
+      automatic, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(automatic, 5000), WAIT_OBJECT_0);
+  WaitForSingleObject(setter, INFINITE);
+  for (HANDLE handle : {manual, automatic, setter}) EXPECT_TRUE(CloseHandle(handle));
+}
+
+TEST(CriticalSection, IsReentrantAndExcludesOtherThreads) {
+  static CRITICAL_SECTION section;
+  static long counter = 0;
+  InitializeCriticalSection(&section);
+  EnterCriticalSection(&section);
+  EnterCriticalSection(&section);  // the owner may enter again
+  HANDLE contender = CreateThread(
+      nullptr, 0, [](LPVOID) -> DWORD { return TryEnterCriticalSection(&section) ? 1 : 0; }, nullptr, 0, nullptr);
+  WaitForSingleObject(contender, INFINITE);
+  DWORD entered = 1;
+  GetExitCodeThread(contender, &entered);
+  CloseHandle(contender);
+  EXPECT_EQ(entered, 0u);
+  LeaveCriticalSection(&section);
+  LeaveCriticalSection(&section);
+
+  auto add = [](LPVOID) -> DWORD {
+    for (int i = 0; i < 100000; ++i) {
+      EnterCriticalSection(&section);
+      long value = counter;
+      counter = value + 1;
+      LeaveCriticalSection(&section);
+    }
+    return 0;
+  };
+  HANDLE a = CreateThread(nullptr, 0, add, nullptr, 0, nullptr);
+  HANDLE b = CreateThread(nullptr, 0, add, nullptr, 0, nullptr);
+  WaitForSingleObject(a, INFINITE);
+  WaitForSingleObject(b, INFINITE);
+  CloseHandle(a);
+  CloseHandle(b);
+  EXPECT_EQ(counter, 200000);
+  DeleteCriticalSection(&section);
+}
+
+TEST(Clocks, AgreeWithEachOther) {
+  LARGE_INTEGER frequency, start, end;
+  ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+  QueryPerformanceCounter(&start);
+  DWORD tick_start = GetTickCount();
+  DWORD mm_start = timeGetTime();
+  Sleep(30);
+  QueryPerformanceCounter(&end);
+  double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+  EXPECT_GE(seconds, 0.029);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_GE(GetTickCount() - tick_start, 29u);
+  EXPECT_GE(timeGetTime() - mm_start, 29u);
+
+  BxTestSetPerformanceCounterAvailable(false);
+  EXPECT_FALSE(QueryPerformanceFrequency(&frequency));
+  BxTestSetPerformanceCounterAvailable(true);
+}
+
+TEST(Files, CreateWriteAndTruncate) {
+  char directory[] = "/tmp/win32fileXXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  std::string path = std::string(directory) + "\\out.dat";  // backslashes are folder separators
+  std::string host_path = std::string(directory) + "/out.dat";
+
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  EXPECT_TRUE(WriteFile(file, "0123456789", 10, &written, nullptr));
+  EXPECT_EQ(written, 10u);
+  CloseHandle(file);
+
+  file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  WriteFile(file, "ab", 2, &written, nullptr);
+  CloseHandle(file);
+  std::ifstream in(host_path);
+  std::stringstream content;
+  content << in.rdbuf();
+  EXPECT_EQ(content.str(), "ab");
+
+  EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), 80u);
+  EXPECT_EQ(CreateFileA((std::string(directory) + "/missing").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                        nullptr),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  unlink(host_path.c_str());
+  rmdir(directory);
+}
+
+TEST(Modules, ExecutablePathIsCutLikeTheRealCall) {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(length, strlen(path));
+  EXPECT_NE(std::string(path).find("test_kernel"), std::string::npos);
+
+  char small[8];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), sizeof(small));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(std::string(small), std::string(path).substr(0, 7));
+  EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+}
+
+TEST(MessageBoxes, HeadlessBoxesAnswerAtOnce) {
+  setenv("KZ_HEADLESS", "1", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "Failed to connect to server", "ERROR", MB_OK), IDOK);
+  EXPECT_EQ(MessageBoxW(nullptr, u"\uD55C", u"t", MB_YESNO), IDYES);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "[MessageBox] ERROR: Failed to connect to server\n[MessageBox] t: \xED\x95\x9C\n");
+}
+
+}  // namespace

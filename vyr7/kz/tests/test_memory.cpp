@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "capture_output.h"
+#include "kz.h"
+
+namespace {
+
+constexpr DWORD kHeader = KZ_MEMORY_HEADER_SIZE;
+
+// Every test starts and ends with the tracker off, so the at-exit report stays empty.
+class Memory : public ::testing::Test {
+ protected:
+  void SetUp() override { KZTurnShedMemory(0); }
+  void TearDown() override { KZTurnShedMemory(0); }
+};
+
+TEST_F(Memory, BlockHeaderDescribesTheBlock) {
+  struct Case {
+    DWORD count, size;
+    int track;
+  } cases[] = {{0, 4, 0}, {1, 1, 0}, {3, 12, 1}, {1000, 8, 1}};
+  KZTurnShedMemory(1);
+  for (const Case& c : cases) {
+    DWORD used_before = KZMemoryGetUsedSize();
+    void* probe = KZMalloc(0, 0, 0, "probe.cpp", 1, "probe");
+    DWORD id_before = KZMemoryGetID(probe);
+    auto* data = static_cast<unsigned char*>(KZMalloc(c.count, c.size, c.track, "origin.cpp", 42, "void f()"));
+    ASSERT_NE(data, nullptr);
+    SCOPED_TRACE(c.count * c.size);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % 16, 0u);
+    EXPECT_EQ(KZMemoryGetID(data), id_before + 1);
+    EXPECT_EQ(KZMemoryGetSize(data), c.count * c.size + kHeader);
+    EXPECT_EQ(KZMemoryGetSize64(data), c.count * c.size + kHeader);
+    EXPECT_EQ(KZMemoryGetStyle(data), static_cast<DWORD>(c.track));
+    EXPECT_EQ(KZMemoryGetAllocState(data), 1u);
+    EXPECT_STREQ(KZMemoryGetInfo(data), "origin.cpp(42) - void f()");
+    EXPECT_TRUE(std::all_of(data, data + c.count * c.size, [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(KZMemoryGetUsedSize(), used_before + 2 * kHeader + c.count * c.size);
+    EXPECT_EQ(KZFree(data), 0u);
+    KZFree(probe);
+  }
+}
+
+TEST_F(Memory, OriginTextIsCutAt259Characters) {
+  std::string long_function(400, 'x');
+  void* data = KZMalloc(1, 1, 0, "f.cpp", 7, long_function.c_str());
+  EXPECT_EQ(strlen(KZMemoryGetInfo(data)), 259u);
+  EXPECT_EQ(std::string(KZMemoryGetInfo(data)).substr(0, 11), "f.cpp(7) - ");
+  KZFree(data);
+}
+
+TEST_F(Memory, FailuresSetTheirCodes) {
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZFree(nullptr), KZ_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
+
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZRealloc(nullptr, 1, 2, 4, 0, "f", 1, "g"), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
+
+  // The total (header included) must fit in 32 bits.
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZMalloc(0x10000, 0x10000, 0, "f", 1, "g"), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_OUT_OF_MEMORY);
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZMalloc(1, 0xFFFFFFFFu - kHeader + 1, 0, "f", 1, "g"), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_OUT_OF_MEMORY);
+
+  void* block = KZMalloc(1, 4, 0, "f", 1, "g");
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZRealloc(block, 1, 0x10000, 0x10000, 0, "f", 1, "g"), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_OUT_OF_MEMORY);
+  EXPECT_EQ(KZMemoryGetAllocState(block), 1u) << "a failed move leaves the old block alone";
+  KZFree(block);
+}
+
+TEST_F(Memory, ReallocKeepsDataAndZeroFillsTheGrowth) {
+  auto* data = static_cast<unsigned char*>(KZMalloc(1, 4, 0, "a.cpp", 1, "a"));
+  memcpy(data, "\x11\x22\x33\x44", 4);
+  DWORD used = KZMemoryGetUsedSize();
+  auto* grown = static_cast<unsigned char*>(KZRealloc(data, 1, 2, 4, 0, "b.cpp", 2, "b"));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(memcmp(grown, "\x11\x22\x33\x44\0\0\0\0", 8), 0);
+  EXPECT_EQ(KZMemoryGetSize(grown), 8 + kHeader);
+  EXPECT_STREQ(KZMemoryGetInfo(grown), "b.cpp(2) - b");
+  EXPECT_EQ(KZMemoryGetUsedSize(), used + 4);
+
+  auto* shrunk = static_cast<unsigned char*>(KZRealloc(grown, 2, 1, 2, 0, "c.cpp", 3, "c"));
+  EXPECT_EQ(memcmp(shrunk, "\x11\x22", 2), 0);
+  EXPECT_EQ(KZMemoryGetUsedSize(), used - 2);
+  KZFree(shrunk);
+}
+
+TEST_F(Memory, ReallocNeverReadsPastTheOldBlock) {
+  // The caller overstates the old count; the copy stops at the block's real end (ASan checks).
+  auto* data = static_cast<unsigned char*>(KZMalloc(1, 4, 0, "a", 1, "a"));
+  memcpy(data, "abcd", 4);
+  auto* moved = static_cast<unsigned char*>(KZRealloc(data, 1000, 1000, 1, 0, "b", 1, "b"));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(memcmp(moved, "abcd\0\0\0\0", 8), 0);
+  KZFree(moved);
+}
+
+TEST_F(Memory, ReallocTrackFlagTwoKeepsTheOldFlag) {
+  KZTurnShedMemory(1);
+  void* tracked = KZMalloc(1, 4, 1, "a", 1, "a");
+  void* untracked = KZMalloc(1, 4, 0, "a", 1, "a");
+  tracked = KZRealloc(tracked, 1, 2, 4, 2, "a", 2, "a");
+  untracked = KZRealloc(untracked, 1, 2, 4, 2, "a", 2, "a");
+  EXPECT_EQ(KZMemoryGetStyle(tracked), 1u);
+  EXPECT_EQ(KZMemoryGetStyle(untracked), 0u);
+  KZFree(tracked);
+  KZFree(untracked);
+}
+
+TEST_F(Memory, CopyMaskSwapsNibbles) {
+  const unsigned char source[] = {0x12, 0xAB, 0xF0, 0x00};
+  unsigned char out[4];
+  EXPECT_EQ(KZMemoryCopyMask(out, source, 4, 1), out + 4);
+  const unsigned char expected[] = {0x21, 0xBA, 0x0F, 0x00};
+  EXPECT_EQ(memcmp(out, expected, 4), 0);
+}
+
+TEST_F(Memory, ExitReportListsOnlyTrackedLiveBlocksInOrder) {
+  void* before_tracking = KZMalloc(1, 5, 1, "early.cpp", 1, "early");
+  KZTurnShedMemory(1);
+  void* leaked_a = KZMalloc(1, 12, 1, "leak.cpp", 10, "int a()");
+  void* untracked = KZMalloc(1, 7, 0, "quiet.cpp", 20, "b");
+  void* freed = KZMalloc(1, 9, 1, "gone.cpp", 30, "c");
+  void* leaked_b = KZMalloc(2, 3, 1, "leak.cpp", 40, "int d()");
+  KZFree(freed);
+
+  CaptureOutput output;
+  KZ_shedmemory_Close();
+  EXPECT_EQ(output.Text(),
+            "[*MEM unref#0] leak.cpp(10) - int a() (Size: 292+280)\n"
+            "[*MEM unref#1] leak.cpp(40) - int d() (Size: 286+280)\n");
+  EXPECT_EQ(KZShedMemoryGetState(), 0);
+
+  // Reported blocks stay valid, and freeing them afterwards is an ordinary free.
+  for (void* block : {before_tracking, leaked_a, untracked, leaked_b}) EXPECT_EQ(KZFree(block), 0u);
+}
+
+TEST_F(Memory, TurningTrackingOffForgetsTheListButNotTheBlocks) {
+  KZTurnShedMemory(1);
+  void* block = KZMalloc(1, 16, 1, "a", 1, "a");
+  KZTurnShedMemory(0);
+  EXPECT_EQ(KZMemoryGetStyle(block), 1u);
+  KZTurnShedMemory(1);
+  void* listed = KZMalloc(1, 16, 1, "listed.cpp", 2, "b");
+  KZFree(block);  // tracked, but not in the new list
+
+  CaptureOutput output;
+  KZ_shedmemory_Close();
+  EXPECT_EQ(output.Text(), "[*MEM unref#0] listed.cpp(2) - b (Size: 296+280)\n");
+  KZFree(listed);
+}
+
+TEST_F(Memory, UsageReport) {
+  {
+    CaptureOutput output;
+    KZShedMemoryOutputUsedInfo();
+    EXPECT_EQ(output.Text(), "[*MEM] Memory shed is not used.\n");
+  }
+  KZTurnShedMemory(1);
+  void* a = KZMalloc(1, 20, 1, "u.cpp", 1, "a");
+  void* b = KZMalloc(1, 30, 1, "u.cpp", 2, "b");
+  DWORD used = KZMemoryGetUsedSize();
+  CaptureOutput output;
+  KZShedMemoryOutputUsedInfo();
+  char expected[512];
+  snprintf(expected, sizeof(expected),
+           "[*MEM] Usage: %u(0x%08X) byte(s)\n"
+           "[*MEM#0 - %u] Size: 300 byte(s) (u.cpp(1) - a)\n"
+           "[*MEM#1 - %u] Size: 310 byte(s) (u.cpp(2) - b)\n"
+           "[*MEM] User allocation size: 610(0x00000262) byte(s)\n",
+           used, used, KZMemoryGetID(a), KZMemoryGetID(b));
+  EXPECT_EQ(output.Text(), expected);
+  KZFree(a);
+  KZFree(b);
+}
+
+TEST_F(Memory, FreeingFromTheMiddleKeepsListOrder) {
+  KZTurnShedMemory(1);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 6; ++i) blocks.push_back(KZMalloc(1, 1, 1, "o.cpp", i, "f"));
+  KZFree(blocks[0]);
+  KZFree(blocks[3]);
+  KZFree(blocks[5]);
+  CaptureOutput output;
+  KZ_shedmemory_Close();
+  EXPECT_EQ(output.Text(),
+            "[*MEM unref#0] o.cpp(1) - f (Size: 281+280)\n"
+            "[*MEM unref#1] o.cpp(2) - f (Size: 281+280)\n"
+            "[*MEM unref#2] o.cpp(4) - f (Size: 281+280)\n");
+  for (int i : {1, 2, 4}) KZFree(blocks[i]);
+}
+
+TEST_F(Memory, ThreadsAllocateAndFreeConcurrently) {
+  KZTurnShedMemory(1);
+  DWORD used_before = KZMemoryGetUsedSize();
+  auto worker = [](unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<void*> live;
+    for (int i = 0; i < 20000; ++i) {
+      if (live.empty() || random() % 3 != 0) {
+        live.push_back(KZMalloc(1, random() % 64, static_cast<int>(random() % 2), "t.cpp", i, "w"));
+      } else {
+        size_t index = random() % live.size();
+        KZFree(live[index]);
+        live[index] = live.back();
+        live.pop_back();
+      }
+    }
+    for (void* block : live) KZFree(block);
+  };
+  std::vector<std::thread> threads;
+  for (unsigned seed = 1; seed <= 4; ++seed) threads.emplace_back(worker, seed);
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(KZMemoryGetUsedSize(), used_before);
+  CaptureOutput output;
+  KZ_shedmemory_Close();
+  EXPECT_EQ(output.Text(), "");
+}
+
+TEST(Errors, CodesSplitIntoClassAndResult) {
+  EXPECT_EQ(KZErrorMakeCode(1, 16), 0x10010u);
+  EXPECT_EQ(KZErrorGetCode(), 0x10010u);
+  EXPECT_EQ(KZErrorGetCodeClass(), 1u);
+  EXPECT_EQ(KZErrorGetCodeResult(), 16u);
+  EXPECT_EQ(GetLastError(), 0x10010u);
+  EXPECT_EQ(KZErrorSetCode(0x2FFFE), 0x2FFFEu);
+  EXPECT_EQ(KZErrorGetCodeClass(), 2u);
+  EXPECT_EQ(KZErrorGetCodeResult(), 0xFFFEu);
+}
+
+TEST(Errors, EachThreadStartsWithCodeOne) {
+  KZErrorSetCode(0x10013);
+  KZERRORCODE seen = 0;
+  std::thread([&seen] { seen = KZErrorGetCode(); }).join();
+  EXPECT_EQ(seen, 1u);
+  EXPECT_EQ(KZErrorGetCode(), 0x10013u);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "capture_output.h"
+#include "kz.h"
+
+namespace {
+
+class Output : public ::testing::Test {
+ protected:
+  void TearDown() override { KZOutputSetLevel(0xFFFFFFFFu); }
+};
+
+TEST_F(Output, LevelFiltersByUnsignedComparison) {
+  struct Case {
+    DWORD level;
+    DWORD message_level;
+    bool written;
+  } cases[] = {{0, 0, true}, {0, 4, false}, {6, 6, true}, {6, 8, false}, {0xFFFFFFFFu, 0xFFFFFFFEu, true},
+               {0x7FFFFFFFu, 0x80000000u, false}};
+  for (const Case& c : cases) {
+    CaptureOutput output;
+    EXPECT_EQ(KZOutputSetLevel(c.level), c.level);
+    EXPECT_EQ(KZOutputGetLevel(), c.level);
+    KZOutputLevelString(c.message_level, u"w%d", 1);
+    KZOutputLevelStringASC(c.message_level, "a%d", 2);
+    EXPECT_EQ(output.Text(), c.written ? "w1a2" : "") << c.level << " vs " << c.message_level;
+  }
+}
+
+TEST_F(Output, NothingIsAddedAndLongMessagesAreCut) {
+  CaptureOutput output;
+  std::u16string long_wide(300, u'w');
+  std::string long_ansi(300, 'a');
+  KZOutputString(u"%s", long_wide.c_str());
+  KZOutputStringASC("%s", long_ansi.c_str());
+  EXPECT_EQ(output.Text(), std::string(259, 'w') + std::string(259, 'a'));
+}
+
+TEST_F(Output, WideMessagesAreWrittenInTheSystemCodePage) {
+  CaptureOutput output;
+  KZOutputString(u"[%s]", u"\uD55C\uAE00");
+  EXPECT_EQ(output.Text(), "[\xC7\xD1\xB1\xDB]");
+}
+
+TEST_F(Output, FailedLogFileFallsBackToStandardOutput) {
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZCreateOutput(nullptr, 0), 0);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(KZCreateOutput("/nonexistent-dir/log.txt", 0), 0);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_OUTPUT_OPEN);
+
+  testing::internal::CaptureStdout();
+  KZOutputStringASC("to stdout");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "to stdout");
+}
+
+TEST_F(Output, OpeningAnotherLogFileClosesTheFirst) {
+  CaptureOutput first;
+  KZOutputStringASC("one");
+  {
+    CaptureOutput second;
+    KZOutputStringASC("two");
+    EXPECT_EQ(second.Text(), "two");
+  }
+  EXPECT_EQ(first.Text(), "one");
+}
+
+}  // namespace

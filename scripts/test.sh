@@ -30,6 +30,10 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
 cmake --build build/fuzz -j "$jobs"
 for fuzzer in build/fuzz/fuzz-bin/*; do
   [ -x "$fuzzer" ] || continue
-  echo "== $(basename "$fuzzer")"
-  "$fuzzer" -max_total_time=20 -print_final_stats=0 2>&1 | tail -n 3
+  name=$(basename "$fuzzer")
+  echo "== $name"
+  options=(-max_total_time=20)
+  dictionary=$(find "$PWD/fuzz" -name "$name.dict" | head -n 1)
+  [ -n "$dictionary" ] && options+=("-dict=$dictionary")
+  (cd "$(mktemp -d)" && "$OLDPWD/$fuzzer" "${options[@]}" 2>&1 | tail -n 2)
 done

@@ -1,5 +1,6 @@
 // The base library: tracked memory, errors and crash dumps, log output, arrays,
-// interface objects, containers and timers, strings and code pages.
+// interface objects, containers and timers, strings and code pages, critical sections
+// and system information.
 #pragma once
 
 #include "kzarray.h"
@@ -9,4 +10,5 @@
 #include "kzmemory.h"
 #include "kzoutput.h"
 #include "kzstring.h"
+#include "kzsystem.h"
 #include "kztimer.h"

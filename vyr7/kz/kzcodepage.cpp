@@ -2,8 +2,9 @@
 
 #include "kzstring.h"
 
-// A conversion that does not fit is run again into a cleared buffer, so the part that
-// fitted is followed by zeros and the cut lands on a character boundary.
+// A conversion that does not fit is run again into the cleared buffer less its last
+// unit: the converter writes whole characters only, so the part that fitted ends on a
+// character boundary and the zeros behind it terminate it.
 WCHAR* KZGetUnicodeString(const char* text, WCHAR* buffer, DWORD length) {
   if (buffer == nullptr || length == 0) return buffer;
   if (text == nullptr || text[0] == '\0') {
@@ -13,8 +14,7 @@ WCHAR* KZGetUnicodeString(const char* text, WCHAR* buffer, DWORD length) {
   int size = static_cast<int>(length);
   if (MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, size) == 0) {
     memset(buffer, 0, length * sizeof(WCHAR));
-    MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, size);
-    buffer[length - 1] = 0;
+    if (size > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, buffer, size - 1);
   }
   return buffer;
 }
@@ -28,8 +28,7 @@ char* KZGetASCString(const WCHAR* text, char* buffer, DWORD length) {
   int size = static_cast<int>(length);
   if (WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, size, nullptr, nullptr) == 0) {
     memset(buffer, 0, length);
-    WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, size, nullptr, nullptr);
-    buffer[length - 1] = '\0';
+    if (size > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, size - 1, nullptr, nullptr);
   }
   return buffer;
 }

@@ -21,3 +21,6 @@
 #if __has_include("win32/sysinfoapi.h")
 #include "win32/sysinfoapi.h"
 #endif
+#if __has_include("win32/synchapi.h")
+#include "win32/synchapi.h"
+#endif

@@ -14,3 +14,11 @@ void BxTestSetClock(LONGLONG (*source)());
 
 // Makes QueryPerformanceFrequency report that no performance counter exists.
 void BxTestSetPerformanceCounterAvailable(bool available);
+
+#include <string>
+
+// The host path of a Windows-style path: '\' and '/' both separate folders, the text
+// is taken from the system code page to UTF-8, and a component that does not exist as
+// written is matched without regard to case, as the game's names mix case. Components
+// that match nothing are kept as written, so the path can still name a new file.
+std::string BxHostPath(const char* path);

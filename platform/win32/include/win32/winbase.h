@@ -66,6 +66,10 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 HMODULE GetModuleHandleA(LPCSTR name);
 HMODULE GetModuleHandleW(LPCWSTR name);
 
+// ---- the process's current folder (system code page text) ----
+BOOL SetCurrentDirectoryA(LPCSTR path);
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+
 // ---- files (the subset the crash dump needs) ----
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u

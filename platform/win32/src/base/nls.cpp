@@ -172,10 +172,11 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR source, int source_b
   static const char16_t kReplacement = u'\uFFFD';
   Conversion conversion{charset, kWideCharset, (flags & MB_ERR_INVALID_CHARS) != 0,
                         reinterpret_cast<const char*>(&kReplacement), sizeof(kReplacement), 1};
+  // An output size of 0 asks for the size, whatever the buffer pointer.
+  char* target = out_chars > 0 ? reinterpret_cast<char*>(out) : nullptr;
   size_t produced = 0;
-  Outcome outcome = conversion.Run(source, input_size, reinterpret_cast<char*>(out),
-                                   static_cast<size_t>(out_chars) * sizeof(WCHAR), &produced);
-  if (out == nullptr && outcome == Outcome::kTooSmall) outcome = Outcome::kDone;
+  Outcome outcome =
+      conversion.Run(source, input_size, target, static_cast<size_t>(out_chars) * sizeof(WCHAR), &produced);
   return ReportOutcome(outcome, produced, sizeof(WCHAR));
 }
 
@@ -192,8 +193,9 @@ int WideCharToMultiByte(UINT code_page, DWORD, LPCWSTR source, int source_chars,
   const char* replacement = utf8 ? "\xEF\xBF\xBD" : (default_char ? default_char : "?");
   size_t replacement_size = utf8 ? 3 : 1;
   Conversion conversion{kWideCharset, charset, false, replacement, replacement_size, sizeof(WCHAR)};
+  char* target = out_bytes > 0 ? out : nullptr;
   size_t produced = 0;
-  Outcome outcome = conversion.Run(reinterpret_cast<const char*>(source), units * sizeof(WCHAR), out,
+  Outcome outcome = conversion.Run(reinterpret_cast<const char*>(source), units * sizeof(WCHAR), target,
                                    static_cast<size_t>(out_bytes), &produced);
   if (used_default_char != nullptr) *used_default_char = conversion.used_replacement ? TRUE : FALSE;
   return ReportOutcome(outcome, produced, 1);

@@ -1,0 +1,7 @@
+#include "commdlg.h"
+
+BOOL GetOpenFileNameA(LPOPENFILENAMEA) { return FALSE; }
+
+BOOL GetSaveFileNameA(LPOPENFILENAMEA) { return FALSE; }
+
+DWORD CommDlgExtendedError() { return 0; }

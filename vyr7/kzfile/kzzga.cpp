@@ -1,0 +1,257 @@
+// The archive reader. Archives are outside input: every offset and size is checked
+// against the file, every chain walk is bounded by the number of entries the file
+// can hold, and names and the directory text stay inside their fields.
+#include "kzzga.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kLongestDirectoryText = 255;
+// deflate never shrinks data by more than this factor.
+constexpr uint64_t kLargestDeflateRatio = 1032;
+
+bool ReadAt(__KZZGA* archive, DWORD offset, void* out, DWORD size) {
+  if (static_cast<uint64_t>(offset) + size > archive->file_size) return false;
+  if (fseek(archive->file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+  return fread(out, 1, size, archive->file) == size;
+}
+
+bool ReadEntry(__KZZGA* archive, DWORD offset, KZZGAENTRY* entry) {
+  if (offset == 0 || !ReadAt(archive, offset, entry, KZ_ZGA_ENTRY_SIZE)) return false;
+  entry->name[KZ_FILE_NAME_SIZE - 1] = '\0';
+  return true;
+}
+
+// A chain can hold no more entries than fit in the file; a longer walk is a loop.
+DWORD LongestChain(const __KZZGA* archive) { return archive->file_size / KZ_ZGA_ENTRY_SIZE + 1; }
+
+// Finds `name` in the chain that starts at `offset`; 0 when it is not there.
+DWORD FindInChain(__KZZGA* archive, DWORD offset, const std::string& name, KZZGAENTRY* found) {
+  for (DWORD steps = LongestChain(archive); offset != 0 && steps > 0; --steps) {
+    if (!ReadEntry(archive, offset, found)) return 0;
+    if (name == found->name) return offset;
+    offset = found->next_sibling;
+  }
+  return 0;
+}
+
+std::vector<std::string> SplitPath(const char* path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* c = path; *c != '\0'; ++c) {
+    if (*c == '/' || *c == '\\') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += *c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// Applies one walked name to the directory text; false when the text would not fit.
+bool StepDirectoryText(std::string& text, const std::string& name) {
+  if (name == ".") return true;
+  if (name == "..") {
+    if (text.size() > 1) text.erase(text.rfind('/', text.size() - 2) + 1);
+    return true;
+  }
+  if (text.size() + name.size() + 1 > kLongestDirectoryText) return false;
+  text += name + "/";
+  return true;
+}
+
+void ClearListing(__KZZGA* archive) {
+  for (DWORD i = 0; i < KZArrayGetSize(archive->listing); ++i) {
+    auto* record = reinterpret_cast<__KZFILEHANDLE*>(KZArrayAt(archive->listing, i));
+    if (record->data != nullptr) KZFree(record->data);
+    KZFree(record);
+  }
+  KZArrayClear(archive->listing);
+}
+
+void ReadListing(__KZZGA* archive, DWORD offset) {
+  ClearListing(archive);
+  KZZGAENTRY entry;
+  for (DWORD steps = LongestChain(archive); offset != 0 && steps > 0; --steps) {
+    if (!ReadEntry(archive, offset, &entry)) return;
+    auto* record = static_cast<__KZFILEHANDLE*>(KZ_MALLOC(1, sizeof(__KZFILEHANDLE)));
+    if (record == nullptr) return;
+    memcpy(record, &entry, KZ_ZGA_ENTRY_SIZE);
+    record->entry_offset = offset;
+    if (!KZArrayAdd(archive->listing, reinterpret_cast<KZITEM>(record))) KZFree(record);
+    offset = entry.next_sibling;
+  }
+}
+
+DWORD CurrentChainStart(const __KZZGA* archive) {
+  if (KZArrayIsEmpty(archive->listing)) return 0;
+  return reinterpret_cast<__KZFILEHANDLE*>(KZArrayAt(archive->listing, 0))->entry_offset;
+}
+
+const __KZFILEHANDLE* FindListedFile(const __KZZGA* archive, const char* name) {
+  for (DWORD i = 0; i < KZArrayGetSize(archive->listing); ++i) {
+    auto* record = reinterpret_cast<const __KZFILEHANDLE*>(KZArrayAt(archive->listing, i));
+    if (record->type == KZ_ZGA_ENTRY_FILE && strcmp(record->name, name) == 0) return record;
+  }
+  return nullptr;
+}
+
+__KZFILEHANDLE* FreeSlot(__KZZGA* archive) {
+  for (__KZFILEHANDLE& slot : archive->members)
+    if (slot.name[0] == '\0') return &slot;
+  return nullptr;
+}
+
+// Reads and inflates a listed file into `slot`; sets the error code on failure.
+bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* slot) {
+  DWORD data_offset = record->entry_offset + KZ_ZGA_ENTRY_SIZE;
+  uint64_t data_end = static_cast<uint64_t>(data_offset) + record->stored_size;
+  bool plausible = data_end <= archive->file_size &&
+                   record->uncompressed_size <= record->stored_size * kLargestDeflateRatio + 1024;
+  if (!plausible) {
+    KZErrorSetCode(KZ_ERROR_DECOMPRESS);
+    return false;
+  }
+  auto* stored = static_cast<unsigned char*>(KZ_MALLOC(record->stored_size, 1));
+  if (stored == nullptr) return false;
+  auto* data = static_cast<unsigned char*>(KZ_MALLOC(record->uncompressed_size, 1));
+  if (data == nullptr) {
+    KZFree(stored);
+    return false;
+  }
+  uLongf length = record->uncompressed_size;
+  bool inflated = ReadAt(archive, data_offset, stored, record->stored_size) &&
+                  uncompress(data, &length, stored, record->stored_size) == Z_OK;
+  KZFree(stored);
+  if (!inflated) {
+    KZFree(data);
+    KZErrorSetCode(KZ_ERROR_DECOMPRESS);
+    return false;
+  }
+  slot->type = record->type;
+  memcpy(slot->name, record->name, KZ_FILE_NAME_SIZE);
+  slot->stored_size = record->stored_size;
+  slot->uncompressed_size = static_cast<DWORD>(length);
+  slot->data_size = static_cast<DWORD>(length);
+  slot->data = data;
+  return true;
+}
+
+}  // namespace
+
+int KZOpenZGA(__KZZGA** out, const char* path) {
+  auto* archive = static_cast<__KZZGA*>(KZ_MALLOC(1, sizeof(__KZZGA)));
+  if (archive == nullptr) return 0;
+  KZInterfaceSetSize(archive, sizeof(__KZZGA));
+  KZInterfaceSetUCODE(archive, KZ_CLASS_BASE, KZ_SUBSET_ZGA);
+  KZInterfaceSetDesc(archive, "KZIZGA");
+  KZInterfaceSetPTR(archive, archive);
+  KZInterfaceSetFuncClose(archive, &KZCloseZGA);
+
+  archive->file = path ? fopen(BxHostPath(path).c_str(), "rb") : nullptr;
+  if (archive->file == nullptr) {
+    KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
+    KZFree(archive);
+    return 0;
+  }
+  fseek(archive->file, 0, SEEK_END);
+  long size = ftell(archive->file);
+  archive->file_size = size < 0 || size > 0xFFFFFFFFL ? 0 : static_cast<DWORD>(size);
+
+  char magic[5] = {};
+  if (!ReadAt(archive, 0, magic, 4) || strcmp(magic, "ZGA") != 0) {
+    KZErrorSetCode(KZ_ERROR_NOT_ZGA);
+    fclose(archive->file);
+    KZFree(archive);
+    return 0;
+  }
+  if (!KZCreateArray(&archive->listing, 10)) {
+    KZCloseArray(archive->listing);
+    fclose(archive->file);
+    KZFree(archive);
+    return 0;
+  }
+  strcpy(archive->directory, "/");
+  KZ_zga_SetDirectory(archive, "/");
+  if (out != nullptr) *out = archive;
+  return 1;
+}
+
+int KZCloseZGA(void* object) {
+  auto* archive = static_cast<__KZZGA*>(object);
+  if (archive == nullptr) return 0;
+  if (archive->file != nullptr) fclose(archive->file);
+  ClearListing(archive);
+  KZCloseArray(archive->listing);
+  KZFree(archive);
+  return 1;
+}
+
+int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
+  if (archive == nullptr || archive->file == nullptr) {
+    KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
+    return 0;
+  }
+  if (path == nullptr) path = "";
+  DWORD offset = CurrentChainStart(archive);
+  std::string text = archive->directory;
+  if (path[0] == '/' || path[0] == '\\') {
+    offset = KZ_ZGA_ROOT_OFFSET;
+    text = "/";
+  }
+  for (const std::string& part : SplitPath(path)) {
+    KZZGAENTRY entry;
+    if (FindInChain(archive, offset, part, &entry) == 0 || !StepDirectoryText(text, part)) {
+      KZErrorSetCode(KZ_ERROR_FILE_OPEN);
+      return 0;
+    }
+    offset = entry.first_child;
+  }
+  ReadListing(archive, offset);
+  memcpy(archive->directory, text.c_str(), text.size() + 1);
+  return 1;
+}
+
+__KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
+  if (archive == nullptr || archive->file == nullptr) {
+    KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
+    return nullptr;
+  }
+  if (strlen(name) >= KZ_FILE_NAME_SIZE) {
+    KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
+    return nullptr;
+  }
+  char path[KZ_FILE_NAME_SIZE];
+  char folder[KZ_FILE_NAME_SIZE];
+  char file_name[KZ_FILE_NAME_SIZE];
+  KZFileStringGetPathFromWin32ASC(path, name);
+  KZFileStringGetDirNameASC(folder, path);
+  KZFileStringGetFileNameASC(file_name, path);
+
+  char saved[KZ_ZGA_DIRECTORY_SIZE];
+  memcpy(saved, archive->directory, sizeof(saved));
+  bool moved = folder[0] != '\0' && KZ_zga_SetDirectory(archive, folder);
+
+  __KZFILEHANDLE* slot = nullptr;
+  const __KZFILEHANDLE* record = FindListedFile(archive, file_name);
+  if (record == nullptr) {
+    KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
+  } else if ((slot = FreeSlot(archive)) == nullptr) {
+    KZErrorSetCode(KZ_ERROR_NO_MEMBER_SLOT);
+  } else if (!LoadMember(archive, record, slot)) {
+    slot = nullptr;
+  }
+  if (moved) {
+    KZERRORCODE code = KZErrorGetCode();
+    KZ_zga_SetDirectory(archive, saved);
+    KZErrorSetCode(code);
+  }
+  return slot;
+}

@@ -1,0 +1,61 @@
+// Temporary folders and archives for the file library's tests.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "zgawriter.h"
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/kzfileXXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string Write(const std::string& relative, const std::string& bytes) const {
+    std::string full = path_ + "/" + relative;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    std::ofstream(full, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return full;
+  }
+
+ private:
+  std::string path_;
+};
+
+// Walks an archive's bytes to the entry at `path` ("Sub/inner.txt"); 0 when absent.
+inline uint32_t EntryOffset(const std::string& archive, const std::string& path) {
+  auto u32 = [&archive](size_t at) {
+    uint32_t value;
+    memcpy(&value, archive.data() + at, 4);
+    return value;
+  };
+  uint32_t offset = 4;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    while (offset != 0 && std::string(archive.data() + offset + 4) != part) offset = u32(offset + 272);
+    if (offset == 0 || slash == std::string::npos) return offset;
+    offset = u32(offset + 268);
+    start = slash + 1;
+  }
+}
+
+inline uint32_t ReadU32(const std::string& archive, size_t at) {
+  uint32_t value;
+  memcpy(&value, archive.data() + at, 4);
+  return value;
+}
+
+inline void PutU32(std::string& archive, size_t at, uint32_t value) { memcpy(&archive[at], &value, 4); }
+
+enum EntryField : uint32_t { kFieldType = 0, kFieldName = 4, kFieldStored = 260, kFieldUncompressed = 264,
+                             kFieldFirstChild = 268, kFieldNextSibling = 272 };

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "kzzga.h"
+
+namespace {
+
+std::vector<ZgaNode> SampleTree() {
+  return {
+      ZgaFile("a.txt", "root a"),
+      ZgaFile("A.TXT", "ROOT A"),
+      ZgaFile("t.png", "root picture"),
+      ZgaFile("ten.bin", "0123456789"),
+      ZgaDirectory("x.dat", {}),
+      ZgaDirectory("Textures", {ZgaFile("t.png", "texture picture")}),
+      ZgaDirectory("Sub", {ZgaFile("inner.txt", "inner"), ZgaDirectory("Deep", {ZgaFile("d.txt", "deep")})}),
+  };
+}
+
+class Archive : public ::testing::Test {
+ protected:
+  __KZZGA* Open(const std::string& bytes) {
+    std::string path = folder_.Write("archive" + std::to_string(count_++) + ".zga", bytes);
+    __KZZGA* archive = nullptr;
+    EXPECT_EQ(KZOpenZGA(&archive, path.c_str()), 1) << KZErrorGetCode();
+    opened_.push_back(archive);
+    return archive;
+  }
+  void TearDown() override {
+    for (__KZZGA* archive : opened_)
+      if (archive) KZInterfaceClose(archive);
+  }
+  static std::string Directory(__KZZGA* archive) {
+    char text[KZ_ZGA_DIRECTORY_SIZE];
+    return KZGetDirectory(archive, text, sizeof(text));
+  }
+  static std::string Read(__KZZGA* archive, const char* name) {
+    unsigned char* data = nullptr;
+    DWORD size = KZFileBufferRead(archive, name, &data);
+    if (size == 0) return "<error " + std::to_string(KZErrorGetCode()) + ">";
+    std::string text(reinterpret_cast<char*>(data), size);
+    KZFileBufferRelease(data);
+    return text;
+  }
+
+  TempFolder folder_;
+  int count_ = 0;
+  std::vector<__KZZGA*> opened_;
+};
+
+TEST_F(Archive, MembersByPathAndExactName) {
+  __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
+  EXPECT_STREQ(KZInterfaceGetDesc(archive), "KZIZGA");
+  EXPECT_EQ(KZInterfaceGetReference(archive), 0);
+  EXPECT_EQ(Directory(archive), "/");
+  EXPECT_EQ(Read(archive, "a.txt"), "root a");
+  EXPECT_EQ(Read(archive, "A.TXT"), "ROOT A") << "names differing in case are different members";
+  EXPECT_EQ(Read(archive, "Sub/inner.txt"), "inner");
+  EXPECT_EQ(Read(archive, "Sub\\Deep\\d.txt"), "deep");
+  EXPECT_EQ(Read(archive, "/Sub/Deep/d.txt"), "deep");
+  EXPECT_EQ(Directory(archive), "/") << "opening a member leaves the directory";
+  EXPECT_EQ(Read(archive, "a.TXT"), "<error " + std::to_string(KZ_ERROR_ARCHIVE_OPEN) + ">");
+  EXPECT_EQ(KZFileExist(archive, "Sub"), 1);
+  EXPECT_EQ(KZFileExist(archive, "inner.txt"), 0) << "only the current directory is looked at";
+}
+
+TEST_F(Archive, DirectoryEntryIsNotAFile) {
+  __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
+  EXPECT_EQ(KZFileExist(archive, "x.dat"), 1);
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZOpenFile(archive, "x.dat"), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
+}
+
+TEST_F(Archive, DotFolderFallsBackToTheCurrentDirectoryWithoutDotEntries) {
+  __KZZGA* plain = Open(ZgaBuildArchive(SampleTree()));
+  EXPECT_EQ(Read(plain, ".\\Textures\\t.png"), "root picture");
+  ZgaWriteOptions dots;
+  dots.dot_entries = true;
+  __KZZGA* dotted = Open(ZgaBuildArchive(SampleTree(), dots));
+  EXPECT_EQ(Read(dotted, ".\\Textures\\t.png"), "texture picture");
+  EXPECT_EQ(Directory(dotted), "/");
+}
+
+TEST_F(Archive, ChangingDirectories) {
+  __KZZGA* plain = Open(ZgaBuildArchive(SampleTree()));
+  ASSERT_EQ(KZSetDirectory(plain, "/Sub"), 1);
+  EXPECT_EQ(Directory(plain), "/Sub/");
+  EXPECT_EQ(KZFileExist(plain, "inner.txt"), 1);
+  EXPECT_EQ(Read(plain, "Deep/d.txt"), "deep");
+  EXPECT_EQ(Read(plain, "missing.txt"), "<error " + std::to_string(KZ_ERROR_ARCHIVE_OPEN) + ">");
+  EXPECT_EQ(Directory(plain), "/Sub/");
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZSetDirectory(plain, ".."), 0) << "no \"..\" entry in this archive";
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_FILE_OPEN);
+  EXPECT_EQ(Directory(plain), "/Sub/");
+  EXPECT_EQ(KZFileExist(plain, "inner.txt"), 1) << "a failed change keeps the listing";
+  EXPECT_EQ(KZSetDirectory(plain, "Deep"), 1);
+  EXPECT_EQ(Directory(plain), "/Sub/Deep/");
+
+  ZgaWriteOptions dots;
+  dots.dot_entries = true;
+  __KZZGA* dotted = Open(ZgaBuildArchive(SampleTree(), dots));
+  ASSERT_EQ(KZSetDirectory(dotted, "/Sub/Deep"), 1);
+  ASSERT_EQ(KZSetDirectory(dotted, "../.."), 1);
+  EXPECT_EQ(Directory(dotted), "/");
+  EXPECT_EQ(KZFileExist(dotted, "a.txt"), 1);
+  ASSERT_EQ(KZSetDirectory(dotted, "./Sub/."), 1);
+  EXPECT_EQ(Directory(dotted), "/Sub/");
+}
+
+TEST_F(Archive, EightMemberSlots) {
+  __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
+  std::vector<__KZFILEHANDLE*> open;
+  for (int i = 0; i < 8; ++i) {
+    open.push_back(KZOpenFile(archive, "a.txt"));
+    ASSERT_NE(open.back(), nullptr);
+  }
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZOpenFile(archive, "a.txt"), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_NO_MEMBER_SLOT);
+  KZCloseFile(open[3]);
+  open[3] = KZOpenFile(archive, "Sub/inner.txt");
+  ASSERT_NE(open[3], nullptr);
+  EXPECT_EQ(KZFileGetSize(open[3]), 5u);
+  for (__KZFILEHANDLE* member : open) KZCloseFile(member);
+}
+
+TEST_F(Archive, MemberSeekAndRead) {
+  __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
+  __KZFILEHANDLE* member = KZOpenFile(archive, "ten.bin");
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(KZFileSeek(member, -4, 2), 1);
+  EXPECT_EQ(KZFileTell(member), 6u);
+  EXPECT_EQ(KZFileSeek(member, 1, 2), 0);
+  EXPECT_EQ(KZFileSeek(member, -7, 1), 0);
+  EXPECT_EQ(KZFileSeek(member, 0, 3), 0);
+  EXPECT_EQ(KZFileTell(member), 6u);
+  char buffer[8];
+  EXPECT_EQ(KZFileRead(member, buffer, 8), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(KZFileRead(member, buffer, 8), 0u);
+  EXPECT_EQ(KZFileWrite(member, "x", 1), 0u) << "members are read-only";
+  EXPECT_EQ(KZFileSeekCompatible(member, 10, SEEK_SET), 0);
+  KZCloseFile(member);
+}
+
+TEST_F(Archive, RefusesFilesThatAreNotArchives) {
+  struct Case {
+    std::string bytes;
+    KZERRORCODE code;
+  } cases[] = {{"ZGAX" + std::string(300, '\0'), KZ_ERROR_NOT_ZGA},
+               {"ZG", KZ_ERROR_NOT_ZGA},
+               {"", KZ_ERROR_NOT_ZGA},
+               {"PK\x03\x04", KZ_ERROR_NOT_ZGA}};
+  for (const Case& c : cases) {
+    std::string path = folder_.Write("bad.zga", c.bytes);
+    __KZZGA* archive = reinterpret_cast<__KZZGA*>(0x1);
+    KZErrorSetCode(0);
+    EXPECT_EQ(KZOpenZGA(&archive, path.c_str()), 0);
+    EXPECT_EQ(KZErrorGetCode(), c.code);
+    EXPECT_EQ(archive, reinterpret_cast<__KZZGA*>(0x1));
+  }
+  KZErrorSetCode(0);
+  __KZZGA* archive = nullptr;
+  EXPECT_EQ(KZOpenZGA(&archive, (folder_.path() + "/missing.zga").c_str()), 0);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
+}
+
+// Damaged archives: each is the sample with some bytes changed; the reader must end
+// every walk, stay inside the file and fail with its error code.
+TEST_F(Archive, BrokenArchives) {
+  const std::string good = ZgaBuildArchive(SampleTree());
+  auto field = [&good](const std::string& path, EntryField f) { return EntryOffset(good, path) + f; };
+  uint32_t last_root = 0;
+  for (uint32_t offset = 4; offset != 0; offset = ReadU32(good, offset + kFieldNextSibling))
+    last_root = offset;
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* open;  // the member to read
+    std::string expected;
+  };
+  auto error = [](KZERRORCODE code) { return "<error " + std::to_string(code) + ">"; };
+  std::vector<Case> cases = {
+      {"sibling chain loops back", [&](std::string& b) { PutU32(b, last_root + kFieldNextSibling, 4); }, "zzz",
+       error(KZ_ERROR_ARCHIVE_OPEN)},
+      {"child chain loops to its parent",
+       [&](std::string& b) { PutU32(b, field("Sub/Deep", kFieldFirstChild), EntryOffset(good, "Sub")); },
+       "Sub/Deep/Sub/Deep/Sub/Deep/none", error(KZ_ERROR_ARCHIVE_OPEN)},
+      {"sibling beyond the file", [&](std::string& b) { PutU32(b, field("A.TXT", kFieldNextSibling), 0x7FFFFFF0); },
+       "t.png", error(KZ_ERROR_ARCHIVE_OPEN)},
+      {"stored size beyond the file",
+       [&](std::string& b) { PutU32(b, field("a.txt", kFieldStored), static_cast<uint32_t>(b.size())); }, "a.txt",
+       error(KZ_ERROR_DECOMPRESS)},
+      {"size no stream can inflate to", [&](std::string& b) { PutU32(b, field("a.txt", kFieldUncompressed), 0xFFFFFFF0); },
+       "a.txt", error(KZ_ERROR_DECOMPRESS)},
+      {"size smaller than the data", [&](std::string& b) { PutU32(b, field("ten.bin", kFieldUncompressed), 4); },
+       "ten.bin", error(KZ_ERROR_DECOMPRESS)},
+      {"corrupt stream", [&](std::string& b) { b[field("a.txt", kFieldNextSibling) + 6] ^= 0x55; }, "a.txt",
+       error(KZ_ERROR_DECOMPRESS)},
+      {"name without terminator",
+       [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
+       "Sub/inner.txt", "inner"},
+      {"cut in the middle of the root", [&](std::string& b) { b.resize(100); }, "a.txt", error(KZ_ERROR_ARCHIVE_OPEN)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    c.damage(bytes);
+    __KZZGA* archive = Open(bytes);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(Read(archive, c.open), c.expected);
+    EXPECT_EQ(Directory(archive), "/");
+  }
+}
+
+TEST_F(Archive, DirectoryTextNeverOutgrowsItsField) {
+  std::string long_name(100, 'd');
+  __KZZGA* archive = Open(ZgaBuildArchive(
+      {ZgaDirectory(long_name, {ZgaDirectory(long_name, {ZgaDirectory(long_name, {ZgaFile("f", "deep")})})})}));
+  std::string two_levels = "/" + long_name + "/" + long_name;
+  ASSERT_EQ(KZSetDirectory(archive, two_levels.c_str()), 1);
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZSetDirectory(archive, long_name.c_str()), 0);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_FILE_OPEN);
+  EXPECT_EQ(Directory(archive), two_levels + "/");
+}
+
+TEST_F(Archive, ClosingWithoutAFileAndNullArguments) {
+  __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
+  EXPECT_EQ(KZCloseZGA(nullptr), 0);
+  EXPECT_EQ(KZFileExist(archive, nullptr), 0);
+  EXPECT_EQ(KZOpenFile(archive, nullptr), nullptr);
+  char name[300];
+  memset(name, 'n', sizeof(name) - 1);
+  name[sizeof(name) - 1] = '\0';
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZOpenFile(archive, name), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
+}
+
+}  // namespace

@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libfreetype-dev libvorbis-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
-  libcurl4-openssl-dev openssl ca-certificates
+  libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjpeg-dev libpng-dev
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
   xvfb xauth fonts-dejavu-core

@@ -1,0 +1,99 @@
+// A loopback HTTP or HTTPS server for tests. It listens on 127.0.0.1 on a port the
+// kernel picks, answers every request by the reply set for its path (a page that
+// cannot be found otherwise), and records what it was asked. A reply can come in
+// parts with pauses, announce any Content-Length or none, stall, or drop the
+// connection. Each connection gets one reply and is then closed.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class TestCertificate;
+
+struct HttpTestReply {
+  enum class Length {
+    kExact,    // the size of all parts
+    kOmitted,  // no Content-Length: the body ends when the connection closes
+    kChosen,   // `chosen_length`, whatever the parts hold
+  };
+  enum class Behaviour {
+    kAnswer,  // send the reply
+    kStall,   // read the request, then send nothing and keep the connection open
+    kDrop,    // read the request, then close the connection without a word
+  };
+
+  // A complete reply of one part.
+  static HttpTestReply Text(std::string body, int status = 200, std::string reason = "OK");
+
+  int status = 200;
+  std::string reason = "OK";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::string> parts;  // the body, written one part at a time
+  std::chrono::milliseconds pause{0};  // before each part
+  Length length = Length::kExact;
+  long long chosen_length = 0;
+  Behaviour behaviour = Behaviour::kAnswer;
+  // When 0 or more: after the headers and this many parts, fall silent and keep the
+  // connection open until the client goes or the server stops.
+  int stall_after_parts = -1;
+};
+
+struct HttpTestRequest {
+  std::string method;
+  std::string target;  // as sent: path and query
+  std::string path;
+  std::string query;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+class HttpTestServer {
+ public:
+  // Plain HTTP.
+  HttpTestServer();
+  // HTTPS with `certificate`, which must outlive the server.
+  explicit HttpTestServer(const TestCertificate& certificate);
+  // Stops listening, ends every connection (stalled ones too) and waits for them.
+  ~HttpTestServer();
+
+  HttpTestServer(const HttpTestServer&) = delete;
+  HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+  int Port() const { return port_; }
+  // "http://127.0.0.1:<port>" or "https://..." followed by `target`.
+  std::string Url(const std::string& target) const;
+
+  void SetReply(const std::string& path, HttpTestReply reply);
+  std::vector<HttpTestRequest> Requests() const;
+
+ private:
+  class Connection;
+
+  void Listen();
+  void AcceptLoop();
+  void Serve(int socket);
+  void Answer(Connection& connection, const HttpTestReply& reply);
+  void HoldUntilClosed(Connection& connection);
+  bool PauseFor(std::chrono::milliseconds pause);
+
+  struct TlsContext;
+  std::unique_ptr<TlsContext> tls_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread acceptor_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::map<std::string, HttpTestReply> replies_;
+  std::vector<HttpTestRequest> requests_;
+  std::set<int> open_sockets_;
+  std::vector<std::thread> connections_;
+};

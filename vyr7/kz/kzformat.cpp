@@ -40,7 +40,7 @@ class Sink {
 
 enum class Size { kDefault, kChar, kShort, kLong32, kLong64, kPointer, kLongDouble, kWide };
 
-struct Spec {
+struct Directive {
   bool left = false;
   bool plus = false;
   bool space = false;
@@ -70,85 +70,85 @@ bool Matches(const Char* cursor, const char* text) {
 }
 
 template <typename Char>
-void ParseSpec(const Char*& cursor, Spec& spec, va_list& args) {
+void ParseDirective(const Char*& cursor, Directive& directive, va_list& args) {
   for (;; ++cursor) {
-    if (*cursor == '-') spec.left = true;
-    else if (*cursor == '+') spec.plus = true;
-    else if (*cursor == ' ') spec.space = true;
-    else if (*cursor == '#') spec.alternate = true;
-    else if (*cursor == '0') spec.zero = true;
+    if (*cursor == '-') directive.left = true;
+    else if (*cursor == '+') directive.plus = true;
+    else if (*cursor == ' ') directive.space = true;
+    else if (*cursor == '#') directive.alternate = true;
+    else if (*cursor == '0') directive.zero = true;
     else break;
   }
   if (*cursor == '*') {
-    spec.width = va_arg(args, int);
-    if (spec.width < 0) {
-      spec.left = true;
-      spec.width = -spec.width;
+    directive.width = va_arg(args, int);
+    if (directive.width < 0) {
+      directive.left = true;
+      directive.width = -directive.width;
     }
     ++cursor;
   } else if (*cursor >= '0' && *cursor <= '9') {
-    spec.width = ReadNumber(cursor);
+    directive.width = ReadNumber(cursor);
   }
   if (*cursor == '.') {
     ++cursor;
     if (*cursor == '*') {
-      spec.precision = va_arg(args, int);
-      if (spec.precision < 0) spec.precision = -1;
+      directive.precision = va_arg(args, int);
+      if (directive.precision < 0) directive.precision = -1;
       ++cursor;
     } else {
-      spec.precision = ReadNumber(cursor);
+      directive.precision = ReadNumber(cursor);
     }
   }
   if (Matches(cursor, "I64")) {
-    spec.size = Size::kLong64;
+    directive.size = Size::kLong64;
     cursor += 3;
   } else if (Matches(cursor, "I32")) {
-    spec.size = Size::kLong32;
+    directive.size = Size::kLong32;
     cursor += 3;
   } else if (Matches(cursor, "hh")) {
-    spec.size = Size::kChar;
+    directive.size = Size::kChar;
     cursor += 2;
   } else if (Matches(cursor, "ll")) {
-    spec.size = Size::kLong64;
+    directive.size = Size::kLong64;
     cursor += 2;
   } else if (*cursor == 'h') {
-    spec.size = Size::kShort;
+    directive.size = Size::kShort;
     ++cursor;
   } else if (*cursor == 'l') {
-    spec.size = Size::kLong32;
+    directive.size = Size::kLong32;
     ++cursor;
   } else if (*cursor == 'w') {
-    spec.size = Size::kWide;
+    directive.size = Size::kWide;
     ++cursor;
   } else if (*cursor == 'L') {
-    spec.size = Size::kLongDouble;
+    directive.size = Size::kLongDouble;
     ++cursor;
   } else if (*cursor == 'I' || *cursor == 'z' || *cursor == 't' || *cursor == 'j') {
-    spec.size = *cursor == 'j' ? Size::kLong64 : Size::kPointer;
+    directive.size = *cursor == 'j' ? Size::kLong64 : Size::kPointer;
     ++cursor;
   }
-  spec.conversion = *cursor >= 0 && *cursor < 0x80 ? static_cast<char>(*cursor) : 0;
+  directive.conversion = *cursor >= 0 && *cursor < 0x80 ? static_cast<char>(*cursor) : 0;
 }
 
-// Writes the printf spec for snprintf: flags, width, precision, then `suffix`.
-void HostSpec(const Spec& spec, const char* suffix, char* out, size_t capacity) {
+// Writes the printf directive for snprintf: flags, width, precision, then `suffix`.
+void HostFormat(const Directive& directive, const char* suffix, char* out, size_t capacity) {
   char flags[6];
   size_t count = 0;
-  if (spec.left) flags[count++] = '-';
-  if (spec.plus) flags[count++] = '+';
-  if (spec.space) flags[count++] = ' ';
-  if (spec.alternate) flags[count++] = '#';
-  if (spec.zero) flags[count++] = '0';
+  if (directive.left) flags[count++] = '-';
+  if (directive.plus) flags[count++] = '+';
+  if (directive.space) flags[count++] = ' ';
+  if (directive.alternate) flags[count++] = '#';
+  if (directive.zero) flags[count++] = '0';
   flags[count] = '\0';
   char width[16] = "";
   char precision[16] = "";
-  if (spec.width >= 0) snprintf(width, sizeof(width), "%d", spec.width);
-  if (spec.precision >= 0) snprintf(precision, sizeof(precision), ".%d", spec.precision);
+  if (directive.width >= 0) snprintf(width, sizeof(width), "%d", directive.width);
+  if (directive.precision >= 0) snprintf(precision, sizeof(precision), ".%d", directive.precision);
   snprintf(out, capacity, "%%%s%s%s%s", flags, width, precision, suffix);
 }
 
-long long SignedArgument(const Spec& spec, va_list& args) {
-  switch (spec.size) {
+long long SignedArgument(const Directive& directive, va_list& args) {
+  switch (directive.size) {
     case Size::kChar:
       return static_cast<signed char>(va_arg(args, int));
     case Size::kShort:
@@ -162,8 +162,8 @@ long long SignedArgument(const Spec& spec, va_list& args) {
   }
 }
 
-unsigned long long UnsignedArgument(const Spec& spec, va_list& args) {
-  switch (spec.size) {
+unsigned long long UnsignedArgument(const Directive& directive, va_list& args) {
+  switch (directive.size) {
     case Size::kChar:
       return static_cast<unsigned char>(va_arg(args, unsigned int));
     case Size::kShort:
@@ -177,27 +177,27 @@ unsigned long long UnsignedArgument(const Spec& spec, va_list& args) {
   }
 }
 
-// Formats one number with the host's printf, from the spec and its length/conversion suffix.
+// Formats one number with the host's printf, from the directive and its length/conversion suffix.
 template <typename Char>
-void PutNumber(Sink<Char>& sink, const Spec& spec, const char* suffix, ...) {
-  char host_spec[48];
-  HostSpec(spec, suffix, host_spec, sizeof(host_spec));
+void PutNumber(Sink<Char>& sink, const Directive& directive, const char* suffix, ...) {
+  char host_format[48];
+  HostFormat(directive, suffix, host_format, sizeof(host_format));
   char text[512];
   va_list args;
   va_start(args, suffix);
-  vsnprintf(text, sizeof(text), host_spec, args);
+  vsnprintf(text, sizeof(text), host_format, args);
   va_end(args);
   sink.PutAscii(text);
 }
 
-// Puts `count` units of `text`, padded to the spec's width.
+// Puts `count` units of `text`, padded to the directive's width.
 template <typename Char>
-void PutPadded(Sink<Char>& sink, const Spec& spec, const Char* text, size_t count) {
-  size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+void PutPadded(Sink<Char>& sink, const Directive& directive, const Char* text, size_t count) {
+  size_t width = directive.width > 0 ? static_cast<size_t>(directive.width) : 0;
   size_t padding = width > count ? width - count : 0;
-  if (!spec.left) sink.Repeat(spec.zero ? '0' : ' ', padding);
+  if (!directive.left) sink.Repeat(directive.zero ? '0' : ' ', padding);
   sink.Put(text, count);
-  if (spec.left) sink.Repeat(' ', padding);
+  if (directive.left) sink.Repeat(' ', padding);
 }
 
 size_t LengthOf(const char* text) { return strlen(text); }
@@ -208,16 +208,16 @@ size_t LengthOf(const WCHAR* text) {
 }
 
 template <typename Char>
-void PutText(Sink<Char>& sink, const Spec& spec, const Char* text) {
+void PutText(Sink<Char>& sink, const Directive& directive, const Char* text) {
   size_t length = LengthOf(text);
-  if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < length) length = static_cast<size_t>(spec.precision);
-  PutPadded(sink, spec, text, length);
+  if (directive.precision >= 0 && static_cast<size_t>(directive.precision) < length) length = static_cast<size_t>(directive.precision);
+  PutPadded(sink, directive, text, length);
 }
 
 // Puts a text of the other width, converted between the system code page and UTF-16.
 // Short texts convert on the stack: the formatter allocates nothing for log lines.
 template <typename Char>
-void PutForeignText(Sink<Char>& sink, const Spec& spec, const void* text) {
+void PutForeignText(Sink<Char>& sink, const Directive& directive, const void* text) {
   constexpr size_t kStackUnits = 512;
   Char stack_buffer[kStackUnits];
   int needed;
@@ -226,7 +226,7 @@ void PutForeignText(Sink<Char>& sink, const Spec& spec, const void* text) {
   } else {
     needed = WideCharToMultiByte(CP_ACP, 0, static_cast<const WCHAR*>(text), -1, nullptr, 0, nullptr, nullptr);
   }
-  if (needed <= 1) return PutPadded(sink, spec, stack_buffer, 0);
+  if (needed <= 1) return PutPadded(sink, directive, stack_buffer, 0);
   size_t units = static_cast<size_t>(needed);
   Char* converted = units <= kStackUnits ? stack_buffer : static_cast<Char*>(malloc(units * sizeof(Char)));
   if (converted == nullptr) return;
@@ -236,70 +236,70 @@ void PutForeignText(Sink<Char>& sink, const Spec& spec, const void* text) {
     WideCharToMultiByte(CP_ACP, 0, static_cast<const WCHAR*>(text), -1, converted, needed, nullptr, nullptr);
   }
   converted[units - 1] = 0;
-  PutText(sink, spec, converted);
+  PutText(sink, directive, converted);
   if (converted != stack_buffer) free(converted);
 }
 
-// True when the string argument of this spec has the same width as the format.
+// True when the string argument of this directive has the same width as the format.
 template <typename Char>
-bool TextIsNative(const Spec& spec) {
+bool TextIsNative(const Directive& directive) {
   bool wide_format = std::is_same_v<Char, WCHAR>;
-  bool upper = spec.conversion == 'S' || spec.conversion == 'C';
-  if (spec.size == Size::kShort) return !wide_format;
-  if (spec.size == Size::kLong32 || spec.size == Size::kWide) return wide_format;
+  bool upper = directive.conversion == 'S' || directive.conversion == 'C';
+  if (directive.size == Size::kShort) return !wide_format;
+  if (directive.size == Size::kLong32 || directive.size == Size::kWide) return wide_format;
   return upper ? false : true;
 }
 
 template <typename Char>
-void PutString(Sink<Char>& sink, const Spec& spec, va_list& args) {
+void PutString(Sink<Char>& sink, const Directive& directive, va_list& args) {
   const void* text = va_arg(args, const void*);
   if (text == nullptr) {
     static const Char kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
-    PutText(sink, spec, kNull);
-  } else if (TextIsNative<Char>(spec)) {
-    PutText(sink, spec, static_cast<const Char*>(text));
+    PutText(sink, directive, kNull);
+  } else if (TextIsNative<Char>(directive)) {
+    PutText(sink, directive, static_cast<const Char*>(text));
   } else {
-    PutForeignText(sink, spec, text);
+    PutForeignText(sink, directive, text);
   }
 }
 
 template <typename Char>
-void PutCharacter(Sink<Char>& sink, const Spec& spec, va_list& args) {
+void PutCharacter(Sink<Char>& sink, const Directive& directive, va_list& args) {
   unsigned int value = va_arg(args, unsigned int);
-  if (TextIsNative<Char>(spec)) {
+  if (TextIsNative<Char>(directive)) {
     Char c = static_cast<Char>(value);
-    PutPadded(sink, spec, &c, 1);
+    PutPadded(sink, directive, &c, 1);
     return;
   }
   if constexpr (std::is_same_v<Char, WCHAR>) {
     char narrow[2] = {static_cast<char>(value), 0};
-    PutForeignText(sink, spec, narrow);
+    PutForeignText(sink, directive, narrow);
   } else {
     WCHAR wide[2] = {static_cast<WCHAR>(value), 0};
-    PutForeignText(sink, spec, wide);
+    PutForeignText(sink, directive, wide);
   }
 }
 
 template <typename Char>
-void PutConversion(Sink<Char>& sink, Spec& spec, va_list& args) {
-  switch (spec.conversion) {
+void PutConversion(Sink<Char>& sink, Directive& directive, va_list& args) {
+  switch (directive.conversion) {
     case 'd':
     case 'i':
-      PutNumber(sink, spec, "lld", SignedArgument(spec, args));
+      PutNumber(sink, directive, "lld", SignedArgument(directive, args));
       return;
     case 'u':
     case 'o':
     case 'x':
     case 'X': {
-      const char suffix[] = {'l', 'l', spec.conversion, 0};
-      PutNumber(sink, spec, suffix, UnsignedArgument(spec, args));
+      const char suffix[] = {'l', 'l', directive.conversion, 0};
+      PutNumber(sink, directive, suffix, UnsignedArgument(directive, args));
       return;
     }
     case 'p': {
-      Spec pointer_spec;
-      pointer_spec.zero = true;
-      pointer_spec.width = static_cast<int>(sizeof(void*) * 2);
-      PutNumber(sink, pointer_spec, "llX",
+      Directive pointer_directive;
+      pointer_directive.zero = true;
+      pointer_directive.width = static_cast<int>(sizeof(void*) * 2);
+      PutNumber(sink, pointer_directive, "llX",
                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(va_arg(args, void*))));
       return;
     }
@@ -312,17 +312,17 @@ void PutConversion(Sink<Char>& sink, Spec& spec, va_list& args) {
     case 'a':
     case 'A': {
       // The Windows run-time's long double is a double, so %Lf takes a double too.
-      const char suffix[] = {spec.conversion, 0};
-      PutNumber(sink, spec, suffix, va_arg(args, double));
+      const char suffix[] = {directive.conversion, 0};
+      PutNumber(sink, directive, suffix, va_arg(args, double));
       return;
     }
     case 's':
     case 'S':
-      PutString(sink, spec, args);
+      PutString(sink, directive, args);
       return;
     case 'c':
     case 'C':
-      PutCharacter(sink, spec, args);
+      PutCharacter(sink, directive, args);
       return;
     case 'n':
       // Writing through %n is refused by the Windows run-time; nothing is written.
@@ -349,10 +349,10 @@ size_t Format(Char* out, size_t capacity, const Char* format, va_list args) {
       sink.Put('%');
       continue;
     }
-    Spec spec;
-    ParseSpec(cursor, spec, cursor_args);
+    Directive directive;
+    ParseDirective(cursor, directive, cursor_args);
     if (*cursor == 0) break;
-    PutConversion(sink, spec, cursor_args);
+    PutConversion(sink, directive, cursor_args);
   }
   va_end(cursor_args);
   return sink.Finish();

@@ -1,0 +1,49 @@
+// A connection to one of the game's servers: a framed TCP socket with the queue its
+// received packets wait in for the main thread, and the flags the game reads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "netstreamsocket.h"
+#include "packetqueue.h"
+
+enum class NetReceive {
+  kIgnored,  // the event carried no completed receive of this connection
+  kServed,   // packets were queued and the next receive posted
+  kReset,    // the stream ended or broke: the connection was reset
+};
+
+class NetConnection : public NetStreamSocket {
+ public:
+  NetConnection();
+
+  // Opens a socket and connects it to ip:port, with its receives reporting to `event`
+  // (event index `index`). No receive is posted yet; a failure leaves the socket closed.
+  // Fails at once while the socket is still open.
+  bool Connect(const char* ip, WORD port, int index, WSAEVENT event);
+  // Marks the connection up and posts its first receive; false when that fails.
+  bool Start();
+  // Closes the socket and clears the flags. Packets already queued stay to be popped.
+  int Reset();
+
+  // Pops the oldest received packet (whole, word first) into `packet` (4096 bytes).
+  bool PopPacket(int* id, BYTE* packet, int* length);
+
+  // Network thread: takes up the completed receive behind event `index`, queues the
+  // packets it finishes and posts the next receive.
+  NetReceive CompleteReceive(int index);
+
+  // 1 while the connection is up: from a successful connect until the next reset.
+  std::atomic<int32_t> m_nConnected;
+  // 1 turns on the header mask for received packets (the game-server connection).
+  std::atomic<int32_t> m_nScramble;
+
+ protected:
+  // Appends `count` received bytes, queues every whole packet and posts the next receive.
+  bool OnReceive(int count);
+  // Appends and queues; false when the stream is broken.
+  bool QueueReceived(int count);
+
+  PacketQueue m_RecvQueue;
+};

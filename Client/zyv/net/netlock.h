@@ -1,0 +1,47 @@
+// The critical section every lock of the network layer is made of, and a guard that
+// holds one for a scope. Sections are re-entrant for the thread that holds them.
+#pragma once
+
+#include <windows.h>
+
+class NetLock {
+ public:
+  // A thread that finds the section taken tries again up to this many times before it
+  // sleeps: the sections guard short copies, and the network thread and the main thread
+  // meet on them for every packet.
+  static constexpr int kSpinCount = 1000;
+
+  NetLock() { InitializeCriticalSection(&m_Section); }
+  ~NetLock() { DeleteCriticalSection(&m_Section); }
+  NetLock(const NetLock&) = delete;
+  NetLock& operator=(const NetLock&) = delete;
+
+  void Enter() {
+    for (int spin = 0; spin < kSpinCount; ++spin) {
+      if (TryEnterCriticalSection(&m_Section)) return;
+      Relax();
+    }
+    EnterCriticalSection(&m_Section);
+  }
+  void Leave() { LeaveCriticalSection(&m_Section); }
+
+ private:
+  static void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+
+  CRITICAL_SECTION m_Section;
+};
+
+class NetLockGuard {
+ public:
+  explicit NetLockGuard(NetLock& lock) : m_Lock(lock) { m_Lock.Enter(); }
+  ~NetLockGuard() { m_Lock.Leave(); }
+  NetLockGuard(const NetLockGuard&) = delete;
+  NetLockGuard& operator=(const NetLockGuard&) = delete;
+
+ private:
+  NetLock& m_Lock;
+};

@@ -1,0 +1,111 @@
+#include "netsocket.h"
+
+#include <cstring>
+
+NetSocket::NetSocket() : m_hSocket(INVALID_SOCKET), m_nEventIndex(0), m_bReceivePosted(false) {
+  memset(&m_RecvOverlapped, 0, sizeof(m_RecvOverlapped));
+  memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
+  memset(m_abRecvBuffer, 0, sizeof(m_abRecvBuffer));
+  memset(&m_PeerAddress, 0, sizeof(m_PeerAddress));
+}
+
+NetSocket::~NetSocket() { Close(); }
+
+bool NetSocket::IsOpen() {
+  NetLockGuard guard(m_Lock);
+  return m_hSocket != INVALID_SOCKET;
+}
+
+int NetSocket::GetEventIndex() {
+  NetLockGuard guard(m_Lock);
+  return m_nEventIndex;
+}
+
+bool NetSocket::CreateTcp() {
+  NetLockGuard guard(m_Lock);
+  m_hSocket = WSASocket(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+  if (m_hSocket == INVALID_SOCKET) return false;
+  int one = 1;
+  setsockopt(m_hSocket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof(one));
+  // Without socket buffers the overlapped operations work on this object's own buffers.
+  int zero = 0;
+  if (setsockopt(m_hSocket, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&zero), sizeof(zero)) != 0 ||
+      setsockopt(m_hSocket, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&zero), sizeof(zero)) != 0) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool NetSocket::ConnectTo(const char* ip, WORD port) {
+  SOCKET handle;
+  sockaddr_in address;
+  {
+    NetLockGuard guard(m_Lock);
+    m_PeerAddress.sin_family = AF_INET;
+    m_PeerAddress.sin_addr.s_addr = inet_addr(ip);
+    m_PeerAddress.sin_port = htons(port);
+    handle = m_hSocket;
+    address = m_PeerAddress;
+  }
+  if (WSAConnect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address), nullptr, nullptr, nullptr,
+                 nullptr) == 0) {
+    return true;
+  }
+  if (WSAGetLastError() == WSAEWOULDBLOCK) return true;
+  Close();
+  return false;
+}
+
+void NetSocket::BindEvent(int index, WSAEVENT event) {
+  NetLockGuard guard(m_Lock);
+  m_RecvOverlapped.hEvent = event;
+  m_nEventIndex = index;
+}
+
+bool NetSocket::PostReceive() {
+  NetLockGuard guard(m_Lock);
+  if (m_hSocket == INVALID_SOCKET) return false;
+  WSAEVENT event = m_RecvOverlapped.hEvent;
+  memset(&m_RecvOverlapped, 0, sizeof(m_RecvOverlapped));
+  m_RecvOverlapped.hEvent = event;
+  WSABUF buffer{kNetPacketSize, reinterpret_cast<CHAR*>(m_abRecvBuffer)};
+  DWORD received = 0;
+  DWORD flags = 0;
+  if (WSARecv(m_hSocket, &buffer, 1, &received, &flags, &m_RecvOverlapped, nullptr) == SOCKET_ERROR) {
+    int error = WSAGetLastError();
+    if (error != WSA_IO_PENDING && error != WSAEWOULDBLOCK) {
+      Close();
+      return false;
+    }
+  }
+  m_bReceivePosted = true;
+  return true;
+}
+
+bool NetSocket::SendBytes(const BYTE* bytes, int length) {
+  NetLockGuard guard(m_Lock);
+  if (m_hSocket == INVALID_SOCKET) return false;
+  memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
+  WSABUF buffer{static_cast<ULONG>(length), reinterpret_cast<CHAR*>(const_cast<BYTE*>(bytes))};
+  DWORD sent = 0;
+  if (WSASend(m_hSocket, &buffer, 1, &sent, 0, &m_SendOverlapped, nullptr) == SOCKET_ERROR) {
+    int error = WSAGetLastError();
+    if (error != WSA_IO_PENDING && error != WSAEWOULDBLOCK) {
+      Close();
+      return false;
+    }
+  }
+  return true;
+}
+
+void NetSocket::Close() {
+  NetLockGuard guard(m_Lock);
+  if (m_hSocket != INVALID_SOCKET) {
+    shutdown(m_hSocket, SD_BOTH);
+    closesocket(m_hSocket);
+  }
+  m_hSocket = INVALID_SOCKET;
+  m_nEventIndex = 0;
+  m_bReceivePosted = false;
+}

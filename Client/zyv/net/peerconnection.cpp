@@ -1,0 +1,7 @@
+#include "peerconnection.h"
+
+int PeerConnection::Open(WORD) {
+  PrepareConnect();
+  Reset();
+  return 0;
+}

@@ -1,0 +1,422 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <string>
+
+#include "loopbackserver.h"
+#include "net_test_support.h"
+#include "netframework.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST(NetServerEndpoint, CopiesAtMost20Characters) {
+  struct Case {
+    const char* text;
+    const char* stored;
+  } cases[] = {{"127.0.0.1", "127.0.0.1"},
+               {"255.255.255.255", "255.255.255.255"},
+               {"12345678901234567890", "12345678901234567890"},
+               {"1234567890123456789012345", "12345678901234567890"},
+               {nullptr, ""}};
+  for (const Case& c : cases) {
+    ServerEndpoint endpoint;
+    memset(&endpoint, 0x7F, sizeof(endpoint));
+    endpoint.Set(c.text, 9001);
+    EXPECT_STREQ(endpoint.ip, c.stored);
+    EXPECT_EQ(endpoint.ip[20], '\0');
+    EXPECT_EQ(endpoint.port, 9001);
+  }
+}
+
+TEST(NetIoThreadEvents, LendsEachConnectionEventOnceAndTakesItBack) {
+  NetIoThread thread(nullptr);
+  for (int expected = 1; expected < NetIoThread::kEventCount; ++expected) {
+    ASSERT_EQ(thread.AcquireEvent(), expected) << "lowest free event first";
+    ASSERT_NE(thread.GetEvent(expected), WSA_INVALID_EVENT);
+  }
+  EXPECT_EQ(thread.AcquireEvent(), 0) << "all 63 are lent";
+  thread.ReleaseEvent(40);
+  thread.ReleaseEvent(7);
+  thread.ReleaseEvent(0);
+  thread.ReleaseEvent(NetIoThread::kEventCount);
+  EXPECT_EQ(thread.AcquireEvent(), 7);
+  EXPECT_EQ(thread.AcquireEvent(), 40);
+  EXPECT_EQ(thread.AcquireEvent(), 0);
+}
+
+class NetConnections : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    framework_ = GetFramework();
+    ASSERT_NE(framework_, nullptr);
+    ASSERT_EQ(framework_->Startup(), 1);
+  }
+  void TearDown() override {
+    DestroyFramework();
+    BxTestSetSocketWaitBound(BX_SOCKET_WAIT_BOUND_MS);
+    BxTestFailSends(0, 0);
+  }
+
+  NetConnection* Connection(int index) { return framework_->GetConnection(index); }
+  // Connects and, when that succeeds, waits until the server has the connection.
+  int Connect(int index, LoopbackServer& server) {
+    WORD port = server.Port();
+    int accepted = server.Accepted();
+    int result = framework_->ConnectServer(Connection(index), LoopbackServer::Address(), &port);
+    if (result == 1) {
+      EXPECT_TRUE(server.WaitForAccepted(accepted + 1, 5000));
+    }
+    return result;
+  }
+  static bool Down(NetConnection* connection) {
+    return WaitUntil([&] { return connection->m_nConnected == 0; });
+  }
+
+  NetFramework* framework_ = nullptr;
+};
+
+TEST_F(NetConnections, StartsWithAZeroedAddressTableAndAClosedPeer) {
+  EXPECT_EQ(GetFramework(), framework_) << "one framework";
+  for (int index = 0; index < NET_ENDPOINT_COUNT; ++index) {
+    EXPECT_STREQ(framework_->GetEndpoint(index)->ip, "");
+    EXPECT_EQ(framework_->GetEndpoint(index)->port, 0);
+  }
+  PeerConnection* peer = framework_->GetPeer();
+  EXPECT_EQ(peer->Open(9007), 0);
+  EXPECT_FALSE(peer->IsOpen());
+  EXPECT_EQ(peer->m_nConnected, 0);
+}
+
+TEST_F(NetConnections, ReceivesPacketsSplitAtEveryBoundaryAndManyInOneRead) {
+  LoopbackServer login;
+  ASSERT_TRUE(login.Start());
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 1);
+
+  std::vector<Bytes> expected;
+  Bytes stream;
+  const int sizes[] = {1, 20, 3};
+  for (int i = 0; i < 3; ++i) {
+    expected.push_back(LoopbackServer::Frame(2000 + i, Payload(sizes[i], i)));
+    stream.insert(stream.end(), expected.back().begin(), expected.back().end());
+  }
+  for (size_t cut = 1; cut < stream.size(); ++cut) {
+    ASSERT_TRUE(login.SendSplit(stream, {cut}, 2));
+    std::vector<Received> got = PopCount(Connection(NET_LOGIN), 3);
+    ASSERT_EQ(got.size(), 3u) << "cut " << cut;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(got[i].id, 2000 + i);
+      EXPECT_EQ(got[i].packet, expected[i]) << "cut " << cut;
+    }
+  }
+
+  Bytes many;
+  for (int i = 0; i < 60; ++i) {
+    Bytes packet = LoopbackServer::Frame(3000 + i, Payload(static_cast<size_t>(i * 67 % 1500 + 1), i));
+    many.insert(many.end(), packet.begin(), packet.end());
+  }
+  ASSERT_TRUE(login.Send(many));
+  std::vector<Received> got = PopCount(Connection(NET_LOGIN), 60);
+  ASSERT_EQ(got.size(), 60u);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(got[i].id, 3000 + i);
+    EXPECT_EQ(got[i].packet, LoopbackServer::Frame(3000 + i, Payload(static_cast<size_t>(i * 67 % 1500 + 1), i)));
+  }
+}
+
+TEST_F(NetConnections, CountersAndTheMaskArePerConnection) {
+  LoopbackServer login;
+  LoopbackServer game;
+  ASSERT_TRUE(login.Start());
+  ASSERT_TRUE(game.Start());
+  game.SetHeaderMask(kNetHeaderMask);
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  ASSERT_EQ(Connect(NET_GAME, game), 1);
+  Connection(NET_GAME)->m_nScramble = 1;
+
+  for (int i = 0; i < 17; ++i) {
+    BuiltPacket to_login(1000 + i, Payload(5, i));
+    BuiltPacket to_game(8000 + i, Payload(5, i));
+    ASSERT_EQ(framework_->SendLogin(to_login.bytes), 1);
+    ASSERT_EQ(framework_->SendGame(to_game.bytes), 1);
+  }
+  ASSERT_TRUE(login.WaitForPackets(17, 5000));
+  ASSERT_TRUE(game.WaitForPackets(17, 5000));
+  std::vector<FramedPacket> login_packets = login.Packets();
+  std::vector<FramedPacket> game_packets = game.Packets();
+  for (int i = 0; i < 17; ++i) {
+    EXPECT_EQ(login_packets[i].id, 1000 + i);
+    EXPECT_EQ(login_packets[i].counter, i % 16);
+    EXPECT_EQ(game_packets[i].id, 8000 + i);
+    EXPECT_EQ(game_packets[i].counter, i % 16);
+    EXPECT_EQ(game_packets[i].payload, Payload(5, i));
+  }
+  Bytes login_wire = login.ReceivedBytes();
+  Bytes game_wire = game.ReceivedBytes();
+  EXPECT_EQ(ShortHeader::Read(login_wire.data()).word, (1000u << 16) | 5u) << "login words travel plain";
+  EXPECT_EQ(ShortHeader::Read(game_wire.data()).word, ((8000u << 16) | 5u) ^ kNetHeaderMask)
+      << "game words travel masked";
+
+  // Received words are unmasked on the game connection only.
+  ASSERT_TRUE(login.SendPacket(2002, Payload(7, 1)));
+  ASSERT_TRUE(game.SendPacket(8004, Payload(7, 2)));
+  std::vector<Received> from_login = PopCount(Connection(NET_LOGIN), 1);
+  std::vector<Received> from_game = PopCount(Connection(NET_GAME), 1);
+  ASSERT_EQ(from_login.size(), 1u);
+  ASSERT_EQ(from_game.size(), 1u);
+  EXPECT_EQ(from_login[0].id, 2002);
+  EXPECT_EQ(from_login[0].packet, LoopbackServer::Frame(2002, Payload(7, 1)));
+  EXPECT_EQ(from_game[0].id, 8004);
+  EXPECT_EQ(from_game[0].packet, LoopbackServer::Frame(8004, Payload(7, 2)));
+}
+
+TEST_F(NetConnections, SendsNeedAnOpenConnection) {
+  BuiltPacket packet(8001, Payload(4, 1));
+  EXPECT_EQ(framework_->SendGame(packet.bytes), 0);
+  EXPECT_EQ(packet.Header().word, (8001u << 16) | 4u) << "refused before anything is stamped";
+  EXPECT_EQ(framework_->SendRelay(packet.bytes), 0);
+  EXPECT_EQ(framework_->SendMessenger(packet.bytes), 0);
+  EXPECT_EQ(framework_->SendLogin(nullptr), 0);
+}
+
+TEST_F(NetConnections, ConnectFailuresLeaveTheConnectionClosed) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  NetConnection* login = Connection(NET_LOGIN);
+  WORD port = server.Port();
+  WORD zero = 0;
+  struct Case {
+    const char* name;
+    const char* ip;
+    const WORD* port;
+  } cases[] = {{"no address", nullptr, &port}, {"port 0", "127.0.0.1", &zero}, {"no port", "127.0.0.1", nullptr}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(framework_->ConnectServer(login, c.ip, c.port), 0) << c.name;
+    EXPECT_FALSE(login->IsOpen()) << c.name;
+    EXPECT_EQ(login->m_nConnected, 0) << c.name;
+  }
+  EXPECT_FALSE(server.WaitForAccepted(1, 100)) << "no socket was opened";
+  EXPECT_EQ(framework_->ConnectServer(nullptr, "127.0.0.1", &port), 0);
+
+  WORD closed_port;
+  {
+    LoopbackServer gone;
+    ASSERT_TRUE(gone.Start());
+    closed_port = gone.Port();
+  }
+  auto started = Clock::now();
+  EXPECT_EQ(framework_->ConnectServer(login, "127.0.0.1", &closed_port), 0);
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+  EXPECT_FALSE(login->IsOpen());
+
+  // Connecting a connection that is still open fails and closes it.
+  ASSERT_EQ(Connect(NET_LOGIN, server), 1);
+  EXPECT_EQ(Connect(NET_LOGIN, server), 0);
+  EXPECT_FALSE(login->IsOpen());
+  EXPECT_EQ(login->m_nConnected, 0);
+  EXPECT_TRUE(server.WaitForDisconnect(5000));
+  EXPECT_EQ(Connect(NET_LOGIN, server), 1) << "and it can be connected again";
+}
+
+TEST_F(NetConnections, ConnectToAnAddressThatNeverAnswersEndsAtTheBound) {
+  // A listener with no room in its queue, filled by two connection attempts, drops
+  // further requests unanswered.
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = inet_addr("127.0.0.1");
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  int fillers[2];
+  for (int& filler : fillers) {
+    filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  BxTestSetSocketWaitBound(300);
+  WORD port = ntohs(address.sin_port);
+  auto started = Clock::now();
+  EXPECT_EQ(framework_->ConnectServer(Connection(NET_MESSENGER), "127.0.0.1", &port), 0);
+  auto elapsed = Clock::now() - started;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  EXPECT_FALSE(Connection(NET_MESSENGER)->IsOpen());
+  for (int filler : fillers) close(filler);
+  close(listener);
+}
+
+TEST_F(NetConnections, OversizedLengthResetsOnlyThatConnection) {
+  LoopbackServer login;
+  LoopbackServer messenger;
+  ASSERT_TRUE(login.Start());
+  ASSERT_TRUE(messenger.Start());
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  ASSERT_EQ(Connect(NET_MESSENGER, messenger), 1);
+  LogCapture log;
+
+  Bytes stream = LoopbackServer::Frame(2002, Payload(6, 1));
+  const uint32_t oversized = (2003u << 16) | 4093u;
+  for (int shift : {0, 8, 16, 24}) stream.push_back(static_cast<uint8_t>(oversized >> shift));
+  stream.resize(stream.size() + 300, 0x44);
+  ASSERT_TRUE(login.Send(stream));
+
+  ASSERT_TRUE(Down(Connection(NET_LOGIN)));
+  EXPECT_FALSE(Connection(NET_LOGIN)->IsOpen());
+  EXPECT_TRUE(login.WaitForDisconnect(5000));
+  std::vector<Received> got = PopAll(Connection(NET_LOGIN));
+  ASSERT_EQ(got.size(), 1u) << "the packet before the broken word is still delivered";
+  EXPECT_EQ(got[0].id, 2002);
+  EXPECT_EQ(log.Count("[NET] Broken stream, connection reset."), 1u);
+
+  ASSERT_TRUE(messenger.SendPacket(9002, Payload(3, 3)));
+  got = PopCount(Connection(NET_MESSENGER), 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, 9002);
+  EXPECT_EQ(Connection(NET_MESSENGER)->m_nConnected, 1);
+}
+
+TEST_F(NetConnections, DroppedServerIsSeenAsNotConnected) {
+  LoopbackServer messenger;
+  ASSERT_TRUE(messenger.Start());
+  ASSERT_EQ(Connect(NET_MESSENGER, messenger), 1);
+  struct Case {
+    const char* name;
+    bool abort;
+  } cases[] = {{"orderly close", false}, {"reset", true}};
+  for (const Case& c : cases) {
+    LoopbackServer login;
+    ASSERT_TRUE(login.Start());
+    ASSERT_EQ(Connect(NET_LOGIN, login), 1) << c.name;
+    ASSERT_TRUE(login.SendPacket(2002, Payload(5, 1)));
+    if (c.abort) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      login.Abort();
+    } else {
+      login.Drop();
+    }
+    ASSERT_TRUE(Down(Connection(NET_LOGIN))) << c.name;
+    EXPECT_FALSE(Connection(NET_LOGIN)->IsOpen()) << c.name;
+    std::vector<Received> queued = PopAll(Connection(NET_LOGIN));
+    ASSERT_EQ(queued.size(), 1u) << c.name << ": packets queued before the close are still popped";
+    EXPECT_EQ(queued[0].id, 2002);
+    BuiltPacket packet(1001, Payload(2, 0));
+    EXPECT_EQ(framework_->SendLogin(packet.bytes), 0) << c.name;
+
+    ASSERT_TRUE(messenger.SendPacket(9050, Payload(4, 4)));
+    std::vector<Received> got = PopCount(Connection(NET_MESSENGER), 1);
+    ASSERT_EQ(got.size(), 1u) << c.name << ": the other connection keeps receiving";
+    EXPECT_EQ(Connection(NET_MESSENGER)->m_nConnected, 1);
+  }
+}
+
+TEST_F(NetConnections, SendErrorTakesTheConnectionDown) {
+  LoopbackServer login;
+  ASSERT_TRUE(login.Start());
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  BuiltPacket first(1001, Payload(3, 1));
+  ASSERT_EQ(framework_->SendLogin(first.bytes), 1);
+
+  BxTestFailSends(1, WSAECONNRESET);
+  BuiltPacket failing(1002, Payload(3, 2));
+  EXPECT_EQ(framework_->SendLogin(failing.bytes), 0);
+  EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 0) << "the watchdogs see the connection go down";
+  EXPECT_FALSE(Connection(NET_LOGIN)->IsOpen());
+  EXPECT_TRUE(login.WaitForDisconnect(5000));
+  BuiltPacket after(1003, Payload(3, 3));
+  EXPECT_EQ(framework_->SendLogin(after.bytes), 0);
+
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  login.ClearReceived();
+  BuiltPacket again(1004, Payload(3, 4));
+  ASSERT_EQ(framework_->SendLogin(again.bytes), 1);
+  ASSERT_TRUE(login.WaitForPackets(1, 5000));
+  EXPECT_EQ(login.Packets()[0].id, 1004);
+  EXPECT_EQ(login.Packets()[0].counter, 0);
+}
+
+TEST_F(NetConnections, FullReceiveQueueDropsAndWarns) {
+  LoopbackServer login;
+  ASSERT_TRUE(login.Start());
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  LogCapture log;
+  Bytes stream;
+  for (int i = 0; i < 600; ++i) {
+    Bytes packet = LoopbackServer::Frame(1000 + i, Payload(8, i));
+    stream.insert(stream.end(), packet.begin(), packet.end());
+  }
+  ASSERT_TRUE(login.Send(stream));
+  ASSERT_TRUE(WaitUntil([&] { return log.Count("[NET] Receive queue full") == 101; }, 10000)) << log.Text();
+  EXPECT_EQ(log.Count("[NET] Receive queue full, message 1499 dropped.\n"), 1u);
+  EXPECT_EQ(log.Count("[NET] Receive queue full, message 1599 dropped.\n"), 1u);
+
+  std::vector<Received> got = PopAll(Connection(NET_LOGIN));
+  ASSERT_EQ(got.size(), 499u);
+  for (int i = 0; i < 499; ++i) {
+    EXPECT_EQ(got[i].id, 1000 + i);
+    EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i)));
+  }
+  ASSERT_TRUE(login.SendPacket(2002, Payload(1, 0)));
+  got = PopCount(Connection(NET_LOGIN), 1);
+  ASSERT_EQ(got.size(), 1u) << "the stream goes on after the drops";
+  EXPECT_EQ(got[0].id, 2002);
+}
+
+TEST_F(NetConnections, DisconnectedConnectionQueuesNothing) {
+  LoopbackServer login;
+  ASSERT_TRUE(login.Start());
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  EXPECT_EQ(framework_->DisconnectServer(Connection(NET_LOGIN)), 1);
+  EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 0);
+  EXPECT_FALSE(Connection(NET_LOGIN)->IsOpen());
+  login.SendPacket(2002, Payload(5, 1));
+  EXPECT_TRUE(login.WaitForDisconnect(5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(PopAll(Connection(NET_LOGIN)).empty());
+  EXPECT_EQ(framework_->DisconnectServer(nullptr), 1);
+}
+
+TEST_F(NetConnections, EventsAreLentAgainAcrossReconnects) {
+  // More connects than there are events: each reset returns its event.
+  LoopbackServer login;
+  ASSERT_TRUE(login.Start());
+  NetConnection* connection = Connection(NET_LOGIN);
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    ASSERT_EQ(Connect(NET_LOGIN, login), 1) << cycle;
+    int index = connection->GetEventIndex();
+    EXPECT_TRUE(index == 1 || index == 2) << "at most the event of a reset still being finished is held, "
+                                          << index;
+    ASSERT_TRUE(login.SendPacket(5000 + cycle, Payload(4, cycle)));
+    std::vector<Received> got = PopCount(connection, 1);
+    ASSERT_EQ(got.size(), 1u) << cycle;
+    EXPECT_EQ(got[0].id, 5000 + cycle);
+    if (cycle % 2 == 0) {
+      framework_->DisconnectServer(connection);
+    } else {
+      login.Drop();
+      ASSERT_TRUE(Down(connection)) << cycle;
+    }
+  }
+}
+
+TEST_F(NetConnections, DestroyWithOpenConnectionsEndsTheThreadAndClosesThem) {
+  LoopbackServer servers[NET_CONNECTION_COUNT];
+  for (int index = 0; index < NET_CONNECTION_COUNT; ++index) {
+    ASSERT_TRUE(servers[index].Start());
+    ASSERT_EQ(Connect(index, servers[index]), 1);
+  }
+  DestroyFramework();
+  for (LoopbackServer& server : servers) EXPECT_TRUE(server.WaitForDisconnect(5000));
+
+  framework_ = GetFramework();
+  ASSERT_NE(framework_, nullptr);
+  ASSERT_EQ(framework_->Startup(), 1);
+  ASSERT_EQ(Connect(NET_RELAY, servers[NET_RELAY]), 1) << "a new framework works";
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "net_test_support.h"
+#include "packetqueue.h"
+
+namespace {
+
+class NetQueue : public ::testing::Test {
+ protected:
+  // A queue is over 2 MB: kept on the heap.
+  std::unique_ptr<PacketQueue> queue_ = std::make_unique<PacketQueue>();
+  NetSocket* owner_ = reinterpret_cast<NetSocket*>(uintptr_t{0x1000});
+
+  BYTE* Push(const Bytes& bytes, int tag = 0) {
+    return queue_->Push(owner_, bytes.data(), static_cast<int>(bytes.size()), tag);
+  }
+  bool Pop(Bytes* bytes, int* tag, NetSocket** owner = nullptr) {
+    BYTE out[kNetPacketSize];
+    memset(out, 0xEE, sizeof(out));
+    NetSocket* popped_owner = nullptr;
+    int length = -1;
+    if (!queue_->Pop(&popped_owner, out, &length, tag)) return false;
+    bytes->assign(out, out + length);
+    if (owner != nullptr) *owner = popped_owner;
+    return true;
+  }
+};
+
+TEST_F(NetQueue, HoldsAtMost499PacketsInOrder) {
+  for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
+    ASSERT_NE(Push(Payload(1 + i % 40, i), i), nullptr) << i;
+  }
+  EXPECT_EQ(Push(Payload(8, 999), 999), nullptr) << "the 500th push finds the ring full";
+  for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
+    Bytes bytes;
+    int tag = -1;
+    NetSocket* owner = nullptr;
+    ASSERT_TRUE(Pop(&bytes, &tag, &owner)) << i;
+    EXPECT_EQ(bytes, Payload(1 + i % 40, i));
+    EXPECT_EQ(tag, i);
+    EXPECT_EQ(owner, owner_);
+  }
+  Bytes bytes;
+  int tag;
+  EXPECT_FALSE(Pop(&bytes, &tag));
+}
+
+TEST_F(NetQueue, WrapsAroundTheRing) {
+  for (int round = 0; round < 3 * PacketQueue::kSlotCount; ++round) {
+    ASSERT_NE(Push(Payload(16, round), round), nullptr);
+    ASSERT_NE(Push(Payload(16, round + 1), round + 1), nullptr);
+    Bytes bytes;
+    int tag;
+    ASSERT_TRUE(Pop(&bytes, &tag));
+    EXPECT_EQ(tag, round);
+    ASSERT_TRUE(Pop(&bytes, &tag));
+    EXPECT_EQ(tag, round + 1);
+    EXPECT_EQ(bytes, Payload(16, round + 1));
+  }
+}
+
+TEST_F(NetQueue, RefusesWhatItCannotHold) {
+  Bytes full(kNetPacketSize, 0x5A);
+  EXPECT_EQ(queue_->Push(nullptr, full.data(), 4, 0), nullptr);
+  EXPECT_EQ(queue_->Push(owner_, nullptr, 4, 0), nullptr);
+  EXPECT_EQ(queue_->Push(owner_, full.data(), -1, 0), nullptr);
+  EXPECT_EQ(queue_->Push(owner_, full.data(), kNetPacketSize + 1, 0), nullptr);
+  EXPECT_NE(queue_->Push(owner_, full.data(), kNetPacketSize, 0), nullptr) << "a whole slot";
+
+  BYTE out[kNetPacketSize];
+  NetSocket* owner;
+  int length;
+  int tag;
+  EXPECT_FALSE(queue_->Pop(nullptr, out, &length, &tag));
+  EXPECT_FALSE(queue_->Pop(&owner, nullptr, &length, &tag));
+  EXPECT_FALSE(queue_->Pop(&owner, out, nullptr, &tag));
+  EXPECT_FALSE(queue_->Pop(&owner, out, &length, nullptr));
+  ASSERT_TRUE(queue_->Pop(&owner, out, &length, &tag)) << "failed pops take nothing";
+  EXPECT_EQ(length, kNetPacketSize);
+}
+
+TEST_F(NetQueue, DropOldestKeepsTheBytesOfTheDroppedSlot) {
+  EXPECT_FALSE(queue_->DropOldest());
+  BYTE* first = Push(Payload(32, 1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(Push(Payload(32, 2)), nullptr);
+  EXPECT_TRUE(queue_->DropOldest());
+  EXPECT_EQ(Bytes(first, first + 32), Payload(32, 1)) << "a dropped copy stays until its slot is reused";
+  Bytes bytes;
+  int tag;
+  ASSERT_TRUE(Pop(&bytes, &tag));
+  EXPECT_EQ(bytes, Payload(32, 2));
+  EXPECT_FALSE(queue_->DropOldest());
+}
+
+TEST_F(NetQueue, SlotsHoldNothingBeyondTheirPacket) {
+  // Fill every slot with a long packet, then pass short ones through the same slots.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
+      BYTE* stored = Push(round == 0 ? Bytes(3000, 0xAB) : Payload(10, i), i);
+      ASSERT_NE(stored, nullptr);
+      if (round == 1) {
+        EXPECT_EQ(Bytes(stored + 10, stored + kNetPacketSize), Bytes(kNetPacketSize - 10, 0)) << i;
+      }
+      ASSERT_TRUE(queue_->DropOldest());
+    }
+  }
+}
+
+TEST_F(NetQueue, ClearEmptiesAndRestarts) {
+  for (int i = 0; i < 10; ++i) Push(Payload(20, i), i);
+  queue_->Clear();
+  Bytes bytes;
+  int tag;
+  EXPECT_FALSE(Pop(&bytes, &tag));
+  EXPECT_FALSE(queue_->DropOldest());
+  for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) ASSERT_NE(Push(Payload(4, i), i), nullptr);
+  EXPECT_EQ(Push(Payload(4, 0)), nullptr);
+}
+
+}  // namespace

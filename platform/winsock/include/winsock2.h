@@ -1,0 +1,148 @@
+// Windows Sockets 2 over POSIX sockets: the calls, types and codes the game's network
+// layer makes. Address records (sockaddr_in, in_addr), byte-order helpers (htons,
+// ntohs), inet_addr and inet_ntoa, and the protocol constants (AF_INET, SOCK_STREAM,
+// IPPROTO_TCP, TCP_NODELAY, SOL_SOCKET, SO_SNDBUF, SO_RCVBUF) are the C library's, which
+// carry the same names, layouts and meanings.
+//
+// How the emulation behaves:
+// - Sockets are non-blocking underneath. WSAConnect still returns only once the
+//   connection is made or has failed, but never waits longer than about 10 seconds.
+// - WSASend writes the whole buffer before it returns (waiting at most the same bound
+//   for room in the kernel's buffer); a peer that is gone yields an error, never SIGPIPE.
+// - An overlapped WSARecv completes at once when data is waiting; otherwise it stays
+//   pending and is completed by WSAWaitForMultipleEvents, which watches every pending
+//   receive of the process while it waits. A completion stores its result in the
+//   OVERLAPPED record and sets the record's event.
+// - closesocket completes a receive still pending on the socket with
+//   WSA_OPERATION_ABORTED. WSACleanup closes every socket still open.
+// - Socket handles are never reused, so a stale handle can never reach another socket.
+// - SO_SNDBUF and SO_RCVBUF of 0 are accepted and ignored (the kernel keeps its buffers).
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <windows.h>
+
+typedef UINT_PTR SOCKET;
+#define INVALID_SOCKET (static_cast<SOCKET>(~static_cast<SOCKET>(0)))
+#define SOCKET_ERROR (-1)
+
+typedef unsigned int GROUP;
+
+// ---- result codes (WSAGetLastError) ----
+#define WSA_INVALID_HANDLE 6
+#define WSA_INVALID_PARAMETER 87
+#define WSA_OPERATION_ABORTED 995
+#define WSA_IO_INCOMPLETE 996
+#define WSA_IO_PENDING 997
+#define WSAEACCES 10013
+#define WSAEFAULT 10014
+#define WSAEINVAL 10022
+#define WSAEMFILE 10024
+#define WSAEWOULDBLOCK 10035
+#define WSAEINPROGRESS 10036
+#define WSAEALREADY 10037
+#define WSAENOTSOCK 10038
+#define WSAEOPNOTSUPP 10045
+#define WSAEAFNOSUPPORT 10047
+#define WSAEADDRINUSE 10048
+#define WSAEADDRNOTAVAIL 10049
+#define WSAENETDOWN 10050
+#define WSAENETUNREACH 10051
+#define WSAECONNABORTED 10053
+#define WSAECONNRESET 10054
+#define WSAENOBUFS 10055
+#define WSAEISCONN 10056
+#define WSAENOTCONN 10057
+#define WSAESHUTDOWN 10058
+#define WSAETIMEDOUT 10060
+#define WSAECONNREFUSED 10061
+#define WSAEHOSTUNREACH 10065
+#define WSAVERNOTSUPPORTED 10092
+#define WSANOTINITIALISED 10093
+
+// ---- start-up ----
+struct WSADATA {
+  WORD wVersion;
+  WORD wHighVersion;
+};
+typedef WSADATA* LPWSADATA;
+
+// Returns 0, or the error code itself (WSAVERNOTSUPPORTED, WSAEFAULT). Versions 1.0 to 2.2
+// are offered; every successful call needs its WSACleanup.
+int WSAStartup(WORD version_requested, LPWSADATA data);
+// The last cleanup closes every socket still open.
+int WSACleanup();
+int WSAGetLastError();
+
+// ---- sockets ----
+#define WSA_FLAG_OVERLAPPED 0x01u
+
+#define SD_RECEIVE 0
+#define SD_SEND 1
+#define SD_BOTH 2
+
+struct WSAPROTOCOL_INFO;
+typedef WSAPROTOCOL_INFO* LPWSAPROTOCOL_INFO;
+struct QOS;
+typedef QOS* LPQOS;
+
+struct WSABUF {
+  ULONG len;
+  CHAR* buf;
+};
+typedef WSABUF* LPWSABUF;
+
+// Protocol information and groups are not offered: pass null and 0.
+SOCKET WSASocket(int family, int type, int protocol, LPWSAPROTOCOL_INFO info, GROUP group, DWORD flags);
+// Connect data and quality of service are not offered: pass null.
+int WSAConnect(SOCKET socket, const sockaddr* name, int name_length, LPWSABUF caller_data, LPWSABUF callee_data,
+               LPQOS socket_qos, LPQOS group_qos);
+int setsockopt(SOCKET socket, int level, int name, const char* value, int length);
+int shutdown(SOCKET socket, int how);
+int closesocket(SOCKET socket);
+
+// ---- overlapped operations ----
+struct OVERLAPPED {
+  ULONG_PTR Internal;      // status of the operation
+  ULONG_PTR InternalHigh;  // bytes transferred
+  DWORD Offset;
+  DWORD OffsetHigh;
+  HANDLE hEvent;
+};
+typedef OVERLAPPED WSAOVERLAPPED;
+typedef WSAOVERLAPPED* LPWSAOVERLAPPED;
+typedef void (*LPWSAOVERLAPPED_COMPLETION_ROUTINE)(DWORD error, DWORD transferred, LPWSAOVERLAPPED overlapped,
+                                                   DWORD flags);
+
+// Receives and sends take one buffer and an OVERLAPPED record; completion routines are not
+// offered (pass null). One receive may be pending per socket.
+int WSARecv(SOCKET socket, LPWSABUF buffers, DWORD buffer_count, LPDWORD received, LPDWORD flags,
+            LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+int WSASend(SOCKET socket, LPWSABUF buffers, DWORD buffer_count, LPDWORD sent, DWORD flags, LPWSAOVERLAPPED overlapped,
+            LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+// Reports a completed operation; a pending one gives FALSE with WSA_IO_INCOMPLETE. Waiting
+// is not offered: pass FALSE.
+BOOL WSAGetOverlappedResult(SOCKET socket, LPWSAOVERLAPPED overlapped, LPDWORD transferred, BOOL wait, LPDWORD flags);
+
+// ---- events (manual reset) ----
+typedef HANDLE WSAEVENT;
+#define WSA_INVALID_EVENT (static_cast<WSAEVENT>(nullptr))
+#define WSA_MAXIMUM_WAIT_EVENTS 64u
+#define WSA_INFINITE INFINITE
+#define WSA_WAIT_EVENT_0 0u
+#define WSA_WAIT_TIMEOUT 0x102u
+#define WSA_WAIT_FAILED 0xFFFFFFFFu
+
+WSAEVENT WSACreateEvent();
+BOOL WSACloseEvent(WSAEVENT event);
+BOOL WSASetEvent(WSAEVENT event);
+BOOL WSAResetEvent(WSAEVENT event);
+// Waits for any one of 1 to 64 events and returns WSA_WAIT_EVENT_0 plus the lowest index
+// that is set. Waiting for all of them is not offered (pass FALSE); there are no alerts.
+DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_all, DWORD timeout, BOOL alertable);
+
+#include "winsock/bxwinsock.h"

@@ -1,0 +1,105 @@
+// Overlapped receives and sends, and reading their results.
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "socket_state.h"
+
+using namespace bxsock;
+
+int WSARecv(SOCKET handle, LPWSABUF buffers, DWORD buffer_count, LPDWORD received, LPDWORD flags,
+            LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
+  if (buffers == nullptr || flags == nullptr || overlapped == nullptr) return Fail(WSAEFAULT);
+  if (buffer_count != 1 || routine != nullptr) return Fail(WSAEINVAL);
+  State& state = GetState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  auto found = state.sockets.find(handle);
+  if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
+  SocketObject& socket = *found->second;
+  if (socket.receive_pending) return Fail(WSAEINVAL);
+  for (;;) {
+    ssize_t count = ::recv(socket.fd, buffers->buf, buffers->len, MSG_DONTWAIT);
+    if (count >= 0) {
+      // Data (or the peer's close) was waiting: the receive completes at once.
+      CompleteLocked(state, overlapped, 0, static_cast<ULONG_PTR>(count));
+      if (received != nullptr) *received = static_cast<DWORD>(count);
+      *flags = 0;
+      return 0;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) {
+      SetErrorFromErrno(errno);
+      return SOCKET_ERROR;
+    }
+    overlapped->Internal = kStatusPending;
+    overlapped->InternalHigh = 0;
+    socket.receive_pending = true;
+    socket.receive_buffer = buffers->buf;
+    socket.receive_length = buffers->len;
+    socket.receive_overlapped = overlapped;
+    WakeWaitersLocked(state);
+    return Fail(WSA_IO_PENDING);
+  }
+}
+
+int WSASend(SOCKET handle, LPWSABUF buffers, DWORD buffer_count, LPDWORD sent, DWORD flags, LPWSAOVERLAPPED overlapped,
+            LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
+  if (buffers == nullptr) return Fail(WSAEFAULT);
+  if (buffer_count != 1 || routine != nullptr) return Fail(WSAEINVAL);
+  if (flags != 0) return Fail(WSAEOPNOTSUPP);
+  SocketRef socket = FindSocket(handle);
+  if (!socket) return SOCKET_ERROR;
+  int injected = 0;
+  if (TakeInjectedSendFailure(&injected)) return Fail(injected);
+  // The whole buffer is written before the call returns, so the caller's bytes are never
+  // read after it; MSG_NOSIGNAL turns a vanished peer into an error instead of SIGPIPE.
+  const CHAR* data = buffers->buf;
+  size_t left = buffers->len;
+  while (left > 0) {
+    ssize_t count = ::send(socket->fd, data, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count > 0) {
+      data += count;
+      left -= static_cast<size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) {
+      if (!WaitReady(socket->fd, POLLOUT)) return SOCKET_ERROR;
+      continue;
+    }
+    SetErrorFromErrno(count < 0 ? errno : EPIPE);
+    return SOCKET_ERROR;
+  }
+  if (sent != nullptr) *sent = buffers->len;
+  if (overlapped != nullptr) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    CompleteLocked(state, overlapped, 0, buffers->len);
+  }
+  return 0;
+}
+
+BOOL WSAGetOverlappedResult(SOCKET, LPWSAOVERLAPPED overlapped, LPDWORD transferred, BOOL wait, LPDWORD flags) {
+  if (overlapped == nullptr || transferred == nullptr || flags == nullptr) {
+    Fail(WSAEFAULT);
+    return FALSE;
+  }
+  if (wait) {
+    Fail(WSAEINVAL);
+    return FALSE;
+  }
+  State& state = GetState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (overlapped->Internal == kStatusPending) {
+    SetLastError(WSA_IO_INCOMPLETE);
+    return FALSE;
+  }
+  *transferred = static_cast<DWORD>(overlapped->InternalHigh);
+  *flags = 0;
+  if (overlapped->Internal != 0) {
+    SetLastError(static_cast<DWORD>(overlapped->Internal));
+    return FALSE;
+  }
+  return TRUE;
+}

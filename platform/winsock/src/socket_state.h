@@ -1,0 +1,92 @@
+// The process-wide state of the socket layer: the table of open sockets with their
+// pending receives, the events, and the wake-up through which a thread asleep in
+// WSAWaitForMultipleEvents learns that the set of pending receives changed.
+//
+// One lock guards everything here, including every write into an OVERLAPPED record,
+// so a completion and the program reading its result never race.
+//
+// An event's state is kept here; its eventfd only wakes threads asleep in poll. The
+// eventfd carries a count (`armed`) only when the event was set while some thread was
+// in poll, so setting, testing and resetting events costs no system call while nobody
+// sleeps, which is the case while a stream of receives keeps completing at once.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include <winsock2.h>
+
+namespace bxsock {
+
+// Status kept in OVERLAPPED::Internal while an operation is in flight.
+constexpr ULONG_PTR kStatusPending = 0x103;
+
+// One open socket. The descriptor is closed when the last holder lets go, so a call
+// working on it in another thread never sees its number handed to a new descriptor.
+struct SocketObject {
+  explicit SocketObject(int descriptor) : fd(descriptor) {}
+  ~SocketObject();
+  SocketObject(const SocketObject&) = delete;
+  SocketObject& operator=(const SocketObject&) = delete;
+
+  const int fd;
+  // The pending receive, valid while receive_pending is set.
+  bool receive_pending = false;
+  CHAR* receive_buffer = nullptr;
+  ULONG receive_length = 0;
+  LPWSAOVERLAPPED receive_overlapped = nullptr;
+};
+
+using SocketRef = std::shared_ptr<SocketObject>;
+
+struct EventSlot {
+  bool live = false;
+  bool signaled = false;
+  bool armed = false;
+};
+
+struct State {
+  std::mutex lock;
+  int startups = 0;
+  SOCKET next_handle = 0x100;
+  std::unordered_map<SOCKET, SocketRef> sockets;
+  std::vector<EventSlot> events;  // by eventfd descriptor
+  int poll_waiters = 0;           // threads in (or about to enter) poll
+  int wake_fd = -1;               // written when the pending receives change
+};
+
+State& GetState();
+
+// The Windows Sockets code for errno `error`.
+int CodeFromErrno(int error);
+// Maps errno to the Windows Sockets code and stores it as the last error.
+void SetErrorFromErrno(int error);
+// Stores `code` as the last error and returns SOCKET_ERROR.
+int Fail(int code);
+
+// The socket behind `handle`, or null (with WSAENOTSOCK stored). Takes the lock.
+SocketRef FindSocket(SOCKET handle);
+
+// Under the lock: the descriptor behind a live event handle, or -1.
+int EventDescriptorLocked(const State& state, WSAEVENT event);
+// Under the lock: sets an event (when it is live), waking threads asleep in poll.
+void SignalLocked(State& state, HANDLE event);
+// Under the lock: stores a result in `overlapped` and sets its event.
+void CompleteLocked(State& state, LPWSAOVERLAPPED overlapped, ULONG_PTR status, ULONG_PTR bytes);
+// Under the lock: ends the socket's pending receive with `status` (no bytes).
+void AbortReceiveLocked(State& state, SocketObject& socket, ULONG_PTR status);
+// Under the lock: wakes threads asleep in WSAWaitForMultipleEvents so they rebuild their
+// watch lists.
+void WakeWaitersLocked(const State& state);
+
+// The bound of connect and send waits, in milliseconds.
+DWORD WaitBound();
+// True (with the code) when a test has asked for this send to fail.
+bool TakeInjectedSendFailure(int* code);
+// Waits until `fd` reports one of `events` (poll flags) or the wait bound has passed;
+// false with WSAETIMEDOUT (or the poll error) stored when it did not.
+bool WaitReady(int fd, short events);
+
+}  // namespace bxsock

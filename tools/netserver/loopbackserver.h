@@ -1,0 +1,94 @@
+// A TCP server on 127.0.0.1 with a kernel-chosen port that speaks the game's packet
+// framing, for the tests and benchmarks of the network layer. It serves one client at a
+// time (a new connection replaces the old one), records every byte and every whole
+// packet it receives, and sends packets or raw bytes on request: in one write, cut at
+// chosen byte offsets with pauses between the pieces, or many packets at once. It can
+// close the client's connection gracefully or abortively.
+//
+// With a header mask set, the word of every packet it frames is masked and the word of
+// every packet it receives is unmasked, as the game server does on the game connection.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+struct FramedPacket {
+  uint32_t word;  // unmasked
+  int id;
+  int counter;
+  Bytes payload;  // as many bytes as the word declares
+};
+
+class LoopbackServer {
+ public:
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  // Binds 127.0.0.1 port 0, listens and starts serving; false when that fails.
+  bool Start();
+  uint16_t Port() const { return port_; }
+  static const char* Address() { return "127.0.0.1"; }
+  void SetHeaderMask(uint32_t mask);
+
+  // One packet as it travels: the word (id, payload length, counter; XORed with `mask`),
+  // then the payload.
+  static Bytes Frame(int id, const Bytes& payload, uint32_t mask = 0, int counter = 0);
+  // A packet framed with this server's mask.
+  Bytes FramePacket(int id, const Bytes& payload) const;
+
+  // Connections accepted since the start, and a wait until there are `count` of them.
+  int Accepted();
+  bool WaitForAccepted(int count, int timeout_ms);
+  // Waits until the current client has closed its connection (or none is left).
+  bool WaitForDisconnect(int timeout_ms);
+  bool HasClient();
+
+  // Writes to the current client; false when there is none or the write failed.
+  bool Send(const Bytes& bytes);
+  bool SendPacket(int id, const Bytes& payload);
+  // Writes bytes[0, cuts[0]), bytes[cuts[0], cuts[1]), ... and the rest, pausing
+  // `pause_ms` between pieces so each arrives in a read of its own.
+  bool SendSplit(const Bytes& bytes, const std::vector<size_t>& cuts, int pause_ms = 3);
+  // Closes the client's connection: Drop with an orderly close, Abort with a reset.
+  void Drop();
+  void Abort();
+
+  bool WaitForPackets(size_t count, int timeout_ms);
+  std::vector<FramedPacket> Packets();
+  Bytes ReceivedBytes();
+  void ClearReceived();
+
+ private:
+  struct Session;
+
+  void Serve();
+  void Accept();
+  void Read(const std::shared_ptr<Session>& session);
+  void ParseLocked();
+  std::shared_ptr<Session> TakeClient();
+  void Wake();
+
+  int listen_fd_ = -1;
+  int wake_fd_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+  bool stopping_ = false;
+
+  mutable std::mutex lock_;
+  std::condition_variable changed_;
+  std::shared_ptr<Session> client_;
+  int accepted_ = 0;
+  uint32_t mask_ = 0;
+  Bytes received_;
+  Bytes unparsed_;
+  std::vector<FramedPacket> packets_;
+};

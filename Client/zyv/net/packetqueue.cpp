@@ -2,13 +2,18 @@
 
 #include <cstring>
 
-PacketQueue::PacketQueue() : m_nRead(0), m_nWrite(0) { memset(m_aSlots, 0, sizeof(m_aSlots)); }
+PacketQueue::PacketQueue() : m_nRead(0), m_nWriteSeen(0), m_nWrite(0), m_nReadSeen(0) {
+  memset(m_aSlots, 0, sizeof(m_aSlots));
+}
 
 BYTE* PacketQueue::Push(NetSocket* owner, const BYTE* bytes, int length, int tag) {
   if (owner == nullptr || bytes == nullptr || length < 0 || length > kNetPacketSize) return nullptr;
-  NetLockGuard guard(m_Lock);
-  int next = (m_nWrite + 1) % kSlotCount;
-  if (next == m_nRead) return nullptr;
+  int write = m_nWrite.load(std::memory_order_relaxed);
+  int next = (write + 1) % kSlotCount;
+  if (next == m_nReadSeen) {
+    m_nReadSeen = m_nRead.load(std::memory_order_acquire);
+    if (next == m_nReadSeen) return nullptr;
+  }
   PacketSlot& slot = m_aSlots[next];
   // Slots are zero beyond their length; clearing only what the previous packet left
   // keeps that without wiping 4096 bytes per packet.
@@ -17,35 +22,41 @@ BYTE* PacketQueue::Push(NetSocket* owner, const BYTE* bytes, int length, int tag
   slot.owner = owner;
   slot.length = length;
   slot.tag = tag;
-  m_nWrite = next;
+  m_nWrite.store(next, std::memory_order_release);
   return slot.bytes;
 }
 
 bool PacketQueue::Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag) {
   if (owner == nullptr || bytes == nullptr || length == nullptr || tag == nullptr) return false;
-  if (m_nRead.load(std::memory_order_relaxed) == m_nWrite.load(std::memory_order_relaxed)) return false;
-  NetLockGuard guard(m_Lock);
-  if (m_nRead == m_nWrite) return false;
-  int next = (m_nRead + 1) % kSlotCount;
+  int read = m_nRead.load(std::memory_order_relaxed);
+  if (!HoldsPacket(read)) return false;
+  int next = (read + 1) % kSlotCount;
   const PacketSlot& slot = m_aSlots[next];
   memcpy(bytes, slot.bytes, static_cast<size_t>(slot.length));
   *owner = slot.owner;
   *length = slot.length;
   *tag = slot.tag;
-  m_nRead = next;
+  m_nRead.store(next, std::memory_order_release);
   return true;
 }
 
 bool PacketQueue::DropOldest() {
-  NetLockGuard guard(m_Lock);
-  if (m_nRead == m_nWrite) return false;
-  m_nRead = (m_nRead + 1) % kSlotCount;
+  int read = m_nRead.load(std::memory_order_relaxed);
+  if (!HoldsPacket(read)) return false;
+  m_nRead.store((read + 1) % kSlotCount, std::memory_order_release);
   return true;
 }
 
 void PacketQueue::Clear() {
-  NetLockGuard guard(m_Lock);
   memset(m_aSlots, 0, sizeof(m_aSlots));
-  m_nRead = 0;
-  m_nWrite = 0;
+  m_nRead.store(0, std::memory_order_release);
+  m_nWrite.store(0, std::memory_order_release);
+  m_nReadSeen = 0;
+  m_nWriteSeen = 0;
+}
+
+bool PacketQueue::HoldsPacket(int read) {
+  if (read != m_nWriteSeen) return true;
+  m_nWriteSeen = m_nWrite.load(std::memory_order_acquire);
+  return read != m_nWriteSeen;
 }

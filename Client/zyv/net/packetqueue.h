@@ -1,4 +1,4 @@
-// The locked ring of whole packets between the network thread and the main thread,
+// The ring of whole packets between the network thread and the main thread,
 // also used by each socket to keep a copy of every packet it sends.
 #pragma once
 
@@ -6,7 +6,6 @@
 
 #include <atomic>
 
-#include "netlock.h"
 #include "shortheader.h"
 
 class NetSocket;
@@ -36,14 +35,24 @@ class PacketQueue {
   bool Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag);
   // Frees the oldest slot without touching its bytes; false when empty.
   bool DropOldest();
+  // Empties the ring; only while neither side is pushing or popping.
   void Clear();
 
  private:
+  // True when a packet waits at the slot after `read` (popping side).
+  bool HoldsPacket(int read);
+
   PacketSlot m_aSlots[kSlotCount];
-  // Changed only under the lock. Atomic so that a pop can see an empty queue without
-  // taking the lock: the main thread polling an empty queue then never holds up the
-  // network thread's pushes.
+  // One thread pushes and one thread pops (the network thread and the main thread for
+  // received packets; the main thread alone for sent copies), so the ring needs no lock:
+  // each side publishes its index with a release store and reads the other's with an
+  // acquire load. The indices are kept a cache line apart, and each side keeps its
+  // last view of the other's index, reading the shared one again only when the ring
+  // looks full (pushing) or empty (popping).
+  char m_abPadRead[64];
   std::atomic<int> m_nRead;
+  int m_nWriteSeen;  // popping side's view of m_nWrite
+  char m_abPadWrite[64];
   std::atomic<int> m_nWrite;
-  NetLock m_Lock;
+  int m_nReadSeen;  // pushing side's view of m_nRead
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "net_test_support.h"
 #include "packetqueue.h"
@@ -118,6 +122,41 @@ TEST_F(NetQueue, ClearEmptiesAndRestarts) {
   EXPECT_FALSE(queue_->DropOldest());
   for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) ASSERT_NE(Push(Payload(4, i), i), nullptr);
   EXPECT_EQ(Push(Payload(4, 0)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// One thread pushes while another pops, as the network thread and the main thread do:
+// every packet that was accepted comes out once, whole and in order.
+TEST_F(NetQueue, OnePusherAndOnePopperRunConcurrently) {
+  constexpr int kPackets = 20000;
+  std::vector<bool> accepted(kPackets, false);
+  std::atomic<bool> done{false};
+  std::thread pusher([&] {
+    for (int i = 0; i < kPackets; ++i) accepted[i] = Push(Payload(1 + i % 300, i), i) != nullptr;
+    done = true;
+  });
+  int last_tag = -1;
+  int popped = 0;
+  for (;;) {
+    bool finished = done;  // read before popping: after it, nothing more is pushed
+    Bytes bytes;
+    int tag = -1;
+    if (Pop(&bytes, &tag)) {
+      EXPECT_GT(tag, last_tag) << "packets come out in order";
+      EXPECT_EQ(bytes, Payload(1 + tag % 300, tag));
+      last_tag = tag;
+      ++popped;
+    } else if (finished) {
+      break;
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  pusher.join();
+  EXPECT_EQ(popped, static_cast<int>(std::count(accepted.begin(), accepted.end(), true)));
 }
 
 }  // namespace

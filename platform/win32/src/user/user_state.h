@@ -1,0 +1,127 @@
+// The state behind the window and input calls: window classes, windows, the message
+// queues of the threads and the key states, all guarded by one lock. Window
+// procedures are always called with the lock released.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace bxuser {
+
+std::mutex& StateLock();
+
+// ---- the display ----
+// Opens SDL's video once (on the first thread that asks); false when there is no display.
+bool EnsureVideo();
+// True on the thread that opened the display, the only one that may read its events.
+bool OnVideoThread();
+
+// ---- classes and windows ----
+struct WindowClass {
+  ATOM atom = 0;
+  std::u16string folded_name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  int windows = 0;
+};
+
+struct Window {
+  HWND handle = nullptr;
+  ATOM class_atom = 0;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  HINSTANCE instance = nullptr;
+  DWORD thread = 0;
+  SDL_Window* sdl = nullptr;
+  Uint32 sdl_id = 0;
+  POINT client_origin{};  // screen position of the client area
+  SIZE client_size{};
+  bool minimized = false;
+  bool needs_paint = false;
+  bool destroying = false;
+};
+
+// Lookups under StateLock(); null when there is none.
+Window* FindWindowLocked(HWND window);
+Window* FindWindowBySdlIdLocked(Uint32 sdl_id);
+WindowClass* FindClassLocked(ATOM atom);
+std::vector<Window*> AllWindowsLocked();
+// The first window of the thread (and of `filter` unless null) that needs painting.
+Window* WindowToPaintLocked(DWORD thread, HWND filter);
+
+// The procedure of a live window, or null.
+WNDPROC WindowProcOf(HWND window);
+// Calls the window's procedure with the lock released; 0 for a dead window.
+LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Frame sizes around the client area of a style.
+RECT NonClientInsets(DWORD style, bool menu);
+
+// ---- activation ----
+// Makes `window` the active window; the first activation of the application sends it
+// WM_ACTIVATEAPP(TRUE).
+void ActivateWindow(HWND window);
+// Sends WM_ACTIVATEAPP(FALSE) to the active window when the application was active.
+void DeactivateApplication();
+// The active window, else the first window of the calling thread (keyboard input
+// without a window goes there).
+HWND KeyboardTarget();
+void ForgetWindowActivation(HWND window);
+
+// ---- message queues ----
+struct QueuedMessage {
+  MSG msg{};
+  // Delivered to the procedure inside PeekMessageW, in queue order, never returned.
+  bool sent = false;
+  // The side-specific key (VK_LSHIFT...) behind a generic VK_SHIFT, VK_CONTROL or VK_MENU.
+  BYTE side_key = 0;
+  // Characters typed by a key-down, for TranslateMessage.
+  std::u16string chars;
+};
+
+// Appends to the queue of the window's thread (of `thread` for a null window).
+void Enqueue(DWORD thread, QueuedMessage message);
+// Puts messages, in their order, before everything the thread's queue holds: what a
+// thread posts itself goes before the input still waiting.
+void EnqueueFirst(DWORD thread, std::vector<QueuedMessage> messages);
+// Adds typed characters to the last queued key-down of the thread when it is still
+// waiting; false when there is none.
+bool AttachCharactersToLastKeyDown(DWORD thread, const std::u16string& chars);
+void DropMessagesOfWindow(HWND window);
+
+// ---- SDL events ----
+// Turns every waiting SDL event into messages (video thread only; not re-entrant).
+void PumpSdlEvents();
+
+// ---- key states ----
+void SetAsyncKey(int key, bool down);
+bool AsyncKeyDown(int key);
+// The MK_* flags of the buttons and of Shift and Control as they are now.
+WPARAM AsyncMouseKeyFlags();
+// Updates this thread's key state from an input message taken from its queue.
+void UpdateThreadKeyState(const QueuedMessage& message);
+
+// ---- cursors ----
+// Applies the confinement to a new window.
+void ApplyClipToWindow(HWND window);
+void ReleaseCaptureOf(HWND window);
+// The last screen position the mouse was seen at (stamped on queued messages).
+POINT KnownCursorPosition();
+POINT KnownCursorPositionLocked();
+void NoteCursorPosition(POINT point);
+
+// ---- text ----
+std::string Utf8FromWide(LPCWSTR text);
+std::u16string WideFromUtf8(const char* text);
+
+}  // namespace bxuser

@@ -1,0 +1,299 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "../../src/user/icon_file.h"
+
+namespace {
+
+// One image of an icon or cursor file to build: colours top to bottom, and the
+// transparency mask (true = transparent).
+struct ImageSpec {
+  int width;
+  int height;
+  int bits;
+  std::vector<uint32_t> argb;
+  std::vector<bool> transparent;
+  bool with_mask = true;
+  uint16_t hot_x = 0;
+  uint16_t hot_y = 0;
+};
+
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Pad(std::vector<uint8_t>& out, size_t from) {
+  while ((out.size() - from) % 4 != 0) out.push_back(0);
+}
+
+std::vector<uint8_t> EncodeImage(const ImageSpec& spec) {
+  std::vector<uint32_t> palette;
+  std::map<uint32_t, uint32_t> index;
+  if (spec.bits <= 8)
+    for (uint32_t colour : spec.argb)
+      if (index.emplace(colour & 0xFFFFFF, static_cast<uint32_t>(palette.size())).second)
+        palette.push_back(colour & 0xFFFFFF);
+  std::vector<uint8_t> out;
+  Put32(out, 40);
+  Put32(out, static_cast<uint32_t>(spec.width));
+  Put32(out, static_cast<uint32_t>(spec.height * 2));
+  Put16(out, 1);
+  Put16(out, static_cast<uint16_t>(spec.bits));
+  for (int i = 0; i < 4; ++i) Put32(out, 0);  // compression, image size, resolutions
+  Put32(out, static_cast<uint32_t>(palette.size()));
+  Put32(out, 0);
+  for (uint32_t colour : palette) Put32(out, colour);
+  for (int y = spec.height - 1; y >= 0; --y) {
+    size_t row = out.size();
+    uint32_t bit_buffer = 0;
+    int bit_count = 0;
+    for (int x = 0; x < spec.width; ++x) {
+      uint32_t colour = spec.argb[static_cast<size_t>(y) * spec.width + x];
+      if (spec.bits == 32) {
+        Put32(out, colour);
+      } else if (spec.bits == 24) {
+        out.push_back(static_cast<uint8_t>(colour));
+        out.push_back(static_cast<uint8_t>(colour >> 8));
+        out.push_back(static_cast<uint8_t>(colour >> 16));
+      } else {
+        bit_buffer = (bit_buffer << spec.bits) | index[colour & 0xFFFFFF];
+        bit_count += spec.bits;
+        if (bit_count == 8) {
+          out.push_back(static_cast<uint8_t>(bit_buffer));
+          bit_buffer = 0;
+          bit_count = 0;
+        }
+      }
+    }
+    if (bit_count > 0) out.push_back(static_cast<uint8_t>(bit_buffer << (8 - bit_count)));
+    Pad(out, row);
+  }
+  if (spec.with_mask) {
+    for (int y = spec.height - 1; y >= 0; --y) {
+      size_t row = out.size();
+      for (int x = 0; x < spec.width; x += 8) {
+        uint8_t byte = 0;
+        for (int b = 0; b < 8 && x + b < spec.width; ++b)
+          if (spec.transparent[static_cast<size_t>(y) * spec.width + x + b]) byte |= static_cast<uint8_t>(0x80 >> b);
+        out.push_back(byte);
+      }
+      Pad(out, row);
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> BuildFile(uint16_t type, const std::vector<ImageSpec>& images) {
+  std::vector<std::vector<uint8_t>> encoded;
+  for (const ImageSpec& image : images) encoded.push_back(EncodeImage(image));
+  std::vector<uint8_t> out;
+  Put16(out, 0);
+  Put16(out, type);
+  Put16(out, static_cast<uint16_t>(images.size()));
+  uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+  for (size_t i = 0; i < images.size(); ++i) {
+    out.push_back(static_cast<uint8_t>(images[i].width & 0xFF));
+    out.push_back(static_cast<uint8_t>(images[i].height & 0xFF));
+    out.push_back(0);
+    out.push_back(0);
+    Put16(out, type == 2 ? images[i].hot_x : 1);
+    Put16(out, type == 2 ? images[i].hot_y : static_cast<uint16_t>(images[i].bits));
+    Put32(out, static_cast<uint32_t>(encoded[i].size()));
+    Put32(out, offset);
+    offset += static_cast<uint32_t>(encoded[i].size());
+  }
+  for (const auto& image : encoded) out.insert(out.end(), image.begin(), image.end());
+  return out;
+}
+
+// A 9 x 3 picture (wider than a mask byte) in at most two colours, with two
+// transparent corners.
+ImageSpec Picture(int bits, uint32_t alpha = 0) {
+  ImageSpec spec{9, 3, bits, {}, {}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 9; ++x) {
+      spec.argb.push_back(alpha | ((x + y) % 2 ? 0x00FF8000u : 0x000040C0u));
+      spec.transparent.push_back((x == 0 && y == 0) || (x == 8 && y == 2));
+    }
+  return spec;
+}
+
+TEST(CursorFile, DecodesEveryColourDepth) {
+  for (int bits : {1, 4, 8, 24, 32}) {
+    ImageSpec spec = Picture(bits);
+    std::vector<uint8_t> file = BuildFile(1, {spec});
+    bxuser::CursorImage image;
+    ASSERT_TRUE(bxuser::ParseCursorFile(file.data(), file.size(), 32, &image)) << bits;
+    ASSERT_EQ(image.width, 9);
+    ASSERT_EQ(image.height, 3);
+    for (size_t i = 0; i < spec.argb.size(); ++i) {
+      uint32_t expected = spec.transparent[i] ? 0u : (spec.argb[i] | 0xFF000000u);
+      EXPECT_EQ(image.argb[i], expected) << bits << " bits, pixel " << i;
+    }
+    EXPECT_EQ(image.hot_x, 4) << "an icon has its hot spot in the middle";
+    EXPECT_EQ(image.hot_y, 1);
+  }
+}
+
+TEST(CursorFile, AlphaChannelWinsOverTheMaskAndMayStandAlone) {
+  ImageSpec spec = Picture(32, 0x80000000u);
+  spec.with_mask = false;
+  std::vector<uint8_t> file = BuildFile(1, {spec});
+  bxuser::CursorImage image;
+  ASSERT_TRUE(bxuser::ParseCursorFile(file.data(), file.size(), 32, &image));
+  EXPECT_EQ(image.argb, spec.argb);
+}
+
+TEST(CursorFile, PicksTheImageNearestTheCursorSizeAndKeepsTheHotSpot) {
+  auto solid = [](int side, int bits, uint32_t colour) {
+    ImageSpec spec{side, side, bits, std::vector<uint32_t>(side * side, colour), std::vector<bool>(side * side)};
+    spec.hot_x = 5;
+    spec.hot_y = 40;
+    return spec;
+  };
+  std::vector<uint8_t> file = BuildFile(
+      2, {solid(16, 32, 0x11), solid(32, 8, 0x22), solid(32, 32, 0x33), solid(48, 32, 0x44)});
+  bxuser::CursorImage image;
+  ASSERT_TRUE(bxuser::ParseCursorFile(file.data(), file.size(), 32, &image));
+  EXPECT_EQ(image.width, 32);
+  EXPECT_EQ(image.argb[0], 0xFF000033u) << "the deeper of the two 32 x 32 images";
+  EXPECT_EQ(image.hot_x, 5);
+  EXPECT_EQ(image.hot_y, 31) << "a hot spot outside the image is kept on its edge";
+}
+
+TEST(CursorFile, BrokenFilesAreRefused) {
+  const std::vector<uint8_t> good = BuildFile(1, {Picture(24)});
+  const size_t image = 6 + 16;
+  auto with = [&good](size_t at, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> file = good;
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<long>(at));
+    return file;
+  };
+  // The image cut to `bytes`, with the directory telling the new size.
+  auto cut = [&good](uint32_t bytes) {
+    std::vector<uint8_t> file(good.begin(), good.begin() + static_cast<long>(image + bytes));
+    for (int i = 0; i < 4; ++i) file[6 + 8 + i] = static_cast<uint8_t>(bytes >> (8 * i));
+    return file;
+  };
+  const uint32_t image_bytes = static_cast<uint32_t>(good.size() - image);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"shorter than the directory", {0, 0, 1, 0}},
+      {"reserved word set", with(0, {1, 0})},
+      {"unknown type", with(2, {3, 0})},
+      {"no images", with(4, {0, 0})},
+      {"directory longer than the file", with(4, {0xFF, 0})},
+      {"image beyond the end", with(6 + 12, {0xF0, 0xFF, 0, 0})},
+      {"image size beyond the end", with(6 + 8, {0xFF, 0xFF, 0, 0})},
+      {"header too small", with(image, {12, 0, 0, 0})},
+      {"header larger than the image", with(image, {0xFF, 0x0F, 0, 0})},
+      {"PNG image", with(image, {0x89, 'P', 'N', 'G'})},
+      {"zero width", with(image + 4, {0, 0, 0, 0})},
+      {"negative width", with(image + 4, {0xFF, 0xFF, 0xFF, 0xFF})},
+      {"odd double height", with(image + 8, {7, 0, 0, 0})},
+      {"too tall", with(image + 8, {0, 4, 0, 0})},
+      {"two planes", with(image + 12, {2, 0})},
+      {"16 bits", with(image + 14, {16, 0})},
+      {"compressed", with(image + 16, {1, 0, 0, 0})},
+      {"file cut inside the image", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+      {"colours cut short", cut(60)},
+      {"mask missing below 32 bits", cut(image_bytes - 12)},
+  };
+  for (const Case& c : cases) {
+    bxuser::CursorImage decoded;
+    EXPECT_FALSE(bxuser::ParseCursorFile(c.file.data(), c.file.size(), 32, &decoded)) << c.what;
+  }
+  bxuser::CursorImage whole;
+  EXPECT_TRUE(bxuser::ParseCursorFile(good.data(), good.size(), 32, &whole)) << "the file the cases start from";
+  std::vector<uint8_t> palette_overflow = BuildFile(1, {Picture(8)});
+  palette_overflow[image + 32] = 0;
+  palette_overflow[image + 33] = 2;  // 512 colours
+  bxuser::CursorImage decoded;
+  EXPECT_FALSE(bxuser::ParseCursorFile(palette_overflow.data(), palette_overflow.size(), 32, &decoded));
+}
+
+class CursorFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/bxcursorXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& file : files_) unlink(file.c_str());
+    rmdir(folder_.c_str());
+  }
+  // Writes the file and names it with Windows separators.
+  std::u16string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    files_.push_back(path);
+    std::u16string wide;
+    for (char c : folder_ + "\\" + name) wide.push_back(static_cast<char16_t>(c));
+    return wide;
+  }
+
+  std::string folder_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(CursorFiles, LoadingReportsMissingAndBrokenFiles) {
+  std::u16string good = Write("good.ico", BuildFile(1, {Picture(32, 0xFF000000u)}));
+  std::u16string broken = Write("broken.ico", {0, 0, 1, 0});
+  HCURSOR cursor = LoadCursorFromFileW(good.c_str());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_TRUE(DestroyCursor(cursor));
+  EXPECT_FALSE(DestroyCursor(cursor));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_CURSOR_HANDLE);
+
+  EXPECT_EQ(LoadCursorFromFileW(broken.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_BAD_FORMAT);
+  EXPECT_EQ(LoadCursorFromFileW(u"/no/such/folder\\cursor.ico"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(CursorFiles, SetCursorAndTheDisplayCountDecideVisibility) {
+  HCURSOR from_file = LoadCursorFromFileW(Write("c.ico", BuildFile(1, {Picture(24)})).c_str());
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  ASSERT_NE(from_file, nullptr);
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), arrow) << "the system arrow is shared";
+  EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32513)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+
+  SetCursor(from_file);
+  EXPECT_EQ(SetCursor(arrow), from_file);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(SetCursor(nullptr), arrow);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "no cursor, nothing on the screen";
+  SetCursor(from_file);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+  EXPECT_EQ(SetCursor(reinterpret_cast<HCURSOR>(0x77)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_CURSOR_HANDLE);
+  EXPECT_TRUE(DestroyCursor(arrow)) << "shared cursors stay";
+  EXPECT_EQ(SetCursor(arrow), from_file);
+  EXPECT_TRUE(DestroyCursor(from_file));
+}
+
+}  // namespace

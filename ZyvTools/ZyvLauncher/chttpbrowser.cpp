@@ -29,6 +29,14 @@ int CHTTPBrowser::IsBusy() {
   return m_nBusy;
 }
 
+void CHTTPBrowser::Abort() {
+  // Stops the worker before the reply is touched.
+  m_pTransfer.reset();
+  if (m_nBusy == 0) return;
+  ClearReply();
+  EndReply();
+}
+
 void CHTTPBrowser::ClearReply() {
   m_vecReply.assign(1, '\0');
   m_vecReply.shrink_to_fit();

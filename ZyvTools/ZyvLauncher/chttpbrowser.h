@@ -30,6 +30,10 @@ class CHTTPBrowser : public CSingletonBase<CHTTPBrowser> {
   // The Content-Length of the current response, 0 when it has none.
   int GetExpectedSize() const { return m_nExpectedSize; }
 
+  // Ends the running request at once, as one that failed: the reply is empty and the
+  // downloader idle. Nothing happens when no request runs.
+  void Abort();
+
   // Applies to the requests started afterwards.
   void SetTransferOptions(const HttpTransferOptions& options) { m_Options = options; }
 

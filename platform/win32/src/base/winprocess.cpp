@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <strings.h>
 #include <system_error>
@@ -160,6 +161,24 @@ std::string AbsolutePath(const std::string& path) {
   return std::string(folder) + "/" + path;
 }
 
+// True when the file starts as an executable of this machine does (ELF).
+bool HoldsProgramImage(const std::string& path) {
+  char magic[4] = {};
+  FILE* file = fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  size_t read = fread(magic, 1, sizeof(magic), file);
+  fclose(file);
+  return read == sizeof(magic) && memcmp(magic, "\x7F" "ELF", 4) == 0;
+}
+
+// A program is runnable on the real platform by what it holds, not by a permission
+// bit: a program image the user owns but that was written as a plain file (a
+// downloaded, verified replacement moved into place) is made executable for its owner.
+void MakeOwnProgramRunnable(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & S_IXUSR) != 0 || info.st_uid != geteuid() || !S_ISREG(info.st_mode)) return;
+  if (HoldsProgramImage(path)) chmod(path.c_str(), info.st_mode | S_IXUSR);
+}
+
 HINSTANCE StartProgram(const std::string& program, LPCSTR parameters, LPCSTR directory) {
   struct stat info;
   if (stat(program.c_str(), &info) != 0) {
@@ -168,6 +187,7 @@ HINSTANCE StartProgram(const std::string& program, LPCSTR parameters, LPCSTR dir
     return ShellFailureFromErrno(errno);
   }
   if (S_ISDIR(info.st_mode)) return ShellFailure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  MakeOwnProgramRunnable(program, info);
 
   std::string folder;
   if (directory != nullptr) {

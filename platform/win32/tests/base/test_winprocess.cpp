@@ -118,6 +118,18 @@ TEST_F(ShellExecuteTest, FindsProgramsByWindowsPathsInTheirOwnWorkingFolder) {
   EXPECT_EQ(Read("Work/args.txt"), "two\n");
 }
 
+TEST_F(ShellExecuteTest, AProgramImageWrittenAsAPlainFileStillRuns) {
+  // A downloaded replacement is written without the execute bit; what it holds decides.
+  fs::copy_file("/bin/true", "Brallox.exe");
+  fs::permissions("Brallox.exe", fs::perms(0644));
+  EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "Brallox.exe", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
+  EXPECT_NE(fs::status("Brallox.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+
+  Write("notes.exe", "plain text", fs::perms(0644));
+  EXPECT_LE(Code(ShellExecuteA(nullptr, "open", "notes.exe", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
+  EXPECT_EQ(fs::status("notes.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
 TEST_F(ShellExecuteTest, ReportsWhatCannotBeStarted) {
   fs::create_directories("Folder");
   Write("plain.exe", "#!/bin/sh\n", fs::perms(0644));

@@ -1,0 +1,4 @@
+// The entry point of a dialog program; its work is its application object's.
+#include <afxwin.h>
+
+int main() { return AfxWinMain(); }

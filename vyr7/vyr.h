@@ -4,3 +4,8 @@
 #include "vyrdef.h"
 #include "vyrframework.h"
 #include "vyrinput.h"
+#include "vyrdevice.h"
+#include "vyrstate.h"
+#include "vyrbuffer.h"
+#include "vyrdeclaration.h"
+#include "vyrpixel.h"

@@ -29,10 +29,7 @@ vyr::DeviceSteps g_device{};
 int g_run_depth = 0;
 int g_callback_depth = 0;
 
-struct InCallback {
-  InCallback() { ++g_callback_depth; }
-  ~InCallback() { --g_callback_depth; }
-};
+using InCallback = vyr::CallbackScope;
 
 void RunInternalRenderPath() {
   if (g_device.render_path != nullptr) g_device.render_path();
@@ -88,6 +85,10 @@ DWORD CloseNow() {
 }  // namespace
 
 namespace vyr {
+
+CallbackScope::CallbackScope() { ++g_callback_depth; }
+
+CallbackScope::~CallbackScope() { --g_callback_depth; }
 
 VYRIFRAMEWORK* Framework() { return g_frame; }
 

@@ -19,6 +19,17 @@ struct DeviceSteps {
 };
 void SetDeviceSteps(const DeviceSteps* steps);
 
+// While one lives, VYRClose only asks the loop to close: the callbacks and the
+// device's event broadcasts run inside one, so what they call may end the program
+// without pulling the frame or the device from under their caller.
+class CallbackScope {
+ public:
+  CallbackScope();
+  ~CallbackScope();
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+};
+
 // The callbacks as the device calls them. While any callback runs, VYRClose only asks
 // for the close.
 int CallCreate();

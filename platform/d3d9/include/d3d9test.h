@@ -1,0 +1,20 @@
+// Hooks through which tests reach what the Direct3D layer only shows on real
+// hardware: a lost device, missing vertex processing, and the pixels drawn.
+#pragma once
+
+#include <d3d9.h>
+
+// Loses the device as switching away from a full-screen application does: Present
+// fails with `present_error` (D3DERR_DEVICELOST or D3DERR_DRIVERINTERNALERROR) and
+// draws do nothing; TestCooperativeLevel reports D3DERR_DEVICELOST `lost_checks` times,
+// then D3DERR_DEVICENOTRESET until a Reset succeeds; Reset fails with
+// D3DERR_DEVICELOST until then. D3DERR_INVALIDCALL for any other error code.
+HRESULT BxD3D9TestLoseDevice(IDirect3DDevice9* device, HRESULT present_error, UINT lost_checks);
+
+// The D3DCREATE_*_VERTEXPROCESSING flags that CreateDevice refuses from now on with
+// D3DERR_NOTAVAILABLE, as a machine without them does; 0 accepts all again.
+void BxD3D9TestRefuseVertexProcessing(DWORD behavior_flags);
+
+// Reads a rectangle of render target 0 into `pixels` as D3DCOLOR values, top row
+// first, `rect->right - rect->left` values per row.
+HRESULT BxD3D9TestReadRenderTarget(IDirect3DDevice9* device, const RECT* rect, D3DCOLOR* pixels);

@@ -1,0 +1,139 @@
+#include "buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "device.h"
+
+namespace bxd3d9 {
+
+BufferStorage::~BufferStorage() {
+  if (name_ != 0) glDeleteBuffers(1, &name_);
+}
+
+bool BufferStorage::Allocate() {
+  bytes_.reset(new (std::nothrow) BYTE[length_]());
+  if (bytes_ == nullptr) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenBuffers(1, &name_);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  glBufferData(GL_COPY_WRITE_BUFFER, length_, bytes_.get(), dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  return name_ != 0 && glGetError() == GL_NO_ERROR;
+}
+
+HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  if (data == nullptr) return D3DERR_INVALIDCALL;
+  *data = nullptr;
+  if (offset > length_) return D3DERR_INVALIDCALL;
+  if (size == 0) size = length_ - offset;
+  if (static_cast<uint64_t>(offset) + size > length_) return D3DERR_INVALIDCALL;
+  if ((flags & D3DLOCK_READONLY) == 0 && size > 0) {
+    if (dirty_begin_ == dirty_end_) {
+      dirty_begin_ = offset;
+      dirty_end_ = offset + size;
+    } else {
+      dirty_begin_ = std::min(dirty_begin_, offset);
+      dirty_end_ = std::max(dirty_end_, offset + size);
+    }
+    if ((flags & D3DLOCK_DISCARD) != 0 && dynamic_) discard_ = true;
+  }
+  ++locks_;
+  *data = bytes_.get() + offset;
+  return D3D_OK;
+}
+
+HRESULT BufferStorage::Unlock() {
+  if (locks_ == 0) return D3DERR_INVALIDCALL;
+  if (--locks_ > 0 || dirty_begin_ == dirty_end_) return D3D_OK;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  if (discard_) {
+    glBufferData(GL_COPY_WRITE_BUFFER, length_, bytes_.get(), GL_DYNAMIC_DRAW);
+  } else {
+    glBufferSubData(GL_COPY_WRITE_BUFFER, dirty_begin_, dirty_end_ - dirty_begin_, bytes_.get() + dirty_begin_);
+  }
+  dirty_begin_ = dirty_end_ = 0;
+  discard_ = false;
+  return D3D_OK;
+}
+
+// ---- vertex buffers ----
+
+VertexBuffer* VertexBuffer::Create(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) {
+  auto* buffer = new (std::nothrow) VertexBuffer(device, length, usage, fvf, pool);
+  if (buffer == nullptr) return nullptr;
+  if (!buffer->storage_.Allocate()) {
+    buffer->Release();
+    return nullptr;
+  }
+  return buffer;
+}
+
+VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : DeviceObject(device, Owner::kCaller, pool == D3DPOOL_DEFAULT),
+      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0),
+      usage_(usage),
+      fvf_(fvf),
+      pool_(pool) {}
+
+VertexBuffer::~VertexBuffer() {
+  device().MakeContextCurrent();
+  device().ForgetGlBuffer(storage_.name());
+}
+
+HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  return storage_.Lock(offset, size, data, flags);
+}
+
+HRESULT VertexBuffer::Unlock() {
+  device().MakeContextCurrent();
+  return storage_.Unlock();
+}
+
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* description) {
+  if (description == nullptr) return D3DERR_INVALIDCALL;
+  *description = D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage_, pool_, storage_.length(), fvf_};
+  return D3D_OK;
+}
+
+// ---- index buffers ----
+
+IndexBuffer* IndexBuffer::Create(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool) {
+  auto* buffer = new (std::nothrow) IndexBuffer(device, length, usage, format, pool);
+  if (buffer == nullptr) return nullptr;
+  if (!buffer->storage_.Allocate()) {
+    buffer->Release();
+    return nullptr;
+  }
+  return buffer;
+}
+
+IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+    : DeviceObject(device, Owner::kCaller, pool == D3DPOOL_DEFAULT),
+      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0),
+      usage_(usage),
+      format_(format),
+      pool_(pool) {}
+
+IndexBuffer::~IndexBuffer() {
+  device().MakeContextCurrent();
+  device().ForgetGlBuffer(storage_.name());
+}
+
+HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  return storage_.Lock(offset, size, data, flags);
+}
+
+HRESULT IndexBuffer::Unlock() {
+  device().MakeContextCurrent();
+  return storage_.Unlock();
+}
+
+HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* description) {
+  if (description == nullptr) return D3DERR_INVALIDCALL;
+  *description = D3DINDEXBUFFER_DESC{format_, D3DRTYPE_INDEXBUFFER, usage_, pool_, storage_.length()};
+  return D3D_OK;
+}
+
+}  // namespace bxd3d9

@@ -1,0 +1,185 @@
+// The Direct3D 9 device: one OpenGL context, a back buffer in a GL framebuffer
+// object (with rows from the top, as Direct3D addresses surfaces) that Present copies
+// into the window, the fixed-function states and the draws.
+#pragma once
+
+#include <memory>
+
+#include "buffer.h"
+#include "declaration.h"
+#include "gl_context.h"
+#include "pipeline_state.h"
+#include "surface.h"
+
+namespace bxd3d9 {
+
+class Direct3D;
+
+// Limits the device reports in its capabilities and enforces.
+constexpr DWORD kMaxPrimitiveCount = 0x555555;
+constexpr DWORD kMaxVertexIndex = 0xFFFFFF;
+
+class Device final : public IDirect3DDevice9 {
+ public:
+  // `focus_window` (or the parameters' device window) must be an OpenGL window of the
+  // window layer; the resolved parameters are written back.
+  static HRESULT Create(Direct3D& direct3d, HWND focus_window, D3DPRESENT_PARAMETERS* parameters,
+                        IDirect3DDevice9** out);
+
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  HRESULT TestCooperativeLevel() override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+  HRESULT Present(const RECT* source, const RECT* destination, HWND window_override, const RGNDATA* dirty) override;
+  HRESULT GetSwapChain(UINT index, IDirect3DSwapChain9** swap_chain) override;
+  HRESULT GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                             HANDLE* shared) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                            HANDLE* shared) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  IDirect3DVertexDeclaration9** declaration) override;
+
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+  HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+  HRESULT GetMaterial(D3DMATERIAL9* material) override;
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+  HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+  HRESULT LightEnable(DWORD index, BOOL enable) override;
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT min_vertex, UINT vertex_count,
+                               UINT start_index, UINT primitive_count) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices, UINT stride) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_vertex, UINT vertex_count, UINT primitive_count,
+                                 const void* indices, D3DFORMAT index_format, const void* vertices,
+                                 UINT stride) override;
+
+  // For the device's objects: GL calls need the context current.
+  void MakeContextCurrent() { context_->EnsureCurrent(); }
+  void CountResetBlocker(int delta) { reset_blockers_ += delta; }
+  // A GL buffer is about to be deleted: GL unbinds it and may hand its name out again.
+  void ForgetGlBuffer(GLuint buffer);
+
+  // Test hooks (d3d9test.h).
+  HRESULT LoseForTest(HRESULT present_error, UINT lost_checks);
+  HRESULT ReadRenderTarget(const RECT* rect, D3DCOLOR* pixels);
+
+ private:
+  enum class Loss { kNone, kLost, kNotReset };
+  struct Stream {
+    VertexBuffer* buffer = nullptr;
+    UINT offset = 0;
+    UINT stride = 0;
+  };
+  // Where a stream's vertices come from: a GL buffer and an offset in it, or user
+  // memory (buffer 0 and its address).
+  struct ArraySource {
+    GLuint buffer;
+    uintptr_t base;
+    UINT stride;
+  };
+  // Holds the Direct3D object for the device's whole life, released last.
+  struct Direct3DHold {
+    explicit Direct3DHold(Direct3D& direct3d);
+    ~Direct3DHold();
+    Direct3D& direct3d;
+  };
+
+  Device(Direct3D& direct3d, HWND window, std::unique_ptr<GlContext> context);
+  ~Device();
+
+  bool Initialize(const D3DPRESENT_PARAMETERS& parameters);
+  bool MakeTargets(const D3DPRESENT_PARAMETERS& parameters, Surface** color, Surface** depth);
+  void InstallTargets(Surface* color, Surface* depth);
+  void DestroyTargets();
+  void ApplyTargets();
+  // Every state back to its default and nothing bound but the back buffer.
+  void ResetState();
+  void UnbindInputs();
+
+  template <class Object>
+  void Rebind(Object*& slot, Object* object);
+  void UnbindStream(UINT stream);
+
+  const VertexLayout* CurrentLayout() const;
+  UINT StreamCapacity(const VertexLayout& layout) const;
+  // Binds the vertex arrays of the streams and brings GL up to date; null when the
+  // layout cannot be drawn (no position, a stream it reads unset or too short).
+  const VertexLayout* PrepareStreams();
+  // The layout of a user-memory draw: one stream of `stride` bytes per vertex.
+  const VertexLayout* PrepareUserMemory(const void* vertices, UINT stride);
+  void BindArrays(const VertexLayout& layout, const ArraySource* sources);
+  void SetClientArrays(DWORD enabled);
+  void BindArrayBuffer(GLuint buffer);
+  void BindElementBuffer(GLuint buffer);
+  bool CanRender() const { return loss_ == Loss::kNone; }
+
+  Direct3DHold direct3d_;
+  std::unique_ptr<GlContext> context_;
+  PipelineState pipeline_;
+  ULONG references_ = 1;
+  int reset_blockers_ = 0;
+
+  HWND focus_window_;
+  HWND device_window_;
+  D3DPRESENT_PARAMETERS parameters_{};
+  Loss loss_ = Loss::kNone;
+  HRESULT present_error_ = D3DERR_DEVICELOST;
+  UINT lost_checks_ = 0;
+  bool in_scene_ = false;
+
+  SwapChain* swap_chain_ = nullptr;
+  Surface* back_buffer_ = nullptr;
+  Surface* depth_stencil_ = nullptr;
+  Surface* render_target_ = nullptr;
+  GLuint draw_framebuffer_ = 0;
+  GLuint present_framebuffer_ = 0;
+  bool targets_dirty_ = true;
+
+  VertexDeclaration* declaration_ = nullptr;
+  DWORD fvf_ = 0;
+  VertexLayout fvf_layout_;
+  Stream streams_[kMaxStreams];
+  IndexBuffer* indices_ = nullptr;
+  bool arrays_dirty_ = true;
+  UINT capacity_ = 0;  // vertices the bound streams hold, valid while the arrays are
+  DWORD client_arrays_ = 0;
+  GLuint array_buffer_ = 0;
+  GLuint element_buffer_ = 0;
+};
+
+// Binds `object` in `slot`, letting go of what the slot held.
+template <class Object>
+void Device::Rebind(Object*& slot, Object* object) {
+  if (slot == object) return;
+  if (object != nullptr) object->Bind();
+  Object* previous = slot;
+  slot = object;
+  if (previous != nullptr) previous->Unbind();
+}
+
+}  // namespace bxd3d9

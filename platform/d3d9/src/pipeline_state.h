@@ -1,0 +1,105 @@
+// The fixed-function states of a device (render states, transforms, viewport,
+// lights, material, texture stages and samplers) and their GL form.
+//
+// Direct3D's conventions are mapped here once: GL rows hold the surface from its top
+// row down, so clip-space y is negated and the winding that Direct3D calls clockwise
+// is GL's counter-clockwise; clip depth 0..1 becomes GL's -1..1; geometry moves by half
+// a pixel so that pixel centres fall on integer coordinates; row-vector matrices load
+// as they are, since their memory order is GL's column order of the transposed matrix.
+#pragma once
+
+#include <array>
+#include <map>
+
+#include "declaration.h"
+#include "gl_api.h"
+
+namespace bxd3d9 {
+
+constexpr UINT kRenderStateCount = 256;
+constexpr UINT kTextureStages = 8;
+constexpr UINT kTextureStageStateCount = 33;
+constexpr UINT kSamplers = 16;
+constexpr UINT kSamplerStateCount = 14;
+constexpr UINT kMaxActiveLights = 8;
+
+class PipelineState {
+ public:
+  PipelineState() = default;
+  ~PipelineState();
+  PipelineState(const PipelineState&) = delete;
+  PipelineState& operator=(const PipelineState&) = delete;
+
+  // Builds the program that places pre-transformed vertices (context current).
+  bool Initialize();
+  // Every state back to Direct3D's default, the viewport over the whole target.
+  void Reset(UINT target_width, UINT target_height, bool depth_buffer);
+
+  HRESULT SetRenderState(DWORD state, DWORD value);
+  HRESULT GetRenderState(DWORD state, DWORD* value) const;
+  HRESULT SetTextureStageState(DWORD stage, DWORD type, DWORD value);
+  HRESULT GetTextureStageState(DWORD stage, DWORD type, DWORD* value) const;
+  HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value);
+  HRESULT GetSamplerState(DWORD sampler, DWORD type, DWORD* value) const;
+  HRESULT SetTransform(DWORD state, const D3DMATRIX* matrix);
+  HRESULT GetTransform(DWORD state, D3DMATRIX* matrix) const;
+  // The viewport must lie inside the render target.
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport, UINT target_width, UINT target_height);
+  void SetFullViewport(UINT target_width, UINT target_height);
+  const D3DVIEWPORT9& viewport() const { return viewport_; }
+  HRESULT SetMaterial(const D3DMATERIAL9* material);
+  HRESULT GetMaterial(D3DMATERIAL9* material) const;
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light);
+  HRESULT GetLight(DWORD index, D3DLIGHT9* light) const;
+  HRESULT LightEnable(DWORD index, BOOL enable);
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) const;
+
+  // Brings GL up to date for drawing geometry of `layout`.
+  void Apply(const VertexLayout& layout);
+  // GL's depth write mask was changed behind Apply's back (by a clear).
+  void ForgetDepthMask() { dirty_ |= kRaster; }
+
+ private:
+  enum Dirty : DWORD {
+    kViewport = 1u << 0,
+    kProjection = 1u << 1,
+    kModelView = 1u << 2,
+    kRaster = 1u << 3,
+    kLights = 1u << 4,
+    kLighting = 1u << 5,
+    kAll = 0xFFFFFFFFu,
+  };
+  struct Light {
+    D3DLIGHT9 light;
+    bool enabled;
+  };
+
+  void ApplyViewport();
+  void ApplyProjection();
+  void ApplyModelView();
+  void ApplyRaster();
+  void ApplyLights();
+  void ApplyLighting(bool vertex_diffuse);
+  void SelectProgram(bool pretransformed);
+
+  std::array<DWORD, kRenderStateCount> render_states_{};
+  std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStages> stage_states_{};
+  std::array<std::array<DWORD, kSamplerStateCount>, kSamplers> sampler_states_{};
+  D3DMATRIX view_{};
+  D3DMATRIX projection_{};
+  D3DMATRIX world_{};
+  std::array<D3DMATRIX, 8> texture_transforms_{};
+  D3DVIEWPORT9 viewport_{};
+  D3DMATERIAL9 material_{};
+  std::map<DWORD, Light> lights_;
+
+  DWORD dirty_ = kAll;
+  bool lit_with_vertex_diffuse_ = false;
+  bool program_active_ = false;
+  bool program_viewport_current_ = false;
+  GLuint program_ = 0;
+  GLint pixel_to_clip_ = -1;
+  GLint depth_to_clip_ = -1;
+};
+
+}  // namespace bxd3d9

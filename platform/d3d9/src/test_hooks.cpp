@@ -1,0 +1,16 @@
+#include <d3d9test.h>
+
+#include "device.h"
+#include "direct3d.h"
+
+HRESULT BxD3D9TestLoseDevice(IDirect3DDevice9* device, HRESULT present_error, UINT lost_checks) {
+  if (device == nullptr) return D3DERR_INVALIDCALL;
+  return static_cast<bxd3d9::Device*>(device)->LoseForTest(present_error, lost_checks);
+}
+
+void BxD3D9TestRefuseVertexProcessing(DWORD behavior_flags) { bxd3d9::RefuseVertexProcessing(behavior_flags); }
+
+HRESULT BxD3D9TestReadRenderTarget(IDirect3DDevice9* device, const RECT* rect, D3DCOLOR* pixels) {
+  if (device == nullptr) return D3DERR_INVALIDCALL;
+  return static_cast<bxd3d9::Device*>(device)->ReadRenderTarget(rect, pixels);
+}

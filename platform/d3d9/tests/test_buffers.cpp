@@ -1,0 +1,160 @@
+// Vertex and index buffers: what may be created, locked, and how writes reach drawing.
+#include "d3d9_fixture.h"
+
+namespace d3d9test {
+namespace {
+
+class BufferTest : public DeviceTest {};
+
+TEST_F(BufferTest, CreationChecksItsArguments) {
+  struct Case {
+    const char* name;
+    UINT length;
+    DWORD usage;
+    DWORD fvf;
+    D3DPOOL pool;
+    bool shared;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"managed", 64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, false, D3D_OK},
+      {"dynamic default", 64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, false, D3D_OK},
+      {"system memory", 64, 0, 0, D3DPOOL_SYSTEMMEM, false, D3D_OK},
+      {"one vertex of the format", 20, 0, kScreenFvf, D3DPOOL_MANAGED, false, D3D_OK},
+      {"empty", 0, 0, 0, D3DPOOL_MANAGED, false, D3DERR_INVALIDCALL},
+      {"dynamic managed", 64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_MANAGED, false, D3DERR_INVALIDCALL},
+      {"render target", 64, D3DUSAGE_RENDERTARGET, 0, D3DPOOL_DEFAULT, false, D3DERR_INVALIDCALL},
+      {"scratch", 64, 0, 0, D3DPOOL_SCRATCH, false, D3DERR_INVALIDCALL},
+      {"shared", 64, 0, 0, D3DPOOL_DEFAULT, true, D3DERR_INVALIDCALL},
+      {"shorter than a vertex", 19, 0, kScreenFvf, D3DPOOL_MANAGED, false, D3DERR_INVALIDCALL},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    HANDLE handle = nullptr;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    EXPECT_EQ(device_->CreateVertexBuffer(test.length, test.usage, test.fvf, test.pool, &buffer,
+                                          test.shared ? &handle : nullptr),
+              test.expected);
+    if (buffer == nullptr) continue;
+    D3DVERTEXBUFFER_DESC description{};
+    ASSERT_EQ(buffer->GetDesc(&description), D3D_OK);
+    EXPECT_EQ(description.Size, test.length);
+    EXPECT_EQ(description.Usage, test.usage);
+    EXPECT_EQ(description.Pool, test.pool);
+    EXPECT_EQ(description.FVF, test.fvf);
+    EXPECT_EQ(description.Type, D3DRTYPE_VERTEXBUFFER);
+    EXPECT_EQ(buffer->Release(), 0u);
+  }
+
+  const D3DFORMAT formats[] = {D3DFMT_INDEX16, D3DFMT_INDEX32, D3DFMT_X8R8G8B8};
+  for (D3DFORMAT format : formats) {
+    IDirect3DIndexBuffer9* buffer = nullptr;
+    HRESULT result = device_->CreateIndexBuffer(48, 0, format, D3DPOOL_MANAGED, &buffer, nullptr);
+    if (format == D3DFMT_X8R8G8B8) {
+      EXPECT_EQ(result, D3DERR_INVALIDCALL);
+      continue;
+    }
+    ASSERT_EQ(result, D3D_OK);
+    D3DINDEXBUFFER_DESC description{};
+    ASSERT_EQ(buffer->GetDesc(&description), D3D_OK);
+    EXPECT_EQ(description.Format, format);
+    EXPECT_EQ(description.Size, 48u);
+    buffer->Release();
+  }
+}
+
+TEST_F(BufferTest, LockRanges) {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+  void* whole = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &whole, 0), D3D_OK);
+  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  struct Case {
+    UINT offset;
+    UINT size;
+    HRESULT expected;
+    ptrdiff_t at;
+  };
+  const Case cases[] = {
+      {0, 64, D3D_OK, 0},
+      {16, 0, D3D_OK, 16},
+      {48, 16, D3D_OK, 48},
+      {64, 0, D3D_OK, 64},
+      {48, 17, D3DERR_INVALIDCALL, 0},
+      {65, 0, D3DERR_INVALIDCALL, 0},
+      {8, 0xFFFFFFFFu, D3DERR_INVALIDCALL, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.offset);
+    void* bytes = whole;
+    EXPECT_EQ(buffer->Lock(test.offset, test.size, &bytes, 0), test.expected);
+    if (test.expected != D3D_OK) {
+      EXPECT_EQ(bytes, nullptr);
+      continue;
+    }
+    EXPECT_EQ(static_cast<BYTE*>(bytes) - static_cast<BYTE*>(whole), test.at);
+    EXPECT_EQ(buffer->Unlock(), D3D_OK);
+  }
+  EXPECT_EQ(buffer->Lock(0, 0, nullptr, 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(buffer->Unlock(), D3DERR_INVALIDCALL);
+  buffer->Release();
+}
+
+// Partial rewrites, discarding rewrites of dynamic buffers and index rewrites all
+// reach the next draw.
+TEST_F(BufferTest, WritesReachTheNextDraw) {
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(sizeof(ScreenVertex) * 12, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kScreenFvf,
+                                        D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3D_OK);
+  IDirect3DIndexBuffer9* indices = MakeIndexBuffer({0, 1, 2, 3, 4, 5});
+  device_->SetFVF(kScreenFvf);
+  device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+  device_->SetIndices(indices);
+  auto write = [&](UINT first, const std::vector<ScreenVertex>& vertices, DWORD flags) {
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(first * sizeof(ScreenVertex), static_cast<UINT>(vertices.size() * sizeof(ScreenVertex)),
+                           &bytes, flags),
+              D3D_OK);
+    std::memcpy(bytes, vertices.data(), vertices.size() * sizeof(ScreenVertex));
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  };
+  auto draw = [&](UINT start) {
+    ClearTo(kBlack);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, start, 2), D3D_OK);
+    device_->EndScene();
+  };
+
+  write(0, ScreenQuad(0, 0, 8, 8, kRed), D3DLOCK_DISCARD);
+  write(6, ScreenQuad(16, 16, 24, 24, kGreen), D3DLOCK_NOOVERWRITE);
+  draw(0);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  draw(6);
+  EXPECT_EQ(Pixel(20, 20), kGreen);
+  write(0, ScreenQuad(0, 0, 8, 8, kBlue), D3DLOCK_DISCARD);
+  draw(0);
+  EXPECT_EQ(Pixel(4, 4), kBlue);
+  draw(6);
+  EXPECT_EQ(Pixel(20, 20), kGreen) << "discarding kept the bytes not rewritten";
+
+  void* bytes = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &bytes, 0), D3D_OK);
+  const WORD second_quad[] = {6, 7, 8, 9, 10, 11};
+  std::memcpy(bytes, second_quad, sizeof second_quad);
+  ASSERT_EQ(indices->Unlock(), D3D_OK);
+  ClearTo(kBlack);
+  device_->BeginScene();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 12, 0, 2), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(Pixel(20, 20), kGreen);
+  EXPECT_EQ(Pixel(4, 4), kBlack);
+
+  device_->SetStreamSource(0, nullptr, 0, 0);
+  device_->SetIndices(nullptr);
+  buffer->Release();
+  indices->Release();
+}
+
+}  // namespace
+}  // namespace d3d9test

@@ -1,0 +1,33 @@
+// What the device shares with the other families of the library.
+#pragma once
+
+#include "vyrbuffer.h"
+#include "vyrdevice.h"
+
+namespace vyr {
+
+// The device, or null.
+VYRDEVICE* Device();
+
+// Fills an engine object's header: family word, kind, description, the object as its
+// own PTR, its close, event and action functions, the library's no-op as frame
+// function, reference 1.
+void FillObjectHeader(void* object, DWORD size, DWORD subset, const char* desc, KZFUNCCLOSE close, KZFUNCEVENT event,
+                      KZFUNCACTION action);
+// The binding cache no longer holds `object` (it is being closed).
+void ForgetBinding(const void* object);
+
+// ---- render states (vyrstate) ----
+void FillTextureModes(VYRDEVICE* device);
+
+// ---- declarations (vyrdeclaration) ----
+// The six built-in declarations of slots 0 to 5; false when one cannot be built.
+bool CreateSysDeclarations(VYRDEVICE* device);
+
+// ---- buffers (vyrbuffer) ----
+// The shared buffer of the indices 0, 1, 2, ... holding at least `count` of them, with
+// one more reference for the caller (who closes it with KZInterfaceClose); null when
+// it cannot be made or grown.
+VYRIIB* AcquireSequentialIndexBuffer(DWORD count);
+
+}  // namespace vyr

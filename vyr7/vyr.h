@@ -9,3 +9,8 @@
 #include "vyrbuffer.h"
 #include "vyrdeclaration.h"
 #include "vyrpixel.h"
+#include "vyrtransform.h"
+#include "vyrdraw.h"
+#include "vyrtexture.h"
+#include "vyrofftexture.h"
+#include "vyranimtexture.h"

@@ -411,6 +411,8 @@ void ForgetBinding(const void* object) {
   if (device->sequential_index_buffer == object) device->sequential_index_buffer = nullptr;
   for (VYRIVD*& declaration : device->sys_declarations)
     if (declaration == object) declaration = nullptr;
+  for (IDirect3DBaseTexture9*& texture : device->bound_textures)
+    if (texture == object) texture = nullptr;
 }
 
 }  // namespace vyr

@@ -14,7 +14,8 @@ VYRDEVICE* Device();
 // function, reference 1.
 void FillObjectHeader(void* object, DWORD size, DWORD subset, const char* desc, KZFUNCCLOSE close, KZFUNCEVENT event,
                       KZFUNCACTION action);
-// The binding cache no longer holds `object` (it is being closed).
+// The binding cache no longer holds `object` (it is being closed): a buffer, a
+// declaration, or the Direct3D texture of a texture.
 void ForgetBinding(const void* object);
 
 // ---- render states (vyrstate) ----

@@ -1,6 +1,7 @@
 #include "vyrstate.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "vyrdeviceinternal.h"
 #include "vyrprivate.h"
@@ -15,6 +16,20 @@ IDirect3DDevice9* Direct3DDevice() {
 HRESULT Stage(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   return Direct3DDevice()->SetTextureStageState(stage, type, value);
 }
+
+// Without a device every switch answers D3DERR_INVALIDCALL.
+HRESULT RenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  IDirect3DDevice9* device = Direct3DDevice();
+  return device != nullptr ? device->SetRenderState(state, value) : D3DERR_INVALIDCALL;
+}
+
+DWORD FloatBits(float value) {
+  DWORD bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+constexpr D3DCOLOR kOpaqueBlack = 0xff000000u;
 
 HRESULT Sampler(DWORD stage, D3DSAMPLERSTATETYPE type, DWORD value) {
   return Direct3DDevice()->SetSamplerState(stage, type, value);
@@ -84,10 +99,94 @@ void FillTextureModes(VYRDEVICE* device) {
 
 }  // namespace vyr
 
-HRESULT VYRTurnLighting(int on) {
-  IDirect3DDevice9* device = Direct3DDevice();
-  if (device == nullptr) return D3DERR_INVALIDCALL;
-  return device->SetRenderState(D3DRS_LIGHTING, static_cast<DWORD>(on));
+HRESULT VYRTurnLighting(int on) { return RenderState(D3DRS_LIGHTING, static_cast<DWORD>(on)); }
+
+HRESULT VYRTurnZBuffer(int on) { return RenderState(D3DRS_ZENABLE, static_cast<DWORD>(on)); }
+
+HRESULT VYRTurnZWrite(int on) { return RenderState(D3DRS_ZWRITEENABLE, static_cast<DWORD>(on)); }
+
+HRESULT VYRSetZFunc(int compare_function) { return RenderState(D3DRS_ZFUNC, static_cast<DWORD>(compare_function)); }
+
+HRESULT VYRTurnWireFrame(int on) { return RenderState(D3DRS_FILLMODE, on ? D3DFILL_WIREFRAME : D3DFILL_SOLID); }
+
+HRESULT VYRTurnPointFrame(int on) { return RenderState(D3DRS_FILLMODE, on ? D3DFILL_POINT : D3DFILL_SOLID); }
+
+HRESULT VYRTurnCulling(int cull_mode) { return RenderState(D3DRS_CULLMODE, static_cast<DWORD>(cull_mode)); }
+
+HRESULT VYRTurnSpecular(int on) { return RenderState(D3DRS_SPECULARENABLE, static_cast<DWORD>(on)); }
+
+HRESULT VYRTurnNormalizing(int on) { return RenderState(D3DRS_NORMALIZENORMALS, static_cast<DWORD>(on)); }
+
+HRESULT VYRSetAmbientColor(D3DCOLOR color) { return RenderState(D3DRS_AMBIENT, color); }
+
+HRESULT VYRSetFog(float start, float end, float density, D3DCOLOR color) {
+  if (Direct3DDevice() == nullptr) return D3DERR_INVALIDCALL;
+  RenderState(D3DRS_FOGDENSITY, FloatBits(density));
+  RenderState(D3DRS_FOGSTART, FloatBits(start));
+  RenderState(D3DRS_FOGEND, FloatBits(end));
+  return RenderState(D3DRS_FOGCOLOR, color);
+}
+
+HRESULT VYRTurnFog(int on) {
+  HRESULT result = RenderState(D3DRS_FOGENABLE, static_cast<DWORD>(on));
+  return on ? RenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR) : result;
+}
+
+HRESULT VYRSetPointSprite(DWORD size, DWORD smallest, DWORD scale_a, DWORD scale_b, DWORD scale_c) {
+  if (Direct3DDevice() == nullptr) return D3DERR_INVALIDCALL;
+  RenderState(D3DRS_POINTSIZE, size);
+  RenderState(D3DRS_POINTSIZE_MIN, smallest);
+  RenderState(D3DRS_POINTSCALE_A, scale_a);
+  RenderState(D3DRS_POINTSCALE_B, scale_b);
+  return RenderState(D3DRS_POINTSCALE_C, scale_c);
+}
+
+HRESULT VYRTurnPointSprite(int on) {
+  RenderState(D3DRS_POINTSPRITEENABLE, static_cast<DWORD>(on));
+  return RenderState(D3DRS_POINTSCALEENABLE, static_cast<DWORD>(on));
+}
+
+HRESULT VYRTurnAlphaBlend(int on) {
+  RenderState(D3DRS_ALPHABLENDENABLE, static_cast<DWORD>(on));
+  if (on) {
+    RenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    return RenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  }
+  RenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  RenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+  return RenderState(D3DRS_TEXTUREFACTOR, kOpaqueBlack);
+}
+
+HRESULT VYRTurnAlphaBlendAdd(int on, int source_blend, int destination_blend) {
+  if (!on) return VYRTurnAlphaBlend(0);
+  RenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  RenderState(D3DRS_SRCBLEND, static_cast<DWORD>(source_blend));
+  return RenderState(D3DRS_DESTBLEND, static_cast<DWORD>(destination_blend));
+}
+
+HRESULT VYRTurnAlphaBlendTransparent(DWORD alpha) {
+  if (Direct3DDevice() == nullptr) return D3DERR_INVALIDCALL;
+  RenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  RenderState(D3DRS_TEXTUREFACTOR, alpha << 24 | 0x00ffffffu);
+  RenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  RenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  Stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  Stage(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+  return Stage(0, D3DTSS_ALPHAARG2, D3DTA_TEXTURE);
+}
+
+HRESULT VYRTurnAlphaTest(int on) {
+  HRESULT result = RenderState(D3DRS_ALPHATESTENABLE, static_cast<DWORD>(on));
+  if (!on) return result;
+  RenderState(D3DRS_ALPHAREF, 127);
+  return RenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+}
+
+HRESULT VYRTurnAlphaTestCmp(int on, DWORD reference, int compare_function) {
+  HRESULT result = RenderState(D3DRS_ALPHATESTENABLE, static_cast<DWORD>(on));
+  if (!on) return result;
+  RenderState(D3DRS_ALPHAREF, reference & 0xffu);
+  return RenderState(D3DRS_ALPHAFUNC, static_cast<DWORD>(compare_function));
 }
 
 HRESULT VYRSetDefaultTransform(void) {

@@ -19,11 +19,36 @@
 #define D3D_SDK_VERSION 32u
 
 struct IDirect3DDevice9;
-// Textures are bound through their common base interface.
-struct IDirect3DBaseTexture9;
 
+// Surfaces of system memory and levels of lockable textures can be locked; a null
+// rectangle locks the whole surface. Writes reach the device at UnlockRect.
 struct IDirect3DSurface9 : public IUnknown {
   virtual HRESULT GetDesc(D3DSURFACE_DESC* description) = 0;
+  virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect() = 0;
+};
+
+// Textures are bound through their common base interface.
+struct IDirect3DBaseTexture9 : public IUnknown {
+  virtual D3DRESOURCETYPE GetType() = 0;
+  virtual DWORD GetLevelCount() = 0;
+};
+
+// Levels of managed and dynamic textures can be locked, one lock per level at a time;
+// render-target textures cannot. A level's surface counts its references with the
+// texture.
+struct IDirect3DTexture9 : public IDirect3DBaseTexture9 {
+  virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) = 0;
+  virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) = 0;
+  virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect(UINT level) = 0;
+};
+
+struct IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
+  virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* description) = 0;
+  virtual HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
+                           DWORD flags) = 0;
+  virtual HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) = 0;
 };
 
 // Lock gives the bytes from `offset` on; a size of 0 runs to the end of the buffer.
@@ -67,10 +92,30 @@ struct IDirect3DDevice9 : public IUnknown {
                                     IDirect3DIndexBuffer9** buffer, HANDLE* shared) = 0;
   virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                           IDirect3DVertexDeclaration9** declaration) = 0;
+  // Formats A8R8G8B8, X8R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5 and A4R4G4B4; a level count
+  // of 0 makes the whole chain. Pools MANAGED and DEFAULT (render targets and dynamic
+  // textures); default-pool textures must be released before a Reset.
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                IDirect3DTexture9** texture, HANDLE* shared) = 0;
+  virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                    IDirect3DCubeTexture9** texture, HANDLE* shared) = 0;
+  // A depth buffer of the default pool, for SetDepthStencilSurface.
+  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL discard,
+                                            IDirect3DSurface9** surface, HANDLE* shared) = 0;
+  // A lockable surface of system memory (D3DPOOL_SYSTEMMEM only), for GetRenderTargetData.
+  virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                              IDirect3DSurface9** surface, HANDLE* shared) = 0;
 
   // Setting a render target makes the viewport cover it whole.
   virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) = 0;
   virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) = 0;
+  // A null surface draws without depth buffer.
+  virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+  // D3DERR_NOTFOUND while there is none.
+  virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
+  // Copies a render target into a system-memory surface of the same size and format.
+  virtual HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* destination) = 0;
 
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
@@ -96,6 +141,9 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
   virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
   virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
+  // Stages 0 to 7. A stage without a texture reads opaque black, and ends the chain of
+  // stages when its first colour argument is the texture.
+  virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
 
   // A declaration replaces the flexible vertex format and the other way round.
   virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
@@ -129,6 +177,9 @@ struct IDirect3D9 : public IUnknown {
 typedef IDirect3D9* LPDIRECT3D9;
 typedef IDirect3DDevice9* LPDIRECT3DDEVICE9;
 typedef IDirect3DSurface9* LPDIRECT3DSURFACE9;
+typedef IDirect3DBaseTexture9* LPDIRECT3DBASETEXTURE9;
+typedef IDirect3DTexture9* LPDIRECT3DTEXTURE9;
+typedef IDirect3DCubeTexture9* LPDIRECT3DCUBETEXTURE9;
 typedef IDirect3DSwapChain9* LPDIRECT3DSWAPCHAIN9;
 typedef IDirect3DVertexBuffer9* LPDIRECT3DVERTEXBUFFER9;
 typedef IDirect3DIndexBuffer9* LPDIRECT3DINDEXBUFFER9;

@@ -78,6 +78,7 @@ Device::Device(Direct3D& direct3d, HWND window, std::unique_ptr<GlContext> conte
 bool Device::Initialize(const D3DPRESENT_PARAMETERS& parameters) {
   glGenFramebuffers(1, &draw_framebuffer_);
   glGenFramebuffers(1, &present_framebuffer_);
+  glGenFramebuffers(1, &read_framebuffer_);
   swap_chain_ = new (std::nothrow) SwapChain(*this);
   Surface* color = nullptr;
   Surface* depth = nullptr;
@@ -93,10 +94,12 @@ Device::~Device() {
   MakeContextCurrent();
   UnbindInputs();
   Rebind<Surface>(render_target_, nullptr);
+  Rebind<Surface>(depth_target_, nullptr);
   DestroyTargets();
   delete swap_chain_;
   glDeleteFramebuffers(1, &draw_framebuffer_);
   glDeleteFramebuffers(1, &present_framebuffer_);
+  glDeleteFramebuffers(1, &read_framebuffer_);
 }
 
 ULONG Device::AddRef() { return ++references_; }
@@ -126,6 +129,7 @@ bool Device::MakeTargets(const D3DPRESENT_PARAMETERS& parameters, Surface** colo
 
 void Device::InstallTargets(Surface* color, Surface* depth) {
   Rebind<Surface>(render_target_, nullptr);
+  Rebind<Surface>(depth_target_, nullptr);
   DestroyTargets();
   back_buffer_ = color;
   depth_stencil_ = depth;
@@ -133,6 +137,7 @@ void Device::InstallTargets(Surface* color, Surface* depth) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color->renderbuffer());
   glBindFramebuffer(GL_FRAMEBUFFER, draw_framebuffer_);
   Rebind(render_target_, back_buffer_);
+  Rebind(depth_target_, depth_stencil_);
   targets_dirty_ = true;
 }
 
@@ -145,14 +150,15 @@ void Device::DestroyTargets() {
 void Device::ApplyTargets() {
   if (!targets_dirty_) return;
   glBindFramebuffer(GL_FRAMEBUFFER, draw_framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, render_target_->renderbuffer());
-  AttachDepth(depth_stencil_);
+  render_target_->AttachColor();
+  AttachDepth(depth_target_);
   targets_dirty_ = false;
 }
 
 HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   auto* target = static_cast<Surface*>(surface);
-  if (index != 0 || target == nullptr || &target->device() != this || target->is_depth()) return D3DERR_INVALIDCALL;
+  if (index != 0 || target == nullptr || &target->device() != this || !target->is_render_target())
+    return D3DERR_INVALIDCALL;
   Rebind(render_target_, target);
   targets_dirty_ = true;
   pipeline_.SetFullViewport(target->width(), target->height());
@@ -232,6 +238,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 void Device::ResetState() {
   Rebind(render_target_, back_buffer_);
+  Rebind(depth_target_, depth_stencil_);
   pipeline_.Reset(back_buffer_->width(), back_buffer_->height(), depth_stencil_ != nullptr);
   targets_dirty_ = true;
   arrays_dirty_ = true;
@@ -285,8 +292,8 @@ HRESULT Device::EndScene() {
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   constexpr DWORD kAllFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if ((count > 0 && rects == nullptr) || flags == 0 || (flags & ~kAllFlags) != 0) return D3DERR_INVALIDCALL;
-  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depth_stencil_ == nullptr) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_STENCIL) != 0 && !depth_stencil_->has_stencil()) return D3DERR_INVALIDCALL;
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depth_target_ == nullptr) return D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_STENCIL) != 0 && !depth_target_->has_stencil()) return D3DERR_INVALIDCALL;
   if (!CanRender()) return D3D_OK;
   MakeContextCurrent();
   ApplyTargets();
@@ -385,6 +392,8 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  // The stage's coordinates come from another vertex array now.
+  if (type == D3DTSS_TEXCOORDINDEX) arrays_dirty_ = true;
   return pipeline_.SetTextureStageState(stage, type, value);
 }
 

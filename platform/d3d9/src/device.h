@@ -10,6 +10,7 @@
 #include "gl_context.h"
 #include "pipeline_state.h"
 #include "surface.h"
+#include "texture.h"
 
 namespace bxd3d9 {
 
@@ -41,9 +42,21 @@ class Device final : public IDirect3DDevice9 {
                             HANDLE* shared) override;
   HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                   IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DCubeTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
+                                    DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                    HANDLE* shared) override;
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DSurface9** surface, HANDLE* shared) override;
 
   HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
   HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+  HRESULT GetRenderTargetData(IDirect3DSurface9* render_target, IDirect3DSurface9* destination) override;
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
   HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
@@ -64,6 +77,7 @@ class Device final : public IDirect3DDevice9 {
   HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
   HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
   HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
 
   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
   HRESULT SetFVF(DWORD fvf) override;
@@ -83,6 +97,9 @@ class Device final : public IDirect3DDevice9 {
   void CountResetBlocker(int delta) { reset_blockers_ += delta; }
   // A GL buffer is about to be deleted: GL unbinds it and may hand its name out again.
   void ForgetGlBuffer(GLuint buffer);
+  // Binds a texture for sending texels to it; the stages bind theirs again before
+  // the next draw.
+  void BindTextureForUpload(GLenum target, GLuint texture);
 
   // Test hooks (d3d9test.h).
   HRESULT LoseForTest(HRESULT present_error, UINT lost_checks);
@@ -156,8 +173,10 @@ class Device final : public IDirect3DDevice9 {
   Surface* back_buffer_ = nullptr;
   Surface* depth_stencil_ = nullptr;
   Surface* render_target_ = nullptr;
+  Surface* depth_target_ = nullptr;  // the depth buffer drawn with: the automatic one, another, or none
   GLuint draw_framebuffer_ = 0;
   GLuint present_framebuffer_ = 0;
+  GLuint read_framebuffer_ = 0;  // GetRenderTargetData reads through it
   bool targets_dirty_ = true;
 
   VertexDeclaration* declaration_ = nullptr;
@@ -165,6 +184,7 @@ class Device final : public IDirect3DDevice9 {
   VertexLayout fvf_layout_;
   Stream streams_[kMaxStreams];
   IndexBuffer* indices_ = nullptr;
+  TextureStorage* textures_[kTextureStages] = {};
   bool arrays_dirty_ = true;
   UINT capacity_ = 0;  // vertices the bound streams hold, valid while the arrays are
   DWORD client_arrays_ = 0;

@@ -168,6 +168,10 @@ void Device::UnbindInputs() {
   Rebind<IndexBuffer>(indices_, nullptr);
   Rebind<VertexDeclaration>(declaration_, nullptr);
   fvf_ = 0;
+  for (DWORD stage = 0; stage < kTextureStages; ++stage) {
+    pipeline_.SetTexture(stage, nullptr);
+    Rebind<TextureStorage>(textures_[stage], nullptr);
+  }
 }
 
 const VertexLayout* Device::CurrentLayout() const {
@@ -249,12 +253,23 @@ void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) 
         glSecondaryColorPointer(feed.size, feed.type, stride, pointer);
         enabled |= kSecondaryColorArray;
         break;
-      case VertexFeed::kTexCoord:
-        glClientActiveTexture(GL_TEXTURE0 + feed.set);
-        glTexCoordPointer(feed.size, feed.type, stride, pointer);
-        enabled |= 1u << (kTexCoordArrayShift + feed.set);
+      case VertexFeed::kTexCoord:  // placed stage by stage below
         break;
     }
+  }
+  // Each stage reads the coordinate set its TEXCOORDINDEX names.
+  for (UINT stage = 0; stage < kMaxTextureSets; ++stage) {
+    const UINT set = pipeline_.TexCoordSet(stage);
+    auto feed = std::find_if(layout.feeds.begin(), layout.feeds.end(), [set](const VertexFeed& candidate) {
+      return candidate.kind == VertexFeed::kTexCoord && candidate.set == set;
+    });
+    if (feed == layout.feeds.end()) continue;
+    const ArraySource& source = sources[feed->stream];
+    BindArrayBuffer(source.buffer);
+    glClientActiveTexture(GL_TEXTURE0 + stage);
+    glTexCoordPointer(feed->size, feed->type, static_cast<GLsizei>(source.stride),
+                      reinterpret_cast<const void*>(source.base + feed->offset));
+    enabled |= 1u << (kTexCoordArrayShift + stage);
   }
   SetClientArrays(enabled);
   // What a vertex leaves out: opaque white diffuse, no specular, no normal.

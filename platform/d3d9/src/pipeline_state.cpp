@@ -118,13 +118,6 @@ void SetMaterialColor(GLenum name, const D3DCOLORVALUE& color) {
   glMaterialfv(GL_FRONT_AND_BACK, name, value);
 }
 
-void ColorFromArgb(DWORD argb, GLfloat* rgba) {
-  rgba[0] = static_cast<GLfloat>((argb >> 16) & 0xFF) / 255.0f;
-  rgba[1] = static_cast<GLfloat>((argb >> 8) & 0xFF) / 255.0f;
-  rgba[2] = static_cast<GLfloat>(argb & 0xFF) / 255.0f;
-  rgba[3] = static_cast<GLfloat>(argb >> 24) / 255.0f;
-}
-
 void Toggle(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
 
 // Places pre-transformed vertices: x and y in pixels of the render target, z the
@@ -139,6 +132,8 @@ void main() {
   vec2 xy = gl_Vertex.xy * pixel_to_clip.xy + pixel_to_clip.zw;
   float z = gl_Vertex.z * depth_to_clip.x + depth_to_clip.y;
   gl_Position = vec4(xy, z, 1.0) * w;
+  // Table fog of pre-transformed vertices runs on their eye depth.
+  gl_FogFragCoord = w;
   gl_FrontColor = gl_Color;
   gl_BackColor = gl_Color;
   gl_FrontSecondaryColor = gl_SecondaryColor;
@@ -156,8 +151,16 @@ void main() {
 
 }  // namespace
 
+void ColorFromArgb(DWORD argb, GLfloat* rgba) {
+  rgba[0] = static_cast<GLfloat>((argb >> 16) & 0xFF) / 255.0f;
+  rgba[1] = static_cast<GLfloat>((argb >> 8) & 0xFF) / 255.0f;
+  rgba[2] = static_cast<GLfloat>(argb & 0xFF) / 255.0f;
+  rgba[3] = static_cast<GLfloat>(argb >> 24) / 255.0f;
+}
+
 PipelineState::~PipelineState() {
   if (program_ != 0) glDeleteProgram(program_);
+  if (missing_texture_ != 0) glDeleteTextures(1, &missing_texture_);
 }
 
 bool PipelineState::Initialize() {
@@ -178,6 +181,9 @@ bool PipelineState::Initialize() {
   if (linked != GL_TRUE) return false;
   pixel_to_clip_ = glGetUniformLocation(program_, "pixel_to_clip");
   depth_to_clip_ = glGetUniformLocation(program_, "depth_to_clip");
+  if (!CreateMissingTexture()) return false;
+  // Sprite coordinates start at the top row, which is GL's first.
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
   // Flat shading takes the first vertex's colour, as Direct3D does.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glFrontFace(GL_CCW);
@@ -214,6 +220,7 @@ void PipelineState::Reset(UINT target_width, UINT target_height, bool depth_buff
   texture_transforms_.fill(Identity());
   material_ = D3DMATERIAL9{};
   lights_.clear();
+  textures_.fill(nullptr);
   SetFullViewport(target_width, target_height);
   dirty_ = kAll;
 }
@@ -245,6 +252,34 @@ HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
     case D3DRS_EMISSIVEMATERIALSOURCE:
       dirty_ |= kLighting;
       break;
+    case D3DRS_TEXTUREFACTOR:
+      dirty_ |= kStages;
+      break;
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_BLENDFACTOR:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ALPHAREF:
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
+      dirty_ |= kFragment;
+      break;
+    case D3DRS_POINTSIZE:
+    case D3DRS_POINTSIZE_MIN:
+    case D3DRS_POINTSIZE_MAX:
+    case D3DRS_POINTSPRITEENABLE:
+    case D3DRS_POINTSCALEENABLE:
+    case D3DRS_POINTSCALE_A:
+    case D3DRS_POINTSCALE_B:
+    case D3DRS_POINTSCALE_C:
+      dirty_ |= kPoints;
+      break;
     default:
       break;
   }
@@ -258,8 +293,10 @@ HRESULT PipelineState::GetRenderState(DWORD state, DWORD* value) const {
 }
 
 HRESULT PipelineState::SetTextureStageState(DWORD stage, DWORD type, DWORD value) {
-  if (stage >= kTextureStages || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
+  if (stage >= kTextureStages || type >= kTextureStageStateCount || !StageStateSupported(type, value))
+    return D3DERR_INVALIDCALL;
   stage_states_[stage][type] = value;
+  dirty_ |= kStages;
   return D3D_OK;
 }
 
@@ -272,6 +309,7 @@ HRESULT PipelineState::GetTextureStageState(DWORD stage, DWORD type, DWORD* valu
 HRESULT PipelineState::SetSamplerState(DWORD sampler, DWORD type, DWORD value) {
   if (sampler >= kSamplers || type >= kSamplerStateCount) return D3DERR_INVALIDCALL;
   sampler_states_[sampler][type] = value;
+  dirty_ |= kStages;
   return D3D_OK;
 }
 
@@ -393,6 +431,7 @@ HRESULT PipelineState::GetLightEnable(DWORD index, BOOL* enable) const {
 void PipelineState::Apply(const VertexLayout& layout) {
   bool vertex_diffuse = layout.has_diffuse;
   if (vertex_diffuse != lit_with_vertex_diffuse_) dirty_ |= kLighting;
+  if (layout.pretransformed != points_pretransformed_) dirty_ |= kPoints;
   if (dirty_ != 0) {
     if (dirty_ & kViewport) ApplyViewport();
     if (dirty_ & kLights) ApplyLights();
@@ -400,6 +439,13 @@ void PipelineState::Apply(const VertexLayout& layout) {
     if (dirty_ & kModelView) ApplyModelView();
     if (dirty_ & kRaster) ApplyRaster();
     if (dirty_ & kLighting) ApplyLighting(vertex_diffuse);
+    if (dirty_ & kStages) ApplyStages();
+    if (dirty_ & kFragment) {
+      ApplyBlending();
+      ApplyAlphaTest();
+      ApplyFog();
+    }
+    if (dirty_ & kPoints) ApplyPoints(layout.pretransformed);
     dirty_ = 0;
   }
   SelectProgram(layout.pretransformed);
@@ -409,7 +455,7 @@ void PipelineState::ApplyViewport() {
   glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y), static_cast<GLsizei>(viewport_.Width),
              static_cast<GLsizei>(viewport_.Height));
   glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-  dirty_ |= kProjection;
+  dirty_ |= kProjection | kPoints;  // scaled points grow with the viewport's height
 }
 
 // GL's current matrix is always the model-view one outside these functions.

@@ -16,6 +16,11 @@
 
 namespace bxd3d9 {
 
+class TextureStorage;
+
+// An ARGB colour as GL's four floats, red first.
+void ColorFromArgb(DWORD argb, GLfloat* rgba);
+
 constexpr UINT kRenderStateCount = 256;
 constexpr UINT kTextureStages = 8;
 constexpr UINT kTextureStageStateCount = 33;
@@ -54,6 +59,13 @@ class PipelineState {
   HRESULT LightEnable(DWORD index, BOOL enable);
   HRESULT GetLightEnable(DWORD index, BOOL* enable) const;
 
+  // The texture a stage samples; without one it reads opaque black.
+  void SetTexture(DWORD stage, TextureStorage* texture);
+  // GL's texture bindings were changed behind Apply's back (by an upload).
+  void ForgetStageBindings() { dirty_ |= kStages; }
+  // The texture coordinate set stage `stage` reads.
+  UINT TexCoordSet(DWORD stage) const;
+
   // Brings GL up to date for drawing geometry of `layout`.
   void Apply(const VertexLayout& layout);
   // GL's depth write mask was changed behind Apply's back (by a clear).
@@ -67,6 +79,9 @@ class PipelineState {
     kRaster = 1u << 3,
     kLights = 1u << 4,
     kLighting = 1u << 5,
+    kStages = 1u << 6,    // texture stages, their textures and samplers, the texture factor
+    kFragment = 1u << 7,  // blending, alpha test and fog
+    kPoints = 1u << 8,    // point sizes and sprites
     kAll = 0xFFFFFFFFu,
   };
   struct Light {
@@ -81,6 +96,18 @@ class PipelineState {
   void ApplyLights();
   void ApplyLighting(bool vertex_diffuse);
   void SelectProgram(bool pretransformed);
+  // pipeline_stages.cpp
+  // False for a stage operation or argument the stages cannot carry out.
+  static bool StageStateSupported(DWORD type, DWORD value);
+  bool CreateMissingTexture();
+  void ApplyStages();
+  void ApplyStage(DWORD stage);
+  void ApplySampler(DWORD stage, TextureStorage& texture);
+  // pipeline_fragment.cpp
+  void ApplyBlending();
+  void ApplyAlphaTest();
+  void ApplyFog();
+  void ApplyPoints(bool pretransformed);
 
   std::array<DWORD, kRenderStateCount> render_states_{};
   std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStages> stage_states_{};
@@ -92,9 +119,13 @@ class PipelineState {
   D3DVIEWPORT9 viewport_{};
   D3DMATERIAL9 material_{};
   std::map<DWORD, Light> lights_;
+  std::array<TextureStorage*, kTextureStages> textures_{};
 
   DWORD dirty_ = kAll;
   bool lit_with_vertex_diffuse_ = false;
+  bool points_pretransformed_ = false;
+  GLuint missing_texture_ = 0;  // opaque black, what a stage without a texture reads
+  GLfloat max_anisotropy_ = 1.0f;
   bool program_active_ = false;
   bool program_viewport_current_ = false;
   GLuint program_ = 0;

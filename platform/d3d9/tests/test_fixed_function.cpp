@@ -1,0 +1,294 @@
+// Golden pixels of the fixed-function steps: blending, the alpha test, the texture
+// stages with their arguments and the texture factor, samplers, fog and point sprites.
+#include <cstring>
+
+#include "texture_fixture.h"
+
+namespace d3d9test {
+namespace {
+
+DWORD Bits(float value) {
+  DWORD bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+class FixedFunctionTest : public TexturedTest {
+ protected:
+  // A one-texel texture of `argb` on stage 0.
+  void BindTexel(D3DCOLOR argb) {
+    imagegen::Pixels pixels(1, 1, argb);
+    texture_ = MakeTexture(pixels);
+    device_->SetTexture(0, texture_);
+  }
+  void TearDown() override {
+    if (device_ != nullptr) device_->SetTexture(0, nullptr);
+    if (texture_ != nullptr) texture_->Release();
+    TexturedTest::TearDown();
+  }
+  IDirect3DTexture9* texture_ = nullptr;
+};
+
+TEST_F(FixedFunctionTest, BlendingTable) {
+  struct Case {
+    const char* name;
+    DWORD enable, source, destination;
+    D3DCOLOR drawn, expected;
+  };
+  const Case cases[] = {
+      {"off replaces", FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000u, 0xFFFF0000u},
+      {"source alpha over", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000u, 0xFF80007Fu},
+      {"additive", TRUE, D3DBLEND_ONE, D3DBLEND_ONE, 0xFF402000u, 0xFF4020FFu},
+      {"one zero", TRUE, D3DBLEND_ONE, D3DBLEND_ZERO, 0x00123456u, 0xFF123456u},
+      {"both source alpha", TRUE, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0x80FF0000u, 0xFF80007Fu},
+      {"destination colour", TRUE, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFFFFFFFFu, 0xFF0000FFu},
+      {"inverse source colour", TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, 0xFF00FF80u, 0xFF00007Fu},
+  };
+  for (const Case& c : cases) {
+    ClearTo(kBlue);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, c.enable);
+    device_->SetRenderState(D3DRS_SRCBLEND, c.source);
+    device_->SetRenderState(D3DRS_DESTBLEND, c.destination);
+    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(0, 0, 8, 8, c.drawn), 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(4, 4), c.expected, 1)) << c.name << ": " << std::hex << Pixel(4, 4);
+  }
+}
+
+// The test compares 8-bit alpha with the 8-bit reference.
+TEST_F(FixedFunctionTest, AlphaTestTable) {
+  struct Case {
+    DWORD function, reference;
+    BYTE alphas[4];
+    bool passes[4];
+  };
+  const Case cases[] = {
+      {D3DCMP_GREATEREQUAL, 127, {126, 127, 128, 255}, {false, true, true, true}},
+      {D3DCMP_GREATER, 127, {126, 127, 128, 255}, {false, false, true, true}},
+      {D3DCMP_LESSEQUAL, 230, {229, 230, 231, 0}, {true, true, false, true}},
+      {D3DCMP_LESS, 1, {0, 1, 2, 255}, {true, false, false, false}},
+      {D3DCMP_NOTEQUAL, 0, {0, 1, 128, 255}, {false, true, true, true}},
+      {D3DCMP_EQUAL, 255, {0, 254, 255, 128}, {false, false, true, false}},
+      {D3DCMP_EQUAL, 77, {76, 77, 78, 0}, {false, true, false, false}},
+      {D3DCMP_LESSEQUAL, 255, {0, 128, 254, 255}, {true, true, true, true}},
+      {D3DCMP_GREATER, 255, {0, 128, 254, 255}, {false, false, false, false}},
+      {D3DCMP_GREATEREQUAL, 0, {0, 1, 128, 255}, {true, true, true, true}},
+  };
+  device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  for (const Case& c : cases) {
+    device_->SetRenderState(D3DRS_ALPHAFUNC, c.function);
+    device_->SetRenderState(D3DRS_ALPHAREF, c.reference);
+    ClearTo(kBlack);
+    for (int i = 0; i < 4; ++i) {
+      const D3DCOLOR color = static_cast<D3DCOLOR>(c.alphas[i]) << 24 | 0x00FF00u;
+      ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(i * 8.0f, 0, i * 8.0f + 8, 8, color), 2), D3D_OK);
+      EXPECT_EQ(Pixel(i * 8 + 4, 4) == kGreen, c.passes[i])
+          << "function " << c.function << " reference " << c.reference << " alpha " << int(c.alphas[i]);
+    }
+  }
+}
+
+// Stage 0 with a texel and a vertex colour; alpha shows through blending over black.
+TEST_F(FixedFunctionTest, StageCombinersTable) {
+  struct Case {
+    const char* name;
+    DWORD color_op, color_arg1, color_arg2, alpha_op, alpha_arg1, alpha_arg2;
+    D3DCOLOR factor, texel, diffuse, expected;
+  };
+  const Case cases[] = {
+      {"modulate texel by vertex", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+       D3DTA_CURRENT, 0, 0xFF80FF40u, 0xFFFF8080u, 0xFF808020u},
+      {"texture alone", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+       D3DTA_CURRENT, 0, 0xFF123456u, 0xFFFFFFFFu, 0xFF123456u},
+      {"diffuse alone", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+       D3DTA_DIFFUSE, 0, 0xFF123456u, 0xFF654321u, 0xFF654321u},
+      {"add", D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, 0, 0xFF404040u,
+       0xFF102030u, 0xFF506070u},
+      {"add signed", D3DTOP_ADDSIGNED, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, 0,
+       0xFFC0C0C0u, 0xFF808080u, 0xFFC0C0C0u},
+      {"subtract", D3DTOP_SUBTRACT, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, 0,
+       0xFF806040u, 0xFF203040u, 0xFF603000u},
+      {"modulate twice", D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+       D3DTA_CURRENT, 0, 0xFF404040u, 0xFF808080u, 0xFF404040u},
+      {"texture factor colour", D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+       D3DTA_CURRENT, 0xFF00FF00u, 0xFF123456u, 0xFFFFFFFFu, 0xFF00FF00u},
+      {"texture factor alpha times texture", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_MODULATE,
+       D3DTA_TFACTOR, D3DTA_TEXTURE, 0x96FFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF969696u},
+      {"complement", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_CURRENT, D3DTOP_SELECTARG1,
+       D3DTA_TEXTURE, D3DTA_CURRENT, 0, 0xFF203040u, 0xFFFFFFFFu, 0xFFDFCFBFu},
+      {"alpha replicated", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE, D3DTA_CURRENT, D3DTOP_SELECTARG2,
+       D3DTA_TEXTURE, D3DTA_DIFFUSE, 0, 0x40FFFFFFu, 0xFFFFFFFFu, 0xFF404040u},
+      {"alpha disabled passes the vertex alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE,
+       D3DTA_TEXTURE, D3DTA_CURRENT, 0, 0x00FFFFFFu, 0x80FFFFFFu, 0xFF808080u},
+  };
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  for (const Case& c : cases) {
+    BindTexel(c.texel);
+    device_->SetRenderState(D3DRS_TEXTUREFACTOR, c.factor);
+    ASSERT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, c.color_op), D3D_OK) << c.name;
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, c.color_arg1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, c.color_arg2);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, c.alpha_op);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.alpha_arg1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, c.alpha_arg2);
+    ClearTo(kBlack);
+    ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, c.diffuse)), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(4, 4), c.expected, 2)) << c.name << ": " << std::hex << Pixel(4, 4);
+    device_->SetTexture(0, nullptr);
+    texture_->Release();
+    texture_ = nullptr;
+  }
+}
+
+TEST_F(FixedFunctionTest, UnsupportedStageValuesAreRefused) {
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 24), D3DERR_INVALIDCALL);   // a bump-mapping operation
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 4), D3DERR_INVALIDCALL);  // the specular colour
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR | 0x100), D3DERR_INVALIDCALL);
+  DWORD value = 0;
+  device_->GetTextureStageState(0, D3DTSS_COLOROP, &value);
+  EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_MODULATE));
+}
+
+// Without a texture, a stage whose first colour argument is the texture ends the chain
+// (the vertex colour and alpha come through); other stages read opaque black.
+TEST_F(FixedFunctionTest, StagesWithoutTexture) {
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  ClearTo(kBlack);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0x80336699u)), D3D_OK);
+  EXPECT_TRUE(Near(Pixel(4, 4), 0xFF1A334Du, 1)) << std::hex << Pixel(4, 4);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADD);
+  device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TEXTURE);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFF336699u)), D3D_OK);
+  EXPECT_EQ(Pixel(4, 4), 0xFF336699u) << "diffuse plus black";
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFF336699u)), D3D_OK);
+  EXPECT_EQ(Pixel(4, 4), kBlack) << "the missing texture alone";
+}
+
+// Stage 1 modulates stage 0's result with a second texture read through coordinate set
+// 0; disabling stage 1 (or an earlier stage) ends the chain.
+TEST_F(FixedFunctionTest, SecondStageAndCoordinateIndex) {
+  BindTexel(0xFFFFFF00u);
+  imagegen::Pixels second_pixels(1, 1, 0xFF00FFFFu);
+  IDirect3DTexture9* second = MakeTexture(second_pixels);
+  device_->SetTexture(1, second);
+  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  ClearTo(kBlack);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFFFFFFFFu)), D3D_OK);
+  EXPECT_EQ(Pixel(4, 4), kGreen);
+  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFFFFFFFFu)), D3D_OK);
+  EXPECT_EQ(Pixel(4, 4), 0xFFFFFF00u);
+  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFF102030u)), D3D_OK);
+  EXPECT_EQ(Pixel(4, 4), 0xFF102030u) << "no stage runs: the vertex colour";
+  device_->SetTexture(1, nullptr);
+  second->Release();
+}
+
+TEST_F(FixedFunctionTest, SamplerFiltersAndAddressing) {
+  imagegen::Pixels pixels(2, 1);
+  pixels.argb = {kBlack, 0xFFFFFFFFu};
+  texture_ = MakeTexture(pixels);
+  device_->SetTexture(0, texture_);
+  struct Case {
+    const char* name;
+    DWORD filter, address;
+    float u;
+    D3DCOLOR expected[8];
+  };
+  const D3DCOLOR b = kBlack, w = 0xFFFFFFFFu;
+  const Case cases[] = {
+      {"point", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 1.0f, {b, b, b, b, w, w, w, w}},
+      {"point wrapped twice", D3DTEXF_POINT, D3DTADDRESS_WRAP, 2.0f, {b, b, w, w, b, b, w, w}},
+      {"point clamped beyond", D3DTEXF_POINT, D3DTADDRESS_CLAMP, 2.0f, {b, b, w, w, w, w, w, w}},
+      {"point mirrored", D3DTEXF_POINT, D3DTADDRESS_MIRROR, 2.0f, {b, b, w, w, w, w, b, b}},
+  };
+  for (const Case& c : cases) {
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, c.filter);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, c.filter);
+    device_->SetSamplerState(0, D3DSAMP_ADDRESSU, c.address);
+    ClearTo(kBlue);
+    ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 1, 0xFFFFFFFFu, c.u, 1.0f)), D3D_OK);
+    std::vector<D3DCOLOR> row = Read(0, 0, 8, 1);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(row[x], c.expected[x]) << c.name << " x " << x;
+  }
+  // Linear magnification blends the two texels between their centres.
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  ClearTo(kBlue);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFFFFFFFFu)), D3D_OK);
+  std::vector<D3DCOLOR> row = Read(0, 4, 8, 5);
+  EXPECT_EQ(row[0], kBlack);
+  EXPECT_EQ(row[7], w);
+  EXPECT_TRUE(Near(row[3], 0xFF606060u, 3)) << std::hex << row[3];
+  EXPECT_TRUE(Near(row[4], 0xFF9F9F9Fu, 3)) << std::hex << row[4];
+}
+
+// Linear table fog over the eye depth of transformed geometry.
+TEST_F(FixedFunctionTest, LinearFogOverEyeDepth) {
+  D3DMATRIX projection{};
+  projection._11 = projection._22 = 1.0f;
+  projection._33 = 1.0f;
+  projection._34 = 1.0f;
+  projection._43 = -1.0f;
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+  device_->SetRenderState(D3DRS_FOGSTART, Bits(10.0f));
+  device_->SetRenderState(D3DRS_FOGEND, Bits(110.0f));
+  device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FFu);
+  struct Case {
+    float depth;
+    D3DCOLOR expected;
+  };
+  const Case cases[] = {{5.0f, kRed}, {60.0f, 0xFF800080u}, {85.0f, 0xFF4000BFu}, {200.0f, kBlue}};
+  for (const Case& c : cases) {
+    const float d = c.depth;
+    const ColorVertex quad[] = {{-d, d, d, kRed},  {d, d, d, kRed}, {-d, -d, d, kRed},
+                                {-d, -d, d, kRed}, {d, d, d, kRed}, {d, -d, d, kRed}};
+    ClearTo(kBlack);
+    device_->SetFVF(kColorFvf);
+    device_->BeginScene();
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(ColorVertex)), D3D_OK);
+    device_->EndScene();
+    EXPECT_TRUE(Near(Pixel(32, 24), c.expected, 2)) << "depth " << d << ": " << std::hex << Pixel(32, 24);
+  }
+  device_->SetRenderState(D3DRS_FOGENABLE, FALSE);
+  ClearTo(kBlack);
+  ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(0, 0, 8, 8, kRed), 2), D3D_OK);
+  EXPECT_EQ(Pixel(4, 4), kRed) << "fog off";
+}
+
+// A sprite covers size x size pixels around its point, its texture upright.
+TEST_F(FixedFunctionTest, PointSpritesCarryTheirTextureUpright) {
+  imagegen::Pixels pixels(2, 2);
+  pixels.argb = {kRed, kGreen, kBlue, 0xFFFFFFFFu};
+  texture_ = MakeTexture(pixels);
+  device_->SetTexture(0, texture_);
+  device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+  device_->SetRenderState(D3DRS_POINTSIZE, Bits(8.0f));
+  ClearTo(kBlack);
+  const TexturedVertex point = {19.5f, 11.5f, 0.5f, 1.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
+  device_->SetFVF(kTexturedFvf);
+  device_->BeginScene();
+  ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(Pixel(17, 9), kRed);
+  EXPECT_EQ(Pixel(22, 9), kGreen);
+  EXPECT_EQ(Pixel(17, 14), kBlue);
+  EXPECT_EQ(Pixel(22, 14), 0xFFFFFFFFu);
+  EXPECT_EQ(CountOther(16, 8, 24, 16, kBlack), 64) << "eight by eight pixels";
+  EXPECT_EQ(Pixel(15, 11), kBlack);
+  EXPECT_EQ(Pixel(24, 11), kBlack);
+}
+
+}  // namespace
+}  // namespace d3d9test

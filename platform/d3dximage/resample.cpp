@@ -1,0 +1,195 @@
+// Resizing pictures with the D3DX filters. Each axis gets a plan of source taps and
+// weights per destination texel; rows are filtered across, then columns down.
+#include "resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "d3dximage.h"
+
+namespace d3dximage {
+
+namespace {
+
+constexpr uint32_t kFilterOptionMask = kFilterMirrorU | kFilterMirrorV | kFilterMirrorW | kFilterDither;
+
+struct Tap {
+  uint32_t index;
+  float weight;
+};
+
+// Taps of destination texel d are taps[first[d] .. first[d + 1]).
+struct AxisPlan {
+  std::vector<uint32_t> first;
+  std::vector<Tap> taps;
+};
+
+// A source index beyond the edge, wrapped round or mirrored back.
+uint32_t Address(int64_t index, uint32_t size, bool mirror) {
+  const int64_t n = size;
+  if (!mirror) return static_cast<uint32_t>(((index % n) + n) % n);
+  const int64_t period = 2 * n;
+  const int64_t m = ((index % period) + period) % period;
+  return static_cast<uint32_t>(m < n ? m : period - 1 - m);
+}
+
+void AddTaps(uint32_t source_size, bool mirror, const std::vector<std::pair<int64_t, double>>& raw, AxisPlan* plan) {
+  double total = 0;
+  for (const auto& tap : raw) total += tap.second;
+  for (const auto& tap : raw) {
+    if (tap.second <= 0) continue;
+    plan->taps.push_back({Address(tap.first, source_size, mirror), static_cast<float>(tap.second / total)});
+  }
+}
+
+AxisPlan PlanAxis(uint32_t source_size, uint32_t destination_size, uint32_t type, bool mirror) {
+  AxisPlan plan;
+  const double scale = double(source_size) / destination_size;
+  const double radius = std::max(scale, 1.0);
+  std::vector<std::pair<int64_t, double>> raw;
+  for (uint32_t d = 0; d < destination_size; ++d) {
+    plan.first.push_back(static_cast<uint32_t>(plan.taps.size()));
+    raw.clear();
+    const double centre = (d + 0.5) * scale;
+    switch (type) {
+      case kFilterPoint:
+        raw.push_back({std::min<int64_t>(static_cast<int64_t>(centre), source_size - 1), 1.0});
+        break;
+      case kFilterLinear: {
+        const double position = centre - 0.5;
+        const double below = std::floor(position);
+        const double fraction = position - below;
+        raw.push_back({static_cast<int64_t>(below), 1.0 - fraction});
+        raw.push_back({static_cast<int64_t>(below) + 1, fraction});
+        break;
+      }
+      case kFilterTriangle:
+        for (int64_t s = static_cast<int64_t>(std::floor(centre - radius)); s <= std::ceil(centre + radius); ++s)
+          raw.push_back({s, std::max(0.0, 1.0 - std::fabs(s + 0.5 - centre) / radius)});
+        break;
+      default: {  // box: the part of each source texel the window covers
+        const double low = centre - radius / 2, high = centre + radius / 2;
+        for (int64_t s = static_cast<int64_t>(std::floor(low)); s < high; ++s)
+          raw.push_back({s, std::min<double>(s + 1, high) - std::max<double>(s, low)});
+        break;
+      }
+    }
+    AddTaps(source_size, mirror, raw, &plan);
+  }
+  plan.first.push_back(static_cast<uint32_t>(plan.taps.size()));
+  return plan;
+}
+
+uint8_t ToByte(float value) { return static_cast<uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
+
+void FilterAxes(const Picture& source, const AxisPlan& across, const AxisPlan& down, Picture* result) {
+  const uint32_t width = result->width;
+  std::vector<float> rows(size_t{source.height} * width * 4);
+  for (uint32_t y = 0; y < source.height; ++y) {
+    const uint8_t* in = source.Row(y);
+    float* out = rows.data() + size_t{y} * width * 4;
+    for (uint32_t x = 0; x < width; ++x, out += 4) {
+      float sum[4] = {0, 0, 0, 0};
+      for (uint32_t t = across.first[x]; t < across.first[x + 1]; ++t) {
+        const uint8_t* texel = in + size_t{across.taps[t].index} * 4;
+        for (int c = 0; c < 4; ++c) sum[c] += texel[c] * across.taps[t].weight;
+      }
+      std::copy(sum, sum + 4, out);
+    }
+  }
+  for (uint32_t y = 0; y < result->height; ++y) {
+    uint8_t* out = result->Row(y);
+    for (uint32_t x = 0; x < width; ++x) {
+      float sum[4] = {0, 0, 0, 0};
+      for (uint32_t t = down.first[y]; t < down.first[y + 1]; ++t) {
+        const float* texel = rows.data() + (size_t{down.taps[t].index} * width + x) * 4;
+        for (int c = 0; c < 4; ++c) sum[c] += texel[c] * down.taps[t].weight;
+      }
+      for (int c = 0; c < 4; ++c) out[x * 4 + c] = ToByte(sum[c]);
+    }
+  }
+}
+
+// No scaling: the picture at the top left, transparent black around it.
+void Place(const Picture& source, Picture* result) {
+  std::fill(result->texels.begin(), result->texels.end(), 0);
+  const uint32_t width = std::min(source.width, result->width);
+  for (uint32_t y = 0; y < std::min(source.height, result->height); ++y)
+    std::copy(source.Row(y), source.Row(y) + size_t{width} * 4, result->Row(y));
+}
+
+// A texel's four bytes in the low bytes of four 16-bit lanes, so sums of up to 256
+// texels add lane by lane without carrying into the next.
+inline uint64_t Spread(const uint8_t* texel) {
+  uint32_t bits;
+  memcpy(&bits, texel, 4);
+  uint64_t value = bits;
+  value = (value | (value << 16)) & 0x0000FFFF0000FFFFull;
+  return (value | (value << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+inline void Gather(uint64_t lanes, uint8_t* texel) {
+  lanes &= 0x00FF00FF00FF00FFull;
+  lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
+  const auto bits = static_cast<uint32_t>(lanes | (lanes >> 16));
+  memcpy(texel, &bits, 4);
+}
+
+// Exact halving with the box filter: the rounded mean of 2 x 2 (or 2 x 1) texels.
+void Halve(const Picture& source, Picture* result) {
+  const uint32_t step_x = source.width > 1 ? 1 : 0;
+  const uint32_t step_y = source.height > 1 ? 1 : 0;
+  const uint32_t shift = step_x + step_y;
+  const uint64_t rounding = 0x0001000100010001ull * ((1u << shift) >> 1);
+  for (uint32_t y = 0; y < result->height; ++y) {
+    const uint8_t* top = source.Row(y << step_y);
+    const uint8_t* bottom = source.Row((y << step_y) + step_y);
+    uint8_t* out = result->Row(y);
+    for (uint32_t x = 0; x < result->width; ++x) {
+      const size_t left = size_t{x << step_x} * 4;
+      const size_t right = left + step_x * 4;
+      uint64_t sum = Spread(top + left) + rounding;
+      if (step_x != 0) sum += Spread(top + right);
+      if (step_y != 0) sum += Spread(bottom + left) + (step_x != 0 ? Spread(bottom + right) : 0);
+      Gather(sum >> shift, out + x * 4);
+    }
+  }
+}
+
+bool IsExactHalf(uint32_t source, uint32_t destination) {
+  return source == 1 ? destination == 1 : (source % 2 == 0 && destination == source / 2);
+}
+
+}  // namespace
+
+bool NormalizeFilter(uint32_t filter, uint32_t default_filter, uint32_t* normalized) {
+  if (filter == kDefault) filter = default_filter;
+  const uint32_t type = filter & kFilterTypeMask;
+  if (type < kFilterNone || type > kFilterBox || (filter & ~(kFilterTypeMask | kFilterOptionMask)) != 0) return false;
+  *normalized = filter;
+  return true;
+}
+
+Result Resample(const Picture& source, uint32_t width, uint32_t height, uint32_t filter, Picture* result) {
+  uint32_t normalized;
+  if (!NormalizeFilter(filter, kFilterTriangle | kFilterDither, &normalized)) return Result::kInvalidCall;
+  if (width == 0 || height == 0 || source.width == 0 || source.height == 0) return Result::kInvalidCall;
+  Picture out(width, height);
+  const uint32_t type = normalized & kFilterTypeMask;
+  if (width == source.width && height == source.height) {
+    out.texels = source.texels;
+  } else if (type == kFilterNone) {
+    Place(source, &out);
+  } else if (type == kFilterBox && IsExactHalf(source.width, width) && IsExactHalf(source.height, height)) {
+    Halve(source, &out);
+  } else {
+    FilterAxes(source, PlanAxis(source.width, width, type, (normalized & kFilterMirrorU) != 0),
+               PlanAxis(source.height, height, type, (normalized & kFilterMirrorV) != 0), &out);
+  }
+  *result = std::move(out);
+  return Result::kOk;
+}
+
+}  // namespace d3dximage

@@ -15,7 +15,7 @@ namespace {
 
 // One image of an icon or cursor file to build: colours top to bottom, and the
 // transparency mask (true = transparent).
-struct ImageSpec {
+struct ImageLayout {
   int width;
   int height;
   int bits;
@@ -37,38 +37,38 @@ void Pad(std::vector<uint8_t>& out, size_t from) {
   while ((out.size() - from) % 4 != 0) out.push_back(0);
 }
 
-std::vector<uint8_t> EncodeImage(const ImageSpec& spec) {
+std::vector<uint8_t> EncodeImage(const ImageLayout& layout) {
   std::vector<uint32_t> palette;
   std::map<uint32_t, uint32_t> index;
-  if (spec.bits <= 8)
-    for (uint32_t colour : spec.argb)
+  if (layout.bits <= 8)
+    for (uint32_t colour : layout.argb)
       if (index.emplace(colour & 0xFFFFFF, static_cast<uint32_t>(palette.size())).second)
         palette.push_back(colour & 0xFFFFFF);
   std::vector<uint8_t> out;
   Put32(out, 40);
-  Put32(out, static_cast<uint32_t>(spec.width));
-  Put32(out, static_cast<uint32_t>(spec.height * 2));
+  Put32(out, static_cast<uint32_t>(layout.width));
+  Put32(out, static_cast<uint32_t>(layout.height * 2));
   Put16(out, 1);
-  Put16(out, static_cast<uint16_t>(spec.bits));
+  Put16(out, static_cast<uint16_t>(layout.bits));
   for (int i = 0; i < 4; ++i) Put32(out, 0);  // compression, image size, resolutions
   Put32(out, static_cast<uint32_t>(palette.size()));
   Put32(out, 0);
   for (uint32_t colour : palette) Put32(out, colour);
-  for (int y = spec.height - 1; y >= 0; --y) {
+  for (int y = layout.height - 1; y >= 0; --y) {
     size_t row = out.size();
     uint32_t bit_buffer = 0;
     int bit_count = 0;
-    for (int x = 0; x < spec.width; ++x) {
-      uint32_t colour = spec.argb[static_cast<size_t>(y) * spec.width + x];
-      if (spec.bits == 32) {
+    for (int x = 0; x < layout.width; ++x) {
+      uint32_t colour = layout.argb[static_cast<size_t>(y) * layout.width + x];
+      if (layout.bits == 32) {
         Put32(out, colour);
-      } else if (spec.bits == 24) {
+      } else if (layout.bits == 24) {
         out.push_back(static_cast<uint8_t>(colour));
         out.push_back(static_cast<uint8_t>(colour >> 8));
         out.push_back(static_cast<uint8_t>(colour >> 16));
       } else {
-        bit_buffer = (bit_buffer << spec.bits) | index[colour & 0xFFFFFF];
-        bit_count += spec.bits;
+        bit_buffer = (bit_buffer << layout.bits) | index[colour & 0xFFFFFF];
+        bit_count += layout.bits;
         if (bit_count == 8) {
           out.push_back(static_cast<uint8_t>(bit_buffer));
           bit_buffer = 0;
@@ -79,13 +79,13 @@ std::vector<uint8_t> EncodeImage(const ImageSpec& spec) {
     if (bit_count > 0) out.push_back(static_cast<uint8_t>(bit_buffer << (8 - bit_count)));
     Pad(out, row);
   }
-  if (spec.with_mask) {
-    for (int y = spec.height - 1; y >= 0; --y) {
+  if (layout.with_mask) {
+    for (int y = layout.height - 1; y >= 0; --y) {
       size_t row = out.size();
-      for (int x = 0; x < spec.width; x += 8) {
+      for (int x = 0; x < layout.width; x += 8) {
         uint8_t byte = 0;
-        for (int b = 0; b < 8 && x + b < spec.width; ++b)
-          if (spec.transparent[static_cast<size_t>(y) * spec.width + x + b]) byte |= static_cast<uint8_t>(0x80 >> b);
+        for (int b = 0; b < 8 && x + b < layout.width; ++b)
+          if (layout.transparent[static_cast<size_t>(y) * layout.width + x + b]) byte |= static_cast<uint8_t>(0x80 >> b);
         out.push_back(byte);
       }
       Pad(out, row);
@@ -94,9 +94,9 @@ std::vector<uint8_t> EncodeImage(const ImageSpec& spec) {
   return out;
 }
 
-std::vector<uint8_t> BuildFile(uint16_t type, const std::vector<ImageSpec>& images) {
+std::vector<uint8_t> BuildFile(uint16_t type, const std::vector<ImageLayout>& images) {
   std::vector<std::vector<uint8_t>> encoded;
-  for (const ImageSpec& image : images) encoded.push_back(EncodeImage(image));
+  for (const ImageLayout& image : images) encoded.push_back(EncodeImage(image));
   std::vector<uint8_t> out;
   Put16(out, 0);
   Put16(out, type);
@@ -119,26 +119,26 @@ std::vector<uint8_t> BuildFile(uint16_t type, const std::vector<ImageSpec>& imag
 
 // A 9 x 3 picture (wider than a mask byte) in at most two colours, with two
 // transparent corners.
-ImageSpec Picture(int bits, uint32_t alpha = 0) {
-  ImageSpec spec{9, 3, bits, {}, {}};
+ImageLayout Picture(int bits, uint32_t alpha = 0) {
+  ImageLayout layout{9, 3, bits, {}, {}};
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 9; ++x) {
-      spec.argb.push_back(alpha | ((x + y) % 2 ? 0x00FF8000u : 0x000040C0u));
-      spec.transparent.push_back((x == 0 && y == 0) || (x == 8 && y == 2));
+      layout.argb.push_back(alpha | ((x + y) % 2 ? 0x00FF8000u : 0x000040C0u));
+      layout.transparent.push_back((x == 0 && y == 0) || (x == 8 && y == 2));
     }
-  return spec;
+  return layout;
 }
 
 TEST(CursorFile, DecodesEveryColourDepth) {
   for (int bits : {1, 4, 8, 24, 32}) {
-    ImageSpec spec = Picture(bits);
-    std::vector<uint8_t> file = BuildFile(1, {spec});
+    ImageLayout layout = Picture(bits);
+    std::vector<uint8_t> file = BuildFile(1, {layout});
     bxuser::CursorImage image;
     ASSERT_TRUE(bxuser::ParseCursorFile(file.data(), file.size(), 32, &image)) << bits;
     ASSERT_EQ(image.width, 9);
     ASSERT_EQ(image.height, 3);
-    for (size_t i = 0; i < spec.argb.size(); ++i) {
-      uint32_t expected = spec.transparent[i] ? 0u : (spec.argb[i] | 0xFF000000u);
+    for (size_t i = 0; i < layout.argb.size(); ++i) {
+      uint32_t expected = layout.transparent[i] ? 0u : (layout.argb[i] | 0xFF000000u);
       EXPECT_EQ(image.argb[i], expected) << bits << " bits, pixel " << i;
     }
     EXPECT_EQ(image.hot_x, 4) << "an icon has its hot spot in the middle";
@@ -147,20 +147,20 @@ TEST(CursorFile, DecodesEveryColourDepth) {
 }
 
 TEST(CursorFile, AlphaChannelWinsOverTheMaskAndMayStandAlone) {
-  ImageSpec spec = Picture(32, 0x80000000u);
-  spec.with_mask = false;
-  std::vector<uint8_t> file = BuildFile(1, {spec});
+  ImageLayout layout = Picture(32, 0x80000000u);
+  layout.with_mask = false;
+  std::vector<uint8_t> file = BuildFile(1, {layout});
   bxuser::CursorImage image;
   ASSERT_TRUE(bxuser::ParseCursorFile(file.data(), file.size(), 32, &image));
-  EXPECT_EQ(image.argb, spec.argb);
+  EXPECT_EQ(image.argb, layout.argb);
 }
 
 TEST(CursorFile, PicksTheImageNearestTheCursorSizeAndKeepsTheHotSpot) {
   auto solid = [](int side, int bits, uint32_t colour) {
-    ImageSpec spec{side, side, bits, std::vector<uint32_t>(side * side, colour), std::vector<bool>(side * side)};
-    spec.hot_x = 5;
-    spec.hot_y = 40;
-    return spec;
+    ImageLayout layout{side, side, bits, std::vector<uint32_t>(side * side, colour), std::vector<bool>(side * side)};
+    layout.hot_x = 5;
+    layout.hot_y = 40;
+    return layout;
   };
   std::vector<uint8_t> file = BuildFile(
       2, {solid(16, 32, 0x11), solid(32, 8, 0x22), solid(32, 32, 0x33), solid(48, 32, 0x44)});

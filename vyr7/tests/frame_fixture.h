@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../kz/tests/capture_output.h"
+#include "log_capture.h"
+#include "sdl_events.h"
 #include "vyr.h"
 #include "vyrprivate.h"
 
@@ -98,53 +99,17 @@ class FrameTest : public ::testing::Test {
 
   Uint32 SdlId() const { return SDL_GetWindowID(BxWindowGetSdlWindow(VYRGetHWND())); }
 
-  void PushKey(SDL_Scancode code, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = SdlId();
-    event.key.keysym.scancode = code;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushKey(SDL_Scancode code, bool down) { PushSdlKey(SdlId(), code, down); }
 
-  void PushMotion(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = SdlId();
-    event.motion.x = x;
-    event.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushMotion(int x, int y) { PushSdlMotion(SdlId(), x, y); }
 
   void PushButton(Uint8 button, bool down, int x, int y, Uint8 clicks = 1) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = SdlId();
-    event.button.button = button;
-    event.button.clicks = clicks;
-    event.button.x = x;
-    event.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    PushSdlButton(SdlId(), button, down, x, y, clicks);
   }
 
-  void PushWheel(int steps, int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = SdlId();
-    event.wheel.y = steps;
-    event.wheel.mouseX = x;
-    event.wheel.mouseY = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushWheel(int steps, int x, int y) { PushSdlWheel(SdlId(), steps, x, y); }
 
-  void PushWindowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = SdlId();
-    event.window.event = kind;
-    event.window.data1 = data1;
-    event.window.data2 = data2;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushWindowEvent(Uint8 kind, int data1 = 0, int data2 = 0) { PushSdlWindowEvent(SdlId(), kind, data1, data2); }
 
   static int RecordEvent(VYREVENT event) {
     current_->events_.push_back(event);
@@ -171,7 +136,7 @@ class FrameTest : public ::testing::Test {
   std::function<int(int)> each_;
   int turns_ = 0;
   int turn_ = 0;
-  CaptureOutput log_;
+  LogCapture log_;
 
   static inline FrameTest* current_ = nullptr;
 };

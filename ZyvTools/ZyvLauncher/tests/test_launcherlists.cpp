@@ -13,6 +13,7 @@
 #include "characterlist.h"
 #include "downloadlist.h"
 #include "md5.h"
+#include "scratch_folder.h"
 #include "selectchardlg.h"
 #include "zyvlauncherdlg.h"
 
@@ -84,22 +85,11 @@ TEST(FileLists, LinesWithTheWrongFieldsAreRefused) {
 
 class GameFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/bxlistsXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
   static void Write(const fs::path& path, const std::string& content) { std::ofstream(path) << content; }
   static std::string Md5(const std::string& content) { return Md5OfString(content.c_str()); }
 
-  fs::path folder_;
-  fs::path previous_;
+  ScratchFolder scratch_{ScratchFolder::kEnter};
+  fs::path folder_ = scratch_.path();
 };
 
 TEST_F(GameFolder, CoreFileCheckStopsAtTheFirstDifference) {

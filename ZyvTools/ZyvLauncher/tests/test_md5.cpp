@@ -9,6 +9,7 @@
 #include <string>
 
 #include "md5.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -91,20 +92,9 @@ TEST(Md5ContextTest, FeedingInPiecesGivesTheDigestOfTheWhole) {
 
 class Md5OfFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/md5XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
 
-  fs::path folder_;
-  fs::path previous_;
+  ScratchFolder scratch_{ScratchFolder::kEnter};
+  fs::path folder_ = scratch_.path();
 };
 
 TEST_F(Md5OfFileTest, DigestsTheWholeFileWhateverItsSize) {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "capture_output.h"
+#include "log_capture.h"
 #include "kz.h"
 
 namespace {
@@ -136,7 +136,7 @@ TEST_F(Memory, ExitReportListsOnlyTrackedLiveBlocksInOrder) {
   void* leaked_b = KZMalloc(2, 3, 1, "leak.cpp", 40, "int d()");
   KZFree(freed);
 
-  CaptureOutput output;
+  LogCapture output;
   KZ_shedmemory_Close();
   EXPECT_EQ(output.Text(),
             "[*MEM unref#0] leak.cpp(10) - int a() (Size: 292+280)\n"
@@ -156,7 +156,7 @@ TEST_F(Memory, TurningTrackingOffForgetsTheListButNotTheBlocks) {
   void* listed = KZMalloc(1, 16, 1, "listed.cpp", 2, "b");
   KZFree(block);  // tracked, but not in the new list
 
-  CaptureOutput output;
+  LogCapture output;
   KZ_shedmemory_Close();
   EXPECT_EQ(output.Text(), "[*MEM unref#0] listed.cpp(2) - b (Size: 296+280)\n");
   KZFree(listed);
@@ -164,7 +164,7 @@ TEST_F(Memory, TurningTrackingOffForgetsTheListButNotTheBlocks) {
 
 TEST_F(Memory, UsageReport) {
   {
-    CaptureOutput output;
+    LogCapture output;
     KZShedMemoryOutputUsedInfo();
     EXPECT_EQ(output.Text(), "[*MEM] Memory shed is not used.\n");
   }
@@ -172,7 +172,7 @@ TEST_F(Memory, UsageReport) {
   void* a = KZMalloc(1, 20, 1, "u.cpp", 1, "a");
   void* b = KZMalloc(1, 30, 1, "u.cpp", 2, "b");
   DWORD used = KZMemoryGetUsedSize();
-  CaptureOutput output;
+  LogCapture output;
   KZShedMemoryOutputUsedInfo();
   char expected[512];
   snprintf(expected, sizeof(expected),
@@ -193,7 +193,7 @@ TEST_F(Memory, FreeingFromTheMiddleKeepsListOrder) {
   KZFree(blocks[0]);
   KZFree(blocks[3]);
   KZFree(blocks[5]);
-  CaptureOutput output;
+  LogCapture output;
   KZ_shedmemory_Close();
   EXPECT_EQ(output.Text(),
             "[*MEM unref#0] o.cpp(1) - f (Size: 281+280)\n"
@@ -224,7 +224,7 @@ TEST_F(Memory, ThreadsAllocateAndFreeConcurrently) {
   for (unsigned seed = 1; seed <= 4; ++seed) threads.emplace_back(worker, seed);
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(KZMemoryGetUsedSize(), used_before);
-  CaptureOutput output;
+  LogCapture output;
   KZ_shedmemory_Close();
   EXPECT_EQ(output.Text(), "");
 }

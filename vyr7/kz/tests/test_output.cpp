@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "capture_output.h"
+#include "log_capture.h"
 #include "kz.h"
 
 namespace {
@@ -20,7 +20,7 @@ TEST_F(Output, LevelFiltersByUnsignedComparison) {
   } cases[] = {{0, 0, true}, {0, 4, false}, {6, 6, true}, {6, 8, false}, {0xFFFFFFFFu, 0xFFFFFFFEu, true},
                {0x7FFFFFFFu, 0x80000000u, false}};
   for (const Case& c : cases) {
-    CaptureOutput output;
+    LogCapture output;
     EXPECT_EQ(KZOutputSetLevel(c.level), c.level);
     EXPECT_EQ(KZOutputGetLevel(), c.level);
     KZOutputLevelString(c.message_level, u"w%d", 1);
@@ -30,7 +30,7 @@ TEST_F(Output, LevelFiltersByUnsignedComparison) {
 }
 
 TEST_F(Output, NothingIsAddedAndLongMessagesAreCut) {
-  CaptureOutput output;
+  LogCapture output;
   std::u16string long_wide(300, u'w');
   std::string long_ansi(300, 'a');
   KZOutputString(u"%s", long_wide.c_str());
@@ -39,7 +39,7 @@ TEST_F(Output, NothingIsAddedAndLongMessagesAreCut) {
 }
 
 TEST_F(Output, WideMessagesAreWrittenInTheSystemCodePage) {
-  CaptureOutput output;
+  LogCapture output;
   KZOutputString(u"[%s]", u"\uD55C\uAE00");
   EXPECT_EQ(output.Text(), "[\xC7\xD1\xB1\xDB]");
 }
@@ -57,10 +57,10 @@ TEST_F(Output, FailedLogFileFallsBackToStandardOutput) {
 }
 
 TEST_F(Output, OpeningAnotherLogFileClosesTheFirst) {
-  CaptureOutput first;
+  LogCapture first;
   KZOutputStringASC("one");
   {
-    CaptureOutput second;
+    LogCapture second;
     KZOutputStringASC("two");
     EXPECT_EQ(second.Text(), "two");
   }

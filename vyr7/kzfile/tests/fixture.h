@@ -1,34 +1,12 @@
-// Temporary folders and archives for the file library's tests.
+// Archive fixtures for the file library's tests.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "scratch_folder.h"
 #include "zgawriter.h"
-
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/kzfileXXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::string Write(const std::string& relative, const std::string& bytes) const {
-    std::string full = path_ + "/" + relative;
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    std::ofstream(full, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return full;
-  }
-
- private:
-  std::string path_;
-};
 
 // Walks an archive's bytes to the entry at `path` ("Sub/inner.txt"); 0 when absent.
 inline uint32_t EntryOffset(const std::string& archive, const std::string& path) {

@@ -11,7 +11,7 @@ namespace {
 
 class DiskFiles : public ::testing::Test {
  protected:
-  TempFolder folder_;
+  ScratchFolder folder_;
 };
 
 TEST_F(DiskFiles, WholeFileBuffers) {

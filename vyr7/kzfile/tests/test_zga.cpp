@@ -47,7 +47,7 @@ class Archive : public ::testing::Test {
     return text;
   }
 
-  TempFolder folder_;
+  ScratchFolder folder_;
   int count_ = 0;
   std::vector<__KZZGA*> opened_;
 };

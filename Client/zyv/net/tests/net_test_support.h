@@ -14,6 +14,7 @@
 
 #include <kzoutput.h>
 
+#include "log_capture.h"
 #include "loopbackserver.h"
 #include "netconnection.h"
 #include "shortheader.h"
@@ -73,32 +74,3 @@ inline std::vector<Received> PopCount(NetConnection* connection, size_t count, i
   return popped;
 }
 
-// Sends the log stream to a temporary file while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    char name[] = "/tmp/netlogXXXXXX";
-    close(mkstemp(name));
-    path_ = name;
-    KZCreateOutput(path_.c_str(), 0);
-  }
-  ~LogCapture() {
-    KZCloseOutput();
-    unlink(path_.c_str());
-  }
-  std::string Text() const {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  size_t Count(const std::string& needle) const {
-    std::string text = Text();
-    size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
-    return count;
-  }
-
- private:
-  std::string path_;
-};

@@ -14,23 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class WorkFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/winprocessXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
 
   static void Write(const fs::path& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
     std::ofstream(path, std::ios::binary) << text;
@@ -67,8 +58,8 @@ class WorkFolderTest : public ::testing::Test {
   }
   static uintptr_t Code(HINSTANCE result) { return reinterpret_cast<uintptr_t>(result); }
 
-  fs::path folder_;
-  fs::path previous_;
+  ScratchFolder scratch_{ScratchFolder::kEnter};
+  fs::path folder_ = scratch_.path();
 };
 
 // ---- ShellExecuteA ----

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include "sdl_events.h"
+
 struct Received {
   UINT message;
   WPARAM wparam;
@@ -98,67 +100,19 @@ class WindowTest : public ::testing::Test {
 
   Uint32 SdlId() const { return SDL_GetWindowID(BxWindowGetSdlWindow(window_)); }
 
-  void PushKey(SDL_Scancode code, bool down, bool repeat = false) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = SdlId();
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.scancode = code;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushKey(SDL_Scancode code, bool down, bool repeat = false) { PushSdlKey(SdlId(), code, down, repeat); }
 
-  void PushText(const char* utf8) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = SdlId();
-    SDL_strlcpy(event.text.text, utf8, sizeof(event.text.text));
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushText(const char* utf8) { PushSdlText(SdlId(), utf8); }
 
-  void PushMotion(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.windowID = SdlId();
-    event.motion.x = x;
-    event.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushMotion(int x, int y) { PushSdlMotion(SdlId(), x, y); }
 
   void PushButton(Uint8 button, bool down, int x, int y, Uint8 clicks = 1) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = SdlId();
-    event.button.button = button;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = clicks;
-    event.button.x = x;
-    event.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    PushSdlButton(SdlId(), button, down, x, y, clicks);
   }
 
-  void PushWheel(int steps, int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.windowID = SdlId();
-    event.wheel.y = steps;
-    event.wheel.preciseY = static_cast<float>(steps);
-    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    event.wheel.mouseX = x;
-    event.wheel.mouseY = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushWheel(int steps, int x, int y) { PushSdlWheel(SdlId(), steps, x, y); }
 
-  void PushWindowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = SdlId();
-    event.window.event = kind;
-    event.window.data1 = data1;
-    event.window.data2 = data2;
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-  }
+  void PushWindowEvent(Uint8 kind, int data1 = 0, int data2 = 0) { PushSdlWindowEvent(SdlId(), kind, data1, data2); }
 
   static LRESULT Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     WindowTest* test = current_;

@@ -1,4 +1,4 @@
-// Sends the library's log stream to a temporary file for the life of the object.
+// Sends the base library's log stream to a temporary file while it lives.
 #pragma once
 
 #include <unistd.h>
@@ -10,16 +10,16 @@
 
 #include "kz.h"
 
-class CaptureOutput {
+class LogCapture {
  public:
-  CaptureOutput() {
+  LogCapture() {
     char name[] = "/tmp/kzlogXXXXXX";
     int fd = mkstemp(name);
     close(fd);
     path_ = name;
     KZCreateOutput(path_.c_str(), 0);
   }
-  ~CaptureOutput() {
+  ~LogCapture() {
     KZCloseOutput();
     unlink(path_.c_str());
   }
@@ -28,6 +28,13 @@ class CaptureOutput {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+  }
+  // How often `needle` stands in the log.
+  size_t Count(const std::string& needle) const {
+    std::string text = Text();
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
   }
 
  private:

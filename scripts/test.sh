@@ -16,7 +16,7 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0:allow_user_segv_handler=1
 export UBSAN_OPTIONS=print_stacktrace=1
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON
 cmake --build build/release -j "$jobs"

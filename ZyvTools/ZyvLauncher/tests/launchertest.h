@@ -24,6 +24,7 @@
 #include <bxmfctest.h>
 
 #include "chttpbrowser.h"
+#include "dialog_script.h"
 #include "httptestserver.h"
 #include "launchersettings.h"
 #include "md5.h"
@@ -34,49 +35,9 @@ namespace launchertest {
 
 namespace fs = std::filesystem;
 
-using Step = std::function<bool(CDialog*)>;
-
-// Steps run one after another from the idle hook; a step returns true when done. A
-// script still running after 20 seconds ends the dialog with kTimedOut.
-class Script {
- public:
-  static constexpr int kTimedOut = -99;
-
-  explicit Script(std::vector<Step> steps) : m_steps(std::move(steps)), m_nStart(SDL_GetTicks64()) {
-    BxTestSetIdleHook([this](CDialog* pActive) { Run(pActive); });
-  }
-  ~Script() { BxTestSetIdleHook(nullptr); }
-  bool Finished() const { return m_nNext == m_steps.size(); }
-
- private:
-  void Run(CDialog* pActive) {
-    if (pActive == nullptr) return;
-    if (SDL_GetTicks64() - m_nStart > 20000) {
-      ADD_FAILURE() << "script stopped at step " << m_nNext;
-      pActive->EndDialog(kTimedOut);
-      return;
-    }
-    if (m_nNext < m_steps.size() && m_steps[m_nNext](pActive)) ++m_nNext;
-  }
-
-  std::vector<Step> m_steps;
-  size_t m_nNext = 0;
-  Uint64 m_nStart;
-};
-
-inline Step Do(std::function<void(CDialog*)> action) {
-  return [action](CDialog* pActive) {
-    action(pActive);
-    return true;
-  };
-}
-
-inline std::string TextOf(CWnd* pWnd) {
-  if (pWnd == nullptr) return "<none>";
-  char buffer[1024];
-  pWnd->GetWindowText(buffer, sizeof(buffer));
-  return buffer;
-}
+using Script = DialogScript;
+using Step = DialogScript::Step;
+using ::TextOf;
 
 inline std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -192,7 +153,7 @@ inline Step WaitNotice(CDialog* pMain, const std::string& notice) {
 
 // Types the account id and the password and presses Enter.
 inline Step Login(const std::string& id, const std::string& password) {
-  return Do([id, password](CDialog* pMain) {
+  return Script::Do([id, password](CDialog* pMain) {
     BxTestClick(pMain->GetDlgItem(IDC_ACCOUNT_ID));
     BxTestType(pMain, id.c_str());
     BxTestClick(pMain->GetDlgItem(IDC_PASSWORD));

@@ -39,7 +39,7 @@ class PatchTest : public LauncherTest {
   void Run(std::vector<Step> steps) {
     CZyvLauncherDlg dialog(settings_);
     steps.push_back(WaitStatus(&dialog, "Ready to login."));
-    steps.push_back(Do([](CDialog* p) {
+    steps.push_back(Script::Do([](CDialog* p) {
       EXPECT_EQ(CHTTPBrowser::GetSingleton()->IsBusy(), 0);
       EXPECT_EQ(p->GetDlgItem(IDC_ACCOUNT_ID)->GetStyle() & ES_READONLY, 0u) << "the login is open";
       BxTestPressKey(p, VK_ESCAPE);

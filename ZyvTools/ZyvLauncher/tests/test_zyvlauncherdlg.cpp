@@ -16,7 +16,7 @@ class MainDialogTest : public LauncherTest {
  public:
   // Runs the main dialog with the steps, then ends it with Escape.
   void Run(CZyvLauncherDlg& dialog, std::vector<Step> steps) {
-    steps.push_back(Do([](CDialog* p) { BxTestPressKey(p, VK_ESCAPE); }));
+    steps.push_back(Script::Do([](CDialog* p) { BxTestPressKey(p, VK_ESCAPE); }));
     Script script(steps);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(script.Finished());
@@ -72,14 +72,14 @@ TEST_F(MainDialogTest, TheNoticeDecidesWhetherTheFilesAreChecked) {
                     WaitNotice(&dialog, c.notice),
                     WaitStatus(&dialog, c.status),
                     [](CDialog*) { return CHTTPBrowser::GetSingleton()->IsBusy() == 0; },
-                    Do([&](CDialog* p) {
+                    Script::Do([&](CDialog* p) {
                       EXPECT_EQ(IsReadOnly(p, IDC_ACCOUNT_ID), !c.checked);
                       EXPECT_EQ(IsReadOnly(p, IDC_PASSWORD), !c.checked);
                       // Typing into a locked field leaves it empty.
                       BxTestClick(p->GetDlgItem(IDC_ACCOUNT_ID));
                       BxTestType(p, "typed");
                     }),
-                    Do([&](CDialog* p) { EXPECT_EQ(TextOf(p->GetDlgItem(IDC_ACCOUNT_ID)), c.checked ? "typed" : ""); }),
+                    Script::Do([&](CDialog* p) { EXPECT_EQ(TextOf(p->GetDlgItem(IDC_ACCOUNT_ID)), c.checked ? "typed" : ""); }),
                 });
     bool asked = false;
     for (const std::string& path : PathsAsked(*files_)) asked = asked || path == "/Brallox/corefiles1.asp";
@@ -95,7 +95,7 @@ TEST_F(MainDialogTest, MatchingCoreFilesLeadStraightToTheLogin) {
   CZyvLauncherDlg dialog(settings_);
   Run(dialog, {
                   WaitStatus(&dialog, "Ready to login."),
-                  Do([](CDialog* p) {
+                  Script::Do([](CDialog* p) {
                     EXPECT_FALSE(IsReadOnly(p, IDC_ACCOUNT_ID));
                     EXPECT_FALSE(IsReadOnly(p, IDC_PASSWORD));
                     EXPECT_EQ(TextOf(p->GetDlgItem(IDC_NOTICE)), "Welcome to Brallox");
@@ -175,9 +175,9 @@ TEST_F(MainDialogTest, CharacterButtonsAreLaidOutAndTheChoiceIsAskedFor) {
                   WaitStatus(&dialog, "Ready to login."),
                   Login("tester", "p@ss word"),
                   // A second Enter while the reply is awaited sends nothing.
-                  Do([](CDialog* p) { BxTestPressKey(p, VK_RETURN); }),
+                  Script::Do([](CDialog* p) { BxTestPressKey(p, VK_RETURN); }),
                   [](CDialog* pActive) { return dynamic_cast<CSelectCharDlg*>(pActive) != nullptr; },
-                  Do([](CDialog* pChoice) {
+                  Script::Do([](CDialog* pChoice) {
                     struct Button {
                       int id;
                       const char* name;
@@ -220,7 +220,7 @@ TEST_F(MainDialogTest, CancellingTheChoiceKeepsThePreviousOne) {
                   Login("tester", "secret"),
                   choose(100),
                   WaitStatus(&dialog, "Validation error, please try again."),
-                  Do([](CDialog* p) { BxTestPressKey(p, VK_RETURN); }),
+                  Script::Do([](CDialog* p) { BxTestPressKey(p, VK_RETURN); }),
                   choose(-1),
                   [this](CDialog*) { return QueriesOf("/wendral1/Profile9.aspx").size() == 2; },
               });
@@ -238,10 +238,10 @@ TEST_F(MainDialogTest, TheAccountPagesOpenInTheWebBrowser) {
   setenv("PATH", (folder_.string() + ":" + path).c_str(), 1);
   ServeAccount("", "");
   CZyvLauncherDlg dialog(settings_);
-  Run(dialog, {Do([](CDialog* p) { BxTestClick(p->GetDlgItem(IDC_CREATE_ACCOUNT)); })});
+  Run(dialog, {Script::Do([](CDialog* p) { BxTestClick(p->GetDlgItem(IDC_CREATE_ACCOUNT)); })});
   EXPECT_EQ(StartedWith(folder_, "xdg-open"), std::vector<std::string>{accounts_->Url("/wendral1/Create1.aspx")});
   fs::remove(folder_ / "xdg-open.args");
-  Run(dialog, {Do([](CDialog* p) { BxTestClick(p->GetDlgItem(IDC_ACCOUNT_MANAGER)); })});
+  Run(dialog, {Script::Do([](CDialog* p) { BxTestClick(p->GetDlgItem(IDC_ACCOUNT_MANAGER)); })});
   EXPECT_EQ(StartedWith(folder_, "xdg-open"), std::vector<std::string>{accounts_->Url("/wendral1/Login1.aspx")});
   setenv("PATH", path.c_str(), 1);
 }

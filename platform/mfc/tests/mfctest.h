@@ -1,5 +1,4 @@
-// Shared by the framework's tests: pictures made on the spot, and a script of steps
-// run from the message loop's idle hook while a dialog runs modally.
+// Shared by the framework's tests: pictures made on the spot, and the dialog script.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +12,8 @@
 #include <afxwin.h>
 #include <bxmfctest.h>
 #include <bxresource.h>
+
+#include "dialog_script.h"
 
 namespace mfctest {
 
@@ -39,49 +40,7 @@ inline std::vector<BYTE> SolidPng(int nWidth, int nHeight, COLORREF color) {
   return MakePng(nWidth, nHeight, [pixel](int, int) { return pixel; });
 }
 
-// Steps run one after another from the idle hook; a step returns true when it is
-// done (a step that waits returns false until its condition holds). A script that
-// has not finished after ten seconds ends the running dialog with kTimedOut.
-class Script {
- public:
-  static constexpr int kTimedOut = -99;
-  using Step = std::function<bool(CDialog*)>;
-
-  explicit Script(std::vector<Step> steps) : m_steps(std::move(steps)), m_nStart(SDL_GetTicks64()) {
-    BxTestSetIdleHook([this](CDialog* pActive) { Run(pActive); });
-  }
-  ~Script() { BxTestSetIdleHook(nullptr); }
-
-  bool Finished() const { return m_nNext == m_steps.size(); }
-
-  // A step that runs once.
-  static Step Do(std::function<void(CDialog*)> action) {
-    return [action](CDialog* pActive) {
-      action(pActive);
-      return true;
-    };
-  }
-
- private:
-  void Run(CDialog* pActive) {
-    if (pActive == nullptr) return;
-    if (SDL_GetTicks64() - m_nStart > 10000) {
-      ADD_FAILURE() << "script stopped at step " << m_nNext;
-      pActive->EndDialog(kTimedOut);
-      return;
-    }
-    if (m_nNext < m_steps.size() && m_steps[m_nNext](pActive)) ++m_nNext;
-  }
-
-  std::vector<Step> m_steps;
-  size_t m_nNext = 0;
-  Uint64 m_nStart;
-};
-
-inline std::string TextOf(CWnd* pWnd) {
-  char buffer[512];
-  pWnd->GetWindowText(buffer, sizeof(buffer));
-  return buffer;
-}
+using Script = DialogScript;
+using ::TextOf;
 
 }  // namespace mfctest

@@ -20,12 +20,6 @@
 #ifndef ERROR_BAD_FORMAT
 #define ERROR_BAD_FORMAT 11u
 #endif
-#ifndef ERROR_NOT_SAME_DEVICE
-#define ERROR_NOT_SAME_DEVICE 17u
-#endif
-#ifndef ERROR_DISK_FULL
-#define ERROR_DISK_FULL 112u
-#endif
 #ifndef ERROR_NO_ASSOCIATION
 #define ERROR_NO_ASSOCIATION 1155u
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "errno_map.h"
 #include "kernel_object.h"
 #include "text_convert.h"
 #include "win32/winnls.h"
@@ -13,25 +14,6 @@
 using namespace bxwin;
 
 namespace {
-
-DWORD ErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ERROR_ACCESS_DENIED;
-    case EEXIST:
-      return 80;  // ERROR_FILE_EXISTS
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-      return ERROR_INVALID_PARAMETER;
-  }
-}
 
 int OpenFlags(DWORD access, DWORD creation) {
   int flags = O_CLOEXEC;
@@ -121,7 +103,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
   }
   int fd = open(host_path, flags, 0644);
   if (fd < 0) {
-    SetLastError(ErrorFromErrno(errno));
+    SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : ErrorFromErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
   return FileHandleFromDescriptor(fd);

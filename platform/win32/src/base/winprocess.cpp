@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "errno_map.h"
 #include "text_convert.h"
 #include "win32/bxplatform.h"
 #include "win32/shellapi.h"
@@ -48,22 +49,7 @@ DWORD MissingError(const std::string& path) {
 }
 
 DWORD FileErrorFromErrno(int error, const std::string& path) {
-  switch (error) {
-    case ENOENT:
-      return MissingError(path);
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    case EEXIST:
-      return ERROR_ALREADY_EXISTS;
-    case EXDEV:
-      return ERROR_NOT_SAME_DEVICE;
-    case ENOSPC:
-      return ERROR_DISK_FULL;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    default:  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ENOTEMPTY...
-      return ERROR_ACCESS_DENIED;
-  }
+  return error == ENOENT ? MissingError(path) : bxwin::ErrorFromErrno(error);
 }
 
 BOOL FailWith(DWORD error) {

@@ -172,7 +172,7 @@ TEST(Files, CreateWriteAndTruncate) {
   EXPECT_EQ(content.str(), "ab");
 
   EXPECT_EQ(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), 80u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
   EXPECT_EQ(CreateFileA((std::string(directory) + "/missing").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                         nullptr),
             INVALID_HANDLE_VALUE);

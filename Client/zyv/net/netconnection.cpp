@@ -32,24 +32,31 @@ bool NetConnection::PopPacket(int* id, BYTE* packet, int* length) {
   return m_RecvQueue.Pop(&owner, packet, length, id);
 }
 
-NetReceive NetConnection::CompleteReceive(int index) {
+NetCompletion NetConnection::CompleteReceive(int index) {
   NetLockGuard guard(m_Lock);
-  if (m_nEventIndex != index || !m_bReceivePosted) return NetReceive::kIgnored;
+  if (m_nEventIndex != index || !m_bReceivePosted) return NetCompletion::kIgnored;
   DWORD count = 0;
   DWORD flags = 0;
   if (!WSAGetOverlappedResult(m_hSocket, &m_RecvOverlapped, &count, FALSE, &flags)) {
-    if (WSAGetLastError() == WSA_IO_INCOMPLETE) return NetReceive::kIgnored;
+    if (WSAGetLastError() == WSA_IO_INCOMPLETE) return NetCompletion::kIgnored;
     // The receive failed: the stream is gone, and the watchdogs must see it go down.
     Reset();
-    return NetReceive::kReset;
+    return NetCompletion::kReset;
   }
   m_bReceivePosted = false;
   // 0 bytes: the server closed the connection.
   if (count == 0 || !OnReceive(static_cast<int>(count))) {
     Reset();
-    return NetReceive::kReset;
+    return NetCompletion::kReset;
   }
-  return NetReceive::kServed;
+  return NetCompletion::kServed;
+}
+
+NetCompletion NetConnection::CompleteSend(int index) {
+  NetLockGuard guard(m_Lock);
+  if (FinishSend(index)) return NetCompletion::kServed;
+  Reset();
+  return NetCompletion::kReset;
 }
 
 bool NetConnection::OnReceive(int count) {

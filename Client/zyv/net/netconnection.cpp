@@ -2,7 +2,7 @@
 
 #include <kzoutput.h>
 
-NetConnection::NetConnection() : m_nConnected(0), m_nScramble(0) {}
+NetConnection::NetConnection() : m_nConnected(0), m_nScramble(0), m_nDropped(0) {}
 
 bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event) {
   if (ip == nullptr || port == 0) return false;
@@ -21,6 +21,7 @@ bool NetConnection::Start() {
 
 int NetConnection::Reset() {
   NetLockGuard guard(m_Lock);
+  ReportDropped();
   Close();
   m_nScramble = 0;
   m_nConnected = 0;
@@ -75,8 +76,16 @@ bool NetConnection::QueueReceived(int count) {
   while ((result = ExtractPacket(packet, scramble)) == NetExtract::kPacket) {
     ShortHeader header = ShortHeader::Read(packet);
     if (m_RecvQueue.Push(this, packet, header.Length() + kNetHeaderSize, header.Id()) == nullptr) {
-      KZOutputLevelString(4, u"[NET] Receive queue full, message %d dropped.\n", header.Id());
+      ++m_nDropped;
+    } else {
+      ReportDropped();
     }
   }
   return result != NetExtract::kBroken;
+}
+
+void NetConnection::ReportDropped() {
+  if (m_nDropped == 0) return;
+  KZOutputLevelString(4, u"[NET] Receive queue full, %d messages dropped.\n", m_nDropped);
+  m_nDropped = 0;
 }

@@ -47,6 +47,11 @@ class NetConnection : public NetStreamSocket {
   bool OnReceive(int count);
   // Appends and queues; false when the stream is broken.
   bool QueueReceived(int count);
+  // Logs the packets dropped for a full receive queue since the last report, if any.
+  void ReportDropped();
 
   PacketQueue m_RecvQueue;
+  // Packets dropped in the current run of a full receive queue: reported in one line
+  // when the queue takes a packet again or the connection resets.
+  int m_nDropped;
 };

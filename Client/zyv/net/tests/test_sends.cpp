@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "loopbackserver.h"
 #include "net_test_support.h"
 #include "netframework.h"
@@ -9,17 +11,35 @@ namespace {
 constexpr int kBigPayload = 4000;
 constexpr int kBigPacket = kBigPayload + kNetHeaderSize;
 
-// A connection of its own, outside the framework, whose completions the test takes up by
-// hand and whose unsent bytes it can see.
+// A connection of its own, outside the framework and with no network thread: the test
+// takes up completions by hand, sees the unsent bytes and feeds received bytes.
 class ProbeConnection : public NetConnection {
  public:
   int Unsent() {
     NetLockGuard guard(m_Lock);
     return m_nSendFill;
   }
+  // Hands `bytes` over as if received, in reads of at most one buffer each.
+  void Feed(const Bytes& bytes) {
+    NetLockGuard guard(m_Lock);
+    for (size_t at = 0; at < bytes.size(); at += kNetPacketSize) {
+      size_t count = std::min(bytes.size() - at, static_cast<size_t>(kNetPacketSize));
+      memcpy(m_abRecvBuffer, bytes.data() + at, count);
+      ASSERT_TRUE(QueueReceived(static_cast<int>(count)));
+    }
+  }
 };
 
-class NetSendBuffer : public ::testing::Test {
+Bytes Packets(int first_id, int count) {
+  Bytes stream;
+  for (int i = 0; i < count; ++i) {
+    Bytes packet = LoopbackServer::Frame(first_id + i, Payload(8, i));
+    stream.insert(stream.end(), packet.begin(), packet.end());
+  }
+  return stream;
+}
+
+class NetProbe : public ::testing::Test {
  protected:
   void SetUp() override {
     WSADATA data;
@@ -48,7 +68,32 @@ class NetSendBuffer : public ::testing::Test {
   ProbeConnection connection_;
 };
 
-TEST_F(NetSendBuffer, HeldSendsGoOutInOrderOnceTheServerReadsAgain) {
+TEST_F(NetProbe, FullReceiveQueueReportsEachRunOfDropsInOneLine) {
+  LogCapture log;
+  connection_.Feed(Packets(1000, 600));
+  connection_.Feed(Packets(1600, 2));
+  EXPECT_EQ(log.Count("[NET]"), 0u) << "nothing per dropped packet: " << log.Text();
+  std::vector<Received> got = PopAll(&connection_);
+  ASSERT_EQ(got.size(), 499u) << "one slot of the ring stays free";
+  for (int i = 0; i < 499; ++i) {
+    EXPECT_EQ(got[i].id, 1000 + i);
+    EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i)));
+  }
+  connection_.Feed(Packets(2000, 1));
+  EXPECT_EQ(log.Text(), "[NET] Receive queue full, 103 messages dropped.\n") << "reported when the queue takes again";
+  got = PopAll(&connection_);
+  ASSERT_EQ(got.size(), 1u) << "the stream goes on after the drops";
+  EXPECT_EQ(got[0].id, 2000);
+
+  // A run still going when the connection resets is reported then.
+  connection_.Feed(Packets(3000, 504));
+  EXPECT_EQ(log.Count("[NET]"), 1u);
+  connection_.Reset();
+  EXPECT_EQ(log.Count("[NET] Receive queue full, 5 messages dropped.\n"), 1u);
+  EXPECT_EQ(PopAll(&connection_).size(), 499u);
+}
+
+TEST_F(NetProbe, HeldSendsGoOutInOrderOnceTheServerReadsAgain) {
   server_.PauseReading();
   // Send until the kernel stops taking bytes and some wait in the connection's buffer,
   // then as many more as the buffer still holds.
@@ -80,7 +125,7 @@ TEST_F(NetSendBuffer, HeldSendsGoOutInOrderOnceTheServerReadsAgain) {
   EXPECT_EQ(connection_.m_nConnected, 1);
 }
 
-TEST_F(NetSendBuffer, ASendThatOverflowsTheBufferClosesTheSocket) {
+TEST_F(NetProbe, ASendThatOverflowsTheBufferClosesTheSocket) {
   server_.PauseReading();
   LogCapture log;
   int sent = 0;

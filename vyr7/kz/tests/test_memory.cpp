@@ -286,6 +286,10 @@ TEST(Errors, CodesSplitIntoClassAndResult) {
   EXPECT_EQ(KZErrorSetCode(0x2FFFE), 0x2FFFEu);
   EXPECT_EQ(KZErrorGetCodeClass(), 2u);
   EXPECT_EQ(KZErrorGetCodeResult(), 0xFFFEu);
+  // The result is taken whole, also above its 16 bits.
+  EXPECT_EQ(KZErrorMakeCode(2, 0x10005), 0x30005u);
+  EXPECT_EQ(KZErrorGetCode(), 0x30005u);
+  EXPECT_EQ(KZErrorMakeCode(0, 0xFFFFFFFFu), 0xFFFFFFFFu);
 }
 
 TEST(Errors, EachThreadStartsWithCodeOne) {

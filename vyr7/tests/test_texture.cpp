@@ -136,6 +136,29 @@ TEST_F(Textures, SharingByExactName) {
   EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
 }
 
+// Two holders of one shared texture each close it once; the first close leaves it
+// whole for the second.
+TEST_F(Textures, CloseDropsOneReferenceOfASharedTexture) {
+  __KZZGA* archive = Archive({ZgaFile("t.png", imagegen::WritePng(imagegen::Gradient(4, 2, true)))});
+  VYRITEXTURE* first = Load(archive, "t.png");
+  VYRITEXTURE* second = Load(archive, "t.png");
+  ASSERT_EQ(first, second);
+  EXPECT_EQ(VYRCloseTexture(first), 1);
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 1) << "the other holder keeps it";
+  EXPECT_EQ(KZInterfaceGetReference(second), 1);
+  EXPECT_EQ(VYRTextureGetWidth(second), 4u);
+  EXPECT_EQ(VYRSetTexture(0, second), D3D_OK);
+  EXPECT_EQ(VYRCloseTexture(second), 1);
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
+  EXPECT_EQ(VYRCloseTexture(nullptr), 0);
+
+  // The close event closes the texture whatever its count.
+  VYRITEXTURE* held = Load(archive, "t.png");
+  KZInterfaceAddReference(held);
+  KZInterfaceEvent(held, VYROBJEVENT_CLOSE, 0);
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
+}
+
 // A plain request never gets a cube texture of the same name, nor the other way round.
 TEST_F(Textures, PlainAndCubeTexturesShareApart) {
   __KZZGA* archive = Archive({ZgaFile("sky.dds", Cube())});

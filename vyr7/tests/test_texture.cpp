@@ -159,6 +159,21 @@ TEST_F(Textures, CloseDropsOneReferenceOfASharedTexture) {
   EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
 }
 
+// The engine keeps ten stages in its cache, Direct3D fewer: a stage it refuses is never
+// taken for bound, so asking again is refused again.
+TEST_F(Textures, AStageDirect3DRefusesIsNotRemembered) {
+  __KZZGA* archive = Archive({ZgaFile("t.png", imagegen::WritePng(imagegen::Gradient(2, 2, true)))});
+  VYRITEXTURE* texture = Load(archive, "t.png");
+  for (DWORD stage : {8u, 9u}) {
+    EXPECT_EQ(VYRSetTexture(stage, texture), D3DERR_INVALIDCALL) << stage;
+    EXPECT_EQ(VYRSetTexture(stage, texture), D3DERR_INVALIDCALL) << stage << ", again";
+  }
+  EXPECT_EQ(VYRSetTexture(7, texture), D3D_OK);
+  EXPECT_EQ(VYRSetTexture(7, texture), D3D_OK);
+  EXPECT_EQ(VYRSetTexture(7, nullptr), D3D_OK);
+  KZInterfaceClose(texture);
+}
+
 // A plain request never gets a cube texture of the same name, nor the other way round.
 TEST_F(Textures, PlainAndCubeTexturesShareApart) {
   __KZZGA* archive = Archive({ZgaFile("sky.dds", Cube())});

@@ -14,3 +14,6 @@
 #include "vyrtexture.h"
 #include "vyrofftexture.h"
 #include "vyranimtexture.h"
+#include "vyrdepict.h"
+#include "vyrfrustum.h"
+#include "vyrpickray.h"

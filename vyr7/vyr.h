@@ -17,3 +17,5 @@
 #include "vyrdepict.h"
 #include "vyrfrustum.h"
 #include "vyrpickray.h"
+#include "vyrprimitive.h"
+#include "vyrshedprimitive.h"

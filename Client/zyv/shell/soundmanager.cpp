@@ -20,15 +20,6 @@ const float kDefaultMusicVolume = 0.8f;
 const float kDefaultEffectVolume = 1.0f;
 const int kReadChunk = 4096;
 
-// ".\Musics\" or ".\Sounds\" by id, then the table's file name with "vmu" or "vsn" in
-// place of its last three characters.
-std::string SoundPath(int id) {
-  bool music = id <= kLastMusicId;
-  std::string name = SoundNameTable[id] + 9;
-  name.replace(name.size() - 3, 3, music ? "vmu" : "vsn");
-  return (music ? ".\\Musics\\" : ".\\Sounds\\") + name;
-}
-
 IDirectSoundBuffer* CreateBuffer(IDirectSound8* sound, WAVEFORMATEX* format, DWORD bytes) {
   DSBUFFERDESC description = {};
   description.dwSize = sizeof(description);
@@ -93,6 +84,13 @@ IDirectSoundBuffer* DecodeStream(IDirectSound8* sound, OggVorbis_File* stream) {
 }
 
 }  // namespace
+
+std::string SoundFilePath(int id) {
+  bool music = id <= kLastMusicId;
+  std::string name = SoundNameTable[id] + 9;
+  name.replace(name.size() - 3, 3, music ? "vmu" : "vsn");
+  return (music ? ".\\Musics\\" : ".\\Sounds\\") + name;
+}
 
 SoundManager::SoundManager()
     : m_bEnabled(1),
@@ -164,7 +162,7 @@ IDirectSoundBuffer* SoundManager::Decode(const char* path) {
 
 void SoundManager::Load(int id, int, int, int loop) {
   if (!m_bEnabled || id < 0 || id >= kSoundCount) return;
-  std::string path = SoundPath(id);
+  std::string path = SoundFilePath(id);
   if (!m_bInitialized || FindSlot(id) != nullptr) return;
   if (m_nLastUsed + 1 >= m_nCapacity) return;
   IDirectSoundBuffer* buffer = Decode(path.c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dsound.h>
+#include <string>
 #include <windows.h>
 
 #include "kztimer.h"
@@ -16,6 +17,10 @@ const int kSoundSlotCount = 4096;
 
 // The file names by sound id.
 extern const char* const SoundNameTable[kSoundCount];
+
+// The file opened for `id`: ".\Musics\" or ".\Sounds\" by id, then the table's file
+// name with "vmu" or "vsn" in place of its last three characters.
+std::string SoundFilePath(int id);
 
 struct SoundSlot {
   IDirectSoundBuffer* pBuffer;  // null while empty

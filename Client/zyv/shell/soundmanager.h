@@ -3,13 +3,12 @@
 // switch from the options record.
 #pragma once
 
-#include <dsound.h>
 #include <string>
+
+#include <dsound.h>
 #include <windows.h>
 
 #include "kztimer.h"
-
-struct __KZVECTOR;
 
 const int kSoundCount = 303;
 const int kLastMusicId = 41;  // ids up to here are music

@@ -2,6 +2,8 @@
 // folder): every sound id loads and plays, every text section loads.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include <dsoundtest.h>
@@ -13,6 +15,7 @@
 namespace {
 
 TEST(GameData, EverySoundIdLoadsAndPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   BxDirectSoundTestSetManualMix(true);
   SoundManager sound;
   sound.Init();

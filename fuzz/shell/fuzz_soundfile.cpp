@@ -1,9 +1,8 @@
 // Sound files come from the game folder: outside input. Each input becomes the file of
-// the next effect id not loaded yet, which the sound manager loads and plays over the
-// silent audio driver, and its output is mixed. Nothing may read or write outside the
+// the next effect id not loaded yet, which the sound manager loads and plays on a test
+// device whose output the target mixes itself. Nothing may read or write outside the
 // buffers. A manager serves until every effect id is used, then a fresh one starts.
 #include <unistd.h>
-
 
 #include <algorithm>
 #include <cstdint>
@@ -32,7 +31,6 @@ void StartManager() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   BxDirectSoundTestSetManualMix(true);
   char folder[] = "/tmp/soundfuzzXXXXXX";
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();

@@ -3,10 +3,10 @@
 // switch from the options record.
 #pragma once
 
-#include <string>
-
 #include <dsound.h>
 #include <windows.h>
+
+#include <string>
 
 #include "kztimer.h"
 

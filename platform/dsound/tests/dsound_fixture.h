@@ -1,15 +1,13 @@
 // A device whose output the test pulls itself, and buffers filled with chosen samples.
 #pragma once
 
+#include <dsound.h>
+#include <dsoundtest.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cstring>
 #include <vector>
-
-#include <dsound.h>
-#include <dsoundtest.h>
 
 // A silent driver unless the environment names one.
 inline void UseSilentAudioDriver() { setenv("SDL_AUDIODRIVER", "dummy", 0); }

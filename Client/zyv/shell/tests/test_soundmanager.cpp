@@ -1,13 +1,11 @@
+#include <dsoundtest.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <dsoundtest.h>
 
 #include "oggwriter.h"
 #include "scratch_folder.h"
@@ -16,9 +14,9 @@
 
 namespace {
 
-const int kMusic = 28;    // ".\Musics\Introbgm.vmu"
-const int kClick = 45;    // ".\Sounds\click.vsn"
-const int kPickup = 46;   // ".\Sounds\pickup.vsn"
+const int kMusic = 28;   // ".\Musics\Introbgm.vmu"
+const int kClick = 45;   // ".\Sounds\click.vsn"
+const int kPickup = 46;  // ".\Sounds\pickup.vsn"
 
 // A short mono tone at the output rate, so the mixer passes samples through unchanged.
 std::string Tone(double frequency, double seconds) {
@@ -84,9 +82,8 @@ TEST(SoundManagerAttenuation, FromVolumeAndMute) {
     LONG expected;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {{1.0f, 0, 0},       {0.8f, 0, -399},  {0.5f, 0, -2500},   {0.0f, 0, -10000},
-                        {1.0f, 1, -10000},  {1.7f, 0, 0},     {-0.5f, 0, -10000}, {nan, 0, -399},
-                        {0.9f, 0, -100},     {0.1f, 0, -8100}};
+  const Case cases[] = {{1.0f, 0, 0}, {0.8f, 0, -399},    {0.5f, 0, -2500}, {0.0f, 0, -10000}, {1.0f, 1, -10000},
+                        {1.7f, 0, 0}, {-0.5f, 0, -10000}, {nan, 0, -399},   {0.9f, 0, -100},   {0.1f, 0, -8100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
     EXPECT_EQ(SoundManager::Attenuation(c.volume, 0.8f, c.mute), c.expected);

@@ -125,8 +125,8 @@ HRESULT CUrlmonCallback::OnResponse(DWORD, LPCWSTR, LPCWSTR, LPWSTR*) {
   if (FAILED(hr)) return hr;
   DWORD dwLength = 0;
   DWORD dwSize = sizeof dwLength;
-  if (FAILED(pInfo->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &dwLength, &dwSize, nullptr,
-                              nullptr)))
+  if (FAILED(
+          pInfo->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &dwLength, &dwSize, nullptr, nullptr)))
     dwLength = 0;
   pInfo->Release();
   m_Progress.nKind = HTTP_PROGRESS_BEGIN;

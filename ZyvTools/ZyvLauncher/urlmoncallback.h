@@ -28,8 +28,8 @@ struct HttpProgress {
 typedef int (*HttpCompletionFunction)(const HttpProgress* pProgress);
 
 struct HttpRequest {
-  DWORD cbSize;  // sizeof(HttpRequest)
-  void* pContainer;  // always none
+  DWORD cbSize;        // sizeof(HttpRequest)
+  void* pContainer;    // always none
   const char* pszUrl;  // in the system code page
   HttpCompletionFunction pfnComplete;
   int nTag;

@@ -12,7 +12,10 @@ struct IMoniker;
 struct IStream;
 
 // ---- identifiers ----
-#define BX_URLMON_IID(d1) {d1, 0xBAF9, 0x11CE, {0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B}}
+#define BX_URLMON_IID(d1)                                                  \
+  {                                                                        \
+    d1, 0xBAF9, 0x11CE, { 0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B } \
+  }
 inline constexpr IID IID_IBinding = BX_URLMON_IID(0x79EAC9C0);
 inline constexpr IID IID_IBindStatusCallback = BX_URLMON_IID(0x79EAC9C1);
 inline constexpr IID IID_IHttpNegotiate = BX_URLMON_IID(0x79EAC9D2);
@@ -112,8 +115,7 @@ struct IBindStatusCallback : IUnknown {
 // the response headers have come.
 struct IHttpNegotiate : IUnknown {
   virtual HRESULT BeginningTransaction(LPCWSTR url, LPCWSTR headers, DWORD reserved, LPWSTR* additional) = 0;
-  virtual HRESULT OnResponse(DWORD status, LPCWSTR response_headers, LPCWSTR request_headers,
-                             LPWSTR* additional) = 0;
+  virtual HRESULT OnResponse(DWORD status, LPCWSTR response_headers, LPCWSTR request_headers, LPWSTR* additional) = 0;
 };
 
 // Holds the bind-status callback of a bind.

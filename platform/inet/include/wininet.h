@@ -41,8 +41,7 @@ HINTERNET HttpOpenRequestW(HINTERNET connection, LPCWSTR verb, LPCWSTR object, L
                            LPCWSTR* accept_types, DWORD flags, DWORD_PTR context);
 // `length` in characters, or (DWORD)-1 for a NUL-terminated block; lines end in "\r\n".
 BOOL HttpAddRequestHeadersW(HINTERNET request, LPCWSTR headers, DWORD length, DWORD modifiers);
-BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headers_length, LPVOID optional,
-                      DWORD optional_length);
+BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headers_length, LPVOID optional, DWORD optional_length);
 // Reads the answer's body; 0 bytes read with TRUE at its end.
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD to_read, LPDWORD read);
 // Closing a handle closes the handles under it too.

@@ -22,13 +22,13 @@ enum class Kind { kRoot, kConnection, kRequest };
 struct Handle {
   Kind kind;
   Handle* parent = nullptr;
-  std::string agent;          // root
-  std::string server;         // connection
-  INTERNET_PORT port = 0;     // connection
-  std::string verb;           // request
-  std::string object;         // request: path and query
-  bool http10 = false;        // request
-  bool secure = false;        // request
+  std::string agent;       // root
+  std::string server;      // connection
+  INTERNET_PORT port = 0;  // connection
+  std::string verb;        // request
+  std::string object;      // request: path and query
+  bool http10 = false;     // request
+  bool secure = false;     // request
   std::vector<std::string> headers;
   std::string answer;  // request: the body received
   size_t read = 0;
@@ -169,8 +169,8 @@ BOOL HttpAddRequestHeadersW(HINTERNET raw, LPCWSTR headers, DWORD length, DWORD 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::string block = length == static_cast<DWORD>(-1) ? bxinet::Utf8FromWide(headers)
-                                                         : bxinet::Utf8FromWide(headers, length);
+  std::string block =
+      length == static_cast<DWORD>(-1) ? bxinet::Utf8FromWide(headers) : bxinet::Utf8FromWide(headers, length);
   AddHeaderLines(request, block, (modifiers & HTTP_ADDREQ_FLAG_REPLACE) != 0);
   return TRUE;
 }

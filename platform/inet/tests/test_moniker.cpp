@@ -92,10 +92,10 @@ class RecordingCallback : public IBindStatusCallback, public IHttpNegotiate {
     EXPECT_EQ(binding->QueryInterface(IID_IWinInetHttpInfo, reinterpret_cast<void**>(&info)), S_OK);
     DWORD length = 0;
     DWORD size = sizeof length;
-    content_length = info->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr,
-                                     nullptr) == S_OK
-                         ? static_cast<int>(length)
-                         : -1;
+    content_length =
+        info->QueryInfo(HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr, nullptr) == S_OK
+            ? static_cast<int>(length)
+            : -1;
     info->Release();
     steps.push_back("response " + std::to_string(status));
     return S_OK;
@@ -211,8 +211,10 @@ TEST_F(MonikerTest, RepliesWithoutBodyOrWithoutAnswer) {
     // Data may come in one notification or several; fold the middle ones.
     std::vector<std::string> steps;
     for (const std::string& step : callback.steps)
-      if (step != "data" && step != "data last") steps.push_back(step);
-      else if (!steps.empty() && steps.back().rfind("data", 0) == 0) steps.back() = "data first last";
+      if (step != "data" && step != "data last")
+        steps.push_back(step);
+      else if (!steps.empty() && steps.back().rfind("data", 0) == 0)
+        steps.back() = "data first last";
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(callback.result, c.result);
     EXPECT_EQ(callback.content_length, c.content_length);

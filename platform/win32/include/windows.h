@@ -10,6 +10,9 @@
 #if __has_include("win32/winuser.h")
 #include "win32/winuser.h"
 #endif
+#if __has_include("win32/wingdi.h")
+#include "win32/wingdi.h"
+#endif
 #if __has_include("win32/shellapi.h")
 #include "win32/shellapi.h"
 #endif

@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -146,6 +148,23 @@ bool LoopbackServer::SendSplit(const Bytes& bytes, const std::vector<size_t>& cu
     from = to;
   }
   return true;
+}
+
+bool LoopbackServer::WaitUntilAcknowledged(int timeout_ms) {
+  std::shared_ptr<Session> session;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    session = client_;
+  }
+  if (!session) return false;
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int unacknowledged = 0;
+    if (ioctl(session->fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+    if (unacknowledged == 0) return true;
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void LoopbackServer::Drop() {

@@ -64,6 +64,9 @@ class LoopbackServer {
   // Writes bytes[0, cuts[0]), bytes[cuts[0], cuts[1]), ... and the rest, pausing
   // `pause_ms` between pieces so each arrives in a read of its own.
   bool SendSplit(const Bytes& bytes, const std::vector<size_t>& cuts, int pause_ms = 3);
+  // Waits until the client's side has acknowledged every byte written to it, so a reset
+  // that follows cannot overtake them.
+  bool WaitUntilAcknowledged(int timeout_ms);
   // Closes the client's connection: Drop with an orderly close, Abort with a reset.
   void Drop();
   void Abort();

@@ -1,4 +1,4 @@
-#include "netconnection.h"
+#include "net/netconnection.h"
 
 #include <kzoutput.h>
 

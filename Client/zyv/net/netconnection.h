@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "netstreamsocket.h"
-#include "packetqueue.h"
+#include "net/netstreamsocket.h"
+#include "net/packetqueue.h"
 
 enum class NetCompletion {
   kIgnored,  // the event carried no completed operation of this connection

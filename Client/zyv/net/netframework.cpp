@@ -1,4 +1,4 @@
-#include "netframework.h"
+#include "net/netframework.h"
 
 #include <kzmemory.h>
 #include <kzoutput.h>

@@ -1,4 +1,4 @@
-#include "netsocket.h"
+#include "net/netsocket.h"
 
 #include <kzoutput.h>
 

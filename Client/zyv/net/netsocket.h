@@ -12,8 +12,8 @@
 
 #include <winsock2.h>
 
-#include "netlock.h"
-#include "shortheader.h"
+#include "net/netlock.h"
+#include "net/shortheader.h"
 
 class NetSocket {
  public:

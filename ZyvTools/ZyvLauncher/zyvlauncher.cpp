@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "chttpbrowser.h"
 #include "zyvlauncherdlg.h"
 
 namespace {
@@ -35,6 +36,11 @@ BOOL CZyvLauncherApp::InitInstance() {
   InitCommonControlsEx(&controls);
   SetRegistryKey("Wendral Launcher Application");
   m_Settings.Load(LauncherSettings::GetDefaultPath().c_str());
+  if (!m_Settings.GetTrustedCertificates().empty()) {
+    HttpTransferOptions options;
+    options.strCaFile = m_Settings.GetTrustedCertificates();
+    CHTTPBrowser::GetSingleton()->SetTransferOptions(options);
+  }
 
   CZyvLauncherDlg dialog(m_Settings);
   dialog.DoModal();

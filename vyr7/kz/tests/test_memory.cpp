@@ -264,6 +264,37 @@ TEST_F(Memory, ThreadsAllocateAndFreeConcurrently) {
   EXPECT_EQ(output.Text(), "");
 }
 
+TEST_F(Memory, BlocksCrossThreadsAndOutliveTheirThread) {
+  KZTurnShedMemory(1);
+  DWORD used_before = KZMemoryGetUsedSize();
+  std::vector<void*> blocks;
+  // Made by a thread that ends, freed here; and made here, freed by a running thread.
+  std::thread([&blocks] {
+    for (int i = 0; i < 3; ++i) blocks.push_back(KZMalloc(1, 10, 1, "worker.cpp", i, "w"));
+  }).join();
+  void* mine = KZMalloc(1, 20, 1, "main.cpp", 7, "m");
+  void* given_away = KZMalloc(1, 30, 1, "main.cpp", 8, "m");
+  std::thread([given_away] { KZFree(given_away); }).join();
+  KZFree(blocks[1]);
+  EXPECT_EQ(KZMemoryGetUsedSize(), used_before + 2 * (10 + kHeader) + 20 + kHeader);
+
+  // Each thread's blocks are listed in the order it made them; ids order the threads.
+  LogCapture output;
+  KZ_shedmemory_Close();
+  std::string report = output.Text();
+  size_t first = report.find("] worker.cpp(0) - w (Size: 290+280)\n");
+  size_t second = report.find("] worker.cpp(2) - w (Size: 290+280)\n");
+  EXPECT_NE(first, std::string::npos) << report;
+  EXPECT_NE(second, std::string::npos) << report;
+  EXPECT_LT(first, second) << report;
+  EXPECT_NE(report.find("] main.cpp(7) - m (Size: 300+280)\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("worker.cpp(1)"), std::string::npos) << report;
+  EXPECT_EQ(report.find("main.cpp(8)"), std::string::npos) << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;
+  for (void* block : {blocks[0], blocks[2], mine}) KZFree(block);
+  EXPECT_EQ(KZMemoryGetUsedSize(), used_before);
+}
+
 TEST(Errors, CodesSplitIntoClassAndResult) {
   EXPECT_EQ(KZErrorMakeCode(1, 16), 0x10010u);
   EXPECT_EQ(KZErrorGetCode(), 0x10010u);

@@ -6,7 +6,7 @@
 
 #include "vyrdeviceinternal.h"
 #include "vyrdraw.h"
-#include "vyrmath.h"
+#include "vyrmathinternal.h"
 #include "vyrtexture.h"
 #include "vyrtransform.h"
 

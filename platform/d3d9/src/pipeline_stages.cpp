@@ -133,6 +133,12 @@ bool PipelineState::StageStateSupported(DWORD type, DWORD value) {
     case D3DTSS_ALPHAARG1:
     case D3DTSS_ALPHAARG2:
       return (value & D3DTA_SELECTMASK) <= D3DTA_TFACTOR && (value & ~(D3DTA_SELECTMASK | kArgumentModifiers)) == 0;
+    // Coordinates come from the vertices, unchanged: generated coordinates (the high
+    // bits) and texture transforms are not drawn, so they are refused, not ignored.
+    case D3DTSS_TEXCOORDINDEX:
+      return value < kTextureStages;
+    case D3DTSS_TEXTURETRANSFORMFLAGS:
+      return value == D3DTTFF_DISABLE;
     default:
       return true;
   }
@@ -159,8 +165,7 @@ void PipelineState::SetTexture(DWORD stage, TextureStorage* texture) {
 }
 
 UINT PipelineState::TexCoordSet(DWORD stage) const {
-  // The high bits ask for generated coordinates, which no stage here uses.
-  return stage < kTextureStages ? (stage_states_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFFu) : 0;
+  return stage < kTextureStages ? stage_states_[stage][D3DTSS_TEXCOORDINDEX] : 0;
 }
 
 // A stage runs while it and every stage before it has a colour operation; the first

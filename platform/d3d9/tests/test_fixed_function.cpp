@@ -145,7 +145,15 @@ TEST_F(FixedFunctionTest, UnsupportedStageValuesAreRefused) {
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 24), D3DERR_INVALIDCALL);   // a bump-mapping operation
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 4), D3DERR_INVALIDCALL);  // the specular colour
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR | 0x100), D3DERR_INVALIDCALL);
+  // Generated coordinates (camera-space normals) and texture transforms are not drawn.
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0x10000u), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 8), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1), D3D_OK);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE), D3D_OK);
   DWORD value = 0;
+  device_->GetTextureStageState(0, D3DTSS_TEXCOORDINDEX, &value);
+  EXPECT_EQ(value, 1u);
   device_->GetTextureStageState(0, D3DTSS_COLOROP, &value);
   EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_MODULATE));
 }

@@ -358,9 +358,10 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
       static_cast<int64_t>(base_vertex) + range.highest >= static_cast<int64_t>(capacity_))
     return D3DERR_INVALIDCALL;
   BindElementBuffer(storage.name());
-  glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), indices_->gl_type(),
-                           reinterpret_cast<const void*>(static_cast<uintptr_t>(start_index) * index_size),
-                           base_vertex);
+  // With the range given, GL need not read the indices back to find it.
+  glDrawRangeElementsBaseVertex(mode, range.lowest, range.highest, static_cast<GLsizei>(count), indices_->gl_type(),
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(start_index) * index_size),
+                                base_vertex);
   return D3D_OK;
 }
 

@@ -427,6 +427,16 @@ BOOL FreeLibrary(HMODULE module);
 // The folder named as the system folder: "C:\Windows\System32".
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 
+// ---- system settings ----
+#define SPI_GETBEEP 0x0001u
+#define SPI_SETBEEP 0x0002u
+#define SPIF_UPDATEINIFILE 0x0001u
+#define SPIF_SENDCHANGE 0x0002u
+// The settings live in this process (nothing on the machine changes): SPI_GETBEEP
+// writes the warning-beep switch (on at start) into the BOOL at `pv_param`; SPI_SETBEEP
+// sets it from `ui_param`. Other actions fail with ERROR_INVALID_PARAMETER.
+BOOL SystemParametersInfoW(UINT action, UINT ui_param, PVOID pv_param, UINT win_ini);
+
 // ---- beside the Windows names ----
 // The SDL window behind a window (for the drawing layer and for tests), or null.
 SDL_Window* BxWindowGetSdlWindow(HWND window);

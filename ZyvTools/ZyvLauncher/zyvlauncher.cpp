@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "chttpbrowser.h"
+#include "inet/bxinet.h"
 #include "zyvlauncherdlg.h"
 
 namespace {
@@ -37,9 +38,9 @@ BOOL CZyvLauncherApp::InitInstance() {
   SetRegistryKey("Wendral Launcher Application");
   m_Settings.Load(LauncherSettings::GetDefaultPath().c_str());
   if (!m_Settings.GetTrustedCertificates().empty()) {
-    HttpTransferOptions options;
+    BxInetOptions options = BxInetGetOptions();
     options.strCaFile = m_Settings.GetTrustedCertificates();
-    CHTTPBrowser::GetSingleton()->SetTransferOptions(options);
+    BxInetSetOptions(options);
   }
 
   CZyvLauncherDlg dialog(m_Settings);

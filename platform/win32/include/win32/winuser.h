@@ -142,6 +142,9 @@ BOOL UpdateWindow(HWND window);
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 LONG GetWindowLongW(HWND window, int index);
+// Of the window's class only its icon is read; a window shows its class's icon.
+#define GCLP_HICON (-14)
+ULONG_PTR GetClassLongPtrW(HWND window, int index);
 // The style is stored as given (the frame is not recomputed); WS_VISIBLE shows or
 // hides the window.
 LONG SetWindowLongW(HWND window, int index, LONG value);
@@ -376,6 +379,14 @@ BOOL DestroyCursor(HCURSOR cursor);
 HCURSOR SetCursor(HCURSOR cursor);
 // The cursor is visible while the display count is 0 or more; returns the new count.
 int ShowCursor(BOOL show);
+
+// ---- icons ----
+// The icon `index` of an icon file, or of a program: a program's icons are, on this
+// system, in the icon file beside it under its name with the extension ".ico" (in place
+// of ".exe"). Only index 0 exists; null when there is no such icon. Release it with
+// DestroyIcon.
+HICON ExtractIconA(HINSTANCE instance, LPCSTR file, UINT index);
+BOOL DestroyIcon(HICON icon);
 
 // ---- display modes ----
 #define ENUM_CURRENT_SETTINGS (static_cast<DWORD>(-1))

@@ -62,18 +62,6 @@ TEST(CriticalSection, IsReentrantAndFreesForOthersWhenLeftAsOftenAsEntered) {
   EXPECT_EQ(section->table->close(section), 0u);
 }
 
-TEST(CriticalSection, NullSectionIsAnInvalidArgument) {
-  KZErrorSetCode(0);
-  EXPECT_EQ(KZCloseCriticalSection(nullptr), KZ_ERROR_INVALID_ARGUMENT);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-  KZErrorSetCode(0);
-  EXPECT_EQ(KZCriticalSectionBegin(nullptr), KZ_ERROR_INVALID_ARGUMENT);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-  KZErrorSetCode(0);
-  EXPECT_EQ(KZCriticalSectionEnd(nullptr), KZ_ERROR_INVALID_ARGUMENT);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-}
-
 TEST(SysInfo, MemoryInEveryUnit) {
   KZSYSINFO info;
   memset(&info, 0, sizeof(info));

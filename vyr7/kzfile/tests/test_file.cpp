@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -48,10 +47,11 @@ TEST_F(DiskFiles, NamesTakeEitherSeparatorAndAnyCase) {
   EXPECT_EQ(KZOpenFile(nullptr, nullptr), nullptr);
 }
 
-TEST_F(DiskFiles, ReadOnlyFileExistsButCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  std::string path = folder_.Write("locked.txt", "x");
-  chmod(path.c_str(), 0444);
+// Existence asks only for reading, opening for writing too. A folder can be read but
+// never written as a file, by root as well, so the case runs wherever the tests run.
+TEST_F(DiskFiles, ReadOnlyEntryExistsButCannotBeOpened) {
+  folder_.Write("locked/inside.txt", "x");
+  std::string path = folder_.path() + "/locked";
   EXPECT_EQ(KZFileExist(nullptr, path.c_str()), 1);
   KZErrorSetCode(0);
   EXPECT_EQ(KZOpenFile(nullptr, path.c_str()), nullptr);

@@ -14,3 +14,8 @@
 #include "vyrtexture.h"
 #include "vyrofftexture.h"
 #include "vyranimtexture.h"
+#include "vyrdepict.h"
+#include "vyrfrustum.h"
+#include "vyrpickray.h"
+#include "vyrprimitive.h"
+#include "vyrshedprimitive.h"

@@ -35,6 +35,12 @@ class LoopbackServer {
 
   // Binds 127.0.0.1 port 0, listens and starts serving; false when that fails.
   bool Start();
+  // Before Start: the kernel's receive buffer of every accepted connection, in bytes, so
+  // that a server that stops reading soon stops taking the client's bytes.
+  void SetReceiveBuffer(int bytes) { receive_buffer_ = bytes; }
+  // Stops reading from the client (its bytes wait in the kernel) and starts again.
+  void PauseReading();
+  void ResumeReading();
   uint16_t Port() const { return port_; }
   static const char* Address() { return "127.0.0.1"; }
   void SetHeaderMask(uint32_t mask);
@@ -83,8 +89,10 @@ class LoopbackServer {
   int listen_fd_ = -1;
   int wake_fd_ = -1;
   uint16_t port_ = 0;
+  int receive_buffer_ = 0;  // 0: the kernel's default
   std::thread thread_;
   bool stopping_ = false;
+  bool paused_ = false;
 
   mutable std::mutex lock_;
   std::condition_variable changed_;

@@ -286,14 +286,29 @@ TEST_F(Sockets, ClosingAbortsThePendingReceive) {
   close(peer);
 }
 
-TEST_F(Sockets, SendWritesEverythingAndReportsAVanishedPeer) {
+TEST_F(Sockets, OverlappedSendsNeverWaitAndGoOutInOrderWhileAThreadWaits) {
   Listener listener;
   SOCKET socket;
   int peer;
   ConnectPair(listener, &socket, &peer);
 
+  // Nobody reads yet: far more than the kernel holds stays pending, at once.
   std::vector<char> data(4 << 20);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  WSABUF first{static_cast<ULONG>(data.size() - 3), data.data()};
+  WSABUF second{3, data.data() + data.size() - 3};
+  WSAOVERLAPPED overlapped[2] = {};
+  overlapped[1].hEvent = event_;  // the last to complete
+  DWORD sent = 0;
+  EXPECT_EQ(WSASend(socket, &first, 1, &sent, 0, &overlapped[0], nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  EXPECT_EQ(WSASend(socket, &second, 1, &sent, 0, &overlapped[1], nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSA_IO_PENDING) << "a later send waits behind the pending one";
+  DWORD transferred = 0;
+  DWORD flags = 0;
+  EXPECT_FALSE(WSAGetOverlappedResult(socket, &overlapped[1], &transferred, FALSE, &flags));
+  EXPECT_EQ(WSAGetLastError(), WSA_IO_INCOMPLETE);
+
   std::vector<char> arrived;
   std::thread reader([&] {
     std::vector<char> chunk(65536);
@@ -303,17 +318,24 @@ TEST_F(Sockets, SendWritesEverythingAndReportsAVanishedPeer) {
       arrived.insert(arrived.end(), chunk.begin(), chunk.begin() + count);
     }
   });
-  WSABUF slice{static_cast<ULONG>(data.size()), data.data()};
-  DWORD sent = 0;
-  WSAOVERLAPPED overlapped{};
-  EXPECT_EQ(WSASend(socket, &slice, 1, &sent, 0, &overlapped, nullptr), 0);
+  // The waiting thread writes the rest as the reader makes room.
+  ASSERT_TRUE(EventSet(20000));
   reader.join();
-  EXPECT_EQ(sent, data.size());
   EXPECT_TRUE(arrived == data);
-  DWORD transferred = 0;
-  DWORD flags = 0;
-  EXPECT_TRUE(WSAGetOverlappedResult(socket, &overlapped, &transferred, FALSE, &flags));
-  EXPECT_EQ(transferred, data.size());
+  ASSERT_TRUE(WSAGetOverlappedResult(socket, &overlapped[0], &transferred, FALSE, &flags));
+  EXPECT_EQ(transferred, first.len);
+  ASSERT_TRUE(WSAGetOverlappedResult(socket, &overlapped[1], &transferred, FALSE, &flags));
+  EXPECT_EQ(transferred, 3u);
+
+  // A send the kernel takes whole completes at once.
+  WSABUF four_bytes{4, data.data()};
+  WSAOVERLAPPED immediate{};
+  EXPECT_EQ(WSASend(socket, &four_bytes, 1, &sent, 0, &immediate, nullptr), 0);
+  EXPECT_EQ(sent, 4u);
+  ASSERT_TRUE(WSAGetOverlappedResult(socket, &immediate, &transferred, FALSE, &flags));
+  EXPECT_EQ(transferred, 4u);
+  char four[4];
+  EXPECT_EQ(::recv(peer, four, 4, MSG_WAITALL), 4);
 
   // The peer resets the connection; sending then fails instead of raising SIGPIPE.
   linger abort{1, 0};
@@ -324,6 +346,29 @@ TEST_F(Sockets, SendWritesEverythingAndReportsAVanishedPeer) {
   EXPECT_EQ(WSASend(socket, &small, 1, &sent, 0, nullptr, nullptr), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
   closesocket(socket);
+}
+
+TEST_F(Sockets, ClosingAbortsPendingSends) {
+  Listener listener;
+  SOCKET socket;
+  int peer;
+  ConnectPair(listener, &socket, &peer);
+  std::vector<char> data(4 << 20);
+  WSABUF slice{static_cast<ULONG>(data.size()), data.data()};
+  WSAOVERLAPPED overlapped{};
+  overlapped.hEvent = event_;
+  DWORD sent = 0;
+  ASSERT_EQ(WSASend(socket, &slice, 1, &sent, 0, &overlapped, nullptr), SOCKET_ERROR);
+  ASSERT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  EXPECT_FALSE(EventSet(0));
+  EXPECT_EQ(closesocket(socket), 0);
+  EXPECT_TRUE(EventSet(0));
+  DWORD transferred = 0;
+  DWORD flags = 0;
+  EXPECT_FALSE(WSAGetOverlappedResult(socket, &overlapped, &transferred, FALSE, &flags));
+  EXPECT_EQ(WSAGetLastError(), WSA_OPERATION_ABORTED);
+  EXPECT_LT(transferred, data.size());
+  close(peer);
 }
 
 TEST_F(Sockets, InjectedSendFailuresWriteNothing) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -47,11 +48,36 @@ TEST_F(DiskFiles, NamesTakeEitherSeparatorAndAnyCase) {
   EXPECT_EQ(KZOpenFile(nullptr, nullptr), nullptr);
 }
 
-// Existence asks only for reading, opening for writing too. A folder can be read but
-// never written as a file, by root as well, so the case runs wherever the tests run.
-TEST_F(DiskFiles, ReadOnlyEntryExistsButCannotBeOpened) {
-  folder_.Write("locked/inside.txt", "x");
-  std::string path = folder_.path() + "/locked";
+TEST_F(DiskFiles, NamesEndAtATabOrALineEnd) {
+  folder_.Write("ten.txt", "0123456789");
+  for (const char* tail : {"\r", "\n", "\r\n", "\tcomment"}) {
+    std::string name = folder_.path() + "/ten.txt" + tail;
+    __KZFILEHANDLE* file = KZOpenFile(nullptr, name.c_str());
+    ASSERT_NE(file, nullptr) << "tail " << static_cast<int>(tail[0]);
+    EXPECT_EQ(KZFileGetSize(file), 10u);
+    KZCloseFile(file);
+  }
+  unsigned char* buffer = nullptr;
+  ASSERT_EQ(KZFileBufferRead(nullptr, (folder_.path() + "\\ten.txt\r\n").c_str(), &buffer), 10u);
+  KZFileBufferRelease(buffer);
+}
+
+TEST_F(DiskFiles, AFolderIsNoFile) {
+  folder_.Write("Inner/file.txt", "x");
+  EXPECT_EQ(KZFileExist(nullptr, (folder_.path() + "/Inner").c_str()), 0);
+  EXPECT_EQ(KZFileExist(nullptr, (folder_.path() + "/inner/").c_str()), 0);
+  EXPECT_EQ(KZFileExist(nullptr, folder_.path().c_str()), 0);
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZOpenFile(nullptr, (folder_.path() + "/Inner").c_str()), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_FILE_OPEN);
+}
+
+// Existence asks only for reading, opening for writing too. The kernel's read-only
+// attribute files refuse writing to everyone, root included, so the case runs
+// wherever the tests run (as root in CI).
+TEST_F(DiskFiles, ReadOnlyFileExistsButCannotBeOpened) {
+  const std::string path = "/sys/devices/system/cpu/online";
+  ASSERT_EQ(access(path.c_str(), R_OK), 0) << path;
   EXPECT_EQ(KZFileExist(nullptr, path.c_str()), 1);
   KZErrorSetCode(0);
   EXPECT_EQ(KZOpenFile(nullptr, path.c_str()), nullptr);

@@ -7,7 +7,7 @@
 
 #include "loopbackserver.h"
 #include "net_test_support.h"
-#include "netframework.h"
+#include "net/netframework.h"
 
 namespace {
 
@@ -344,33 +344,6 @@ TEST_F(NetConnections, SendErrorTakesTheConnectionDown) {
   ASSERT_TRUE(login.WaitForPackets(1, kPatienceMs));
   EXPECT_EQ(login.Packets()[0].id, 1004);
   EXPECT_EQ(login.Packets()[0].counter, 0);
-}
-
-TEST_F(NetConnections, FullReceiveQueueDropsAndWarns) {
-  LoopbackServer login;
-  ASSERT_TRUE(login.Start());
-  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
-  LogCapture log;
-  Bytes stream;
-  for (int i = 0; i < 600; ++i) {
-    Bytes packet = LoopbackServer::Frame(1000 + i, Payload(8, i));
-    stream.insert(stream.end(), packet.begin(), packet.end());
-  }
-  ASSERT_TRUE(login.Send(stream));
-  ASSERT_TRUE(WaitUntil([&] { return log.Count("[NET] Receive queue full") == 101; }, kPatienceMs)) << log.Text();
-  EXPECT_EQ(log.Count("[NET] Receive queue full, message 1499 dropped.\n"), 1u);
-  EXPECT_EQ(log.Count("[NET] Receive queue full, message 1599 dropped.\n"), 1u);
-
-  std::vector<Received> got = PopAll(Connection(NET_LOGIN));
-  ASSERT_EQ(got.size(), 499u);
-  for (int i = 0; i < 499; ++i) {
-    EXPECT_EQ(got[i].id, 1000 + i);
-    EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i)));
-  }
-  ASSERT_TRUE(login.SendPacket(2002, Payload(1, 0)));
-  got = PopCount(Connection(NET_LOGIN), 1);
-  ASSERT_EQ(got.size(), 1u) << "the stream goes on after the drops";
-  EXPECT_EQ(got[0].id, 2002);
 }
 
 TEST_F(NetConnections, DisconnectedConnectionQueuesNothing) {

@@ -25,10 +25,13 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 threaded_tests=(
   Client_zyv_net_tests_test_concurrency
   Client_zyv_net_tests_test_framework
+  Client_zyv_net_tests_test_sends
   platform_winsock_tests_test_sockets
   platform_winsock_tests_test_events
   platform_win32_tests_base_test_kernel
   ZyvTools_ZyvLauncher_tests_test_chttpbrowser
+  platform_dsound_tests_test_directsound
+  platform_dsound_tests_test_diskoutput
 )
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target "${threaded_tests[@]}"

@@ -18,7 +18,9 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+# Without -noreset the display server resets whenever its last client leaves, and a
+# test that connects during the reset is dropped and finds no display.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 
 # Only the programs that test threaded code are built with ThreadSanitizer.

@@ -3,6 +3,13 @@
 
 #include <d3d9.h>
 
+struct D3DXVECTOR4 {
+  D3DXVECTOR4() = default;
+  D3DXVECTOR4(float x_value, float y_value, float z_value, float w_value)
+      : x(x_value), y(y_value), z(z_value), w(w_value) {}
+  float x, y, z, w;
+};
+
 // A D3DMATRIX as the D3DX functions take and give it.
 struct D3DXMATRIX : public D3DMATRIX {};
 

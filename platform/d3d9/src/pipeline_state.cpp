@@ -560,15 +560,14 @@ void PipelineState::ApplyLighting(bool vertex_diffuse) {
   glEnable(GL_COLOR_MATERIAL);
 }
 
+void PipelineState::UseProgram(GLuint program) {
+  if (program_in_use_ != program) glUseProgram(program);
+  program_in_use_ = program;
+}
+
 void PipelineState::SelectProgram(bool pretransformed) {
-  if (!pretransformed) {
-    if (program_active_) glUseProgram(0);
-    program_active_ = false;
-    return;
-  }
-  if (!program_active_) glUseProgram(program_);
-  program_active_ = true;
-  if (program_viewport_current_) return;
+  UseProgram(pretransformed ? program_ : 0);
+  if (!pretransformed || program_viewport_current_) return;
   // Pixel centres sit on integer coordinates: x + 0.5 is the GL window position.
   float width = static_cast<float>(viewport_.Width);
   float height = static_cast<float>(viewport_.Height);

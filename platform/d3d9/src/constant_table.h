@@ -45,6 +45,7 @@ class ConstantTable final : public ID3DXConstantTable {
   HRESULT SetMatrixTransposePointerArray(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXMATRIX** matrices,
                                          UINT count) override;
 
+  const std::vector<ShaderConstant>& constants() const { return constants_; }
   // The numeric constant a handle or name stands for, or null.
   const ShaderConstant* Resolve(D3DXHANDLE constant) const;
   // Writes `count` values of the constant (row after row) to its registers.

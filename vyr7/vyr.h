@@ -14,3 +14,4 @@
 #include "vyrtexture.h"
 #include "vyrofftexture.h"
 #include "vyranimtexture.h"
+#include "vyrshader.h"

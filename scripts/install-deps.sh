@@ -10,7 +10,8 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjpeg-dev libpng-dev
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-nanum
+  python3 clang-format
 )
 
 missing=()

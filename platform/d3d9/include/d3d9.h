@@ -139,6 +139,8 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
   virtual HRESULT GetLightEnable(DWORD index, BOOL* enable) = 0;
 
+  // A state this device does not draw (stencil, blend operation, colour mask, scissor, clip
+  // planes, depth bias, vertex fog) is refused with D3DERR_INVALIDCALL and not kept.
   virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
   virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
   virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
@@ -148,10 +150,16 @@ struct IDirect3DDevice9 : public IUnknown {
   // Stages 0 to 7. A stage without a texture reads opaque black, and ends the chain of
   // stages when its first colour argument is the texture.
   virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
+  // The stage's texture with one more reference, or null.
+  virtual HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) = 0;
 
   // A declaration replaces the flexible vertex format and the other way round.
   virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+  // The declaration with one more reference; null while a flexible vertex format is set.
+  virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) = 0;
   virtual HRESULT SetFVF(DWORD fvf) = 0;
+  // 0 while a declaration is set.
+  virtual HRESULT GetFVF(DWORD* fvf) = 0;
   virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
   virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
 

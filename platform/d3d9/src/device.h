@@ -80,9 +80,12 @@ class Device final : public IDirect3DDevice9 {
   HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
   HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
 
   HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+  HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
   HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
   HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
 
@@ -205,6 +208,7 @@ class Device final : public IDirect3DDevice9 {
   Stream streams_[kMaxStreams];
   IndexBuffer* indices_ = nullptr;
   TextureStorage* textures_[kTextureStages] = {};
+  IDirect3DBaseTexture9* texture_interfaces_[kTextureStages] = {};  // what SetTexture was given
   bool arrays_dirty_ = true;
   UINT capacity_ = 0;  // vertices the bound streams hold, valid while the arrays are
   DWORD client_arrays_ = 0;

@@ -127,6 +127,19 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   return D3D_OK;
 }
 
+HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
+  if (declaration == nullptr) return D3DERR_INVALIDCALL;
+  *declaration = declaration_;
+  if (declaration_ != nullptr) declaration_->AddRef();
+  return D3D_OK;
+}
+
+HRESULT Device::GetFVF(DWORD* fvf) {
+  if (fvf == nullptr) return D3DERR_INVALIDCALL;
+  *fvf = fvf_;
+  return D3D_OK;
+}
+
 HRESULT Device::SetFVF(DWORD fvf) {
   if (fvf == fvf_ && declaration_ == nullptr) return D3D_OK;
   VertexLayout layout;

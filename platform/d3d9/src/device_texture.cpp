@@ -115,7 +115,15 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if (stage >= kTextureStages || (storage != nullptr && &storage->device() != this)) return D3DERR_INVALIDCALL;
   if (textures_[stage] == storage) return D3D_OK;
   Rebind(textures_[stage], storage);
+  texture_interfaces_[stage] = storage != nullptr ? texture : nullptr;
   pipeline_.SetTexture(stage, storage);
+  return D3D_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
+  if (stage >= kTextureStages || texture == nullptr) return D3DERR_INVALIDCALL;
+  *texture = textures_[stage] != nullptr ? texture_interfaces_[stage] : nullptr;
+  if (*texture != nullptr) (*texture)->AddRef();
   return D3D_OK;
 }
 

@@ -6,8 +6,12 @@
 #include "win32/winnls.h"
 #include "win32/msgbox.h"
 #include "win32/bxplatform.h"
+#include "win32/crt.h"
 #if __has_include("win32/winuser.h")
 #include "win32/winuser.h"
+#endif
+#if __has_include("win32/wingdi.h")
+#include "win32/wingdi.h"
 #endif
 #if __has_include("win32/shellapi.h")
 #include "win32/shellapi.h"

@@ -1,0 +1,309 @@
+// D3DX fonts: glyphs rendered by the platform's font engine into atlas textures
+// (white texels whose alpha is the glyph's coverage) and drawn as pre-transformed
+// quads, one draw per atlas page, with the device's states saved and put back.
+#include <d3dx9core.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "bxfont.h"
+
+namespace {
+
+constexpr int kPageSize = 512;
+// Blank texels around each glyph keep its neighbours out of its filtering.
+constexpr int kGlyphGap = 1;
+
+struct FontVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+  float u, v;
+};
+constexpr DWORD kFontFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct AtlasGlyph {
+  int page = -1;  // -1: nothing to draw (a blank)
+  int x = 0, y = 0;
+  int width = 0, rows = 0;
+  int left = 0, top = 0;
+};
+
+// One atlas texture, filled shelf by shelf, with its coverage kept in memory so a
+// lost texture can be made again.
+struct AtlasPage {
+  IDirect3DTexture9* texture = nullptr;
+  std::vector<uint8_t> coverage = std::vector<uint8_t>(kPageSize * kPageSize, 0);
+  int shelf_x = 0, shelf_y = 0, shelf_height = 0;
+  bool dirty = true;
+
+  bool Place(int width, int rows, int* x, int* y) {
+    if (width + kGlyphGap > kPageSize || rows + kGlyphGap > kPageSize) return false;
+    if (shelf_x + width + kGlyphGap > kPageSize) {
+      shelf_y += shelf_height;
+      shelf_x = 0;
+      shelf_height = 0;
+    }
+    if (shelf_y + rows + kGlyphGap > kPageSize) return false;
+    *x = shelf_x;
+    *y = shelf_y;
+    shelf_x += width + kGlyphGap;
+    shelf_height = std::max(shelf_height, rows + kGlyphGap);
+    return true;
+  }
+};
+
+// The states a draw changes, read before and written back after.
+const D3DRENDERSTATETYPE kRenderStates[] = {D3DRS_ZENABLE,        D3DRS_ZWRITEENABLE,    D3DRS_ALPHABLENDENABLE,
+                                            D3DRS_SRCBLEND,       D3DRS_DESTBLEND,       D3DRS_ALPHATESTENABLE,
+                                            D3DRS_CULLMODE,       D3DRS_FOGENABLE,       D3DRS_FILLMODE};
+const DWORD kRenderValues[] = {FALSE,          FALSE, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE,
+                               D3DCULL_NONE, FALSE, D3DFILL_SOLID};
+struct StageSetting {
+  DWORD stage;
+  D3DTEXTURESTAGESTATETYPE type;
+  DWORD value;
+};
+const StageSetting kStageStates[] = {
+    {0, D3DTSS_COLOROP, D3DTOP_MODULATE},   {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+    {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},   {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    {0, D3DTSS_TEXCOORDINDEX, 0},           {0, D3DTSS_TEXTURETRANSFORMFLAGS, 0}, {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+    {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+};
+const D3DSAMPLERSTATETYPE kSamplerStates[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER, D3DSAMP_ADDRESSU,
+                                              D3DSAMP_ADDRESSV};
+const DWORD kSamplerValues[] = {D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP};
+
+constexpr size_t kRenderCount = sizeof kRenderStates / sizeof kRenderStates[0];
+constexpr size_t kStageCount = sizeof kStageStates / sizeof kStageStates[0];
+constexpr size_t kSamplerCount = sizeof kSamplerStates / sizeof kSamplerStates[0];
+
+// Sets what text drawing needs and puts the device back as it was when it goes.
+class DrawingStates {
+ public:
+  explicit DrawingStates(IDirect3DDevice9* device) : device_(device) {
+    for (size_t i = 0; i < kRenderCount; ++i) {
+      device_->GetRenderState(kRenderStates[i], &render_[i]);
+      device_->SetRenderState(kRenderStates[i], kRenderValues[i]);
+    }
+    for (size_t i = 0; i < kStageCount; ++i) {
+      device_->GetTextureStageState(kStageStates[i].stage, kStageStates[i].type, &stage_[i]);
+      device_->SetTextureStageState(kStageStates[i].stage, kStageStates[i].type, kStageStates[i].value);
+    }
+    for (size_t i = 0; i < kSamplerCount; ++i) {
+      device_->GetSamplerState(0, kSamplerStates[i], &sampler_[i]);
+      device_->SetSamplerState(0, kSamplerStates[i], kSamplerValues[i]);
+    }
+    device_->GetTexture(0, &texture_);
+    device_->GetVertexDeclaration(&declaration_);
+    device_->GetFVF(&fvf_);
+    device_->SetFVF(kFontFvf);
+  }
+
+  ~DrawingStates() {
+    for (size_t i = 0; i < kRenderCount; ++i) device_->SetRenderState(kRenderStates[i], render_[i]);
+    for (size_t i = 0; i < kStageCount; ++i)
+      device_->SetTextureStageState(kStageStates[i].stage, kStageStates[i].type, stage_[i]);
+    for (size_t i = 0; i < kSamplerCount; ++i) device_->SetSamplerState(0, kSamplerStates[i], sampler_[i]);
+    device_->SetTexture(0, texture_);
+    if (texture_ != nullptr) texture_->Release();
+    if (declaration_ != nullptr) {
+      device_->SetVertexDeclaration(declaration_);
+      declaration_->Release();
+    } else if (fvf_ != 0) {
+      device_->SetFVF(fvf_);
+    }
+  }
+
+  DrawingStates(const DrawingStates&) = delete;
+  DrawingStates& operator=(const DrawingStates&) = delete;
+
+ private:
+  IDirect3DDevice9* device_;
+  DWORD render_[kRenderCount] = {};
+  DWORD stage_[kStageCount] = {};
+  DWORD sampler_[kSamplerCount] = {};
+  IDirect3DBaseTexture9* texture_ = nullptr;
+  IDirect3DVertexDeclaration9* declaration_ = nullptr;
+  DWORD fvf_ = 0;
+};
+
+// Keeps the part of a quad inside the clip rectangle's pixels, its texture coordinates
+// with it. Quad corners sit half a pixel up and left of the pixels they cover.
+bool ClipQuad(const RECT& clip, float* x0, float* y0, float* x1, float* y1, float* u0, float* v0, float* u1,
+              float* v1) {
+  const float left = static_cast<float>(clip.left) - 0.5f, top = static_cast<float>(clip.top) - 0.5f;
+  const float right = static_cast<float>(clip.right) - 0.5f, bottom = static_cast<float>(clip.bottom) - 0.5f;
+  if (*x0 >= right || *x1 <= left || *y0 >= bottom || *y1 <= top) return false;
+  const float du = (*u1 - *u0) / (*x1 - *x0), dv = (*v1 - *v0) / (*y1 - *y0);
+  if (*x0 < left) *u0 += (left - *x0) * du, *x0 = left;
+  if (*x1 > right) *u1 -= (*x1 - right) * du, *x1 = right;
+  if (*y0 < top) *v0 += (top - *y0) * dv, *y0 = top;
+  if (*y1 > bottom) *v1 -= (*y1 - bottom) * dv, *y1 = bottom;
+  return true;
+}
+
+class D3DXFont final : public ID3DXFont {
+ public:
+  D3DXFont(IDirect3DDevice9* device, std::shared_ptr<bxfont::Font> font) : device_(device), font_(std::move(font)) {
+    device_->AddRef();
+    dc_ = bxfont::CreateFontDC(font_);
+  }
+
+  ULONG AddRef() override { return ++references_; }
+
+  ULONG Release() override {
+    ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HDC GetDC() override { return dc_; }
+
+  INT DrawTextW(ID3DXSprite*, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) override {
+    if (text == nullptr || rect == nullptr) return 0;
+    bxfont::TextLayout layout = bxfont::LayOutText(*font_, text, count, *rect, format);
+    if (format & DT_CALCRECT) {
+      *rect = layout.bounds;
+      return layout.result;
+    }
+    if (lost_ || layout.lines.empty()) return 0;
+    std::vector<std::vector<FontVertex>> batches;
+    BuildQuads(text, layout, *rect, format, color, &batches);
+    if (!SendDirtyPages()) return 0;
+    DrawingStates states(device_);
+    for (size_t page = 0; page < batches.size(); ++page) {
+      if (batches[page].empty()) continue;
+      device_->SetTexture(0, pages_[page]->texture);
+      if (FAILED(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(batches[page].size() / 3),
+                                          batches[page].data(), sizeof(FontVertex))))
+        return 0;
+    }
+    return layout.result;
+  }
+
+  HRESULT OnLostDevice() override {
+    lost_ = true;
+    return D3D_OK;
+  }
+
+  HRESULT OnResetDevice() override {
+    lost_ = false;
+    return D3D_OK;
+  }
+
+ private:
+  ~D3DXFont() {
+    for (auto& page : pages_)
+      if (page->texture != nullptr) page->texture->Release();
+    bxfont::DeleteFontDC(dc_);
+    device_->Release();
+  }
+
+  const AtlasGlyph* GlyphOf(char32_t character) {
+    auto found = glyphs_.find(character);
+    if (found != glyphs_.end()) return &found->second;
+    AtlasGlyph glyph;
+    bxfont::GlyphImage image;
+    if (font_->Render(character, &image) && image.width > 0 && image.rows > 0 && Store(image, &glyph)) {
+      glyph.left = image.left;
+      glyph.top = image.top;
+    }
+    return &glyphs_.emplace(character, glyph).first->second;
+  }
+
+  bool Store(const bxfont::GlyphImage& image, AtlasGlyph* glyph) {
+    int x = 0, y = 0;
+    if (pages_.empty() || !pages_.back()->Place(image.width, image.rows, &x, &y)) {
+      pages_.push_back(std::make_unique<AtlasPage>());
+      if (!pages_.back()->Place(image.width, image.rows, &x, &y)) return false;  // larger than a page
+    }
+    AtlasPage& page = *pages_.back();
+    for (int row = 0; row < image.rows; ++row)
+      std::copy_n(&image.coverage[static_cast<size_t>(row * image.width)], image.width,
+                  &page.coverage[static_cast<size_t>((y + row) * kPageSize + x)]);
+    page.dirty = true;
+    *glyph = AtlasGlyph{static_cast<int>(pages_.size()) - 1, x, y, image.width, image.rows, 0, 0};
+    return true;
+  }
+
+  // Pages whose glyphs changed go to their textures (made first when needed).
+  bool SendDirtyPages() {
+    for (auto& page : pages_) {
+      if (!page->dirty) continue;
+      if (page->texture == nullptr && FAILED(device_->CreateTexture(kPageSize, kPageSize, 1, 0, D3DFMT_A8R8G8B8,
+                                                                     D3DPOOL_MANAGED, &page->texture, nullptr)))
+        return false;
+      D3DLOCKED_RECT locked{};
+      if (FAILED(page->texture->LockRect(0, &locked, nullptr, 0))) return false;
+      for (int y = 0; y < kPageSize; ++y) {
+        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<ptrdiff_t>(y) * locked.Pitch);
+        const uint8_t* coverage = &page->coverage[static_cast<size_t>(y * kPageSize)];
+        for (int x = 0; x < kPageSize; ++x) row[x] = (static_cast<DWORD>(coverage[x]) << 24) | 0x00FFFFFFu;
+      }
+      page->texture->UnlockRect(0);
+      page->dirty = false;
+    }
+    return true;
+  }
+
+  void BuildQuads(const char16_t* text, const bxfont::TextLayout& layout, const RECT& clip, DWORD format,
+                  D3DCOLOR color, std::vector<std::vector<FontVertex>>* batches) {
+    const bool clipped = (format & DT_NOCLIP) == 0;
+    for (const bxfont::LaidLine& line : layout.lines) {
+      int pen = line.x;
+      const int baseline = line.y + font_->ascent();
+      int index = line.start;
+      while (index < line.end) {
+        char32_t character = bxfont::NextCodePoint(text, line.end, &index);
+        const AtlasGlyph& glyph = *GlyphOf(character);
+        const int advance = font_->Advance(character);
+        if (glyph.page >= 0) {
+          // Corners half a pixel up and left: texel centres land on pixel centres.
+          float x0 = static_cast<float>(pen + glyph.left) - 0.5f, y0 = static_cast<float>(baseline - glyph.top) - 0.5f;
+          float x1 = x0 + static_cast<float>(glyph.width), y1 = y0 + static_cast<float>(glyph.rows);
+          float u0 = static_cast<float>(glyph.x) / kPageSize, v0 = static_cast<float>(glyph.y) / kPageSize;
+          float u1 = static_cast<float>(glyph.x + glyph.width) / kPageSize;
+          float v1 = static_cast<float>(glyph.y + glyph.rows) / kPageSize;
+          if (!clipped || ClipQuad(clip, &x0, &y0, &x1, &y1, &u0, &v0, &u1, &v1)) {
+            if (batches->size() < pages_.size()) batches->resize(pages_.size());
+            AddQuad(&(*batches)[static_cast<size_t>(glyph.page)], x0, y0, x1, y1, u0, v0, u1, v1, color);
+          }
+        }
+        pen += advance;
+      }
+    }
+  }
+
+  static void AddQuad(std::vector<FontVertex>* batch, float x0, float y0, float x1, float y1, float u0, float v0,
+                      float u1, float v1, D3DCOLOR color) {
+    const FontVertex a{x0, y0, 0, 1, color, u0, v0}, b{x1, y0, 0, 1, color, u1, v0};
+    const FontVertex c{x0, y1, 0, 1, color, u0, v1}, d{x1, y1, 0, 1, color, u1, v1};
+    batch->insert(batch->end(), {a, b, c, c, b, d});
+  }
+
+  ULONG references_ = 1;
+  IDirect3DDevice9* device_;
+  std::shared_ptr<bxfont::Font> font_;
+  HDC dc_ = nullptr;
+  bool lost_ = false;
+  std::vector<std::unique_ptr<AtlasPage>> pages_;
+  std::unordered_map<char32_t, AtlasGlyph> glyphs_;
+};
+
+}  // namespace
+
+HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT, UINT weight, UINT, BOOL italic, DWORD, DWORD,
+                        DWORD, DWORD, LPCWSTR face_name, ID3DXFont** font) {
+  if (device == nullptr || face_name == nullptr || font == nullptr) return D3DERR_INVALIDCALL;
+  bxfont::FontRequest request;
+  request.face = face_name;
+  request.height = height;
+  request.weight = weight != 0 ? static_cast<int>(weight) : FW_NORMAL;
+  request.italic = italic != FALSE;
+  std::shared_ptr<bxfont::Font> opened = bxfont::Font::Open(request);
+  if (opened == nullptr) return E_FAIL;
+  *font = new D3DXFont(device, std::move(opened));
+  return D3D_OK;
+}

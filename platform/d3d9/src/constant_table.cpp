@@ -63,7 +63,16 @@ HRESULT ConstantTable::WriteValues(IDirect3DDevice9* device, const ShaderConstan
   // Whole elements are written; what the values leave out is 0.
   const size_t elements = (count + per_element - 1) / per_element;
   const UINT registers = static_cast<UINT>(elements * constant.element_registers());
-  std::vector<float> data(static_cast<size_t>(registers) * 4, 0.0f);
+  // Most constants are a few registers: those are built on the stack.
+  constexpr size_t kStackRegisters = 16;
+  float stack[kStackRegisters * 4];
+  std::vector<float> heap;
+  float* data = stack;
+  if (registers > kStackRegisters) {
+    heap.resize(static_cast<size_t>(registers) * 4);
+    data = heap.data();
+  }
+  std::fill(data, data + static_cast<size_t>(registers) * 4, 0.0f);
   for (size_t k = 0; k < count; ++k) {
     const size_t element = k / per_element;
     const UINT row = static_cast<UINT>(k % per_element) / constant.columns;
@@ -74,8 +83,8 @@ HRESULT ConstantTable::WriteValues(IDirect3DDevice9* device, const ShaderConstan
     data[(element * constant.element_registers() + in_element) * 4 + component] = values[k];
   }
   return stage_ == ShaderStage::kVertex
-             ? device->SetVertexShaderConstantF(constant.register_index, data.data(), registers)
-             : device->SetPixelShaderConstantF(constant.register_index, data.data(), registers);
+             ? device->SetVertexShaderConstantF(constant.register_index, data, registers)
+             : device->SetPixelShaderConstantF(constant.register_index, data, registers);
 }
 
 HRESULT ConstantTable::SetDefaults(IDirect3DDevice9* device) {

@@ -71,7 +71,17 @@ bool Effect::Build(const EffectSource& source, std::string* messages) {
     techniques_.push_back(std::move(technique));
   }
   if (!techniques_.empty()) technique_ = techniques_.front().get();
+  if (built) BindConstants();
   return built;
+}
+
+void Effect::BindConstants() {
+  for (auto& parameter : parameters_) {
+    parameter->constants.assign(programs_.size(), nullptr);
+    if (parameter->description.kind != ParameterKind::kNumeric) continue;
+    for (size_t i = 0; i < programs_.size(); ++i)
+      parameter->constants[i] = programs_[i].table->Resolve(parameter->description.name.c_str());
+  }
 }
 
 int Effect::ParameterIndex(const std::string& name, ParameterKind kind) const {
@@ -356,10 +366,9 @@ void Effect::SendParameters(bool all) {
   for (auto& parameter : parameters_) {
     if (parameter->description.kind != ParameterKind::kNumeric || (!all && !parameter->dirty)) continue;
     for (int index : programs) {
-      if (index < 0) continue;
-      const ConstantTable& table = *programs_[index].table;
-      const ShaderConstant* constant = table.Resolve(parameter->description.name.c_str());
-      if (constant != nullptr) table.WriteValues(device_, *constant, parameter->values.data(), parameter->values.size());
+      const ShaderConstant* constant = index >= 0 ? parameter->constants[index] : nullptr;
+      if (constant != nullptr)
+        programs_[index].table->WriteValues(device_, *constant, parameter->values.data(), parameter->values.size());
     }
     parameter->dirty = false;
   }

@@ -55,6 +55,8 @@ class Effect final : public ID3DXEffect {
     std::vector<float> values;  // numeric parameters, row after row
     IDirect3DBaseTexture9* texture = nullptr;
     bool dirty = true;
+    // The constant each compiled program reads it from (null where it does not).
+    std::vector<const ShaderConstant*> constants;
   };
   // One compiled entry point, shared by the passes that name it.
   struct Program {
@@ -105,6 +107,7 @@ class Effect final : public ID3DXEffect {
   bool Build(const EffectSource& source, std::string* messages);
   bool BuildPass(const EffectPass& source, const std::string& hlsl, Pass* pass, std::string* messages);
   bool BuildSamplerStates(std::string* messages);
+  void BindConstants();
   int ProgramFor(const EffectValue& value, ShaderStage stage, const std::string& hlsl, std::string* messages);
   int ParameterIndex(const std::string& name, ParameterKind kind) const;
 

@@ -198,8 +198,9 @@ class Compiler {
     return list;
   }
 
-  // The loose globals, which glslang gathers in one block. Each takes whole
-  // registers in the order of the text, as the Direct3D 9 compilers place them.
+  // The loose globals, which glslang gathers in one block. Those the shader reads
+  // take whole registers in the order of the text, as the Direct3D 9 compilers place
+  // them; the others are left out of the table.
   bool ReflectConstants(CompiledShader* shader) {
     size_t count = 0;
     const spvc_reflected_resource* blocks = List(SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &count);
@@ -210,9 +211,16 @@ class Compiler {
     if (count == 0) return true;
     spvc_compiler_set_name(compiler_, blocks[0].id, ConstantBlock(stage_));
     spvc_type block = spvc_compiler_get_type_handle(compiler_, blocks[0].base_type_id);
+    const spvc_buffer_range* ranges = nullptr;
+    size_t range_count = 0;
+    spvc_compiler_get_active_buffer_ranges(compiler_, blocks[0].id, &ranges, &range_count);
+    std::vector<bool> active(spvc_type_get_num_member_types(block), false);
+    for (size_t r = 0; r < range_count; ++r)
+      if (ranges[r].index < active.size()) active[ranges[r].index] = true;
     UINT next_register = 0;
     const unsigned members = spvc_type_get_num_member_types(block);
     for (unsigned i = 0; i < members; ++i) {
+      if (!active[i]) continue;
       ShaderConstant constant;
       constant.name = spvc_compiler_get_member_name(compiler_, blocks[0].base_type_id, i);
       constant.gl_name = std::string(ConstantBlock(stage_)) + "." + constant.name;

@@ -21,11 +21,9 @@ GLuint CompileGl(ShaderStage stage, const std::string& glsl) {
 
 // Registers packed as a uniform array takes them: the first `width` components of
 // each register.
-std::vector<GLfloat> Pack(const float* registers, UINT count, UINT width) {
-  std::vector<GLfloat> packed;
-  packed.reserve(static_cast<size_t>(count) * width);
-  for (UINT r = 0; r < count; ++r) packed.insert(packed.end(), registers + r * 4, registers + r * 4 + width);
-  return packed;
+void Pack(const float* registers, UINT count, UINT width, std::vector<GLfloat>* packed) {
+  packed->clear();
+  for (UINT r = 0; r < count; ++r) packed->insert(packed->end(), registers + r * 4, registers + r * 4 + width);
 }
 
 void UploadFloats(GLint location, UINT width, GLsizei count, const GLfloat* values) {
@@ -177,8 +175,8 @@ void ShaderProgram::Upload(const float* vertex_registers, uint64_t vertex_versio
 void ShaderProgram::UploadOne(const Uniform& uniform, const float* registers, UINT register_limit) {
   const ShaderConstant& constant = *uniform.constant;
   if (static_cast<uint64_t>(constant.register_index) + constant.register_count > register_limit) return;
-  const std::vector<GLfloat> values =
-      Pack(registers + constant.register_index * 4, constant.register_count, constant.register_width());
+  Pack(registers + constant.register_index * 4, constant.register_count, constant.register_width(), &packed_);
+  const std::vector<GLfloat>& values = packed_;
   const auto count = static_cast<GLsizei>(constant.elements);
   if (constant.is_matrix()) {
     // GLSL's columns are the HLSL matrix's rows; registers holding columns go in
@@ -188,12 +186,13 @@ void ShaderProgram::UploadOne(const Uniform& uniform, const float* registers, UI
   } else if (constant.type == ConstantType::kFloat) {
     UploadFloats(uniform.location, constant.columns, count, values.data());
   } else if (constant.type == ConstantType::kInt) {
-    std::vector<GLint> ints(values.begin(), values.end());
-    UploadInts(uniform.location, constant.columns, count, ints.data());
+    converted_.assign(values.begin(), values.end());
+    UploadInts(uniform.location, constant.columns, count, converted_.data());
   } else {
-    std::vector<GLuint> bools(values.size());
-    for (size_t i = 0; i < values.size(); ++i) bools[i] = values[i] != 0.0f ? 1u : 0u;
-    UploadUnsigned(uniform.location, constant.columns, count, bools.data());
+    // Bools reach GLSL as uint or bool, which both take unsigned values.
+    converted_.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) converted_[i] = values[i] != 0.0f ? 1 : 0;
+    UploadUnsigned(uniform.location, constant.columns, count, reinterpret_cast<const GLuint*>(converted_.data()));
   }
 }
 

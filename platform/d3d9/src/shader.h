@@ -76,7 +76,7 @@ class ShaderProgram {
 
   explicit ShaderProgram(GLuint program) : program_(program) {}
   void Gather(const ShaderObject& shader, std::vector<Uniform>* uniforms);
-  static void UploadOne(const Uniform& uniform, const float* registers, UINT register_limit);
+  void UploadOne(const Uniform& uniform, const float* registers, UINT register_limit);
 
   GLuint program_;
   std::vector<Uniform> vertex_uniforms_;
@@ -87,6 +87,8 @@ class ShaderProgram {
   uint64_t pixel_version_ = 0;
   UINT target_width_ = 0;
   UINT target_height_ = 0;
+  std::vector<GLfloat> packed_;  // reused by every upload
+  std::vector<GLint> converted_;
 };
 
 }  // namespace bxd3d9

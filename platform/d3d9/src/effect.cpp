@@ -184,13 +184,13 @@ int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const std::s
     result = device_->CreatePixelShader(code.data(), &shader);
     program.shader = shader;
   }
-  if (FAILED(result)) {
+  if (SUCCEEDED(result)) program.table = new (std::nothrow) ConstantTable(stage, compiled.constants, {});
+  if (program.table == nullptr) {
+    if (program.shader != nullptr) program.shader->Release();
     *messages += "effect: error: the device refused '" + value.text + "'\n";
     return -1;
   }
-  program.table = new (std::nothrow) ConstantTable(stage, compiled.constants, {});
   programs_.push_back(program);
-  if (program.table == nullptr) return -1;
   return static_cast<int>(programs_.size() - 1);
 }
 

@@ -317,7 +317,6 @@ class Parser {
   bool ParseDeclaration(SyntaxError* error) {
     const size_t start = Peek().begin;
     bool constant = false;
-    bool row_major = false;
     static const char* const kModifiers[] = {"static", "const",        "uniform", "extern", "shared",
                                              "volatile", "row_major", "column_major", "inline"};
     while (IsIdentifier(Peek())) {
@@ -326,7 +325,6 @@ class Parser {
       for (const char* name : kModifiers) modifier = modifier || Is(token, name);
       if (!modifier) break;
       if (Is(token, "static") || Is(token, "const")) constant = true;
-      if (Is(token, "row_major")) row_major = true;
       if (Is(token, "shared")) Cut(token.begin, token.end);  // effect pools are not kept
       Next();
     }
@@ -354,7 +352,6 @@ class Parser {
       *error = {type_token.line, "'" + type_name + "' is not a parameter type"};
       return false;
     }
-    (void)row_major;  // the compiled shader's reflection says how registers hold matrices
     size_t declarator_end = name_token.end;
     while (true) {
       EffectParameter parameter = prototype;

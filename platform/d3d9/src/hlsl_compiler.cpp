@@ -50,8 +50,10 @@ Semantic ParseSemantic(const char* text) {
     upper += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   size_t digits = upper.size();
   while (digits > 0 && std::isdigit(static_cast<unsigned char>(upper[digits - 1]))) --digits;
+  // An index of more than two digits names nothing this layer knows: kept whole.
+  if (upper.size() - digits > 2) digits = upper.size();
   semantic.name = upper.substr(0, digits);
-  if (digits < upper.size() && upper.size() - digits <= 2) semantic.index = std::stoul(upper.substr(digits));
+  if (digits < upper.size()) semantic.index = static_cast<UINT>(std::stoul(upper.substr(digits)));
   if (semantic.name == "SV_POSITION") semantic.name = "POSITION";
   if (semantic.name == "SV_TARGET") semantic.name = "COLOR";
   if (semantic.name == "SV_DEPTH") semantic.name = "DEPTH";
@@ -66,6 +68,7 @@ struct StageVariable {
   UINT width = 4;  // components of the variable
 };
 
+// The first `width` components of a four-component value.
 std::string Narrow(const std::string& value, UINT width) {
   static const char* const kSwizzles[] = {"", ".x", ".xy", ".xyz", ""};
   return value + kSwizzles[width];

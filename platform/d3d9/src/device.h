@@ -175,7 +175,7 @@ class Device final : public IDirect3DDevice9 {
   // device_shader.cpp
   // Puts the program of the bound shaders in use with their constants; false when
   // they cannot be linked. Nothing to do without shaders.
-  bool ApplyShaders();
+  bool ApplyShaders(const VertexLayout& layout);
   void UnbindShaders();
 
   Direct3DHold direct3d_;
@@ -215,7 +215,9 @@ class Device final : public IDirect3DDevice9 {
   GLuint array_buffer_ = 0;
   GLuint element_buffer_ = 0;
 
-  using ProgramKey = std::pair<const ShaderObject*, const ShaderObject*>;
+  // (vertex shader, pixel shader); a pixel shader over pre-transformed vertices
+  // without a vertex shader pairs with kPlacingShader.
+  using ProgramKey = std::pair<const void*, const ShaderObject*>;
   VertexShader* vertex_shader_ = nullptr;
   PixelShader* pixel_shader_ = nullptr;
   std::array<float, kVertexConstantRegisters * 4> vertex_constants_{};

@@ -225,7 +225,7 @@ const VertexLayout* Device::PrepareStreams() {
     arrays_dirty_ = false;
   }
   pipeline_.Apply(*layout);
-  return ApplyShaders() ? layout : nullptr;
+  return ApplyShaders(*layout) ? layout : nullptr;
 }
 
 const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride) {
@@ -240,7 +240,7 @@ const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride)
   BindArrays(*layout, sources);
   arrays_dirty_ = true;
   pipeline_.Apply(*layout);
-  return ApplyShaders() ? layout : nullptr;
+  return ApplyShaders(*layout) ? layout : nullptr;
 }
 
 void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) {

@@ -7,6 +7,9 @@
 namespace bxd3d9 {
 namespace {
 
+// The key part that stands for the device's placing shader.
+const char kPlacingShader = 0;
+
 template <class Interface>
 HRESULT CreateShader(Device& device, ShaderStage stage, const DWORD* function, Interface** out) {
   if (out == nullptr) return D3DERR_INVALIDCALL;
@@ -112,12 +115,15 @@ void Device::UnbindShaders() {
   ++pixel_constants_version_;
 }
 
-bool Device::ApplyShaders() {
+bool Device::ApplyShaders(const VertexLayout& layout) {
   if (vertex_shader_ == nullptr && pixel_shader_ == nullptr) return true;
-  const ProgramKey key(vertex_shader_, pixel_shader_);
+  // Pre-transformed vertices reach a lone pixel shader through the placing shader.
+  const bool placing = vertex_shader_ == nullptr && layout.pretransformed;
+  const ProgramKey key(placing ? static_cast<const void*>(&kPlacingShader) : vertex_shader_, pixel_shader_);
   auto found = programs_.find(key);
   if (found == programs_.end()) {
-    std::unique_ptr<ShaderProgram> program = ShaderProgram::Link(vertex_shader_, pixel_shader_);
+    std::unique_ptr<ShaderProgram> program =
+        ShaderProgram::Link(vertex_shader_, pixel_shader_, placing ? pipeline_.pretransformed_shader() : 0);
     if (program == nullptr) return false;
     found = programs_.emplace(key, std::move(program)).first;
     pipeline_.UseProgram(found->second->name());
@@ -129,6 +135,7 @@ bool Device::ApplyShaders() {
                  pixel_constants_version_);
   const D3DVIEWPORT9& viewport = pipeline_.viewport();
   program.SetTarget(viewport.Width, viewport.Height);
+  if (placing) pipeline_.PlacePretransformed(program.pixel_to_clip(), program.depth_to_clip());
   return true;
 }
 

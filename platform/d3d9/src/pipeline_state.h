@@ -70,6 +70,11 @@ class PipelineState {
   void Apply(const VertexLayout& layout);
   // Puts a shader program in use in place of the one Apply chose.
   void UseProgram(GLuint program);
+  // The vertex shader placing pre-transformed vertices, for programs that pair it
+  // with a pixel shader; they load its placement with PlacePretransformed, giving the
+  // locations of their "pixel_to_clip" and "depth_to_clip" (the program in use).
+  GLuint pretransformed_shader() const { return pretransformed_shader_; }
+  void PlacePretransformed(GLint pixel_to_clip, GLint depth_to_clip) const;
   // A pixel shader samples every stage's texture, whatever the stage operations.
   void SetShaderSampling(bool on);
   // GL's depth write mask was changed behind Apply's back (by a clear).
@@ -137,6 +142,7 @@ class PipelineState {
   bool shader_sampling_ = false;
   bool program_viewport_current_ = false;
   GLuint program_ = 0;
+  GLuint pretransformed_shader_ = 0;
   GLint pixel_to_clip_ = -1;
   GLint depth_to_clip_ = -1;
 };

@@ -126,9 +126,11 @@ ShaderObject::~ShaderObject() {
 
 // ---- programs ----
 
-std::unique_ptr<ShaderProgram> ShaderProgram::Link(const ShaderObject* vertex, const ShaderObject* pixel) {
+std::unique_ptr<ShaderProgram> ShaderProgram::Link(const ShaderObject* vertex, const ShaderObject* pixel,
+                                                   GLuint placing) {
   const GLuint name = glCreateProgram();
   if (vertex != nullptr) glAttachShader(name, vertex->gl_shader());
+  if (vertex == nullptr && placing != 0) glAttachShader(name, placing);
   if (pixel != nullptr) glAttachShader(name, pixel->gl_shader());
   glLinkProgram(name);
   GLint linked = GL_FALSE;
@@ -141,6 +143,8 @@ std::unique_ptr<ShaderProgram> ShaderProgram::Link(const ShaderObject* vertex, c
   if (vertex != nullptr) program->Gather(*vertex, &program->vertex_uniforms_);
   if (pixel != nullptr) program->Gather(*pixel, &program->pixel_uniforms_);
   program->target_location_ = glGetUniformLocation(name, kTargetUniform);
+  program->pixel_to_clip_ = glGetUniformLocation(name, "pixel_to_clip");
+  program->depth_to_clip_ = glGetUniformLocation(name, "depth_to_clip");
   return program;
 }
 

@@ -52,8 +52,10 @@ class PixelShader final : public IDirect3DPixelShader9, public ShaderObject {
 // A linked program and what it needs from the constant registers.
 class ShaderProgram {
  public:
-  // Null when GL cannot link the pair; either may be null (not both).
-  static std::unique_ptr<ShaderProgram> Link(const ShaderObject* vertex, const ShaderObject* pixel);
+  // Null when GL cannot link the pair; either may be null (not both). A GL vertex
+  // shader of the device's own (`placing`) may stand in for a missing vertex shader.
+  static std::unique_ptr<ShaderProgram> Link(const ShaderObject* vertex, const ShaderObject* pixel,
+                                             GLuint placing = 0);
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -67,6 +69,9 @@ class ShaderProgram {
               uint64_t pixel_version);
   // The viewport's size, for the pixel-centre convention (the program in use).
   void SetTarget(UINT width, UINT height);
+  // Where the placing shader takes its placement; -1 without one.
+  GLint pixel_to_clip() const { return pixel_to_clip_; }
+  GLint depth_to_clip() const { return depth_to_clip_; }
 
  private:
   struct Uniform {
@@ -83,6 +88,8 @@ class ShaderProgram {
   std::vector<Uniform> pixel_uniforms_;
   std::vector<Uniform> samplers_;
   GLint target_location_ = -1;
+  GLint pixel_to_clip_ = -1;
+  GLint depth_to_clip_ = -1;
   uint64_t vertex_version_ = 0;  // 0: never sent
   uint64_t pixel_version_ = 0;
   UINT target_width_ = 0;

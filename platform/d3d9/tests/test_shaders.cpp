@@ -290,6 +290,25 @@ TEST_F(ShaderTest, VertexShaderFeedsTheFixedFunctionPixelStage) {
   vs->Release();
 }
 
+// A pixel shader alone over pre-transformed vertices: they land on the same pixels
+// as without it, their colour reaching the shader.
+TEST_F(ShaderTest, PixelShaderOverPretransformedVertices) {
+  Compiled compiled;
+  Compile("float4 vScale;\nfloat4 psmain(float4 c : COLOR0) : COLOR { return c * vScale; }\n", "ps_2_0", &compiled,
+          "psmain");
+  ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
+  IDirect3DPixelShader9* ps = nullptr;
+  ASSERT_EQ(device_->CreatePixelShader(compiled.tokens(), &ps), D3D_OK);
+  device_->SetPixelShader(ps);
+  const D3DXVECTOR4 keep_green(0, 1, 0, 1);
+  ASSERT_EQ(compiled.table->SetVector(device_, "vScale", &keep_green), D3D_OK);
+  ClearTo(kBlack);
+  ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(8, 4, 40, 28, 0xFFFFFF00u), 2), D3D_OK);
+  ExpectRectangle(8, 4, 40, 28, kGreen, kBlack);
+  device_->SetPixelShader(nullptr);
+  ps->Release();
+}
+
 // A reset takes the shaders off the device; the objects stay usable.
 TEST_F(ShaderTest, ResetUnbindsShaders) {
   IDirect3DVertexShader9* vs = MakeVertexShader(ValueShaderText("", "float4(1, 1, 1, 1)"));

@@ -19,4 +19,5 @@
 #include "vyrpickray.h"
 #include "vyrprimitive.h"
 #include "vyrshedprimitive.h"
+#include "vyrskybox.h"
 #include "vyrshader.h"

@@ -12,6 +12,7 @@
 
 #include "loopbackserver.h"
 #include "net/netframework.h"
+#include "raw_client.h"
 
 namespace {
 
@@ -107,14 +108,8 @@ void BareRecvLoop(benchmark::State& state) {
   int accepted = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server.Port());
-    address.sin_addr.s_addr = inet_addr(LoopbackServer::Address());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        !server.WaitForAccepted(++accepted, 5000)) {
-      close(fd);
+    int fd = ConnectRaw(server, ++accepted);
+    if (fd < 0) {
       state.SkipWithError("connect failed");
       break;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ class Archive : public ::testing::Test {
     unsigned char* data = nullptr;
     DWORD size = KZFileBufferRead(archive, name, &data);
     if (size == 0) return "<error " + std::to_string(KZErrorGetCode()) + ">";
+    EXPECT_EQ(data[size], 0) << "a whole read ends with a terminator";
     std::string text(reinterpret_cast<char*>(data), size);
     KZFileBufferRelease(data);
     return text;
@@ -224,6 +227,62 @@ TEST_F(Archive, BrokenArchives) {
     ASSERT_NE(archive, nullptr);
     EXPECT_EQ(Read(archive, c.open), c.expected);
     EXPECT_EQ(Directory(archive), "/");
+  }
+}
+
+// What zlib's own one-call inflate makes of a member's stored stream, given the size
+// its entry records; "<fails>" when zlib refuses the stream.
+std::string ZlibInflateMember(const std::string& archive, const std::string& path) {
+  uint32_t entry = EntryOffset(archive, path);
+  uint32_t stored = ReadU32(archive, entry + kFieldStored);
+  uLongf length = ReadU32(archive, entry + kFieldUncompressed);
+  std::string out(length, '\0');
+  const auto* stream = reinterpret_cast<const Bytef*>(archive.data() + entry + KZ_ZGA_ENTRY_SIZE);
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, stream, stored) != Z_OK) return "<fails>";
+  out.resize(length);
+  return out;
+}
+
+TEST_F(Archive, MembersReadAsZlibInflatesThem) {
+  std::mt19937 random(7);
+  std::string noise(200000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  std::string text;
+  while (text.size() < 3'000'000) text += "member " + std::to_string(text.size() % 977) + " of the archive; ";
+  const std::vector<std::pair<std::string, std::string>> members = {
+      {"empty", ""}, {"one", "x"}, {"text", text}, {"noise", noise}, {"runs", std::string(1 << 20, 'r')}};
+  for (int level : {0, 1, 9}) {
+    std::vector<ZgaNode> nodes;
+    for (const auto& member : members) nodes.push_back(ZgaFile(member.first, member.second));
+    ZgaWriteOptions options;
+    options.compression_level = level;
+    std::string good = ZgaBuildArchive(nodes, options);
+    // Damage zlib tolerates and damage it refuses: both readers must agree on each.
+    std::string longer_size = good, cut_stream = good, bad_checksum = good;
+    uint32_t text_entry = EntryOffset(good, "text");
+    PutU32(longer_size, text_entry + kFieldUncompressed, static_cast<uint32_t>(text.size() + 100));
+    PutU32(cut_stream, text_entry + kFieldStored, ReadU32(good, text_entry + kFieldStored) - 1);
+    bad_checksum[text_entry + KZ_ZGA_ENTRY_SIZE + ReadU32(good, text_entry + kFieldStored) - 1] ^= 1;
+    for (const std::string* bytes : {&good, &longer_size, &cut_stream, &bad_checksum}) {
+      __KZZGA* archive = Open(*bytes);
+      for (const auto& member : members) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + member.first);
+        std::string expected = ZlibInflateMember(*bytes, member.first);
+        KZErrorSetCode(0);
+        std::string read = Read(archive, member.first.c_str());
+        if (expected == "<fails>") {
+          EXPECT_EQ(read, "<error " + std::to_string(KZ_ERROR_DECOMPRESS) + ">");
+        } else if (expected.empty()) {
+          EXPECT_EQ(read, "<error 0>") << "an empty member reads as size 0 without an error";
+        } else {
+          EXPECT_TRUE(read == expected) << "sizes " << read.size() << " and " << expected.size();
+        }
+      }
+    }
+    EXPECT_EQ(ZlibInflateMember(good, "text"), text);
+    EXPECT_EQ(ZlibInflateMember(longer_size, "text"), text);
+    EXPECT_EQ(ZlibInflateMember(cut_stream, "text"), "<fails>");
+    EXPECT_EQ(ZlibInflateMember(bad_checksum, "text"), "<fails>");
   }
 }
 

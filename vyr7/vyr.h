@@ -20,3 +20,5 @@
 #include "vyrprimitive.h"
 #include "vyrshedprimitive.h"
 #include "vyrskybox.h"
+#include "vyrvmh.h"
+#include "vyrvmx.h"

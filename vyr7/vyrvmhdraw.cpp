@@ -225,7 +225,8 @@ int VYRVMHCreateBuffer(__VYRVMHMODEL* model, DWORD blend_type, int dynamic) {
   }
   const bool wide_indices = VYRGetDeviceState(VYR_DEVICE_STATE_INDEX_WIDTH) == 4;
   if (!wide_indices && model->largest_vertex_count > kLargest16BitFrame) return 0;
-  const DWORD log_level = KZOutputSetLevel(0);
+  const DWORD log_level = KZOutputGetLevel();
+  KZOutputSetLevel(0);
   if (blend_type == VYRVMHBLEND_NONE || !(model->load_flags & VYR_VMH_BLEND_WEIGHTS))
     blend_type = VYRVMHBLEND_SOFTWARE;
   model->vertex_size = model->file_vertex_size;

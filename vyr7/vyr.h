@@ -20,5 +20,6 @@
 #include "vyrprimitive.h"
 #include "vyrshedprimitive.h"
 #include "vyrskybox.h"
+#include "vyrshader.h"
 #include "vyrvmh.h"
 #include "vyrvmx.h"

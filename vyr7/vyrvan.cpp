@@ -196,7 +196,7 @@ bool ReadVanTrack(vyr::ModelReader& reader, VanTrackData* data) {
 }
 
 // The tracks are read twice: once to size the unit's block, once to fill it.
-bool ParseVanUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
+bool VYR_van_ParseUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
   DWORD track_count = 0;
   if (!reader.Read(&track_count) || !reader.Read(&unit->start) || !reader.Read(&unit->end) ||
       !ReadVanName(reader, unit->name))
@@ -224,7 +224,7 @@ bool ParseVanUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
 
 // The blend unit for the model: one track per frame, in frame order, two keys of each
 // kind.
-bool BuildBlendUnit(__VYRVANUNIT* blend, __VYRVMHMODEL* model) {
+bool VYR_van_CreateBlend(__VYRVANUNIT* blend, __VYRVMHMODEL* model) {
   FreeTracks(blend);
   BYTE* keys = nullptr;
   if (!vyr::AllocateTracks(blend, model->frame_count, model->frame_count * vyr::KeyBytes(2, 2, 2), &keys))
@@ -437,7 +437,7 @@ int VYRCreateVAN(void** out, const void* data, DWORD size, DWORD load_flags) {
   if (animation == nullptr) return CreationFailed(out, nullptr);
   memcpy(animation->name, name, sizeof name);
   for (DWORD u = 0; u < unit_count; ++u) {
-    if (!ParseVanUnit(reader, &animation->units[u])) return CreationFailed(out, animation);
+    if (!VYR_van_ParseUnit(reader, &animation->units[u])) return CreationFailed(out, animation);
     animation->units[u].index = u;
   }
   vyr::FinishAnimation(animation, out);
@@ -488,7 +488,7 @@ int VYRVANLinkVMH(__VYRVANANIMATION* animation, __VYRVMHMODEL* model, int by_nam
   }
   animation->blending = 0;
   animation->model = model;
-  if (!BuildBlendUnit(animation->blend, model)) {
+  if (!VYR_van_CreateBlend(animation->blend, model)) {
     FreeTracks(animation->blend);
     return 0;
   }

@@ -61,7 +61,7 @@ void PlaceVaxTrack(const VaxTrackData& data, __VYRVANTRACK* track, BYTE** keys) 
 }
 
 // The tracks are read twice: once to size the unit's block, once to fill it.
-bool ParseVaxUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
+bool VYR_vax_ParseUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
   const BYTE* name = reader.Take(64);
   DWORD track_count = 0;
   if (name == nullptr || !reader.Read(&track_count) || !reader.Read(&unit->start) || !reader.Read(&unit->end))
@@ -108,7 +108,7 @@ int VYRCreateVAX(void** out, const void* data, DWORD size, DWORD load_flags) {
   if (animation == nullptr) return Failed(out, nullptr);
   CopyName(animation->name, name, kVaxNameField);
   for (DWORD u = 0; u < unit_count; ++u) {
-    if (!ParseVaxUnit(reader, &animation->units[u])) return Failed(out, animation);
+    if (!VYR_vax_ParseUnit(reader, &animation->units[u])) return Failed(out, animation);
     animation->units[u].index = u;
   }
   vyr::FinishAnimation(animation, out);

@@ -14,3 +14,6 @@
 #include "vyrtexture.h"
 #include "vyrofftexture.h"
 #include "vyranimtexture.h"
+#include "vyrdxfont.h"
+#include "vyrfont.h"
+#include "vyrfreetype.h"

@@ -415,6 +415,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
 // The folder named as the system folder: "C:\Windows\System32".
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
+// The folder named as the Windows folder: "C:\Windows". No such folder exists on this
+// machine: files asked for under it are not found.
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 
 // ---- beside the Windows names ----
 // The SDL window behind a window (for the drawing layer and for tests), or null.

@@ -11,6 +11,7 @@ PACKAGES=(
   libjpeg-dev libpng-dev
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
   xvfb xauth fonts-dejavu-core fonts-nanum
+  python3 clang-format
 )
 
 missing=()

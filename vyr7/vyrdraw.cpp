@@ -26,8 +26,10 @@ HRESULT VYRSetTexture(DWORD stage, void* texture) {
   // Nothing to bind (a null object, or one without a Direct3D texture yet) always
   // reaches Direct3D: the cache cannot tell an empty stage from a forgotten one.
   if (bound != nullptr && device->bound_textures[stage] == bound) return D3D_OK;
-  device->bound_textures[stage] = bound;
-  return device->device->SetTexture(stage, bound);
+  // Only a bind Direct3D took is remembered (it has fewer stages than the cache).
+  const HRESULT result = device->device->SetTexture(stage, bound);
+  device->bound_textures[stage] = SUCCEEDED(result) ? bound : nullptr;
+  return result;
 }
 
 HRESULT VYRSetFVF(DWORD fvf) {

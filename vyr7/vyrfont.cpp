@@ -8,7 +8,7 @@
 
 #include "vyrdeviceinternal.h"
 #include "vyrdraw.h"
-#include "vyrfontquad.h"
+#include "vyrfontinternal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "vyrdeviceinternal.h"
 #include "vyrdraw.h"
-#include "vyrfontquad.h"
+#include "vyrfontinternal.h"
 
 namespace {
 

@@ -12,11 +12,13 @@ namespace {
 
 constexpr char kDescription[] = "VYRITEXTURE";
 
+int DestroyTexture(void* object);
+
 // A zero-filled, registered-to-be texture with its header; null when memory runs out.
 VYRITEXTURE* NewTexture() {
   auto* texture = static_cast<VYRITEXTURE*>(KZ_MALLOC(1, sizeof(VYRITEXTURE)));
   if (texture == nullptr) return nullptr;
-  vyr::FillObjectHeader(texture, sizeof(VYRITEXTURE), VYRSUBSET_TEXTURE, kDescription, &VYRCloseTexture,
+  vyr::FillObjectHeader(texture, sizeof(VYRITEXTURE), VYRSUBSET_TEXTURE, kDescription, &DestroyTexture,
                         &VYREventTexture, &VYRRenderTexture);
   return texture;
 }
@@ -32,6 +34,16 @@ void FreeTexture(VYRITEXTURE* texture) {
   ReleaseDirect3D(texture);
   if (texture->fields.name != nullptr) KZFree(texture->fields.name);
   KZFree(texture);
+}
+
+// The header's close function: out of the registry and gone, whatever the count (the
+// device's close and the close event run it directly).
+int DestroyTexture(void* object) {
+  auto* texture = static_cast<VYRITEXTURE*>(object);
+  if (texture == nullptr) return 0;
+  VYRDeviceRemoveInterface(texture);
+  FreeTexture(texture);
+  return 1;
 }
 
 bool CopyName(VYRITEXTURE* texture, const char* name) {
@@ -284,13 +296,9 @@ int VYRLoadCubeTextureEx(void** out, __KZZGA* archive, const char* file_name) {
 
 // ---- life ----
 
-int VYRCloseTexture(void* object) {
-  auto* texture = static_cast<VYRITEXTURE*>(object);
-  if (texture == nullptr) return 0;
-  VYRDeviceRemoveInterface(texture);
-  FreeTexture(texture);
-  return 1;
-}
+// Textures loaded by name are shared: each holder's close drops its own reference, and
+// the last one destroys the texture.
+int VYRCloseTexture(void* object) { return KZInterfaceClose(object); }
 
 int VYREventTexture(void* object, DWORD code, KZITEM parameter) {
   if (!IsTexture(object)) return 0;
@@ -315,7 +323,7 @@ int VYREventTexture(void* object, DWORD code, KZITEM parameter) {
       break;
     }
     case VYROBJEVENT_CLOSE:
-      VYRCloseTexture(texture);
+      DestroyTexture(texture);
       break;
     default:
       break;

@@ -54,8 +54,8 @@ VYRAPI int VYRCreateCubeTexture(void** out, const void* data, DWORD size, const 
 VYRAPI int VYRLoadCubeTexture(void** out, __KZZGA* archive, const char* file_name);
 // Shares cube textures by name as VYRLoadTextureEx shares textures.
 VYRAPI int VYRLoadCubeTextureEx(void** out, __KZZGA* archive, const char* file_name);
-// Closes the texture whatever its reference count; holders of a shared texture
-// release it with KZInterfaceClose instead.
+// Drops one reference (as KZInterfaceClose does) and destroys the texture with the last
+// one; 0 for null.
 VYRAPI int VYRCloseTexture(void* texture);
 // Device events; VYROBJEVENT_TEXTURE_DESC writes width, height and format (three
 // DWORDs) to the record `parameter` points at. 0 for an object that is no texture.

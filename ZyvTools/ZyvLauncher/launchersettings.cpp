@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <strings.h>
 
 namespace {
 
@@ -20,7 +19,7 @@ std::string Trim(const std::string& text) {
 }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  return strncasecmp(text.c_str(), prefix, strlen(prefix)) == 0;
+  return _strnicmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
 
 // A scheme, a host and at most a port or path after it, with nothing that could end
@@ -83,18 +82,18 @@ void LauncherSettings::Apply(const std::string& strKey, const std::string& strVa
                              int nLine) {
   const char* key = strKey.c_str();
   const char* problem = nullptr;
-  if (strcasecmp(key, "FileServer") == 0) {
+  if (_stricmp(key, "FileServer") == 0) {
     if (IsServerAddress(strValue, false))
       m_strFileServer = WithoutTrailingSlashes(strValue);
     else
       problem = "must be an http:// or https:// address";
-  } else if (strcasecmp(key, "AccountServer") == 0) {
+  } else if (_stricmp(key, "AccountServer") == 0) {
     if (IsServerAddress(strValue, true))
       m_strAccountServer = WithoutTrailingSlashes(strValue);
     else
       problem = "must be an https:// address";
-  } else if (strcasecmp(key, "LoginPage") == 0 || strcasecmp(key, "ProfilePage") == 0) {
-    std::string& page = strcasecmp(key, "LoginPage") == 0 ? m_strLoginPage : m_strProfilePage;
+  } else if (_stricmp(key, "LoginPage") == 0 || _stricmp(key, "ProfilePage") == 0) {
+    std::string& page = _stricmp(key, "LoginPage") == 0 ? m_strLoginPage : m_strProfilePage;
     if (IsPageName(strValue))
       page = strValue;
     else

@@ -11,7 +11,7 @@
 #include <kzoutput.h>
 
 #include "loopbackserver.h"
-#include "netframework.h"
+#include "net/netframework.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "vyr.h"
-#include "vyrprivate.h"
 
 namespace {
 
@@ -52,14 +51,14 @@ void BM_EngineFrameLoop(benchmark::State& state) {
   if (!EngineReady(state)) return;
   for (auto _ : state) {
     g_frames = 0;
-    vyr::Framework()->exit_loop = 0;  // VYRExit's flag outlives the loop it ended
     VYRRun();
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
 BENCHMARK(BM_BareSdlEventLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineFrameLoop)->Unit(benchmark::kMillisecond);
+// VYRExit ends the loop for good, so the engine runs its frames once.
+BENCHMARK(BM_EngineFrameLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "netstreamsocket.h"
+#include "net/netstreamsocket.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,6 +40,11 @@ bool LoopbackServer::Start() {
   listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (listen_fd_ < 0 || wake_fd_ < 0) return false;
+  // Set on the listening socket, so the window the connection opens with already fits it.
+  if (receive_buffer_ > 0 &&
+      setsockopt(listen_fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer_, sizeof(receive_buffer_)) != 0) {
+    return false;
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -49,6 +56,22 @@ bool LoopbackServer::Start() {
   port_ = ntohs(address.sin_port);
   thread_ = std::thread(&LoopbackServer::Serve, this);
   return true;
+}
+
+void LoopbackServer::PauseReading() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    paused_ = true;
+  }
+  Wake();
+}
+
+void LoopbackServer::ResumeReading() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    paused_ = false;
+  }
+  Wake();
 }
 
 void LoopbackServer::SetHeaderMask(uint32_t mask) {
@@ -127,6 +150,23 @@ bool LoopbackServer::SendSplit(const Bytes& bytes, const std::vector<size_t>& cu
   return true;
 }
 
+bool LoopbackServer::WaitUntilAcknowledged(int timeout_ms) {
+  std::shared_ptr<Session> session;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    session = client_;
+  }
+  if (!session) return false;
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int unacknowledged = 0;
+    if (ioctl(session->fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+    if (unacknowledged == 0) return true;
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void LoopbackServer::Drop() {
   std::shared_ptr<Session> session = TakeClient();
   if (session) shutdown(session->fd, SHUT_RDWR);
@@ -168,7 +208,7 @@ void LoopbackServer::Serve() {
     {
       std::lock_guard<std::mutex> guard(lock_);
       if (stopping_) return;
-      session = client_;
+      if (!paused_) session = client_;
     }
     pollfd fds[3] = {{listen_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {session ? session->fd : -1, POLLIN, 0}};
     if (poll(fds, 3, -1) < 0 && errno != EINTR) return;

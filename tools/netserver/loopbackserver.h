@@ -35,6 +35,12 @@ class LoopbackServer {
 
   // Binds 127.0.0.1 port 0, listens and starts serving; false when that fails.
   bool Start();
+  // Before Start: the kernel's receive buffer of every accepted connection, in bytes, so
+  // that a server that stops reading soon stops taking the client's bytes.
+  void SetReceiveBuffer(int bytes) { receive_buffer_ = bytes; }
+  // Stops reading from the client (its bytes wait in the kernel) and starts again.
+  void PauseReading();
+  void ResumeReading();
   uint16_t Port() const { return port_; }
   static const char* Address() { return "127.0.0.1"; }
   void SetHeaderMask(uint32_t mask);
@@ -58,6 +64,9 @@ class LoopbackServer {
   // Writes bytes[0, cuts[0]), bytes[cuts[0], cuts[1]), ... and the rest, pausing
   // `pause_ms` between pieces so each arrives in a read of its own.
   bool SendSplit(const Bytes& bytes, const std::vector<size_t>& cuts, int pause_ms = 3);
+  // Waits until the client's side has acknowledged every byte written to it, so a reset
+  // that follows cannot overtake them.
+  bool WaitUntilAcknowledged(int timeout_ms);
   // Closes the client's connection: Drop with an orderly close, Abort with a reset.
   void Drop();
   void Abort();
@@ -80,8 +89,10 @@ class LoopbackServer {
   int listen_fd_ = -1;
   int wake_fd_ = -1;
   uint16_t port_ = 0;
+  int receive_buffer_ = 0;  // 0: the kernel's default
   std::thread thread_;
   bool stopping_ = false;
+  bool paused_ = false;
 
   mutable std::mutex lock_;
   std::condition_variable changed_;

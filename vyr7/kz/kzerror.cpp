@@ -13,7 +13,7 @@ KZERRORCODE KZErrorSetCode(KZERRORCODE code) {
 }
 
 KZERRORCODE KZErrorMakeCode(DWORD error_class, DWORD result) {
-  return KZErrorSetCode((error_class << 16) | (result & 0xFFFF));
+  return KZErrorSetCode((error_class << 16) | result);
 }
 
 KZERRORCODE KZErrorGetCode(void) { return t_last_error; }

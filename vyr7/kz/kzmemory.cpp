@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sched.h>
 
 #include <atomic>
 #include <mutex>
@@ -55,7 +54,7 @@ class SpinLock {
         if (spins < 64) {
           CpuRelax();
         } else {
-          sched_yield();
+          SwitchToThread();
         }
       }
     }

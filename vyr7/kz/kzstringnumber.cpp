@@ -1,8 +1,8 @@
 // Number parsing of both widths. Integers wrap in their width; decimals always read
 // with the C locale, whatever locale the process runs in.
-#include <locale.h>
-#include <stdlib.h>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "kzstring.h"
@@ -57,8 +57,8 @@ DWORD ParseHex(const Char* text) {
 }
 
 double ParseDouble(const char* text) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return c_locale != static_cast<locale_t>(0) ? strtod_l(text, nullptr, c_locale) : strtod(text, nullptr);
+  static const _locale_t c_locale = _create_locale(LC_ALL, "C");
+  return _strtod_l(text, nullptr, c_locale);
 }
 
 // A number is ASCII text, so the wide text is read up to its first other unit.

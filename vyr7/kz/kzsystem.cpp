@@ -214,6 +214,11 @@ void QueryVersion(KZSYSINFO* info) {
     case VER_PLATFORM_WIN32s:
       edition = "Win32s";
       break;
+    case VER_PLATFORM_HOST:
+      break;
+    default:
+      edition = "Unknown";
+      break;
   }
   info->os_version = (version.dwMajorVersion << 16) | (version.dwMinorVersion & 0xFFFF);
   info->os_build = build;
@@ -225,7 +230,7 @@ void QueryVersion(KZSYSINFO* info) {
                             edition, major, minor, build_number);
     return;
   }
-  // Another system names itself in the service-pack text.
+  // The host system, when it is not Windows, names itself in the service-pack text.
   const char* name = version.szCSDVersion[0] != '\0' ? version.szCSDVersion : "Unknown";
   KZStringFormatLengthASC(info->os_text, sizeof(info->os_text), "%s (Version %d.%d Build %d)", name, major, minor,
                           build_number);

@@ -3,7 +3,9 @@
 #include <commdlg.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "kzzga.h"
 
@@ -11,7 +13,13 @@ namespace {
 
 bool IsMember(const __KZFILEHANDLE* handle) { return handle->stream == nullptr; }
 
-FILE* OpenOnDisk(const char* name, const char* mode) { return fopen(BxHostPath(name).c_str(), mode); }
+// A folder opens as no file, as on Windows (the C library here would open it for reading).
+FILE* OpenOnDisk(const char* name, const char* mode) {
+  std::string path = BxHostPath(name);
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return nullptr;
+  return fopen(path.c_str(), mode);
+}
 
 int SeekMember(__KZFILEHANDLE* member, LONG offset, DWORD origin) {
   int64_t base;
@@ -72,7 +80,10 @@ char* KZGetDirectory(__KZZGA* archive, char* buffer, DWORD length) {
 __KZFILEHANDLE* KZOpenFile(__KZZGA* archive, const char* name) {
   if (name == nullptr) return nullptr;
   if (archive != nullptr) return KZ_zga_OpenFile(archive, name);
-  FILE* stream = OpenOnDisk(name, "r+b");
+  // The Windows form of the name, which also ends it at a tab or a line end.
+  std::string windows_name(strlen(name) + 1, '\0');
+  KZFileStringGetWin32PathASC(&windows_name[0], name);
+  FILE* stream = OpenOnDisk(windows_name.c_str(), "r+b");
   if (stream == nullptr) {
     KZErrorSetCode(KZ_ERROR_FILE_OPEN);
     return nullptr;

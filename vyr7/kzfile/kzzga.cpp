@@ -202,7 +202,7 @@ int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
   if (path == nullptr) path = "";
   DWORD offset = CurrentChainStart(archive);
   std::string text = archive->directory;
-  if (path[0] == '/' || path[0] == '\\') {
+  if (path[0] == '/') {
     offset = KZ_ZGA_ROOT_OFFSET;
     text = "/";
   }

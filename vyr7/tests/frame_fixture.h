@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "log_capture.h"
+#include "display_sync.h"
 #include "sdl_events.h"
 #include "vyr.h"
 #include "vyrprivate.h"
@@ -66,10 +67,8 @@ class FrameTest : public ::testing::Test {
   void MakeFrame(int windowed = 1, int width = 320, int height = 240) {
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"frame test", windowed, width, height, nullptr, nullptr, 0));
-    for (int i = 0; i < 5; ++i) {
-      SDL_Delay(10);
-      vyr::DrainMessages();
-    }
+    EXPECT_TRUE(SyncDisplay(BxWindowGetSdlWindow(VYRGetHWND())));
+    vyr::DrainMessages();
     events_.clear();
     calls_.clear();
   }

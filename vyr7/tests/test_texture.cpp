@@ -136,6 +136,44 @@ TEST_F(Textures, SharingByExactName) {
   EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
 }
 
+// Two holders of one shared texture each close it once; the first close leaves it
+// whole for the second.
+TEST_F(Textures, CloseDropsOneReferenceOfASharedTexture) {
+  __KZZGA* archive = Archive({ZgaFile("t.png", imagegen::WritePng(imagegen::Gradient(4, 2, true)))});
+  VYRITEXTURE* first = Load(archive, "t.png");
+  VYRITEXTURE* second = Load(archive, "t.png");
+  ASSERT_EQ(first, second);
+  EXPECT_EQ(VYRCloseTexture(first), 1);
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 1) << "the other holder keeps it";
+  EXPECT_EQ(KZInterfaceGetReference(second), 1);
+  EXPECT_EQ(VYRTextureGetWidth(second), 4u);
+  EXPECT_EQ(VYRSetTexture(0, second), D3D_OK);
+  EXPECT_EQ(VYRCloseTexture(second), 1);
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
+  EXPECT_EQ(VYRCloseTexture(nullptr), 0);
+
+  // The close event closes the texture whatever its count.
+  VYRITEXTURE* held = Load(archive, "t.png");
+  KZInterfaceAddReference(held);
+  KZInterfaceEvent(held, VYROBJEVENT_CLOSE, 0);
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
+}
+
+// The engine keeps ten stages in its cache, Direct3D fewer: a stage it refuses is never
+// taken for bound, so asking again is refused again.
+TEST_F(Textures, AStageDirect3DRefusesIsNotRemembered) {
+  __KZZGA* archive = Archive({ZgaFile("t.png", imagegen::WritePng(imagegen::Gradient(2, 2, true)))});
+  VYRITEXTURE* texture = Load(archive, "t.png");
+  for (DWORD stage : {8u, 9u}) {
+    EXPECT_EQ(VYRSetTexture(stage, texture), D3DERR_INVALIDCALL) << stage;
+    EXPECT_EQ(VYRSetTexture(stage, texture), D3DERR_INVALIDCALL) << stage << ", again";
+  }
+  EXPECT_EQ(VYRSetTexture(7, texture), D3D_OK);
+  EXPECT_EQ(VYRSetTexture(7, texture), D3D_OK);
+  EXPECT_EQ(VYRSetTexture(7, nullptr), D3D_OK);
+  KZInterfaceClose(texture);
+}
+
 // A plain request never gets a cube texture of the same name, nor the other way round.
 TEST_F(Textures, PlainAndCubeTexturesShareApart) {
   __KZZGA* archive = Archive({ZgaFile("sky.dds", Cube())});

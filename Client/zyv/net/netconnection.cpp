@@ -1,8 +1,8 @@
-#include "netconnection.h"
+#include "net/netconnection.h"
 
 #include <kzoutput.h>
 
-NetConnection::NetConnection() : m_nConnected(0), m_nScramble(0) {}
+NetConnection::NetConnection() : m_nConnected(0), m_nScramble(0), m_nDropped(0) {}
 
 bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event) {
   if (ip == nullptr || port == 0) return false;
@@ -21,6 +21,7 @@ bool NetConnection::Start() {
 
 int NetConnection::Reset() {
   NetLockGuard guard(m_Lock);
+  ReportDropped();
   Close();
   m_nScramble = 0;
   m_nConnected = 0;
@@ -32,24 +33,31 @@ bool NetConnection::PopPacket(int* id, BYTE* packet, int* length) {
   return m_RecvQueue.Pop(&owner, packet, length, id);
 }
 
-NetReceive NetConnection::CompleteReceive(int index) {
+NetCompletion NetConnection::CompleteReceive(int index) {
   NetLockGuard guard(m_Lock);
-  if (m_nEventIndex != index || !m_bReceivePosted) return NetReceive::kIgnored;
+  if (m_nEventIndex != index || !m_bReceivePosted) return NetCompletion::kIgnored;
   DWORD count = 0;
   DWORD flags = 0;
   if (!WSAGetOverlappedResult(m_hSocket, &m_RecvOverlapped, &count, FALSE, &flags)) {
-    if (WSAGetLastError() == WSA_IO_INCOMPLETE) return NetReceive::kIgnored;
+    if (WSAGetLastError() == WSA_IO_INCOMPLETE) return NetCompletion::kIgnored;
     // The receive failed: the stream is gone, and the watchdogs must see it go down.
     Reset();
-    return NetReceive::kReset;
+    return NetCompletion::kReset;
   }
   m_bReceivePosted = false;
   // 0 bytes: the server closed the connection.
   if (count == 0 || !OnReceive(static_cast<int>(count))) {
     Reset();
-    return NetReceive::kReset;
+    return NetCompletion::kReset;
   }
-  return NetReceive::kServed;
+  return NetCompletion::kServed;
+}
+
+NetCompletion NetConnection::CompleteSend(int index) {
+  NetLockGuard guard(m_Lock);
+  if (FinishSend(index)) return NetCompletion::kServed;
+  Reset();
+  return NetCompletion::kReset;
 }
 
 bool NetConnection::OnReceive(int count) {
@@ -68,8 +76,16 @@ bool NetConnection::QueueReceived(int count) {
   while ((result = ExtractPacket(packet, scramble)) == NetExtract::kPacket) {
     ShortHeader header = ShortHeader::Read(packet);
     if (m_RecvQueue.Push(this, packet, header.Length() + kNetHeaderSize, header.Id()) == nullptr) {
-      KZOutputLevelString(4, u"[NET] Receive queue full, message %d dropped.\n", header.Id());
+      ++m_nDropped;
+    } else {
+      ReportDropped();
     }
   }
   return result != NetExtract::kBroken;
+}
+
+void NetConnection::ReportDropped() {
+  if (m_nDropped == 0) return;
+  KZOutputLevelString(4, u"[NET] Receive queue full, %d messages dropped.\n", m_nDropped);
+  m_nDropped = 0;
 }

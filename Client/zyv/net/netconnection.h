@@ -5,12 +5,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "netstreamsocket.h"
-#include "packetqueue.h"
+#include "net/netstreamsocket.h"
+#include "net/packetqueue.h"
 
-enum class NetReceive {
-  kIgnored,  // the event carried no completed receive of this connection
-  kServed,   // packets were queued and the next receive posted
+enum class NetCompletion {
+  kIgnored,  // the event carried no completed operation of this connection
+  kServed,   // the completion was taken up and the next operation issued
   kReset,    // the stream ended or broke: the connection was reset
 };
 
@@ -32,7 +32,10 @@ class NetConnection : public NetStreamSocket {
 
   // Network thread: takes up the completed receive behind event `index`, queues the
   // packets it finishes and posts the next receive.
-  NetReceive CompleteReceive(int index);
+  NetCompletion CompleteReceive(int index);
+  // Network thread: takes up the completed send behind event `index` and sends what
+  // waited behind it; a failed send resets the connection.
+  NetCompletion CompleteSend(int index);
 
   // 1 while the connection is up: from a successful connect until the next reset.
   std::atomic<int32_t> m_nConnected;
@@ -44,6 +47,11 @@ class NetConnection : public NetStreamSocket {
   bool OnReceive(int count);
   // Appends and queues; false when the stream is broken.
   bool QueueReceived(int count);
+  // Logs the packets dropped for a full receive queue since the last report, if any.
+  void ReportDropped();
 
   PacketQueue m_RecvQueue;
+  // Packets dropped in the current run of a full receive queue: reported in one line
+  // when the queue takes a packet again or the connection resets.
+  int m_nDropped;
 };

@@ -1,4 +1,4 @@
-#include "netframework.h"
+#include "net/netframework.h"
 
 #include <kzmemory.h>
 #include <kzoutput.h>
@@ -78,7 +78,12 @@ int NetFramework::SendMessenger(BYTE* packet) { return Send(&m_aConnections[NET_
 
 void NetFramework::ServeEvent(int index) {
   NetConnection* connection = FindConnection(index);
-  if (connection != nullptr && connection->CompleteReceive(index) == NetReceive::kReset) Unregister(connection);
+  if (connection == nullptr) return;
+  // Receives and sends of a connection share its event: either may have completed.
+  if (connection->CompleteReceive(index) == NetCompletion::kReset ||
+      connection->CompleteSend(index) == NetCompletion::kReset) {
+    Unregister(connection);
+  }
 }
 
 int NetFramework::Send(NetConnection* connection, BYTE* packet, bool scramble) {

@@ -6,11 +6,11 @@
 
 #include <winsock2.h>
 
-#include "netconnection.h"
-#include "netiothread.h"
-#include "netlock.h"
-#include "peerconnection.h"
-#include "serverendpoint.h"
+#include "net/netconnection.h"
+#include "net/netiothread.h"
+#include "net/netlock.h"
+#include "net/peerconnection.h"
+#include "net/serverendpoint.h"
 
 // Connections and address records, by index.
 enum {

@@ -1,6 +1,6 @@
-#include "netiothread.h"
+#include "net/netiothread.h"
 
-#include "netframework.h"
+#include "net/netframework.h"
 
 NetIoThread::NetIoThread(NetFramework* framework) : m_hThread(nullptr), m_qwEventsLent(0), m_pFramework(framework) {
   for (WSAEVENT& event : m_ahEvents) event = WSACreateEvent();

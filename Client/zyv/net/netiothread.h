@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "netlock.h"
-#include "netthread.h"
+#include "net/netlock.h"
+#include "net/netthread.h"
 
 class NetFramework;
 

@@ -1,11 +1,15 @@
-#include "netsocket.h"
+#include "net/netsocket.h"
+
+#include <kzoutput.h>
 
 #include <cstring>
 
-NetSocket::NetSocket() : m_hSocket(INVALID_SOCKET), m_nEventIndex(0), m_bReceivePosted(false) {
+NetSocket::NetSocket()
+    : m_hSocket(INVALID_SOCKET), m_nEventIndex(0), m_bReceivePosted(false), m_nSendIssued(0), m_nSendFill(0) {
   memset(&m_RecvOverlapped, 0, sizeof(m_RecvOverlapped));
   memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
   memset(m_abRecvBuffer, 0, sizeof(m_abRecvBuffer));
+  memset(m_abSendBuffer, 0, sizeof(m_abSendBuffer));
   memset(&m_PeerAddress, 0, sizeof(m_PeerAddress));
 }
 
@@ -60,6 +64,7 @@ bool NetSocket::ConnectTo(const char* ip, WORD port) {
 void NetSocket::BindEvent(int index, WSAEVENT event) {
   NetLockGuard guard(m_Lock);
   m_RecvOverlapped.hEvent = event;
+  m_SendOverlapped.hEvent = event;
   m_nEventIndex = index;
 }
 
@@ -86,16 +91,49 @@ bool NetSocket::PostReceive() {
 bool NetSocket::SendBytes(const BYTE* bytes, int length) {
   NetLockGuard guard(m_Lock);
   if (m_hSocket == INVALID_SOCKET) return false;
-  memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
-  WSABUF buffer{static_cast<ULONG>(length), reinterpret_cast<CHAR*>(const_cast<BYTE*>(bytes))};
-  DWORD sent = 0;
-  if (WSASend(m_hSocket, &buffer, 1, &sent, 0, &m_SendOverlapped, nullptr) == SOCKET_ERROR) {
-    int error = WSAGetLastError();
-    if (error != WSA_IO_PENDING && error != WSAEWOULDBLOCK) {
-      Close();
-      return false;
-    }
+  if (length > kSendBufferSize - m_nSendFill) {
+    KZOutputLevelString(4, u"[NET] Send buffer full, connection reset.\n");
+    Close();
+    return false;
   }
+  memcpy(m_abSendBuffer + m_nSendFill, bytes, static_cast<size_t>(length));
+  m_nSendFill += length;
+  // While a send is in flight, these bytes go out when it completes.
+  if (m_nSendIssued > 0) return true;
+  return IssueSend();
+}
+
+bool NetSocket::FinishSend(int index) {
+  NetLockGuard guard(m_Lock);
+  if (m_nEventIndex != index || m_nSendIssued == 0) return true;
+  DWORD count = 0;
+  DWORD flags = 0;
+  if (!WSAGetOverlappedResult(m_hSocket, &m_SendOverlapped, &count, FALSE, &flags)) {
+    if (WSAGetLastError() == WSA_IO_INCOMPLETE) return true;
+    Close();
+    return false;
+  }
+  m_nSendFill -= m_nSendIssued;
+  memmove(m_abSendBuffer, m_abSendBuffer + m_nSendIssued, static_cast<size_t>(m_nSendFill));
+  m_nSendIssued = 0;
+  return m_nSendFill == 0 || IssueSend();
+}
+
+bool NetSocket::IssueSend() {
+  WSAEVENT event = m_SendOverlapped.hEvent;
+  memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
+  m_SendOverlapped.hEvent = event;
+  WSABUF buffer{static_cast<ULONG>(m_nSendFill), reinterpret_cast<CHAR*>(m_abSendBuffer)};
+  DWORD sent = 0;
+  if (WSASend(m_hSocket, &buffer, 1, &sent, 0, &m_SendOverlapped, nullptr) == 0) {
+    m_nSendFill = 0;
+    return true;
+  }
+  if (WSAGetLastError() != WSA_IO_PENDING) {
+    Close();
+    return false;
+  }
+  m_nSendIssued = m_nSendFill;
   return true;
 }
 
@@ -108,4 +146,7 @@ void NetSocket::Close() {
   m_hSocket = INVALID_SOCKET;
   m_nEventIndex = 0;
   m_bReceivePosted = false;
+  // Closing ended the send in flight: the kernel no longer reads the buffer.
+  m_nSendIssued = 0;
+  m_nSendFill = 0;
 }

@@ -1,18 +1,26 @@
 // One TCP socket of the network layer: its overlapped receive and send records, the
-// buffer its receives land in, the event its receives report to, and its lock.
+// buffer its receives land in, the buffer its sends go out from, the event both report
+// to, and its lock.
 //
 // Every member is guarded by the lock: the main thread connects, sends and closes, the
-// network thread completes receives and may close the socket when the stream ends, and
-// closing under the lock keeps a descriptor from being closed under a send.
+// network thread completes receives and sends and may close the socket when the stream
+// ends, and closing under the lock keeps a descriptor from being closed under a send.
+// Nothing here waits while holding the lock: a send the kernel cannot take at once
+// stays in the send buffer, and the network thread sends the rest when the socket has
+// room again.
 #pragma once
 
 #include <winsock2.h>
 
-#include "netlock.h"
-#include "shortheader.h"
+#include "net/netlock.h"
+#include "net/shortheader.h"
 
 class NetSocket {
  public:
+  // What one socket holds of sends the kernel has not taken yet. A send that would
+  // overflow it closes the socket: a peer that reads nothing for this long is gone.
+  static constexpr int kSendBufferSize = 64 * 1024;
+
   NetSocket();
   virtual ~NetSocket();
   NetSocket(const NetSocket&) = delete;
@@ -28,12 +36,19 @@ class NetSocket {
   // Connects to ip:port; returns once the connection is made or has failed (a failure
   // closes the socket). The lock is not held while the connection is made.
   bool ConnectTo(const char* ip, WORD port);
-  // Receives of this socket report to `event`, known to the network thread as `index`.
+  // Receives and sends of this socket report to `event`, known to the network thread as
+  // `index`.
   void BindEvent(int index, WSAEVENT event);
   // Posts one overlapped receive of a whole buffer; a failure closes the socket.
   bool PostReceive();
-  // Sends `length` bytes; an error closes the socket. A closed socket sends nothing.
+  // Queues `length` bytes behind those not yet sent and sends what the kernel takes now;
+  // never waits. An error, or bytes that do not fit the send buffer, close the socket. A
+  // closed socket sends nothing.
   bool SendBytes(const BYTE* bytes, int length);
+  // Network thread: takes up the completed send behind event `index` and sends what
+  // waited behind it. False when the send failed or the next one cannot be issued (the
+  // socket is closed then); true otherwise, also when there was nothing to take up.
+  bool FinishSend(int index);
   // Shuts the socket down both ways and closes it.
   void Close();
 
@@ -46,5 +61,15 @@ class NetSocket {
   // Set while a posted receive has not been taken up by the network thread, so a stray
   // event never reads a result that belongs to no receive.
   bool m_bReceivePosted;
+  // m_abSendBuffer[0, m_nSendIssued) is the overlapped send in flight (the kernel reads
+  // it until the send completes, so it never moves meanwhile); [m_nSendIssued,
+  // m_nSendFill) waits behind it.
+  BYTE m_abSendBuffer[kSendBufferSize];
+  int m_nSendIssued;
+  int m_nSendFill;
   NetLock m_Lock;
+
+ private:
+  // Issues one overlapped send of every waiting byte; false (socket closed) on an error.
+  bool IssueSend();
 };

@@ -1,4 +1,4 @@
-#include "netstreamsocket.h"
+#include "net/netstreamsocket.h"
 
 #include <algorithm>
 #include <cstring>

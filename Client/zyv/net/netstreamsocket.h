@@ -3,8 +3,8 @@
 // whole packets.
 #pragma once
 
-#include "netsocket.h"
-#include "packetqueue.h"
+#include "net/netsocket.h"
+#include "net/packetqueue.h"
 
 enum class NetExtract {
   kNone,    // no whole packet is held (yet)

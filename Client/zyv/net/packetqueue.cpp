@@ -1,4 +1,4 @@
-#include "packetqueue.h"
+#include "net/packetqueue.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "shortheader.h"
+#include "net/shortheader.h"
 
 class NetSocket;
 

@@ -1,4 +1,4 @@
-#include "peerconnection.h"
+#include "net/peerconnection.h"
 
 int PeerConnection::Open(WORD) {
   PrepareConnect();

@@ -3,7 +3,7 @@
 // relay server.
 #pragma once
 
-#include "netconnection.h"
+#include "net/netconnection.h"
 
 class PeerConnection : public NetConnection {
  public:

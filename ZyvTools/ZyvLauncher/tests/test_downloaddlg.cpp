@@ -93,10 +93,14 @@ TEST_F(PatchTest, AnEmptyListCompletesAtOnce) {
   Run({
       PatchStatus("Update complete"),
       InPatch([](CDownloadDlg* p) {
+        EXPECT_EQ(TextOf(p->GetDlgItem(IDOK)), "Done");
         BxTestClick(p->GetDlgItem(IDOK));
         return true;
       }),
   });
+  EXPECT_EQ(PathsAsked(*files_), (std::vector<std::string>{"/Brallox/note1.asp", "/Brallox/corefiles1.asp",
+                                                            "/Brallox/datafiles1.asp"}))
+      << "no file is fetched";
 }
 
 TEST_F(PatchTest, EscapeDuringATransferStopsItAndLeavesTheFile) {

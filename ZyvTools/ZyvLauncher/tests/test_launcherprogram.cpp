@@ -49,12 +49,33 @@ class LauncherProgram : public ::testing::Test {
 
   // The exit code once the program ended within `seconds`; -1 when it still runs.
   static int WaitForExit(pid_t child, int seconds) {
-    for (int i = 0; i < seconds * 100; ++i) {
+    for (int i = 0;; ++i) {
       int status = 0;
       if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      if (i >= seconds * 100) return -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return -1;
+  }
+
+  // Waits until the program holds the instance name: its lock file is open and the
+  // guard it holds only while it takes the lock is closed again.
+  bool HoldsTheName(pid_t child) {
+    fs::path descriptors = fs::path("/proc") / std::to_string(child) / "fd";
+    for (int i = 0; i < 3000; ++i) {
+      bool lock = false;
+      bool guard = false;
+      std::error_code error;
+      for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
+        std::string target = fs::read_symlink(entry.path(), error).string();
+        if (target.rfind((folder_ / "runtime").string(), 0) != 0) continue;
+        lock = lock || target.size() > 5 && target.compare(target.size() - 5, 5, ".lock") == 0;
+        guard = guard || target.find(".guard") != std::string::npos;
+      }
+      if (lock && !guard) return true;
+      if (WaitForExit(child, 0) != -1) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 
   static void Stop(pid_t child) {
@@ -69,24 +90,26 @@ class LauncherProgram : public ::testing::Test {
 TEST_F(LauncherProgram, AnyArgumentEndsItBeforeAnythingIsMade) {
   for (const char* argument : {"Alpha", ""}) {
     pid_t child = Start({argument});
-    EXPECT_EQ(WaitForExit(child, 10), 0) << '"' << argument << '"';
+    EXPECT_EQ(WaitForExit(child, 60), 0) << '"' << argument << '"';
     EXPECT_FALSE(fs::exists(folder_ / "Misc")) << "no data folders";
   }
 }
 
-TEST_F(LauncherProgram, ASecondLauncherEndsAtOnce) {
-  // Alone, the launcher makes its folders and stays with its dialog.
+TEST_F(LauncherProgram, ASecondLauncherEndsWhileTheFirstHoldsTheName) {
+  // Alone, the launcher makes its folders, takes the name and stays with its dialog.
   pid_t first = Start({});
-  EXPECT_EQ(WaitForExit(first, 2), -1);
+  ASSERT_TRUE(HoldsTheName(first));
+  EXPECT_EQ(WaitForExit(first, 0), -1);
   for (const char* folder : {"Animations", "Meshs/Character", "Meshs/Sky", "Misc", "ScreenShot", "StaticObjects"})
     EXPECT_TRUE(fs::is_directory(folder_ / folder)) << folder;
 
   pid_t second = Start({});
-  EXPECT_EQ(WaitForExit(second, 10), 0) << "the first one still holds the name";
+  EXPECT_EQ(WaitForExit(second, 60), 0) << "the first one still holds the name";
+  EXPECT_EQ(WaitForExit(first, 0), -1);
   Stop(first);
 
   pid_t third = Start({});
-  EXPECT_EQ(WaitForExit(third, 2), -1) << "the name went with the first launcher";
+  EXPECT_TRUE(HoldsTheName(third)) << "the name went with the first launcher";
   Stop(third);
 }
 

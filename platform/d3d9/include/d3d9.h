@@ -135,6 +135,8 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
   virtual HRESULT GetLightEnable(DWORD index, BOOL* enable) = 0;
 
+  // A state this device does not draw (stencil, blend operation, colour mask, scissor, clip
+  // planes, depth bias, vertex fog) is refused with D3DERR_INVALIDCALL and not kept.
   virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
   virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
   virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;

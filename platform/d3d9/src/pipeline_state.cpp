@@ -227,10 +227,9 @@ void PipelineState::Reset(UINT target_width, UINT target_height, bool depth_buff
 
 // ---- states ----
 
-HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
-  if (state >= kRenderStateCount) return D3DERR_INVALIDCALL;
-  if (render_states_[state] == value) return D3D_OK;
-  render_states_[state] = value;
+// The part of the pipeline a render state feeds; kNotDrawn for a state this layer does
+// not draw.
+DWORD PipelineState::DrawnGroupOf(DWORD state) {
   switch (state) {
     case D3DRS_ZENABLE:
     case D3DRS_ZWRITEENABLE:
@@ -238,8 +237,7 @@ HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
     case D3DRS_CULLMODE:
     case D3DRS_FILLMODE:
     case D3DRS_SHADEMODE:
-      dirty_ |= kRaster;
-      break;
+      return kRaster;
     case D3DRS_LIGHTING:
     case D3DRS_AMBIENT:
     case D3DRS_SPECULARENABLE:
@@ -250,11 +248,9 @@ HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
     case D3DRS_SPECULARMATERIALSOURCE:
     case D3DRS_AMBIENTMATERIALSOURCE:
     case D3DRS_EMISSIVEMATERIALSOURCE:
-      dirty_ |= kLighting;
-      break;
+      return kLighting;
     case D3DRS_TEXTUREFACTOR:
-      dirty_ |= kStages;
-      break;
+      return kStages;
     case D3DRS_ALPHABLENDENABLE:
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND:
@@ -268,8 +264,7 @@ HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
     case D3DRS_FOGSTART:
     case D3DRS_FOGEND:
     case D3DRS_FOGDENSITY:
-      dirty_ |= kFragment;
-      break;
+      return kFragment;
     case D3DRS_POINTSIZE:
     case D3DRS_POINTSIZE_MIN:
     case D3DRS_POINTSIZE_MAX:
@@ -278,11 +273,22 @@ HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
     case D3DRS_POINTSCALE_A:
     case D3DRS_POINTSCALE_B:
     case D3DRS_POINTSCALE_C:
-      dirty_ |= kPoints;
-      break;
+      return kPoints;
+    // One sample per pixel: as on Direct3D, antialiasing changes nothing.
+    case D3DRS_MULTISAMPLEANTIALIAS:
+      return kNoGroup;
     default:
-      break;
+      return kNotDrawn;
   }
+}
+
+HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
+  const DWORD group = state < kRenderStateCount ? DrawnGroupOf(state) : kNotDrawn;
+  // A state that is not drawn is refused rather than kept, so no caller takes it for applied.
+  if (group == kNotDrawn) return D3DERR_INVALIDCALL;
+  if (render_states_[state] == value) return D3D_OK;
+  render_states_[state] = value;
+  dirty_ |= group;
   return D3D_OK;
 }
 

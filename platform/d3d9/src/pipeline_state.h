@@ -83,12 +83,15 @@ class PipelineState {
     kFragment = 1u << 7,  // blending, alpha test and fog
     kPoints = 1u << 8,    // point sizes and sprites
     kAll = 0xFFFFFFFFu,
+    kNoGroup = 0,                  // kept, but feeds nothing
+    kNotDrawn = 0xFFFFFFFEu,       // refused: not a state this layer draws
   };
   struct Light {
     D3DLIGHT9 light;
     bool enabled;
   };
 
+  static DWORD DrawnGroupOf(DWORD state);
   void ApplyViewport();
   void ApplyProjection();
   void ApplyModelView();

@@ -230,6 +230,31 @@ TEST_F(DeviceObjectsTest, ClearChecksItsArguments) {
   EXPECT_EQ(z_enable, static_cast<DWORD>(D3DZB_FALSE));
 }
 
+// States this device does not draw (it has no stencil buffer, one blend equation, no
+// colour mask, scissor, clip planes, depth bias or vertex fog) are refused, so no caller
+// takes them for applied; the back buffer's single sample makes antialiasing a state
+// that changes nothing, as on Direct3D.
+TEST_F(DeviceObjectsTest, StatesThatAreNotDrawnAreRefused) {
+  const DWORD refused[] = {
+      52,  53,  54,  55,  56,  57,  58, 59,  // stencil enable, operations, function, reference, masks
+      140,                                    // vertex fog mode
+      152,                                    // clip planes
+      168,                                    // colour write mask
+      171,                                    // blend operation
+      174, 175, 195,                          // scissor test, slope-scaled and constant depth bias
+      0,   255,
+  };
+  for (DWORD state : refused) {
+    EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), 1), D3DERR_INVALIDCALL) << state;
+    EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), 0), D3DERR_INVALIDCALL) << state;
+  }
+  EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(256), 0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, FALSE), D3D_OK);
+  DWORD value = TRUE;
+  ASSERT_EQ(device_->GetRenderState(D3DRS_MULTISAMPLEANTIALIAS, &value), D3D_OK);
+  EXPECT_EQ(value, static_cast<DWORD>(FALSE));
+}
+
 // States start at Direct3D's defaults and read back what was set.
 TEST_F(DeviceObjectsTest, StatesStartAtDefaults) {
   struct RenderStateCase {

@@ -2,6 +2,7 @@
 // and message delivery.
 #include <afxcmn.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -202,43 +203,52 @@ TEST(ModalRun, AnInnerDialogDisablesItsOwnerUntilItEnds) {
   EXPECT_TRUE(script.Finished());
 }
 
+// Timers are checked by the order of their ticks, not by how soon they come: the loop
+// paints before it runs timers, and a busy machine may hold it up for seconds, but of
+// two due timers the one due first always fires first.
 TEST(Timers, FireEveryPeriodUntilKilledAndRestartWhenSetAgain) {
+  constexpr UINT_PTR kFast = 1, kReset = 2, kReference = 3;
   CProbeDlg dialog(IDD_PLAIN);
+  std::vector<UINT_PTR> ticks;
   std::vector<Uint64> fastTicks;
-  std::vector<Uint64> slowTicks;
   Uint64 nStart = 0;
-  Uint64 nKilled = 0;
+  size_t nKilledAt = 0;
   dialog.onInit = [&](CProbeDlg* p) {
     nStart = SDL_GetTicks64();
-    EXPECT_EQ(p->SetTimer(1, 15, nullptr), 1u);
-    p->SetTimer(2, 5000, nullptr);
-    p->SetTimer(2, 40, nullptr);
+    EXPECT_EQ(p->SetTimer(kFast, 15, nullptr), kFast);
+    p->SetTimer(kReset, 5000, nullptr);
+    p->SetTimer(kReset, 40, nullptr);
+    p->SetTimer(kReference, 400, nullptr);
     return TRUE;
   };
   dialog.onTimer = [&](CProbeDlg* p, UINT_PTR nID) {
-    Uint64 nNow = SDL_GetTicks64();
-    if (nID == 1) {
-      fastTicks.push_back(nNow);
-      if (fastTicks.size() == 4) {
-        EXPECT_TRUE(p->KillTimer(1));
-        EXPECT_FALSE(p->KillTimer(1));
-        nKilled = nNow;
-      }
-    } else {
-      slowTicks.push_back(nNow);
+    ticks.push_back(nID);
+    if (nID != kFast) return;
+    fastTicks.push_back(SDL_GetTicks64());
+    if (fastTicks.size() == 4) {
+      EXPECT_TRUE(p->KillTimer(kFast));
+      EXPECT_FALSE(p->KillTimer(kFast));
+      nKilledAt = ticks.size();
     }
   };
+  // A live 15 ms timer would come due before the 40 ms one ticks twice more.
+  auto resetTicksSinceKill = [&] {
+    return nKilledAt == 0 ? 0 : std::count(ticks.begin() + nKilledAt, ticks.end(), kReset);
+  };
   Script script({[&](CDialog* p) {
-    if (nKilled == 0 || SDL_GetTicks64() < nKilled + 120 || slowTicks.size() < 2) return false;
+    if (resetTicksSinceKill() < 2 || std::count(ticks.begin(), ticks.end(), kReference) == 0) return false;
     p->EndDialog(IDOK);
     return true;
   }});
   EXPECT_EQ(dialog.DoModal(), IDOK);
-  ASSERT_EQ(fastTicks.size(), 4u) << "no tick after KillTimer";
-  EXPECT_GE(fastTicks[0], nStart + 15);
-  for (size_t i = 1; i < fastTicks.size(); ++i) EXPECT_GE(fastTicks[i] - fastTicks[i - 1], 14u);
-  ASSERT_GE(slowTicks.size(), 2u);
-  EXPECT_LT(slowTicks[0], nStart + 1000) << "setting the id again replaced its period";
+  ASSERT_NE(nKilledAt, 0u);
+  EXPECT_EQ(std::count(ticks.begin() + nKilledAt, ticks.end(), kFast), 0) << "no tick after KillTimer";
+  ASSERT_EQ(fastTicks.size(), 4u);
+  // Each tick comes a whole period after the one before; how late is up to the machine.
+  for (size_t i = 0; i < fastTicks.size(); ++i) EXPECT_GE(fastTicks[i], nStart + 15 * (i + 1)) << i;
+  auto firstReset = std::find(ticks.begin(), ticks.end(), kReset) - ticks.begin();
+  auto firstReference = std::find(ticks.begin(), ticks.end(), kReference) - ticks.begin();
+  EXPECT_LT(firstReset, firstReference) << "setting the id again replaced its period";
 }
 
 TEST(Messages, PostedMessagesArriveInOrderAndSentOnesAnswer) {

@@ -6,6 +6,7 @@
 #include "win32/winnls.h"
 #include "win32/msgbox.h"
 #include "win32/bxplatform.h"
+#include "win32/crt.h"
 #if __has_include("win32/winuser.h")
 #include "win32/winuser.h"
 #endif

@@ -7,13 +7,18 @@
 // How the emulation behaves:
 // - Sockets are non-blocking underneath. WSAConnect still returns only once the
 //   connection is made or has failed, but never waits longer than about 10 seconds.
-// - WSASend writes the whole buffer before it returns (waiting at most the same bound
-//   for room in the kernel's buffer); a peer that is gone yields an error, never SIGPIPE.
+// - WSASend without an OVERLAPPED record writes the whole buffer before it returns
+//   (waiting at most the same bound for room in the kernel's buffer). An overlapped
+//   WSASend never waits: it writes what the kernel takes at once and completes at once
+//   when that is everything; otherwise it returns WSA_IO_PENDING and the rest goes out
+//   from the caller's buffer (which must stay put until the completion) while a thread
+//   waits in WSAWaitForMultipleEvents. Sends of a socket go out in call order. A peer
+//   that is gone yields an error, never SIGPIPE.
 // - An overlapped WSARecv completes at once when data is waiting; otherwise it stays
 //   pending and is completed by WSAWaitForMultipleEvents, which watches every pending
-//   receive of the process while it waits. A completion stores its result in the
-//   OVERLAPPED record and sets the record's event.
-// - closesocket completes a receive still pending on the socket with
+//   receive and send of the process while it waits. A completion stores its result in
+//   the OVERLAPPED record and sets the record's event.
+// - closesocket completes the receive and the sends still pending on the socket with
 //   WSA_OPERATION_ABORTED. WSACleanup closes every socket still open.
 // - Socket handles are never reused, so a stale handle can never reach another socket.
 // - SO_SNDBUF and SO_RCVBUF of 0 are accepted and ignored (the kernel keeps its buffers).
@@ -119,7 +124,7 @@ typedef void (*LPWSAOVERLAPPED_COMPLETION_ROUTINE)(DWORD error, DWORD transferre
                                                    DWORD flags);
 
 // Receives and sends take one buffer and an OVERLAPPED record; completion routines are not
-// offered (pass null). One receive may be pending per socket.
+// offered (pass null). One receive may be pending per socket, and any number of sends.
 int WSARecv(SOCKET socket, LPWSABUF buffers, DWORD buffer_count, LPDWORD received, LPDWORD flags,
             LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
 int WSASend(SOCKET socket, LPWSABUF buffers, DWORD buffer_count, LPDWORD sent, DWORD flags, LPWSAOVERLAPPED overlapped,

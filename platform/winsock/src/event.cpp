@@ -1,5 +1,5 @@
 // Socket events (manual-reset, one eventfd each) and the wait on up to 64 of them, which
-// also completes the pending receives of the process.
+// also completes the pending receives and sends of the process.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -45,7 +45,7 @@ void TryCompleteLocked(State& state, SocketObject& socket) {
 }
 
 // The descriptors one wait watches: the events first, then the wake-up, then the sockets
-// with a pending receive. Kept per thread so a wait allocates nothing once warmed up.
+// with a pending receive or send. Kept per thread so a wait allocates nothing once warmed up.
 struct WatchList {
   std::vector<pollfd> fds;
   std::vector<std::pair<SOCKET, SocketRef>> sockets;
@@ -154,9 +154,10 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_al
       if (polled && wait_ms == 0) return WSA_WAIT_TIMEOUT;
       list.fds.push_back({state.wake_fd, POLLIN, 0});
       for (const auto& entry : state.sockets) {
-        if (!entry.second->receive_pending) continue;
+        short watched = (entry.second->receive_pending ? POLLIN : 0) | (entry.second->sends.empty() ? 0 : POLLOUT);
+        if (watched == 0) continue;
         list.sockets.push_back(entry);
-        list.fds.push_back({entry.second->fd, POLLIN, 0});
+        list.fds.push_back({entry.second->fd, watched, 0});
       }
       // From here on, setting any event or changing the pending receives writes to a
       // descriptor in the list, so nothing is missed while this thread sleeps.
@@ -175,11 +176,12 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_al
     }
     for (size_t j = 0; j < list.sockets.size(); ++j) {
       if (list.fds[count + 1 + j].revents == 0) continue;
-      // Only a receive still pending on the same socket is completed: the socket may
-      // have been closed, or its receive completed, since the list was taken.
+      // Only operations still pending on the same socket are taken up: the socket may
+      // have been closed, or its operations completed, since the list was taken.
       auto found = state.sockets.find(list.sockets[j].first);
       if (found == state.sockets.end() || found->second != list.sockets[j].second) continue;
       if (found->second->receive_pending) TryCompleteLocked(state, *found->second);
+      if (!found->second->sends.empty()) ContinueSendsLocked(state, *found->second);
     }
     if (list.fds[count].revents & POLLIN) Drain(state.wake_fd);
   }

@@ -43,6 +43,56 @@ int WSARecv(SOCKET handle, LPWSABUF buffers, DWORD buffer_count, LPDWORD receive
   }
 }
 
+namespace {
+
+// Goes out as far as the kernel takes it at once, after any send still pending on the
+// socket; the rest stays pending in the caller's buffer and is written by
+// WSAWaitForMultipleEvents once the socket has room again.
+int SendOverlapped(SOCKET handle, const WSABUF& buffer, LPDWORD sent, LPWSAOVERLAPPED overlapped) {
+  State& state = GetState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  auto found = state.sockets.find(handle);
+  if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
+  SocketObject& socket = *found->second;
+  overlapped->Internal = kStatusPending;
+  overlapped->InternalHigh = 0;
+  socket.sends.push_back({buffer.buf, buffer.len, 0, overlapped});
+  if (socket.sends.size() == 1) ContinueSendsLocked(state, socket);
+  if (overlapped->Internal == kStatusPending) {
+    WakeWaitersLocked(state);
+    return Fail(WSA_IO_PENDING);
+  }
+  if (overlapped->Internal != 0) return Fail(static_cast<int>(overlapped->Internal));
+  if (sent != nullptr) *sent = buffer.len;
+  return 0;
+}
+
+// Writes the whole buffer before returning, as on a blocking socket, waiting at most the
+// wait bound for room.
+int SendBlocking(const SocketObject& socket, const WSABUF& buffer, LPDWORD sent) {
+  const CHAR* data = buffer.buf;
+  size_t left = buffer.len;
+  while (left > 0) {
+    ssize_t count = ::send(socket.fd, data, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count > 0) {
+      data += count;
+      left -= static_cast<size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EAGAIN) {
+      if (!WaitReady(socket.fd, POLLOUT)) return SOCKET_ERROR;
+      continue;
+    }
+    SetErrorFromErrno(count < 0 ? errno : EPIPE);
+    return SOCKET_ERROR;
+  }
+  if (sent != nullptr) *sent = buffer.len;
+  return 0;
+}
+
+}  // namespace
+
 int WSASend(SOCKET handle, LPWSABUF buffers, DWORD buffer_count, LPDWORD sent, DWORD flags, LPWSAOVERLAPPED overlapped,
             LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
   if (buffers == nullptr) return Fail(WSAEFAULT);
@@ -52,32 +102,9 @@ int WSASend(SOCKET handle, LPWSABUF buffers, DWORD buffer_count, LPDWORD sent, D
   if (!socket) return SOCKET_ERROR;
   int injected = 0;
   if (TakeInjectedSendFailure(&injected)) return Fail(injected);
-  // The whole buffer is written before the call returns, so the caller's bytes are never
-  // read after it; MSG_NOSIGNAL turns a vanished peer into an error instead of SIGPIPE.
-  const CHAR* data = buffers->buf;
-  size_t left = buffers->len;
-  while (left > 0) {
-    ssize_t count = ::send(socket->fd, data, left, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (count > 0) {
-      data += count;
-      left -= static_cast<size_t>(count);
-      continue;
-    }
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno == EAGAIN) {
-      if (!WaitReady(socket->fd, POLLOUT)) return SOCKET_ERROR;
-      continue;
-    }
-    SetErrorFromErrno(count < 0 ? errno : EPIPE);
-    return SOCKET_ERROR;
-  }
-  if (sent != nullptr) *sent = buffers->len;
-  if (overlapped != nullptr) {
-    State& state = GetState();
-    std::lock_guard<std::mutex> guard(state.lock);
-    CompleteLocked(state, overlapped, 0, buffers->len);
-  }
-  return 0;
+  // MSG_NOSIGNAL (in both paths) turns a vanished peer into an error instead of SIGPIPE.
+  if (overlapped != nullptr) return SendOverlapped(handle, *buffers, sent, overlapped);
+  return SendBlocking(*socket, *buffers, sent);
 }
 
 BOOL WSAGetOverlappedResult(SOCKET, LPWSAOVERLAPPED overlapped, LPDWORD transferred, BOOL wait, LPDWORD flags) {

@@ -104,6 +104,7 @@ int closesocket(SOCKET handle) {
     socket = std::move(found->second);
     state.sockets.erase(found);
     AbortReceiveLocked(state, *socket, WSA_OPERATION_ABORTED);
+    AbortSendsLocked(state, *socket, WSA_OPERATION_ABORTED);
     WakeWaitersLocked(state);
   }
   // Another thread may still be inside a call on this socket (a send waiting for room, a

@@ -1,6 +1,7 @@
 #include "socket_state.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -113,6 +114,36 @@ void AbortReceiveLocked(State& state, SocketObject& socket, ULONG_PTR status) {
   if (!socket.receive_pending) return;
   socket.receive_pending = false;
   CompleteLocked(state, socket.receive_overlapped, status, 0);
+}
+
+void ContinueSendsLocked(State& state, SocketObject& socket) {
+  while (!socket.sends.empty()) {
+    PendingSend& send = socket.sends.front();
+    if (send.written < send.length) {
+      ssize_t count =
+          ::send(socket.fd, send.buffer + send.written, send.length - send.written, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0 && errno == EAGAIN) return;
+      if (count <= 0) {
+        AbortSendsLocked(state, socket, static_cast<ULONG_PTR>(CodeFromErrno(count < 0 ? errno : EPIPE)));
+        return;
+      }
+      send.written += static_cast<ULONG>(count);
+      continue;
+    }
+    LPWSAOVERLAPPED overlapped = send.overlapped;
+    ULONG length = send.length;
+    socket.sends.pop_front();
+    CompleteLocked(state, overlapped, 0, length);
+  }
+}
+
+void AbortSendsLocked(State& state, SocketObject& socket, ULONG_PTR status) {
+  while (!socket.sends.empty()) {
+    PendingSend send = socket.sends.front();
+    socket.sends.pop_front();
+    CompleteLocked(state, send.overlapped, status, send.written);
+  }
 }
 
 void WakeWaitersLocked(const State& state) {

@@ -11,6 +11,7 @@
 // sleeps, which is the case while a stream of receives keeps completing at once.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -22,6 +23,15 @@ namespace bxsock {
 
 // Status kept in OVERLAPPED::Internal while an operation is in flight.
 constexpr ULONG_PTR kStatusPending = 0x103;
+
+// An overlapped send the kernel has not taken in full yet: the caller's buffer, how much
+// of it is written, and the record its result goes to.
+struct PendingSend {
+  const CHAR* buffer;
+  ULONG length;
+  ULONG written;
+  LPWSAOVERLAPPED overlapped;
+};
 
 // One open socket. The descriptor is closed when the last holder lets go, so a call
 // working on it in another thread never sees its number handed to a new descriptor.
@@ -37,6 +47,9 @@ struct SocketObject {
   CHAR* receive_buffer = nullptr;
   ULONG receive_length = 0;
   LPWSAOVERLAPPED receive_overlapped = nullptr;
+  // Overlapped sends waiting for room in the kernel's buffer, oldest first; they go out
+  // in this order, before any later send.
+  std::deque<PendingSend> sends;
 };
 
 using SocketRef = std::shared_ptr<SocketObject>;
@@ -77,11 +90,16 @@ void SignalLocked(State& state, HANDLE event);
 void CompleteLocked(State& state, LPWSAOVERLAPPED overlapped, ULONG_PTR status, ULONG_PTR bytes);
 // Under the lock: ends the socket's pending receive with `status` (no bytes).
 void AbortReceiveLocked(State& state, SocketObject& socket, ULONG_PTR status);
+// Under the lock: writes as much of the socket's pending sends as the kernel takes now,
+// completing each one that is written in full; an error completes them all with it.
+void ContinueSendsLocked(State& state, SocketObject& socket);
+// Under the lock: ends every pending send of the socket with `status`.
+void AbortSendsLocked(State& state, SocketObject& socket, ULONG_PTR status);
 // Under the lock: wakes threads asleep in WSAWaitForMultipleEvents so they rebuild their
 // watch lists.
 void WakeWaitersLocked(const State& state);
 
-// The bound of connect and send waits, in milliseconds.
+// The bound of connect and (not overlapped) send waits, in milliseconds.
 DWORD WaitBound();
 // True (with the code) when a test has asked for this send to fail.
 bool TakeInjectedSendFailure(int* code);

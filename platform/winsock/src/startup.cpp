@@ -34,6 +34,7 @@ int WSACleanup() {
     if (--state.startups > 0) return 0;
     for (auto& entry : state.sockets) {
       AbortReceiveLocked(state, *entry.second, WSA_OPERATION_ABORTED);
+      AbortSendsLocked(state, *entry.second, WSA_OPERATION_ABORTED);
       closing.push_back(entry.second);
     }
     state.sockets.clear();

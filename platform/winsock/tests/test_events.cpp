@@ -6,7 +6,25 @@
 
 #include <winsock2.h>
 
+#include "../src/socket_state.h"
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until a thread sleeps in (or is about to enter) a wait for events.
+bool WaitForEventWaiter() {
+  auto give_up = Clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    {
+      bxsock::State& state = bxsock::GetState();
+      std::lock_guard<std::mutex> guard(state.lock);
+      if (state.poll_waiters > 0) return true;
+    }
+    if (Clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 class EventSet {
  public:
@@ -45,23 +63,24 @@ TEST(SocketEvents, ManualResetAndLowestIndexWins) {
 
 TEST(SocketEvents, WaitEndsWhenAnotherThreadSetsAnEvent) {
   EventSet events(3);
-  auto started = std::chrono::steady_clock::now();
+  // The event is set once the waiter sleeps; a wait that missed it would run its minute out.
+  auto started = Clock::now();
   std::thread setter([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WaitForEventWaiter());
     WSASetEvent(events[2]);
   });
-  EXPECT_EQ(WSAWaitForMultipleEvents(events.size(), events.data(), FALSE, 5000, FALSE), WSA_WAIT_EVENT_0 + 2);
+  EXPECT_EQ(WSAWaitForMultipleEvents(events.size(), events.data(), FALSE, 60000, FALSE), WSA_WAIT_EVENT_0 + 2);
   setter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(30));
 }
 
 TEST(SocketEvents, TimedWaitReturnsAfterItsTime) {
   EventSet events(1);
-  auto started = std::chrono::steady_clock::now();
+  auto started = Clock::now();
   EXPECT_EQ(WSAWaitForMultipleEvents(1, events.data(), FALSE, 80, FALSE), WSA_WAIT_TIMEOUT);
-  auto elapsed = std::chrono::steady_clock::now() - started;
+  auto elapsed = Clock::now() - started;
   EXPECT_GE(elapsed, std::chrono::milliseconds(75));
-  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  EXPECT_LT(elapsed, std::chrono::seconds(20)) << "the wait ends at its time, not never";
 }
 
 TEST(SocketEvents, BadArgumentsAndHandlesFail) {

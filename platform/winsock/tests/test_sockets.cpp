@@ -10,9 +10,33 @@
 
 #include <winsock2.h>
 
+#include "../src/socket_state.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Waits until the kernel holds data (or the peer's close or reset) for `socket`.
+bool WaitUntilReadable(SOCKET socket) {
+  bxsock::SocketRef object = bxsock::FindSocket(socket);
+  if (!object) return false;
+  pollfd entry{object->fd, POLLIN, 0};
+  return poll(&entry, 1, 20000) == 1;
+}
+
+// Waits until `count` threads sleep in (or are about to enter) a wait for events.
+bool WaitForEventWaiters(int count) {
+  auto give_up = Clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    {
+      bxsock::State& state = bxsock::GetState();
+      std::lock_guard<std::mutex> guard(state.lock);
+      if (state.poll_waiters >= count) return true;
+    }
+    if (Clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 // A plain listening socket on 127.0.0.1 with a kernel-chosen port: the far end of the
 // sockets under test.
@@ -140,10 +164,12 @@ TEST_F(Sockets, ConnectSucceedsOrFailsQuickly) {
   WORD closed_port = closed.port();
   closed.Close();
   socket = NewSocket();
+  // A refusal ends the connect at once, far inside a wait bound of a minute.
+  BxTestSetSocketWaitBound(60000);
   auto started = Clock::now();
   EXPECT_EQ(Connect(socket, closed_port), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(30));
   closesocket(socket);
 
   EXPECT_EQ(WSAConnect(INVALID_SOCKET, nullptr, 0, nullptr, nullptr, nullptr, nullptr), SOCKET_ERROR);
@@ -164,8 +190,9 @@ TEST_F(Sockets, ConnectThatIsNeverAnsweredEndsAtTheBound) {
     if (Connect(socket, full.port()) == 0) continue;
     auto elapsed = Clock::now() - started;
     EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(290));
+    // Far below the kernel's own give-up time of about two minutes.
+    EXPECT_LT(elapsed, std::chrono::seconds(60));
     timed_out = true;
   }
   EXPECT_TRUE(timed_out);
@@ -216,7 +243,7 @@ TEST_F(Sockets, ReceiveCompletesAtOnceOrThroughTheWait) {
   // Data already waiting: the receive completes inside the call and sets the event.
   WSAResetEvent(event_);
   ASSERT_EQ(::send(peer, "again", 5, 0), 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitUntilReadable(socket));
   ASSERT_EQ(PostReceive(socket, buffer, &received), 0);
   EXPECT_EQ(received, 5u);
   EXPECT_TRUE(EventSet(0));
@@ -243,8 +270,8 @@ TEST_F(Sockets, ClosingAbortsThePendingReceive) {
   ASSERT_EQ(PostReceive(socket, buffer, &received), SOCKET_ERROR);
 
   // A thread already waiting on the event sees the abort.
-  std::thread waiter([&] { EXPECT_TRUE(EventSet(5000)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::thread waiter([&] { EXPECT_TRUE(EventSet(60000)); });
+  ASSERT_TRUE(WaitForEventWaiters(1));
   EXPECT_EQ(closesocket(socket), 0);
   waiter.join();
   DWORD transferred = 1;
@@ -259,14 +286,29 @@ TEST_F(Sockets, ClosingAbortsThePendingReceive) {
   close(peer);
 }
 
-TEST_F(Sockets, SendWritesEverythingAndReportsAVanishedPeer) {
+TEST_F(Sockets, OverlappedSendsNeverWaitAndGoOutInOrderWhileAThreadWaits) {
   Listener listener;
   SOCKET socket;
   int peer;
   ConnectPair(listener, &socket, &peer);
 
+  // Nobody reads yet: far more than the kernel holds stays pending, at once.
   std::vector<char> data(4 << 20);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
+  WSABUF first{static_cast<ULONG>(data.size() - 3), data.data()};
+  WSABUF second{3, data.data() + data.size() - 3};
+  WSAOVERLAPPED overlapped[2] = {};
+  overlapped[1].hEvent = event_;  // the last to complete
+  DWORD sent = 0;
+  EXPECT_EQ(WSASend(socket, &first, 1, &sent, 0, &overlapped[0], nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  EXPECT_EQ(WSASend(socket, &second, 1, &sent, 0, &overlapped[1], nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSA_IO_PENDING) << "a later send waits behind the pending one";
+  DWORD transferred = 0;
+  DWORD flags = 0;
+  EXPECT_FALSE(WSAGetOverlappedResult(socket, &overlapped[1], &transferred, FALSE, &flags));
+  EXPECT_EQ(WSAGetLastError(), WSA_IO_INCOMPLETE);
+
   std::vector<char> arrived;
   std::thread reader([&] {
     std::vector<char> chunk(65536);
@@ -276,31 +318,57 @@ TEST_F(Sockets, SendWritesEverythingAndReportsAVanishedPeer) {
       arrived.insert(arrived.end(), chunk.begin(), chunk.begin() + count);
     }
   });
-  WSABUF slice{static_cast<ULONG>(data.size()), data.data()};
-  DWORD sent = 0;
-  WSAOVERLAPPED overlapped{};
-  EXPECT_EQ(WSASend(socket, &slice, 1, &sent, 0, &overlapped, nullptr), 0);
+  // The waiting thread writes the rest as the reader makes room.
+  ASSERT_TRUE(EventSet(20000));
   reader.join();
-  EXPECT_EQ(sent, data.size());
   EXPECT_TRUE(arrived == data);
-  DWORD transferred = 0;
-  DWORD flags = 0;
-  EXPECT_TRUE(WSAGetOverlappedResult(socket, &overlapped, &transferred, FALSE, &flags));
-  EXPECT_EQ(transferred, data.size());
+  ASSERT_TRUE(WSAGetOverlappedResult(socket, &overlapped[0], &transferred, FALSE, &flags));
+  EXPECT_EQ(transferred, first.len);
+  ASSERT_TRUE(WSAGetOverlappedResult(socket, &overlapped[1], &transferred, FALSE, &flags));
+  EXPECT_EQ(transferred, 3u);
+
+  // A send the kernel takes whole completes at once.
+  WSABUF four_bytes{4, data.data()};
+  WSAOVERLAPPED immediate{};
+  EXPECT_EQ(WSASend(socket, &four_bytes, 1, &sent, 0, &immediate, nullptr), 0);
+  EXPECT_EQ(sent, 4u);
+  ASSERT_TRUE(WSAGetOverlappedResult(socket, &immediate, &transferred, FALSE, &flags));
+  EXPECT_EQ(transferred, 4u);
+  char four[4];
+  EXPECT_EQ(::recv(peer, four, 4, MSG_WAITALL), 4);
 
   // The peer resets the connection; sending then fails instead of raising SIGPIPE.
   linger abort{1, 0};
   ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
   close(peer);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(WaitUntilReadable(socket)) << "the reset arrives";
   WSABUF small{4, data.data()};
-  int result = 0;
-  for (int attempt = 0; attempt < 3 && result == 0; ++attempt) {
-    result = WSASend(socket, &small, 1, &sent, 0, nullptr, nullptr);
-  }
-  EXPECT_EQ(result, SOCKET_ERROR);
+  EXPECT_EQ(WSASend(socket, &small, 1, &sent, 0, nullptr, nullptr), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
   closesocket(socket);
+}
+
+TEST_F(Sockets, ClosingAbortsPendingSends) {
+  Listener listener;
+  SOCKET socket;
+  int peer;
+  ConnectPair(listener, &socket, &peer);
+  std::vector<char> data(4 << 20);
+  WSABUF slice{static_cast<ULONG>(data.size()), data.data()};
+  WSAOVERLAPPED overlapped{};
+  overlapped.hEvent = event_;
+  DWORD sent = 0;
+  ASSERT_EQ(WSASend(socket, &slice, 1, &sent, 0, &overlapped, nullptr), SOCKET_ERROR);
+  ASSERT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  EXPECT_FALSE(EventSet(0));
+  EXPECT_EQ(closesocket(socket), 0);
+  EXPECT_TRUE(EventSet(0));
+  DWORD transferred = 0;
+  DWORD flags = 0;
+  EXPECT_FALSE(WSAGetOverlappedResult(socket, &overlapped, &transferred, FALSE, &flags));
+  EXPECT_EQ(WSAGetLastError(), WSA_OPERATION_ABORTED);
+  EXPECT_LT(transferred, data.size());
+  close(peer);
 }
 
 TEST_F(Sockets, InjectedSendFailuresWriteNothing) {

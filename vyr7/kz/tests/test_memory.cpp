@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -147,6 +150,51 @@ TEST_F(Memory, ExitReportListsOnlyTrackedLiveBlocksInOrder) {
   for (void* block : {before_tracking, leaked_a, untracked, leaked_b}) EXPECT_EQ(KZFree(block), 0u);
 }
 
+struct ExitResult {
+  int exit_code;  // -1 when the program did not exit normally
+  std::string output;
+};
+
+// Runs the leaking helper program with the headless switch on and collects what it wrote.
+ExitResult RunLeakingProgram(const char* argument) {
+  int pipe_ends[2];
+  EXPECT_EQ(pipe(pipe_ends), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    dup2(pipe_ends[1], STDERR_FILENO);
+    close(pipe_ends[0]);
+    setenv("KZ_HEADLESS", "1", 1);
+    // The leak is the point: a sanitizer's own leak check must not end the program.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
+    execl(KZ_LEAK_ON_EXIT, KZ_LEAK_ON_EXIT, argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  std::string output;
+  char buffer[512];
+  ssize_t count;
+  while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) output.append(buffer, static_cast<size_t>(count));
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// The report runs after the thread's own objects are gone; a text converted before it
+// must not leave the report with a dead converter.
+TEST(MemoryExitReport, AProgramThatReturnsFromMainReportsItsLeaks) {
+  for (const char* argument : {"plain", "crash-handler"}) {
+    ExitResult result = RunLeakingProgram(argument);
+    EXPECT_EQ(result.exit_code, 3) << argument << ":\n" << result.output;
+    EXPECT_EQ(result.output,
+              "[leak] started\n"
+              "[*MEM unref#0] leak.cpp(7) - int main() (Size: 304+280)\n")
+        << argument;
+  }
+}
+
 TEST_F(Memory, TurningTrackingOffForgetsTheListButNotTheBlocks) {
   KZTurnShedMemory(1);
   void* block = KZMalloc(1, 16, 1, "a", 1, "a");
@@ -238,6 +286,10 @@ TEST(Errors, CodesSplitIntoClassAndResult) {
   EXPECT_EQ(KZErrorSetCode(0x2FFFE), 0x2FFFEu);
   EXPECT_EQ(KZErrorGetCodeClass(), 2u);
   EXPECT_EQ(KZErrorGetCodeResult(), 0xFFFEu);
+  // The result is taken whole, also above its 16 bits.
+  EXPECT_EQ(KZErrorMakeCode(2, 0x10005), 0x30005u);
+  EXPECT_EQ(KZErrorGetCode(), 0x30005u);
+  EXPECT_EQ(KZErrorMakeCode(0, 0xFFFFFFFFu), 0xFFFFFFFFu);
 }
 
 TEST(Errors, EachThreadStartsWithCodeOne) {

@@ -245,7 +245,8 @@ TEST(SysInfo, NamesEveryWindowsEdition) {
       {2, 6, 1, 7601, "", "Microsoft Windows Unknown NT class (Version 6.1 Build 7601)", 7601, 1},
       {0, 3, 10, 0, "", "Microsoft Windows Win32s (Version 3.10 Build 0)", 0, 0},
       {VER_PLATFORM_HOST, 6, 8, 12, "Linux", "Linux (Version 6.8 Build 12)", 12, 0},
-      {7, 1, 2, 3, "", "Unknown (Version 1.2 Build 3)", 3, 0},
+      {7, 1, 2, 3, "", "Microsoft Windows Unknown (Version 1.2 Build 3)", 3, 0},
+      {3, 1, 2, 3, "Service Pack 1", "Microsoft Windows Unknown (Version 1.2 Build 3)", 3, 0},
   };
   BxTestSetPerformanceCounterAvailable(false);  // no 100 ms measurement per case
   for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "kz.h"
 
 namespace {
@@ -74,12 +76,15 @@ INSTANTIATE_TEST_SUITE_P(Counters, Timer, ::testing::Bool(), [](const auto& info
 });
 
 TEST(RealTimer, FollowsTheMonotonicClock) {
+  // The timer's span lies inside the monotonic clock's, however long the machine stalls.
   KZITIMER* timer = KZMakeTimer();
+  auto before = std::chrono::steady_clock::now();
   KZTimerReset(timer);
   Sleep(20);
   double elapsed = KZTimerGetTime(timer);
+  std::chrono::duration<double> outer = std::chrono::steady_clock::now() - before;
   EXPECT_GE(elapsed, 0.019);
-  EXPECT_LT(elapsed, 1.0);
+  EXPECT_LE(elapsed, outer.count() + 0.002);
   KZInterfaceClose(timer);
 }
 

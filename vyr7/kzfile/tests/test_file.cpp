@@ -48,6 +48,30 @@ TEST_F(DiskFiles, NamesTakeEitherSeparatorAndAnyCase) {
   EXPECT_EQ(KZOpenFile(nullptr, nullptr), nullptr);
 }
 
+TEST_F(DiskFiles, NamesEndAtATabOrALineEnd) {
+  folder_.Write("ten.txt", "0123456789");
+  for (const char* tail : {"\r", "\n", "\r\n", "\tcomment"}) {
+    std::string name = folder_.path() + "/ten.txt" + tail;
+    __KZFILEHANDLE* file = KZOpenFile(nullptr, name.c_str());
+    ASSERT_NE(file, nullptr) << "tail " << static_cast<int>(tail[0]);
+    EXPECT_EQ(KZFileGetSize(file), 10u);
+    KZCloseFile(file);
+  }
+  unsigned char* buffer = nullptr;
+  ASSERT_EQ(KZFileBufferRead(nullptr, (folder_.path() + "\\ten.txt\r\n").c_str(), &buffer), 10u);
+  KZFileBufferRelease(buffer);
+}
+
+TEST_F(DiskFiles, AFolderIsNoFile) {
+  folder_.Write("Inner/file.txt", "x");
+  EXPECT_EQ(KZFileExist(nullptr, (folder_.path() + "/Inner").c_str()), 0);
+  EXPECT_EQ(KZFileExist(nullptr, (folder_.path() + "/inner/").c_str()), 0);
+  EXPECT_EQ(KZFileExist(nullptr, folder_.path().c_str()), 0);
+  KZErrorSetCode(0);
+  EXPECT_EQ(KZOpenFile(nullptr, (folder_.path() + "/Inner").c_str()), nullptr);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_FILE_OPEN);
+}
+
 TEST_F(DiskFiles, ReadOnlyFileExistsButCannotBeOpened) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   std::string path = folder_.Write("locked.txt", "x");

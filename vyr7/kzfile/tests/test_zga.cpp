@@ -101,6 +101,14 @@ TEST_F(Archive, ChangingDirectories) {
   EXPECT_EQ(KZFileExist(plain, "inner.txt"), 1) << "a failed change keeps the listing";
   EXPECT_EQ(KZSetDirectory(plain, "Deep"), 1);
   EXPECT_EQ(Directory(plain), "/Sub/Deep/");
+  // Only a leading '/' starts at the root; a leading '\' is an empty part of a relative walk.
+  ASSERT_EQ(KZSetDirectory(plain, "/"), 1);
+  ASSERT_EQ(KZSetDirectory(plain, "\\Sub"), 1);
+  EXPECT_EQ(Directory(plain), "/Sub/");
+  EXPECT_EQ(KZSetDirectory(plain, "\\Sub"), 0) << "no Sub inside Sub";
+  EXPECT_EQ(Directory(plain), "/Sub/");
+  ASSERT_EQ(KZSetDirectory(plain, "\\Deep"), 1);
+  EXPECT_EQ(Directory(plain), "/Sub/Deep/");
 
   ZgaWriteOptions dots;
   dots.dot_entries = true;

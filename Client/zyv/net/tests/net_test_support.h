@@ -16,8 +16,8 @@
 
 #include "log_capture.h"
 #include "loopbackserver.h"
-#include "netconnection.h"
-#include "shortheader.h"
+#include "net/netconnection.h"
+#include "net/shortheader.h"
 
 // Payload bytes that differ from packet to packet.
 inline Bytes Payload(size_t size, int seed) {

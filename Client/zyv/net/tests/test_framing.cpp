@@ -6,7 +6,7 @@
 
 #include "loopbackserver.h"
 #include "net_test_support.h"
-#include "netconnection.h"
+#include "net/netconnection.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "net_test_support.h"
-#include "packetqueue.h"
+#include "net/packetqueue.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shortheader.h"
+#include "net/shortheader.h"
 
 namespace {
 

@@ -19,6 +19,8 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 DWORD GetTickCount();
 void Sleep(DWORD milliseconds);
+// Gives the rest of the time slice to another ready thread.
+BOOL SwitchToThread();
 
 // ---- critical sections (re-entrant for the owning thread) ----
 struct CRITICAL_SECTION {

@@ -31,6 +31,15 @@ typedef uintptr_t DWORD_PTR;
 typedef size_t SIZE_T;
 typedef LONG HRESULT;
 
+// A 128-bit identifier of an interface, a device or an algorithm.
+struct GUID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+};
+typedef const GUID* LPCGUID;
+
 typedef void VOID;
 typedef void* PVOID;
 typedef void* LPVOID;

@@ -48,6 +48,8 @@ DWORD GetTickCount() { return MillisecondsSinceStart(); }
 
 DWORD timeGetTime() { return MillisecondsSinceStart(); }
 
+BOOL SwitchToThread() { return sched_yield() == 0 ? TRUE : FALSE; }
+
 void Sleep(DWORD milliseconds) {
   if (milliseconds == 0) {
     sched_yield();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "text_convert.h"
 #include "win32/winbase.h"
@@ -42,14 +43,16 @@ struct CachedConverter {
 };
 
 // A fixed table, never the heap: conversions run inside the allocator's reports,
-// where allocating through the global operators is not allowed.
+// where allocating through the global operators is not allowed. The table itself has
+// no destructor, so it stays usable for the whole life of its thread, also in the
+// process's exit handlers, which run after the thread's objects are destroyed (the leak
+// report converts text there).
 class ConverterCache {
  public:
-  ~ConverterCache() {
-    for (size_t i = 0; i < count_; ++i) iconv_close(entries_[i].handle);
-  }
-  // Returns a converter in its initial state, or (iconv_t)-1.
-  iconv_t Get(const char* from, const char* to) {
+  // Returns a converter in its initial state, or (iconv_t)-1. `*owned` is set when the
+  // cache no longer keeps converters (its thread is ending): the caller closes it then.
+  iconv_t Get(const char* from, const char* to, bool* owned) {
+    *owned = false;
     for (size_t i = 0; i < count_; ++i) {
       if (entries_[i].from == from && entries_[i].to == to) {
         iconv(entries_[i].handle, nullptr, nullptr, nullptr, nullptr);
@@ -58,6 +61,11 @@ class ConverterCache {
     }
     iconv_t handle = iconv_open(to, from);
     if (handle == reinterpret_cast<iconv_t>(-1)) return handle;
+    if (retired_) {
+      *owned = true;
+      return handle;
+    }
+    if (count_ == 0) EnsureCloser();
     if (count_ == kCapacity) {
       iconv_close(entries_[0].handle);
       entries_[0] = entries_[--count_];
@@ -65,14 +73,51 @@ class ConverterCache {
     entries_[count_++] = {from, to, handle};
     return handle;
   }
+  // Closes every kept converter; later conversions of this thread open their own.
+  void Retire() {
+    for (size_t i = 0; i < count_; ++i) iconv_close(entries_[i].handle);
+    count_ = 0;
+    retired_ = true;
+  }
 
  private:
+  static void EnsureCloser();
+
   static constexpr size_t kCapacity = 16;
   CachedConverter entries_[kCapacity] = {};
   size_t count_ = 0;
+  bool retired_ = false;
 };
 
 thread_local ConverterCache t_converters;
+static_assert(std::is_trivially_destructible<ConverterCache>::value, "usable until its thread ends");
+
+// Retires the thread's cache when the thread's objects are destroyed, so no converter
+// outlives its thread.
+struct ConverterCloser {
+  ~ConverterCloser() { t_converters.Retire(); }
+};
+
+void ConverterCache::EnsureCloser() {
+  thread_local ConverterCloser closer;
+  (void)closer;
+}
+
+// A converter for one conversion, closed afterwards when the cache did not keep it.
+class ConverterLease {
+ public:
+  ConverterLease(const char* from, const char* to) : handle_(t_converters.Get(from, to, &owned_)) {}
+  ~ConverterLease() {
+    if (owned_) iconv_close(handle_);
+  }
+  ConverterLease(const ConverterLease&) = delete;
+  ConverterLease& operator=(const ConverterLease&) = delete;
+  iconv_t handle() const { return handle_; }
+
+ private:
+  bool owned_ = false;
+  iconv_t handle_;
+};
 
 enum class Outcome { kDone, kTooSmall, kInvalid, kUnavailable };
 
@@ -89,7 +134,8 @@ struct Conversion {
   bool used_replacement = false;
 
   Outcome Run(const char* input, size_t input_size, char* out, size_t out_size, size_t* produced) {
-    iconv_t handle = t_converters.Get(from, to);
+    ConverterLease lease(from, to);
+    iconv_t handle = lease.handle();
     if (handle == reinterpret_cast<iconv_t>(-1)) return Outcome::kUnavailable;
     char scratch[4096];
     char* in_cursor = const_cast<char*>(input);

@@ -29,36 +29,45 @@ TEST(LastError, IsKeptPerThread) {
   EXPECT_EQ(GetLastError(), 123u);
 }
 
+// The thread reports through events; the only fixed wait gives a thread whose
+// suspension failed the chance to show it, and cannot fail a working one.
 TEST(Threads, ExitCodeSuspensionAndTimedWaits) {
-  static std::atomic<bool> ran{false};
-  static std::atomic<bool> release{false};
-  ran = false;
-  release = false;
+  struct Shared {
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> resumed{false};
+    std::atomic<bool> ran_before_resume{false};
+  } shared;
   DWORD thread_id = 0;
   HANDLE thread = CreateThread(
       nullptr, 0,
-      [](LPVOID) -> DWORD {
-        ran = true;
-        while (!release) Sleep(1);
+      [](LPVOID context) -> DWORD {
+        auto* shared = static_cast<Shared*>(context);
+        shared->ran_before_resume = !shared->resumed;
+        SetEvent(shared->started);
+        WaitForSingleObject(shared->release, INFINITE);
         return 42;
       },
-      nullptr, CREATE_SUSPENDED, &thread_id);
+      &shared, CREATE_SUSPENDED, &thread_id);
   ASSERT_NE(thread, nullptr);
   EXPECT_NE(thread_id, 0u);
   EXPECT_NE(thread_id, GetCurrentThreadId());
-  Sleep(20);
-  EXPECT_FALSE(ran) << "a suspended thread does not run";
+  EXPECT_EQ(WaitForSingleObject(shared.started, 100), WAIT_TIMEOUT) << "a suspended thread does not run";
   DWORD code = 0;
   EXPECT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, STILL_ACTIVE);
+  shared.resumed = true;
   EXPECT_EQ(ResumeThread(thread), 1u);
-  EXPECT_EQ(WaitForSingleObject(thread, 30), WAIT_TIMEOUT);
-  EXPECT_TRUE(ran);
-  release = true;
-  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(shared.started, 20000), WAIT_OBJECT_0) << "a resumed thread runs";
+  EXPECT_FALSE(shared.ran_before_resume);
+  EXPECT_EQ(WaitForSingleObject(thread, 30), WAIT_TIMEOUT) << "the thread waits for its release";
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  SetEvent(shared.release);
+  EXPECT_EQ(WaitForSingleObject(thread, 20000), WAIT_OBJECT_0);
   EXPECT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, 42u);
-  EXPECT_TRUE(CloseHandle(thread));
+  for (HANDLE handle : {thread, shared.started, shared.release}) EXPECT_TRUE(CloseHandle(handle));
 }
 
 TEST(Threads, InvalidHandlesFail) {
@@ -131,19 +140,25 @@ TEST(CriticalSection, IsReentrantAndExcludesOtherThreads) {
   DeleteCriticalSection(&section);
 }
 
+// Each clock is read inside the interval of the next, so a busy machine lengthens
+// them all alike and only a clock running at the wrong rate breaks the nesting.
 TEST(Clocks, AgreeWithEachOther) {
   LARGE_INTEGER frequency, start, end;
   ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
-  QueryPerformanceCounter(&start);
-  DWORD tick_start = GetTickCount();
   DWORD mm_start = timeGetTime();
+  DWORD tick_start = GetTickCount();
+  QueryPerformanceCounter(&start);
   Sleep(30);
   QueryPerformanceCounter(&end);
+  DWORD ticks = GetTickCount() - tick_start;
+  DWORD mm = timeGetTime() - mm_start;
   double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-  EXPECT_GE(seconds, 0.029);
-  EXPECT_LT(seconds, 2.0);
-  EXPECT_GE(GetTickCount() - tick_start, 29u);
-  EXPECT_GE(timeGetTime() - mm_start, 29u);
+  EXPECT_GE(seconds, 0.030);
+  // Millisecond clocks may each lose up to a millisecond to rounding at both ends.
+  EXPECT_LE(seconds, (ticks + 2) / 1000.0);
+  EXPECT_GE(ticks, 29u);
+  EXPECT_LE(ticks, mm + 2);
+  EXPECT_GE(mm, 29u);
 
   BxTestSetPerformanceCounterAvailable(false);
   EXPECT_FALSE(QueryPerformanceFrequency(&frequency));

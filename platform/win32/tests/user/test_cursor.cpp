@@ -257,7 +257,7 @@ TEST_F(CursorFiles, LoadingReportsMissingAndBrokenFiles) {
   std::u16string good = Write("good.ico", BuildFile(1, {Picture(32, 0xFF000000u)}));
   std::u16string broken = Write("broken.ico", {0, 0, 1, 0});
   HCURSOR cursor = LoadCursorFromFileW(good.c_str());
-  ASSERT_NE(cursor, nullptr);
+  ASSERT_NE(cursor, nullptr) << "error " << GetLastError() << ": " << SDL_GetError();
   EXPECT_TRUE(DestroyCursor(cursor));
   EXPECT_FALSE(DestroyCursor(cursor));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_CURSOR_HANDLE);
@@ -270,9 +270,9 @@ TEST_F(CursorFiles, LoadingReportsMissingAndBrokenFiles) {
 
 TEST_F(CursorFiles, SetCursorAndTheDisplayCountDecideVisibility) {
   HCURSOR from_file = LoadCursorFromFileW(Write("c.ico", BuildFile(1, {Picture(24)})).c_str());
+  ASSERT_NE(from_file, nullptr) << "error " << GetLastError() << ": " << SDL_GetError();
   HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
-  ASSERT_NE(from_file, nullptr);
-  ASSERT_NE(arrow, nullptr);
+  ASSERT_NE(arrow, nullptr) << "error " << GetLastError() << ": " << SDL_GetError();
   EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), arrow) << "the system arrow is shared";
   EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(32513)), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);

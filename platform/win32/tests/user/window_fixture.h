@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include "display_sync.h"
 #include "sdl_events.h"
 
 struct Received {
@@ -67,13 +68,11 @@ class WindowTest : public ::testing::Test {
     return window_;
   }
 
-  // Lets the display deliver what it has for the new window (mapping, exposure,
-  // pointer crossings) and handles it, so tests start from a quiet queue.
+  // Takes in what the display has for the new window (mapping, exposure, pointer
+  // crossings) and handles it, so tests start from a quiet queue.
   void Settle() {
-    for (int i = 0; i < 5; ++i) {
-      SDL_Delay(10);
-      Drain();
-    }
+    EXPECT_TRUE(SyncDisplay(BxWindowGetSdlWindow(window_)));
+    Drain();
   }
 
   // Takes, translates and dispatches every waiting message.

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "loopbackserver.h"
+#include "net_test_support.h"
+#include "net/netframework.h"
+
+namespace {
+
+constexpr int kBigPayload = 4000;
+constexpr int kBigPacket = kBigPayload + kNetHeaderSize;
+
+// A connection of its own, outside the framework and with no network thread: the test
+// takes up completions by hand, sees the unsent bytes and feeds received bytes.
+class ProbeConnection : public NetConnection {
+ public:
+  int Unsent() {
+    NetLockGuard guard(m_Lock);
+    return m_nSendFill;
+  }
+  // Hands `bytes` over as if received, in reads of at most one buffer each.
+  void Feed(const Bytes& bytes) {
+    NetLockGuard guard(m_Lock);
+    for (size_t at = 0; at < bytes.size(); at += kNetPacketSize) {
+      size_t count = std::min(bytes.size() - at, static_cast<size_t>(kNetPacketSize));
+      memcpy(m_abRecvBuffer, bytes.data() + at, count);
+      ASSERT_TRUE(QueueReceived(static_cast<int>(count)));
+    }
+  }
+};
+
+Bytes Packets(int first_id, int count) {
+  Bytes stream;
+  for (int i = 0; i < count; ++i) {
+    Bytes packet = LoopbackServer::Frame(first_id + i, Payload(8, i));
+    stream.insert(stream.end(), packet.begin(), packet.end());
+  }
+  return stream;
+}
+
+class NetProbe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    event_ = WSACreateEvent();
+    server_.SetReceiveBuffer(4096);
+    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(connection_.Connect(LoopbackServer::Address(), server_.Port(), 1, event_));
+    ASSERT_TRUE(connection_.Start());
+    ASSERT_TRUE(server_.WaitForAccepted(1, 5000));
+  }
+  void TearDown() override {
+    connection_.Reset();
+    WSACloseEvent(event_);
+    WSACleanup();
+  }
+  bool Send(int id) {
+    BuiltPacket packet(id, Payload(kBigPayload, id));
+    bool sent = connection_.SendPacket(packet.bytes, false);
+    if (sent) connection_.DropSentCopy();
+    return sent;
+  }
+
+  WSAEVENT event_ = WSA_INVALID_EVENT;
+  LoopbackServer server_;
+  ProbeConnection connection_;
+};
+
+TEST_F(NetProbe, FullReceiveQueueReportsEachRunOfDropsInOneLine) {
+  LogCapture log;
+  connection_.Feed(Packets(1000, 600));
+  connection_.Feed(Packets(1600, 2));
+  EXPECT_EQ(log.Count("[NET]"), 0u) << "nothing per dropped packet: " << log.Text();
+  std::vector<Received> got = PopAll(&connection_);
+  ASSERT_EQ(got.size(), 499u) << "one slot of the ring stays free";
+  for (int i = 0; i < 499; ++i) {
+    EXPECT_EQ(got[i].id, 1000 + i);
+    EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i)));
+  }
+  connection_.Feed(Packets(2000, 1));
+  EXPECT_EQ(log.Text(), "[NET] Receive queue full, 103 messages dropped.\n") << "reported when the queue takes again";
+  got = PopAll(&connection_);
+  ASSERT_EQ(got.size(), 1u) << "the stream goes on after the drops";
+  EXPECT_EQ(got[0].id, 2000);
+
+  // A run still going when the connection resets is reported then.
+  connection_.Feed(Packets(3000, 504));
+  EXPECT_EQ(log.Count("[NET]"), 1u);
+  connection_.Reset();
+  EXPECT_EQ(log.Count("[NET] Receive queue full, 5 messages dropped.\n"), 1u);
+  EXPECT_EQ(PopAll(&connection_).size(), 499u);
+}
+
+TEST_F(NetProbe, HeldSendsGoOutInOrderOnceTheServerReadsAgain) {
+  server_.PauseReading();
+  // Send until the kernel stops taking bytes and some wait in the connection's buffer,
+  // then as many more as the buffer still holds.
+  int sent = 0;
+  while (connection_.Unsent() == 0 && sent < 10000) ASSERT_TRUE(Send(sent++));
+  ASSERT_GT(connection_.Unsent(), 0) << "the kernel never stopped taking bytes";
+  while (connection_.Unsent() + kBigPacket <= NetSocket::kSendBufferSize) ASSERT_TRUE(Send(sent++));
+  EXPECT_TRUE(connection_.IsOpen());
+
+  // The waiting thread's part: each completed send lets the next waiting bytes go.
+  server_.ResumeReading();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (WSAWaitForMultipleEvents(1, &event_, FALSE, 100, FALSE) == WSA_WAIT_EVENT_0) {
+          WSAResetEvent(event_);
+          EXPECT_NE(connection_.CompleteSend(1), NetCompletion::kReset);
+        }
+        return connection_.Unsent() == 0;
+      },
+      20000));
+  ASSERT_TRUE(server_.WaitForPackets(static_cast<size_t>(sent), 20000));
+  std::vector<FramedPacket> packets = server_.Packets();
+  ASSERT_EQ(packets.size(), static_cast<size_t>(sent));
+  for (int i = 0; i < sent; ++i) {
+    EXPECT_EQ(packets[i].id, i);
+    EXPECT_EQ(packets[i].counter, i & 0xF);
+    EXPECT_EQ(packets[i].payload, Payload(kBigPayload, i)) << i;
+  }
+  EXPECT_EQ(connection_.m_nConnected, 1);
+}
+
+TEST_F(NetProbe, ASendThatOverflowsTheBufferClosesTheSocket) {
+  server_.PauseReading();
+  LogCapture log;
+  int sent = 0;
+  while (sent < 100000 && Send(sent)) ++sent;
+  EXPECT_GE(sent, NetSocket::kSendBufferSize / kBigPacket) << "the buffer held its size";
+  EXPECT_FALSE(connection_.IsOpen());
+  EXPECT_EQ(log.Count("[NET] Send buffer full, connection reset.\n"), 1u);
+  EXPECT_FALSE(Send(sent)) << "a closed socket sends nothing";
+}
+
+class NetStuckServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    framework_ = GetFramework();
+    ASSERT_NE(framework_, nullptr);
+    ASSERT_EQ(framework_->Startup(), 1);
+  }
+  void TearDown() override { DestroyFramework(); }
+
+  NetFramework* framework_ = nullptr;
+};
+
+// A server that stops reading never holds up the main thread nor the network thread:
+// sends return at once, every other connection keeps delivering both ways, and the
+// stuck connection is reset when its buffer overflows.
+TEST_F(NetStuckServer, SendsNeverWaitAndOnlyTheStuckConnectionIsReset) {
+  LoopbackServer stuck;
+  LoopbackServer messenger;
+  stuck.SetReceiveBuffer(4096);
+  ASSERT_TRUE(stuck.Start());
+  ASSERT_TRUE(messenger.Start());
+  WORD stuck_port = stuck.Port();
+  WORD messenger_port = messenger.Port();
+  NetConnection* login = framework_->GetConnection(NET_LOGIN);
+  NetConnection* other = framework_->GetConnection(NET_MESSENGER);
+  ASSERT_EQ(framework_->ConnectServer(login, LoopbackServer::Address(), &stuck_port), 1);
+  ASSERT_EQ(framework_->ConnectServer(other, LoopbackServer::Address(), &messenger_port), 1);
+  ASSERT_TRUE(stuck.WaitForAccepted(1, 5000));
+  ASSERT_TRUE(messenger.WaitForAccepted(1, 5000));
+  stuck.PauseReading();
+  LogCapture log;
+
+  int sent = 0;
+  int round_trips = 0;
+  for (;;) {
+    BuiltPacket packet(1000, Payload(kBigPayload, sent));
+    if (framework_->SendLogin(packet.bytes) == 0) break;
+    ++sent;
+    ASSERT_LT(sent, 100000) << "the buffer never overflowed";
+    if (sent % 8 != 0) continue;
+    // Both directions of another connection, and receives of the stuck one, go on.
+    ASSERT_TRUE(messenger.SendPacket(9000 + round_trips, Payload(4, round_trips)));
+    ASSERT_TRUE(stuck.SendPacket(2000 + round_trips, Payload(4, round_trips)));
+    std::vector<Received> got = PopCount(other, 1);
+    ASSERT_EQ(got.size(), 1u) << "after " << sent << " sends";
+    EXPECT_EQ(got[0].id, 9000 + round_trips);
+    got = PopCount(login, 1);
+    ASSERT_EQ(got.size(), 1u) << "after " << sent << " sends";
+    EXPECT_EQ(got[0].id, 2000 + round_trips);
+    BuiltPacket chat(9021, Payload(4, round_trips));
+    ASSERT_EQ(framework_->SendMessenger(chat.bytes), 1);
+    ASSERT_TRUE(messenger.WaitForPackets(static_cast<size_t>(round_trips) + 1, 5000));
+    ++round_trips;
+  }
+  EXPECT_GE(sent, NetSocket::kSendBufferSize / kBigPacket) << "the buffer held its size";
+  EXPECT_EQ(login->m_nConnected, 0) << "the watchdogs see the stuck connection go down";
+  EXPECT_FALSE(login->IsOpen());
+  EXPECT_EQ(log.Count("[NET] Send buffer full, connection reset.\n"), 1u);
+  stuck.ResumeReading();
+  EXPECT_TRUE(stuck.WaitForDisconnect(5000));
+
+  EXPECT_EQ(other->m_nConnected, 1);
+  ASSERT_TRUE(messenger.SendPacket(9999, Payload(4, 0)));
+  std::vector<Received> got = PopCount(other, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, 9999);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""Checks the layer rules of docs/ARCHITECTURE.md over the source tree.
+
+1. Outside the platform layer, the tools, the benchmarks, the fuzz targets and the test
+   folders, no file includes a system header (SDL, OpenGL, POSIX, pthread, curl) or calls
+   a system function; the libraries of the Dependencies are allowed each in its own
+   library only.
+2. A library includes only the libraries below it (MAY_INCLUDE); the game's parts are
+   included by path from Client/zyv ("net/netframework.h").
+
+Usage: check_layers.py [source root]. Prints one line per violation; exit status 1 when
+there is any. The tables below are the rules: extend them as folders arrive.
+"""
+import os
+import re
+import sys
+
+# ---- who is who: the first prefix that matches a path names its library ----
+LIBRARIES = [
+    ("platform", "platform/"),
+    ("kz", "vyr7/kz/"),
+    ("kzfile", "vyr7/kzfile/"),
+    ("vyr", "vyr7/"),
+    ("Morvane", "Morvane/"),
+    ("shell", "Client/zyv/shell/"),
+    ("net", "Client/zyv/net/"),
+    ("fx", "Client/zyv/fx/"),
+    ("match", "Client/zyv/match/"),
+    ("hud", "Client/zyv/hud/"),
+    ("frontend", "Client/zyv/frontend/"),
+    ("shop", "Client/zyv/shop/"),
+    ("game", "Client/zyv/"),  # the program's own files beside the parts
+    ("launcher", "ZyvTools/ZyvLauncher/"),
+    ("updater", "ZyvTools/updater/"),
+    ("tools", "tools/"),
+    ("bench", "bench/"),
+    ("fuzz", "fuzz/"),
+]
+
+GAME_PARTS = ["shell", "net", "fx", "match", "hud", "frontend", "shop"]
+GAME_ROOT = "Client/zyv/"
+
+# ---- the direction of the layers: what each library may include besides itself ----
+BASE = ["platform", "kz", "kzfile", "vyr", "Morvane"]
+MAY_INCLUDE = {
+    "platform": [],
+    "kz": ["platform"],
+    "kzfile": ["platform", "kz"],
+    "vyr": ["platform", "kz", "kzfile"],
+    "Morvane": [],
+    # The game's parts, bottom up. Where a lower part must call a higher one, the lower
+    # part declares the interface and the higher one implements and registers it.
+    "shell": BASE,
+    "net": BASE + ["shell"],
+    "fx": BASE + ["shell"],
+    "match": BASE + ["shell", "net", "fx"],
+    "hud": BASE + ["shell", "net", "fx", "match"],
+    "frontend": BASE + ["shell", "net", "fx", "match"],
+    "shop": BASE + ["shell", "net", "fx", "match", "frontend"],
+    "game": BASE + GAME_PARTS,
+    "launcher": ["platform"],
+    "updater": ["platform"],
+}
+# Tests of a library may also use the project's test helpers, servers and generators.
+TESTS_MAY_ALSO_INCLUDE = ["tools"]
+
+# ---- system headers and functions, allowed only in these folders and in tests ----
+SYSTEM_FOLDERS = ["platform/", "tools/", "bench/", "fuzz/"]
+
+SYSTEM_HEADERS = re.compile(
+    r"^(SDL2?/|SDL[_.]|GL/|GLES|EGL/|KHR/|X11/|curl/|openssl/|pthread\.h|unistd\.h|sys/|netinet/|arpa/|net/if|"
+    r"netdb\.h|poll\.h|fcntl\.h|dlfcn\.h|sched\.h|dirent\.h|signal\.h|termios\.h|strings\.h|semaphore\.h|"
+    r"spawn\.h|syslog\.h|pwd\.h|grp\.h|glob\.h|fnmatch\.h|libgen\.h|xlocale\.h|ifaddrs\.h|execinfo\.h|"
+    r"png\.h|jpeglib\.h|glslang/|spirv_cross/)")
+
+SYSTEM_CALLS = re.compile(
+    r"(?<![\w:.>])(sched_yield|strtod_l|strtof_l|strtol_l|newlocale|uselocale|freelocale|duplocale|strcasecmp|"
+    r"strncasecmp|pthread_\w+|usleep|nanosleep|clock_gettime|gettimeofday|getpid|getppid|fork|vfork|"
+    r"exec[lv]p?e?|waitpid|dlopen|dlsym|dlclose|mmap|munmap|eventfd|epoll_\w+|poll|isatty|readlink|realpath|"
+    r"opendir|readdir|closedir|SDL_\w+|gl[A-Z]\w*|glX\w+|curl_\w+)\s*\(")
+
+# The libraries of the Dependencies, each allowed in exactly one place.
+DEPENDENCIES = [
+    # (name, header pattern, call pattern, where allowed: library, or a path pattern)
+    ("iconv", r"^iconv\.h$", r"(?<![\w:.>])iconv(_open|_close)?\s*\(", lambda lib, path: lib == "kz"),
+    ("zlib", r"^(zlib\.h|libdeflate\.h)$", r"(?<![\w:.>])(uncompress|inflate\w*|libdeflate_\w+)\s*\(",
+     lambda lib, path: lib == "kzfile"),
+    ("FreeType", r"^(ft2build\.h|freetype/)", r"(?<![\w:.>])FT_[A-Z]\w*\s*\(", lambda lib, path: lib == "vyr"),
+    ("vorbisfile", r"^(vorbis/|ogg/)", r"(?<![\w:.>])ov_\w+\s*\(",
+     lambda lib, path: lib == "shell" and "sound" in path[len("Client/zyv/shell/"):].lower()),
+]
+DEPENDENCIES = [(n, re.compile(h), re.compile(c), where) for n, h, c, where in DEPENDENCIES]
+
+# Files that still call the HTTP library directly until the downloader moves onto the
+# platform's URL monikers.
+WAIVED = {"ZyvTools/ZyvLauncher/httptransfer.h", "ZyvTools/ZyvLauncher/httptransfer.cpp",
+          "ZyvTools/ZyvLauncher/chttpbrowser.cpp"}
+
+SOURCE_EXTENSIONS = (".h", ".hpp", ".c", ".cc", ".cpp", ".inl", ".def")
+SKIPPED_DIRS = {"build", ".git", "docs", "scripts", "cmake"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def library_of(path):
+    for name, prefix in LIBRARIES:
+        if path.startswith(prefix):
+            return name
+    return None
+
+
+def is_test(path):
+    return "/tests/" in "/" + path or "/test/" in "/" + path
+
+
+def strip_comments_and_strings(text):
+    """Blanks comments, string and character literals, keeping line numbers."""
+    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+    # Include lines are read from the original text, so their names may go too.
+    return pattern.sub(lambda match: re.sub(r"[^\n]", " ", match.group(0)), text)
+
+
+def source_files(root):
+    for folder, dirs, files in os.walk(root):
+        rel_folder = os.path.relpath(folder, root)
+        dirs[:] = sorted(d for d in dirs if not (rel_folder == "." and d in SKIPPED_DIRS) and not d.startswith("."))
+        for name in sorted(files):
+            if name.endswith(SOURCE_EXTENSIONS):
+                yield os.path.normpath(os.path.join(rel_folder, name))
+
+
+class HeaderIndex:
+    """Which library owns a header, by its name as other files include it."""
+
+    def __init__(self, files):
+        self.paths = set(files)
+        self.by_name = {}
+        for path in files:
+            if path.endswith((".h", ".hpp", ".def", ".inl")):
+                self.by_name.setdefault(os.path.basename(path), []).append(path)
+
+    def resolve(self, includer, name):
+        """The project file an include names, or None for a system or standard header."""
+        beside = os.path.normpath(os.path.join(os.path.dirname(includer), name))
+        if beside in self.paths:
+            return beside
+        by_path = os.path.normpath(GAME_ROOT + name)
+        if by_path in self.paths:
+            return by_path
+        candidates = [p for p in self.by_name.get(os.path.basename(name), []) if p.endswith(name)]
+        if len(candidates) == 1:
+            return candidates[0]
+        # Several headers of one name: the includer's own library decides.
+        mine = [p for p in candidates if library_of(p) == library_of(includer)]
+        return mine[0] if len(mine) == 1 else (candidates[0] if candidates else None)
+
+
+def check_file(root, path, index, problems):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        text = source.read()
+    library = library_of(path)
+    test = is_test(path)
+    system_allowed = test or any(path.startswith(folder) for folder in SYSTEM_FOLDERS)
+
+    for match in INCLUDE.finditer(text):
+        line = text.count("\n", 0, match.start()) + 1
+        name = match.group(2).strip()
+        where = "%s:%d" % (path, line)
+        target = index.resolve(path, name) if match.group(1) == '"' or not SYSTEM_HEADERS.match(name) else None
+        if target is None:
+            check_system_include(library, path, name, system_allowed, where, problems)
+            continue
+        check_project_include(library, path, test, name, target, where, problems)
+
+    code = strip_comments_and_strings(text)
+    for match in SYSTEM_CALLS.finditer(code):
+        if not system_allowed:
+            line = code.count("\n", 0, match.start()) + 1
+            problems.append("%s:%d: calls the system function %s outside the platform layer"
+                            % (path, line, match.group(1)))
+    for name, _, calls, allowed in DEPENDENCIES:
+        if system_allowed or allowed(library, path):
+            continue
+        for match in calls.finditer(code):
+            line = code.count("\n", 0, match.start()) + 1
+            problems.append("%s:%d: calls %s (%s) outside the library allowed to use it"
+                            % (path, line, match.group(0).rstrip("( "), name))
+
+
+def check_system_include(library, path, name, system_allowed, where, problems):
+    for dependency, headers, _, allowed in DEPENDENCIES:
+        if headers.match(name):
+            if not (system_allowed or allowed(library, path)):
+                problems.append("%s: includes <%s> (%s) outside the library allowed to use it"
+                                % (where, name, dependency))
+            return
+    if SYSTEM_HEADERS.match(name) and not system_allowed:
+        problems.append("%s: includes the system header <%s> outside the platform layer" % (where, name))
+
+
+def check_project_include(library, path, test, name, target, where, problems):
+    owner = library_of(target)
+    if owner is None or library is None:
+        return
+    beside = os.path.dirname(target) == os.path.dirname(path)
+    if (owner in GAME_PARTS and library in GAME_PARTS + ["game"] and not name.startswith(owner + "/")
+            and not (test and beside)):
+        problems.append('%s: includes the game header "%s" by its bare name; write "%s"'
+                        % (where, name, target[len(GAME_ROOT):]))
+    if owner == library or library not in MAY_INCLUDE:
+        return
+    allowed = MAY_INCLUDE[library] + (TESTS_MAY_ALSO_INCLUDE if test else [])
+    if owner not in allowed:
+        problems.append('%s: %s includes "%s" of %s, which it may not (allowed: %s)'
+                        % (where, library, name, owner, ", ".join(allowed) or "nothing"))
+
+
+def check_tree(root):
+    files = list(source_files(root))
+    index = HeaderIndex(files)
+    problems = []
+    for path in files:
+        if path not in WAIVED:
+            check_file(root, path, index, problems)
+    return files, problems
+
+
+# A small tree with one planted fault per rule, and files that must pass.
+SELF_TEST_TREE = {
+    "vyr7/kz/kzplanted.cpp": ("#include <SDL.h>\n", "system header <SDL.h>"),
+    "vyr7/kz/kzyield.cpp": ("void F() { sched_yield(); }\n", "system function sched_yield"),
+    "vyr7/kz/kzquiet.cpp": ('// sched_yield() is the platform\'s\nconst char* t = "pthread_create()";\n', None),
+    "vyr7/kz/kziconv.cpp": ("#include <iconv.h>\n", None),
+    "vyr7/kzfile/kzfile.cpp": ("#include <iconv.h>\n", "(iconv) outside"),
+    "vyr7/vyrfont.cpp": ("#include <ft2build.h>\n#include \"kzfile.h\"\n", None),
+    "vyr7/kzfile/kzfile.h": ('#include "vyr.h"\n', 'kzfile includes "vyr.h" of vyr'),
+    "vyr7/vyr.h": ("#pragma once\n", None),
+    "platform/win32/src/base/x.cpp": ('#include <pthread.h>\n#include "kzfile.h"\n', 'platform includes "kzfile.h"'),
+    "Client/zyv/shell/soundmanager.cpp": ("#include <vorbis/vorbisfile.h>\n", None),
+    "Client/zyv/shell/ui/button.cpp": ("#include <vorbis/vorbisfile.h>\n", "(vorbisfile) outside"),
+    "Client/zyv/shell/ui/button.h": ('#include "match/zyvpc.h"\n', 'shell includes "match/zyvpc.h" of match'),
+    "Client/zyv/match/zyvpc.h": ('#include "net/gameclient.h"\n#include "shell/ui/button.h"\n', None),
+    "Client/zyv/net/gameclient.h": ('#include "gamepacket.h"\n', 'by its bare name; write "net/gamepacket.h"'),
+    "Client/zyv/net/gamepacket.h": ("#include <sys/socket.h>\n", "system header <sys/socket.h>"),
+    "Client/zyv/net/tests/test_client.cpp": ('#include <SDL.h>\n#include "support.h"\n#include "log_capture.h"\n', None),
+    "Client/zyv/net/tests/support.h": ("#pragma once\n", None),
+    "tools/testsupport/log_capture.h": ("#include <unistd.h>\n", None),
+    "ZyvTools/ZyvLauncher/downloaddlg.cpp": ('#include <curl/curl.h>\n#include "kz.h"\n', "curl/curl.h"),
+    "vyr7/kz/kz.h": ("#pragma once\n", None),
+}
+
+
+def self_test():
+    import tempfile
+    with tempfile.TemporaryDirectory() as root:
+        for path, (text, _) in SELF_TEST_TREE.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as out:
+                out.write(text)
+        _, problems = check_tree(root)
+    failures = []
+    for path, (_, expected) in SELF_TEST_TREE.items():
+        found = [p for p in problems if p.startswith(path + ":")]
+        if expected is None and found:
+            failures.append("%s: unexpected %s" % (path, found))
+        if expected is not None and not any(expected in p for p in found):
+            failures.append("%s: expected a problem with '%s', got %s" % (path, expected, found))
+    if not any('launcher includes "kz.h"' in p for p in problems):
+        failures.append("the launcher's include of kz went unnoticed")
+    for failure in failures:
+        print(failure)
+    print("self-test: %d planted faults, %d failures" % (sum(1 for v in SELF_TEST_TREE.values() if v[1]), len(failures)))
+    return 1 if failures else 0
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
+        return self_test()
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    files, problems = check_tree(root)
+    for problem in problems:
+        print(problem)
+    print("%d files checked, %d problems" % (len(files), len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

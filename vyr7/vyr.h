@@ -22,3 +22,4 @@
 #include "vyrdxfont.h"
 #include "vyrfont.h"
 #include "vyrfreetype.h"
+#include "vyrwin32input.h"

@@ -97,6 +97,10 @@ TEST(Fonts, CellHeightIsTheHeightAskedForAndKoreanComesFromTheFallback) {
   ASSERT_TRUE(font->Render(0xE000, &box));  // private use: nobody has it, the box is drawn
   EXPECT_GT(hangul.width, 6);
   EXPECT_NE(hangul.coverage, box.coverage);
+  bxfont::GlyphImage low_line;
+  ASSERT_TRUE(font->Render(0xFF3F, &low_line));  // FULLWIDTH LOW LINE, from NanumGothicCoding
+  EXPECT_GT(low_line.width, 6);
+  EXPECT_NE(low_line.coverage, box.coverage);
   EXPECT_FALSE(font->Render(u'\n', &box)) << "control characters draw nothing";
   EXPECT_EQ(font->Advance(u'\n'), 0);
 }

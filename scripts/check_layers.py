@@ -77,7 +77,8 @@ SYSTEM_CALLS = re.compile(
     r"(?<![\w:.>])(sched_yield|strtod_l|strtof_l|strtol_l|newlocale|uselocale|freelocale|duplocale|strcasecmp|"
     r"strncasecmp|pthread_\w+|usleep|nanosleep|clock_gettime|gettimeofday|getpid|getppid|fork|vfork|"
     r"exec[lv]p?e?|waitpid|dlopen|dlsym|dlclose|mmap|munmap|eventfd|epoll_\w+|poll|isatty|readlink|realpath|"
-    r"opendir|readdir|closedir|SDL_\w+|gl[A-Z]\w*|glX\w+|curl_\w+)\s*\(")
+    r"opendir|readdir|closedir|access|unlink|getcwd|chdir|setenv|unsetenv|sysconf|sigaction|popen|symlink|lstat|"
+    r"SDL_\w+|gl[A-Z]\w*|glX\w+|curl_\w+)\s*\(")
 
 # The libraries of the Dependencies, each allowed in exactly one place.
 DEPENDENCIES = [
@@ -90,11 +91,6 @@ DEPENDENCIES = [
      lambda lib, path: lib == "shell" and "sound" in path[len("Client/zyv/shell/"):].lower()),
 ]
 DEPENDENCIES = [(n, re.compile(h), re.compile(c), where) for n, h, c, where in DEPENDENCIES]
-
-# Files that still call the HTTP library directly until the downloader moves onto the
-# platform's URL monikers.
-WAIVED = {"ZyvTools/ZyvLauncher/httptransfer.h", "ZyvTools/ZyvLauncher/httptransfer.cpp",
-          "ZyvTools/ZyvLauncher/chttpbrowser.cpp"}
 
 SOURCE_EXTENSIONS = (".h", ".hpp", ".c", ".cc", ".cpp", ".inl", ".def")
 SKIPPED_DIRS = {"build", ".git", "docs", "scripts", "cmake"}
@@ -221,8 +217,7 @@ def check_tree(root):
     index = HeaderIndex(files)
     problems = []
     for path in files:
-        if path not in WAIVED:
-            check_file(root, path, index, problems)
+        check_file(root, path, index, problems)
     return files, problems
 
 

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libfreetype-dev libvorbis-dev
+  zlib1g-dev libdeflate-dev libfreetype-dev libvorbis-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjpeg-dev libpng-dev

@@ -19,6 +19,8 @@
 #include "vyrpickray.h"
 #include "vyrprimitive.h"
 #include "vyrshedprimitive.h"
+#include "vyrskybox.h"
+#include "vyrshader.h"
 #include "vyrdxfont.h"
 #include "vyrfont.h"
 #include "vyrfreetype.h"

@@ -98,6 +98,11 @@ void LauncherSettings::Apply(const std::string& strKey, const std::string& strVa
       page = strValue;
     else
       problem = "must be a page name of letters, digits, '_', '-' and '.'";
+  } else if (_stricmp(key, "TrustedCertificates") == 0) {
+    if (!strValue.empty() && strValue[0] == '/')
+      m_strTrustedCertificates = strValue;
+    else
+      problem = "must be the absolute path of a PEM file";
   } else {
     problem = "is not a known setting";
   }

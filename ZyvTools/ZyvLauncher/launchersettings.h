@@ -2,6 +2,9 @@
 // names of the login and profile pages, read from "BXLauncher.ini" beside the
 // launcher. Each line is "Key = Value"; lines starting with '#' or ';' are comments.
 // The account server carries passwords, so only an https:// address is taken for it.
+// "TrustedCertificates" names a PEM file (absolute path) whose certificates are trusted
+// instead of the system's, for servers with a private certificate such as a local
+// test server.
 #pragma once
 
 #include <string>
@@ -23,6 +26,8 @@ class LauncherSettings {
   const std::string& GetAccountServer() const { return m_strAccountServer; }
   const std::string& GetLoginPage() const { return m_strLoginPage; }
   const std::string& GetProfilePage() const { return m_strProfilePage; }
+  // Empty for the system's certificates.
+  const std::string& GetTrustedCertificates() const { return m_strTrustedCertificates; }
 
   // The address of `pszResource` (a path such as "/Brallox/note1.asp") on a server.
   std::string GetFileUrl(const char* pszResource) const;
@@ -38,4 +43,5 @@ class LauncherSettings {
   std::string m_strAccountServer;
   std::string m_strLoginPage;
   std::string m_strProfilePage;
+  std::string m_strTrustedCertificates;
 };

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "chttpbrowser.h"
+#include "inet/bxinet.h"
 #include "zyvlauncherdlg.h"
 
 namespace {
@@ -35,6 +37,11 @@ BOOL CZyvLauncherApp::InitInstance() {
   InitCommonControlsEx(&controls);
   SetRegistryKey("Wendral Launcher Application");
   m_Settings.Load(LauncherSettings::GetDefaultPath().c_str());
+  if (!m_Settings.GetTrustedCertificates().empty()) {
+    BxInetOptions options = BxInetGetOptions();
+    options.strCaFile = m_Settings.GetTrustedCertificates();
+    BxInetSetOptions(options);
+  }
 
   CZyvLauncherDlg dialog(m_Settings);
   dialog.DoModal();

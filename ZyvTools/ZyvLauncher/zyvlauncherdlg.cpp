@@ -1,5 +1,6 @@
 #include "zyvlauncherdlg.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,8 @@ constexpr size_t kMinLoginLength = 4;
 constexpr size_t kMaxCoreField = 255;
 
 constexpr const char* kPageMissing = "page cannot be found";
+constexpr const char* kNoticeResource = "/Brallox/note1.asp";
+constexpr const char* kCoreFilesResource = "/Brallox/corefiles1.asp";
 constexpr const char* kInitializeFailed = "Failed to initialize, please try again later.";
 constexpr const char* kConnectFailed = "Failed to connect server, please try again later.";
 constexpr const char* kReady = "Ready to login.";
@@ -88,7 +91,7 @@ BOOL CZyvLauncherDlg::OnInitDialog() {
   }
   m_Notice.SubclassDlgItem(IDC_NOTICE, this);
   m_Status.SubclassDlgItem(IDC_STATUS, this);
-  StartRequest(m_Settings.GetFileUrl("/Brallox/note1.asp"), kTimerNotice);
+  StartRequest(m_Settings.GetFileUrl(kNoticeResource), kTimerNotice);
   m_NoticeFont.CreatePointFont(80, "Verdana");
   m_Notice.SetFont(&m_NoticeFont);
   m_Notice.SetTextColor(RGB(50, 50, 240));
@@ -130,16 +133,26 @@ void CZyvLauncherDlg::OnTimer(UINT_PTR nIDEvent) {
   }
 }
 
+// The window only says that starting failed; whoever runs the launcher learns where.
+void CZyvLauncherDlg::ReportUnreadable(const char* pszWhat, const char* pszResource, const std::string& strReply) {
+  const char* pszReason = strReply.empty()                 ? "no answer"
+                          : Contains(strReply, kPageMissing) ? "the page cannot be found"
+                                                             : "the reply has no flag line";
+  printf("\nCannot read the %s from %s: %s\n", pszWhat, m_Settings.GetFileUrl(pszResource).c_str(), pszReason);
+  fflush(stdout);
+}
+
 void CZyvLauncherDlg::OnNoticeReply(const std::string& strReply) {
   size_t nLineEnd = strReply.find('\n');
   if (Contains(strReply, kPageMissing) || nLineEnd == std::string::npos) {
+    ReportUnreadable("notice", kNoticeResource, strReply);
     m_Notice.SetWindowText(kInitializeFailed);
     return;
   }
   std::string strFlag = strReply.substr(0, nLineEnd);
   m_Notice.SetWindowText(strReply.substr(nLineEnd + 1).c_str());
   if (Contains(UpperCase(strFlag), "UP")) {
-    StartRequest(m_Settings.GetFileUrl("/Brallox/corefiles1.asp"), kTimerCoreFiles);
+    StartRequest(m_Settings.GetFileUrl(kCoreFilesResource), kTimerCoreFiles);
     m_Status.SetWindowText("Check update...");
   }
 }
@@ -162,6 +175,7 @@ bool CZyvLauncherDlg::CheckCoreFiles(const char* pszReply) {
 
 void CZyvLauncherDlg::OnCoreFileReply(const std::string& strReply) {
   if (Contains(strReply, kPageMissing)) {
+    ReportUnreadable("core-file list", kCoreFilesResource, strReply);
     m_Notice.SetWindowText(kInitializeFailed);
     return;
   }

@@ -32,6 +32,7 @@ class CZyvLauncherDlg : public CDialog {
 
  private:
   void StartRequest(const std::string& strUrl, UINT_PTR nTimer);
+  void ReportUnreadable(const char* pszWhat, const char* pszResource, const std::string& strReply);
   void OnNoticeReply(const std::string& strReply);
   void OnCoreFileReply(const std::string& strReply);
   void OnLoginReply(const std::string& strReply);

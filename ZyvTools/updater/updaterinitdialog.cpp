@@ -38,6 +38,12 @@ BOOL UpdaterInitDialog(UpdaterWaitFunction pfnWait) {
       fprintf(stderr, "Cannot replace %s (error %u)\n", replacement.pszTarget, GetLastError());
   }
   pfnWait(kSettleTimeMs);
+  if (!CanOpenForReading("BXLauncher.exe")) {
+    fprintf(stderr, "No BXLauncher.exe to start in the game folder\n");
+    return FALSE;
+  }
   HINSTANCE started = ShellExecuteA(nullptr, nullptr, "BXLauncher.exe", nullptr, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<UINT_PTR>(started) > 32 ? TRUE : FALSE;
+  if (reinterpret_cast<UINT_PTR>(started) > 32) return TRUE;
+  fprintf(stderr, "Cannot start BXLauncher.exe (error %u)\n", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(started)));
+  return FALSE;
 }

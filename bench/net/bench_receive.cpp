@@ -1,7 +1,10 @@
 // Packets per second from a loopback server through the network thread (completion,
 // reassembly, queueing) and popped by the main thread, for 64-byte and 1 KiB payloads;
 // the baseline is a bare blocking recv loop reading the same stream in 4096-byte reads.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +15,7 @@
 
 #include "loopbackserver.h"
 #include "net/netframework.h"
+#include "raw_client.h"
 
 namespace {
 
@@ -107,14 +111,8 @@ void BareRecvLoop(benchmark::State& state) {
   int accepted = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server.Port());
-    address.sin_addr.s_addr = inet_addr(LoopbackServer::Address());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        !server.WaitForAccepted(++accepted, 5000)) {
-      close(fd);
+    int fd = ConnectRaw(server, ++accepted);
+    if (fd < 0) {
       state.SkipWithError("connect failed");
       break;
     }

@@ -1,9 +1,14 @@
 // Opens arbitrary bytes as an archive and walks it: every directory of the root, every
-// member of each listing opened, read whole and closed.
+// member of each listing opened, read whole and closed. Every member read whole is also
+// inflated with zlib from the archive's bytes: the two must agree.
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,35 @@ std::vector<std::string> ListedNames(__KZZGA* archive, bool directories) {
     if ((record->type != KZ_ZGA_ENTRY_FILE) == directories) names.push_back(record->name);
   }
   return names;
+}
+
+// zlib's reading of a listed member; false when zlib refuses its stream.
+bool ZlibInflate(const uint8_t* bytes, size_t size, const __KZFILEHANDLE* record, std::string* out) {
+  uint64_t start = static_cast<uint64_t>(record->entry_offset) + KZ_ZGA_ENTRY_SIZE;
+  if (start + record->stored_size > size || record->uncompressed_size > (64u << 20)) return false;
+  out->assign(record->uncompressed_size, '\0');
+  uLongf length = record->uncompressed_size;
+  if (uncompress(reinterpret_cast<Bytef*>(out->data()), &length, bytes + start, record->stored_size) != Z_OK)
+    return false;
+  out->resize(length);
+  return true;
+}
+
+void CompareWithZlib(__KZZGA* archive, const uint8_t* bytes, size_t size) {
+  std::set<std::string> seen;
+  for (DWORD i = 0; i < KZArrayGetSize(archive->listing); ++i) {
+    auto* record = reinterpret_cast<const __KZFILEHANDLE*>(KZArrayAt(archive->listing, i));
+    std::string name = record->name;
+    // A name listed twice reads the first file of that name.
+    if (record->type != KZ_ZGA_ENTRY_FILE || !seen.insert(name).second) continue;
+    unsigned char* data = nullptr;
+    DWORD read = KZFileBufferRead(archive, name.c_str(), &data);
+    std::string expected;
+    bool inflated = ZlibInflate(bytes, size, record, &expected);
+    if (read != 0 && inflated && (expected.size() != read || memcmp(expected.data(), data, read) != 0)) abort();
+    if (read != 0 && !inflated && record->uncompressed_size <= (64u << 20)) abort();
+    if (read != 0) KZFileBufferRelease(data);
+  }
 }
 
 void ReadEveryMember(__KZZGA* archive) {
@@ -47,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   __KZZGA* archive = nullptr;
   if (!KZOpenZGA(&archive, ArchivePath().c_str())) return 0;
   ReadEveryMember(archive);
+  CompareWithZlib(archive, data, size);
   for (const std::string& directory : ListedNames(archive, true)) {
     if (KZSetDirectory(archive, ("/" + directory).c_str())) ReadEveryMember(archive);
     unsigned char* buffer = nullptr;

@@ -127,18 +127,18 @@ class HttpTestServer::Connection {
   bool handshaken_ = false;
 };
 
-HttpTestServer::HttpTestServer() { Listen(); }
+HttpTestServer::HttpTestServer(int port) { Listen(port); }
 
-HttpTestServer::HttpTestServer(const TestCertificate& certificate) : tls_(std::make_unique<TlsContext>()) {
+HttpTestServer::HttpTestServer(const TestCertificate& certificate, int port) : tls_(std::make_unique<TlsContext>()) {
   tls_->context = SSL_CTX_new(TLS_server_method());
   if (tls_->context == nullptr ||
       SSL_CTX_use_certificate_file(tls_->context, certificate.CertificateFile().c_str(), SSL_FILETYPE_PEM) != 1 ||
       SSL_CTX_use_PrivateKey_file(tls_->context, certificate.KeyFile().c_str(), SSL_FILETYPE_PEM) != 1)
     throw std::runtime_error("test server: the certificate cannot be used");
-  Listen();
+  Listen(port);
 }
 
-void HttpTestServer::Listen() {
+void HttpTestServer::Listen(int port) {
   // A client that goes away mid-reply must not end the test program.
   signal(SIGPIPE, SIG_IGN);
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -146,12 +146,17 @@ void HttpTestServer::Listen() {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (port != 0) {
+    int reuse = 1;  // a server restarted at once finds its port free
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+  }
   socklen_t size = sizeof(address);
   if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listener_, 16) != 0 ||
       getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     close(listener_);
-    throw std::runtime_error("test server: cannot listen on 127.0.0.1");
+    throw std::runtime_error("test server: cannot listen on 127.0.0.1" +
+                             (port != 0 ? ":" + std::to_string(port) : std::string()));
   }
   port_ = ntohs(address.sin_port);
   acceptor_ = std::thread(&HttpTestServer::AcceptLoop, this);
@@ -178,6 +183,16 @@ std::string HttpTestServer::Url(const std::string& target) const {
 void HttpTestServer::SetReply(const std::string& path, HttpTestReply reply) {
   std::lock_guard<std::mutex> lock(mutex_);
   replies_[path] = std::move(reply);
+}
+
+void HttpTestServer::SetHandler(const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  handlers_[path] = std::move(handler);
+}
+
+void HttpTestServer::SetRecording(bool record) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  recording_ = record;
 }
 
 std::vector<HttpTestRequest> HttpTestServer::Requests() const {
@@ -216,12 +231,16 @@ void HttpTestServer::Serve(int socket) {
     HttpTestRequest request;
     if (complete && ParseRequest(head, &request)) {
       HttpTestReply reply = HttpTestReply::Text(kNotFoundPage, 404, "Not Found");
+      Handler handler;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(request);
+        if (recording_) requests_.push_back(request);
         auto found = replies_.find(request.path);
         if (found != replies_.end()) reply = found->second;
+        auto handled = handlers_.find(request.path);
+        if (handled != handlers_.end()) handler = handled->second;
       }
+      if (handler) reply = handler(request);
       if (reply.behaviour == HttpTestReply::Behaviour::kAnswer) Answer(connection, reply);
       if (reply.behaviour == HttpTestReply::Behaviour::kStall) HoldUntilClosed(connection);
     }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,10 +57,10 @@ struct HttpTestRequest {
 
 class HttpTestServer {
  public:
-  // Plain HTTP.
-  HttpTestServer();
+  // Plain HTTP, on `port` or (0) one the kernel picks.
+  explicit HttpTestServer(int port = 0);
   // HTTPS with `certificate`, which must outlive the server.
-  explicit HttpTestServer(const TestCertificate& certificate);
+  explicit HttpTestServer(const TestCertificate& certificate, int port = 0);
   // Stops listening, ends every connection (stalled ones too) and waits for them.
   ~HttpTestServer();
 
@@ -71,12 +72,17 @@ class HttpTestServer {
   std::string Url(const std::string& target) const;
 
   void SetReply(const std::string& path, HttpTestReply reply);
+  // A reply made for each request of `path`, on the connection's thread.
+  using Handler = std::function<HttpTestReply(const HttpTestRequest&)>;
+  void SetHandler(const std::string& path, Handler handler);
+  // A server that runs for long keeps no record of its requests.
+  void SetRecording(bool record);
   std::vector<HttpTestRequest> Requests() const;
 
  private:
   class Connection;
 
-  void Listen();
+  void Listen(int port);
   void AcceptLoop();
   void Serve(int socket);
   void Answer(Connection& connection, const HttpTestReply& reply);
@@ -93,6 +99,8 @@ class HttpTestServer {
   std::condition_variable stopped_;
   bool stopping_ = false;
   std::map<std::string, HttpTestReply> replies_;
+  std::map<std::string, Handler> handlers_;
+  bool recording_ = true;
   std::vector<HttpTestRequest> requests_;
   std::set<int> open_sockets_;
   std::vector<std::thread> connections_;

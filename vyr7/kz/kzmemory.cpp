@@ -1,85 +1,127 @@
-// Tracked blocks live behind a small link record, so the leak list is an intrusive,
-// ordered list: a block is found and unlinked in constant time, and the reports walk
-// the blocks in the order they were listed.
+// Tracked blocks live behind a small link record:
 //
 //   malloc'ed base -> [BlockLinks 24 B][MemoryBlockHeader 280 B][data, 16-byte aligned]
+//
+// Every thread allocates from a heap of its own: its cache of freed blocks, its range
+// of block ids and its table of listed blocks are touched by that thread alone, so the
+// common path takes no lock and no atomic read-modify-write. A block freed by another
+// thread goes back to its heap through the heap's lock-free return stack. A heap whose
+// thread has ended becomes shared: it is used under the registry lock until a new
+// thread adopts it.
+//
+// The leak list is the union of the heaps' tables, reported in id order. Ids are handed
+// to each heap in batches, so one thread's blocks are numbered 0, 1, 2, ... as if the
+// heap were one, and the report of a single thread lists its blocks in allocation
+// order. A table entry is written like a sequence lock, so a report made while other
+// threads allocate sees each entry whole or passes over it; table pages are never
+// returned to the C heap, so a report never reads freed memory.
 #include "kzmemory.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <atomic>
 #include <mutex>
+#include <new>
 
 #include "kzerror.h"
 #include "kzoutput.h"
 
+#if defined(__GNUC__)
+#define KZ_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define KZ_FAST_TLS
+#endif
+
 namespace {
 
+struct Heap;
+struct Slot;
+
 struct BlockLinks {
-  BlockLinks* prev;
-  BlockLinks* next;
-  uint64_t reserved;
+  Heap* heap;        // the heap the block came from
+  Slot* slot;        // its leak-list entry, null when it is not listed
+  BlockLinks* next;  // in a cache or a return stack
 };
+static_assert(sizeof(BlockLinks) == 24, "the link record is 24 bytes");
 static_assert((sizeof(BlockLinks) + sizeof(MemoryBlockHeader)) % 16 == 0, "data stays 16-byte aligned");
 
 constexpr size_t kLeadSize = sizeof(BlockLinks);
 
-// Origin texts are formatted when first read. Until then origin[0] is 0 and the
-// file, line and function are kept in the origin bytes.
-struct PendingOrigin {
-  const char* file;
-  const char* function;
-  int line;
+// One leak-list entry. Written only by the heap's owner; `listed` is also cleared by
+// whoever frees the block.
+struct Slot {
+  std::atomic<uint32_t> version;  // odd while the entry is being written
+  std::atomic<uint32_t> listed;
+  std::atomic<uint32_t> id;
+  std::atomic<uint32_t> total;
+  std::atomic<uint32_t> generation;  // of the leak list the block joined
+  std::atomic<int> line;
+  std::atomic<const char*> file;
+  std::atomic<const char*> function;
 };
-constexpr size_t kPendingOffset = 4;
-static_assert(kPendingOffset + sizeof(PendingOrigin) <= KZ_MEMORY_ORIGIN_SIZE, "fits in the origin text");
 
-// A short spin lock: the critical sections are a few pointer writes, and every
-// allocation of the game passes here. Nothing done while it is held may allocate
-// through the global operators (the game routes them here): the reports write
-// through the log, whose formatting and conversions never use them.
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+// A page of entries, aligned to its size so an entry finds its page by address.
+constexpr size_t kChunkBytes = 64 * 1024;
+constexpr uint32_t kSlotsPerChunk = 1600;
+struct SlotChunk {
+  std::atomic<SlotChunk*> next;  // the next newer page
+  SlotChunk* prev;               // owner only, like everything below but `used`
+  std::atomic<uint32_t> used;    // entries handed out
+  uint32_t live;                 // listed blocks not yet freed
+  SlotChunk* spare_next;
+  Slot slots[kSlotsPerChunk];
+};
+static_assert(sizeof(SlotChunk) <= kChunkBytes, "a page fits its alignment");
+
+SlotChunk* ChunkOf(Slot* slot) {
+  return reinterpret_cast<SlotChunk*>(reinterpret_cast<uintptr_t>(slot) & ~(uintptr_t{kChunkBytes} - 1));
 }
 
-class SpinLock {
- public:
-  void lock() {
-    while (locked_.exchange(true, std::memory_order_acquire)) {
-      for (int spins = 0; locked_.load(std::memory_order_relaxed); ++spins) {
-        if (spins < 64) {
-          CpuRelax();
-        } else {
-          SwitchToThread();
-        }
-      }
-    }
-  }
-  void unlock() { locked_.store(false, std::memory_order_release); }
-
- private:
-  std::atomic<bool> locked_{false};
-};
-
-SpinLock g_lock;
-
 // Freed small blocks are kept per 16-byte size class and handed out again: the 280-byte
-// header puts every block beyond the C heap's fast bins, which made each tracked
-// allocation several times dearer than a plain one. The cache holds at most 8 MiB.
+// header puts every block beyond the C heap's fast bins.
 constexpr size_t kGranule = 16;
 constexpr size_t kLargestCachedBlock = 4096;
-constexpr size_t kCacheBudget = 8u << 20;
-BlockLinks* g_free_blocks[kLargestCachedBlock / kGranule + 1] = {};
-size_t g_cached_bytes = 0;
-BlockLinks g_list_head{&g_list_head, &g_list_head, 0};
-bool g_list_exists = false;
+constexpr size_t kSizeClasses = kLargestCachedBlock / kGranule + 1;
+constexpr size_t kCacheBudget = 48u << 20;  // per heap
+constexpr uint32_t kIdBatch = 1024;
+
+struct Heap {
+  // Touched by other threads.
+  alignas(64) std::atomic<BlockLinks*> returned{nullptr};
+  std::atomic<bool> shared{false};  // no owner: used under g_registry_lock only
+  bool adoptable = false;
+  std::atomic<Heap*> next_heap{nullptr};
+  // Bytes allocated minus bytes freed through this heap; written by its user only.
+  alignas(64) std::atomic<int64_t> used{0};
+  uint32_t next_id = 0;
+  uint32_t id_end = 0;
+  size_t cached_bytes = 0;
+  std::atomic<SlotChunk*> first_chunk{nullptr};
+  SlotChunk* last_chunk = nullptr;
+  SlotChunk* spare_chunks = nullptr;
+  BlockLinks* cache[kSizeClasses] = {};
+};
+
+// Guards the heap registry, shared heaps and the reports. Nothing done while it is held
+// may allocate through the global operators (the game routes them here).
+std::mutex g_registry_lock;
+std::atomic<Heap*> g_heaps{nullptr};
+Heap g_fallback_heap;  // for threads past the end of their own heap
+std::atomic<uint32_t> g_next_id{0};
+std::atomic<bool> g_list_exists{false};
+std::atomic<uint32_t> g_generation{0};
 bool g_report_registered = false;
-DWORD g_used_size = 0;
-DWORD g_next_id = 0;
+
+thread_local Heap* t_heap KZ_FAST_TLS = nullptr;
+thread_local bool t_heap_released KZ_FAST_TLS = false;
+
+// Our own counters change by plain stores: only the heap's user writes them.
+void AddUsed(Heap* heap, int64_t bytes) {
+  heap->used.store(heap->used.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+}
 
 MemoryBlockHeader* HeaderOf(const void* data) {
   return reinterpret_cast<MemoryBlockHeader*>(const_cast<char*>(static_cast<const char*>(data)) -
@@ -95,43 +137,36 @@ char* DataOf(MemoryBlockHeader* header) { return reinterpret_cast<char*>(header)
 
 DWORD TotalOf(const MemoryBlockHeader* header) { return header->total_size_low; }
 
+// Origin texts are formatted when first read. Until then origin[0] is 0 and the
+// file, line and function are kept in the origin bytes.
+struct PendingOrigin {
+  const char* file;
+  const char* function;
+  int line;
+};
+constexpr size_t kPendingOffset = 4;
+static_assert(kPendingOffset + sizeof(PendingOrigin) <= KZ_MEMORY_ORIGIN_SIZE, "fits in the origin text");
+
+// Field by field: a record built on the stack and copied whole stalls on store forwarding.
 void SetPendingOrigin(MemoryBlockHeader* header, const char* file, int line, const char* function) {
-  PendingOrigin pending{file, function, line};
+  char* pending = header->origin + kPendingOffset;
   header->origin[0] = '\0';
-  memcpy(header->origin + kPendingOffset, &pending, sizeof(pending));
+  memcpy(pending + offsetof(PendingOrigin, file), &file, sizeof(file));
+  memcpy(pending + offsetof(PendingOrigin, function), &function, sizeof(function));
+  memcpy(pending + offsetof(PendingOrigin, line), &line, sizeof(line));
+}
+
+void FormatOriginText(char* out, const char* file, int line, const char* function) {
+  snprintf(out, KZ_MEMORY_ORIGIN_SIZE, "%s(%d) - %s", file ? file : "(null)", line, function ? function : "(null)");
 }
 
 const char* FormatOrigin(MemoryBlockHeader* header) {
   if (header->origin[0] == '\0') {
     PendingOrigin pending;
     memcpy(&pending, header->origin + kPendingOffset, sizeof(pending));
-    snprintf(header->origin, KZ_MEMORY_ORIGIN_SIZE, "%s(%d) - %s", pending.file ? pending.file : "(null)",
-             pending.line, pending.function ? pending.function : "(null)");
+    FormatOriginText(header->origin, pending.file, pending.line, pending.function);
   }
   return header->origin;
-}
-
-void Link(BlockLinks* links) {
-  links->prev = g_list_head.prev;
-  links->next = &g_list_head;
-  g_list_head.prev->next = links;
-  g_list_head.prev = links;
-}
-
-void Unlink(BlockLinks* links) {
-  links->prev->next = links->next;
-  links->next->prev = links->prev;
-  links->prev = links->next = nullptr;
-}
-
-// Takes every listed block out of the list and returns the first of the detached
-// chain (terminated by null), in list order.
-BlockLinks* DetachAll() {
-  if (g_list_head.next == &g_list_head) return nullptr;
-  BlockLinks* first = g_list_head.next;
-  g_list_head.prev->next = nullptr;
-  g_list_head.prev = g_list_head.next = &g_list_head;
-  return first;
 }
 
 bool TotalFits(DWORD count, DWORD size, uint64_t* total) {
@@ -145,77 +180,366 @@ size_t SizeClassOf(uint64_t total) {
   return bytes <= kLargestCachedBlock ? static_cast<size_t>((bytes + kGranule - 1) / kGranule) : 0;
 }
 
-// Takes a cached block of the size class; called with the lock held.
-MemoryBlockHeader* TakeCachedBlock(size_t size_class) {
-  BlockLinks* cached = size_class != 0 ? g_free_blocks[size_class] : nullptr;
-  if (cached == nullptr) return nullptr;
-  g_free_blocks[size_class] = cached->next;
-  g_cached_bytes -= size_class * kGranule;
-  return HeaderOf(cached);
+// ---- The heap's table of listed blocks (its user only) ----
+
+SlotChunk* NewChunk(Heap* heap) {
+  SlotChunk* chunk = heap->spare_chunks;
+  if (chunk != nullptr) {
+    heap->spare_chunks = chunk->spare_next;
+  } else {
+    void* memory = aligned_alloc(kChunkBytes, kChunkBytes);
+    if (memory == nullptr) return nullptr;
+    memset(memory, 0, kChunkBytes);
+    chunk = static_cast<SlotChunk*>(memory);
+  }
+  chunk->next.store(nullptr, std::memory_order_relaxed);
+  chunk->prev = heap->last_chunk;
+  chunk->used.store(0, std::memory_order_relaxed);
+  chunk->live = 0;
+  chunk->spare_next = nullptr;
+  if (heap->last_chunk != nullptr) {
+    heap->last_chunk->next.store(chunk, std::memory_order_release);
+  } else {
+    heap->first_chunk.store(chunk, std::memory_order_release);
+  }
+  heap->last_chunk = chunk;
+  return chunk;
 }
 
-MemoryBlockHeader* AllocateFromHeap(uint64_t total) {
+// A page whose blocks are all gone leaves the table (it is kept for reuse).
+void RetireChunk(Heap* heap, SlotChunk* chunk) {
+  SlotChunk* next = chunk->next.load(std::memory_order_relaxed);
+  if (chunk->prev != nullptr) {
+    chunk->prev->next.store(next, std::memory_order_release);
+  } else {
+    heap->first_chunk.store(next, std::memory_order_release);
+  }
+  next->prev = chunk->prev;
+  chunk->spare_next = heap->spare_chunks;
+  heap->spare_chunks = chunk;
+}
+
+Slot* ListBlock(Heap* heap, const MemoryBlockHeader* header, const char* file, int line, const char* function) {
+  SlotChunk* chunk = heap->last_chunk;
+  uint32_t index = chunk != nullptr ? chunk->used.load(std::memory_order_relaxed) : kSlotsPerChunk;
+  if (index == kSlotsPerChunk) {
+    SlotChunk* full = chunk;
+    chunk = NewChunk(heap);
+    if (chunk == nullptr) return nullptr;  // the block stays unlisted, as when a list cannot grow
+    // A page emptied while it was the last one leaves now.
+    if (full != nullptr && full->live == 0) RetireChunk(heap, full);
+    index = 0;
+  }
+  Slot* slot = &chunk->slots[index];
+  uint32_t version = slot->version.load(std::memory_order_relaxed);
+  slot->version.store(version + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  slot->id.store(header->id, std::memory_order_relaxed);
+  slot->total.store(TotalOf(header), std::memory_order_relaxed);
+  slot->generation.store(g_generation.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  slot->line.store(line, std::memory_order_relaxed);
+  slot->file.store(file, std::memory_order_relaxed);
+  slot->function.store(function, std::memory_order_relaxed);
+  slot->listed.store(1, std::memory_order_relaxed);
+  slot->version.store(version + 2, std::memory_order_release);
+  chunk->used.store(index + 1, std::memory_order_release);
+  ++chunk->live;
+  return slot;
+}
+
+// Takes a block of the heap off the list.
+void ForgetSlot(Heap* heap, Slot* slot) {
+  slot->listed.store(0, std::memory_order_relaxed);
+  SlotChunk* chunk = ChunkOf(slot);
+  if (--chunk->live == 0 && chunk != heap->last_chunk) RetireChunk(heap, chunk);
+}
+
+// ---- Blocks (the heap's user only) ----
+
+void ReturnToHeap(Heap* heap, BlockLinks* links) {
+  if (links->slot != nullptr) ForgetSlot(heap, links->slot);
+  size_t size_class = SizeClassOf(TotalOf(HeaderOf(links)));
+  if (size_class == 0 || heap->cached_bytes + size_class * kGranule > kCacheBudget) {
+    free(links);
+    return;
+  }
+  links->next = heap->cache[size_class];
+  heap->cache[size_class] = links;
+  heap->cached_bytes += size_class * kGranule;
+}
+
+// Takes in the blocks other threads gave back.
+void DrainReturned(Heap* heap) {
+  if (heap->returned.load(std::memory_order_relaxed) == nullptr) return;
+  BlockLinks* links = heap->returned.exchange(nullptr, std::memory_order_acquire);
+  while (links != nullptr) {
+    BlockLinks* next = links->next;
+    ReturnToHeap(heap, links);
+    links = next;
+  }
+}
+
+inline void PrefetchForWrite(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address, 1);
+#else
+  (void)address;
+#endif
+}
+
+MemoryBlockHeader* TakeBlock(Heap* heap, uint64_t total) {
   size_t size_class = SizeClassOf(total);
-  void* base = malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total);
-  if (base == nullptr) return nullptr;
-  return reinterpret_cast<MemoryBlockHeader*>(static_cast<char*>(base) + kLeadSize);
+  BlockLinks* links = size_class != 0 ? heap->cache[size_class] : nullptr;
+  if (links != nullptr) {
+    heap->cache[size_class] = links->next;
+    heap->cached_bytes -= size_class * kGranule;
+    // Blocks freed in random order come back scattered: fetching the next one now
+    // overlaps its cache miss with the caller's work instead of the next call's.
+    if (links->next != nullptr) PrefetchForWrite(links->next);
+  } else {
+    links = static_cast<BlockLinks*>(malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total));
+    if (links == nullptr) return nullptr;
+  }
+  links->heap = heap;
+  links->slot = nullptr;
+  return HeaderOf(links);
 }
 
-// Keeps a freed block for reuse when it fits the cache; called with the lock held.
-bool CacheBlock(BlockLinks* links, uint64_t total) {
-  size_t size_class = SizeClassOf(total);
-  if (size_class == 0 || g_cached_bytes + size_class * kGranule > kCacheBudget) return false;
-  links->next = g_free_blocks[size_class];
-  g_free_blocks[size_class] = links;
-  g_cached_bytes += size_class * kGranule;
-  return true;
+uint32_t NextId(Heap* heap) {
+  if (heap->next_id == heap->id_end) {
+    heap->next_id = g_next_id.fetch_add(kIdBatch, std::memory_order_relaxed);
+    heap->id_end = heap->next_id + kIdBatch;
+  }
+  return heap->next_id++;
 }
 
-// Fills the header's bookkeeping and lists the block; called with the lock held.
-void RegisterBlock(MemoryBlockHeader* header, uint64_t total, int track) {
-  BlockLinks* links = LinksOf(header);
-  header->id = g_next_id++;
+// Fills the header's bookkeeping and lists the block.
+void RegisterBlock(Heap* heap, MemoryBlockHeader* header, uint64_t total, int track, const char* file, int line,
+                   const char* function) {
+  LinksOf(header)->heap = heap;
+  header->id = NextId(heap);
   header->total_size_low = static_cast<DWORD>(total);
   header->total_size_high = 0;
   header->in_use = 1;
-  if (track != 0 && g_list_exists) {
+  SetPendingOrigin(header, file, line, function);
+  if (track != 0 && g_list_exists.load(std::memory_order_relaxed)) {
     header->tracked = 1;
-    Link(links);
+    LinksOf(header)->slot = ListBlock(heap, header, file, line, function);
   } else {
     header->tracked = 0;
-    links->prev = links->next = nullptr;
   }
-  g_used_size += static_cast<DWORD>(total);
+  AddUsed(heap, static_cast<int64_t>(total));
+}
+
+// ---- Which heap a thread uses ----
+
+void RegisterHeap(Heap* heap) {
+  Heap* head = g_heaps.load(std::memory_order_relaxed);
+  do {
+    heap->next_heap.store(head, std::memory_order_relaxed);
+  } while (!g_heaps.compare_exchange_weak(head, heap, std::memory_order_release, std::memory_order_relaxed));
+}
+
+struct FallbackRegistration {
+  FallbackRegistration() {
+    g_fallback_heap.shared.store(true, std::memory_order_relaxed);
+    RegisterHeap(&g_fallback_heap);
+  }
+};
+
+void EnsureFallbackRegistered() {
+  static FallbackRegistration registration;
+}
+
+// At thread exit the heap is handed to the registry for the next thread to adopt.
+struct HeapRelease {
+  bool armed = false;
+  ~HeapRelease() {
+    Heap* heap = t_heap;
+    if (heap == nullptr) return;
+    std::lock_guard<std::mutex> guard(g_registry_lock);
+    DrainReturned(heap);
+    heap->adoptable = true;
+    heap->shared.store(true, std::memory_order_release);
+    t_heap = nullptr;
+    t_heap_released = true;
+  }
+};
+thread_local HeapRelease t_heap_release;
+
+Heap* AttachHeap() {
+  if (t_heap_released) return nullptr;
+  EnsureFallbackRegistered();
+  Heap* heap = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(g_registry_lock);
+    for (Heap* each = g_heaps.load(std::memory_order_acquire); each != nullptr;
+         each = each->next_heap.load(std::memory_order_relaxed)) {
+      if (each->adoptable) {
+        heap = each;
+        break;
+      }
+    }
+    if (heap != nullptr) {
+      heap->adoptable = false;
+      DrainReturned(heap);
+      heap->shared.store(false, std::memory_order_release);
+    }
+  }
+  if (heap == nullptr) {
+    // Straight from the C heap: the global operators may lead back here.
+    void* memory = aligned_alloc(alignof(Heap), (sizeof(Heap) + alignof(Heap) - 1) / alignof(Heap) * alignof(Heap));
+    if (memory == nullptr) return nullptr;
+    heap = new (memory) Heap();
+    RegisterHeap(heap);
+  }
+  t_heap = heap;
+  t_heap_release.armed = true;  // registers the release at thread exit
+  return heap;
+}
+
+// The heap the calling thread allocates from and counts its frees in: its own, or the
+// shared fallback heap under the registry lock.
+class HeapAccess {
+ public:
+  HeapAccess() : heap_(t_heap) {
+    if (heap_ == nullptr) heap_ = AttachHeap();
+    if (heap_ == nullptr) {
+      EnsureFallbackRegistered();
+      lock_ = std::unique_lock<std::mutex>(g_registry_lock);
+      heap_ = &g_fallback_heap;
+    }
+    DrainReturned(heap_);
+  }
+  Heap* get() const { return heap_; }
+
+ private:
+  Heap* heap_;
+  std::unique_lock<std::mutex> lock_;
+};
+
+MemoryBlockHeader* NewBlock(uint64_t total, int track, const char* file, int line, const char* function) {
+  HeapAccess access;
+  MemoryBlockHeader* header = TakeBlock(access.get(), total);
+  if (header != nullptr) RegisterBlock(access.get(), header, total, track, file, line, function);
+  return header;
+}
+
+void ReleaseBlock(MemoryBlockHeader* header) {
+  BlockLinks* links = LinksOf(header);
+  Heap* owner = links->heap;
+  header->in_use = 0;
+  if (owner == t_heap) {
+    AddUsed(owner, -static_cast<int64_t>(TotalOf(header)));
+    ReturnToHeap(owner, links);
+    return;
+  }
+  if (links->slot != nullptr) links->slot->listed.store(0, std::memory_order_release);
+  {
+    HeapAccess access;
+    AddUsed(access.get(), -static_cast<int64_t>(TotalOf(header)));
+  }
+  if (owner->shared.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> guard(g_registry_lock);
+    if (owner->shared.load(std::memory_order_relaxed)) {
+      ReturnToHeap(owner, links);
+      return;
+    }
+  }
+  BlockLinks* head = owner->returned.load(std::memory_order_relaxed);
+  do {
+    links->next = head;
+  } while (!owner->returned.compare_exchange_weak(head, links, std::memory_order_release, std::memory_order_relaxed));
+}
+
+// ---- Reports (under the registry lock) ----
+
+struct ListedBlock {
+  uint32_t id;
+  uint32_t total;
+  const char* file;
+  const char* function;
+  int line;
+};
+
+// Reads one entry whole, or answers false when it is not listed in `generation` or
+// changed while it was read.
+bool ReadSlot(const Slot& slot, uint32_t generation, ListedBlock* out) {
+  uint32_t before = slot.version.load(std::memory_order_acquire);
+  if (before & 1u) return false;
+  bool listed = slot.listed.load(std::memory_order_relaxed) != 0 &&
+                slot.generation.load(std::memory_order_relaxed) == generation;
+  out->id = slot.id.load(std::memory_order_relaxed);
+  out->total = slot.total.load(std::memory_order_relaxed);
+  out->file = slot.file.load(std::memory_order_relaxed);
+  out->function = slot.function.load(std::memory_order_relaxed);
+  out->line = slot.line.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return listed && slot.version.load(std::memory_order_relaxed) == before;
+}
+
+// The listed blocks of every heap in id order, in a C-heap array the caller frees
+// (the global operators may lead back here).
+ListedBlock* CollectListed(size_t* count) {
+  uint32_t generation = g_generation.load(std::memory_order_relaxed);
+  if (t_heap != nullptr) DrainReturned(t_heap);
+  size_t capacity = 256;
+  size_t size = 0;
+  auto* blocks = static_cast<ListedBlock*>(malloc(capacity * sizeof(ListedBlock)));
+  for (Heap* heap = g_heaps.load(std::memory_order_acquire); heap != nullptr && blocks != nullptr;
+       heap = heap->next_heap.load(std::memory_order_relaxed)) {
+    if (heap->shared.load(std::memory_order_acquire)) DrainReturned(heap);
+    for (SlotChunk* chunk = heap->first_chunk.load(std::memory_order_acquire); chunk != nullptr && blocks != nullptr;
+         chunk = chunk->next.load(std::memory_order_acquire)) {
+      uint32_t used = chunk->used.load(std::memory_order_acquire);
+      for (uint32_t i = 0; i < used && i < kSlotsPerChunk; ++i) {
+        ListedBlock block;
+        if (!ReadSlot(chunk->slots[i], generation, &block)) continue;
+        if (size == capacity) {
+          capacity *= 2;
+          auto* grown = static_cast<ListedBlock*>(realloc(blocks, capacity * sizeof(ListedBlock)));
+          if (grown == nullptr) break;
+          blocks = grown;
+        }
+        blocks[size++] = block;
+      }
+    }
+  }
+  if (blocks == nullptr) {
+    *count = 0;
+    return nullptr;
+  }
+  std::sort(blocks, blocks + size, [](const ListedBlock& a, const ListedBlock& b) { return a.id < b.id; });
+  // A page that moved while it was read may have been seen twice.
+  *count = static_cast<size_t>(
+      std::unique(blocks, blocks + size, [](const ListedBlock& a, const ListedBlock& b) { return a.id == b.id; }) -
+      blocks);
+  return blocks;
+}
+
+DWORD UsedSize() {
+  int64_t used = 0;
+  for (Heap* heap = g_heaps.load(std::memory_order_acquire); heap != nullptr;
+       heap = heap->next_heap.load(std::memory_order_relaxed))
+    used += heap->used.load(std::memory_order_relaxed);
+  return static_cast<DWORD>(used);
+}
+
+// Blocks listed so far drop out of the list; new ones join a fresh one.
+void StartNewList(bool exists) {
+  g_generation.store(g_generation.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  g_list_exists.store(exists, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 void* KZMalloc(DWORD count, DWORD size, int track, const char* file, int line, const char* function) {
   uint64_t total;
-  if (!TotalFits(count, size, &total)) {
+  MemoryBlockHeader* header = TotalFits(count, size, &total) ? NewBlock(total, track, file, line, function) : nullptr;
+  if (header == nullptr) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
   }
-  MemoryBlockHeader* header;
-  {
-    std::lock_guard<SpinLock> guard(g_lock);
-    header = TakeCachedBlock(SizeClassOf(total));
-    if (header != nullptr) {
-      SetPendingOrigin(header, file, line, function);
-      RegisterBlock(header, total, track);
-    }
-  }
-  if (header == nullptr) {
-    header = AllocateFromHeap(total);
-    if (header == nullptr) {
-      KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
-      return nullptr;
-    }
-    SetPendingOrigin(header, file, line, function);
-    std::lock_guard<SpinLock> guard(g_lock);
-    RegisterBlock(header, total, track);
-  }
-  // Only the header is read through the list, so the data may be cleared unlocked.
   memset(DataOf(header), 0, total - KZ_MEMORY_HEADER_SIZE);
   return DataOf(header);
 }
@@ -226,17 +550,7 @@ void* KZMallocF(DWORD count, DWORD size, int track, const char* file, int line, 
 
 KZERRORCODE KZFree(void* data) {
   if (data == nullptr) return KZErrorSetCode(KZ_ERROR_INVALID_ARGUMENT);
-  MemoryBlockHeader* header = HeaderOf(data);
-  BlockLinks* links = LinksOf(header);
-  header->in_use = 0;
-  bool cached;
-  {
-    std::lock_guard<SpinLock> guard(g_lock);
-    if (header->tracked && g_list_exists && links->prev != nullptr) Unlink(links);
-    g_used_size -= TotalOf(header);
-    cached = CacheBlock(links, TotalOf(header));
-  }
-  if (!cached) free(links);
+  ReleaseBlock(HeaderOf(data));
   return 0;
 }
 
@@ -249,13 +563,14 @@ void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int tr
   MemoryBlockHeader* old_header = HeaderOf(data);
   uint64_t old_total = static_cast<uint64_t>(old_count) * size + KZ_MEMORY_HEADER_SIZE;
   uint64_t new_total;
-  MemoryBlockHeader* header = nullptr;
-  if (TotalFits(new_count, size, &new_total)) {
-    {
-      std::lock_guard<SpinLock> guard(g_lock);
-      header = TakeCachedBlock(SizeClassOf(new_total));
-    }
-    if (header == nullptr) header = AllocateFromHeap(new_total);
+  if (!TotalFits(new_count, size, &new_total)) {
+    KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  MemoryBlockHeader* header;
+  {
+    HeapAccess access;
+    header = TakeBlock(access.get(), new_total);
   }
   if (header == nullptr) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
@@ -267,29 +582,22 @@ void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int tr
   if (copy > TotalOf(old_header)) copy = TotalOf(old_header);
   memcpy(header, old_header, copy);
   memset(reinterpret_cast<char*>(header) + copy, 0, new_total - copy);
-  KZFree(data);
-  SetPendingOrigin(header, file, line, function);
-  {
-    std::lock_guard<SpinLock> guard(g_lock);
-    RegisterBlock(header, new_total, track);
-  }
+  // The old block goes first, so the new one is listed after it is gone.
+  ReleaseBlock(old_header);
+  HeapAccess access;
+  RegisterBlock(access.get(), header, new_total, track, file, line, function);
   return DataOf(header);
 }
 
 int KZTurnShedMemory(int on) {
-  std::lock_guard<SpinLock> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_registry_lock);
   if (on == 0) {
     // The blocks stay allocated and keep their tracked flag; they are just no longer listed.
-    for (BlockLinks* links = DetachAll(); links != nullptr;) {
-      BlockLinks* next = links->next;
-      links->prev = links->next = nullptr;
-      links = next;
-    }
-    g_list_exists = false;
+    StartNewList(false);
     return 1;
   }
-  if (g_list_exists) return 1;
-  g_list_exists = true;
+  if (g_list_exists.load(std::memory_order_relaxed)) return 1;
+  StartNewList(true);
   if (!g_report_registered) {
     atexit(&KZ_shedmemory_Close);
     g_report_registered = true;
@@ -297,52 +605,49 @@ int KZTurnShedMemory(int on) {
   return 1;
 }
 
-int KZShedMemoryGetState(void) {
-  std::lock_guard<SpinLock> guard(g_lock);
-  return g_list_exists ? 1 : 0;
-}
+int KZShedMemoryGetState(void) { return g_list_exists.load(std::memory_order_relaxed) ? 1 : 0; }
 
-DWORD KZMemoryGetUsedSize(void) {
-  std::lock_guard<SpinLock> guard(g_lock);
-  return g_used_size;
-}
+DWORD KZMemoryGetUsedSize(void) { return UsedSize(); }
 
 void KZ_shedmemory_Close(void) {
-  BlockLinks* leaked;
+  size_t count = 0;
+  ListedBlock* leaked;
   {
-    std::lock_guard<SpinLock> guard(g_lock);
-    leaked = DetachAll();
-    g_list_exists = false;
+    std::lock_guard<std::mutex> guard(g_registry_lock);
+    leaked = g_list_exists.load(std::memory_order_relaxed) ? CollectListed(&count) : nullptr;
+    StartNewList(false);
     g_report_registered = false;
   }
   // The unreleased blocks are reported but stay allocated: objects destroyed after
   // this report may still free them, and the process is ending anyway.
-  int index = 0;
-  for (BlockLinks* links = leaked; links != nullptr; ++index) {
-    BlockLinks* next = links->next;
-    links->prev = links->next = nullptr;
-    MemoryBlockHeader* header = HeaderOf(links);
-    KZOutputString(u"[*MEM unref#%d] %hs (Size: %u+%u)\n", index, FormatOrigin(header), TotalOf(header),
+  char origin[KZ_MEMORY_ORIGIN_SIZE];
+  for (size_t i = 0; i < count; ++i) {
+    FormatOriginText(origin, leaked[i].file, leaked[i].line, leaked[i].function);
+    KZOutputString(u"[*MEM unref#%d] %hs (Size: %u+%u)\n", static_cast<int>(i), origin, leaked[i].total,
                    KZ_MEMORY_HEADER_SIZE);
-    links = next;
   }
+  free(leaked);
 }
 
 void KZShedMemoryOutputUsedInfo(void) {
-  std::lock_guard<SpinLock> guard(g_lock);
-  if (!g_list_exists) {
+  std::lock_guard<std::mutex> guard(g_registry_lock);
+  if (!g_list_exists.load(std::memory_order_relaxed)) {
     KZOutputString(u"[*MEM] Memory shed is not used.\n");
     return;
   }
-  KZOutputString(u"[*MEM] Usage: %d(0x%08X) byte(s)\n", g_used_size, g_used_size);
+  DWORD used = UsedSize();
+  KZOutputString(u"[*MEM] Usage: %d(0x%08X) byte(s)\n", used, used);
+  size_t count = 0;
+  ListedBlock* listed = CollectListed(&count);
   DWORD listed_total = 0;
-  int index = 0;
-  for (BlockLinks* links = g_list_head.next; links != &g_list_head; links = links->next, ++index) {
-    MemoryBlockHeader* header = HeaderOf(links);
-    KZOutputString(u"[*MEM#%d - %d] Size: %u byte(s) (%hs)\n", index, header->id, TotalOf(header),
-                   FormatOrigin(header));
-    listed_total += TotalOf(header);
+  char origin[KZ_MEMORY_ORIGIN_SIZE];
+  for (size_t i = 0; i < count; ++i) {
+    FormatOriginText(origin, listed[i].file, listed[i].line, listed[i].function);
+    KZOutputString(u"[*MEM#%d - %d] Size: %u byte(s) (%hs)\n", static_cast<int>(i), listed[i].id, listed[i].total,
+                   origin);
+    listed_total += listed[i].total;
   }
+  free(listed);
   KZOutputString(u"[*MEM] User allocation size: %d(0x%08X) byte(s)\n", listed_total, listed_total);
 }
 
@@ -362,7 +667,7 @@ DWORD KZMemoryGetAllocState(const void* data) { return data ? HeaderOf(data)->in
 
 const char* KZMemoryGetInfo(const void* data) {
   if (data == nullptr) return nullptr;
-  std::lock_guard<SpinLock> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_registry_lock);
   return FormatOrigin(HeaderOf(data));
 }
 

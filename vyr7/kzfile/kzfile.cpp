@@ -156,13 +156,21 @@ DWORD KZFileBufferRead(__KZZGA* archive, const char* name, unsigned char** buffe
     KZCloseFile(handle);
     return 0;
   }
-  // One byte more than the file, left zero: a terminator for text readers.
-  auto* data = static_cast<unsigned char*>(KZMalloc(size + 1, 1, 1, __FILE__, __LINE__, "KZFileBufferRead"));
-  if (data == nullptr) {
-    KZCloseFile(handle);
-    return 0;
+  // One byte more than the file, left zero: a terminator for text readers. An archive
+  // member's own block is made that way, so it is handed over instead of copied.
+  unsigned char* data;
+  DWORD read = size;
+  if (IsMember(handle)) {
+    data = handle->data;
+    handle->data = nullptr;
+  } else {
+    data = static_cast<unsigned char*>(KZMalloc(size + 1, 1, 1, __FILE__, __LINE__, "KZFileBufferRead"));
+    if (data == nullptr) {
+      KZCloseFile(handle);
+      return 0;
+    }
+    read = KZFileRead(handle, data, size);
   }
-  DWORD read = KZFileRead(handle, data, size);
   KZCloseFile(handle);
   if (buffer != nullptr) {
     *buffer = data;

@@ -3,9 +3,11 @@
 // can hold, and names and the directory text stay inside their fields.
 #include "kzzga.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -109,27 +111,59 @@ __KZFILEHANDLE* FreeSlot(__KZZGA* archive) {
   return nullptr;
 }
 
+// Every member records its uncompressed size, so a whole-buffer decoder fits: each
+// thread keeps one for all its reads.
+libdeflate_decompressor* ThreadDecompressor() {
+  struct Release {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+  };
+  thread_local std::unique_ptr<libdeflate_decompressor, Release> decompressor(libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
+// The stored stream is only needed while it is inflated: one buffer per thread serves
+// every read, so a read does not allocate and clear a block for it.
+std::vector<unsigned char>& ThreadStreamBuffer() {
+  thread_local std::vector<unsigned char> buffer;
+  return buffer;
+}
+
+// Inflates one zlib stream into `out`. As zlib's uncompress: the stream must end
+// within `capacity` bytes of output (it may give fewer) and bytes after it are ignored.
+bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity,
+                   DWORD* length) {
+  libdeflate_decompressor* decompressor = ThreadDecompressor();
+  size_t produced = 0;
+  if (decompressor == nullptr ||
+      libdeflate_zlib_decompress(decompressor, stored, stored_size, out, capacity, &produced) != LIBDEFLATE_SUCCESS)
+    return false;
+  *length = static_cast<DWORD>(produced);
+  return true;
+}
+
 // Reads and inflates a listed file into `slot`; sets the error code on failure.
 bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* slot) {
   DWORD data_offset = record->entry_offset + KZ_ZGA_ENTRY_SIZE;
   uint64_t data_end = static_cast<uint64_t>(data_offset) + record->stored_size;
-  bool plausible = data_end <= archive->file_size &&
+  bool plausible = data_end <= archive->file_size && record->uncompressed_size < 0xFFFFFFFFu &&
                    record->uncompressed_size <= record->stored_size * kLargestDeflateRatio + 1024;
   if (!plausible) {
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
   }
-  auto* stored = static_cast<unsigned char*>(KZ_MALLOC(record->stored_size, 1));
-  if (stored == nullptr) return false;
-  auto* data = static_cast<unsigned char*>(KZ_MALLOC(record->uncompressed_size, 1));
-  if (data == nullptr) {
-    KZFree(stored);
+  std::vector<unsigned char>& stored = ThreadStreamBuffer();
+  try {
+    stored.resize(record->stored_size);
+  } catch (const std::bad_alloc&) {
+    KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return false;
   }
-  uLongf length = record->uncompressed_size;
-  bool inflated = ReadAt(archive, data_offset, stored, record->stored_size) &&
-                  uncompress(data, &length, stored, record->stored_size) == Z_OK;
-  KZFree(stored);
+  // One zero byte more than the data: KZFileBufferRead hands this block out as it is.
+  auto* data = static_cast<unsigned char*>(KZ_MALLOC(record->uncompressed_size + 1, 1));
+  if (data == nullptr) return false;
+  DWORD length = 0;
+  bool inflated = ReadAt(archive, data_offset, stored.data(), record->stored_size) &&
+                  InflateMember(stored.data(), record->stored_size, data, record->uncompressed_size, &length);
   if (!inflated) {
     KZFree(data);
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
@@ -138,8 +172,8 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
   slot->type = record->type;
   memcpy(slot->name, record->name, KZ_FILE_NAME_SIZE);
   slot->stored_size = record->stored_size;
-  slot->uncompressed_size = static_cast<DWORD>(length);
-  slot->data_size = static_cast<DWORD>(length);
+  slot->uncompressed_size = length;
+  slot->data_size = length;
   slot->data = data;
   return true;
 }

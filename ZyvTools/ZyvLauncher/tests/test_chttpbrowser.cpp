@@ -1,6 +1,7 @@
 // The downloader against the loopback test server: replies of every shape, requests
 // that fail or stall, one request at a time, redirects, and HTTPS verification. The
-// tests poll the busy flag as the dialogs' timers do.
+// tests poll the busy flag as the dialogs' timers do, running the calls posted to the
+// thread between polls as the dialogs' message loop does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "chttpbrowser.h"
 #include "httptestserver.h"
+#include "inet/bxinet.h"
 #include "testcertificate.h"
 
 namespace {
@@ -29,12 +31,14 @@ class HttpBrowserTest : public ::testing::Test {
     browser_ = CHTTPBrowser::GetSingleton();
     ASSERT_NE(browser_, nullptr);
     ASSERT_EQ(browser_->IsBusy(), 0);
-    browser_->SetTransferOptions(Options(""));
+    BxInetSetOptions(Options(""));
   }
 
-  static HttpTransferOptions Options(const std::string& ca_file) {
-    HttpTransferOptions options;
-    options.nConnectTimeoutMs = 5000;
+  static BxInetOptions Options(const std::string& ca_file) {
+    BxInetOptions options;
+    // A second's stall ends a request; a connect may take a minute, so anything that
+    // ends within half of that did not wait for a time-out, however busy the machine.
+    options.nConnectTimeoutMs = 60000;
     options.nStallTimeoutSeconds = 1;
     options.strCaFile = ca_file;
     return options;
@@ -42,8 +46,10 @@ class HttpBrowserTest : public ::testing::Test {
 
   // Polls until the downloader is idle, as a window timer would.
   void WaitUntilIdle() {
-    Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
-    while (browser_->IsBusy() && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Clock::time_point give_up = Clock::now() + std::chrono::seconds(120);
+    while (browser_->IsBusy() && Clock::now() < give_up) {
+      if (BxRunThreadCalls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_EQ(browser_->IsBusy(), 0) << "the request never ended";
   }
 
@@ -177,7 +183,7 @@ TEST_F(HttpBrowserTest, ARequestWithoutAnAnswerEndsWithAnEmptyReply) {
     EXPECT_EQ(reply.body, "");
     EXPECT_EQ(reply.length, 1);
     EXPECT_EQ(reply.expected, 0);
-    EXPECT_LT(reply.seconds, 5.0);
+    EXPECT_LT(reply.seconds, 30.0) << "no time-out was waited for";
   }
 }
 
@@ -206,7 +212,7 @@ TEST_F(HttpBrowserTest, AStalledServerIsGivenUpAfterTheTimeOut) {
     // The speed is averaged over the last few seconds, so a stall after data is
     // noticed a little later than one before it.
     EXPECT_GE(reply.seconds, 0.9);
-    EXPECT_LT(reply.seconds, 15.0);
+    EXPECT_LT(reply.seconds, 30.0) << "the stall time-out ended it, not the connect time-out";
   }
 }
 
@@ -234,7 +240,7 @@ TEST_F(HttpBrowserTest, FollowsRedirectsButNeverFromHttpsToPlainHttp) {
   TestCertificate certificate;
   HttpTestServer secure(certificate);
   HttpTestServer plain;
-  browser_->SetTransferOptions(Options(certificate.CertificateFile()));
+  BxInetSetOptions(Options(certificate.CertificateFile()));
   auto redirect = [](const std::string& location) {
     HttpTestReply reply = HttpTestReply::Text("moved", 302, "Found");
     reply.headers.emplace_back("Location", location);
@@ -268,7 +274,7 @@ TEST_F(HttpBrowserTest, HttpsNeedsATrustedCertificateForTheHost) {
     SCOPED_TRACE(c.name);
     HttpTestServer server(c.served);
     server.SetReply("/wendral1/LauncherLogin.aspx", HttpTestReply::Text("secure reply"));
-    browser_->SetTransferOptions(Options(c.trusted));
+    BxInetSetOptions(Options(c.trusted));
     Reply reply = Fetch(server.Url("/wendral1/LauncherLogin.aspx?pwd=s3cretPass"));
     EXPECT_EQ(reply.body, c.body);
     // A refused certificate ends the connection before the request is sent.
@@ -297,13 +303,20 @@ class HttpTransferTest : public ::testing::Test {
     g_received.clear();
     g_abort_at_data = -1;
   }
+  static bool Ended() { return !g_steps.empty() && g_steps.back().nKind == HTTP_PROGRESS_END; }
   static void Run(const std::string& url, long stall_seconds) {
-    HttpTransferOptions options;
+    BxInetOptions options;
     options.nStallTimeoutSeconds = stall_seconds;
-    HttpTransfer transfer(HttpRequest{url, &RecordStep, 7}, options);
-    ASSERT_TRUE(transfer.Start());
-    Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
-    while (!transfer.Deliver() && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    BxInetSetOptions(options);
+    HttpRequest request{sizeof(HttpRequest), nullptr, url.c_str(), &RecordStep, 7};
+    CUrlmonCallback* callback = BindHttpRequest(request);
+    ASSERT_NE(callback, nullptr);
+    Clock::time_point give_up = Clock::now() + std::chrono::seconds(180);
+    while (!Ended() && Clock::now() < give_up) {
+      if (BxRunThreadCalls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    callback->Release();
+    ASSERT_TRUE(Ended()) << "the request never ended";
   }
 };
 
@@ -319,7 +332,7 @@ TEST_F(HttpTransferTest, StepsComeAsBeginThenDataInOrderThenEnd) {
   EXPECT_EQ(g_steps.front().nKind, HTTP_PROGRESS_BEGIN);
   EXPECT_EQ(g_steps.front().nContentLength, 13);
   EXPECT_EQ(g_steps.back().nKind, HTTP_PROGRESS_END);
-  EXPECT_EQ(g_steps.back().nResult, 0);
+  EXPECT_EQ(g_steps.back().nResult, S_OK);
   int offset = 0;
   for (size_t i = 1; i + 1 < g_steps.size(); ++i) {
     EXPECT_EQ(g_steps[i].nKind, HTTP_PROGRESS_DATA);
@@ -327,7 +340,10 @@ TEST_F(HttpTransferTest, StepsComeAsBeginThenDataInOrderThenEnd) {
     offset += g_steps[i].nLength;
   }
   EXPECT_EQ(g_received, "one,two,three");
-  for (const HttpProgress& step : g_steps) EXPECT_EQ(step.nTag, 7);
+  for (const HttpProgress& step : g_steps) {
+    EXPECT_EQ(step.nTag, 7);
+    EXPECT_EQ(step.nSize, static_cast<int>(sizeof(HttpProgress)));
+  }
 }
 
 TEST_F(HttpTransferTest, ACompletionFunctionCanAbortTheTransfer) {
@@ -338,14 +354,26 @@ TEST_F(HttpTransferTest, ACompletionFunctionCanAbortTheTransfer) {
   server.SetReply("/abort", reply);
   g_abort_at_data = 1;
   Clock::time_point start = Clock::now();
-  Run(server.Url("/abort"), 20);
+  Run(server.Url("/abort"), 120);
 
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60.0) << "ended before the time-out";
   ASSERT_EQ(g_steps.size(), 3u);
   EXPECT_EQ(g_steps[1].nKind, HTTP_PROGRESS_DATA);
   EXPECT_EQ(g_steps[2].nKind, HTTP_PROGRESS_END);
-  EXPECT_NE(g_steps[2].nResult, 0);
+  EXPECT_EQ(g_steps[2].nResult, E_ABORT);
   EXPECT_EQ(g_received, "first");
+}
+
+// ---- start-up ----
+
+TEST(HttpBrowserStartUp, EndsTheProcessWhenTheComponentLibraryCannotStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BxInetTestFailNextCoInitialize(E_OUTOFMEMORY);
+        CHTTPBrowser another;
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

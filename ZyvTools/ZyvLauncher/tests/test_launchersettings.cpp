@@ -49,12 +49,14 @@ TEST_F(LauncherSettingsTest, ReadsEverySettingFromTheFile) {
       "  accountserver=https://account.example.net  \n"
       "\n"
       "LoginPage = Login_2\n"
-      "ProfilePage=Char-Profile.v2\n");
+      "ProfilePage=Char-Profile.v2\n"
+      "TrustedCertificates = /srv/brallox/ca.pem\n");
   LauncherSettings settings;
   ASSERT_TRUE(settings.Load(path_.c_str()));
   EXPECT_EQ(settings.GetFileUrl("/Brallox/corefiles1.asp"), "https://files.example.net:8081/Brallox/corefiles1.asp");
   EXPECT_EQ(settings.GetLoginPageUrl(), "https://account.example.net/wendral1/Login_2.aspx");
   EXPECT_EQ(settings.GetProfilePageUrl(), "https://account.example.net/wendral1/Char-Profile.v2.aspx");
+  EXPECT_EQ(settings.GetTrustedCertificates(), "/srv/brallox/ca.pem");
 }
 
 TEST_F(LauncherSettingsTest, RefusedValuesKeepTheValueBefore) {
@@ -68,6 +70,7 @@ TEST_F(LauncherSettingsTest, RefusedValuesKeepTheValueBefore) {
       "FileServer = http://files example",
       "LoginPage = ../admin",
       "ProfilePage =",
+      "TrustedCertificates = ca.pem",
       "Colour = blue",
       "no equals sign",
   };
@@ -81,6 +84,7 @@ TEST_F(LauncherSettingsTest, RefusedValuesKeepTheValueBefore) {
     EXPECT_EQ(settings.GetAccountServer(), defaults.GetAccountServer());
     EXPECT_EQ(settings.GetLoginPage(), defaults.GetLoginPage());
     EXPECT_EQ(settings.GetProfilePage(), defaults.GetProfilePage());
+    EXPECT_EQ(settings.GetTrustedCertificates(), "");
   }
 }
 

@@ -99,6 +99,11 @@ class DrawingStates {
     device_->GetVertexDeclaration(&declaration_);
     device_->GetFVF(&fvf_);
     device_->SetFVF(kFontFvf);
+    // Text is drawn by the fixed stages, whatever shaders the caller had bound.
+    device_->GetVertexShader(&vertex_shader_);
+    device_->GetPixelShader(&pixel_shader_);
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
   }
 
   ~DrawingStates() {
@@ -114,6 +119,10 @@ class DrawingStates {
     } else if (fvf_ != 0) {
       device_->SetFVF(fvf_);
     }
+    device_->SetVertexShader(vertex_shader_);
+    device_->SetPixelShader(pixel_shader_);
+    if (vertex_shader_ != nullptr) vertex_shader_->Release();
+    if (pixel_shader_ != nullptr) pixel_shader_->Release();
   }
 
   DrawingStates(const DrawingStates&) = delete;
@@ -127,6 +136,8 @@ class DrawingStates {
   IDirect3DBaseTexture9* texture_ = nullptr;
   IDirect3DVertexDeclaration9* declaration_ = nullptr;
   DWORD fvf_ = 0;
+  IDirect3DVertexShader9* vertex_shader_ = nullptr;
+  IDirect3DPixelShader9* pixel_shader_ = nullptr;
 };
 
 // Keeps the part of a quad inside the clip rectangle's pixels, its texture coordinates

@@ -73,6 +73,15 @@ class PipelineState {
 
   // Brings GL up to date for drawing geometry of `layout`.
   void Apply(const VertexLayout& layout);
+  // Puts a shader program in use in place of the one Apply chose.
+  void UseProgram(GLuint program);
+  // The vertex shader placing pre-transformed vertices, for programs that pair it
+  // with a pixel shader; they load its placement with PlacePretransformed, giving the
+  // locations of their "pixel_to_clip" and "depth_to_clip" (the program in use).
+  GLuint pretransformed_shader() const { return pretransformed_shader_; }
+  void PlacePretransformed(GLint pixel_to_clip, GLint depth_to_clip) const;
+  // A pixel shader samples every stage's texture, whatever the stage operations.
+  void SetShaderSampling(bool on);
   // GL's depth write mask was changed behind Apply's back (by a clear).
   void ForgetDepthMask() {
     dirty_ |= kRaster;
@@ -106,6 +115,7 @@ class PipelineState {
     std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStages> stage_states{};
     std::array<std::array<DWORD, kSamplerStateCount>, kSamplers> sampler_states{};
     std::array<TextureStorage*, kTextureStages> textures{};
+    bool shader_sampling = false;
     bool valid = false;
   };
   // States set and set back between two draws need nothing sent: the dirty groups
@@ -144,6 +154,14 @@ class PipelineState {
   D3DMATERIAL9 material_{};
   std::map<DWORD, Light> lights_;
   std::array<TextureStorage*, kTextureStages> textures_{};
+  // What each texture unit was last given, so a draw that changes only a texture sets
+  // only the binding. Unit state changes only here; invalid (empty) until first set.
+  struct UnitState {
+    GLenum target = 0;      // enabled target; 0 while the unit is off
+    DWORD combine[7] = {};  // colour op and arguments, alpha op and arguments, factor
+    bool valid = false;
+  };
+  std::array<UnitState, kTextureStages> units_{};
 
   DWORD dirty_ = kAll;
   Applied applied_;
@@ -153,9 +171,11 @@ class PipelineState {
   bool points_pretransformed_ = false;
   GLuint missing_texture_ = 0;  // opaque black, what a stage without a texture reads
   GLfloat max_anisotropy_ = 1.0f;
-  bool program_active_ = false;
+  GLuint program_in_use_ = 0;
+  bool shader_sampling_ = false;
   bool program_viewport_current_ = false;
   GLuint program_ = 0;
+  GLuint pretransformed_shader_ = 0;
   GLint pixel_to_clip_ = -1;
   GLint depth_to_clip_ = -1;
 };

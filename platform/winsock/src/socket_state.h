@@ -11,6 +11,13 @@
 // sleeps, which is the case while a stream of receives keeps completing at once.
 #pragma once
 
+// The system's socket declarations come before <winsock2.h>, which then uses them.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -50,6 +57,8 @@ struct SocketObject {
   // Overlapped sends waiting for room in the kernel's buffer, oldest first; they go out
   // in this order, before any later send.
   std::deque<PendingSend> sends;
+  // Set through ioctlsocket(FIONBIO): sends without an OVERLAPPED record never wait.
+  std::atomic<bool> non_blocking{false};
 };
 
 using SocketRef = std::shared_ptr<SocketObject>;

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "log_capture.h"
 #include "kz.h"
 
@@ -157,29 +156,17 @@ struct ExitResult {
 
 // Runs the leaking helper program with the headless switch on and collects what it wrote.
 ExitResult RunLeakingProgram(const char* argument) {
-  int pipe_ends[2];
-  EXPECT_EQ(pipe(pipe_ends), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    dup2(pipe_ends[1], STDERR_FILENO);
-    close(pipe_ends[0]);
-    setenv("KZ_HEADLESS", "1", 1);
-    // The leak is the point: a sanitizer's own leak check must not end the program.
-    const char* sanitizer = getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
-    execl(KZ_LEAK_ON_EXIT, KZ_LEAK_ON_EXIT, argument, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  std::string output;
-  char buffer[512];
-  ssize_t count;
-  while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) output.append(buffer, static_cast<size_t>(count));
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  ChildOutcome outcome = RunInChild(
+      [argument] {
+        setenv("KZ_HEADLESS", "1", 1);
+        // The leak is the point: a sanitizer's own leak check must not end the program.
+        const char* sanitizer = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
+        execl(KZ_LEAK_ON_EXIT, KZ_LEAK_ON_EXIT, argument, static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      true);
+  return {WIFEXITED(outcome.status) ? WEXITSTATUS(outcome.status) : -1, outcome.output};
 }
 
 // The report runs after the thread's own objects are gone; a text converted before it
@@ -275,6 +262,37 @@ TEST_F(Memory, ThreadsAllocateAndFreeConcurrently) {
   LogCapture output;
   KZ_shedmemory_Close();
   EXPECT_EQ(output.Text(), "");
+}
+
+TEST_F(Memory, BlocksCrossThreadsAndOutliveTheirThread) {
+  KZTurnShedMemory(1);
+  DWORD used_before = KZMemoryGetUsedSize();
+  std::vector<void*> blocks;
+  // Made by a thread that ends, freed here; and made here, freed by a running thread.
+  std::thread([&blocks] {
+    for (int i = 0; i < 3; ++i) blocks.push_back(KZMalloc(1, 10, 1, "worker.cpp", i, "w"));
+  }).join();
+  void* mine = KZMalloc(1, 20, 1, "main.cpp", 7, "m");
+  void* given_away = KZMalloc(1, 30, 1, "main.cpp", 8, "m");
+  std::thread([given_away] { KZFree(given_away); }).join();
+  KZFree(blocks[1]);
+  EXPECT_EQ(KZMemoryGetUsedSize(), used_before + 2 * (10 + kHeader) + 20 + kHeader);
+
+  // Each thread's blocks are listed in the order it made them; ids order the threads.
+  LogCapture output;
+  KZ_shedmemory_Close();
+  std::string report = output.Text();
+  size_t first = report.find("] worker.cpp(0) - w (Size: 290+280)\n");
+  size_t second = report.find("] worker.cpp(2) - w (Size: 290+280)\n");
+  EXPECT_NE(first, std::string::npos) << report;
+  EXPECT_NE(second, std::string::npos) << report;
+  EXPECT_LT(first, second) << report;
+  EXPECT_NE(report.find("] main.cpp(7) - m (Size: 300+280)\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("worker.cpp(1)"), std::string::npos) << report;
+  EXPECT_EQ(report.find("main.cpp(8)"), std::string::npos) << report;
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;
+  for (void* block : {blocks[0], blocks[2], mine}) KZFree(block);
+  EXPECT_EQ(KZMemoryGetUsedSize(), used_before);
 }
 
 TEST(Errors, CodesSplitIntoClassAndResult) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ class Archive : public ::testing::Test {
     unsigned char* data = nullptr;
     DWORD size = KZFileBufferRead(archive, name, &data);
     if (size == 0) return "<error " + std::to_string(KZErrorGetCode()) + ">";
+    EXPECT_EQ(data[size], 0) << "a whole read ends with a terminator";
     std::string text(reinterpret_cast<char*>(data), size);
     KZFileBufferRelease(data);
     return text;
@@ -173,10 +176,6 @@ TEST_F(Archive, RefusesFilesThatAreNotArchives) {
     EXPECT_EQ(KZErrorGetCode(), c.code);
     EXPECT_EQ(archive, reinterpret_cast<__KZZGA*>(0x1));
   }
-  KZErrorSetCode(0);
-  __KZZGA* archive = nullptr;
-  EXPECT_EQ(KZOpenZGA(&archive, (folder_.path() + "/missing.zga").c_str()), 0);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
 }
 
 // Damaged archives: each is the sample with some bytes changed; the reader must end
@@ -190,7 +189,7 @@ TEST_F(Archive, BrokenArchives) {
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
-    const char* open;  // the member to read
+    std::string open;  // the member to read
     std::string expected;
   };
   auto error = [](KZERRORCODE code) { return "<error " + std::to_string(code) + ">"; };
@@ -211,9 +210,12 @@ TEST_F(Archive, BrokenArchives) {
        "ten.bin", error(KZ_ERROR_DECOMPRESS)},
       {"corrupt stream", [&](std::string& b) { b[field("a.txt", kFieldNextSibling) + 6] ^= 0x55; }, "a.txt",
        error(KZ_ERROR_DECOMPRESS)},
-      {"name without terminator",
+      {"name without terminator: the walk goes past it",
        [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
        "Sub/inner.txt", "inner"},
+      {"name without terminator: it ends at its field's last byte",
+       [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
+       std::string(KZ_FILE_NAME_SIZE - 1, 'n'), "root a"},
       {"cut in the middle of the root", [&](std::string& b) { b.resize(100); }, "a.txt", error(KZ_ERROR_ARCHIVE_OPEN)},
   };
   for (const Case& c : cases) {
@@ -222,8 +224,64 @@ TEST_F(Archive, BrokenArchives) {
     c.damage(bytes);
     __KZZGA* archive = Open(bytes);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(Read(archive, c.open), c.expected);
+    EXPECT_EQ(Read(archive, c.open.c_str()), c.expected);
     EXPECT_EQ(Directory(archive), "/");
+  }
+}
+
+// What zlib's own one-call inflate makes of a member's stored stream, given the size
+// its entry records; "<fails>" when zlib refuses the stream.
+std::string ZlibInflateMember(const std::string& archive, const std::string& path) {
+  uint32_t entry = EntryOffset(archive, path);
+  uint32_t stored = ReadU32(archive, entry + kFieldStored);
+  uLongf length = ReadU32(archive, entry + kFieldUncompressed);
+  std::string out(length, '\0');
+  const auto* stream = reinterpret_cast<const Bytef*>(archive.data() + entry + KZ_ZGA_ENTRY_SIZE);
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, stream, stored) != Z_OK) return "<fails>";
+  out.resize(length);
+  return out;
+}
+
+TEST_F(Archive, MembersReadAsZlibInflatesThem) {
+  std::mt19937 random(7);
+  std::string noise(200000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  std::string text;
+  while (text.size() < 3'000'000) text += "member " + std::to_string(text.size() % 977) + " of the archive; ";
+  const std::vector<std::pair<std::string, std::string>> members = {
+      {"empty", ""}, {"one", "x"}, {"text", text}, {"noise", noise}, {"runs", std::string(1 << 20, 'r')}};
+  for (int level : {0, 1, 9}) {
+    std::vector<ZgaNode> nodes;
+    for (const auto& member : members) nodes.push_back(ZgaFile(member.first, member.second));
+    ZgaWriteOptions options;
+    options.compression_level = level;
+    std::string good = ZgaBuildArchive(nodes, options);
+    // Damage zlib tolerates and damage it refuses: both readers must agree on each.
+    std::string longer_size = good, cut_stream = good, bad_checksum = good;
+    uint32_t text_entry = EntryOffset(good, "text");
+    PutU32(longer_size, text_entry + kFieldUncompressed, static_cast<uint32_t>(text.size() + 100));
+    PutU32(cut_stream, text_entry + kFieldStored, ReadU32(good, text_entry + kFieldStored) - 1);
+    bad_checksum[text_entry + KZ_ZGA_ENTRY_SIZE + ReadU32(good, text_entry + kFieldStored) - 1] ^= 1;
+    for (const std::string* bytes : {&good, &longer_size, &cut_stream, &bad_checksum}) {
+      __KZZGA* archive = Open(*bytes);
+      for (const auto& member : members) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + member.first);
+        std::string expected = ZlibInflateMember(*bytes, member.first);
+        KZErrorSetCode(0);
+        std::string read = Read(archive, member.first.c_str());
+        if (expected == "<fails>") {
+          EXPECT_EQ(read, "<error " + std::to_string(KZ_ERROR_DECOMPRESS) + ">");
+        } else if (expected.empty()) {
+          EXPECT_EQ(read, "<error 0>") << "an empty member reads as size 0 without an error";
+        } else {
+          EXPECT_TRUE(read == expected) << "sizes " << read.size() << " and " << expected.size();
+        }
+      }
+    }
+    EXPECT_EQ(ZlibInflateMember(good, "text"), text);
+    EXPECT_EQ(ZlibInflateMember(longer_size, "text"), text);
+    EXPECT_EQ(ZlibInflateMember(cut_stream, "text"), "<fails>");
+    EXPECT_EQ(ZlibInflateMember(bad_checksum, "text"), "<fails>");
   }
 }
 
@@ -239,17 +297,42 @@ TEST_F(Archive, DirectoryTextNeverOutgrowsItsField) {
   EXPECT_EQ(Directory(archive), two_levels + "/");
 }
 
-TEST_F(Archive, ClosingWithoutAFileAndNullArguments) {
+long long AsNumber(const void* pointer) { return static_cast<long long>(reinterpret_cast<uintptr_t>(pointer)); }
+
+// Every argument the archive calls refuse: what they answer and the error code they
+// leave (a null name or archive to close answers without one).
+TEST_F(Archive, RefusedArgumentsAnswerAndSetTheirCode) {
   __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
-  EXPECT_EQ(KZCloseZGA(nullptr), 0);
-  EXPECT_EQ(KZFileExist(archive, nullptr), 0);
-  EXPECT_EQ(KZOpenFile(archive, nullptr), nullptr);
-  char name[300];
-  memset(name, 'n', sizeof(name) - 1);
-  name[sizeof(name) - 1] = '\0';
-  KZErrorSetCode(0);
-  EXPECT_EQ(KZOpenFile(archive, name), nullptr);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
+  const std::string too_long(299, 'n');
+  const std::string missing = folder_.path() + "/missing.zga";
+  __KZZGA* untouched = nullptr;
+  constexpr KZERRORCODE kUntouched = 0x7777u;
+  struct Case {
+    const char* name;
+    std::function<long long()> call;
+    long long result;
+    KZERRORCODE code;
+  };
+  const Case cases[] = {
+      {"KZCloseZGA(null)", [] { return KZCloseZGA(nullptr); }, 0, kUntouched},
+      {"KZFileExist(archive, null)", [&] { return KZFileExist(archive, nullptr); }, 0, kUntouched},
+      {"KZOpenFile(archive, null)", [&] { return AsNumber(KZOpenFile(archive, nullptr)); }, 0, kUntouched},
+      {"KZOpenFile(archive, name past the field)", [&] { return AsNumber(KZOpenFile(archive, too_long.c_str())); }, 0,
+       0x1000Cu},
+      {"KZOpenFile(archive, missing member)", [&] { return AsNumber(KZOpenFile(archive, "none.txt")); }, 0, 0x1000Cu},
+      {"KZ_zga_OpenFile(null archive)", [] { return AsNumber(KZ_zga_OpenFile(nullptr, "a.txt")); }, 0, 0x1000Fu},
+      {"KZ_zga_SetDirectory(null archive)", [] { return KZ_zga_SetDirectory(nullptr, "Sub"); }, 0, 0x1000Fu},
+      {"KZSetDirectory(archive, missing folder)", [&] { return KZSetDirectory(archive, "NoSuchFolder"); }, 0,
+       0x1000Eu},
+      {"KZOpenZGA(missing file)", [&] { return KZOpenZGA(&untouched, missing.c_str()); }, 0, 0x1000Cu},
+  };
+  for (const Case& c : cases) {
+    KZErrorSetCode(kUntouched);
+    EXPECT_EQ(c.call(), c.result) << c.name;
+    EXPECT_EQ(KZErrorGetCode(), c.code) << c.name;
+  }
+  EXPECT_EQ(untouched, nullptr);
+  EXPECT_EQ(Directory(archive), "/");
 }
 
 }  // namespace

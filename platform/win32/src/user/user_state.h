@@ -74,6 +74,9 @@ HWND TopLevelOf(HWND window);
 // flag and the IME's composition.
 LRESULT EditWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// Puts an icon made by ExtractIconA on the window; other handles change nothing.
+void ShowClassIcon(SDL_Window* window, HICON icon);
+
 // Frame sizes around the client area of a style.
 RECT NonClientInsets(DWORD style, bool menu);
 

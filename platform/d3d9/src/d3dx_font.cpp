@@ -180,15 +180,15 @@ class D3DXFont final : public ID3DXFont {
       return layout.result;
     }
     if (lost_ || layout.lines.empty()) return 0;
-    std::vector<std::vector<FontVertex>> batches;
-    BuildQuads(text, layout, *rect, format, color, &batches);
+    for (auto& batch : batches_) batch.clear();  // kept between calls: no allocation per draw
+    BuildQuads(text, layout, *rect, format, color, &batches_);
     if (!SendDirtyPages()) return 0;
     DrawingStates states(device_);
-    for (size_t page = 0; page < batches.size(); ++page) {
-      if (batches[page].empty()) continue;
+    for (size_t page = 0; page < batches_.size(); ++page) {
+      if (batches_[page].empty()) continue;
       device_->SetTexture(0, pages_[page]->texture);
-      if (FAILED(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(batches[page].size() / 3),
-                                          batches[page].data(), sizeof(FontVertex))))
+      if (FAILED(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(batches_[page].size() / 3),
+                                          batches_[page].data(), sizeof(FontVertex))))
         return 0;
     }
     return layout.result;
@@ -301,6 +301,7 @@ class D3DXFont final : public ID3DXFont {
   bool lost_ = false;
   std::vector<std::unique_ptr<AtlasPage>> pages_;
   std::unordered_map<char32_t, AtlasGlyph> glyphs_;
+  std::vector<std::vector<FontVertex>> batches_;  // the quads of each atlas page
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <urlmon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -166,9 +167,18 @@ TEST_F(MonikerTest, NotificationsComeInOrderOnTheBoundThreadOnlyWhenItPumps) {
   server.SetReply("/list", reply);
   RecordingCallback callback;
 
+  // The waker counts the news the transfer posts to this thread.
+  static std::atomic<int> posts;
+  posts = 0;
+  BxSetThreadCallWaker([] { ++posts; });
   EXPECT_EQ(Bind(server.Url("/list"), &callback), MK_S_ASYNCHRONOUS);
-  // Until the thread looks for work, the callback has heard only the bind's own steps.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // News is waiting, yet until the thread looks for work the callback has heard only
+  // the bind's own steps.
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (posts == 0 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  BxSetThreadCallWaker(nullptr);
+  ASSERT_GT(posts, 0) << "the transfer posted nothing";
   EXPECT_EQ(callback.steps, (std::vector<std::string>{"bindinfo", "start", "request"}));
   PumpUntilStopped(&callback);
 

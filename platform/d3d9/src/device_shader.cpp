@@ -56,6 +56,8 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
   auto* object = static_cast<VertexShader*>(shader);
   if (object != nullptr && &object->device() != this) return D3DERR_INVALIDCALL;
+  // Texture coordinates go by set number to a shader, by stage to the fixed stages.
+  if ((object == nullptr) != (vertex_shader_ == nullptr)) arrays_dirty_ = true;
   Rebind(vertex_shader_, object);
   return D3D_OK;
 }

@@ -290,6 +290,35 @@ TEST_F(ShaderTest, VertexShaderFeedsTheFixedFunctionPixelStage) {
   vs->Release();
 }
 
+// A vertex shader reads texture coordinates by their set, whatever set the texture
+// stages were told to read.
+TEST_F(ShaderTest, VertexShaderReadsCoordinateSetsByNumber) {
+  Compiled compiled;
+  Compile("struct Out { float4 p : POSITION; float4 c : COLOR0; };\n"
+          "Out vsmain(float3 p : POSITION, float2 a : TEXCOORD0, float2 b : TEXCOORD1) {\n"
+          "  Out o; o.p = float4(p, 1); o.c = float4(b.x, a.x, 0, 1); return o; }\n",
+          "vs_2_0", &compiled);
+  ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
+  IDirect3DVertexShader9* vs = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(compiled.tokens(), &vs), D3D_OK);
+  struct TwoSetVertex {
+    float x, y, z;
+    float u0, v0, u1, v1;
+  };
+  std::vector<TwoSetVertex> quad;
+  for (const ClipVertex& corner : FullQuad()) quad.push_back({corner.x, corner.y, corner.z, 0, 0, 1, 0});
+  device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  device_->SetVertexShader(vs);
+  device_->SetFVF(D3DFVF_XYZ | D3DFVF_TEX2);
+  ClearTo(kBlack);
+  device_->BeginScene();
+  EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(TwoSetVertex)), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(Pixel(20, 20), kRed);
+  device_->SetVertexShader(nullptr);
+  vs->Release();
+}
+
 // A pixel shader alone over pre-transformed vertices: they land on the same pixels
 // as without it, their colour reaching the shader.
 TEST_F(ShaderTest, PixelShaderOverPretransformedVertices) {

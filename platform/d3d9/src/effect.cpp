@@ -38,8 +38,7 @@ Effect::~Effect() {
     if (program.shader != nullptr) program.shader->Release();
     if (program.table != nullptr) program.table->Release();
   }
-  if (saved_.vertex_shader != nullptr) saved_.vertex_shader->Release();
-  if (saved_.pixel_shader != nullptr) saved_.pixel_shader->Release();
+  ReleaseSavedState();
   device_->Release();
 }
 
@@ -294,23 +293,32 @@ HRESULT Effect::OnResetDevice() {
   return D3D_OK;
 }
 
+void Effect::SaveSampler(DWORD stage, D3DSAMPLERSTATETYPE state) {
+  DWORD value = 0;
+  if (SUCCEEDED(device_->GetSamplerState(stage, state, &value))) saved_.sampler_states.push_back({stage, state, value});
+}
+
+void Effect::SaveTexture(DWORD stage) {
+  IDirect3DBaseTexture9* texture = nullptr;
+  if (SUCCEEDED(device_->GetTexture(stage, &texture))) saved_.textures.push_back({stage, texture});
+}
+
+// What the technique's passes and the samplers may change.
 void Effect::SaveState() {
-  saved_ = SavedState{};
+  ReleaseSavedState();
   for (const Pass& pass : technique_->passes) {
     for (const RenderStateSetting& setting : pass.render_states) {
       DWORD value = 0;
       if (SUCCEEDED(device_->GetRenderState(setting.state, &value)))
         saved_.render_states.push_back({setting.state, value});
     }
-    auto save_sampler = [this](DWORD stage, D3DSAMPLERSTATETYPE state) {
-      DWORD value = 0;
-      if (SUCCEEDED(device_->GetSamplerState(stage, state, &value)))
-        saved_.sampler_states.push_back({stage, state, value});
-    };
-    for (const SamplerStateSetting& setting : pass.sampler_states) save_sampler(setting.stage, setting.state);
-    for (const auto& settings : sampler_settings_)
-      for (const SamplerStateSetting& setting : settings) save_sampler(setting.stage, setting.state);
+    for (const SamplerStateSetting& setting : pass.sampler_states) SaveSampler(setting.stage, setting.state);
+    for (const TextureSetting& setting : pass.textures) SaveTexture(setting.stage);
   }
+  for (const auto& settings : sampler_settings_)
+    for (const SamplerStateSetting& setting : settings) SaveSampler(setting.stage, setting.state);
+  for (const auto& settings : sampler_textures_)
+    for (const TextureSetting& setting : settings) SaveTexture(setting.stage);
   device_->GetVertexShader(&saved_.vertex_shader);
   device_->GetPixelShader(&saved_.pixel_shader);
 }
@@ -321,8 +329,15 @@ void Effect::RestoreState() {
     device_->SetRenderState(it->state, it->value);
   for (auto it = saved_.sampler_states.rbegin(); it != saved_.sampler_states.rend(); ++it)
     device_->SetSamplerState(it->stage, it->state, it->value);
+  for (auto it = saved_.textures.rbegin(); it != saved_.textures.rend(); ++it) device_->SetTexture(it->first, it->second);
   device_->SetVertexShader(saved_.vertex_shader);
   device_->SetPixelShader(saved_.pixel_shader);
+  ReleaseSavedState();
+}
+
+void Effect::ReleaseSavedState() {
+  for (const auto& entry : saved_.textures)
+    if (entry.second != nullptr) entry.second->Release();
   if (saved_.vertex_shader != nullptr) saved_.vertex_shader->Release();
   if (saved_.pixel_shader != nullptr) saved_.pixel_shader->Release();
   saved_ = SavedState{};

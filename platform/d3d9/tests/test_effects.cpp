@@ -244,6 +244,9 @@ float4 psmain(float2 uv : TEXCOORD0) : COLOR { return tex2D(sColor, uv); }
   ASSERT_EQ(Create(text + kPassThroughTechnique, &messages), D3D_OK) << messages;
   EXPECT_EQ(effect_->SetTexture("tColor", MakeTexture({kRed, kGreen})), D3D_OK);
   EXPECT_EQ(effect_->SetFloat("tColor", 1.0f), D3DERR_INVALIDCALL);
+  IDirect3DTexture9* before = MakeTexture({kBlue});
+  device_->SetTexture(0, before);
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
   ClearTo(kBlack);
   DrawPasses(FullQuad(), kClipFvf, D3DXFX_DONOTSAVESTATE);
   EXPECT_EQ(Pixel(10, 20), kRed);
@@ -251,6 +254,18 @@ float4 psmain(float2 uv : TEXCOORD0) : COLOR { return tex2D(sColor, uv); }
   DWORD filter = 0;
   device_->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
   EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_POINT));
+
+  // Saved and put back: the stage's texture and filter as they were.
+  device_->SetTexture(0, before);
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  DrawPasses(FullQuad(), kClipFvf);
+  IDirect3DBaseTexture9* after = nullptr;
+  device_->GetTexture(0, &after);
+  EXPECT_EQ(after, before);
+  if (after != nullptr) after->Release();
+  device_->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
+  EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_LINEAR));
+  device_->SetTexture(0, nullptr);
 }
 
 TEST_F(EffectTest, EndPutsBackTheStatesThePassesSet) {

@@ -53,7 +53,8 @@ bool Effect::Build(const EffectSource& source, std::string* messages) {
     auto parameter = std::make_unique<Parameter>();
     parameter->description = description;
     if (description.kind == ParameterKind::kNumeric) {
-      parameter->values = description.has_defaults ? description.defaults : std::vector<float>(description.value_count());
+      parameter->values =
+          description.has_defaults ? description.defaults : std::vector<float>(description.value_count());
     }
     parameters_.push_back(std::move(parameter));
   }
@@ -329,7 +330,8 @@ void Effect::RestoreState() {
     device_->SetRenderState(it->state, it->value);
   for (auto it = saved_.sampler_states.rbegin(); it != saved_.sampler_states.rend(); ++it)
     device_->SetSamplerState(it->stage, it->state, it->value);
-  for (auto it = saved_.textures.rbegin(); it != saved_.textures.rend(); ++it) device_->SetTexture(it->first, it->second);
+  for (auto it = saved_.textures.rbegin(); it != saved_.textures.rend(); ++it)
+    device_->SetTexture(it->first, it->second);
   device_->SetVertexShader(saved_.vertex_shader);
   device_->SetPixelShader(saved_.pixel_shader);
   ReleaseSavedState();
@@ -356,9 +358,8 @@ void Effect::ApplyPass(const Pass& pass) {
     if (pass.vertex_program >= 0) ApplySamplers(programs_[pass.vertex_program]);
   }
   if (pass.sets_pixel_shader) {
-    device_->SetPixelShader(pass.pixel_program >= 0
-                                ? static_cast<IDirect3DPixelShader9*>(programs_[pass.pixel_program].shader)
-                                : nullptr);
+    device_->SetPixelShader(
+        pass.pixel_program >= 0 ? static_cast<IDirect3DPixelShader9*>(programs_[pass.pixel_program].shader) : nullptr);
     if (pass.pixel_program >= 0) ApplySamplers(programs_[pass.pixel_program]);
   }
 }
@@ -411,8 +412,8 @@ HRESULT Effect::SetValue(D3DXHANDLE handle, LPCVOID data, UINT bytes) {
     } else {
       INT value = 0;
       std::memcpy(&value, item, 4);
-      values[i] = parameter->description.type == ConstantType::kBool ? (value != 0 ? 1.0f : 0.0f)
-                                                                       : static_cast<float>(value);
+      values[i] =
+          parameter->description.type == ConstantType::kBool ? (value != 0 ? 1.0f : 0.0f) : static_cast<float>(value);
     }
   }
   return Store(handle, values);

@@ -68,7 +68,8 @@ class Tokenizer {
         token.kind = Token::Kind::kIdentifier;
         while (position_ < length_ && IsIdentifierPart(text_[position_])) ++position_;
       } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                 (c == '.' && position_ + 1 < length_ && std::isdigit(static_cast<unsigned char>(text_[position_ + 1])))) {
+                 (c == '.' && position_ + 1 < length_ &&
+                  std::isdigit(static_cast<unsigned char>(text_[position_ + 1])))) {
         token.kind = Token::Kind::kNumber;
         SkipNumber();
       } else if (c == '"') {
@@ -128,7 +129,8 @@ class Tokenizer {
                      (text_[position_ + 1] == 'x' || text_[position_ + 1] == 'X');
     while (position_ < length_) {
       const char c = text_[position_];
-      const bool exponent_sign = !hex && (c == '+' || c == '-') && (text_[position_ - 1] == 'e' || text_[position_ - 1] == 'E');
+      const bool exponent_sign =
+          !hex && (c == '+' || c == '-') && (text_[position_ - 1] == 'e' || text_[position_ - 1] == 'E');
       if (!IsIdentifierPart(c) && c != '.' && !exponent_sign) break;
       ++position_;
     }
@@ -158,7 +160,7 @@ bool NumericType(const std::string& name, ConstantType* type, UINT* rows, UINT* 
     const char* base;
     ConstantType type;
   } kBases[] = {{"float", ConstantType::kFloat}, {"half", ConstantType::kFloat}, {"double", ConstantType::kFloat},
-                {"int", ConstantType::kInt},     {"uint", ConstantType::kInt}, {"bool", ConstantType::kBool}};
+                {"int", ConstantType::kInt},     {"uint", ConstantType::kInt},   {"bool", ConstantType::kBool}};
   if (name == "matrix" || name == "vector") {
     *type = ConstantType::kFloat;
     *rows = name == "matrix" ? 4 : 1;
@@ -317,7 +319,7 @@ class Parser {
   bool ParseDeclaration(SyntaxError* error) {
     const size_t start = Peek().begin;
     bool constant = false;
-    static const char* const kModifiers[] = {"static", "const",        "uniform", "extern", "shared",
+    static const char* const kModifiers[] = {"static",   "const",     "uniform",      "extern", "shared",
                                              "volatile", "row_major", "column_major", "inline"};
     while (IsIdentifier(Peek())) {
       const Token& token = Peek();
@@ -426,11 +428,13 @@ class Parser {
       if (!SkipAnnotations(error)) return false;
       Cut(begin, tokens_[index_ - 1].end);
     }
-    if (parameter->kind == ParameterKind::kSampler && !explicit_stage_) pending_registers_.push_back({*end, source_->parameters.size()});
+    if (parameter->kind == ParameterKind::kSampler && !explicit_stage_)
+      pending_registers_.push_back({*end, source_->parameters.size()});
     explicit_stage_ = false;
     if (!Is(Peek(), "=")) return true;
     const size_t begin = Next().begin;
-    bool parsed = Is(Peek(), "sampler_state") ? ParseSamplerState(parameter, error) : ParseInitializer(parameter, error);
+    bool parsed =
+        Is(Peek(), "sampler_state") ? ParseSamplerState(parameter, error) : ParseInitializer(parameter, error);
     if (!parsed) return false;
     Cut(begin, tokens_[index_ - 1].end);
     return true;
@@ -442,8 +446,9 @@ class Parser {
     std::string slot;
     if (!ExpectIdentifier(&slot, error) || !Expect(")", error)) return false;
     if (parameter->kind != ParameterKind::kSampler) return true;
-    const bool valid = slot.size() >= 2 && (slot[0] == 's' || slot[0] == 'S') &&
-                       std::all_of(slot.begin() + 1, slot.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    const bool valid =
+        slot.size() >= 2 && (slot[0] == 's' || slot[0] == 'S') &&
+        std::all_of(slot.begin() + 1, slot.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     const unsigned long stage = valid ? std::strtoul(slot.c_str() + 1, nullptr, 10) : kSamplerStages;
     if (stage >= kSamplerStages) return Fail(error, "sampler register '" + slot + "' out of range");
     parameter->stage = static_cast<UINT>(stage);
@@ -518,7 +523,8 @@ class Parser {
 
   bool ParseSamplerState(EffectParameter* parameter, SyntaxError* error) {
     Next();
-    if (parameter->kind != ParameterKind::kSampler) return Fail(error, "sampler_state for a parameter that is no sampler");
+    if (parameter->kind != ParameterKind::kSampler)
+      return Fail(error, "sampler_state for a parameter that is no sampler");
     if (!Expect("{", error)) return false;
     return ParseAssignments(&parameter->sampler_states, false, error);
   }

@@ -19,11 +19,11 @@ struct Profile {
   ShaderStage stage;
 };
 constexpr Profile kProfiles[] = {
-    {"vs_1_1", ShaderStage::kVertex}, {"vs_2_0", ShaderStage::kVertex}, {"vs_2_a", ShaderStage::kVertex},
+    {"vs_1_1", ShaderStage::kVertex},  {"vs_2_0", ShaderStage::kVertex}, {"vs_2_a", ShaderStage::kVertex},
     {"vs_2_sw", ShaderStage::kVertex}, {"vs_3_0", ShaderStage::kVertex}, {"vs_3_sw", ShaderStage::kVertex},
-    {"ps_1_1", ShaderStage::kPixel},  {"ps_1_2", ShaderStage::kPixel},  {"ps_1_3", ShaderStage::kPixel},
-    {"ps_1_4", ShaderStage::kPixel},  {"ps_2_0", ShaderStage::kPixel},  {"ps_2_a", ShaderStage::kPixel},
-    {"ps_2_b", ShaderStage::kPixel},  {"ps_2_sw", ShaderStage::kPixel}, {"ps_3_0", ShaderStage::kPixel},
+    {"ps_1_1", ShaderStage::kPixel},   {"ps_1_2", ShaderStage::kPixel},  {"ps_1_3", ShaderStage::kPixel},
+    {"ps_1_4", ShaderStage::kPixel},   {"ps_2_0", ShaderStage::kPixel},  {"ps_2_a", ShaderStage::kPixel},
+    {"ps_2_b", ShaderStage::kPixel},   {"ps_2_sw", ShaderStage::kPixel}, {"ps_3_0", ShaderStage::kPixel},
     {"ps_3_sw", ShaderStage::kPixel},
 };
 
@@ -149,8 +149,8 @@ class Compiler {
     shader.setEnvTargetHlslFunctionality1();  // keeps the semantics in the SPIR-V
     shader.setAutoMapLocations(true);
     shader.setAutoMapBindings(true);
-    const auto flags = static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible |
-                                                EShMsgHlslLegalization);
+    const auto flags =
+        static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslLegalization);
     const bool parsed = shader.parse(GetDefaultResources(), 100, false, flags);
     if (shader.getInfoLog()[0] != '\0') Fail(shader.getInfoLog());
     if (!parsed) return false;
@@ -181,8 +181,7 @@ class Compiler {
     spvc_compiler_create_compiler_options(compiler_, &options);
     spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS,
-                                   SPVC_TRUE);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS, SPVC_TRUE);
     // Sampler units are set through their uniforms after linking.
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
     spvc_compiler_install_compiler_options(compiler_, options);
@@ -392,7 +391,8 @@ class Compiler {
 
   std::string VertexMain() const {
     std::string text = "uniform vec4 " + std::string(kTargetUniform) + ";\nvoid main()\n{\n";
-    for (const StageVariable& input : inputs_) text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
+    for (const StageVariable& input : inputs_)
+      text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
     text += "    bx_entry();\n";
     for (const StageVariable& output : outputs_) {
       if (output.builtin == "gl_PointSize" || output.builtin == "gl_FogFragCoord") {
@@ -413,7 +413,8 @@ class Compiler {
 
   std::string PixelMain() const {
     std::string text = "void main()\n{\n";
-    for (const StageVariable& input : inputs_) text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
+    for (const StageVariable& input : inputs_)
+      text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
     text += "    bx_entry();\n";
     for (const StageVariable& output : outputs_) {
       const std::string value =

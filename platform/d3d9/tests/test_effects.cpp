@@ -11,7 +11,9 @@ class EffectSink : public ValueSink {
  public:
   EffectSink(ID3DXEffect* effect, D3DXHANDLE handle) : effect_(effect), handle_(handle) {}
   HRESULT SetBool(BOOL value) override { return effect_->SetBool(handle_, value); }
-  HRESULT SetBoolArray(const BOOL* values, UINT count) override { return effect_->SetBoolArray(handle_, values, count); }
+  HRESULT SetBoolArray(const BOOL* values, UINT count) override {
+    return effect_->SetBoolArray(handle_, values, count);
+  }
   HRESULT SetFloat(float value) override { return effect_->SetFloat(handle_, value); }
   HRESULT SetFloatArray(const float* values, UINT count) override {
     return effect_->SetFloatArray(handle_, values, count);
@@ -160,7 +162,7 @@ TEST_F(CellShadingTest, ToonPassDrawsBandsFromTheRamp) {
   SetVector("vEyePos", 0.0f, 0.0f, -5.0f, 0.0f);
   SetVector("vCommon", 2.5f, 4.0f / 3.0f, 64.0f, 0.0f);
   const std::vector<LitVertex> quad = {
-      {-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0},  {-1, -1, 0, 0, 0, -1, 0, 1},
+      {-1, 1, 0, 0, 0, -1, 0, 0},  {1, 1, 0, 0, 0, -1, 1, 0}, {-1, -1, 0, 0, 0, -1, 0, 1},
       {-1, -1, 0, 0, 0, -1, 0, 1}, {1, 1, 0, 0, 0, -1, 1, 0}, {1, -1, 0, 0, 0, -1, 1, 1},
   };
   ClearTo(kBlue);
@@ -350,8 +352,8 @@ TEST_F(EffectTest, BrokenTextIsRefusedWithItsReason) {
        "effect(4): error: state 'CullMode' or its value is not available"},
       {"unknown state", shaders + "technique T { pass P { Wobble = 1; } }", "state 'Wobble'"},
       {"missing brace", shaders + "technique T { pass P { CullMode = CW; }", "'pass' expected"},
-      {"shader error", "float4 vs() : POSITION { return nope; }\ntechnique T { pass { VertexShader = compile vs_2_0 vs(); } }",
-       "nope"},
+      {"shader error",
+       "float4 vs() : POSITION { return nope; }\ntechnique T { pass { VertexShader = compile vs_2_0 vs(); } }", "nope"},
       {"stage", shaders + "technique T { pass { VertexShader = compile ps_2_0 psmain(); } }",
        "'ps_2_0' is no profile of this shader"},
       {"arguments", shaders + "technique T { pass { VertexShader = compile vs_2_0 vsmain(1); } }",

@@ -132,9 +132,10 @@ TEST_F(ShaderTest, CompiledPairDrawsWithItsConstantsAndDefaults) {
 // by default, one row per register when declared row_major.
 TEST_F(ShaderTest, ConstantTablePlacesMatricesInRegisters) {
   Compiled compiled;
-  Compile("float4 v;\nfloat4x4 m;\nrow_major float4x4 r;\n"
-          "float4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m) + mul(p, r) + v; }\n",
-          "vs_2_0", &compiled);
+  Compile(
+      "float4 v;\nfloat4x4 m;\nrow_major float4x4 r;\n"
+      "float4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m) + mul(p, r) + v; }\n",
+      "vs_2_0", &compiled);
   ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
   const D3DXMATRIX matrix = TestMatrix();
   ASSERT_EQ(compiled.table->SetMatrix(device_, "m", &matrix), D3D_OK);
@@ -294,10 +295,11 @@ TEST_F(ShaderTest, VertexShaderFeedsTheFixedFunctionPixelStage) {
 // stages were told to read.
 TEST_F(ShaderTest, VertexShaderReadsCoordinateSetsByNumber) {
   Compiled compiled;
-  Compile("struct Out { float4 p : POSITION; float4 c : COLOR0; };\n"
-          "Out vsmain(float3 p : POSITION, float2 a : TEXCOORD0, float2 b : TEXCOORD1) {\n"
-          "  Out o; o.p = float4(p, 1); o.c = float4(b.x, a.x, 0, 1); return o; }\n",
-          "vs_2_0", &compiled);
+  Compile(
+      "struct Out { float4 p : POSITION; float4 c : COLOR0; };\n"
+      "Out vsmain(float3 p : POSITION, float2 a : TEXCOORD0, float2 b : TEXCOORD1) {\n"
+      "  Out o; o.p = float4(p, 1); o.c = float4(b.x, a.x, 0, 1); return o; }\n",
+      "vs_2_0", &compiled);
   ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
   IDirect3DVertexShader9* vs = nullptr;
   ASSERT_EQ(device_->CreateVertexShader(compiled.tokens(), &vs), D3D_OK);

@@ -38,7 +38,7 @@ HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines, 
   EffectSource parsed;
   CompiledShader compiled;
   const bool built = ParseEffectSource(source, length, &parsed, &messages) &&
-                     CompileHlsl(parsed.hlsl, function, profile, &compiled, &messages);
+                     CompileHlsl(parsed.hlsl, function, profile, ExplicitRegisters(parsed), &compiled, &messages);
   if (errors != nullptr) *errors = CreateMessageBuffer(messages);
   if (!built) return E_FAIL;
   if (shader != nullptr) {

@@ -65,7 +65,7 @@ bool Effect::Build(const EffectSource& source, std::string* messages) {
     technique->name = described.name;
     for (const EffectPass& described_pass : described.passes) {
       Pass pass;
-      built = BuildPass(described_pass, source.hlsl, &pass, messages) && built;
+      built = BuildPass(described_pass, source, &pass, messages) && built;
       technique->passes.push_back(std::move(pass));
     }
     techniques_.push_back(std::move(technique));
@@ -118,16 +118,16 @@ bool Effect::BuildSamplerStates(std::string* messages) {
   return true;
 }
 
-bool Effect::BuildPass(const EffectPass& source, const std::string& hlsl, Pass* pass, std::string* messages) {
-  pass->name = source.name;
-  for (const StateAssignment& assignment : source.states) {
+bool Effect::BuildPass(const EffectPass& described, const EffectSource& source, Pass* pass, std::string* messages) {
+  pass->name = described.name;
+  for (const StateAssignment& assignment : described.states) {
     const EffectValue& value = assignment.value;
     const bool vertex = EqualsIgnoringCase(assignment.state, "VertexShader");
     if (vertex || EqualsIgnoringCase(assignment.state, "PixelShader")) {
       const ShaderStage stage = vertex ? ShaderStage::kVertex : ShaderStage::kPixel;
       int program = -1;
       if (value.kind == EffectValue::Kind::kCompile) {
-        program = ProgramFor(value, stage, hlsl, messages);
+        program = ProgramFor(value, stage, source, messages);
         if (program < 0) return false;
       } else if (value.kind != EffectValue::Kind::kName || !EqualsIgnoringCase(value.text, "NULL")) {
         Message(messages, assignment.line, assignment.state + " takes a compile or NULL");
@@ -162,7 +162,8 @@ bool Effect::BuildPass(const EffectPass& source, const std::string& hlsl, Pass* 
   return true;
 }
 
-int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const std::string& hlsl, std::string* messages) {
+int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const EffectSource& source,
+                       std::string* messages) {
   for (size_t i = 0; i < programs_.size(); ++i)
     if (programs_[i].profile == value.profile && programs_[i].entry == value.text) return static_cast<int>(i);
   ShaderStage profile_stage;
@@ -171,7 +172,9 @@ int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const std::s
     return -1;
   }
   CompiledShader compiled;
-  if (!CompileHlsl(hlsl, value.text.c_str(), value.profile.c_str(), &compiled, messages)) return -1;
+  if (!CompileHlsl(source.hlsl, value.text.c_str(), value.profile.c_str(), ExplicitRegisters(source), &compiled,
+                   messages))
+    return -1;
   const std::vector<DWORD> code = EncodeShader(compiled);
   Program program{value.profile, value.text, stage};
   HRESULT result = D3DERR_INVALIDCALL;

@@ -106,10 +106,10 @@ class Effect final : public ID3DXEffect {
   ~Effect();
 
   bool Build(const EffectSource& source, std::string* messages);
-  bool BuildPass(const EffectPass& source, const std::string& hlsl, Pass* pass, std::string* messages);
+  bool BuildPass(const EffectPass& described, const EffectSource& source, Pass* pass, std::string* messages);
   bool BuildSamplerStates(std::string* messages);
   void BindConstants();
-  int ProgramFor(const EffectValue& value, ShaderStage stage, const std::string& hlsl, std::string* messages);
+  int ProgramFor(const EffectValue& value, ShaderStage stage, const EffectSource& source, std::string* messages);
   int ParameterIndex(const std::string& name, ParameterKind kind) const;
 
   Parameter* Resolve(D3DXHANDLE handle);

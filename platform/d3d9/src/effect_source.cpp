@@ -16,6 +16,7 @@ constexpr size_t kMaxPasses = 64;
 constexpr size_t kMaxAssignments = 256;
 constexpr UINT kMaxElements = 1024;
 constexpr UINT kSamplerStages = 16;
+constexpr UINT kConstantRegisters = 256;
 constexpr int kMaxNesting = 64;
 
 struct Token {
@@ -445,11 +446,19 @@ class Parser {
     if (!Expect("(", error)) return false;
     std::string slot;
     if (!ExpectIdentifier(&slot, error) || !Expect(")", error)) return false;
+    const bool numbered = slot.size() >= 2 && slot.size() <= 5 && std::all_of(slot.begin() + 1, slot.end(), [](char c) {
+                            return std::isdigit(static_cast<unsigned char>(c));
+                          });
+    const unsigned long number = numbered ? std::strtoul(slot.c_str() + 1, nullptr, 10) : 0;
+    const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(slot[0])));
+    if (parameter->kind == ParameterKind::kNumeric) {
+      if (!numbered || kind != 'c' || number >= kConstantRegisters)
+        return Fail(error, "constant register '" + slot + "' out of range");
+      parameter->constant_register = static_cast<int>(number);
+      return true;
+    }
     if (parameter->kind != ParameterKind::kSampler) return true;
-    const bool valid =
-        slot.size() >= 2 && (slot[0] == 's' || slot[0] == 'S') &&
-        std::all_of(slot.begin() + 1, slot.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    const unsigned long stage = valid ? std::strtoul(slot.c_str() + 1, nullptr, 10) : kSamplerStages;
+    const unsigned long stage = numbered && kind == 's' ? number : kSamplerStages;
     if (stage >= kSamplerStages) return Fail(error, "sampler register '" + slot + "' out of range");
     parameter->stage = static_cast<UINT>(stage);
     used_stages_.insert(parameter->stage);
@@ -664,6 +673,13 @@ bool ParseEffectSource(const char* text, size_t length, EffectSource* source, st
   if (!parser.Run(errors)) return false;
   *source = std::move(parsed);
   return true;
+}
+
+std::map<std::string, UINT> ExplicitRegisters(const EffectSource& source) {
+  std::map<std::string, UINT> registers;
+  for (const EffectParameter& parameter : source.parameters)
+    if (parameter.constant_register >= 0) registers[parameter.name] = static_cast<UINT>(parameter.constant_register);
+  return registers;
 }
 
 }  // namespace bxd3d9

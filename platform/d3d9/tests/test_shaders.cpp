@@ -151,6 +151,34 @@ TEST_F(ShaderTest, ConstantTablePlacesMatricesInRegisters) {
   }
 }
 
+// A constant naming its register starts there; the others fill the free registers
+// in the order of the text. A register that does not hold the constant is refused.
+TEST_F(ShaderTest, ExplicitRegistersAreKept) {
+  Compiled compiled;
+  Compile("float4 a;\nfloat4x4 m : register(c2);\nfloat4 b[2];\nfloat4 c : register(c0);\n"
+          "float4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m) + a + b[1] + c; }\n",
+          "vs_2_0", &compiled);
+  ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
+  const D3DXVECTOR4 ones(1, 1, 1, 1);
+  const D3DXVECTOR4 twos[2] = {{2, 2, 2, 2}, {3, 3, 3, 3}};
+  ASSERT_EQ(compiled.table->SetVector(device_, "c", &ones), D3D_OK);
+  ASSERT_EQ(compiled.table->SetVector(device_, "a", &ones), D3D_OK);
+  ASSERT_EQ(compiled.table->SetVectorArray(device_, "b", twos, 2), D3D_OK);
+  float registers[8][4] = {};
+  ASSERT_EQ(device_->GetVertexShaderConstantF(0, &registers[0][0], 8), D3D_OK);
+  // c in c0, a in c1, m in c2-c5, b in c6-c7.
+  EXPECT_EQ(registers[0][0], 1.0f);
+  EXPECT_EQ(registers[1][0], 1.0f);
+  EXPECT_EQ(registers[6][0], 2.0f);
+  EXPECT_EQ(registers[7][0], 3.0f);
+
+  Compiled clash;
+  Compile("float4x4 m : register(c254);\nfloat4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m); }\n",
+          "vs_2_0", &clash);
+  EXPECT_EQ(clash.result, E_FAIL);
+  EXPECT_NE(clash.messages.find("'m' does not fit at register c254"), std::string::npos) << clash.messages;
+}
+
 TEST_F(ShaderTest, ConstantTableSettersReachTheShader) {
   IDirect3DVertexShader9* vs = MakeVertexShader(ValueShaderText("", "float4(0, 0, 0, 1)"));
   ASSERT_NE(vs, nullptr);

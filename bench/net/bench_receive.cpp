@@ -1,7 +1,10 @@
 // Packets per second from a loopback server through the network thread (completion,
 // reassembly, queueing) and popped by the main thread, for 64-byte and 1 KiB payloads;
 // the baseline is a bare blocking recv loop reading the same stream in 4096-byte reads.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>

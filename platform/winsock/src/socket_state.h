@@ -11,6 +11,12 @@
 // sleeps, which is the case while a stream of receives keeps completing at once.
 #pragma once
 
+// The system's socket declarations come before <winsock2.h>, which then uses them.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <deque>
 #include <memory>

@@ -98,7 +98,7 @@ void LauncherSettings::Apply(const std::string& strKey, const std::string& strVa
       page = strValue;
     else
       problem = "must be a page name of letters, digits, '_', '-' and '.'";
-  } else if (strcasecmp(key, "TrustedCertificates") == 0) {
+  } else if (_stricmp(key, "TrustedCertificates") == 0) {
     if (!strValue.empty() && strValue[0] == '/')
       m_strTrustedCertificates = strValue;
     else

@@ -91,11 +91,6 @@ DEPENDENCIES = [
 ]
 DEPENDENCIES = [(n, re.compile(h), re.compile(c), where) for n, h, c, where in DEPENDENCIES]
 
-# Files that still call the HTTP library directly until the downloader moves onto the
-# platform's URL monikers.
-WAIVED = {"ZyvTools/ZyvLauncher/httptransfer.h", "ZyvTools/ZyvLauncher/httptransfer.cpp",
-          "ZyvTools/ZyvLauncher/chttpbrowser.cpp"}
-
 SOURCE_EXTENSIONS = (".h", ".hpp", ".c", ".cc", ".cpp", ".inl", ".def")
 SKIPPED_DIRS = {"build", ".git", "docs", "scripts", "cmake"}
 
@@ -221,8 +216,7 @@ def check_tree(root):
     index = HeaderIndex(files)
     problems = []
     for path in files:
-        if path not in WAIVED:
-            check_file(root, path, index, problems)
+        check_file(root, path, index, problems)
     return files, problems
 
 

@@ -19,3 +19,4 @@
 #include "vyrpickray.h"
 #include "vyrprimitive.h"
 #include "vyrshedprimitive.h"
+#include "vyrskybox.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "vyrdeviceinternal.h"
-#include "vyrmath.h"
+#include "vyrmathinternal.h"
 
 namespace {
 

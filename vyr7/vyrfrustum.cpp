@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "vyrdeviceinternal.h"
-#include "vyrmath.h"
+#include "vyrmathinternal.h"
 
 namespace {
 

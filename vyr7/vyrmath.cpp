@@ -1,4 +1,4 @@
-#include "vyrmath.h"
+#include "vyrmathinternal.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "vyrdeviceinternal.h"
 #include "vyrfrustum.h"
-#include "vyrmath.h"
+#include "vyrmathinternal.h"
 #include "vyrtransform.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "vyrdeviceinternal.h"
 #include "vyrdraw.h"
-#include "vyrmath.h"
+#include "vyrmathinternal.h"
 #include "vyrtexture.h"
 #include "vyrtransform.h"
 
@@ -177,8 +177,8 @@ void Bind(VYRIPRIMITIVE* primitive) {
 }
 
 void SetWorldAndDeclaration(VYRIPRIMITIVE* primitive) {
-  static_assert(sizeof(__KZMATRIX) == sizeof(D3DMATRIX), "one matrix layout");
-  VYRSetWorldTransform(reinterpret_cast<const D3DMATRIX*>(&primitive->depict.world));
+  const D3DXMATRIX world = vyr::ToD3DX(primitive->depict.world);
+  VYRSetWorldTransform(&world);
   VYRSetVertexDeclaration(primitive->declaration);
 }
 

@@ -6,6 +6,24 @@
 namespace {
 
 const char16_t kClassName[] = u"shcl";
+
+// The executable's first icon, taken for a frame made without one; released with the
+// class whose icon it is.
+HICON g_program_icon = nullptr;
+
+HICON ProgramIcon() {
+  if (g_program_icon != nullptr) return g_program_icon;
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return nullptr;
+  g_program_icon = ExtractIconA(VYRGetInstance(), path, 0);
+  return g_program_icon;
+}
+
+void ReleaseProgramIcon() {
+  if (g_program_icon != nullptr) DestroyIcon(g_program_icon);
+  g_program_icon = nullptr;
+}
 const char16_t kDefaultTitle[] = u"VYR Framework";
 const char16_t* const kCursorFiles[2] = {u".\\cusor_1.ico", u".\\cusor_2.ico"};
 
@@ -102,6 +120,7 @@ void OnClose(HWND window) {
   if (menu != nullptr) DestroyMenu(menu);
   DestroyWindow(window);
   UnregisterClassW(kClassName, VYRGetInstance());
+  ReleaseProgramIcon();
   VYRSetHWND(nullptr);
 }
 
@@ -276,6 +295,7 @@ int VYRCreateWindowFrame(LPCWSTR title, int windowed, int width, int height, HIC
     frame->window_made = 1;
     return 1;
   }
+  if (icon == nullptr) icon = ProgramIcon();
   if (!RegisterFrameClass(icon, vyr::FrameCursor(frame, 0)))
     return FailWindow(u"[+WIN32] Regist window failed. (%08X)\n");
   DWORD style = windowed ? kWindowedStyle : kPopupStyle;

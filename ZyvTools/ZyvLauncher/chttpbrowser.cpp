@@ -1,7 +1,10 @@
 #include "chttpbrowser.h"
 
+#include <objbase.h>
+
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,23 +18,26 @@ constexpr int kMaxReservedReply = 64 * 1024 * 1024;
 // The process's downloader, alive from start-up to exit.
 static CHTTPBrowser s_HTTPBrowser;
 
-CHTTPBrowser::CHTTPBrowser() : m_vecReply(1, '\0'), m_nReplyLength(0), m_nBusy(0), m_nExpectedSize(0) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
+CHTTPBrowser::CHTTPBrowser()
+    : m_vecReply(1, '\0'), m_nReplyLength(0), m_nBusy(0), m_nExpectedSize(0), m_pRequest(nullptr) {
+  if (FAILED(CoInitialize(nullptr))) exit(1);
 }
 
 CHTTPBrowser::~CHTTPBrowser() {
-  m_pTransfer.reset();
-  curl_global_cleanup();
+  if (m_pRequest != nullptr) m_pRequest->Cancel();
+  ForgetRequest();
+  CoUninitialize();
 }
 
-int CHTTPBrowser::IsBusy() {
-  if (m_pTransfer != nullptr && m_pTransfer->Deliver()) m_pTransfer.reset();
-  return m_nBusy;
+void CHTTPBrowser::ForgetRequest() {
+  if (m_pRequest != nullptr) m_pRequest->Release();
+  m_pRequest = nullptr;
 }
 
 void CHTTPBrowser::Abort() {
-  // Stops the worker before the reply is touched.
-  m_pTransfer.reset();
+  // The request is silenced before the reply is touched.
+  if (m_pRequest != nullptr) m_pRequest->Cancel();
+  ForgetRequest();
   if (m_nBusy == 0) return;
   ClearReply();
   EndReply();
@@ -85,12 +91,13 @@ void CHTTPBrowser::EndReply() {
 int StartHttpGet(CHTTPBrowser* pBrowser, const char* pszUrl) {
   // One request at a time: a second would share the reply of the first.
   if (pBrowser->IsBusy()) return 0;
+  pBrowser->ForgetRequest();
   pBrowser->ClearReply();
   pBrowser->m_nBusy = 1;
-  pBrowser->m_pTransfer = std::make_unique<HttpTransfer>(HttpRequest{pszUrl, &OnHttpComplete, kHttpRequestTag},
-                                                         pBrowser->m_Options);
-  if (!pBrowser->m_pTransfer->Start()) {
-    pBrowser->IsBusy();  // delivers the end step queued by the failed start
+  HttpRequest request{sizeof(HttpRequest), nullptr, pszUrl, &OnHttpComplete, kHttpRequestTag};
+  pBrowser->m_pRequest = BindHttpRequest(request);
+  if (pBrowser->m_pRequest == nullptr) {
+    pBrowser->EndReply();
     return 0;
   }
   return 1;

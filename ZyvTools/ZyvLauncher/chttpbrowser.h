@@ -1,26 +1,26 @@
 // The launcher's one downloader. A caller starts a GET, then polls IsBusy from a
 // window timer; once it answers 0 the whole reply lies in memory, NUL-terminated.
-// Everything here runs on the launcher's UI thread: the transfer's steps reach the
-// reply only while IsBusy is asked.
+// The transfer runs on the platform's URL monikers, whose notifications reach the
+// reply on the launcher's UI thread while its dialogs run their message loops.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "csingletonbase.h"
-#include "httptransfer.h"
+#include "urlmoncallback.h"
 
 // The tag every request of the launcher carries.
 constexpr int kHttpRequestTag = 15;
 
 class CHTTPBrowser : public CSingletonBase<CHTTPBrowser> {
  public:
+  // Starts the component library for the process; a process that cannot ends at once
+  // with exit code 1, before any window opens.
   CHTTPBrowser();
   ~CHTTPBrowser();
 
-  // Hands the steps of the running request that arrived since the last call to its
-  // completion function, then answers 1 while the request runs and 0 once it ended.
-  int IsBusy();
+  // 1 from the start of a request until its end step, 0 otherwise.
+  int IsBusy() const { return m_nBusy; }
 
   // The reply so far, always NUL-terminated. Its length counts the bytes received;
   // once the request ended it also counts the terminating NUL, so the body proper is
@@ -34,9 +34,6 @@ class CHTTPBrowser : public CSingletonBase<CHTTPBrowser> {
   // downloader idle. Nothing happens when no request runs.
   void Abort();
 
-  // Applies to the requests started afterwards.
-  void SetTransferOptions(const HttpTransferOptions& options) { m_Options = options; }
-
   // The steps of OnHttpComplete.
   void BeginReply(int nContentLength);
   bool AppendReply(const char* pData, int nLength);
@@ -46,19 +43,19 @@ class CHTTPBrowser : public CSingletonBase<CHTTPBrowser> {
   friend int StartHttpGet(CHTTPBrowser* pBrowser, const char* pszUrl);
 
   void ClearReply();
+  void ForgetRequest();
 
   std::vector<char> m_vecReply;
   int m_nReplyLength;
   int m_nBusy;
   int m_nExpectedSize;
-  HttpTransferOptions m_Options;
-  std::unique_ptr<HttpTransfer> m_pTransfer;
+  CUrlmonCallback* m_pRequest;  // the running request, kept so that it can be cancelled
 };
 
 // Starts a GET of `pszUrl` with OnHttpComplete as its completion function. The reply
-// of the previous request is cleared first. Returns 1 when the request runs; 0 when
-// it was refused because another one is still running (nothing changes then), or when
-// it could not start (it has then already ended with an empty reply).
+// of the previous request is cleared first. Returns 1 when the bind step ran; 0 when
+// the request was refused because another one is still running (nothing changes
+// then), or when the callback could not be made (the request has then ended empty).
 int StartHttpGet(CHTTPBrowser* pBrowser, const char* pszUrl);
 
 // The launcher's completion function: builds the reply of the singleton. Writes

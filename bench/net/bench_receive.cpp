@@ -5,11 +5,7 @@
 //  - a bare blocking recv loop that only counts the bytes (for reference).
 // And the latency of one packet at a time, server send to main-thread pop, beside a
 // bare blocking recv of the same packet: median and 99th percentile in microseconds.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +19,7 @@
 
 #include "loopbackserver.h"
 #include "net/netframework.h"
+#include "raw_client.h"
 
 namespace {
 
@@ -119,23 +116,6 @@ void NetworkThreadToQueue(benchmark::State& state) {
   DestroyFramework();
 }
 
-// A blocking client socket connected to `server`; -1 when that fails.
-int ConnectBare(LoopbackServer& server, int accepted) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(server.Port());
-  address.sin_addr.s_addr = inet_addr(LoopbackServer::Address());
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      !server.WaitForAccepted(accepted, 5000)) {
-    close(fd);
-    return -1;
-  }
-  int no_delay = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &no_delay, sizeof(no_delay));
-  return fd;
-}
-
 // Receives the stream and hands out each whole packet, copied once into the caller's
 // buffer: reads land behind the unfinished rest of the previous one.
 class SingleThreadSplitter {
@@ -183,7 +163,7 @@ void SingleThreadSplitAndCopy(benchmark::State& state) {
   int64_t delivered = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    int fd = ConnectBare(server, ++accepted);
+    int fd = ConnectRaw(server, ++accepted);
     if (fd < 0) {
       state.SkipWithError("connect failed");
       break;
@@ -217,7 +197,7 @@ void BareRecvLoop(benchmark::State& state) {
   int accepted = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    int fd = ConnectBare(server, ++accepted);
+    int fd = ConnectRaw(server, ++accepted);
     if (fd < 0) {
       state.SkipWithError("connect failed");
       break;
@@ -320,7 +300,7 @@ void LatencyBareRecv(benchmark::State& state) {
   const Bytes packet = LoopbackServer::Frame(8001, Bytes(static_cast<size_t>(state.range(0)), 7));
   LoopbackServer server;
   server.Start();
-  int fd = ConnectBare(server, 1);
+  int fd = ConnectRaw(server, 1);
   if (fd < 0) {
     state.SkipWithError("connect failed");
     return;

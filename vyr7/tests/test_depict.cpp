@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "vyr.h"
-#include "vyrmath.h"
+#include "vyrmathinternal.h"
 
 namespace {
 

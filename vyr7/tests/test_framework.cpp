@@ -458,4 +458,19 @@ TEST_F(FrameCursorFiles, TheCursorFilesAreLoadedOnceAndTheArrowStandsInForMissin
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// A frame made without an icon shows the program's own: here the icon file beside the
+// executable under its name.
+TEST_F(FrameCursorFiles, AFrameWithoutAnIconShowsTheProgramsOwn) {
+  char program[4096];
+  ASSERT_GT(GetModuleFileNameA(nullptr, program, sizeof(program)), 0u);
+  const std::string beside = std::string(program) + ".ico";
+  WriteIcon(beside.c_str());
+  MakeFrame(1);
+  auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(VYRGetHWND(), GCLP_HICON));
+  unlink(beside.c_str());
+  EXPECT_NE(icon, nullptr);
+  VYRClose();
+  EXPECT_FALSE(DestroyIcon(icon)) << "the frame released its icon with its window";
+}
+
 }  // namespace

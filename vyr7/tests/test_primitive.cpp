@@ -28,22 +28,17 @@ class Primitives : public RenderTest {
     return static_cast<VYRIPRIMITIVE*>(primitive);
   }
 
-  // Vertex v's float at byte offset `offset`, read back from the buffer.
-  static float FloatAt(VYRIPRIMITIVE* primitive, DWORD v, DWORD offset) {
-    float value = 0;
+  // Vertex v's value at byte offset `offset`, read back from the buffer.
+  template <class T>
+  static T ValueAt(VYRIPRIMITIVE* primitive, DWORD v, DWORD offset) {
+    T value{};
     const auto* data = static_cast<const BYTE*>(VYRPrimitiveLockVertex(primitive, 0, 0));
     memcpy(&value, data + v * primitive->vertex_size + offset, sizeof value);
     VYRPrimitiveUnlockVertex(primitive);
     return value;
   }
-
-  static DWORD WordAt(VYRIPRIMITIVE* primitive, DWORD v, DWORD offset) {
-    DWORD value = 0;
-    const auto* data = static_cast<const BYTE*>(VYRPrimitiveLockVertex(primitive, 0, 0));
-    memcpy(&value, data + v * primitive->vertex_size + offset, sizeof value);
-    VYRPrimitiveUnlockVertex(primitive);
-    return value;
-  }
+  static float FloatAt(VYRIPRIMITIVE* primitive, DWORD v, DWORD offset) { return ValueAt<float>(primitive, v, offset); }
+  static DWORD WordAt(VYRIPRIMITIVE* primitive, DWORD v, DWORD offset) { return ValueAt<DWORD>(primitive, v, offset); }
 
   static void ExpectPosition(VYRIPRIMITIVE* primitive, DWORD v, float x, float y, float z) {
     EXPECT_NEAR(FloatAt(primitive, v, 0), x, 1e-5f) << "vertex " << v;

@@ -53,12 +53,18 @@ bool NetSocket::ConnectTo(const char* ip, WORD port) {
     address = m_PeerAddress;
   }
   if (WSAConnect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof(address), nullptr, nullptr, nullptr,
-                 nullptr) == 0) {
-    return true;
+                 nullptr) != 0 &&
+      WSAGetLastError() != WSAEWOULDBLOCK) {
+    Close();
+    return false;
   }
-  if (WSAGetLastError() == WSAEWOULDBLOCK) return true;
-  Close();
-  return false;
+  // Connected: from now on a send hands the kernel what it takes at once and never waits.
+  u_long non_blocking = 1;
+  if (ioctlsocket(handle, FIONBIO, &non_blocking) != 0) {
+    Close();
+    return false;
+  }
+  return true;
 }
 
 void NetSocket::BindEvent(int index, WSAEVENT event) {
@@ -120,6 +126,20 @@ bool NetSocket::FinishSend(int index) {
 }
 
 bool NetSocket::IssueSend() {
+  // Most sends fit the kernel's buffer whole: a plain send, no completion to take up.
+  DWORD taken = 0;
+  WSABUF now{static_cast<ULONG>(m_nSendFill), reinterpret_cast<CHAR*>(m_abSendBuffer)};
+  if (WSASend(m_hSocket, &now, 1, &taken, 0, nullptr, nullptr) != 0) {
+    if (WSAGetLastError() != WSAEWOULDBLOCK) {
+      Close();
+      return false;
+    }
+    taken = 0;
+  }
+  m_nSendFill -= static_cast<int>(taken);
+  if (m_nSendFill == 0) return true;
+  memmove(m_abSendBuffer, m_abSendBuffer + taken, static_cast<size_t>(m_nSendFill));
+  // The rest goes out as an overlapped send, which the network thread takes up.
   WSAEVENT event = m_SendOverlapped.hEvent;
   memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
   m_SendOverlapped.hEvent = event;

@@ -19,7 +19,7 @@ class NetSocket {
  public:
   // What one socket holds of sends the kernel has not taken yet. A send that would
   // overflow it closes the socket: a peer that reads nothing for this long is gone.
-  static constexpr int kSendBufferSize = 64 * 1024;
+  static constexpr int kSendBufferSize = 256 * 1024;
 
   NetSocket();
   virtual ~NetSocket();
@@ -34,7 +34,8 @@ class NetSocket {
   // Opens an overlapped TCP socket without delay on small writes.
   bool CreateTcp();
   // Connects to ip:port; returns once the connection is made or has failed (a failure
-  // closes the socket). The lock is not held while the connection is made.
+  // closes the socket). The lock is not held while the connection is made. A connected
+  // socket is made non-blocking, so sends never wait.
   bool ConnectTo(const char* ip, WORD port);
   // Receives and sends of this socket report to `event`, known to the network thread as
   // `index`.
@@ -70,6 +71,7 @@ class NetSocket {
   NetLock m_Lock;
 
  private:
-  // Issues one overlapped send of every waiting byte; false (socket closed) on an error.
+  // Sends every waiting byte: what the kernel takes at once, the rest as one overlapped
+  // send; false (socket closed) on an error.
   bool IssueSend();
 };

@@ -89,25 +89,26 @@ WideString HitWordImages[5] = {
     ".\\Textures\\goodshot.png",
 };
 
-// Matched without regard to case anywhere in a chat text.
+// Matched without regard to case anywhere in a chat text; the spaces around two entries
+// belong to them.
 
 WideString ProfanityList[121] = {
-    "idiot", "stupid", "moron", "dumb", "loser", "jerk", "fool", "noob",
-    "nub", "dork", "twit", "creep", "scum", "trash", "garbage", "sucker",
-    "clown", "goon", "dimwit", "halfwit", "nitwit", "numbskull", "bonehead", "blockhead",
-    "airhead", "lamebrain", "pinhead", "dope", "dunce", "buffoon", "imbecile", "cretin",
-    "ignoramus", "knucklehead", "meathead", "muppet", "doofus", "dumbo", "dummy", "nerd",
-    "weirdo", "freak", "pig", "rat", "snake", "worm", "slug", "toad",
-    "weasel", "vermin", "shut up", "get lost", "drop dead", "go away", "bite me", "suck it",
-    "screw you", "up yours", "eat dirt", "kiss off", "hater", "cheater", "hacker", "scammer",
-    "griefer", "camper", "quitter", "whiner", "crybaby", "sore loser", "damn", "darn",
-    "heck", "crap", "bloody", "bugger", "sod off", "blimey", "bollocks", "git",
-    "prat", "pillock", "wanker", "tosser", "arse", "bastard", "bitch", "piss",
-    "dick", "cock", "ass", "asshole", "shit", "fuck", "fucker", "motherfucker",
-    "slut", "whore", "douche", "jackass", "stup1d", "id1ot", "m0ron", "l0ser",
-    "n00b", "sh1t", "f*ck", "fuk", "fck", "a$$", "b1tch", "d1ck",
-    "cr@p", "@ss", "5hit", "phuck", "biatch", "azz", " ass ", " git ",
-    "idiot",
+    "whore", "cusshole", "a$", "as$", "a$$", "@ss", "@$$", "asshole",
+    "ass hole", " ass ", "bastard", "basterd", "b|tch", "b1tch", "biatch", "bitch",
+    "bltch", "bytch", "beotch", "biotch", "b1otch", "bisexual", "ch!t", "clit",
+    "cock", "cunt", "dick", "fag", "fck", "fuck", "fuc", "fuk",
+    "fok", "fook", "fock", "f0ck", "fu<k", "fu(k", "fuu", "fux",
+    "fvc", "gay", "hobag", "jizz", "nigg", "nlgg", "n1gg", "n|gg",
+    "omfg", "peenis", "penus", "penis", "penls", "pen1s", "phuc", "piss",
+    "puss", "pussy", "satan", "sh!t", "sh!t", "shit", "shlt", "sh1t",
+    "shyt", "slut", "s1ut", "stfu", "sshole", "sperm", "tampon", "wtf",
+    "wdf", "douche", "fuq", "jackass", "jack ass", "jack off", "jerk off", "masturbate",
+    "vagina", "niger", "n1ger", "n|ger", "nlger", "nigger", "n1gger", "n|gger",
+    "cocksucker", "cock sucker", "nazi", "hitler", "penetration", "porn", "blowjob", "blow job",
+    "sex", "homo", "lesbian", "handjob", "stripper", "orgasm", "blowme", "blow me",
+    "shet", "suck my", "suckmy", "facial", "retard", "dumbass", "dumb ass", "ejaculat",
+    "ejacualte", " cum ", "boob", "breasts", "nipple", "tits", "erection", "erect",
+    "damn",
 };
 
 WideString HpUpImage = ".\\Textures\\HPup.png";

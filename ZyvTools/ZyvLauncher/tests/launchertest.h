@@ -26,6 +26,7 @@
 #include "chttpbrowser.h"
 #include "dialog_script.h"
 #include "httptestserver.h"
+#include "inet/bxinet.h"
 #include "launchersettings.h"
 #include "md5.h"
 #include "resource.h"
@@ -89,11 +90,11 @@ class LauncherTest : public ::testing::Test {
     WriteFile("BXLauncher.ini", "FileServer = " + files_->Url("") + "\nAccountServer = " + accounts_->Url("") +
                                     "\nLoginPage = Login9\nProfilePage = Profile9\n");
     EXPECT_TRUE(settings_.Load("BXLauncher.ini"));
-    HttpTransferOptions options;
+    BxInetOptions options;
     options.nConnectTimeoutMs = 5000;
     options.nStallTimeoutSeconds = 2;
     options.strCaFile = certificate_->CertificateFile();
-    CHTTPBrowser::GetSingleton()->SetTransferOptions(options);
+    BxInetSetOptions(options);
   }
 
   void TearDown() override {

@@ -1,6 +1,7 @@
 // The downloader against the loopback test server: replies of every shape, requests
 // that fail or stall, one request at a time, redirects, and HTTPS verification. The
-// tests poll the busy flag as the dialogs' timers do.
+// tests poll the busy flag as the dialogs' timers do, running the calls posted to the
+// thread between polls as the dialogs' message loop does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "chttpbrowser.h"
 #include "httptestserver.h"
+#include "inet/bxinet.h"
 #include "testcertificate.h"
 
 namespace {
@@ -29,11 +31,11 @@ class HttpBrowserTest : public ::testing::Test {
     browser_ = CHTTPBrowser::GetSingleton();
     ASSERT_NE(browser_, nullptr);
     ASSERT_EQ(browser_->IsBusy(), 0);
-    browser_->SetTransferOptions(Options(""));
+    BxInetSetOptions(Options(""));
   }
 
-  static HttpTransferOptions Options(const std::string& ca_file) {
-    HttpTransferOptions options;
+  static BxInetOptions Options(const std::string& ca_file) {
+    BxInetOptions options;
     options.nConnectTimeoutMs = 5000;
     options.nStallTimeoutSeconds = 1;
     options.strCaFile = ca_file;
@@ -43,7 +45,9 @@ class HttpBrowserTest : public ::testing::Test {
   // Polls until the downloader is idle, as a window timer would.
   void WaitUntilIdle() {
     Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
-    while (browser_->IsBusy() && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (browser_->IsBusy() && Clock::now() < give_up) {
+      if (BxRunThreadCalls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_EQ(browser_->IsBusy(), 0) << "the request never ended";
   }
 
@@ -234,7 +238,7 @@ TEST_F(HttpBrowserTest, FollowsRedirectsButNeverFromHttpsToPlainHttp) {
   TestCertificate certificate;
   HttpTestServer secure(certificate);
   HttpTestServer plain;
-  browser_->SetTransferOptions(Options(certificate.CertificateFile()));
+  BxInetSetOptions(Options(certificate.CertificateFile()));
   auto redirect = [](const std::string& location) {
     HttpTestReply reply = HttpTestReply::Text("moved", 302, "Found");
     reply.headers.emplace_back("Location", location);
@@ -268,7 +272,7 @@ TEST_F(HttpBrowserTest, HttpsNeedsATrustedCertificateForTheHost) {
     SCOPED_TRACE(c.name);
     HttpTestServer server(c.served);
     server.SetReply("/wendral1/LauncherLogin.aspx", HttpTestReply::Text("secure reply"));
-    browser_->SetTransferOptions(Options(c.trusted));
+    BxInetSetOptions(Options(c.trusted));
     Reply reply = Fetch(server.Url("/wendral1/LauncherLogin.aspx?pwd=s3cretPass"));
     EXPECT_EQ(reply.body, c.body);
     // A refused certificate ends the connection before the request is sent.
@@ -297,13 +301,20 @@ class HttpTransferTest : public ::testing::Test {
     g_received.clear();
     g_abort_at_data = -1;
   }
+  static bool Ended() { return !g_steps.empty() && g_steps.back().nKind == HTTP_PROGRESS_END; }
   static void Run(const std::string& url, long stall_seconds) {
-    HttpTransferOptions options;
+    BxInetOptions options;
     options.nStallTimeoutSeconds = stall_seconds;
-    HttpTransfer transfer(HttpRequest{url, &RecordStep, 7}, options);
-    ASSERT_TRUE(transfer.Start());
+    BxInetSetOptions(options);
+    HttpRequest request{sizeof(HttpRequest), nullptr, url.c_str(), &RecordStep, 7};
+    CUrlmonCallback* callback = BindHttpRequest(request);
+    ASSERT_NE(callback, nullptr);
     Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
-    while (!transfer.Deliver() && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!Ended() && Clock::now() < give_up) {
+      if (BxRunThreadCalls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    callback->Release();
+    ASSERT_TRUE(Ended()) << "the request never ended";
   }
 };
 
@@ -319,7 +330,7 @@ TEST_F(HttpTransferTest, StepsComeAsBeginThenDataInOrderThenEnd) {
   EXPECT_EQ(g_steps.front().nKind, HTTP_PROGRESS_BEGIN);
   EXPECT_EQ(g_steps.front().nContentLength, 13);
   EXPECT_EQ(g_steps.back().nKind, HTTP_PROGRESS_END);
-  EXPECT_EQ(g_steps.back().nResult, 0);
+  EXPECT_EQ(g_steps.back().nResult, S_OK);
   int offset = 0;
   for (size_t i = 1; i + 1 < g_steps.size(); ++i) {
     EXPECT_EQ(g_steps[i].nKind, HTTP_PROGRESS_DATA);
@@ -327,7 +338,10 @@ TEST_F(HttpTransferTest, StepsComeAsBeginThenDataInOrderThenEnd) {
     offset += g_steps[i].nLength;
   }
   EXPECT_EQ(g_received, "one,two,three");
-  for (const HttpProgress& step : g_steps) EXPECT_EQ(step.nTag, 7);
+  for (const HttpProgress& step : g_steps) {
+    EXPECT_EQ(step.nTag, 7);
+    EXPECT_EQ(step.nSize, static_cast<int>(sizeof(HttpProgress)));
+  }
 }
 
 TEST_F(HttpTransferTest, ACompletionFunctionCanAbortTheTransfer) {
@@ -344,8 +358,20 @@ TEST_F(HttpTransferTest, ACompletionFunctionCanAbortTheTransfer) {
   ASSERT_EQ(g_steps.size(), 3u);
   EXPECT_EQ(g_steps[1].nKind, HTTP_PROGRESS_DATA);
   EXPECT_EQ(g_steps[2].nKind, HTTP_PROGRESS_END);
-  EXPECT_NE(g_steps[2].nResult, 0);
+  EXPECT_EQ(g_steps[2].nResult, E_ABORT);
   EXPECT_EQ(g_received, "first");
+}
+
+// ---- start-up ----
+
+TEST(HttpBrowserStartUp, EndsTheProcessWhenTheComponentLibraryCannotStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        BxInetTestFailNextCoInitialize(E_OUTOFMEMORY);
+        CHTTPBrowser another;
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -48,15 +48,17 @@ bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, UINT* 
 struct IndexRange {
   UINT lowest;
   UINT highest;
+  bool sequential;  // first, first + 1, first + 2, ...: the same as drawing the vertices in order
 };
 
 template <class Index>
 IndexRange ScanIndices(const void* data, UINT count) {
   const auto* indices = static_cast<const Index*>(data);
-  IndexRange range{UINT_MAX, 0};
+  IndexRange range{UINT_MAX, 0, true};
   for (UINT i = 0; i < count; ++i) {
     range.lowest = std::min<UINT>(range.lowest, indices[i]);
     range.highest = std::max<UINT>(range.highest, indices[i]);
+    range.sequential = range.sequential && indices[i] == static_cast<UINT>(indices[0]) + i;
   }
   return range;
 }
@@ -357,10 +359,17 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
   if (static_cast<int64_t>(base_vertex) + range.lowest < 0 ||
       static_cast<int64_t>(base_vertex) + range.highest >= static_cast<int64_t>(capacity_))
     return D3DERR_INVALIDCALL;
+  // Sequential indices (a rectangle's 0, 1, 2, 3) draw faster as the plain run of
+  // vertices they name.
+  if (range.sequential) {
+    glDrawArrays(mode, static_cast<GLint>(base_vertex + static_cast<INT>(range.lowest)), static_cast<GLsizei>(count));
+    return D3D_OK;
+  }
   BindElementBuffer(storage.name());
-  glDrawElementsBaseVertex(mode, static_cast<GLsizei>(count), indices_->gl_type(),
-                           reinterpret_cast<const void*>(static_cast<uintptr_t>(start_index) * index_size),
-                           base_vertex);
+  // With the range given, GL need not read the indices back to find it.
+  glDrawRangeElementsBaseVertex(mode, range.lowest, range.highest, static_cast<GLsizei>(count), indices_->gl_type(),
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(start_index) * index_size),
+                                base_vertex);
   return D3D_OK;
 }
 

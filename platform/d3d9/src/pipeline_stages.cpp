@@ -133,6 +133,12 @@ bool PipelineState::StageStateSupported(DWORD type, DWORD value) {
     case D3DTSS_ALPHAARG1:
     case D3DTSS_ALPHAARG2:
       return (value & D3DTA_SELECTMASK) <= D3DTA_TFACTOR && (value & ~(D3DTA_SELECTMASK | kArgumentModifiers)) == 0;
+    // Coordinates come from the vertices, unchanged: generated coordinates (the high
+    // bits) and texture transforms are not drawn, so they are refused, not ignored.
+    case D3DTSS_TEXCOORDINDEX:
+      return value < kTextureStages;
+    case D3DTSS_TEXTURETRANSFORMFLAGS:
+      return value == D3DTTFF_DISABLE;
     default:
       return true;
   }
@@ -159,8 +165,7 @@ void PipelineState::SetTexture(DWORD stage, TextureStorage* texture) {
 }
 
 UINT PipelineState::TexCoordSet(DWORD stage) const {
-  // The high bits ask for generated coordinates, which no stage here uses.
-  return stage < kTextureStages ? (stage_states_[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFFu) : 0;
+  return stage < kTextureStages ? stage_states_[stage][D3DTSS_TEXCOORDINDEX] : 0;
 }
 
 // A stage runs while it and every stage before it has a colour operation; the first
@@ -170,34 +175,50 @@ UINT PipelineState::TexCoordSet(DWORD stage) const {
 void PipelineState::ApplyStages() {
   bool running = true;
   for (DWORD stage = 0; stage < kTextureStages; ++stage) {
-    glActiveTexture(GL_TEXTURE0 + stage);
     const auto& states = stage_states_[stage];
     const bool reads_missing_texture =
         textures_[stage] == nullptr && (states[D3DTSS_COLORARG1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
     running = running && states[D3DTSS_COLOROP] != D3DTOP_DISABLE && !reads_missing_texture;
-    if (!running) {
-      glDisable(GL_TEXTURE_2D);
-      glDisable(GL_TEXTURE_CUBE_MAP);
+    if (running) {
+      ApplyStage(stage);
       continue;
     }
-    ApplyStage(stage);
+    UnitState& unit = units_[stage];
+    if (unit.valid && unit.target == 0) continue;
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    unit.target = 0;
+    unit.valid = true;
   }
 }
 
 void PipelineState::ApplyStage(DWORD stage) {
+  glActiveTexture(GL_TEXTURE0 + stage);
   TextureStorage* texture = textures_[stage];
   const GLenum target = texture != nullptr ? texture->target() : GL_TEXTURE_2D;
   glBindTexture(target, texture != nullptr ? texture->name() : missing_texture_);
-  glEnable(target);
-  glDisable(target == GL_TEXTURE_2D ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
+  UnitState& unit = units_[stage];
+  if (!unit.valid || unit.target != target) {
+    glEnable(target);
+    glDisable(target == GL_TEXTURE_2D ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
+  }
   if (texture != nullptr) ApplySampler(stage, *texture);
 
   const auto& states = stage_states_[stage];
+  const DWORD combine[7] = {
+      states[D3DTSS_COLOROP],   states[D3DTSS_COLORARG1], states[D3DTSS_COLORARG2],           states[D3DTSS_ALPHAOP],
+      states[D3DTSS_ALPHAARG1], states[D3DTSS_ALPHAARG2], render_states_[D3DRS_TEXTUREFACTOR]};
+  const bool combine_kept = unit.valid && unit.target != 0 && std::equal(combine, combine + 7, unit.combine);
+  unit.target = target;
+  unit.valid = true;
+  if (combine_kept) return;
+  std::copy(combine, combine + 7, unit.combine);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-  SetCombine(false, states[D3DTSS_COLOROP], states[D3DTSS_COLORARG1], states[D3DTSS_COLORARG2]);
-  SetCombine(true, states[D3DTSS_ALPHAOP], states[D3DTSS_ALPHAARG1], states[D3DTSS_ALPHAARG2]);
+  SetCombine(false, combine[0], combine[1], combine[2]);
+  SetCombine(true, combine[3], combine[4], combine[5]);
   GLfloat factor[4];
-  ColorFromArgb(render_states_[D3DRS_TEXTUREFACTOR], factor);
+  ColorFromArgb(combine[6], factor);
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
 }
 

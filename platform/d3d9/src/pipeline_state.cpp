@@ -221,6 +221,7 @@ void PipelineState::Reset(UINT target_width, UINT target_height, bool depth_buff
   material_ = D3DMATERIAL9{};
   lights_.clear();
   textures_.fill(nullptr);
+  units_.fill(UnitState{});
   SetFullViewport(target_width, target_height);
   dirty_ = kAll;
 }

@@ -123,6 +123,14 @@ class PipelineState {
   D3DMATERIAL9 material_{};
   std::map<DWORD, Light> lights_;
   std::array<TextureStorage*, kTextureStages> textures_{};
+  // What each texture unit was last given, so a draw that changes only a texture sets
+  // only the binding. Unit state changes only here; invalid (empty) until first set.
+  struct UnitState {
+    GLenum target = 0;      // enabled target; 0 while the unit is off
+    DWORD combine[7] = {};  // colour op and arguments, alpha op and arguments, factor
+    bool valid = false;
+  };
+  std::array<UnitState, kTextureStages> units_{};
 
   DWORD dirty_ = kAll;
   bool lit_with_vertex_diffuse_ = false;

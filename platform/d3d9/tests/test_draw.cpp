@@ -239,6 +239,17 @@ TEST_F(DrawTest, BaseVertexAndStreams) {
   ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
   device_->EndScene();
   ExpectRectangle(32, 0, 48, 16, kGreen, kBlack);
+  indices->Release();
+  // Indices in a run from a first one draw those vertices in order, moved by the base.
+  indices = MakeIndexBuffer({9, 1, 2, 3, 4});
+  device_->SetIndices(indices);
+  ClearTo(kBlack);
+  device_->BeginScene();
+  ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 3, 0, 4, 1, 2), D3D_OK);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 5, 0, 4, 1, 2), D3DERR_INVALIDCALL)
+      << "a run past the vertices is refused as any index is";
+  device_->EndScene();
+  ExpectRectangle(32, 0, 48, 16, kGreen, kBlack);
   buffer->Release();
   indices->Release();
 

@@ -141,11 +141,42 @@ TEST_F(FixedFunctionTest, StageCombinersTable) {
   }
 }
 
+// Draws that change only the texture, or switch a stage off and on again, reach GL:
+// the units keep what they were given only while it still holds.
+TEST_F(FixedFunctionTest, StageChangesBetweenDrawsReachGl) {
+  IDirect3DTexture9* red = MakeTexture(imagegen::Pixels(1, 1, 0xFFFF0000u));
+  IDirect3DTexture9* blue = MakeTexture(imagegen::Pixels(1, 1, 0xFF0000FFu));
+  ClearTo(kBlack);
+  device_->SetTexture(0, red);
+  ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFFFFFFFFu)), D3D_OK);
+  device_->SetTexture(0, blue);
+  ASSERT_EQ(DrawTextured(TexturedQuad(8, 0, 16, 8, 0xFFFFFFFFu)), D3D_OK);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  ASSERT_EQ(DrawTextured(TexturedQuad(16, 0, 24, 8, 0xFF00FF00u)), D3D_OK);
+  device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  ASSERT_EQ(DrawTextured(TexturedQuad(24, 0, 32, 8, 0xFFFFFFFFu)), D3D_OK);
+  EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(12, 4), 0xFF0000FFu);
+  EXPECT_EQ(Pixel(20, 4), 0xFF00FF00u) << "the vertex colour with the stage off";
+  EXPECT_EQ(Pixel(28, 4), 0xFF0000FFu) << "the stage back on";
+  device_->SetTexture(0, nullptr);
+  red->Release();
+  blue->Release();
+}
+
 TEST_F(FixedFunctionTest, UnsupportedStageValuesAreRefused) {
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLOROP, 24), D3DERR_INVALIDCALL);   // a bump-mapping operation
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_COLORARG1, 4), D3DERR_INVALIDCALL);  // the specular colour
   EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR | 0x100), D3DERR_INVALIDCALL);
+  // Generated coordinates (camera-space normals) and texture transforms are not drawn.
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0x10000u), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 8), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1), D3D_OK);
+  EXPECT_EQ(device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE), D3D_OK);
   DWORD value = 0;
+  device_->GetTextureStageState(0, D3DTSS_TEXCOORDINDEX, &value);
+  EXPECT_EQ(value, 1u);
   device_->GetTextureStageState(0, D3DTSS_COLOROP, &value);
   EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_MODULATE));
 }

@@ -23,28 +23,37 @@ float SampleAt(const Voice& voice, DWORD frame, WORD channel) {
   return sample;
 }
 
+// Adds `count` samples at `gain`; the inner loop of the common case, kept free of any
+// state the compiler would have to reload.
+void AddScaled(float* __restrict sum, const int16_t* __restrict source, size_t count, float gain) {
+  for (size_t i = 0; i < count; ++i) sum[i] += source[i] * gain;
+}
+
+void AddScaledMono(float* __restrict sum, const int16_t* __restrict source, size_t count, float gain) {
+  for (size_t i = 0; i < count; ++i) {
+    float value = source[i] * gain;
+    sum[2 * i] += value;
+    sum[2 * i + 1] += value;
+  }
+}
+
 // 16-bit samples at the output rate: whole runs up to the end of the buffer.
 void MixSameRate(Voice& voice, float* sum, DWORD frames) {
   const int16_t* samples = reinterpret_cast<const int16_t*>(voice.data.data());
-  const float gain = voice.gain;
-  DWORD position = static_cast<DWORD>(voice.position >> 32);
-  while (frames > 0 && voice.playing) {
-    DWORD run = std::min(frames, voice.frames - position);
+  const size_t length = voice.frames;
+  size_t position = static_cast<size_t>(voice.position >> 32);
+  size_t left = frames;
+  while (left > 0 && voice.playing) {
+    size_t run = std::min(left, length - position);
     if (voice.channels == 2) {
-      const int16_t* source = samples + size_t(position) * 2;
-      for (DWORD i = 0; i < run * 2; ++i) sum[i] += source[i] * gain;
+      AddScaled(sum, samples + position * 2, run * 2, voice.gain);
     } else {
-      const int16_t* source = samples + position;
-      for (DWORD i = 0; i < run; ++i) {
-        float value = source[i] * gain;
-        sum[2 * i] += value;
-        sum[2 * i + 1] += value;
-      }
+      AddScaledMono(sum, samples + position, run, voice.gain);
     }
-    sum += size_t(run) * 2;
-    frames -= run;
+    sum += run * 2;
+    left -= run;
     position += run;
-    if (position >= voice.frames) {
+    if (position >= length) {
       position = 0;
       voice.playing = voice.looping;
     }

@@ -212,6 +212,8 @@ bool FireDueTimer() {
 bool Step() {
   SDL_Event event;
   if (DeliverPosted()) return true;
+  // Reports of the platform's asynchronous components (downloads) come next.
+  if (BxRunThreadCalls() > 0) return true;
   if (SDL_PollEvent(&event) != 0) {
     HandleEvent(event);
     return true;
@@ -240,6 +242,12 @@ bool EnsureVideo() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_StartTextInput();
+    // A call posted to the dialogs' thread wakes a loop that waits for input.
+    BxSetThreadCallWaker([] {
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    });
     return true;
   }();
   return bReady;

@@ -7,8 +7,9 @@
 // How the emulation behaves:
 // - Sockets are non-blocking underneath. WSAConnect still returns only once the
 //   connection is made or has failed, but never waits longer than about 10 seconds.
-// - WSASend without an OVERLAPPED record writes the whole buffer before it returns
-//   (waiting at most the same bound for room in the kernel's buffer). An overlapped
+// - WSASend without an OVERLAPPED record on a blocking socket writes the whole buffer
+//   before it returns (waiting at most the same bound for room in the kernel's buffer);
+//   on a non-blocking socket (ioctlsocket) it never waits. An overlapped
 //   WSASend never waits: it writes what the kernel takes at once and completes at once
 //   when that is everything; otherwise it returns WSA_IO_PENDING and the rest goes out
 //   from the caller's buffer (which must stay put until the completion) while a thread
@@ -107,6 +108,16 @@ SOCKET WSASocket(int family, int type, int protocol, LPWSAPROTOCOL_INFO info, GR
 int WSAConnect(SOCKET socket, const sockaddr* name, int name_length, LPWSABUF caller_data, LPWSABUF callee_data,
                LPQOS socket_qos, LPQOS group_qos);
 int setsockopt(SOCKET socket, int level, int name, const char* value, int length);
+// FIONBIO with a non-zero value makes the socket non-blocking: a WSASend without an
+// OVERLAPPED record then writes what the kernel takes at once and reports that count,
+// or fails with WSAEWOULDBLOCK when it takes nothing (also while overlapped sends are
+// pending, which go first). Overlapped operations are not affected. Other commands fail
+// with WSAEINVAL.
+typedef unsigned long u_long;
+#ifndef FIONBIO
+#define FIONBIO 0x8004667E
+#endif
+int ioctlsocket(SOCKET socket, long command, u_long* argument);
 int shutdown(SOCKET socket, int how);
 int closesocket(SOCKET socket);
 

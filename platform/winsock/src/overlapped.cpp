@@ -67,6 +67,26 @@ int SendOverlapped(SOCKET handle, const WSABUF& buffer, LPDWORD sent, LPWSAOVERL
   return 0;
 }
 
+// A non-blocking socket's send: what the kernel takes now, after the pending overlapped
+// sends (none may be overtaken).
+int SendNow(SOCKET handle, const WSABUF& buffer, LPDWORD sent) {
+  State& state = GetState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  auto found = state.sockets.find(handle);
+  if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
+  if (!found->second->sends.empty()) return Fail(WSAEWOULDBLOCK);
+  for (;;) {
+    ssize_t count = ::send(found->second->fd, buffer.buf, buffer.len, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      SetErrorFromErrno(errno);
+      return SOCKET_ERROR;
+    }
+    if (sent != nullptr) *sent = static_cast<DWORD>(count);
+    return 0;
+  }
+}
+
 // Writes the whole buffer before returning, as on a blocking socket, waiting at most the
 // wait bound for room.
 int SendBlocking(const SocketObject& socket, const WSABUF& buffer, LPDWORD sent) {
@@ -104,6 +124,7 @@ int WSASend(SOCKET handle, LPWSABUF buffers, DWORD buffer_count, LPDWORD sent, D
   if (TakeInjectedSendFailure(&injected)) return Fail(injected);
   // MSG_NOSIGNAL (in both paths) turns a vanished peer into an error instead of SIGPIPE.
   if (overlapped != nullptr) return SendOverlapped(handle, *buffers, sent, overlapped);
+  if (socket->non_blocking) return SendNow(handle, *buffers, sent);
   return SendBlocking(*socket, *buffers, sent);
 }
 

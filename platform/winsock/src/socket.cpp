@@ -82,6 +82,17 @@ int setsockopt(SOCKET handle, int level, int name, const char* value, int length
   return 0;
 }
 
+int ioctlsocket(SOCKET handle, long command, u_long* argument) {
+  if (argument == nullptr) return Fail(WSAEFAULT);
+  if (command != static_cast<long>(FIONBIO)) return Fail(WSAEINVAL);
+  State& state = GetState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  auto found = state.sockets.find(handle);
+  if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
+  found->second->non_blocking = *argument != 0;
+  return 0;
+}
+
 int shutdown(SOCKET handle, int how) {
   SocketRef socket = FindSocket(handle);
   if (!socket) return SOCKET_ERROR;

@@ -11,6 +11,7 @@
 // sleeps, which is the case while a stream of receives keeps completing at once.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ struct SocketObject {
   // Overlapped sends waiting for room in the kernel's buffer, oldest first; they go out
   // in this order, before any later send.
   std::deque<PendingSend> sends;
+  // Set through ioctlsocket(FIONBIO): sends without an OVERLAPPED record never wait.
+  std::atomic<bool> non_blocking{false};
 };
 
 using SocketRef = std::shared_ptr<SocketObject>;

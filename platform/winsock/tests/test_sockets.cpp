@@ -348,6 +348,63 @@ TEST_F(Sockets, OverlappedSendsNeverWaitAndGoOutInOrderWhileAThreadWaits) {
   closesocket(socket);
 }
 
+TEST_F(Sockets, NonBlockingSendsTakeWhatTheKernelTakesAndNeverOvertake) {
+  Listener listener;
+  SOCKET socket;
+  int peer;
+  ConnectPair(listener, &socket, &peer);
+  u_long on = 1;
+  EXPECT_EQ(ioctlsocket(socket, 0x1234, &on), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  EXPECT_EQ(ioctlsocket(socket, FIONBIO, nullptr), SOCKET_ERROR);
+  ASSERT_EQ(ioctlsocket(socket, FIONBIO, &on), 0);
+
+  // The peer reads nothing: sends shrink to partial counts and then to WSAEWOULDBLOCK.
+  std::vector<char> data(1 << 20, 'x');
+  WSABUF slice{static_cast<ULONG>(data.size()), data.data()};
+  size_t total = 0;
+  bool partial = false;
+  int result = 0;
+  for (int round = 0; round < 10000; ++round) {
+    DWORD sent = 0;
+    result = WSASend(socket, &slice, 1, &sent, 0, nullptr, nullptr);
+    if (result != 0) break;
+    partial = partial || sent < slice.len;
+    total += sent;
+  }
+  ASSERT_EQ(result, SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+  EXPECT_TRUE(partial);
+
+  // A pending overlapped send goes first: a plain send behind it is refused.
+  WSAOVERLAPPED overlapped{};
+  overlapped.hEvent = event_;
+  WSABUF tail{3, const_cast<char*>("end")};
+  DWORD sent = 0;
+  ASSERT_EQ(WSASend(socket, &tail, 1, &sent, 0, &overlapped, nullptr), SOCKET_ERROR);
+  ASSERT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  std::vector<char> drained;
+  std::thread reader([&] {
+    std::vector<char> chunk(65536);
+    while (drained.size() < total + 3) {
+      ssize_t count = ::recv(peer, chunk.data(), chunk.size(), 0);
+      if (count <= 0) break;
+      drained.insert(drained.end(), chunk.begin(), chunk.begin() + count);
+    }
+  });
+  WSABUF one{1, const_cast<char*>("!")};
+  int refused = WSASend(socket, &one, 1, &sent, 0, nullptr, nullptr);
+  int refused_error = WSAGetLastError();
+  ASSERT_TRUE(EventSet(20000));
+  reader.join();
+  EXPECT_EQ(refused, SOCKET_ERROR);
+  EXPECT_EQ(refused_error, WSAEWOULDBLOCK);
+  ASSERT_EQ(drained.size(), total + 3);
+  EXPECT_EQ(std::string(drained.end() - 3, drained.end()), "end");
+  closesocket(socket);
+  close(peer);
+}
+
 TEST_F(Sockets, ClosingAbortsPendingSends) {
   Listener listener;
   SOCKET socket;

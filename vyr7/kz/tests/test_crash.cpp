@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "child_process.h"
 #include "kz.h"
 
 namespace {
@@ -33,26 +34,14 @@ struct ChildResult {
 // switch on; returns how the child ended and what it wrote to standard error.
 template <typename Crash>
 ChildResult RunCrashingChild(Crash crash) {
-  int pipe_ends[2];
-  EXPECT_EQ(pipe(pipe_ends), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], STDERR_FILENO);
-    close(pipe_ends[0]);
-    setenv("KZ_HEADLESS", "1", 1);
-    KZErrorDumpHandler();
-    crash();
-    _exit(0);
-  }
-  close(pipe_ends[1]);
-  std::string output;
-  char buffer[512];
-  ssize_t count;
-  while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) output.append(buffer, static_cast<size_t>(count));
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFSIGNALED(status) ? WTERMSIG(status) : 0, output};
+  ChildOutcome outcome = RunInChild(
+      [&crash] {
+        setenv("KZ_HEADLESS", "1", 1);
+        KZErrorDumpHandler();
+        crash();
+      },
+      false);
+  return {WIFSIGNALED(outcome.status) ? WTERMSIG(outcome.status) : 0, outcome.output};
 }
 
 std::string ExpectedBoxLine(const char* code) {

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "log_capture.h"
 #include "kz.h"
 
@@ -157,29 +156,17 @@ struct ExitResult {
 
 // Runs the leaking helper program with the headless switch on and collects what it wrote.
 ExitResult RunLeakingProgram(const char* argument) {
-  int pipe_ends[2];
-  EXPECT_EQ(pipe(pipe_ends), 0);
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    dup2(pipe_ends[1], STDERR_FILENO);
-    close(pipe_ends[0]);
-    setenv("KZ_HEADLESS", "1", 1);
-    // The leak is the point: a sanitizer's own leak check must not end the program.
-    const char* sanitizer = getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
-    execl(KZ_LEAK_ON_EXIT, KZ_LEAK_ON_EXIT, argument, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  std::string output;
-  char buffer[512];
-  ssize_t count;
-  while ((count = read(pipe_ends[0], buffer, sizeof(buffer))) > 0) output.append(buffer, static_cast<size_t>(count));
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  ChildOutcome outcome = RunInChild(
+      [argument] {
+        setenv("KZ_HEADLESS", "1", 1);
+        // The leak is the point: a sanitizer's own leak check must not end the program.
+        const char* sanitizer = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
+        execl(KZ_LEAK_ON_EXIT, KZ_LEAK_ON_EXIT, argument, static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      true);
+  return {WIFEXITED(outcome.status) ? WEXITSTATUS(outcome.status) : -1, outcome.output};
 }
 
 // The report runs after the thread's own objects are gone; a text converted before it

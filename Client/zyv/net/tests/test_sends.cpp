@@ -4,7 +4,7 @@
 
 #include "loopbackserver.h"
 #include "net_test_support.h"
-#include "netframework.h"
+#include "net/netframework.h"
 
 namespace {
 

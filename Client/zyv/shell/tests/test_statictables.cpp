@@ -44,6 +44,9 @@ TEST(StaticTables, ProfanityListShape) {
   }
   EXPECT_EQ(spaced, 2);
   EXPECT_EQ(repeats, 1);
+  EXPECT_EQ(Text(ProfanityList[0]), u"whore");
+  EXPECT_EQ(Text(ProfanityList[9]), u" ass ");
+  EXPECT_EQ(Text(ProfanityList[120]), u"damn");
 }
 
 TEST(StaticTables, EmoteListsInOrder) {

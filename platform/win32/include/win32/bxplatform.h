@@ -22,3 +22,16 @@ void BxTestSetPerformanceCounterAvailable(bool available);
 // written is matched without regard to case, as the game's names mix case. Components
 // that match nothing are kept as written, so the path can still name a new file.
 std::string BxHostPath(const char* path);
+
+// ---- calls handed to the thread that owns an object ----
+// The platform's asynchronous components (URL monikers) report to the thread that
+// started them, as the real platform posts to that thread's hidden window: a call
+// posted here runs when the owning thread's message loop next looks for work.
+typedef void (*BXTHREADCALL)(void* context);
+void BxPostThreadCall(DWORD thread_id, BXTHREADCALL call, void* context);
+// Runs the calls posted to the calling thread, in the order they were posted,
+// including those posted while they run; returns how many ran. Message loops call it.
+int BxRunThreadCalls();
+// Called (from any thread) after each post, so that a message loop waiting for input
+// wakes up; the dialog framework sets it. Null for none.
+void BxSetThreadCallWaker(void (*waker)());

@@ -124,6 +124,10 @@ typedef const RECT* LPCRECT;
 #define E_NOINTERFACE (static_cast<HRESULT>(0x80004002u))
 #define E_POINTER (static_cast<HRESULT>(0x80004003u))
 #define E_ABORT (static_cast<HRESULT>(0x80004004u))
+// A system error code as a failure result.
+inline HRESULT HRESULT_FROM_WIN32(DWORD code) {
+  return code == 0 ? S_OK : static_cast<HRESULT>((code & 0xFFFFu) | 0x80070000u);
+}
 
 // System error codes (GetLastError)
 #define ERROR_SUCCESS 0u

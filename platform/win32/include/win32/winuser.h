@@ -142,6 +142,9 @@ BOOL UpdateWindow(HWND window);
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 LONG GetWindowLongW(HWND window, int index);
+// Of the window's class only its icon is read; a window shows its class's icon.
+#define GCLP_HICON (-14)
+ULONG_PTR GetClassLongPtrW(HWND window, int index);
 // The style is stored as given (the frame is not recomputed); WS_VISIBLE shows or
 // hides the window.
 LONG SetWindowLongW(HWND window, int index, LONG value);
@@ -377,6 +380,14 @@ HCURSOR SetCursor(HCURSOR cursor);
 // The cursor is visible while the display count is 0 or more; returns the new count.
 int ShowCursor(BOOL show);
 
+// ---- icons ----
+// The icon `index` of an icon file, or of a program: a program's icons are, on this
+// system, in the icon file beside it under its name with the extension ".ico" (in place
+// of ".exe"). Only index 0 exists; null when there is no such icon. Release it with
+// DestroyIcon.
+HICON ExtractIconA(HINSTANCE instance, LPCSTR file, UINT index);
+BOOL DestroyIcon(HICON icon);
+
 // ---- display modes ----
 #define ENUM_CURRENT_SETTINGS (static_cast<DWORD>(-1))
 #define ENUM_REGISTRY_SETTINGS (static_cast<DWORD>(-2))
@@ -415,6 +426,16 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
 // The folder named as the system folder: "C:\Windows\System32".
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
+
+// ---- system settings ----
+#define SPI_GETBEEP 0x0001u
+#define SPI_SETBEEP 0x0002u
+#define SPIF_UPDATEINIFILE 0x0001u
+#define SPIF_SENDCHANGE 0x0002u
+// The settings live in this process (nothing on the machine changes): SPI_GETBEEP
+// writes the warning-beep switch (on at start) into the BOOL at `pv_param`; SPI_SETBEEP
+// sets it from `ui_param`. Other actions fail with ERROR_INVALID_PARAMETER.
+BOOL SystemParametersInfoW(UINT action, UINT ui_param, PVOID pv_param, UINT win_ini);
 
 // ---- beside the Windows names ----
 // The SDL window behind a window (for the drawing layer and for tests), or null.

@@ -1,8 +1,6 @@
 // Cursors, their visibility, the mouse capture, the cursor position and its
 // confinement.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 
@@ -75,13 +73,6 @@ void ApplyClipLocked(const Window& window) {
   } else {
     SDL_SetWindowMouseRect(window.sdl, nullptr);
   }
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return true;
 }
 
 SDL_Cursor* CursorFromImage(CursorImage& image) {

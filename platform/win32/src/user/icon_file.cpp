@@ -1,6 +1,8 @@
 #include "icon_file.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace bxuser {
 namespace {
@@ -176,6 +178,17 @@ bool ParseCursorFile(const uint8_t* data, size_t size, int wanted_size, CursorIm
     image.hot_y = image.height / 2;
   }
   *out = std::move(image);
+  return true;
+}
+
+}  // namespace bxuser
+
+namespace bxuser {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bxuser {
@@ -21,5 +22,8 @@ struct CursorImage {
 // and decodes it. False for anything broken or unsupported; every count, size and
 // offset is checked against the data.
 bool ParseCursorFile(const uint8_t* data, size_t size, int wanted_size, CursorImage* out);
+
+// The whole file at `path` (a host path); false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 
 }  // namespace bxuser

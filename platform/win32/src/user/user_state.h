@@ -64,6 +64,9 @@ WNDPROC WindowProcOf(HWND window);
 // Calls the window's procedure with the lock released; 0 for a dead window.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// Puts an icon made by ExtractIconA on the window; other handles change nothing.
+void ShowClassIcon(SDL_Window* window, HICON icon);
+
 // Frame sizes around the client area of a style.
 RECT NonClientInsets(DWORD style, bool menu);
 

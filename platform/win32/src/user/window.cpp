@@ -325,6 +325,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  ShowClassIcon(sdl, window_class.icon);
   HWND window = AddWindow(sdl, window_class, style & ~WS_VISIBLE, ex_style, instance, placement);
   ApplyClipToWindow(window);
 
@@ -446,6 +447,18 @@ LONG GetWindowLongW(HWND window, int index) {
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
   }
+}
+
+ULONG_PTR GetClassLongPtrW(HWND window, int index) {
+  std::lock_guard<std::mutex> lock(StateLock());
+  Window* found = FindOwnWindowLocked(window);
+  if (found == nullptr) return 0;
+  if (index != GCLP_HICON) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  WindowClass* window_class = FindClassLocked(found->class_atom);
+  return window_class != nullptr ? reinterpret_cast<ULONG_PTR>(window_class->icon) : 0;
 }
 
 LONG SetWindowLongW(HWND window, int index, LONG value) {

@@ -268,6 +268,43 @@ TEST_F(CursorFiles, LoadingReportsMissingAndBrokenFiles) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A program's icon is the icon file beside it under its name; a window class's icon is
+// what its windows show.
+TEST_F(CursorFiles, IconsOfFilesAndProgramsAndTheClassIconOfAWindow) {
+  Write("game.ico", BuildFile(1, {Picture(32, 0xFF000000u)}));
+  Write("tool.ico", BuildFile(1, {Picture(24)}));
+  Write("broken.ico", {0, 0, 1, 0});
+  const std::string base = folder_ + "\\";
+  HICON icon_file = ExtractIconA(nullptr, (base + "game.ico").c_str(), 0);
+  HICON program = ExtractIconA(nullptr, (base + "Game.exe").c_str(), 0);
+  HICON bare_program = ExtractIconA(nullptr, (base + "tool").c_str(), 0);
+  EXPECT_NE(icon_file, nullptr);
+  EXPECT_NE(program, nullptr) << "the program's icon stands beside it";
+  EXPECT_NE(bare_program, nullptr);
+  EXPECT_EQ(ExtractIconA(nullptr, (base + "game.ico").c_str(), 1), nullptr) << "one icon per file";
+  EXPECT_EQ(ExtractIconA(nullptr, (base + "broken.ico").c_str(), 0), nullptr);
+  EXPECT_EQ(ExtractIconA(nullptr, (base + "missing.exe").c_str(), 0), nullptr);
+  EXPECT_EQ(ExtractIconA(nullptr, nullptr, 0), nullptr);
+
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof(window_class);
+  window_class.lpfnWndProc = &DefWindowProcW;
+  window_class.lpszClassName = u"bxicon";
+  window_class.hIcon = program;
+  ASSERT_NE(RegisterClassExW(&window_class), 0);
+  HWND window = CreateWindowExW(0, u"bxicon", u"icon", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(GetClassLongPtrW(window, GCLP_HICON), reinterpret_cast<ULONG_PTR>(program));
+  EXPECT_EQ(GetClassLongPtrW(window, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+  DestroyWindow(window);
+  UnregisterClassW(u"bxicon", nullptr);
+
+  for (HICON icon : {icon_file, program, bare_program}) EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_FALSE(DestroyIcon(program));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(CursorFiles, SetCursorAndTheDisplayCountDecideVisibility) {
   HCURSOR from_file = LoadCursorFromFileW(Write("c.ico", BuildFile(1, {Picture(24)})).c_str());
   ASSERT_NE(from_file, nullptr) << "error " << GetLastError() << ": " << SDL_GetError();

@@ -1,0 +1,211 @@
+// 2,000 textured screen rectangles a frame, as the interface draws them: each is set
+// again (one lock, four vertices, one unlock), given its world matrix and texture, and
+// drawn. Through the engine's primitives against the same quads with plain GL calls
+// (a buffer per quad refilled, a matrix, a texture bind, a draw), in the same run.
+// A frame is a clear, the 2,000 rectangles and a read of one pixel, which waits for
+// the frame to be drawn.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <d3d9test.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "vyr.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kRectangles = 2000;
+constexpr int kColumns = 50;
+constexpr int kTextures = 4;
+constexpr int kTextureSize = 32;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "bench_primitives: %s\n", what);
+  std::exit(1);
+}
+
+// Rectangle i: a 16 x 12 pixel cell of a 50-column grid, coloured by its index.
+struct Placement {
+  int left, top, right, bottom;
+  D3DCOLOR color;
+};
+
+Placement PlacementOf(int i) {
+  const int left = (i % kColumns) * 20, top = (i / kColumns) * 19;
+  return {left, top, left + 16, top + 12, 0xff000000u | static_cast<D3DCOLOR>(i * 2654435761u >> 8)};
+}
+
+// Texels of picture t: a flat colour with a lighter border.
+std::vector<DWORD> Texels(int t) {
+  std::vector<DWORD> texels(kTextureSize * kTextureSize, 0xff203040u + static_cast<DWORD>(t) * 0x00302010u);
+  for (int i = 0; i < kTextureSize; ++i) texels[i] = texels[i * kTextureSize] = 0xffe0e0e0u;
+  return texels;
+}
+
+struct Engine {
+  std::vector<VYRIPRIMITIVE*> rectangles;
+
+  Engine() {
+    KZOutputSetLevel(0);
+    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"primitives", 1, kWidth, kHeight, nullptr, nullptr, 0) ||
+        !VYRCreateDevice(32))
+      Fail("no device (run under xvfb-run)");
+    void* textures[kTextures];
+    for (int t = 0; t < kTextures; ++t) {
+      if (!VYRCreateNullTexture(&textures[t], kTextureSize, kTextureSize, D3DFMT_A8R8G8B8, 1, 0)) Fail("no texture");
+      DWORD pitch = 0;
+      auto* bits = static_cast<BYTE*>(VYRTextureLock(textures[t], 0, &pitch));
+      const std::vector<DWORD> texels = Texels(t);
+      for (int y = 0; y < kTextureSize; ++y)
+        memcpy(bits + y * pitch, &texels[static_cast<size_t>(y) * kTextureSize], kTextureSize * sizeof(DWORD));
+      VYRTextureUnlock(textures[t], 0);
+    }
+    for (int i = 0; i < kRectangles; ++i) {
+      void* rectangle = nullptr;
+      if (!VYRCreatePrimitiveRect(&rectangle, VYRGetSysVertexDeclaration(3), 3)) Fail("no rectangle");
+      VYRPrimitiveSetTexture(static_cast<VYRIPRIMITIVE*>(rectangle), textures[i % kTextures]);
+      rectangles.push_back(static_cast<VYRIPRIMITIVE*>(rectangle));
+    }
+    for (void* texture : textures) KZInterfaceClose(texture);
+  }
+
+  void Frame() {
+    VYRSetFlatTransform(kWidth, kHeight);
+    VYRTurnLighting(0);
+    VYRTurnZBuffer(0);
+    VYRClearDevice(1, 1, 0);
+    VYRBeginScene();
+    for (int i = 0; i < kRectangles; ++i) {
+      const Placement p = PlacementOf(i);
+      VYRPrimitiveRectSetProperty2D(rectangles[static_cast<size_t>(i)], p.left, p.top, p.right, p.bottom, 1.0f, p.color,
+                                    p.color, p.color, p.color);
+      VYRPrimitiveRender(rectangles[static_cast<size_t>(i)]);
+    }
+    VYREndScene();
+    RECT corner{1, 1, 2, 2};
+    D3DCOLOR pixel = 0;
+    BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &corner, &pixel);
+    benchmark::DoNotOptimize(pixel);
+  }
+};
+
+// The same frame with plain GL: its own context, framebuffer, buffers and textures.
+struct PlainGl {
+  struct Vertex {
+    float x, y, z;
+    DWORD color;
+    float u, v;
+  };
+
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GLuint framebuffer = 0;
+  GLuint renderbuffer = 0;
+  std::vector<GLuint> buffers = std::vector<GLuint>(kRectangles);
+  GLuint textures[kTextures] = {};
+
+  PlainGl() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    window = SDL_CreateWindow("plain", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) Fail("no window for plain GL");
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) Fail("no GL context");
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, kWidth, kHeight);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glGenTextures(kTextures, textures);
+    for (int t = 0; t < kTextures; ++t) {
+      glBindTexture(GL_TEXTURE_2D, textures[t]);
+      const std::vector<DWORD> texels = Texels(t);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                   texels.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    glGenBuffers(kRectangles, buffers.data());
+    for (GLuint buffer : buffers) {
+      glBindBuffer(GL_ARRAY_BUFFER, buffer);
+      glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, kHeight, 0, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+  }
+
+  void Frame() {
+    SDL_GL_MakeCurrent(window, context);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    static const GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < kRectangles; ++i) {
+      const Placement p = PlacementOf(i);
+      const float x0 = static_cast<float>(p.left) - 0.5f, x1 = static_cast<float>(p.right) - 0.5f;
+      const float y0 = static_cast<float>(p.top) - 0.5f, y1 = static_cast<float>(p.bottom) - 0.5f;
+      const Vertex quad[4] = {{x0, y0, 1, p.color, 0, 0},
+                              {x1, y0, 1, p.color, 1, 0},
+                              {x0, y1, 1, p.color, 0, 1},
+                              {x1, y1, 1, p.color, 1, 1}};
+      glBindBuffer(GL_ARRAY_BUFFER, buffers[static_cast<size_t>(i)]);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof quad, quad);
+      glVertexPointer(3, GL_FLOAT, sizeof(Vertex), nullptr);
+      glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(Vertex), reinterpret_cast<const void*>(12));
+      glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(16));
+      glLoadMatrixf(kIdentity);
+      glBindTexture(GL_TEXTURE_2D, textures[i % kTextures]);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    GLubyte pixel[4];
+    glReadPixels(1, kHeight - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    benchmark::DoNotOptimize(pixel);
+  }
+};
+
+Engine& TheEngine() {
+  static Engine engine;
+  return engine;
+}
+
+PlainGl& ThePlainGl() {
+  TheEngine();  // the engine's window layer opens the display
+  static PlainGl plain;
+  return plain;
+}
+
+void BM_EnginePrimitiveRectangles(benchmark::State& state) {
+  Engine& engine = TheEngine();
+  for (auto _ : state) engine.Frame();
+  state.SetItemsProcessed(state.iterations() * kRectangles);
+}
+BENCHMARK(BM_EnginePrimitiveRectangles)->Unit(benchmark::kMillisecond);
+
+void BM_PlainGlRectangles(benchmark::State& state) {
+  PlainGl& plain = ThePlainGl();
+  for (auto _ : state) plain.Frame();
+  state.SetItemsProcessed(state.iterations() * kRectangles);
+}
+BENCHMARK(BM_PlainGlRectangles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

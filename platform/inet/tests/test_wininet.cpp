@@ -1,0 +1,88 @@
+// WinINet handles against the loopback test server: a POST as the avatar upload makes
+// it, reading the answer, failures and handle checks.
+#include <gtest/gtest.h>
+#include <wininet.h>
+
+#include <string>
+
+#include "httptestserver.h"
+#include "inet/bxinet.h"
+
+namespace {
+
+std::string HeaderOf(const HttpTestRequest& request, const std::string& name) {
+  for (const auto& header : request.headers)
+    if (_stricmp(header.first.c_str(), name.c_str()) == 0) return header.second;
+  return "<none>";
+}
+
+TEST(WinInet, PostsTheBodyWithTheAddedHeadersAndReadsTheAnswer) {
+  HttpTestServer server;
+  server.SetReply("/avatar/avatarupload.aspx", HttpTestReply::Text("stored"));
+  HINTERNET root = InternetOpenW(u"ZyvImageUpload", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  ASSERT_NE(root, nullptr);
+  HINTERNET connection = InternetConnectW(root, u"127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), u"", u"",
+                                          INTERNET_SERVICE_HTTP, 0, 0);
+  ASSERT_NE(connection, nullptr);
+  HINTERNET request = HttpOpenRequestW(connection, u"POST", u"/avatar/avatarupload.aspx", u"HTTP/1.0", u"", nullptr,
+                                       INTERNET_FLAG_KEEP_CONNECTION, 0);
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(HttpAddRequestHeadersW(request,
+                                     u"Accept: text/*\r\nContent-Type: multipart/form-data; boundary=xyz\r\n"
+                                     u"User-Agent: DIVud\r\n",
+                                     static_cast<DWORD>(-1), HTTP_ADDREQ_FLAG_ADD));
+  std::string body = "--xyz\r\npicture bytes\r\n--xyz--\r\n";
+  ASSERT_TRUE(HttpSendRequestW(request, nullptr, 0, &body[0], static_cast<DWORD>(body.size())));
+
+  std::string answer;
+  char buffer[4];
+  for (DWORD read = 1; read > 0;) {
+    ASSERT_TRUE(InternetReadFile(request, buffer, sizeof buffer, &read));
+    answer.append(buffer, read);
+  }
+  EXPECT_EQ(answer, "stored");
+
+  std::vector<HttpTestRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/avatar/avatarupload.aspx");
+  EXPECT_EQ(HeaderOf(requests[0], "Accept"), "text/*");
+  EXPECT_EQ(HeaderOf(requests[0], "Content-Type"), "multipart/form-data; boundary=xyz");
+  EXPECT_EQ(HeaderOf(requests[0], "User-Agent"), "DIVud");
+  EXPECT_EQ(HeaderOf(requests[0], "Content-Length"), std::to_string(body.size()));
+
+  // The root takes the handles under it along.
+  EXPECT_TRUE(InternetCloseHandle(root));
+  DWORD read = 0;
+  EXPECT_FALSE(InternetReadFile(request, buffer, sizeof buffer, &read));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(InternetCloseHandle(connection));
+}
+
+TEST(WinInet, FailuresSetTheirErrors) {
+  int closed_port;
+  {
+    HttpTestServer gone;
+    closed_port = gone.Port();
+  }
+  BxInetOptions options;
+  options.nConnectTimeoutMs = 5000;
+  BxInetSetOptions(options);
+  HINTERNET root = InternetOpenW(u"test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET connection = InternetConnectW(root, u"127.0.0.1", static_cast<INTERNET_PORT>(closed_port), u"", u"",
+                                          INTERNET_SERVICE_HTTP, 0, 0);
+  HINTERNET request = HttpOpenRequestW(connection, u"POST", u"/x", nullptr, nullptr, nullptr, 0, 0);
+  ASSERT_NE(request, nullptr);
+  char body[] = "x";
+  EXPECT_FALSE(HttpSendRequestW(request, nullptr, 0, body, 1));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);
+
+  // A handle of the wrong kind, or none, is refused.
+  EXPECT_EQ(HttpOpenRequestW(root, u"GET", u"/", nullptr, nullptr, nullptr, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  EXPECT_EQ(InternetConnectW(nullptr, u"host", 80, u"", u"", INTERNET_SERVICE_HTTP, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(InternetCloseHandle(root));
+}
+
+}  // namespace

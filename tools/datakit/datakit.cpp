@@ -1,0 +1,44 @@
+// The game's data kit: writes the data folder the game reads, from our own generators.
+//   datakit <game folder>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gamesounds.h"
+#include "gametexts.h"
+#include "zgawriter.h"
+
+namespace {
+
+// ".\Misc\vst.zga" holding ".\Misc\zyvtext.dat"; the game walks "." inside the archive,
+// so directories carry their dot entries.
+void WriteTextArchive(const std::filesystem::path& folder) {
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  std::string archive = ZgaBuildArchive({ZgaDirectory("Misc", {ZgaFile("zyvtext.dat", GameTextFile())})}, options);
+  std::filesystem::create_directories(folder / "Misc");
+  std::ofstream out(folder / "Misc" / "vst.zga", std::ios::binary);
+  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
+  if (!out) throw std::runtime_error("cannot write the text archive");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: datakit <game folder>\n");
+    return 2;
+  }
+  try {
+    std::filesystem::path folder(argv[1]);
+    int sounds = WriteGameSounds(folder.string());
+    WriteTextArchive(folder);
+    printf("datakit: %d sound files and the text archive in %s\n", sounds, folder.string().c_str());
+  } catch (const std::exception& error) {
+    fprintf(stderr, "datakit: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

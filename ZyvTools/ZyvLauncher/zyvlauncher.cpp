@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "chttpbrowser.h"
+#include "inet/bxinet.h"
 #include "zyvlauncherdlg.h"
 
 namespace {
@@ -36,10 +36,11 @@ BOOL CZyvLauncherApp::InitInstance() {
   InitCommonControlsEx(&controls);
   SetRegistryKey("Wendral Launcher Application");
   m_Settings.Load(LauncherSettings::GetDefaultPath().c_str());
+  // The web layer's own setting: the real platform keeps it in the system's options.
   if (!m_Settings.GetTrustedCertificates().empty()) {
-    HttpTransferOptions options;
+    BxInetOptions options = BxInetGetOptions();
     options.strCaFile = m_Settings.GetTrustedCertificates();
-    CHTTPBrowser::GetSingleton()->SetTransferOptions(options);
+    BxInetSetOptions(options);
   }
 
   CZyvLauncherDlg dialog(m_Settings);

@@ -77,7 +77,8 @@ SYSTEM_CALLS = re.compile(
     r"(?<![\w:.>])(sched_yield|strtod_l|strtof_l|strtol_l|newlocale|uselocale|freelocale|duplocale|strcasecmp|"
     r"strncasecmp|pthread_\w+|usleep|nanosleep|clock_gettime|gettimeofday|getpid|getppid|fork|vfork|"
     r"exec[lv]p?e?|waitpid|dlopen|dlsym|dlclose|mmap|munmap|eventfd|epoll_\w+|poll|isatty|readlink|realpath|"
-    r"opendir|readdir|closedir|SDL_\w+|gl[A-Z]\w*|glX\w+|curl_\w+)\s*\(")
+    r"opendir|readdir|closedir|access|unlink|getcwd|chdir|setenv|unsetenv|sysconf|sigaction|popen|symlink|lstat|"
+    r"SDL_\w+|gl[A-Z]\w*|glX\w+|curl_\w+)\s*\(")
 
 # The libraries of the Dependencies, each allowed in exactly one place.
 DEPENDENCIES = [

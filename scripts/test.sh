@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test under a virtual X display with a silent audio driver; then builds the
-# benchmarks and fuzz targets and runs each briefly, so they keep working.
+# every test under a virtual X display with a silent audio driver, leaks counted; builds
+# the tests of threaded code with ThreadSanitizer and runs them; then builds the
+# benchmarks and fuzz targets and runs each briefly, the fuzzers from their seeds.
+# Nothing is retried: a test that fails once fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,10 +15,32 @@ cmake --build build/asan -j "$jobs"
 
 export KZ_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=0:allow_user_segv_handler=1
+export ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+# Without -noreset the display server resets whenever its last client leaves, and a
+# test that connects during the reset is dropped and finds no display.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+
+# Only the programs that test threaded code are built with ThreadSanitizer.
+threaded_tests=(
+  Client_zyv_net_tests_test_concurrency
+  Client_zyv_net_tests_test_framework
+  Client_zyv_net_tests_test_sends
+  platform_winsock_tests_test_sockets
+  platform_winsock_tests_test_events
+  platform_win32_tests_base_test_kernel
+  ZyvTools_ZyvLauncher_tests_test_chttpbrowser
+  platform_dsound_tests_test_directsound
+  platform_dsound_tests_test_diskoutput
+)
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON
+cmake --build build/tsan -j "$jobs" --target "${threaded_tests[@]}"
+for test in "${threaded_tests[@]}"; do
+  echo "== $test (ThreadSanitizer)"
+  (cd build/tsan/bin && TSAN_OPTIONS=halt_on_error=1 "./$test" --gtest_brief=1)
+done
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON
 cmake --build build/release -j "$jobs"
@@ -28,12 +52,16 @@ done
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBX_TESTS=OFF -DBX_FUZZ=ON
 cmake --build build/fuzz -j "$jobs"
-for fuzzer in build/fuzz/fuzz-bin/*; do
+for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   echo "== $name"
   options=(-max_total_time=20)
   dictionary=$(find "$PWD/fuzz" -name "$name.dict" | head -n 1)
   [ -n "$dictionary" ] && options+=("-dict=$dictionary")
-  (cd "$(mktemp -d)" && "$OLDPWD/$fuzzer" "${options[@]}" 2>&1 | tail -n 2)
+  # New inputs go to a scratch corpus; the seeds made by the build are read alongside.
+  corpora=("$(mktemp -d)")
+  seeds="$PWD/build/fuzz/fuzz-seeds/$name"
+  [ -d "$seeds" ] && corpora+=("$seeds")
+  (cd "$(mktemp -d)" && "$fuzzer" "${options[@]}" "${corpora[@]}" 2>&1 | tail -n 2)
 done

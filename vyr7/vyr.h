@@ -20,3 +20,4 @@
 #include "vyrprimitive.h"
 #include "vyrshedprimitive.h"
 #include "vyrskybox.h"
+#include "vyrshader.h"

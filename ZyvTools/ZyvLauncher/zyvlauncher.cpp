@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "chttpbrowser.h"
 #include "inet/bxinet.h"
 #include "zyvlauncherdlg.h"
 
@@ -36,7 +37,6 @@ BOOL CZyvLauncherApp::InitInstance() {
   InitCommonControlsEx(&controls);
   SetRegistryKey("Wendral Launcher Application");
   m_Settings.Load(LauncherSettings::GetDefaultPath().c_str());
-  // The web layer's own setting: the real platform keeps it in the system's options.
   if (!m_Settings.GetTrustedCertificates().empty()) {
     BxInetOptions options = BxInetGetOptions();
     options.strCaFile = m_Settings.GetTrustedCertificates();

@@ -6,6 +6,7 @@
 // And the latency of one packet at a time, server send to main-thread pop, beside a
 // bare blocking recv of the same packet: median and 99th percentile in microseconds.
 #include <benchmark/benchmark.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 // drawn. Through the engine's primitives against the same quads with plain GL calls
 // (a buffer per quad refilled, a matrix, a texture bind, a draw), in the same run.
 // A frame is a clear, the 2,000 rectangles and a read of one pixel, which waits for
-// the frame to be drawn.
+// the frame to be drawn. On a busy machine LP_NUM_THREADS=0 (rasterising on the
+// calling thread) gives steadier figures for both.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "vstanalyzer.h"
 
@@ -55,10 +54,15 @@ bool SameData(const vstAnalyzer& a, const vstAnalyzer& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The objects are large (about 700 KB): they are made once and put back to the state
+  // of a new object before each input, which costs a copy instead of two allocations.
+  static const vstAnalyzer* const fresh = new vstAnalyzer();
+  static vstAnalyzer* const parsed = new vstAnalyzer();
+  static vstAnalyzer* const literal = new vstAnalyzer();
+  *parsed = *fresh;
+  *literal = *fresh;
   const char* text = reinterpret_cast<const char*>(data);
-  auto parsed = std::make_unique<vstAnalyzer>();
   parsed->Load(text, static_cast<int>(std::min<size_t>(size, INT_MAX)));
-  auto literal = std::make_unique<vstAnalyzer>();
   LiteralLoad(*literal, text, size);
   if (!SameData(*parsed, *literal)) abort();
   if (parsed->m_nSection < 0 || parsed->m_nSection > 6) abort();

@@ -19,7 +19,7 @@ class DialogScript {
   static constexpr int kTimedOut = -99;
   using Step = std::function<bool(CDialog*)>;
 
-  explicit DialogScript(std::vector<Step> steps, Uint64 limit_ms = 20000)
+  explicit DialogScript(std::vector<Step> steps, Uint64 limit_ms = 60000)
       : m_steps(std::move(steps)), m_nStart(SDL_GetTicks64()), m_nLimitMs(limit_ms) {
     BxTestSetIdleHook([this](CDialog* pActive) { Run(pActive); });
   }

@@ -91,8 +91,10 @@ class LauncherTest : public ::testing::Test {
                                     "\nLoginPage = Login9\nProfilePage = Profile9\n");
     EXPECT_TRUE(settings_.Load("BXLauncher.ini"));
     BxInetOptions options;
-    options.nConnectTimeoutMs = 5000;
-    options.nStallTimeoutSeconds = 2;
+    // Stalled transfers in these tests are ended by the user's keys; time-outs long
+    // enough that a busy machine never trips them keep the dialogs where the steps expect.
+    options.nConnectTimeoutMs = 60000;
+    options.nStallTimeoutSeconds = 60;
     options.strCaFile = certificate_->CertificateFile();
     BxInetSetOptions(options);
   }

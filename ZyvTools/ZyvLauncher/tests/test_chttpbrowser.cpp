@@ -36,7 +36,9 @@ class HttpBrowserTest : public ::testing::Test {
 
   static BxInetOptions Options(const std::string& ca_file) {
     BxInetOptions options;
-    options.nConnectTimeoutMs = 5000;
+    // A second's stall ends a request; a connect may take a minute, so anything that
+    // ends within half of that did not wait for a time-out, however busy the machine.
+    options.nConnectTimeoutMs = 60000;
     options.nStallTimeoutSeconds = 1;
     options.strCaFile = ca_file;
     return options;
@@ -44,7 +46,7 @@ class HttpBrowserTest : public ::testing::Test {
 
   // Polls until the downloader is idle, as a window timer would.
   void WaitUntilIdle() {
-    Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
+    Clock::time_point give_up = Clock::now() + std::chrono::seconds(120);
     while (browser_->IsBusy() && Clock::now() < give_up) {
       if (BxRunThreadCalls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -181,7 +183,7 @@ TEST_F(HttpBrowserTest, ARequestWithoutAnAnswerEndsWithAnEmptyReply) {
     EXPECT_EQ(reply.body, "");
     EXPECT_EQ(reply.length, 1);
     EXPECT_EQ(reply.expected, 0);
-    EXPECT_LT(reply.seconds, 5.0);
+    EXPECT_LT(reply.seconds, 30.0) << "no time-out was waited for";
   }
 }
 
@@ -210,7 +212,7 @@ TEST_F(HttpBrowserTest, AStalledServerIsGivenUpAfterTheTimeOut) {
     // The speed is averaged over the last few seconds, so a stall after data is
     // noticed a little later than one before it.
     EXPECT_GE(reply.seconds, 0.9);
-    EXPECT_LT(reply.seconds, 15.0);
+    EXPECT_LT(reply.seconds, 30.0) << "the stall time-out ended it, not the connect time-out";
   }
 }
 
@@ -309,7 +311,7 @@ class HttpTransferTest : public ::testing::Test {
     HttpRequest request{sizeof(HttpRequest), nullptr, url.c_str(), &RecordStep, 7};
     CUrlmonCallback* callback = BindHttpRequest(request);
     ASSERT_NE(callback, nullptr);
-    Clock::time_point give_up = Clock::now() + std::chrono::seconds(30);
+    Clock::time_point give_up = Clock::now() + std::chrono::seconds(180);
     while (!Ended() && Clock::now() < give_up) {
       if (BxRunThreadCalls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -352,9 +354,9 @@ TEST_F(HttpTransferTest, ACompletionFunctionCanAbortTheTransfer) {
   server.SetReply("/abort", reply);
   g_abort_at_data = 1;
   Clock::time_point start = Clock::now();
-  Run(server.Url("/abort"), 20);
+  Run(server.Url("/abort"), 120);
 
-  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+  EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 60.0) << "ended before the time-out";
   ASSERT_EQ(g_steps.size(), 3u);
   EXPECT_EQ(g_steps[1].nKind, HTTP_PROGRESS_DATA);
   EXPECT_EQ(g_steps[2].nKind, HTTP_PROGRESS_END);

@@ -188,9 +188,10 @@ TEST(AccountReplies, ProfileTokensAndTheLoginKey) {
   EXPECT_TRUE(ExtractProfileToken("OK:last", &token));
   EXPECT_EQ(token, "last");
   EXPECT_FALSE(ExtractProfileToken("OK", &token));
-  // d41d8cd98f00b204e9800998ecf8427e is the digest of nothing.
+  // d41d8cd98f00b204e9800998ecf8427e is the digest of nothing,
+  // 900150983cd24fb0d6963f7d28e17f72 that of "abc": the key is the middle 16 digits.
   EXPECT_EQ(MakeLoginKey(""), "8f00b204e9800998");
-  EXPECT_EQ(MakeLoginKey("abc"), Md5OfString("abc").substr(8, 16));
+  EXPECT_EQ(MakeLoginKey("abc"), "3cd24fb0d6963f7d");
 }
 
 TEST(AccountReplies, QueriesEncodeEveryValue) {

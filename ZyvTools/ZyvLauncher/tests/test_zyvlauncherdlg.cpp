@@ -287,8 +287,8 @@ void ExpectGameStartedWith(MainDialogTest* test, const std::string& name) {
         dialog.DoModal();
       },
       testing::ExitedWithCode(0), "");
-  EXPECT_EQ(StartedWith(test->Folder(), "Brallox.exe"),
-            (std::vector<std::string>{name, Md5OfString("t0k3n").substr(8, 16)}));
+  // The digest of "t0k3n" is 15cc41c9fa82806a0b7ef2ada7c86574.
+  EXPECT_EQ(StartedWith(test->Folder(), "Brallox.exe"), (std::vector<std::string>{name, "fa82806a0b7ef2ad"}));
 }
 
 TEST_F(MainDialogTest, TheProfileStartsTheGameWithTheNameAndTheKey) { ExpectGameStartedWith(this, "Alpha"); }

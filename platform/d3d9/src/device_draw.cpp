@@ -187,6 +187,7 @@ void Device::UnbindInputs() {
     pipeline_.SetTexture(stage, nullptr);
     Rebind<TextureStorage>(textures_[stage], nullptr);
   }
+  UnbindShaders();
 }
 
 const VertexLayout* Device::CurrentLayout() const {
@@ -226,7 +227,7 @@ const VertexLayout* Device::PrepareStreams() {
     arrays_dirty_ = false;
   }
   pipeline_.Apply(*layout);
-  return layout;
+  return ApplyShaders(*layout) ? layout : nullptr;
 }
 
 const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride) {
@@ -241,7 +242,7 @@ const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride)
   BindArrays(*layout, sources);
   arrays_dirty_ = true;
   pipeline_.Apply(*layout);
-  return layout;
+  return ApplyShaders(*layout) ? layout : nullptr;
 }
 
 void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) {

@@ -160,11 +160,12 @@ void ColorFromArgb(DWORD argb, GLfloat* rgba) {
 
 PipelineState::~PipelineState() {
   if (program_ != 0) glDeleteProgram(program_);
+  if (pretransformed_shader_ != 0) glDeleteShader(pretransformed_shader_);
   if (missing_texture_ != 0) glDeleteTextures(1, &missing_texture_);
 }
 
 bool PipelineState::Initialize() {
-  GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+  const GLuint shader = pretransformed_shader_ = glCreateShader(GL_VERTEX_SHADER);
   const char* source = kPretransformedShader;
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -175,7 +176,6 @@ bool PipelineState::Initialize() {
     glAttachShader(program_, shader);
     glLinkProgram(program_);
   }
-  glDeleteShader(shader);
   GLint linked = GL_FALSE;
   if (program_ != 0) glGetProgramiv(program_, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) return false;
@@ -567,29 +567,32 @@ void PipelineState::ApplyLighting(bool vertex_diffuse) {
   glEnable(GL_COLOR_MATERIAL);
 }
 
+void PipelineState::UseProgram(GLuint program) {
+  if (program_in_use_ != program) glUseProgram(program);
+  program_in_use_ = program;
+}
+
 void PipelineState::SelectProgram(bool pretransformed) {
-  if (!pretransformed) {
-    if (program_active_) glUseProgram(0);
-    program_active_ = false;
-    return;
-  }
-  if (!program_active_) glUseProgram(program_);
-  program_active_ = true;
-  if (program_viewport_current_) return;
+  UseProgram(pretransformed ? program_ : 0);
+  if (!pretransformed || program_viewport_current_) return;
+  PlacePretransformed(pixel_to_clip_, depth_to_clip_);
+  program_viewport_current_ = true;
+}
+
+void PipelineState::PlacePretransformed(GLint pixel_to_clip, GLint depth_to_clip) const {
   // Pixel centres sit on integer coordinates: x + 0.5 is the GL window position.
   float width = static_cast<float>(viewport_.Width);
   float height = static_cast<float>(viewport_.Height);
-  glUniform4f(pixel_to_clip_, 2.0f / width, 2.0f / height,
+  glUniform4f(pixel_to_clip, 2.0f / width, 2.0f / height,
               (0.5f - static_cast<float>(viewport_.X)) * 2.0f / width - 1.0f,
               (0.5f - static_cast<float>(viewport_.Y)) * 2.0f / height - 1.0f);
   // The depth is z itself, whatever the viewport's depth range.
   float range = viewport_.MaxZ - viewport_.MinZ;
   if (range > 0.0f) {
-    glUniform2f(depth_to_clip_, 2.0f / range, -2.0f * viewport_.MinZ / range - 1.0f);
+    glUniform2f(depth_to_clip, 2.0f / range, -2.0f * viewport_.MinZ / range - 1.0f);
   } else {
-    glUniform2f(depth_to_clip_, 0.0f, 0.0f);
+    glUniform2f(depth_to_clip, 0.0f, 0.0f);
   }
-  program_viewport_current_ = true;
 }
 
 }  // namespace bxd3d9

@@ -68,6 +68,15 @@ class PipelineState {
 
   // Brings GL up to date for drawing geometry of `layout`.
   void Apply(const VertexLayout& layout);
+  // Puts a shader program in use in place of the one Apply chose.
+  void UseProgram(GLuint program);
+  // The vertex shader placing pre-transformed vertices, for programs that pair it
+  // with a pixel shader; they load its placement with PlacePretransformed, giving the
+  // locations of their "pixel_to_clip" and "depth_to_clip" (the program in use).
+  GLuint pretransformed_shader() const { return pretransformed_shader_; }
+  void PlacePretransformed(GLint pixel_to_clip, GLint depth_to_clip) const;
+  // A pixel shader samples every stage's texture, whatever the stage operations.
+  void SetShaderSampling(bool on);
   // GL's depth write mask was changed behind Apply's back (by a clear).
   void ForgetDepthMask() { dirty_ |= kRaster; }
 
@@ -137,9 +146,11 @@ class PipelineState {
   bool points_pretransformed_ = false;
   GLuint missing_texture_ = 0;  // opaque black, what a stage without a texture reads
   GLfloat max_anisotropy_ = 1.0f;
-  bool program_active_ = false;
+  GLuint program_in_use_ = 0;
+  bool shader_sampling_ = false;
   bool program_viewport_current_ = false;
   GLuint program_ = 0;
+  GLuint pretransformed_shader_ = 0;
   GLint pixel_to_clip_ = -1;
   GLint depth_to_clip_ = -1;
 };

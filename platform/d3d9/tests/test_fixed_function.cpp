@@ -29,28 +29,102 @@ class FixedFunctionTest : public TexturedTest {
   IDirect3DTexture9* texture_ = nullptr;
 };
 
+// Every blend factor, as the source's and as the destination's, each giving a pixel no
+// other factor gives. The target keeps its alpha (0x20) so the destination-alpha
+// factors count; a second, opaque colour parts the saturated alpha from plain alpha.
 TEST_F(FixedFunctionTest, BlendingTable) {
+  constexpr D3DCOLOR kTarget = 0x202060A0u;
+  constexpr D3DCOLOR kDrawn = 0x40C04010u;
+  constexpr D3DCOLOR kOpaque = 0xFF60A0E0u;
   struct Case {
     const char* name;
     DWORD enable, source, destination;
     D3DCOLOR drawn, expected;
   };
   const Case cases[] = {
-      {"off replaces", FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000u, 0xFFFF0000u},
-      {"source alpha over", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000u, 0xFF80007Fu},
-      {"additive", TRUE, D3DBLEND_ONE, D3DBLEND_ONE, 0xFF402000u, 0xFF4020FFu},
-      {"one zero", TRUE, D3DBLEND_ONE, D3DBLEND_ZERO, 0x00123456u, 0xFF123456u},
-      {"both source alpha", TRUE, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0x80FF0000u, 0xFF80007Fu},
-      {"destination colour", TRUE, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFFFFFFFFu, 0xFF0000FFu},
-      {"inverse source colour", TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, 0xFF00FF80u, 0xFF00007Fu},
+      {"off replaces", FALSE, D3DBLEND_ZERO, D3DBLEND_ONE, kDrawn, 0xC04010u},
+      {"ZERO, ZERO", TRUE, D3DBLEND_ZERO, D3DBLEND_ZERO, kDrawn, 0x000000u},
+      {"ONE, ZERO", TRUE, D3DBLEND_ONE, D3DBLEND_ZERO, kDrawn, 0xC04010u},
+      {"SRCCOLOR, ZERO", TRUE, D3DBLEND_SRCCOLOR, D3DBLEND_ZERO, kDrawn, 0x911001u},
+      {"INVSRCCOLOR, ZERO", TRUE, D3DBLEND_INVSRCCOLOR, D3DBLEND_ZERO, kDrawn, 0x2F300Fu},
+      {"SRCALPHA, ZERO", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ZERO, kDrawn, 0x301004u},
+      {"INVSRCALPHA, ZERO", TRUE, D3DBLEND_INVSRCALPHA, D3DBLEND_ZERO, kDrawn, 0x90300Cu},
+      {"DESTALPHA, ZERO", TRUE, D3DBLEND_DESTALPHA, D3DBLEND_ZERO, kDrawn, 0x180802u},
+      {"INVDESTALPHA, ZERO", TRUE, D3DBLEND_INVDESTALPHA, D3DBLEND_ZERO, kDrawn, 0xA8380Eu},
+      {"DESTCOLOR, ZERO", TRUE, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, kDrawn, 0x18180Au},
+      {"INVDESTCOLOR, ZERO", TRUE, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, kDrawn, 0xA82806u},
+      {"SRCALPHASAT, ZERO: the source alpha is the smaller", TRUE, D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, kDrawn,
+       0x301004u},
+      {"SRCALPHASAT, ZERO: one less the target alpha is the smaller", TRUE, D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO,
+       kOpaque, 0x548CC4u},
+      {"SRCALPHA, ZERO, opaque", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ZERO, kOpaque, 0x60A0E0u},
+      {"BLENDFACTOR, ZERO", TRUE, D3DBLEND_BLENDFACTOR, D3DBLEND_ZERO, kDrawn, 0xC02000u},
+      {"INVBLENDFACTOR, ZERO", TRUE, D3DBLEND_INVBLENDFACTOR, D3DBLEND_ZERO, kDrawn, 0x002010u},
+      {"ZERO, ONE", TRUE, D3DBLEND_ZERO, D3DBLEND_ONE, kDrawn, 0x2060A0u},
+      {"ZERO, SRCCOLOR", TRUE, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, kDrawn, 0x18180Au},
+      {"ZERO, INVSRCCOLOR", TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, kDrawn, 0x084896u},
+      {"ZERO, SRCALPHA", TRUE, D3DBLEND_ZERO, D3DBLEND_SRCALPHA, kDrawn, 0x081828u},
+      {"ZERO, INVSRCALPHA", TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA, kDrawn, 0x184878u},
+      {"ZERO, DESTALPHA", TRUE, D3DBLEND_ZERO, D3DBLEND_DESTALPHA, kDrawn, 0x040C14u},
+      {"ZERO, INVDESTALPHA", TRUE, D3DBLEND_ZERO, D3DBLEND_INVDESTALPHA, kDrawn, 0x1C548Cu},
+      {"ZERO, DESTCOLOR", TRUE, D3DBLEND_ZERO, D3DBLEND_DESTCOLOR, kDrawn, 0x042464u},
+      {"ZERO, INVDESTCOLOR", TRUE, D3DBLEND_ZERO, D3DBLEND_INVDESTCOLOR, kDrawn, 0x1C3C3Cu},
+      {"ZERO, SRCALPHASAT", TRUE, D3DBLEND_ZERO, D3DBLEND_SRCALPHASAT, kDrawn, 0x081828u},
+      {"ZERO, BLENDFACTOR", TRUE, D3DBLEND_ZERO, D3DBLEND_BLENDFACTOR, kDrawn, 0x203000u},
+      {"ZERO, INVBLENDFACTOR", TRUE, D3DBLEND_ZERO, D3DBLEND_INVBLENDFACTOR, kDrawn, 0x0030A0u},
+      {"BOTHSRCALPHA overrides the destination", TRUE, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ONE, kDrawn, 0x48587Cu},
+      {"BOTHINVSRCALPHA overrides the destination", TRUE, D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ONE, kDrawn,
+       0x984834u},
   };
+  IDirect3DTexture9* target = nullptr;
+  ASSERT_EQ(
+      device_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+      D3D_OK);
+  IDirect3DSurface9* level = nullptr;
+  IDirect3DSurface9* back_buffer = nullptr;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+  ASSERT_EQ(device_->GetRenderTarget(0, &back_buffer), D3D_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, level), D3D_OK);
+  device_->SetRenderState(D3DRS_BLENDFACTOR, 0x33FF8000u);
   for (const Case& c : cases) {
-    ClearTo(kBlue);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kTarget, 1.0f, 0), D3D_OK);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, c.enable);
     device_->SetRenderState(D3DRS_SRCBLEND, c.source);
     device_->SetRenderState(D3DRS_DESTBLEND, c.destination);
     ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(0, 0, 8, 8, c.drawn), 2), D3D_OK);
     EXPECT_TRUE(Near(Pixel(4, 4), c.expected, 1)) << c.name << ": " << std::hex << Pixel(4, 4);
+  }
+  EXPECT_EQ(Pixel(12, 12), kTarget) << "the target keeps its alpha";
+  ASSERT_EQ(device_->SetRenderTarget(0, back_buffer), D3D_OK);
+  back_buffer->Release();
+  level->Release();
+  EXPECT_EQ(target->Release(), 0u);
+}
+
+// Every compare function against a depth of 0.5 written first: nearer, equal and
+// farther quads side by side, a pattern only the right function gives.
+TEST_F(FixedFunctionTest, DepthCompareTable) {
+  struct Case {
+    const char* name;
+    DWORD function;
+    bool passes[3];  // nearer, equal, farther
+  };
+  const Case cases[] = {
+      {"NEVER", D3DCMP_NEVER, {false, false, false}},       {"LESS", D3DCMP_LESS, {true, false, false}},
+      {"EQUAL", D3DCMP_EQUAL, {false, true, false}},        {"LESSEQUAL", D3DCMP_LESSEQUAL, {true, true, false}},
+      {"GREATER", D3DCMP_GREATER, {false, false, true}},    {"NOTEQUAL", D3DCMP_NOTEQUAL, {true, false, true}},
+      {"GREATEREQUAL", D3DCMP_GREATEREQUAL, {false, true, true}}, {"ALWAYS", D3DCMP_ALWAYS, {true, true, true}},
+  };
+  const float depths[3] = {0.25f, 0.5f, 0.75f};
+  for (const Case& c : cases) {
+    ClearTo(kBlack);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(0, 0, 24, 8, kBlue, 0.5f), 2), D3D_OK);
+    device_->SetRenderState(D3DRS_ZFUNC, c.function);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(i * 8.0f, 0, i * 8.0f + 8, 8, kRed, depths[i]), 2), D3D_OK);
+      EXPECT_EQ(Pixel(i * 8 + 4, 4), c.passes[i] ? kRed : kBlue) << c.name << " at depth " << depths[i];
+    }
   }
 }
 
@@ -72,6 +146,8 @@ TEST_F(FixedFunctionTest, AlphaTestTable) {
       {D3DCMP_LESSEQUAL, 255, {0, 128, 254, 255}, {true, true, true, true}},
       {D3DCMP_GREATER, 255, {0, 128, 254, 255}, {false, false, false, false}},
       {D3DCMP_GREATEREQUAL, 0, {0, 1, 128, 255}, {true, true, true, true}},
+      {D3DCMP_NEVER, 0, {0, 1, 128, 255}, {false, false, false, false}},
+      {D3DCMP_ALWAYS, 255, {0, 1, 128, 255}, {true, true, true, true}},
   };
   device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
   for (const Case& c : cases) {

@@ -35,13 +35,16 @@ TEST(DirectSoundDisk, TheAudioThreadWritesTheMixedSamples) {
   for (DWORD i = 0; i < bytes / 2; ++i) static_cast<SHORT*>(data)[i] = 10000;
   buffer->Unlock(data, bytes, nullptr, 0);
   buffer->SetVolume(-2000);  // a tenth
+  // The thread writes silence as fast as it can until Play, however long the main
+  // thread takes to get there, so the stretch waited for counts from Play on.
+  std::error_code ignored;
   buffer->Play(0, 0, DSBPLAY_LOOPING);
+  const uintmax_t at_play = std::filesystem::file_size(output, ignored);
 
   // Wait (generously bounded) until the thread has written a good stretch after Play.
   const uintmax_t wanted = 64 * 1024;
   for (int i = 0; i < 6000; ++i) {
-    std::error_code ignored;
-    if (std::filesystem::file_size(output, ignored) >= wanted * 2) break;
+    if (std::filesystem::file_size(output, ignored) >= at_play + wanted * 2) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   sound->Release();

@@ -76,51 +76,54 @@ BEGIN_MESSAGE_MAP(CProbeDlg, CDialog)
   ON_MESSAGE(WM_PROBE, &CProbeDlg::OnProbe)
 END_MESSAGE_MAP()
 
-int Scale(int nValue, int nUnits, int nDivisor) { return (nValue * nUnits + nDivisor / 2) / nDivisor; }
-
 // Waits until the dialog is the one running and shown.
 Script::Step WaitShown(CDialog* pDialog) {
   return [pDialog](CDialog* pActive) { return pActive == pDialog && pDialog->IsWindowVisible(); };
 }
 
+// The places below are worked out by hand for the base units of DejaVu Sans at 8
+// points, 7 x 14 pixels: x and width times 7/4, y and height times 14/8, halves
+// rounded up.
 TEST(DialogLayout, ItemsArePlacedInTheBaseUnitsOfTheDialogFont) {
   SIZE units{};
   ASSERT_TRUE(BxGetDialogBaseUnits("MS Shell Dlg", 8, &units));
-  EXPECT_GE(units.cx, 5);
-  EXPECT_LE(units.cx, 9);
-  EXPECT_GE(units.cy, 11);
-  EXPECT_LE(units.cy, 16);
+  ASSERT_EQ(units.cx, 7);
+  ASSERT_EQ(units.cy, 14);
+  struct Place {
+    int nID;
+    RECT rect;  // left, top, width, height in pixels
+  };
+  const Place places[] = {
+      {1000, {179, 408, 177, 26}}, {IDC_GO, {375, 406, 88, 28}},  {IDOK, {193, 487, 114, 26}},
+      {IDCANCEL, {333, 487, 114, 26}}, {1005, {12, 70, 301, 16}},
+  };
 
   CProbeDlg dialog(IDD_LAYOUT);
   dialog.onInit = [&](CProbeDlg* pDialog) {
     EXPECT_FALSE(pDialog->IsWindowVisible()) << "a dialog is shown once it is initialised";
     CRect client;
     pDialog->GetClientRect(&client);
-    EXPECT_EQ(client.Width(), Scale(300, units.cx, 4));
-    EXPECT_EQ(client.Height(), Scale(308, units.cy, 8));
-    for (const BxDialogItemTemplate& item : kLayoutItems) {
-      if (item.nID == IDC_STATIC) continue;
-      CWnd* pItem = pDialog->GetDlgItem(item.nID);
+    EXPECT_EQ(client.Width(), 525);
+    EXPECT_EQ(client.Height(), 539);
+    for (const Place& place : places) {
+      CWnd* pItem = pDialog->GetDlgItem(place.nID);
       if (pItem == nullptr) {
-        ADD_FAILURE() << "no item " << item.nID;
+        ADD_FAILURE() << "no item " << place.nID;
         continue;
       }
       CRect rect;
       pItem->GetWindowRect(&rect);
       pDialog->ScreenToClient(&rect);
-      EXPECT_EQ(rect.left, Scale(item.x, units.cx, 4)) << item.nID;
-      EXPECT_EQ(rect.top, Scale(item.y, units.cy, 8)) << item.nID;
-      EXPECT_EQ(rect.Width(), Scale(item.cx, units.cx, 4)) << item.nID;
-      EXPECT_EQ(rect.Height(), Scale(item.cy, units.cy, 8)) << item.nID;
+      EXPECT_EQ(rect.left, place.rect.left) << place.nID;
+      EXPECT_EQ(rect.top, place.rect.top) << place.nID;
+      EXPECT_EQ(rect.Width(), place.rect.right) << place.nID;
+      EXPECT_EQ(rect.Height(), place.rect.bottom) << place.nID;
       EXPECT_EQ(pItem->GetParent(), pDialog);
-      EXPECT_EQ(pItem->GetDlgCtrlID(), item.nID);
+      EXPECT_EQ(pItem->GetDlgCtrlID(), place.nID);
     }
     CRect dialogUnits(4, 8, 8, 16);
     pDialog->MapDialogRect(&dialogUnits);
-    EXPECT_EQ(dialogUnits.left, units.cx);
-    EXPECT_EQ(dialogUnits.top, units.cy);
-    EXPECT_EQ(dialogUnits.right, 2 * units.cx);
-    EXPECT_EQ(dialogUnits.bottom, 2 * units.cy);
+    EXPECT_EQ(dialogUnits, CRect(7, 14, 14, 28));
     EXPECT_EQ(mfctest::TextOf(pDialog->GetDlgItem(IDC_GO)), "Go");
     pDialog->EndDialog(77);
     return TRUE;

@@ -12,6 +12,12 @@
 // its own rather than all of its events.
 #pragma once
 
+// The system's socket declarations come before <winsock2.h>, which then uses them.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <deque>
 #include <memory>

@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -54,10 +58,10 @@ class Listener {
   ~Listener() {
     if (fd_ >= 0) close(fd_);
   }
-  // Accepts one connection (waiting up to 5 s); -1 when none came.
+  // Accepts one connection (waiting up to 20 s); -1 when none came.
   int Accept() {
     pollfd entry{fd_, POLLIN, 0};
-    if (poll(&entry, 1, 5000) != 1) return -1;
+    if (poll(&entry, 1, 20000) != 1) return -1;
     return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
   }
   void Close() {
@@ -235,7 +239,7 @@ TEST_F(Sockets, ReceiveCompletesAtOnceOrThroughTheWait) {
   EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
 
   ASSERT_EQ(::send(peer, "hello", 5, 0), 5);
-  ASSERT_TRUE(EventSet(5000));
+  ASSERT_TRUE(EventSet(20000));
   ASSERT_TRUE(Result(socket, &transferred));
   EXPECT_EQ(transferred, 5u);
   EXPECT_EQ(std::string(buffer.data(), 5), "hello");
@@ -254,7 +258,7 @@ TEST_F(Sockets, ReceiveCompletesAtOnceOrThroughTheWait) {
   WSAResetEvent(event_);
   EXPECT_EQ(PostReceive(socket, buffer, &received), SOCKET_ERROR);
   close(peer);
-  ASSERT_TRUE(EventSet(5000));
+  ASSERT_TRUE(EventSet(20000));
   ASSERT_TRUE(Result(socket, &transferred));
   EXPECT_EQ(transferred, 0u);
   closesocket(socket);
@@ -460,7 +464,8 @@ TEST_F(Sockets, SendToAPeerThatNeverReadsEndsAtTheBound) {
   auto started = Clock::now();
   EXPECT_EQ(WSASend(socket, &slice, 1, &sent, 0, nullptr, nullptr), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+  // Without the bound the send would wait for ever.
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(60));
   closesocket(socket);
   close(peer);
 }

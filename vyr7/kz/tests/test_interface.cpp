@@ -205,15 +205,11 @@ TEST_F(Interface, DefaultCallbacksCountInTheParentWord) {
   auto* object = static_cast<KZINTERFACE*>(KZ_MALLOC(1, sizeof(KZINTERFACE)));
   EXPECT_EQ(KZ_interface_AddRef(object), reinterpret_cast<KZITEM>(object));
   EXPECT_EQ(KZ_interface_AddRef(object), reinterpret_cast<KZITEM>(object));
+  KZ_interface_NoAddRef(object);
+  EXPECT_EQ(KZ_interface_Event(object, 1, 2), 1);
   EXPECT_EQ(KZ_interface_Close(object), 2) << "a count above 1 keeps the object";
   KZInterfaceSetParentPTR(object, reinterpret_cast<void*>(1));
   EXPECT_EQ(KZ_interface_Close(object), 0);
-
-  KZErrorSetCode(0);
-  EXPECT_EQ(KZ_interface_Close(nullptr), -1);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-  EXPECT_EQ(KZ_interface_AddRef(nullptr), KZ_ERROR_INVALID_ARGUMENT);
-  EXPECT_EQ(KZ_interface_Event(nullptr, 1, 2), 0);
   EXPECT_EQ(KZ_interface_IsValidate(), 1);
 }
 

@@ -84,9 +84,12 @@ TEST(Option, WideArgumentsAreConvertedToTheSystemCodePage) {
   KZStringCloseOption(options);
 }
 
+// Closing nothing is no error: the code a caller has is left as it was.
 TEST(Option, CloseAcceptsNull) {
+  KZErrorSetCode(0x7777u);
   KZStringCloseOption(nullptr);
   KZStringCloseOptionASC(nullptr);
+  EXPECT_EQ(KZErrorGetCode(), 0x7777u);
 }
 
 std::vector<std::u16string> ProcessArgumentsFromProc() {

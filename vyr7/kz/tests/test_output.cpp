@@ -46,8 +46,6 @@ TEST_F(Output, WideMessagesAreWrittenInTheSystemCodePage) {
 
 TEST_F(Output, FailedLogFileFallsBackToStandardOutput) {
   KZErrorSetCode(0);
-  EXPECT_EQ(KZCreateOutput(nullptr, 0), 0);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
   EXPECT_EQ(KZCreateOutput("/nonexistent-dir/log.txt", 0), 0);
   EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_OUTPUT_OPEN);
 

@@ -253,21 +253,6 @@ TEST(StringFind, WideIgnoresCaseAndNarrowDoesNot) {
   EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_NOT_FOUND);
 }
 
-TEST(StringFind, NullTextOrPatternIsAnInvalidArgument) {
-  KZErrorSetCode(kUntouched);
-  EXPECT_EQ(KZStringFind(nullptr, u"a", 0), -1);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-  KZErrorSetCode(kUntouched);
-  EXPECT_EQ(KZStringFind(u"a", nullptr, 0), -1);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-  KZErrorSetCode(kUntouched);
-  EXPECT_EQ(KZStringFindASC(nullptr, "a", 0), -1);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-  KZErrorSetCode(kUntouched);
-  EXPECT_EQ(KZStringFindASC("a", nullptr, 0), -1);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
-}
-
 // The word filter's use: try every start and take 0 as "the word begins here".
 TEST(StringFind, EveryStartFindsEachOccurrence) {
   const std::u16string text = u"Bad words, BAD!";

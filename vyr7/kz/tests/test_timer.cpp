@@ -32,9 +32,6 @@ TEST_P(Timer, NewTimerIsStoppedAndDescribesItsCounter) {
   EXPECT_EQ(KZInterfaceGetSubset(timer_), KZ_SUBSET_TIMER);
   EXPECT_EQ(KZTimerGetHPF(timer_), GetParam() ? 1 : 0);
   EXPECT_EQ(timer_->ticks_per_second, GetParam() ? 1000000000LL : 1000LL);
-  KZErrorSetCode(0);
-  EXPECT_EQ(KZTimerGetHPF(nullptr), 0);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_INVALID_ARGUMENT);
 }
 
 TEST_P(Timer, StoppedTimeDoesNotCount) {

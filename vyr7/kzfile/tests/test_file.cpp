@@ -72,10 +72,12 @@ TEST_F(DiskFiles, AFolderIsNoFile) {
   EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_FILE_OPEN);
 }
 
+// Existence asks only for reading, opening for writing too. The kernel's read-only
+// attribute files refuse writing to everyone, root included, so the case runs
+// wherever the tests run (as root in CI).
 TEST_F(DiskFiles, ReadOnlyFileExistsButCannotBeOpened) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  std::string path = folder_.Write("locked.txt", "x");
-  chmod(path.c_str(), 0444);
+  const std::string path = "/sys/devices/system/cpu/online";
+  ASSERT_EQ(access(path.c_str(), R_OK), 0) << path;
   EXPECT_EQ(KZFileExist(nullptr, path.c_str()), 1);
   KZErrorSetCode(0);
   EXPECT_EQ(KZOpenFile(nullptr, path.c_str()), nullptr);

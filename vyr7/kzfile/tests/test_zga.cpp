@@ -176,10 +176,6 @@ TEST_F(Archive, RefusesFilesThatAreNotArchives) {
     EXPECT_EQ(KZErrorGetCode(), c.code);
     EXPECT_EQ(archive, reinterpret_cast<__KZZGA*>(0x1));
   }
-  KZErrorSetCode(0);
-  __KZZGA* archive = nullptr;
-  EXPECT_EQ(KZOpenZGA(&archive, (folder_.path() + "/missing.zga").c_str()), 0);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
 }
 
 // Damaged archives: each is the sample with some bytes changed; the reader must end
@@ -193,7 +189,7 @@ TEST_F(Archive, BrokenArchives) {
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
-    const char* open;  // the member to read
+    std::string open;  // the member to read
     std::string expected;
   };
   auto error = [](KZERRORCODE code) { return "<error " + std::to_string(code) + ">"; };
@@ -214,9 +210,12 @@ TEST_F(Archive, BrokenArchives) {
        "ten.bin", error(KZ_ERROR_DECOMPRESS)},
       {"corrupt stream", [&](std::string& b) { b[field("a.txt", kFieldNextSibling) + 6] ^= 0x55; }, "a.txt",
        error(KZ_ERROR_DECOMPRESS)},
-      {"name without terminator",
+      {"name without terminator: the walk goes past it",
        [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
        "Sub/inner.txt", "inner"},
+      {"name without terminator: it ends at its field's last byte",
+       [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
+       std::string(KZ_FILE_NAME_SIZE - 1, 'n'), "root a"},
       {"cut in the middle of the root", [&](std::string& b) { b.resize(100); }, "a.txt", error(KZ_ERROR_ARCHIVE_OPEN)},
   };
   for (const Case& c : cases) {
@@ -225,7 +224,7 @@ TEST_F(Archive, BrokenArchives) {
     c.damage(bytes);
     __KZZGA* archive = Open(bytes);
     ASSERT_NE(archive, nullptr);
-    EXPECT_EQ(Read(archive, c.open), c.expected);
+    EXPECT_EQ(Read(archive, c.open.c_str()), c.expected);
     EXPECT_EQ(Directory(archive), "/");
   }
 }
@@ -298,17 +297,42 @@ TEST_F(Archive, DirectoryTextNeverOutgrowsItsField) {
   EXPECT_EQ(Directory(archive), two_levels + "/");
 }
 
-TEST_F(Archive, ClosingWithoutAFileAndNullArguments) {
+long long AsNumber(const void* pointer) { return static_cast<long long>(reinterpret_cast<uintptr_t>(pointer)); }
+
+// Every argument the archive calls refuse: what they answer and the error code they
+// leave (a null name or archive to close answers without one).
+TEST_F(Archive, RefusedArgumentsAnswerAndSetTheirCode) {
   __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
-  EXPECT_EQ(KZCloseZGA(nullptr), 0);
-  EXPECT_EQ(KZFileExist(archive, nullptr), 0);
-  EXPECT_EQ(KZOpenFile(archive, nullptr), nullptr);
-  char name[300];
-  memset(name, 'n', sizeof(name) - 1);
-  name[sizeof(name) - 1] = '\0';
-  KZErrorSetCode(0);
-  EXPECT_EQ(KZOpenFile(archive, name), nullptr);
-  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
+  const std::string too_long(299, 'n');
+  const std::string missing = folder_.path() + "/missing.zga";
+  __KZZGA* untouched = nullptr;
+  constexpr KZERRORCODE kUntouched = 0x7777u;
+  struct Case {
+    const char* name;
+    std::function<long long()> call;
+    long long result;
+    KZERRORCODE code;
+  };
+  const Case cases[] = {
+      {"KZCloseZGA(null)", [] { return KZCloseZGA(nullptr); }, 0, kUntouched},
+      {"KZFileExist(archive, null)", [&] { return KZFileExist(archive, nullptr); }, 0, kUntouched},
+      {"KZOpenFile(archive, null)", [&] { return AsNumber(KZOpenFile(archive, nullptr)); }, 0, kUntouched},
+      {"KZOpenFile(archive, name past the field)", [&] { return AsNumber(KZOpenFile(archive, too_long.c_str())); }, 0,
+       0x1000Cu},
+      {"KZOpenFile(archive, missing member)", [&] { return AsNumber(KZOpenFile(archive, "none.txt")); }, 0, 0x1000Cu},
+      {"KZ_zga_OpenFile(null archive)", [] { return AsNumber(KZ_zga_OpenFile(nullptr, "a.txt")); }, 0, 0x1000Fu},
+      {"KZ_zga_SetDirectory(null archive)", [] { return KZ_zga_SetDirectory(nullptr, "Sub"); }, 0, 0x1000Fu},
+      {"KZSetDirectory(archive, missing folder)", [&] { return KZSetDirectory(archive, "NoSuchFolder"); }, 0,
+       0x1000Eu},
+      {"KZOpenZGA(missing file)", [&] { return KZOpenZGA(&untouched, missing.c_str()); }, 0, 0x1000Cu},
+  };
+  for (const Case& c : cases) {
+    KZErrorSetCode(kUntouched);
+    EXPECT_EQ(c.call(), c.result) << c.name;
+    EXPECT_EQ(KZErrorGetCode(), c.code) << c.name;
+  }
+  EXPECT_EQ(untouched, nullptr);
+  EXPECT_EQ(Directory(archive), "/");
 }
 
 }  // namespace

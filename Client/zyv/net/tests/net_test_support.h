@@ -43,8 +43,12 @@ struct Received {
   Bytes packet;  // word included
 };
 
+// How long the tests wait for a condition: far beyond what any of them takes, so only
+// a condition that never comes runs it out, however loaded the machine is.
+constexpr int kPatienceMs = 20000;
+
 template <typename Condition>
-bool WaitUntil(Condition condition, int timeout_ms = 5000) {
+bool WaitUntil(Condition condition, int timeout_ms = kPatienceMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -63,7 +67,7 @@ inline std::vector<Received> PopAll(NetConnection* connection) {
 }
 
 // Pops until `count` packets have arrived or the time is up.
-inline std::vector<Received> PopCount(NetConnection* connection, size_t count, int timeout_ms = 5000) {
+inline std::vector<Received> PopCount(NetConnection* connection, size_t count, int timeout_ms = kPatienceMs) {
   std::vector<Received> popped;
   WaitUntil(
       [&] {

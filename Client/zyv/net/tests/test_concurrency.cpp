@@ -32,7 +32,7 @@ TEST(NetConcurrency, SendsWhileTheNetworkThreadResets) {
   int messenger_sent = 0;
   for (int round = 0; round < 40; ++round) {
     ASSERT_EQ(framework->ConnectServer(login, LoopbackServer::Address(), &login_port), 1) << round;
-    ASSERT_TRUE(login_server.WaitForAccepted(round + 1, 5000));
+    ASSERT_TRUE(login_server.WaitForAccepted(round + 1, kPatienceMs));
     std::atomic<bool> dropped{false};
     int delay_us = static_cast<int>(random() % 3000);
     bool abort = (round % 2) == 1;
@@ -64,7 +64,7 @@ TEST(NetConcurrency, SendsWhileTheNetworkThreadResets) {
   }
 
   // Everything the messenger's server received is the messenger's own stream.
-  ASSERT_TRUE(messenger_server.WaitForPackets(static_cast<size_t>(messenger_sent), 10000));
+  ASSERT_TRUE(messenger_server.WaitForPackets(static_cast<size_t>(messenger_sent), kPatienceMs));
   std::vector<FramedPacket> packets = messenger_server.Packets();
   ASSERT_EQ(packets.size(), static_cast<size_t>(messenger_sent));
   for (int i = 0; i < messenger_sent; ++i) {

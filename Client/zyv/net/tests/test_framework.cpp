@@ -1,6 +1,9 @@
-#include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
@@ -68,7 +71,7 @@ class NetConnections : public ::testing::Test {
     int accepted = server.Accepted();
     int result = framework_->ConnectServer(Connection(index), LoopbackServer::Address(), &port);
     if (result == 1) {
-      EXPECT_TRUE(server.WaitForAccepted(accepted + 1, 5000));
+      EXPECT_TRUE(server.WaitForAccepted(accepted + 1, kPatienceMs));
     }
     return result;
   }
@@ -144,8 +147,8 @@ TEST_F(NetConnections, CountersAndTheMaskArePerConnection) {
     ASSERT_EQ(framework_->SendLogin(to_login.bytes), 1);
     ASSERT_EQ(framework_->SendGame(to_game.bytes), 1);
   }
-  ASSERT_TRUE(login.WaitForPackets(17, 5000));
-  ASSERT_TRUE(game.WaitForPackets(17, 5000));
+  ASSERT_TRUE(login.WaitForPackets(17, kPatienceMs));
+  ASSERT_TRUE(game.WaitForPackets(17, kPatienceMs));
   std::vector<FramedPacket> login_packets = login.Packets();
   std::vector<FramedPacket> game_packets = game.Packets();
   for (int i = 0; i < 17; ++i) {
@@ -220,7 +223,7 @@ TEST_F(NetConnections, ConnectFailuresLeaveTheConnectionClosed) {
   EXPECT_EQ(Connect(NET_LOGIN, server), 0);
   EXPECT_FALSE(login->IsOpen());
   EXPECT_EQ(login->m_nConnected, 0);
-  EXPECT_TRUE(server.WaitForDisconnect(5000));
+  EXPECT_TRUE(server.WaitForDisconnect(kPatienceMs));
   EXPECT_EQ(Connect(NET_LOGIN, server), 1) << "and it can be connected again";
 }
 
@@ -274,7 +277,7 @@ TEST_F(NetConnections, OversizedLengthResetsOnlyThatConnection) {
 
   ASSERT_TRUE(Down(Connection(NET_LOGIN)));
   EXPECT_FALSE(Connection(NET_LOGIN)->IsOpen());
-  EXPECT_TRUE(login.WaitForDisconnect(5000));
+  EXPECT_TRUE(login.WaitForDisconnect(kPatienceMs));
   std::vector<Received> got = PopAll(Connection(NET_LOGIN));
   ASSERT_EQ(got.size(), 1u) << "the packet before the broken word is still delivered";
   EXPECT_EQ(got[0].id, 2002);
@@ -333,7 +336,7 @@ TEST_F(NetConnections, SendErrorTakesTheConnectionDown) {
   EXPECT_EQ(framework_->SendLogin(failing.bytes), 0);
   EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 0) << "the watchdogs see the connection go down";
   EXPECT_FALSE(Connection(NET_LOGIN)->IsOpen());
-  EXPECT_TRUE(login.WaitForDisconnect(5000));
+  EXPECT_TRUE(login.WaitForDisconnect(kPatienceMs));
   BuiltPacket after(1003, Payload(3, 3));
   EXPECT_EQ(framework_->SendLogin(after.bytes), 0);
 
@@ -341,7 +344,7 @@ TEST_F(NetConnections, SendErrorTakesTheConnectionDown) {
   login.ClearReceived();
   BuiltPacket again(1004, Payload(3, 4));
   ASSERT_EQ(framework_->SendLogin(again.bytes), 1);
-  ASSERT_TRUE(login.WaitForPackets(1, 5000));
+  ASSERT_TRUE(login.WaitForPackets(1, kPatienceMs));
   EXPECT_EQ(login.Packets()[0].id, 1004);
   EXPECT_EQ(login.Packets()[0].counter, 0);
 }
@@ -354,7 +357,7 @@ TEST_F(NetConnections, DisconnectedConnectionQueuesNothing) {
   EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 0);
   EXPECT_FALSE(Connection(NET_LOGIN)->IsOpen());
   login.SendPacket(2002, Payload(5, 1));
-  EXPECT_TRUE(login.WaitForDisconnect(5000));
+  EXPECT_TRUE(login.WaitForDisconnect(kPatienceMs));
   // A packet that reached the closed connection would be queued ahead of any that
   // arrives after it is connected again.
   ASSERT_EQ(Connect(NET_LOGIN, login), 1);
@@ -396,7 +399,7 @@ TEST_F(NetConnections, DestroyWithOpenConnectionsEndsTheThreadAndClosesThem) {
     ASSERT_EQ(Connect(index, servers[index]), 1);
   }
   DestroyFramework();
-  for (LoopbackServer& server : servers) EXPECT_TRUE(server.WaitForDisconnect(5000));
+  for (LoopbackServer& server : servers) EXPECT_TRUE(server.WaitForDisconnect(kPatienceMs));
 
   framework_ = GetFramework();
   ASSERT_NE(framework_, nullptr);

@@ -48,7 +48,7 @@ class NetFraming : public ::testing::Test {
   }
   void ConnectSocket() {
     ASSERT_TRUE(socket_->Connect(LoopbackServer::Address(), server_.Port(), 1, event_));
-    ASSERT_TRUE(server_.WaitForAccepted(++accepted_, 5000));
+    ASSERT_TRUE(server_.WaitForAccepted(++accepted_, kPatienceMs));
   }
   bool Send(int id, const Bytes& payload, bool scramble = false) {
     BuiltPacket packet(id, payload);
@@ -65,7 +65,7 @@ class NetFraming : public ::testing::Test {
 
 TEST_F(NetFraming, SendCounterRunsModulo16AndRestartsOnConnect) {
   for (int i = 0; i < 17; ++i) ASSERT_TRUE(Send(8000 + i, Payload(3, i)));
-  ASSERT_TRUE(server_.WaitForPackets(17, 5000));
+  ASSERT_TRUE(server_.WaitForPackets(17, kPatienceMs));
   std::vector<FramedPacket> packets = server_.Packets();
   for (int i = 0; i < 17; ++i) {
     EXPECT_EQ(packets[i].counter, i % 16) << i;
@@ -75,11 +75,11 @@ TEST_F(NetFraming, SendCounterRunsModulo16AndRestartsOnConnect) {
 
   // The connection is closed and made again: the counter starts over.
   socket_->Reset();
-  ASSERT_TRUE(server_.WaitForDisconnect(5000));
+  ASSERT_TRUE(server_.WaitForDisconnect(kPatienceMs));
   server_.ClearReceived();
   ConnectSocket();
   ASSERT_TRUE(Send(9000, Payload(1, 0)));
-  ASSERT_TRUE(server_.WaitForPackets(1, 5000));
+  ASSERT_TRUE(server_.WaitForPackets(1, kPatienceMs));
   EXPECT_EQ(server_.Packets()[0].counter, 0);
 }
 
@@ -88,7 +88,7 @@ TEST_F(NetFraming, PayloadLimitAndTheCounterOfARefusedPacket) {
   EXPECT_FALSE(Send(2, Payload(kNetMaxSendPayload + 1, 2))) << "4092 bytes are refused";
   EXPECT_FALSE(Send(3, Payload(kNetMaxReceivePayload, 3)));
   ASSERT_TRUE(Send(4, Payload(10, 4)));
-  ASSERT_TRUE(server_.WaitForPackets(2, 5000));
+  ASSERT_TRUE(server_.WaitForPackets(2, kPatienceMs));
   std::vector<FramedPacket> packets = server_.Packets();
   ASSERT_EQ(packets.size(), 2u);
   EXPECT_EQ(packets[0].payload.size(), 4091u);

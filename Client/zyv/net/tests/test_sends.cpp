@@ -49,7 +49,7 @@ class NetProbe : public ::testing::Test {
     ASSERT_TRUE(server_.Start());
     ASSERT_TRUE(connection_.Connect(LoopbackServer::Address(), server_.Port(), 1, event_));
     ASSERT_TRUE(connection_.Start());
-    ASSERT_TRUE(server_.WaitForAccepted(1, 5000));
+    ASSERT_TRUE(server_.WaitForAccepted(1, kPatienceMs));
   }
   void TearDown() override {
     connection_.Reset();
@@ -163,8 +163,8 @@ TEST_F(NetStuckServer, SendsNeverWaitAndOnlyTheStuckConnectionIsReset) {
   NetConnection* other = framework_->GetConnection(NET_MESSENGER);
   ASSERT_EQ(framework_->ConnectServer(login, LoopbackServer::Address(), &stuck_port), 1);
   ASSERT_EQ(framework_->ConnectServer(other, LoopbackServer::Address(), &messenger_port), 1);
-  ASSERT_TRUE(stuck.WaitForAccepted(1, 5000));
-  ASSERT_TRUE(messenger.WaitForAccepted(1, 5000));
+  ASSERT_TRUE(stuck.WaitForAccepted(1, kPatienceMs));
+  ASSERT_TRUE(messenger.WaitForAccepted(1, kPatienceMs));
   stuck.PauseReading();
   LogCapture log;
 
@@ -187,7 +187,7 @@ TEST_F(NetStuckServer, SendsNeverWaitAndOnlyTheStuckConnectionIsReset) {
     EXPECT_EQ(got[0].id, 2000 + round_trips);
     BuiltPacket chat(9021, Payload(4, round_trips));
     ASSERT_EQ(framework_->SendMessenger(chat.bytes), 1);
-    ASSERT_TRUE(messenger.WaitForPackets(static_cast<size_t>(round_trips) + 1, 5000));
+    ASSERT_TRUE(messenger.WaitForPackets(static_cast<size_t>(round_trips) + 1, kPatienceMs));
     ++round_trips;
   }
   EXPECT_GE(sent, NetSocket::kSendBufferSize / kBigPacket) << "the buffer held its size";
@@ -195,7 +195,7 @@ TEST_F(NetStuckServer, SendsNeverWaitAndOnlyTheStuckConnectionIsReset) {
   EXPECT_FALSE(login->IsOpen());
   EXPECT_EQ(log.Count("[NET] Send buffer full, connection reset.\n"), 1u);
   stuck.ResumeReading();
-  EXPECT_TRUE(stuck.WaitForDisconnect(5000));
+  EXPECT_TRUE(stuck.WaitForDisconnect(kPatienceMs));
 
   EXPECT_EQ(other->m_nConnected, 1);
   ASSERT_TRUE(messenger.SendPacket(9999, Payload(4, 0)));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "kernel_release.h"
 #include "win32/winbase.h"
 #include "win32/winnls.h"
 
@@ -67,17 +68,20 @@ OSVERSIONINFOEXA g_version_replacement;
 void DescribeMachine(OSVERSIONINFOEXA* info) {
   struct utsname names;
   if (uname(&names) != 0) return;
-  // "6.8.0-45-generic": major, minor and patch level.
-  unsigned major = 0, minor = 0, patch = 0;
-  sscanf(names.release, "%u.%u.%u", &major, &minor, &patch);
-  info->dwMajorVersion = major;
-  info->dwMinorVersion = minor;
-  info->dwBuildNumber = patch;
+  bxwin::ParseKernelRelease(names.release, &info->dwMajorVersion, &info->dwMinorVersion, &info->dwBuildNumber);
   info->dwPlatformId = VER_PLATFORM_HOST;
   snprintf(info->szCSDVersion, sizeof(info->szCSDVersion), "%s", names.sysname);
 }
 
 }  // namespace
+
+void bxwin::ParseKernelRelease(const char* release, DWORD* major, DWORD* minor, DWORD* patch) {
+  unsigned fields[3] = {0, 0, 0};
+  sscanf(release, "%u.%u.%u", &fields[0], &fields[1], &fields[2]);
+  *major = fields[0];
+  *minor = fields[1];
+  *patch = fields[2];
+}
 
 BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX status) {
   if (status == nullptr || status->dwLength != sizeof(MEMORYSTATUSEX)) {

@@ -100,7 +100,7 @@ TEST(Events, ManualAndAutomaticReset) {
         return 0;
       },
       automatic, 0, nullptr);
-  EXPECT_EQ(WaitForSingleObject(automatic, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(automatic, 20000), WAIT_OBJECT_0);
   WaitForSingleObject(setter, INFINITE);
   for (HANDLE handle : {manual, automatic, setter}) EXPECT_TRUE(CloseHandle(handle));
 }

@@ -3,10 +3,11 @@
 
 #include <sys/utsname.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include <windows.h>
+
+#include "../../src/base/kernel_release.h"
 
 namespace {
 
@@ -27,11 +28,35 @@ TEST(GlobalMemoryStatusEx, ReportsThisMachine) {
   EXPECT_GE(status.ullAvailPageFile, status.ullAvailPhys);
 }
 
+TEST(GetVersionExA, KernelReleaseTextGivesTheVersionNumbers) {
+  struct Case {
+    const char* release;
+    DWORD major, minor, patch;
+  } cases[] = {
+      {"6.8.0-45-generic", 6, 8, 0},
+      {"5.15.153.1-microsoft-standard-WSL2", 5, 15, 153},
+      {"6.1.112", 6, 1, 112},
+      {"4.19", 4, 19, 0},
+      {"6.12.0-rc7+", 6, 12, 0},
+      {"3", 3, 0, 0},
+      {"", 0, 0, 0},
+      {"unknown", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DWORD major = 99, minor = 99, patch = 99;
+    bxwin::ParseKernelRelease(c.release, &major, &minor, &patch);
+    EXPECT_EQ(major, c.major) << c.release;
+    EXPECT_EQ(minor, c.minor) << c.release;
+    EXPECT_EQ(patch, c.patch) << c.release;
+  }
+}
+
 TEST(GetVersionExA, DescribesTheRunningSystem) {
   struct utsname names;
   ASSERT_EQ(uname(&names), 0);
-  unsigned major = 0, minor = 0, patch = 0;
-  sscanf(names.release, "%u.%u.%u", &major, &minor, &patch);
+  DWORD major = 0, minor = 0, patch = 0;
+  bxwin::ParseKernelRelease(names.release, &major, &minor, &patch);
+  EXPECT_GE(major, 3u) << names.release;
 
   OSVERSIONINFOEXA full;
   memset(&full, 0xCC, sizeof(full));

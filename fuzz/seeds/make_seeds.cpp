@@ -1,0 +1,91 @@
+// make_seeds: writes the starting corpora of the fuzz targets from the project's own
+// generators, so fuzzing begins at well-formed input instead of having to find the
+// formats' magic numbers and structure by chance.
+//   make_seeds stage <folder>    stage scripts
+//   make_seeds packets <folder>  framed packet streams in the framing target's layout
+//   make_seeds tree <folder>     a small folder tree for zgapack to pack
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "loopbackserver.h"
+#include "stagescriptwriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Save(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteStageScripts(const fs::path& folder) {
+  Save(folder / "full3.vst", WriteStageScript(MakeFullStageScript(3)));
+  Save(folder / "full1.vst", WriteStageScript(MakeFullStageScript(1)));
+  StageScriptText sparse = MakeFullStageScript(2);
+  for (StageSectionText& section : sparse) {
+    section.Type = 0;
+    section.BGM.clear();
+  }
+  Save(folder / "typezero.vst", WriteStageScript(sparse));
+}
+
+// The framing target reads a flag byte (bit 0: scrambled headers), then pieces of one
+// length byte (1 + byte * 17 % 4096 stream bytes) and the bytes.
+std::string FuzzInput(bool scrambled, const Bytes& stream, uint8_t piece_byte) {
+  std::string input(1, static_cast<char>(scrambled ? 1 : 0));
+  const size_t piece = 1 + piece_byte * 17 % 4096;
+  for (size_t at = 0; at < stream.size(); at += piece) {
+    input.push_back(static_cast<char>(piece_byte));
+    size_t count = std::min(piece, stream.size() - at);
+    input.append(reinterpret_cast<const char*>(stream.data()) + at, count);
+  }
+  return input;
+}
+
+void WritePacketStreams(const fs::path& folder) {
+  Bytes stream;
+  for (int i = 0; i < 6; ++i) {
+    Bytes payload(static_cast<size_t>(i * 9), static_cast<uint8_t>(0x30 + i));
+    Bytes packet = LoopbackServer::Frame(2000 + i, payload, 0, i);
+    stream.insert(stream.end(), packet.begin(), packet.end());
+  }
+  Save(folder / "whole.bin", FuzzInput(false, stream, 240));
+  Save(folder / "pieces.bin", FuzzInput(false, stream, 1));
+  Save(folder / "scrambled.bin", FuzzInput(true, stream, 2));
+  Bytes large = LoopbackServer::Frame(9000, Bytes(4000, 0x5A));
+  Save(folder / "large.bin", FuzzInput(false, large, 240));
+}
+
+void WriteTree(const fs::path& folder) {
+  Save(folder / "a.txt", "root a");
+  Save(folder / "ten.bin", "0123456789");
+  Save(folder / "Sub" / "inner.txt", "inner text, inner text, inner text");
+  Save(folder / "Sub" / "Deep" / "d.txt", "deep");
+  fs::create_directories(folder / "Empty");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: make_seeds stage|packets|tree <folder>\n");
+    return 2;
+  }
+  const std::string kind = argv[1];
+  const fs::path folder = argv[2];
+  if (kind == "stage") {
+    WriteStageScripts(folder);
+  } else if (kind == "packets") {
+    WritePacketStreams(folder);
+  } else if (kind == "tree") {
+    WriteTree(folder);
+  } else {
+    fprintf(stderr, "make_seeds: unknown kind %s\n", argv[1]);
+    return 2;
+  }
+  return 0;
+}

@@ -5,7 +5,9 @@
 //  - a bare blocking recv loop that only counts the bytes (for reference).
 // And the latency of one packet at a time, server send to main-thread pop, beside a
 // bare blocking recv of the same packet: median and 99th percentile in microseconds.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 

@@ -21,3 +21,5 @@
 #include "vyrshedprimitive.h"
 #include "vyrskybox.h"
 #include "vyrshader.h"
+#include "vyrvmh.h"
+#include "vyrvmx.h"

@@ -22,8 +22,6 @@ const WCHAR kGameLost[] = u"Connection Failure (Game server, 0xE3)";
 constexpr INT kDoubleLoginCode = 30;
 constexpr INT kNoticeCode = 4;
 
-WORD PacketId(const BYTE* packet) { return static_cast<WORD>(ShortHeader::Read(packet).Id()); }
-
 }  // namespace
 
 GameClient::GameClient(NetFramework* framework)
@@ -39,7 +37,8 @@ GameClient::GameClient(NetFramework* framework)
       loginTimer(0),
       peerPingTimer(0),
       relayAccepted(0),
-      m_pFramework(framework) {}
+      m_pFramework(framework),
+      m_pHandlers(&Handlers()) {}
 
 GameClient::~GameClient() = default;
 
@@ -75,11 +74,10 @@ void GameClient::ReportFailure(const WCHAR* text, float quitAfter) {
   if (quitAfter != kNoQuit) quitCountdown = quitAfter;
 }
 
-bool GameClient::Dispatch(BYTE connection, const BYTE* packet, UINT length) {
-  WORD id = PacketId(packet);
+bool GameClient::Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length) {
   const message::Info* info = message::Find(id);
   if (info == nullptr || info->direction == message::ToServer || (info->connections & connection) == 0) return false;
-  Handlers().Dispatch(this, id, packet, length);
+  m_pHandlers->Dispatch(this, id, packet, length);
   return info->drain == message::Ends;
 }
 
@@ -101,16 +99,15 @@ void GameClient::DrainPeer(BYTE* packet, int* lastId) {
   int length = 0;
   while (m_pFramework->GetPeer()->PopPacket(&id, packet, &length)) {
     *lastId = id;
-    HandlePeerMessage(packet, static_cast<UINT>(length));
+    HandlePeerMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
   }
 }
 
-void GameClient::HandlePeerMessage(const BYTE* packet, UINT length) {
-  WORD id = PacketId(packet);
+void GameClient::HandlePeerMessage(WORD id, const BYTE* packet, UINT length) {
   if (id == MSG_UNNAMED_8072) {
     m_pFramework->GetPeer()->PingHello(ownRecord.user.playerId);
   } else if (id == MSG_PEER_STATE || id == MSG_PEER_POSITION) {
-    Dispatch(message::Peer, packet, length);
+    Dispatch(message::Peer, id, packet, length);
   }
   // Peer pings and pongs name no sender address on this transport: they are dropped.
 }
@@ -127,7 +124,7 @@ bool GameClient::DrainRelay(BYTE* packet, int* lastId, int* code) {
     int length = 0;
     while (relay->PopPacket(&id, packet, &length)) {
       *lastId = id;
-      HandleRelayMessage(packet, static_cast<UINT>(length));
+      HandleRelayMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
     }
     return false;
   }
@@ -143,9 +140,9 @@ bool GameClient::DrainRelay(BYTE* packet, int* lastId, int* code) {
   return true;
 }
 
-void GameClient::HandleRelayMessage(const BYTE* packet, UINT length) {
-  if (PacketId(packet) != MSG_RELAY_LOGIN_RESULT) {
-    Dispatch(message::Relay, packet, length);
+void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
+  if (id != MSG_RELAY_LOGIN_RESULT) {
+    Dispatch(message::Relay, id, packet, length);
     return;
   }
   if (WireReader(packet, length).Byte(0) != 0) {
@@ -171,13 +168,13 @@ void GameClient::DrainLogin(BYTE* packet, int* lastId) {
   int length = 0;
   while (login->PopPacket(&id, packet, &length)) {
     *lastId = id;
-    HandleLoginMessage(packet, static_cast<UINT>(length));
+    HandleLoginMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
   }
 }
 
-void GameClient::HandleLoginMessage(const BYTE* packet, UINT length) {
-  if (PacketId(packet) != MSG_VERSION_RESULT) {
-    Dispatch(message::Login, packet, length);
+void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
+  if (id != MSG_VERSION_RESULT) {
+    Dispatch(message::Login, id, packet, length);
     return;
   }
   if (WireReader(packet, length).Byte(0) == 1) {
@@ -198,7 +195,7 @@ bool GameClient::DrainMessenger(BYTE* packet, int* lastId, int* code) {
     int length = 0;
     while (messenger->PopPacket(&id, packet, &length)) {
       *lastId = id;
-      if (HandleMessengerMessage(packet, static_cast<UINT>(length))) {
+      if (HandleMessengerMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length))) {
         *code = id;
         return true;
       }
@@ -231,8 +228,8 @@ bool GameClient::ReconnectMessenger() {
   return true;
 }
 
-bool GameClient::HandleMessengerMessage(const BYTE* packet, UINT length) {
-  if (PacketId(packet) != MSG_MSGR_SESSION) return Dispatch(message::Messenger, packet, length);
+bool GameClient::HandleMessengerMessage(WORD id, const BYTE* packet, UINT length) {
+  if (id != MSG_MSGR_SESSION) return Dispatch(message::Messenger, id, packet, length);
   resultCode = WireReader(packet, length).Word(0);
   if (resultCode == kNoticeCode) resultFlag = 1;
   return true;
@@ -267,12 +264,14 @@ int GameClient::DrainGame(BYTE* packet, int lastId) {
   int length = 0;
   while (game->PopPacket(&id, packet, &length)) {
     lastId = id;
-    if (HandleGameMessage(packet, static_cast<UINT>(length))) return id;
+    if (HandleGameMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length))) return id;
   }
   return lastId;
 }
 
-bool GameClient::HandleGameMessage(const BYTE* packet, UINT length) { return Dispatch(message::Game, packet, length); }
+bool GameClient::HandleGameMessage(WORD id, const BYTE* packet, UINT length) {
+  return Dispatch(message::Game, id, packet, length);
+}
 
 void GameClient::UpdateTimers(float seconds) {
   if (quitCountdown > 0) {

@@ -71,13 +71,13 @@ class GameClient : public ClientValues {
   void SendMsg9034(BYTE value);
   void SendMsg9051(BYTE firstPoll);
 
-  // ---- one received message as the pump hands it on, by the queue it came from; the
-  // messenger and game forms return true when the message ends the frame's drain ----
-  void HandlePeerMessage(const BYTE* packet, UINT length);
-  void HandleRelayMessage(const BYTE* packet, UINT length);
-  void HandleLoginMessage(const BYTE* packet, UINT length);
-  bool HandleMessengerMessage(const BYTE* packet, UINT length);
-  bool HandleGameMessage(const BYTE* packet, UINT length);
+  // ---- one received message (its id as popped) as the pump hands it on, by the queue it
+  // came from; the messenger and game forms return true when it ends the frame's drain ----
+  void HandlePeerMessage(WORD id, const BYTE* packet, UINT length);
+  void HandleRelayMessage(WORD id, const BYTE* packet, UINT length);
+  void HandleLoginMessage(WORD id, const BYTE* packet, UINT length);
+  bool HandleMessengerMessage(WORD id, const BYTE* packet, UINT length);
+  bool HandleGameMessage(WORD id, const BYTE* packet, UINT length);
 
   // ---- handlers ----
   void OnRelayPing(const BYTE* packet, UINT length);
@@ -141,11 +141,12 @@ class GameClient : public ClientValues {
   void ReportFailure(const WCHAR* text, float quitAfter);
   // Runs the registered handler of a message that travels on `connection`; the drain
   // rule of the message list when it has one.
-  bool Dispatch(BYTE connection, const BYTE* packet, UINT length);
+  bool Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length);
   void SendFriendReply(WORD id, const char* name, INT value);
   NetConnection* Connection(int index) const;
 
   NetFramework* m_pFramework;
+  const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
   WideString m_CharacterName;
   WideString m_LoginKey;  // never logged
 };

@@ -6,7 +6,9 @@
 
 WireReader::WireReader(const BYTE* packet, UINT length) : m_pPayload(nullptr), m_nSize(0) {
   if (packet == nullptr || length < static_cast<UINT>(kNetHeaderSize)) return;
-  UINT declared = static_cast<UINT>(ShortHeader::Read(packet).Length());
+  // The length field is bits 0-11: read as two bytes, not the whole word, which a
+  // packet just copied out of a queue may not yet hold in one piece.
+  UINT declared = packet[0] | ((packet[1] & 0x0Fu) << 8);
   UINT held = length - kNetHeaderSize;
   m_pPayload = packet + kNetHeaderSize;
   m_nSize = declared < held ? declared : held;

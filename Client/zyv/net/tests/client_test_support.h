@@ -73,6 +73,8 @@ class ClientBench : public ::testing::Test {
   }
   // Drops the server's side and waits until the client has seen the connection go down.
   void DropServer(int index) {
+    // The server may not have taken up the connection yet.
+    ASSERT_TRUE(WaitUntil([&] { return servers_[index].HasClient(); }));
     servers_[index].Drop();
     ASSERT_TRUE(WaitUntil([&] { return Connection(index)->m_nConnected == 0; }));
   }

@@ -27,11 +27,12 @@ class Handlers : public ClientBench {
   }
   // Hands a packet to the pump's route for its connection.
   void Handle(int connection, const BYTE* packet, UINT length = kNetPacketSize) {
+    WORD id = static_cast<WORD>(ShortHeader::Read(packet).Id());
     switch (connection) {
-      case NET_LOGIN: client_->HandleLoginMessage(packet, length); break;
-      case NET_RELAY: client_->HandleRelayMessage(packet, length); break;
-      case NET_MESSENGER: client_->HandleMessengerMessage(packet, length); break;
-      default: client_->HandleGameMessage(packet, length); break;
+      case NET_LOGIN: client_->HandleLoginMessage(id, packet, length); break;
+      case NET_RELAY: client_->HandleRelayMessage(id, packet, length); break;
+      case NET_MESSENGER: client_->HandleMessengerMessage(id, packet, length); break;
+      default: client_->HandleGameMessage(id, packet, length); break;
     }
   }
   void Handle(int connection, int id, const Bytes& payload) {

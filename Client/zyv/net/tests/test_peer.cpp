@@ -28,7 +28,7 @@ class Peers : public ClientBench {
     Bytes list = {static_cast<uint8_t>(count < 0 ? records.size() : static_cast<size_t>(count))};
     for (const Bytes& record : records) list.insert(list.end(), record.begin(), record.end());
     BuiltPacket packet(MSG_PEER_LIST, list);
-    client_->HandleGameMessage(packet.bytes, static_cast<UINT>(kNetHeaderSize + list.size()));
+    client_->HandleGameMessage(MSG_PEER_LIST, packet.bytes, static_cast<UINT>(kNetHeaderSize + list.size()));
   }
 };
 
@@ -61,7 +61,7 @@ TEST_F(Peers, ACountBeyondTheRecordsAndMoreThanTwentyPlayers) {
     list.insert(list.end(), record.begin(), record.end());
   }
   BuiltPacket packet(MSG_PEER_LIST, list);
-  client_->HandleGameMessage(packet.bytes, static_cast<UINT>(kNetHeaderSize + list.size()));
+  client_->HandleGameMessage(MSG_PEER_LIST, packet.bytes, static_cast<UINT>(kNetHeaderSize + list.size()));
   EXPECT_EQ(Peer()->Peers().size(), 25u) << "records beyond the pool's twenty are allocated";
 }
 

@@ -21,6 +21,8 @@
 #include "vyrshedprimitive.h"
 #include "vyrskybox.h"
 #include "vyrshader.h"
+#include "vyrvmh.h"
+#include "vyrvmx.h"
 #include "vyrdxfont.h"
 #include "vyrfont.h"
 #include "vyrfreetype.h"

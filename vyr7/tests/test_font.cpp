@@ -356,4 +356,29 @@ TEST_F(FreeTypeTest, DrawsOnTheBaselineAndLaysTextOutInARectangle) {
   KZInterfaceClose(font);
 }
 
+// Every font family and a text input box, with glyphs cached and textures made, closed
+// by the device's close: each object once, nothing twice.
+TEST_F(TextTest, TheDeviceClosesEveryFontAndBox) {
+  void* dx = nullptr;
+  ASSERT_EQ(VYRCreateDXFont(&dx, u"Verdana", 13, 400, 0), 1);
+  const std::string file = bitmapfont::Write({Solid('A', 6, 10, 3)});
+  void* bitmap = nullptr;
+  ASSERT_EQ(VYRCreateFont(&bitmap, file.data(), static_cast<DWORD>(file.size()), KZICONV_CP949), 1);
+  void* freetype = nullptr;
+  ASSERT_EQ(VYRCreateFreeType(&freetype, kDejaVu, 0), 1);
+  WCHAR output[VYR_WIN32INPUT_TEXT] = {};
+  VYRWIN32INPUTARGS args{output, 0, 0, 100, 20, 10, 0, 0};
+  void* box = nullptr;
+  ASSERT_EQ(VYRCreateWin32Input(&box, &args), 1);
+  InkOf([&] {
+    VYRDXFontDrawText(static_cast<__VYRDXFONT*>(dx), 0, 0, u"dx");
+    VYRFontDrawTextASC(static_cast<VYRIFONT*>(bitmap), 0, 20, "A");
+    VYRFreeTypeDrawText(static_cast<__VYRFREETYPE*>(freetype), 0, 40, u"ft");
+    VYRWin32InputRender(static_cast<VYRIWIN32INPUT*>(box), static_cast<__VYRDXFONT*>(dx), 0);
+  });
+  VYRCloseDevice();
+  EXPECT_EQ(LogCount("[+DXFONT] Closed."), 1);
+  EXPECT_EQ(LogCount("[+WIN32INPUT] Closed."), 1);
+}
+
 }  // namespace

@@ -47,6 +47,14 @@ class StandInServers {
   const std::string& Error() const { return error_; }
   static const char* RoleName(Role role);
 
+  // The messages `role`'s script sends, in the script's order, with the ports as they
+  // are now (0 before Start).
+  struct Message {
+    int id;
+    Bytes payload;
+  };
+  std::vector<Message> Messages(Role role) const;
+
   // Waits until `role` has received a message `id`.
   bool WaitForMessage(Role role, int id, int timeout_ms);
 

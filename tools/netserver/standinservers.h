@@ -79,11 +79,12 @@ class StandInServers {
   void Answer(Role role, Rule::When when, int trigger);
   void Tick();
 
-  LoopbackServer servers_[kRoleCount];
   std::vector<Rule> rules_[kRoleCount];
   std::string error_;
   std::thread ticker_;
   std::atomic<bool> stopping_{false};
   std::mutex stop_lock_;
   std::condition_variable stop_;
+  // Last, so the servers (whose threads answer from the rules) stop first.
+  LoopbackServer servers_[kRoleCount];
 };

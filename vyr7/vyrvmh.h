@@ -15,6 +15,7 @@
 #include "vyrdeclaration.h"
 #include "vyrdepict.h"
 #include "vyrfrustum.h"
+#include "vyrshader.h"
 
 #define VYR_VMH_NAME_SIZE 64u
 #define VYR_VMH_STAGES 6u
@@ -201,6 +202,10 @@ VYRAPI int VYR_vmh_StageDrawUP(__VYRVMHFRAME* first, __VYRVMHMODEL* model);
 VYRAPI int VYR_vmh_StageDrawUP_Callback(__VYRVMHFRAME* first, __VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback);
 // From the buffers; 0 when nothing is visible, else the result of the last draw.
 VYRAPI int VYRVMHDraw(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback);
+// Through an effect: every pass of the technique draws every resource list; the
+// callback sets the frame's matrices on the effect. A null shader: VYRVMHDraw.
+VYRAPI int VYRVMHDrawShader(__VYRVMHMODEL* model, VYRISHADER* shader, D3DXHANDLE technique,
+                            VYRVMHDRAWCALLBACK callback);
 // From the frames' own vertices.
 VYRAPI int VYRVMHDrawUP(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback);
 VYRAPI int VYRVMHRender(__VYRVMHMODEL* model);
@@ -210,7 +215,7 @@ VYRAPI int VYRVMHRenderUP(__VYRVMHMODEL* model);
 VYRAPI int VYRVMHStageDrawShadow(void* texture, __VYRVMHMODEL* model, const __KZMATRIX* matrix);
 // Processor skinning of the visible mesh frames into the vertex buffer.
 VYRAPI int VYR_vmh_UpdateSkinned(__VYRVMHMODEL* model);
-// Skins a frame's vertices into `out` (vertex count x file vertex size) and draws them.
+// Skins a frame's vertices into a temporary array and draws them from it.
 VYRAPI int VYR_vmh_DrawSkinningUP(__VYRVMHMODEL* model, __VYRVMHFRAME* frame);
 // That stage's current texture of every resource, without a reference; stages past 5
 // do nothing.

@@ -321,6 +321,23 @@ int VYRVMHDraw(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback) {
   return DrawResources(model, callback);
 }
 
+int VYRVMHDrawShader(__VYRVMHMODEL* model, VYRISHADER* shader, D3DXHANDLE technique, VYRVMHDRAWCALLBACK callback) {
+  if (model == nullptr) return 0;
+  if (shader == nullptr) return VYRVMHDraw(model, callback);
+  if (!PrepareBuffers(model)) return 0;
+  VYRShaderSetTechnique(shader, technique);
+  UINT passes = 0;
+  if (VYRShaderBeginFX(shader, 0, &passes) != D3D_OK) return 0;
+  int result = 0;
+  for (UINT pass = 0; pass < passes; ++pass) {
+    VYRShaderBeginPass(shader, pass);
+    result = DrawResources(model, callback);
+    VYRShaderEndPass(shader);
+  }
+  VYRShaderEndFX(shader);
+  return result;
+}
+
 int VYRVMHDrawUP(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback) {
   if (model == nullptr) return 0;
   VYRSetVertexDeclaration(model->declaration);

@@ -258,4 +258,60 @@ TEST_F(ModelDrawing, ShadowsDrawBlackWithoutTouchingTheMaterials) {
   EXPECT_EQ(Pixel(6, 44), 0xff404040u);
 }
 
+const char kEffect[] = R"(
+float4x4 matWVP;
+float4 vColor = {1, 0, 1, 1};
+float4 vsmain(float3 p : POSITION) : POSITION { return mul(float4(p, 1), matWVP); }
+float4 psmain() : COLOR { return vColor; }
+technique Plain { pass P { VertexShader = compile vs_2_0 vsmain(); PixelShader = compile ps_2_0 psmain(); } }
+)";
+
+VYRISHADER* g_effect = nullptr;
+D3DXHANDLE g_world_view_projection = nullptr;
+
+// Hands the frame's matrix, under the screen's projection, to the effect.
+int SetEffectMatrices(__VYRVMHFRAME* /*frame*/, __KZMATRIX* draw) {
+  D3DXMATRIX projection;
+  D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, kDeviceWidth, kDeviceHeight, 0.0f, 0.0f, 100.0f);
+  D3DXMATRIX m;
+  memcpy(&m, draw, sizeof m);
+  D3DXMatrixMultiply(&m, &m, &projection);
+  VYRShaderEffectSetMatrix(g_effect, g_world_view_projection, &m);
+  return VYRShaderCommit(g_effect);
+}
+
+TEST_F(ModelDrawing, ThroughAnEffect) {
+  void* effect = nullptr;
+  ASSERT_EQ(VYRCreateShader(&effect, kEffect, sizeof kEffect - 1, VYRSHADERPROFILE_FX), 1);
+  g_effect = static_cast<VYRISHADER*>(effect);
+  g_world_view_projection = VYRShaderGetEffect(g_effect, "matWVP");
+  ASSERT_NE(g_world_view_projection, nullptr);
+  D3DXHANDLE technique = VYRShaderGetTechnique(g_effect, "Plain");
+
+  __VYRVMHMODEL* squares = Ready(WriteVmh(Squares()));
+  ASSERT_NE(squares, nullptr);
+  VYRVMHUpdate(squares);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDrawShader(squares, g_effect, technique, &SetEffectMatrices), 1);
+  VYREndScene();
+  EXPECT_EQ(Pixel(8, 8), 0xffff00ffu);
+  EXPECT_EQ(Pixel(24, 8), 0xffff00ffu) << "the second resource in the same pass";
+  EXPECT_EQ(Pixel(16, 8), kBlack);
+
+  // Processor skinning runs before the effect draws.
+  __VYRVMHMODEL* skinned = Ready(WriteVmh(Skinned(1.0f, 0.0f)), 1, 1);
+  ASSERT_NE(skinned, nullptr);
+  FrameNamed(skinned, "arm")->local = TranslationMatrix(20, 10, 0);
+  VYRVMHUpdate(skinned);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDrawShader(skinned, g_effect, technique, &SetEffectMatrices), 1);
+  VYREndScene();
+  EXPECT_EQ(Pixel(32, 22), 0xffff00ffu);
+  EXPECT_EQ(Pixel(12, 12), kBlack);
+  KZInterfaceClose(effect);
+  g_effect = nullptr;
+}
+
 }  // namespace

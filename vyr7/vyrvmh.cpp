@@ -381,9 +381,11 @@ int VYRCloseVMH(void* object) {
   return 1;
 }
 
-int VYREventVMH(void* model, DWORD code, KZITEM /*parameter*/) {
+int VYREventVMH(void* object, DWORD code, KZITEM /*parameter*/) {
+  auto* model = static_cast<__VYRVMHMODEL*>(object);
   if (model == nullptr) return 0;
   if (code == VYROBJEVENT_CLOSE) VYRCloseVMH(model);
+  if (code == VYROBJEVENT_RESET) vyr::RefillModelBuffer(model);
   return 1;
 }
 

@@ -188,6 +188,21 @@ void LoadResourceTextures(__VYRVMHRESOURCE& resource, __KZZGA* archive, const ch
 
 }  // namespace
 
+namespace vyr {
+
+void RefillModelBuffer(__VYRVMHMODEL* model) {
+  VYRIVB* buffer = model->vertex_buffer;
+  if (buffer == nullptr || !(buffer->flags & VYR_BUFFER_REBUILT)) return;
+  if (model->blend_type != VYRVMHBLEND_SOFTWARE && model->blend_type != VYRVMHBLEND_INDEXED_SHADER) return;
+  VYREventVertexBuffer(buffer, VYROBJEVENT_RESET, 0);
+  auto* vertices = static_cast<BYTE*>(VYRVertexBufferLock(buffer, 0, model->vertex_count));
+  if (vertices == nullptr) return;
+  FillBuffer(model, vertices);
+  VYRVertexBufferUnlock(buffer);
+}
+
+}  // namespace vyr
+
 int VYRVMHLoadTexture(__VYRVMHMODEL* model, __KZZGA* archive, const char* prefix) {
   if (model == nullptr) return 0;
   const DWORD log_level = KZOutputGetLevel();

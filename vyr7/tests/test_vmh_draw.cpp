@@ -105,6 +105,17 @@ TEST_F(ModelDrawing, ResourcesDrawTheirFramesWhereTheNodePutsThem) {
   EXPECT_EQ(Pixel(57, 31), kGreen);
 }
 
+TEST_F(ModelDrawing, DynamicBuffersAreFilledAgainAfterAReset) {
+  __VYRVMHMODEL* model = Ready(WriteVmh(Squares()), 1, 1);
+  ASSERT_NE(model, nullptr);
+  LoseAndReset();
+  FlatScreen();
+  VYRTurnCulling(1);
+  EXPECT_EQ(Drawn(&VYRVMHRender, model), 1);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  EXPECT_EQ(Pixel(27, 11), kGreen);
+}
+
 TEST_F(ModelDrawing, ASkinnedModelAtAKnownPose) {
   __VYRVMHMODEL* model = Ready(WriteVmh(Skinned(1.0f, 0.0f)), 1, 1);
   ASSERT_NE(model, nullptr);

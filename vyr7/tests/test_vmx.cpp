@@ -200,3 +200,25 @@ TEST_F(VmxTest, ModelFilesLoadFromAnArchiveOrFromDisk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer's sample models seed the fuzzers and feed the benchmark: they must load.
+TEST(ModelWriterSamples, LoadInBothFormats) {
+  for (bool skinned : {false, true}) {
+    modelwriter::Model sample = modelwriter::SampleModel(30, 36, skinned, 3);
+    __VYRVMHMODEL* vmh = LoadVmh(WriteVmh(sample));
+    ASSERT_NE(vmh, nullptr) << skinned;
+    EXPECT_EQ(vmh->vertex_count, 30u);
+    EXPECT_EQ(vmh->frame_count, 6u) << "root, mesh and four bones";
+    EXPECT_EQ(vmh->load_flags & VYR_VMH_BLEND_WEIGHTS, skinned ? VYR_VMH_BLEND_WEIGHTS : 0u);
+    VYRCloseVMH(vmh);
+    sample.frames[0].type = 0;
+    __VYRVMHMODEL* vmx = LoadVmx(WriteVmx(sample));
+    ASSERT_NE(vmx, nullptr) << skinned;
+    EXPECT_EQ(vmx->frames[1].skinned, skinned ? 1u : 0u);
+    VYRCloseVMH(vmx);
+  }
+}
+
+}  // namespace

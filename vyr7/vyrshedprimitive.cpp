@@ -187,8 +187,8 @@ int VYRShedPrimitiveRender(VYRISHEDPRIMITIVE* shed) {
   return VYRShedPrimitiveDraw(shed);
 }
 
-int VYRShedPrimitiveAddVMH(VYRISHEDPRIMITIVE* shed, __VYRVMHMODEL* model, D3DCOLOR root, D3DCOLOR type0,
-                           D3DCOLOR type1, D3DCOLOR type2, D3DCOLOR type3) {
+int VYRShedPrimitiveAddVMH(VYRISHEDPRIMITIVE* shed, __VYRVMHMODEL* model, D3DCOLOR root, D3DCOLOR type0, D3DCOLOR type1,
+                           D3DCOLOR type2, D3DCOLOR type3) {
   if (shed == nullptr || model == nullptr) return 0;
   const D3DCOLOR types[4] = {type0, type1, type2, type3};
   KZInterfaceAddReference(model);

@@ -9,8 +9,8 @@
 // The shed's record of one filed primitive, kept in the primitive's shed-tag field.
 struct VYRSHEDTAG {
   DWORD id;
-  DWORD hidden;    // 1: not drawn
-  DWORD follow;    // 1: takes the followed object's world matrix on every update
+  DWORD hidden;  // 1: not drawn
+  DWORD follow;  // 1: takes the followed object's world matrix on every update
   // With `follow` set, an object with the transform-node fields behind its header;
   // with it clear, the model frame whose box the primitive shows (or null).
   void* followed;
@@ -22,7 +22,7 @@ struct VYRISHEDPRIMITIVE {
   __KZARRAY* primitives;  // in filing order, one reference each
   DWORD next_id;
   __VYRVMHMODEL* model;  // whose frame boxes the shed shows, with one reference; or null
-  __KZARRAY* tags;  // the tags, in the order of the primitives
+  __KZARRAY* tags;       // the tags, in the order of the primitives
 };
 
 // An empty, registered shed; 0 for a null out or short memory.

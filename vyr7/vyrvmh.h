@@ -59,8 +59,8 @@ struct __VYRVMHRESOURCE {
   D3DMATERIAL9 material;
   DWORD index;  // the resource's own position
   char name[VYR_VMH_NAME_SIZE];
-  void* textures[VYR_VMH_STAGES];         // what drawing sets; no references of their own
-  void* loaded_textures[VYR_VMH_STAGES];  // one reference each
+  void* textures[VYR_VMH_STAGES];                // what drawing sets; no references of their own
+  void* loaded_textures[VYR_VMH_STAGES];         // one reference each
   char (*stage_names)[VYR_VMH_STAGE_NAME_SIZE];  // six texture file names, or null
 };
 
@@ -89,11 +89,11 @@ struct __VYRVMHFRAME {
   BYTE unused_bytes[8];
   // Filled by the loader and the update.
   char name[VYR_VMH_NAME_SIZE];
-  DWORD index;          // position in the frame array
-  __KZMATRIX local;     // relative to the parent; reset to the rest matrix, set by animations
-  __KZMATRIX world;     // local x parent matrix: frame space to model space
-  __KZMATRIX draw;      // world x the node's world (a skinned frame: the node's world)
-  __KZMATRIX skin;      // bone offset x world (bones)
+  DWORD index;       // position in the frame array
+  __KZMATRIX local;  // relative to the parent; reset to the rest matrix, set by animations
+  __KZMATRIX world;  // local x parent matrix: frame space to model space
+  __KZMATRIX draw;   // world x the node's world (a skinned frame: the node's world)
+  __KZMATRIX skin;   // bone offset x world (bones)
   __KZMATRIX second_transposed;
   __KZMATRIX* palette_tm;  // owned; applied after the local matrix, or null
   __VYRVMHFRAME* parent;
@@ -127,10 +127,10 @@ struct __VYRVMHMODEL {
   DWORD frame_count;
   __VYRVMHFRAME* frames;  // file order; frame 0 is the root
   DWORD bone_count;
-  DWORD* list_counts;             // per list: the mesh frames of each resource, then (VMH) helpers
-  __VYRVMHFRAME** list_heads;     // the lists, chained through the frames' next field
-  __VYRVMHFRAME* first_bone;      // the bone chain, in file order
-  __KZMATRIX* palette;            // bone_count matrices
+  DWORD* list_counts;          // per list: the mesh frames of each resource, then (VMH) helpers
+  __VYRVMHFRAME** list_heads;  // the lists, chained through the frames' next field
+  __VYRVMHFRAME* first_bone;   // the bone chain, in file order
+  __KZMATRIX* palette;         // bone_count matrices
   DWORD visible_count;
   DWORD list_count;  // resource count + 1 (VMH: the helper list), or resource count (VMX)
 };

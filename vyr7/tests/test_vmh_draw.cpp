@@ -105,6 +105,28 @@ TEST_F(ModelDrawing, ResourcesDrawTheirFramesWhereTheNodePutsThem) {
   EXPECT_EQ(Pixel(57, 31), kGreen);
 }
 
+TEST_F(ModelDrawing, LoadedFromAnArchiveWithABuiltInDeclaration) {
+  __KZZGA* archive = Archive({{"models", true, "", {{"squares.vmh", false, WriteVmh(Squares()), {}}}}});
+  void* out = nullptr;
+  ASSERT_EQ(VYRLoadVMH(&out, archive, "models/squares.vmh", 0xabcd0001u), 1);
+  auto* model = static_cast<__VYRVMHMODEL*>(out);
+  made_.push_back(model);
+  EXPECT_EQ(model->load_flags, 0x10001u) << "the caller's low bits and the file mark";
+  EXPECT_EQ(LogCount("[+VMH] File loaded. (File name: \"models/squares.vmh\")\n"), 1);
+  EXPECT_EQ(Registered(VYRSUBSET_VMH_MODEL), 1);
+  EXPECT_EQ(VYRLoadVMH(&out, archive, "models/none.vmh", 0), 0);
+  EXPECT_EQ(LogCount("[+VMH] File loading fail.\n"), 1);
+
+  ASSERT_EQ(VYRVMHSetSysVertexDeclaration(model, 5), 1);
+  EXPECT_EQ(model->declaration, VYRGetSysVertexDeclaration(5));
+  EXPECT_EQ(VYRVMHSetSysVertexDeclaration(model, 8), 0);
+  EXPECT_EQ(model->declaration, VYRGetSysVertexDeclaration(5)) << "index 8 changes nothing";
+  ASSERT_EQ(VYRVMHCreateBuffer(model, 0, 0), 1);
+  EXPECT_EQ(model->blend_type, 1u) << "blend type 0 becomes 1";
+  EXPECT_EQ(Drawn(&VYRVMHRender, model), 1);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+}
+
 TEST_F(ModelDrawing, DynamicBuffersAreFilledAgainAfterAReset) {
   __VYRVMHMODEL* model = Ready(WriteVmh(Squares()), 1, 1);
   ASSERT_NE(model, nullptr);
@@ -218,8 +240,11 @@ TEST_F(ModelDrawing, ACloneDrawsAfterItsSourceIsClosed) {
 TEST_F(ModelDrawing, StageTexturesLoadSharedByName) {
   imagegen::Pixels white(2, 2, 0xffffffffu);
   imagegen::Pixels yellow(2, 2, 0xffffff00u);
-  __KZZGA* archive = Archive({{"skins", true, "", {{"white.png", false, imagegen::WritePng(white), {}},
-                                                    {"yellow.png", false, imagegen::WritePng(yellow), {}}}}});
+  __KZZGA* archive = Archive(
+      {{"skins",
+        true,
+        "",
+        {{"white.png", false, imagegen::WritePng(white), {}}, {"yellow.png", false, imagegen::WritePng(yellow), {}}}}});
   Model model = Squares();
   model.resources[0].stages = {{0, "yellow.png"}, {3, "missing.png"}};
   model.resources[1].stages = {{0, "yellow.png"}};
@@ -227,8 +252,7 @@ TEST_F(ModelDrawing, StageTexturesLoadSharedByName) {
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(VYRVMHLoadTexture(first, archive, "skins/"), 1);
   EXPECT_EQ(LogCount("[+VMH] Load texture. (Resource: \"red\", Stage: 0(Diffuse), \"skins/yellow.png\")\n"), 1);
-  EXPECT_EQ(LogCount("[+VMH] Fail to load texture. (Resource: \"red\", Stage: 3(Bump), \"skins/missing.png\")\n"),
-            1);
+  EXPECT_EQ(LogCount("[+VMH] Fail to load texture. (Resource: \"red\", Stage: 3(Bump), \"skins/missing.png\")\n"), 1);
   EXPECT_EQ(
       LogCount("[+VMH] Reference texture. (Resource: \"green\", Stage: 0(Diffuse), Ref: 2, \"skins/yellow.png\")\n"),
       1);

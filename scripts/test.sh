@@ -31,9 +31,12 @@ threaded_tests=(
   platform_winsock_tests_test_sockets
   platform_winsock_tests_test_events
   platform_win32_tests_base_test_kernel
+  platform_inet_tests_test_moniker
+  platform_inet_tests_test_wininet
   ZyvTools_ZyvLauncher_tests_test_chttpbrowser
   platform_dsound_tests_test_directsound
   platform_dsound_tests_test_diskoutput
+  Client_zyv_shell_tests_test_soundmanager
 )
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target "${threaded_tests[@]}"

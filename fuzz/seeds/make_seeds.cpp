@@ -4,12 +4,14 @@
 //   make_seeds stage <folder>    stage scripts
 //   make_seeds packets <folder>  framed packet streams in the framing target's layout
 //   make_seeds tree <folder>     a small folder tree for zgapack to pack
+//   make_seeds texts <folder>    the game's text table, as the data kit writes it
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "gametexts.h"
 #include "loopbackserver.h"
 #include "stagescriptwriter.h"
 
@@ -72,7 +74,7 @@ void WriteTree(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: make_seeds stage|packets|tree <folder>\n");
+    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts <folder>\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
     WritePacketStreams(folder);
   } else if (kind == "tree") {
     WriteTree(folder);
+  } else if (kind == "texts") {
+    Save(folder / "zyvtext.dat", GameTextFile());
   } else {
     fprintf(stderr, "make_seeds: unknown kind %s\n", argv[1]);
     return 2;

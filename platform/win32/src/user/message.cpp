@@ -239,6 +239,8 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove
     return FALSE;
   }
   if (OnVideoThread()) PumpSdlEvents();
+  // Reports of the platform's asynchronous components run whenever the loop looks.
+  BxRunThreadCalls();
   QueuedMessage taken;
   for (;;) {
     Found found = TakeNext(window, first, last, remove, &taken);

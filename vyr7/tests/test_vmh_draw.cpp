@@ -127,6 +127,32 @@ TEST_F(ModelDrawing, LoadedFromAnArchiveWithABuiltInDeclaration) {
   EXPECT_EQ(Pixel(4, 4), kRed);
 }
 
+std::vector<DWORD> g_called_frames;
+
+int RecordFrame(__VYRVMHFRAME* frame, __KZMATRIX* draw) {
+  EXPECT_EQ(draw, &frame->draw);
+  g_called_frames.push_back(frame->id);
+  return 1;
+}
+
+TEST_F(ModelDrawing, CallbacksStandInForTheWorldTransformOfVisibleFrames) {
+  __VYRVMHMODEL* model = Ready(WriteVmh(Squares()));
+  ASSERT_NE(model, nullptr);
+  VYRVMHUpdate(model);
+  const __KZMATRIX marker = TranslationMatrix(40, 40, 0);
+  VYRSetWorldTransform(reinterpret_cast<const D3DMATRIX*>(&marker));
+  g_called_frames.clear();
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDraw(model, &RecordFrame), 1);
+  EXPECT_EQ(VYRVMHDrawUP(model, &RecordFrame), 1);
+  VYREndScene();
+  EXPECT_EQ(g_called_frames, (std::vector<DWORD>{2, 3, 2, 3})) << "resource order, hidden frames left out";
+  EXPECT_EQ(Pixel(44, 44), kRed) << "the world transform stayed the caller's";
+  EXPECT_EQ(VYRVMHStageDraw(model, 2, &RecordFrame), 0) << "no such resource";
+  EXPECT_EQ(g_called_frames.size(), 4u);
+}
+
 TEST_F(ModelDrawing, DynamicBuffersAreFilledAgainAfterAReset) {
   __VYRVMHMODEL* model = Ready(WriteVmh(Squares()), 1, 1);
   ASSERT_NE(model, nullptr);

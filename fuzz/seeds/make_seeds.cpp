@@ -5,6 +5,8 @@
 //   make_seeds packets <folder>  framed packet streams in the framing target's layout
 //   make_seeds tree <folder>     a small folder tree for zgapack to pack
 //   make_seeds texts <folder>    the game's text table, as the data kit writes it
+//   make_seeds messages <folder> one received message of each kind the protocol has, in
+//                                the dispatch target's layout
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "gametexts.h"
 #include "loopbackserver.h"
+#include "net/messages.h"
 #include "stagescriptwriter.h"
 
 namespace {
@@ -62,6 +65,43 @@ void WritePacketStreams(const fs::path& folder) {
   Save(folder / "large.bin", FuzzInput(false, large, 240));
 }
 
+// The dispatch target first reads the records' state: flags (in a room), two members
+// (ids 9 and 10) of a room of three, two rooms, the page, three item slots and one
+// upgrade record with its twenty step attributes.
+std::string DispatchState() {
+  std::string state = {1, 2, 9, 10, 3, 2, 1, 2, 0, 3, 1, 3};
+  for (int step = 0; step < 20; ++step) state.push_back(static_cast<char>(step % 8));
+  return state;
+}
+
+// The queue a message arrives on in the dispatch target's numbering.
+int DispatchQueue(BYTE connections) {
+  if (connections & message::Game) return 4;
+  if (connections & message::Messenger) return 3;
+  if (connections & message::Login) return 2;
+  if (connections & message::Relay) return 1;
+  return 0;
+}
+
+// Each message: queue, id, length (two bytes each after the queue), then a payload of
+// its fixed part and two entries, counts small and ids naming the player (7) or a member.
+void WriteMessages(const fs::path& folder) {
+  for (const message::Info& info : message::kTable) {
+    if (info.direction == message::ToServer) continue;
+    size_t size = static_cast<size_t>(info.received > 0 ? info.received : 0) + 2 * static_cast<size_t>(info.item);
+    Bytes payload(size);
+    for (size_t i = 0; i < size; ++i) payload[i] = static_cast<uint8_t>(i % 4 == 0 ? (i / 4) % 11 : 1);
+    std::string input = DispatchState();
+    input.push_back(static_cast<char>(DispatchQueue(info.connections)));
+    input.push_back(static_cast<char>(info.id & 0xFF));
+    input.push_back(static_cast<char>(info.id >> 8));
+    input.push_back(static_cast<char>(size & 0xFF));
+    input.push_back(static_cast<char>(size >> 8));
+    input.append(reinterpret_cast<const char*>(payload.data()), payload.size());
+    Save(folder / (std::to_string(info.id) + ".bin"), input);
+  }
+}
+
 void WriteTree(const fs::path& folder) {
   Save(folder / "a.txt", "root a");
   Save(folder / "ten.bin", "0123456789");
@@ -74,7 +114,7 @@ void WriteTree(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts <folder>\n");
+    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts|messages <folder>\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -87,6 +127,8 @@ int main(int argc, char** argv) {
     WriteTree(folder);
   } else if (kind == "texts") {
     Save(folder / "zyvtext.dat", GameTextFile());
+  } else if (kind == "messages") {
+    WriteMessages(folder);
   } else {
     fprintf(stderr, "make_seeds: unknown kind %s\n", argv[1]);
     return 2;

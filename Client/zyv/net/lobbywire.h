@@ -144,6 +144,14 @@ struct EquipmentBlock {
   EquipmentSlot slots[kSlots];
 };
 ZYV_RECEIVED_RECORD(MSG_MY_EQUIPMENT, EquipmentBlock);
+#pragma pack(pop)
+
+// A slot count as a server sends it, held to the five slots an equipment block carries.
+inline INT EquipmentSlotCount(BYTE sent) {
+  return sent < EquipmentBlock::kSlots ? sent : static_cast<INT>(EquipmentBlock::kSlots);
+}
+
+#pragma pack(push, 1)
 ZYV_ITEM_RECORD(MSG_EQUIPMENT_LIST, EquipmentBlock);
 
 // A member that joined the room.

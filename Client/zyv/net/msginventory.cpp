@@ -16,11 +16,6 @@ constexpr UINT kPresentListHead = 4;
 
 enum EquipKind : BYTE { kAvatar = 1, kMechro = 2, kItemSlot = 3, kHelmet = 4, kGoggles = 5, kBag = 6, kChatTag = 7 };
 
-// The item bar holds at most the five slots an equipment block carries.
-INT SlotCountOf(BYTE sent) {
-  return sent < EquipmentBlock::kSlots ? sent : static_cast<INT>(EquipmentBlock::kSlots);
-}
-
 // Keeps the first slot and follows it with zeroed slots up to `count` (at least the
 // first); an empty list starts from a zeroed slot.
 void RebuildSlots(std::vector<ItemSlotEntry>* slots, INT count) {
@@ -89,7 +84,7 @@ void GameClient::OnMyEquipment(const BYTE* packet, UINT length) {
     chatTag = reader.Byte(WireAt(EquipmentHead, chatTag));
     if (reader.Byte(WireAt(EquipmentHead, equipmentFlag)) == 0) return;
     UserProfile& profile = ownRecord.user.profile;
-    profile.slotCount = SlotCountOf(reader.Byte(WireAt(EquipmentHead, slotCount)));
+    profile.slotCount = EquipmentSlotCount(reader.Byte(WireAt(EquipmentHead, slotCount)));
     profile.avatarValue = reader.Byte(WireAt(EquipmentHead, avatarValue));
     profile.avatarCode = reader.Int(WireAt(EquipmentHead, avatarCode));
     profile.mechroIndex = MechroIndexOf(reader.Int(WireAt(EquipmentHead, mechroCode)));
@@ -146,7 +141,7 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
     case kMechro:
       profile.mechroCode = code;
       profile.mechroIndex = MechroIndexOf(code);
-      profile.slotCount = SlotCountOf(slot);
+      profile.slotCount = EquipmentSlotCount(slot);
       RebuildSlots(&profile.itemSlots, profile.slotCount);
       equipmentChanged = 1;
       break;
@@ -168,8 +163,8 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
     case kBag:
       profile.bagCode = on == 1 ? code : 0;
       profile.bagValue = on == 1 ? value : 0;
-      if (SlotCountOf(slot) != profile.slotCount) {
-        profile.slotCount = SlotCountOf(slot);
+      if (EquipmentSlotCount(slot) != profile.slotCount) {
+        profile.slotCount = EquipmentSlotCount(slot);
         RebuildSlots(&profile.itemSlots, profile.slotCount);
       }
       break;

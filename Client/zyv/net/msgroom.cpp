@@ -222,7 +222,7 @@ void GameClient::OnRoomMember(const BYTE* packet, UINT length) {
   user.value16 = reader.Short(WireAt(RoomMemberPayload, value16));
   profile.avatarValue = reader.Byte(head + WireAt(EquipmentHead, avatarValue));
   profile.mechroIndex = MechroIndexOf(reader.Int(head + WireAt(EquipmentHead, mechroCode)));
-  profile.slotCount = reader.Byte(head + WireAt(EquipmentHead, slotCount));
+  profile.slotCount = EquipmentSlotCount(reader.Byte(head + WireAt(EquipmentHead, slotCount)));
   profile.helmetCode = reader.Int(head + WireAt(EquipmentHead, helmetCode));
   profile.helmetValue = reader.Byte(head + WireAt(EquipmentHead, helmetValue));
   profile.bagValue = reader.Byte(head + WireAt(EquipmentHead, bagValue));
@@ -346,7 +346,7 @@ void GameClient::OnMemberByte(const BYTE* packet, UINT length) {
 }
 
 void GameClient::TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at) {
-  profile->slotCount = reader.Byte(at + WireAt(EquipmentHead, slotCount));
+  profile->slotCount = EquipmentSlotCount(reader.Byte(at + WireAt(EquipmentHead, slotCount)));
   profile->avatarValue = reader.Byte(at + WireAt(EquipmentHead, avatarValue));
   profile->mechroIndex = MechroIndexOf(reader.Int(at + WireAt(EquipmentHead, mechroCode)));
   profile->helmetValue = reader.Byte(at + WireAt(EquipmentHead, helmetValue));

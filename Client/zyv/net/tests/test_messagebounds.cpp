@@ -139,6 +139,10 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
          EXPECT_EQ(profile.slotCount, 5);
          EXPECT_EQ(profile.itemSlots.size(), 5u);
        }},
+      {"a joining member with 200 slots", [&] { InRoom({}); }, MSG_ROOM_MEMBER, At(110, {{79, {10}}, {94, {200}}}),
+       [&] { EXPECT_EQ(c.members.at(0).user.profile.slotCount, 5); }},
+      {"a listed player with 200 slots", [] {}, MSG_EQUIPMENT_LIST, Cat({{1}, At(61, {{0, own}, {15, {200}}})}),
+       [&] { EXPECT_EQ(profile.slotCount, 5); }},
       {"an upgrade table of 255 records", [] {}, MSG_UPGRADE_TABLE, upgradeTable,
        [&] {
          EXPECT_EQ(c.upgradeRecordCount, 18);

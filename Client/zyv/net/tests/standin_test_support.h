@@ -47,7 +47,7 @@ class StandInBench : public ::testing::Test {
   }
 
   StandInServers servers_;
-  int code_ = -1;             // the last frame's event code
+  int code_ = -1;            // the last frame's event code
   std::vector<int> events_;  // the event codes of the frames run
   NetFramework* framework_ = nullptr;
   std::unique_ptr<GameClient> client_;

@@ -34,7 +34,8 @@ Bytes MemberEntryBytes(INT id, const std::string& nickname, BYTE ready, BYTE ord
 }
 
 Bytes RoomInfoHead(BYTE count) {
-  return At(36, {{0, Text("Arena")}, {25, Le(31, 4)}, {29, {2}}, {30, {2}}, {31, {5}}, {32, {count}}, {33, {7}}, {34, {8}}});
+  return At(
+      36, {{0, Text("Arena")}, {25, Le(31, 4)}, {29, {2}}, {30, {2}}, {31, {5}}, {32, {count}}, {33, {7}}, {34, {8}}});
 }
 
 TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
@@ -122,12 +123,11 @@ TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
     INT expected;
   };
   const Room rooms[] = {
-      {0, 2, 6, 1},  // waiting
-      {1, 6, 6, 2},  // playing, even when full
-      {2, 6, 6, 3},  // full
-      {2, 5, 6, 0},  // neither
-      {0, 6, 6, 1}, {1, 1, 8, 2}, {3, 8, 8, 3}, {2, 0, 1, 0},
-      {0, 1, 2, 1}, {0, 1, 2, 1},  // beyond the eighth: dropped
+      {0, 2, 6, 1},                                                                        // waiting
+      {1, 6, 6, 2},                                                                        // playing, even when full
+      {2, 6, 6, 3},                                                                        // full
+      {2, 5, 6, 0},                                                                        // neither
+      {0, 6, 6, 1}, {1, 1, 8, 2}, {3, 8, 8, 3}, {2, 0, 1, 0}, {0, 1, 2, 1}, {0, 1, 2, 1},  // beyond the eighth: dropped
   };
   Bytes payload = {1, 3, static_cast<BYTE>(std::size(rooms))};
   for (size_t i = 0; i < std::size(rooms); ++i) {
@@ -217,7 +217,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     bool roomCleared;
   };
   const Row rows[] = {
-      {0, 0, 1, 0, false}, {1, 1, 1, 0, false}, {4, 0, 0, 0, true},  {5, 0, 1, 0, false},
+      {0, 0, 1, 0, false}, {1, 1, 1, 0, false},  {4, 0, 0, 0, true},   {5, 0, 1, 0, false},
       {8, 0, 1, 1, false}, {11, 0, 0, 0, false}, {13, 0, 0, 0, false},
   };
   for (const Row& row : rows) {

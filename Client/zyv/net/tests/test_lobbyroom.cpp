@@ -574,3 +574,26 @@ TEST_F(LobbyRoom, AReceivedChatLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every received message of the lobby, room, shop and factory pages has its handler, and
+// ends the frame's drain or not as the catalogue says.
+TEST(LobbyShopDispatch, EveryReceivedMessageHasItsHandlerAndDrainRule) {
+  const WORD ends[] = {8004, 8006, 8010, 8013, 8016, 8017, 8020, 8021, 8022, 8027, 8028, 8029, 8030, 8034, 8053,
+                       8060, 8111, 8194, 8197, 8705, 8104, 8128, 8132, 8135, 8138, 8154, 8199, 8301, 9405};
+  const WORD goesOn[] = {8005, 8014, 8019, 8024, 8055, 8061, 8062, 8143, 8175, 8187, 8200, 9424, 8302, 9407, 9422};
+  const MessageDispatch<GameClient>& handlers = GameClient::Handlers();
+  for (WORD id : ends) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(handlers.Find(id), nullptr);
+    EXPECT_TRUE(MessageEndsDrain(id));
+  }
+  for (WORD id : goesOn) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(handlers.Find(id), nullptr);
+    EXPECT_FALSE(MessageEndsDrain(id));
+  }
+}
+
+}  // namespace

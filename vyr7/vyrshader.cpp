@@ -80,7 +80,8 @@ const char16_t* SortName(DWORD sort) {
 // ---- the setter families ----
 
 template <class... Params, class... Args>
-HRESULT ConstantCall(VYRISHADER* shader, HRESULT (ID3DXConstantTable::*method)(IDirect3DDevice9*, D3DXHANDLE, Params...),
+HRESULT ConstantCall(VYRISHADER* shader,
+                     HRESULT (ID3DXConstantTable::*method)(IDirect3DDevice9*, D3DXHANDLE, Params...),
                      D3DXHANDLE constant, Args... args) {
   if (shader == nullptr || shader->constants == nullptr) return D3DERR_INVALIDCALL;
   return (shader->constants->*method)(VYRGetDeviceInterface(), constant, args...);
@@ -269,15 +270,15 @@ HRESULT VYRShaderConstantSetDefaults(VYRISHADER* shader) {
 
 // The three members of one value type: `Method` of the constant table and of the
 // effect, called with the value arguments (declared by PARAMS, passed by ARGS).
-#define VYR_SHADER_SETTERS(T, Method, PARAMS, ARGS)                                                     \
-  HRESULT VYRShaderConstantSet##T(VYRISHADER* shader, D3DXHANDLE constant, PARAMS) {                    \
-    return ConstantCall(shader, &ID3DXConstantTable::Method, constant, ARGS);                           \
-  }                                                                                                     \
-  HRESULT VYRShaderEffectSet##T(VYRISHADER* shader, D3DXHANDLE parameter, PARAMS) {                     \
-    return EffectCall(shader, &ID3DXEffect::Method, parameter, ARGS);                                   \
-  }                                                                                                     \
-  HRESULT VYRShaderSet##T(VYRISHADER* shader, int index, PARAMS) {                                      \
-    return RegisteredCall(shader, &ID3DXConstantTable::Method, &ID3DXEffect::Method, index, ARGS);      \
+#define VYR_SHADER_SETTERS(T, Method, PARAMS, ARGS)                                                \
+  HRESULT VYRShaderConstantSet##T(VYRISHADER* shader, D3DXHANDLE constant, PARAMS) {               \
+    return ConstantCall(shader, &ID3DXConstantTable::Method, constant, ARGS);                      \
+  }                                                                                                \
+  HRESULT VYRShaderEffectSet##T(VYRISHADER* shader, D3DXHANDLE parameter, PARAMS) {                \
+    return EffectCall(shader, &ID3DXEffect::Method, parameter, ARGS);                              \
+  }                                                                                                \
+  HRESULT VYRShaderSet##T(VYRISHADER* shader, int index, PARAMS) {                                 \
+    return RegisteredCall(shader, &ID3DXConstantTable::Method, &ID3DXEffect::Method, index, ARGS); \
   }
 
 #define VYR_COMMA ,

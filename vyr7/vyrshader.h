@@ -90,22 +90,21 @@ VYRAPI HRESULT VYRShaderConstantSetDefaults(VYRISHADER* shader);
 // VYRShaderSet<T> (registered index, through the effect for an effect object and the
 // constant table otherwise). A wrong sort of object, or an index outside the
 // registered handles, gives D3DERR_INVALIDCALL and sets nothing.
-#define VYR_SHADER_SETTER_FAMILY(prefix, key)                                                                  \
-  VYRAPI HRESULT prefix##Boolean(VYRISHADER* shader, key, BOOL value);                                         \
-  VYRAPI HRESULT prefix##BooleanArray(VYRISHADER* shader, key, const BOOL* values, UINT count);                \
-  VYRAPI HRESULT prefix##Float(VYRISHADER* shader, key, float value);                                          \
-  VYRAPI HRESULT prefix##FloatArray(VYRISHADER* shader, key, const float* values, UINT count);                 \
-  VYRAPI HRESULT prefix##Int(VYRISHADER* shader, key, int value);                                              \
-  VYRAPI HRESULT prefix##IntArray(VYRISHADER* shader, key, const int* values, UINT count);                     \
-  VYRAPI HRESULT prefix##Matrix(VYRISHADER* shader, key, const D3DXMATRIX* matrix);                            \
-  VYRAPI HRESULT prefix##MatrixArray(VYRISHADER* shader, key, const D3DXMATRIX* matrices, UINT count);         \
-  VYRAPI HRESULT prefix##MatrixTranspose(VYRISHADER* shader, key, const D3DXMATRIX* matrix);                   \
-  VYRAPI HRESULT prefix##MatrixTransposeArray(VYRISHADER* shader, key, const D3DXMATRIX* matrices, UINT count); \
-  VYRAPI HRESULT prefix##MatrixPtrArray(VYRISHADER* shader, key, const D3DXMATRIX** matrices, UINT count);     \
-  VYRAPI HRESULT prefix##MatrixTransposePtrArray(VYRISHADER* shader, key, const D3DXMATRIX** matrices,         \
-                                                 UINT count);                                                  \
-  VYRAPI HRESULT prefix##Value(VYRISHADER* shader, key, const void* data, UINT bytes);                         \
-  VYRAPI HRESULT prefix##Vector4(VYRISHADER* shader, key, const D3DXVECTOR4* vector);                          \
+#define VYR_SHADER_SETTER_FAMILY(prefix, key)                                                                       \
+  VYRAPI HRESULT prefix##Boolean(VYRISHADER* shader, key, BOOL value);                                              \
+  VYRAPI HRESULT prefix##BooleanArray(VYRISHADER* shader, key, const BOOL* values, UINT count);                     \
+  VYRAPI HRESULT prefix##Float(VYRISHADER* shader, key, float value);                                               \
+  VYRAPI HRESULT prefix##FloatArray(VYRISHADER* shader, key, const float* values, UINT count);                      \
+  VYRAPI HRESULT prefix##Int(VYRISHADER* shader, key, int value);                                                   \
+  VYRAPI HRESULT prefix##IntArray(VYRISHADER* shader, key, const int* values, UINT count);                          \
+  VYRAPI HRESULT prefix##Matrix(VYRISHADER* shader, key, const D3DXMATRIX* matrix);                                 \
+  VYRAPI HRESULT prefix##MatrixArray(VYRISHADER* shader, key, const D3DXMATRIX* matrices, UINT count);              \
+  VYRAPI HRESULT prefix##MatrixTranspose(VYRISHADER* shader, key, const D3DXMATRIX* matrix);                        \
+  VYRAPI HRESULT prefix##MatrixTransposeArray(VYRISHADER* shader, key, const D3DXMATRIX* matrices, UINT count);     \
+  VYRAPI HRESULT prefix##MatrixPtrArray(VYRISHADER* shader, key, const D3DXMATRIX** matrices, UINT count);          \
+  VYRAPI HRESULT prefix##MatrixTransposePtrArray(VYRISHADER* shader, key, const D3DXMATRIX** matrices, UINT count); \
+  VYRAPI HRESULT prefix##Value(VYRISHADER* shader, key, const void* data, UINT bytes);                              \
+  VYRAPI HRESULT prefix##Vector4(VYRISHADER* shader, key, const D3DXVECTOR4* vector);                               \
   VYRAPI HRESULT prefix##Vector4Array(VYRISHADER* shader, key, const D3DXVECTOR4* vectors, UINT count);
 
 VYR_SHADER_SETTER_FAMILY(VYRShaderConstantSet, D3DXHANDLE constant)

@@ -67,6 +67,7 @@ class FrameTest : public ::testing::Test {
   void MakeFrame(int windowed = 1, int width = 320, int height = 240) {
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"frame test", windowed, width, height, nullptr, nullptr, 0));
+    IgnoreDisplayPointer();
     EXPECT_TRUE(SyncDisplay(BxWindowGetSdlWindow(VYRGetHWND())));
     vyr::DrainMessages();
     events_.clear();

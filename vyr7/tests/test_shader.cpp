@@ -5,6 +5,7 @@
 
 #include "device_fixture.h"
 #include "vyrshader.h"
+#include "vyrtexture.h"
 
 namespace {
 
@@ -108,6 +109,22 @@ TEST_F(ShaderObjects, LoadReadsTheFileOrLogsWhy) {
   EXPECT_EQ(VYRShaderEndFX(effect), D3D_OK);
   EXPECT_EQ(VYRShaderCommit(effect), 0) << "outside a pass";
   KZInterfaceClose(effect);
+}
+
+// The archive the data kit writes into the game folder (the tests' working folder),
+// read as the game reads it.
+TEST_F(ShaderObjects, CellShadingArchiveOfTheGameFolder) {
+  __KZZGA* archive = nullptr;
+  ASSERT_EQ(KZOpenZGA(&archive, ".\\Effects\\CellShading.zga"), 1);
+  void* effect = nullptr;
+  EXPECT_EQ(VYRLoadShader(&effect, archive, ".\\Effects\\CellShading.fx", VYRSHADERPROFILE_FX), 1);
+  EXPECT_NE(VYRShaderGetTechnique(static_cast<VYRISHADER*>(effect), "CellShading"), nullptr);
+  void* ramp = nullptr;
+  EXPECT_EQ(VYRLoadTexture(&ramp, archive, ".\\Effects\\t_toon.bmp", 0), 1);
+  EXPECT_EQ(VYRTextureGetWidth(ramp), 32u);
+  if (ramp != nullptr) KZInterfaceClose(ramp);
+  if (effect != nullptr) KZInterfaceClose(effect);
+  KZCloseZGA(archive);
 }
 
 TEST_F(ShaderObjects, RegisteredHandlesAndTheirBounds) {

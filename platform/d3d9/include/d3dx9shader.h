@@ -73,6 +73,6 @@ typedef ID3DXConstantTable* LPD3DXCONSTANTTABLE;
 // Compiler messages, errors and warnings alike, come back as text in `errors` when
 // it is given (also on success when there are warnings). A failed compile returns
 // E_FAIL and no shader or table. `flags` are accepted and change nothing.
-HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
-                          LPCSTR function, LPCSTR profile, DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors,
+HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include, LPCSTR function,
+                          LPCSTR profile, DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errors,
                           ID3DXConstantTable** constant_table);

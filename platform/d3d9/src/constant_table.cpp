@@ -82,9 +82,8 @@ HRESULT ConstantTable::WriteValues(IDirect3DDevice9* device, const ShaderConstan
     const UINT component = matrix ? (constant.row_major ? column : row) : column;
     data[(element * constant.element_registers() + in_element) * 4 + component] = values[k];
   }
-  return stage_ == ShaderStage::kVertex
-             ? device->SetVertexShaderConstantF(constant.register_index, data, registers)
-             : device->SetPixelShaderConstantF(constant.register_index, data, registers);
+  return stage_ == ShaderStage::kVertex ? device->SetVertexShaderConstantF(constant.register_index, data, registers)
+                                        : device->SetPixelShaderConstantF(constant.register_index, data, registers);
 }
 
 HRESULT ConstantTable::SetDefaults(IDirect3DDevice9* device) {
@@ -190,8 +189,8 @@ HRESULT ConstantTable::SetMatrixTranspose(IDirect3DDevice9* device, D3DXHANDLE h
   return WriteMatrices(device, handle, &matrix, 1, true);
 }
 
-HRESULT ConstantTable::SetMatrixTransposeArray(IDirect3DDevice9* device, D3DXHANDLE handle,
-                                               const D3DXMATRIX* matrices, UINT count) {
+HRESULT ConstantTable::SetMatrixTransposeArray(IDirect3DDevice9* device, D3DXHANDLE handle, const D3DXMATRIX* matrices,
+                                               UINT count) {
   if (matrices == nullptr) return D3DERR_INVALIDCALL;
   std::vector<const D3DXMATRIX*> pointers(count);
   for (UINT i = 0; i < count; ++i) pointers[i] = &matrices[i];

@@ -67,8 +67,7 @@ class ConstantTable final : public ID3DXConstantTable {
 // Setter arguments as the values of a constant, row after row: the upper left
 // `rows` x `columns` of each matrix (of its transpose when asked), the first `used`
 // components of each vector.
-std::vector<float> MatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns,
-                                bool transpose);
+std::vector<float> MatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns, bool transpose);
 std::vector<float> VectorValues(const D3DXVECTOR4* vectors, UINT count, UINT used);
 
 }  // namespace bxd3d9

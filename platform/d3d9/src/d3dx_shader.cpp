@@ -25,9 +25,9 @@ std::vector<ConstantTable::Default> DefaultsOf(const EffectSource& source) {
 
 using namespace bxd3d9;
 
-HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include,
-                          LPCSTR function, LPCSTR profile, DWORD /*flags*/, ID3DXBuffer** shader,
-                          ID3DXBuffer** errors, ID3DXConstantTable** constant_table) {
+HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines, ID3DXInclude* include, LPCSTR function,
+                          LPCSTR profile, DWORD /*flags*/, ID3DXBuffer** shader, ID3DXBuffer** errors,
+                          ID3DXConstantTable** constant_table) {
   if (shader != nullptr) *shader = nullptr;
   if (errors != nullptr) *errors = nullptr;
   if (constant_table != nullptr) *constant_table = nullptr;
@@ -38,7 +38,7 @@ HRESULT D3DXCompileShader(LPCSTR source, UINT length, const D3DXMACRO* defines, 
   EffectSource parsed;
   CompiledShader compiled;
   const bool built = ParseEffectSource(source, length, &parsed, &messages) &&
-                     CompileHlsl(parsed.hlsl, function, profile, &compiled, &messages);
+                     CompileHlsl(parsed.hlsl, function, profile, ExplicitRegisters(parsed), &compiled, &messages);
   if (errors != nullptr) *errors = CreateMessageBuffer(messages);
   if (!built) return E_FAIL;
   if (shader != nullptr) {

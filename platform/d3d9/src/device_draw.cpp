@@ -273,9 +273,10 @@ void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) 
         break;
     }
   }
-  // Each stage reads the coordinate set its TEXCOORDINDEX names.
+  // Each stage reads the coordinate set its TEXCOORDINDEX names; a vertex shader
+  // reads each set under its own number.
   for (UINT stage = 0; stage < kMaxTextureSets; ++stage) {
-    const UINT set = pipeline_.TexCoordSet(stage);
+    const UINT set = vertex_shader_ != nullptr ? stage : pipeline_.TexCoordSet(stage);
     auto feed = std::find_if(layout.feeds.begin(), layout.feeds.end(), [set](const VertexFeed& candidate) {
       return candidate.kind == VertexFeed::kTexCoord && candidate.set == set;
     });

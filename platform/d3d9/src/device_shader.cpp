@@ -29,8 +29,7 @@ HRESULT GetShader(Object* bound, Interface** out) {
   return D3D_OK;
 }
 
-HRESULT WriteRegisters(float* file, UINT file_registers, UINT start, const float* data, UINT count,
-                       uint64_t* version) {
+HRESULT WriteRegisters(float* file, UINT file_registers, UINT start, const float* data, UINT count, uint64_t* version) {
   if (data == nullptr || static_cast<uint64_t>(start) + count > file_registers) return D3DERR_INVALIDCALL;
   std::memcpy(file + static_cast<size_t>(start) * 4, data, static_cast<size_t>(count) * 4 * sizeof(float));
   ++*version;
@@ -56,6 +55,8 @@ HRESULT Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9**
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
   auto* object = static_cast<VertexShader*>(shader);
   if (object != nullptr && &object->device() != this) return D3DERR_INVALIDCALL;
+  // Texture coordinates go by set number to a shader, by stage to the fixed stages.
+  if ((object == nullptr) != (vertex_shader_ == nullptr)) arrays_dirty_ = true;
   Rebind(vertex_shader_, object);
   return D3D_OK;
 }

@@ -38,8 +38,7 @@ Effect::~Effect() {
     if (program.shader != nullptr) program.shader->Release();
     if (program.table != nullptr) program.table->Release();
   }
-  if (saved_.vertex_shader != nullptr) saved_.vertex_shader->Release();
-  if (saved_.pixel_shader != nullptr) saved_.pixel_shader->Release();
+  ReleaseSavedState();
   device_->Release();
 }
 
@@ -54,7 +53,8 @@ bool Effect::Build(const EffectSource& source, std::string* messages) {
     auto parameter = std::make_unique<Parameter>();
     parameter->description = description;
     if (description.kind == ParameterKind::kNumeric) {
-      parameter->values = description.has_defaults ? description.defaults : std::vector<float>(description.value_count());
+      parameter->values =
+          description.has_defaults ? description.defaults : std::vector<float>(description.value_count());
     }
     parameters_.push_back(std::move(parameter));
   }
@@ -65,7 +65,7 @@ bool Effect::Build(const EffectSource& source, std::string* messages) {
     technique->name = described.name;
     for (const EffectPass& described_pass : described.passes) {
       Pass pass;
-      built = BuildPass(described_pass, source.hlsl, &pass, messages) && built;
+      built = BuildPass(described_pass, source, &pass, messages) && built;
       technique->passes.push_back(std::move(pass));
     }
     techniques_.push_back(std::move(technique));
@@ -118,16 +118,16 @@ bool Effect::BuildSamplerStates(std::string* messages) {
   return true;
 }
 
-bool Effect::BuildPass(const EffectPass& source, const std::string& hlsl, Pass* pass, std::string* messages) {
-  pass->name = source.name;
-  for (const StateAssignment& assignment : source.states) {
+bool Effect::BuildPass(const EffectPass& described, const EffectSource& source, Pass* pass, std::string* messages) {
+  pass->name = described.name;
+  for (const StateAssignment& assignment : described.states) {
     const EffectValue& value = assignment.value;
     const bool vertex = EqualsIgnoringCase(assignment.state, "VertexShader");
     if (vertex || EqualsIgnoringCase(assignment.state, "PixelShader")) {
       const ShaderStage stage = vertex ? ShaderStage::kVertex : ShaderStage::kPixel;
       int program = -1;
       if (value.kind == EffectValue::Kind::kCompile) {
-        program = ProgramFor(value, stage, hlsl, messages);
+        program = ProgramFor(value, stage, source, messages);
         if (program < 0) return false;
       } else if (value.kind != EffectValue::Kind::kName || !EqualsIgnoringCase(value.text, "NULL")) {
         Message(messages, assignment.line, assignment.state + " takes a compile or NULL");
@@ -162,7 +162,8 @@ bool Effect::BuildPass(const EffectPass& source, const std::string& hlsl, Pass* 
   return true;
 }
 
-int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const std::string& hlsl, std::string* messages) {
+int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const EffectSource& source,
+                       std::string* messages) {
   for (size_t i = 0; i < programs_.size(); ++i)
     if (programs_[i].profile == value.profile && programs_[i].entry == value.text) return static_cast<int>(i);
   ShaderStage profile_stage;
@@ -171,7 +172,9 @@ int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const std::s
     return -1;
   }
   CompiledShader compiled;
-  if (!CompileHlsl(hlsl, value.text.c_str(), value.profile.c_str(), &compiled, messages)) return -1;
+  if (!CompileHlsl(source.hlsl, value.text.c_str(), value.profile.c_str(), ExplicitRegisters(source), &compiled,
+                   messages))
+    return -1;
   const std::vector<DWORD> code = EncodeShader(compiled);
   Program program{value.profile, value.text, stage};
   HRESULT result = D3DERR_INVALIDCALL;
@@ -294,23 +297,32 @@ HRESULT Effect::OnResetDevice() {
   return D3D_OK;
 }
 
+void Effect::SaveSampler(DWORD stage, D3DSAMPLERSTATETYPE state) {
+  DWORD value = 0;
+  if (SUCCEEDED(device_->GetSamplerState(stage, state, &value))) saved_.sampler_states.push_back({stage, state, value});
+}
+
+void Effect::SaveTexture(DWORD stage) {
+  IDirect3DBaseTexture9* texture = nullptr;
+  if (SUCCEEDED(device_->GetTexture(stage, &texture))) saved_.textures.push_back({stage, texture});
+}
+
+// What the technique's passes and the samplers may change.
 void Effect::SaveState() {
-  saved_ = SavedState{};
+  ReleaseSavedState();
   for (const Pass& pass : technique_->passes) {
     for (const RenderStateSetting& setting : pass.render_states) {
       DWORD value = 0;
       if (SUCCEEDED(device_->GetRenderState(setting.state, &value)))
         saved_.render_states.push_back({setting.state, value});
     }
-    auto save_sampler = [this](DWORD stage, D3DSAMPLERSTATETYPE state) {
-      DWORD value = 0;
-      if (SUCCEEDED(device_->GetSamplerState(stage, state, &value)))
-        saved_.sampler_states.push_back({stage, state, value});
-    };
-    for (const SamplerStateSetting& setting : pass.sampler_states) save_sampler(setting.stage, setting.state);
-    for (const auto& settings : sampler_settings_)
-      for (const SamplerStateSetting& setting : settings) save_sampler(setting.stage, setting.state);
+    for (const SamplerStateSetting& setting : pass.sampler_states) SaveSampler(setting.stage, setting.state);
+    for (const TextureSetting& setting : pass.textures) SaveTexture(setting.stage);
   }
+  for (const auto& settings : sampler_settings_)
+    for (const SamplerStateSetting& setting : settings) SaveSampler(setting.stage, setting.state);
+  for (const auto& settings : sampler_textures_)
+    for (const TextureSetting& setting : settings) SaveTexture(setting.stage);
   device_->GetVertexShader(&saved_.vertex_shader);
   device_->GetPixelShader(&saved_.pixel_shader);
 }
@@ -321,8 +333,16 @@ void Effect::RestoreState() {
     device_->SetRenderState(it->state, it->value);
   for (auto it = saved_.sampler_states.rbegin(); it != saved_.sampler_states.rend(); ++it)
     device_->SetSamplerState(it->stage, it->state, it->value);
+  for (auto it = saved_.textures.rbegin(); it != saved_.textures.rend(); ++it)
+    device_->SetTexture(it->first, it->second);
   device_->SetVertexShader(saved_.vertex_shader);
   device_->SetPixelShader(saved_.pixel_shader);
+  ReleaseSavedState();
+}
+
+void Effect::ReleaseSavedState() {
+  for (const auto& entry : saved_.textures)
+    if (entry.second != nullptr) entry.second->Release();
   if (saved_.vertex_shader != nullptr) saved_.vertex_shader->Release();
   if (saved_.pixel_shader != nullptr) saved_.pixel_shader->Release();
   saved_ = SavedState{};
@@ -341,9 +361,8 @@ void Effect::ApplyPass(const Pass& pass) {
     if (pass.vertex_program >= 0) ApplySamplers(programs_[pass.vertex_program]);
   }
   if (pass.sets_pixel_shader) {
-    device_->SetPixelShader(pass.pixel_program >= 0
-                                ? static_cast<IDirect3DPixelShader9*>(programs_[pass.pixel_program].shader)
-                                : nullptr);
+    device_->SetPixelShader(
+        pass.pixel_program >= 0 ? static_cast<IDirect3DPixelShader9*>(programs_[pass.pixel_program].shader) : nullptr);
     if (pass.pixel_program >= 0) ApplySamplers(programs_[pass.pixel_program]);
   }
 }
@@ -396,8 +415,8 @@ HRESULT Effect::SetValue(D3DXHANDLE handle, LPCVOID data, UINT bytes) {
     } else {
       INT value = 0;
       std::memcpy(&value, item, 4);
-      values[i] = parameter->description.type == ConstantType::kBool ? (value != 0 ? 1.0f : 0.0f)
-                                                                       : static_cast<float>(value);
+      values[i] =
+          parameter->description.type == ConstantType::kBool ? (value != 0 ? 1.0f : 0.0f) : static_cast<float>(value);
     }
   }
   return Store(handle, values);

@@ -97,6 +97,7 @@ class Effect final : public ID3DXEffect {
   struct SavedState {
     std::vector<RenderStateSetting> render_states;
     std::vector<SamplerStateSetting> sampler_states;
+    std::vector<std::pair<DWORD, IDirect3DBaseTexture9*>> textures;  // stage, texture held
     IDirect3DVertexShader9* vertex_shader = nullptr;
     IDirect3DPixelShader9* pixel_shader = nullptr;
   };
@@ -105,10 +106,10 @@ class Effect final : public ID3DXEffect {
   ~Effect();
 
   bool Build(const EffectSource& source, std::string* messages);
-  bool BuildPass(const EffectPass& source, const std::string& hlsl, Pass* pass, std::string* messages);
+  bool BuildPass(const EffectPass& described, const EffectSource& source, Pass* pass, std::string* messages);
   bool BuildSamplerStates(std::string* messages);
   void BindConstants();
-  int ProgramFor(const EffectValue& value, ShaderStage stage, const std::string& hlsl, std::string* messages);
+  int ProgramFor(const EffectValue& value, ShaderStage stage, const EffectSource& source, std::string* messages);
   int ParameterIndex(const std::string& name, ParameterKind kind) const;
 
   Parameter* Resolve(D3DXHANDLE handle);
@@ -118,7 +119,10 @@ class Effect final : public ID3DXEffect {
   HRESULT StoreMatrices(D3DXHANDLE handle, const D3DXMATRIX* const* matrices, UINT count, bool transpose);
 
   void SaveState();
+  void SaveSampler(DWORD stage, D3DSAMPLERSTATETYPE state);
+  void SaveTexture(DWORD stage);
   void RestoreState();
+  void ReleaseSavedState();
   void ApplyPass(const Pass& pass);
   void ApplySamplers(const Program& program);
   // Writes the parameters (all, or those changed) to the constants of the pass's shaders.

@@ -16,6 +16,7 @@ constexpr size_t kMaxPasses = 64;
 constexpr size_t kMaxAssignments = 256;
 constexpr UINT kMaxElements = 1024;
 constexpr UINT kSamplerStages = 16;
+constexpr UINT kConstantRegisters = 256;
 constexpr int kMaxNesting = 64;
 
 struct Token {
@@ -68,7 +69,8 @@ class Tokenizer {
         token.kind = Token::Kind::kIdentifier;
         while (position_ < length_ && IsIdentifierPart(text_[position_])) ++position_;
       } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                 (c == '.' && position_ + 1 < length_ && std::isdigit(static_cast<unsigned char>(text_[position_ + 1])))) {
+                 (c == '.' && position_ + 1 < length_ &&
+                  std::isdigit(static_cast<unsigned char>(text_[position_ + 1])))) {
         token.kind = Token::Kind::kNumber;
         SkipNumber();
       } else if (c == '"') {
@@ -128,7 +130,8 @@ class Tokenizer {
                      (text_[position_ + 1] == 'x' || text_[position_ + 1] == 'X');
     while (position_ < length_) {
       const char c = text_[position_];
-      const bool exponent_sign = !hex && (c == '+' || c == '-') && (text_[position_ - 1] == 'e' || text_[position_ - 1] == 'E');
+      const bool exponent_sign =
+          !hex && (c == '+' || c == '-') && (text_[position_ - 1] == 'e' || text_[position_ - 1] == 'E');
       if (!IsIdentifierPart(c) && c != '.' && !exponent_sign) break;
       ++position_;
     }
@@ -158,7 +161,7 @@ bool NumericType(const std::string& name, ConstantType* type, UINT* rows, UINT* 
     const char* base;
     ConstantType type;
   } kBases[] = {{"float", ConstantType::kFloat}, {"half", ConstantType::kFloat}, {"double", ConstantType::kFloat},
-                {"int", ConstantType::kInt},     {"uint", ConstantType::kInt}, {"bool", ConstantType::kBool}};
+                {"int", ConstantType::kInt},     {"uint", ConstantType::kInt},   {"bool", ConstantType::kBool}};
   if (name == "matrix" || name == "vector") {
     *type = ConstantType::kFloat;
     *rows = name == "matrix" ? 4 : 1;
@@ -317,7 +320,7 @@ class Parser {
   bool ParseDeclaration(SyntaxError* error) {
     const size_t start = Peek().begin;
     bool constant = false;
-    static const char* const kModifiers[] = {"static", "const",        "uniform", "extern", "shared",
+    static const char* const kModifiers[] = {"static",   "const",     "uniform",      "extern", "shared",
                                              "volatile", "row_major", "column_major", "inline"};
     while (IsIdentifier(Peek())) {
       const Token& token = Peek();
@@ -426,11 +429,13 @@ class Parser {
       if (!SkipAnnotations(error)) return false;
       Cut(begin, tokens_[index_ - 1].end);
     }
-    if (parameter->kind == ParameterKind::kSampler && !explicit_stage_) pending_registers_.push_back({*end, source_->parameters.size()});
+    if (parameter->kind == ParameterKind::kSampler && !explicit_stage_)
+      pending_registers_.push_back({*end, source_->parameters.size()});
     explicit_stage_ = false;
     if (!Is(Peek(), "=")) return true;
     const size_t begin = Next().begin;
-    bool parsed = Is(Peek(), "sampler_state") ? ParseSamplerState(parameter, error) : ParseInitializer(parameter, error);
+    bool parsed =
+        Is(Peek(), "sampler_state") ? ParseSamplerState(parameter, error) : ParseInitializer(parameter, error);
     if (!parsed) return false;
     Cut(begin, tokens_[index_ - 1].end);
     return true;
@@ -441,10 +446,19 @@ class Parser {
     if (!Expect("(", error)) return false;
     std::string slot;
     if (!ExpectIdentifier(&slot, error) || !Expect(")", error)) return false;
+    const bool numbered = slot.size() >= 2 && slot.size() <= 5 && std::all_of(slot.begin() + 1, slot.end(), [](char c) {
+                            return std::isdigit(static_cast<unsigned char>(c));
+                          });
+    const unsigned long number = numbered ? std::strtoul(slot.c_str() + 1, nullptr, 10) : 0;
+    const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(slot[0])));
+    if (parameter->kind == ParameterKind::kNumeric) {
+      if (!numbered || kind != 'c' || number >= kConstantRegisters)
+        return Fail(error, "constant register '" + slot + "' out of range");
+      parameter->constant_register = static_cast<int>(number);
+      return true;
+    }
     if (parameter->kind != ParameterKind::kSampler) return true;
-    const bool valid = slot.size() >= 2 && (slot[0] == 's' || slot[0] == 'S') &&
-                       std::all_of(slot.begin() + 1, slot.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    const unsigned long stage = valid ? std::strtoul(slot.c_str() + 1, nullptr, 10) : kSamplerStages;
+    const unsigned long stage = numbered && kind == 's' ? number : kSamplerStages;
     if (stage >= kSamplerStages) return Fail(error, "sampler register '" + slot + "' out of range");
     parameter->stage = static_cast<UINT>(stage);
     used_stages_.insert(parameter->stage);
@@ -518,7 +532,8 @@ class Parser {
 
   bool ParseSamplerState(EffectParameter* parameter, SyntaxError* error) {
     Next();
-    if (parameter->kind != ParameterKind::kSampler) return Fail(error, "sampler_state for a parameter that is no sampler");
+    if (parameter->kind != ParameterKind::kSampler)
+      return Fail(error, "sampler_state for a parameter that is no sampler");
     if (!Expect("{", error)) return false;
     return ParseAssignments(&parameter->sampler_states, false, error);
   }
@@ -658,6 +673,13 @@ bool ParseEffectSource(const char* text, size_t length, EffectSource* source, st
   if (!parser.Run(errors)) return false;
   *source = std::move(parsed);
   return true;
+}
+
+std::map<std::string, UINT> ExplicitRegisters(const EffectSource& source) {
+  std::map<std::string, UINT> registers;
+  for (const EffectParameter& parameter : source.parameters)
+    if (parameter.constant_register >= 0) registers[parameter.name] = static_cast<UINT>(parameter.constant_register);
+  return registers;
 }
 
 }  // namespace bxd3d9

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct EffectParameter {
   bool has_defaults = false;
   std::vector<float> defaults;  // rows x columns x elements values, row after row
   UINT stage = 0;               // of a sampler
+  int constant_register = -1;   // the first register a numeric parameter asks for; -1: any
   std::vector<StateAssignment> sampler_states;
 
   UINT value_count() const { return rows * columns * elements; }
@@ -72,5 +74,8 @@ struct EffectSource {
 
 // False with the reason in `errors` when the text is not effect text this layer reads.
 bool ParseEffectSource(const char* text, size_t length, EffectSource* source, std::string* errors);
+
+// The registers numeric parameters ask for by name ("register(c4)").
+std::map<std::string, UINT> ExplicitRegisters(const EffectSource& source);
 
 }  // namespace bxd3d9

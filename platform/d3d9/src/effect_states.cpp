@@ -52,14 +52,10 @@ const StateEntry kRenderStates[] = {
 };
 
 const StateEntry kSamplerStates[] = {
-    {"AddressU", D3DSAMP_ADDRESSU, Domain::kAddress},
-    {"AddressV", D3DSAMP_ADDRESSV, Domain::kAddress},
-    {"AddressW", D3DSAMP_ADDRESSW, Domain::kAddress},
-    {"BorderColor", D3DSAMP_BORDERCOLOR, Domain::kNumber},
-    {"MagFilter", D3DSAMP_MAGFILTER, Domain::kFilter},
-    {"MinFilter", D3DSAMP_MINFILTER, Domain::kFilter},
-    {"MipFilter", D3DSAMP_MIPFILTER, Domain::kFilter},
-    {"MaxAnisotropy", D3DSAMP_MAXANISOTROPY, Domain::kNumber},
+    {"AddressU", D3DSAMP_ADDRESSU, Domain::kAddress},  {"AddressV", D3DSAMP_ADDRESSV, Domain::kAddress},
+    {"AddressW", D3DSAMP_ADDRESSW, Domain::kAddress},  {"BorderColor", D3DSAMP_BORDERCOLOR, Domain::kNumber},
+    {"MagFilter", D3DSAMP_MAGFILTER, Domain::kFilter}, {"MinFilter", D3DSAMP_MINFILTER, Domain::kFilter},
+    {"MipFilter", D3DSAMP_MIPFILTER, Domain::kFilter}, {"MaxAnisotropy", D3DSAMP_MAXANISOTROPY, Domain::kNumber},
 };
 
 const NamedValue kBools[] = {{"TRUE", TRUE}, {"FALSE", FALSE}};
@@ -84,17 +80,23 @@ const NamedValue kBlends[] = {
     {"INVBLENDFACTOR", D3DBLEND_INVBLENDFACTOR},
 };
 const NamedValue kCompares[] = {
-    {"NEVER", D3DCMP_NEVER},     {"LESS", D3DCMP_LESS},       {"EQUAL", D3DCMP_EQUAL},
-    {"LESSEQUAL", D3DCMP_LESSEQUAL}, {"GREATER", D3DCMP_GREATER}, {"NOTEQUAL", D3DCMP_NOTEQUAL},
-    {"GREATEREQUAL", D3DCMP_GREATEREQUAL}, {"ALWAYS", D3DCMP_ALWAYS},
+    {"NEVER", D3DCMP_NEVER},
+    {"LESS", D3DCMP_LESS},
+    {"EQUAL", D3DCMP_EQUAL},
+    {"LESSEQUAL", D3DCMP_LESSEQUAL},
+    {"GREATER", D3DCMP_GREATER},
+    {"NOTEQUAL", D3DCMP_NOTEQUAL},
+    {"GREATEREQUAL", D3DCMP_GREATEREQUAL},
+    {"ALWAYS", D3DCMP_ALWAYS},
 };
-const NamedValue kFogs[] = {{"NONE", D3DFOG_NONE}, {"EXP", D3DFOG_EXP}, {"EXP2", D3DFOG_EXP2}, {"LINEAR", D3DFOG_LINEAR}};
-const NamedValue kFilters[] = {{"NONE", D3DTEXF_NONE},
-                               {"POINT", D3DTEXF_POINT},
-                               {"LINEAR", D3DTEXF_LINEAR},
-                               {"ANISOTROPIC", D3DTEXF_ANISOTROPIC}};
-const NamedValue kAddresses[] = {{"WRAP", D3DTADDRESS_WRAP},     {"MIRROR", D3DTADDRESS_MIRROR},
-                                 {"CLAMP", D3DTADDRESS_CLAMP},   {"BORDER", D3DTADDRESS_BORDER},
+const NamedValue kFogs[] = {
+    {"NONE", D3DFOG_NONE}, {"EXP", D3DFOG_EXP}, {"EXP2", D3DFOG_EXP2}, {"LINEAR", D3DFOG_LINEAR}};
+const NamedValue kFilters[] = {
+    {"NONE", D3DTEXF_NONE}, {"POINT", D3DTEXF_POINT}, {"LINEAR", D3DTEXF_LINEAR}, {"ANISOTROPIC", D3DTEXF_ANISOTROPIC}};
+const NamedValue kAddresses[] = {{"WRAP", D3DTADDRESS_WRAP},
+                                 {"MIRROR", D3DTADDRESS_MIRROR},
+                                 {"CLAMP", D3DTADDRESS_CLAMP},
+                                 {"BORDER", D3DTADDRESS_BORDER},
                                  {"MIRRORONCE", D3DTADDRESS_MIRRORONCE}};
 
 template <size_t N>

@@ -18,12 +18,16 @@ struct Profile {
   const char* name;
   ShaderStage stage;
 };
+// The float register files of Direct3D 9's shader models.
+constexpr UINT kVertexRegisters = 256;
+constexpr UINT kPixelRegisters = 224;
+
 constexpr Profile kProfiles[] = {
-    {"vs_1_1", ShaderStage::kVertex}, {"vs_2_0", ShaderStage::kVertex}, {"vs_2_a", ShaderStage::kVertex},
+    {"vs_1_1", ShaderStage::kVertex},  {"vs_2_0", ShaderStage::kVertex}, {"vs_2_a", ShaderStage::kVertex},
     {"vs_2_sw", ShaderStage::kVertex}, {"vs_3_0", ShaderStage::kVertex}, {"vs_3_sw", ShaderStage::kVertex},
-    {"ps_1_1", ShaderStage::kPixel},  {"ps_1_2", ShaderStage::kPixel},  {"ps_1_3", ShaderStage::kPixel},
-    {"ps_1_4", ShaderStage::kPixel},  {"ps_2_0", ShaderStage::kPixel},  {"ps_2_a", ShaderStage::kPixel},
-    {"ps_2_b", ShaderStage::kPixel},  {"ps_2_sw", ShaderStage::kPixel}, {"ps_3_0", ShaderStage::kPixel},
+    {"ps_1_1", ShaderStage::kPixel},   {"ps_1_2", ShaderStage::kPixel},  {"ps_1_3", ShaderStage::kPixel},
+    {"ps_1_4", ShaderStage::kPixel},   {"ps_2_0", ShaderStage::kPixel},  {"ps_2_a", ShaderStage::kPixel},
+    {"ps_2_b", ShaderStage::kPixel},   {"ps_2_sw", ShaderStage::kPixel}, {"ps_3_0", ShaderStage::kPixel},
     {"ps_3_sw", ShaderStage::kPixel},
 };
 
@@ -112,7 +116,8 @@ bool VaryingBuiltin(const Semantic& semantic, bool fragment, std::string* builti
 
 class Compiler {
  public:
-  Compiler(ShaderStage stage, std::string* messages) : stage_(stage), messages_(messages) {}
+  Compiler(ShaderStage stage, const std::map<std::string, UINT>& registers, std::string* messages)
+      : stage_(stage), registers_(registers), messages_(messages) {}
   ~Compiler() {
     if (context_ != nullptr) spvc_context_destroy(context_);
   }
@@ -149,8 +154,8 @@ class Compiler {
     shader.setEnvTargetHlslFunctionality1();  // keeps the semantics in the SPIR-V
     shader.setAutoMapLocations(true);
     shader.setAutoMapBindings(true);
-    const auto flags = static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible |
-                                                EShMsgHlslLegalization);
+    const auto flags =
+        static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslLegalization);
     const bool parsed = shader.parse(GetDefaultResources(), 100, false, flags);
     if (shader.getInfoLog()[0] != '\0') Fail(shader.getInfoLog());
     if (!parsed) return false;
@@ -181,8 +186,7 @@ class Compiler {
     spvc_compiler_create_compiler_options(compiler_, &options);
     spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
-    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS,
-                                   SPVC_TRUE);
+    spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS, SPVC_TRUE);
     // Sampler units are set through their uniforms after linking.
     spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
     spvc_compiler_install_compiler_options(compiler_, options);
@@ -220,7 +224,7 @@ class Compiler {
     std::vector<bool> active(spvc_type_get_num_member_types(block), false);
     for (size_t r = 0; r < range_count; ++r)
       if (ranges[r].index < active.size()) active[ranges[r].index] = true;
-    UINT next_register = 0;
+    std::vector<ShaderConstant> constants;
     const unsigned members = spvc_type_get_num_member_types(block);
     for (unsigned i = 0; i < members; ++i) {
       if (!active[i]) continue;
@@ -231,10 +235,45 @@ class Compiler {
       if (!DescribeMember(member, &constant)) return false;
       constant.row_major = constant.is_matrix() && spvc_compiler_has_member_decoration(
                                                        compiler_, blocks[0].base_type_id, i, SpvDecorationColMajor);
-      constant.register_index = next_register;
       constant.register_count = constant.elements * constant.element_registers();
-      next_register += constant.register_count;
-      shader->constants.push_back(std::move(constant));
+      constants.push_back(std::move(constant));
+    }
+    if (!PlaceConstants(&constants)) return false;
+    shader->constants.insert(shader->constants.end(), constants.begin(), constants.end());
+    return true;
+  }
+
+  // Constants that name a register start there; the others take the first free
+  // registers that hold them, in the order of the text.
+  bool PlaceConstants(std::vector<ShaderConstant>* constants) {
+    const UINT file = stage_ == ShaderStage::kVertex ? kVertexRegisters : kPixelRegisters;
+    std::vector<bool> used(file, false);
+    auto fits = [&](UINT start, UINT count) {
+      if (static_cast<uint64_t>(start) + count > file) return false;
+      return std::none_of(used.begin() + start, used.begin() + start + count, [](bool taken) { return taken; });
+    };
+    auto take = [&](ShaderConstant& constant, UINT start) {
+      constant.register_index = start;
+      std::fill(used.begin() + start, used.begin() + start + constant.register_count, true);
+    };
+    for (ShaderConstant& constant : *constants) {
+      auto named = registers_.find(constant.name);
+      if (named == registers_.end()) continue;
+      if (!fits(named->second, constant.register_count)) {
+        Fail("error: constant '" + constant.name + "' does not fit at register c" + std::to_string(named->second));
+        return false;
+      }
+      take(constant, named->second);
+    }
+    for (ShaderConstant& constant : *constants) {
+      if (registers_.count(constant.name) != 0) continue;
+      UINT start = 0;
+      while (start < file && !fits(start, constant.register_count)) ++start;
+      if (start >= file) {
+        Fail("error: the constants need more than " + std::to_string(file) + " registers");
+        return false;
+      }
+      take(constant, start);
     }
     return true;
   }
@@ -392,7 +431,8 @@ class Compiler {
 
   std::string VertexMain() const {
     std::string text = "uniform vec4 " + std::string(kTargetUniform) + ";\nvoid main()\n{\n";
-    for (const StageVariable& input : inputs_) text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
+    for (const StageVariable& input : inputs_)
+      text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
     text += "    bx_entry();\n";
     for (const StageVariable& output : outputs_) {
       if (output.builtin == "gl_PointSize" || output.builtin == "gl_FogFragCoord") {
@@ -413,7 +453,8 @@ class Compiler {
 
   std::string PixelMain() const {
     std::string text = "void main()\n{\n";
-    for (const StageVariable& input : inputs_) text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
+    for (const StageVariable& input : inputs_)
+      text += "    " + input.name + " = " + Narrow(input.builtin, input.width) + ";\n";
     text += "    bx_entry();\n";
     for (const StageVariable& output : outputs_) {
       const std::string value =
@@ -425,6 +466,7 @@ class Compiler {
   }
 
   ShaderStage stage_;
+  const std::map<std::string, UINT>& registers_;
   std::string* messages_;
   spvc_context context_ = nullptr;
   spvc_compiler compiler_ = nullptr;
@@ -445,8 +487,8 @@ bool ProfileStage(const char* profile, ShaderStage* stage) {
   return false;
 }
 
-bool CompileHlsl(const std::string& text, const char* entry, const char* profile, CompiledShader* shader,
-                 std::string* messages) {
+bool CompileHlsl(const std::string& text, const char* entry, const char* profile,
+                 const std::map<std::string, UINT>& registers, CompiledShader* shader, std::string* messages) {
   ShaderStage stage = ShaderStage::kVertex;
   if (!ProfileStage(profile, &stage)) {
     *messages += std::string("error: '") + (profile != nullptr ? profile : "") + "' is not a shader profile\n";
@@ -457,7 +499,7 @@ bool CompileHlsl(const std::string& text, const char* entry, const char* profile
     return false;
   }
   CompiledShader compiled;
-  Compiler compiler(stage, messages);
+  Compiler compiler(stage, registers, messages);
   if (!compiler.Run(text, entry, &compiled)) return false;
   *shader = std::move(compiled);
   return true;

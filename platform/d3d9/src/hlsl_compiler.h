@@ -7,6 +7,7 @@
 // and the other way round, as in Direct3D 9.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "shader_code.h"
@@ -18,8 +19,10 @@ namespace bxd3d9 {
 bool ProfileStage(const char* profile, ShaderStage* stage);
 
 // Compiles the entry point of `text` (HLSL without effect syntax) for `profile`.
-// Messages (errors, and warnings of a successful compile) are appended as text.
-bool CompileHlsl(const std::string& text, const char* entry, const char* profile, CompiledShader* shader,
-                 std::string* messages);
+// Constants named in `registers` start at the register given there; the others take
+// the free registers in the order of the text. Messages (errors, and warnings of a
+// successful compile) are appended as text.
+bool CompileHlsl(const std::string& text, const char* entry, const char* profile,
+                 const std::map<std::string, UINT>& registers, CompiledShader* shader, std::string* messages);
 
 }  // namespace bxd3d9

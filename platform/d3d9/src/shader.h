@@ -54,8 +54,7 @@ class ShaderProgram {
  public:
   // Null when GL cannot link the pair; either may be null (not both). A GL vertex
   // shader of the device's own (`placing`) may stand in for a missing vertex shader.
-  static std::unique_ptr<ShaderProgram> Link(const ShaderObject* vertex, const ShaderObject* pixel,
-                                             GLuint placing = 0);
+  static std::unique_ptr<ShaderProgram> Link(const ShaderObject* vertex, const ShaderObject* pixel, GLuint placing = 0);
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;

@@ -98,8 +98,8 @@ struct ValueKind {
 // elsewhere, so a transposed or misplaced upload shows in the colour.
 inline D3DXMATRIX TestMatrix() {
   D3DXMATRIX matrix{};
-  const float rows[4][4] = {{0.2f, 0.4f, 0.6f, 1.0f}, {0.8f, 0.0f, 0.2f, 1.0f}, {0.4f, 0.8f, 0.2f, 1.0f},
-                            {0.0f, 0.2f, 0.4f, 1.0f}};
+  const float rows[4][4] = {
+      {0.2f, 0.4f, 0.6f, 1.0f}, {0.8f, 0.0f, 0.2f, 1.0f}, {0.4f, 0.8f, 0.2f, 1.0f}, {0.0f, 0.2f, 0.4f, 1.0f}};
   std::memcpy(matrix.m, rows, sizeof rows);
   return matrix;
 }

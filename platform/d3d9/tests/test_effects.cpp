@@ -11,7 +11,9 @@ class EffectSink : public ValueSink {
  public:
   EffectSink(ID3DXEffect* effect, D3DXHANDLE handle) : effect_(effect), handle_(handle) {}
   HRESULT SetBool(BOOL value) override { return effect_->SetBool(handle_, value); }
-  HRESULT SetBoolArray(const BOOL* values, UINT count) override { return effect_->SetBoolArray(handle_, values, count); }
+  HRESULT SetBoolArray(const BOOL* values, UINT count) override {
+    return effect_->SetBoolArray(handle_, values, count);
+  }
   HRESULT SetFloat(float value) override { return effect_->SetFloat(handle_, value); }
   HRESULT SetFloatArray(const float* values, UINT count) override {
     return effect_->SetFloatArray(handle_, values, count);
@@ -160,7 +162,7 @@ TEST_F(CellShadingTest, ToonPassDrawsBandsFromTheRamp) {
   SetVector("vEyePos", 0.0f, 0.0f, -5.0f, 0.0f);
   SetVector("vCommon", 2.5f, 4.0f / 3.0f, 64.0f, 0.0f);
   const std::vector<LitVertex> quad = {
-      {-1, 1, 0, 0, 0, -1, 0, 0}, {1, 1, 0, 0, 0, -1, 1, 0},  {-1, -1, 0, 0, 0, -1, 0, 1},
+      {-1, 1, 0, 0, 0, -1, 0, 0},  {1, 1, 0, 0, 0, -1, 1, 0}, {-1, -1, 0, 0, 0, -1, 0, 1},
       {-1, -1, 0, 0, 0, -1, 0, 1}, {1, 1, 0, 0, 0, -1, 1, 0}, {1, -1, 0, 0, 0, -1, 1, 1},
   };
   ClearTo(kBlue);
@@ -244,6 +246,9 @@ float4 psmain(float2 uv : TEXCOORD0) : COLOR { return tex2D(sColor, uv); }
   ASSERT_EQ(Create(text + kPassThroughTechnique, &messages), D3D_OK) << messages;
   EXPECT_EQ(effect_->SetTexture("tColor", MakeTexture({kRed, kGreen})), D3D_OK);
   EXPECT_EQ(effect_->SetFloat("tColor", 1.0f), D3DERR_INVALIDCALL);
+  IDirect3DTexture9* before = MakeTexture({kBlue});
+  device_->SetTexture(0, before);
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
   ClearTo(kBlack);
   DrawPasses(FullQuad(), kClipFvf, D3DXFX_DONOTSAVESTATE);
   EXPECT_EQ(Pixel(10, 20), kRed);
@@ -251,6 +256,18 @@ float4 psmain(float2 uv : TEXCOORD0) : COLOR { return tex2D(sColor, uv); }
   DWORD filter = 0;
   device_->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
   EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_POINT));
+
+  // Saved and put back: the stage's texture and filter as they were.
+  device_->SetTexture(0, before);
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  DrawPasses(FullQuad(), kClipFvf);
+  IDirect3DBaseTexture9* after = nullptr;
+  device_->GetTexture(0, &after);
+  EXPECT_EQ(after, before);
+  if (after != nullptr) after->Release();
+  device_->GetSamplerState(0, D3DSAMP_MINFILTER, &filter);
+  EXPECT_EQ(filter, static_cast<DWORD>(D3DTEXF_LINEAR));
+  device_->SetTexture(0, nullptr);
 }
 
 TEST_F(EffectTest, EndPutsBackTheStatesThePassesSet) {
@@ -335,8 +352,8 @@ TEST_F(EffectTest, BrokenTextIsRefusedWithItsReason) {
        "effect(4): error: state 'CullMode' or its value is not available"},
       {"unknown state", shaders + "technique T { pass P { Wobble = 1; } }", "state 'Wobble'"},
       {"missing brace", shaders + "technique T { pass P { CullMode = CW; }", "'pass' expected"},
-      {"shader error", "float4 vs() : POSITION { return nope; }\ntechnique T { pass { VertexShader = compile vs_2_0 vs(); } }",
-       "nope"},
+      {"shader error",
+       "float4 vs() : POSITION { return nope; }\ntechnique T { pass { VertexShader = compile vs_2_0 vs(); } }", "nope"},
       {"stage", shaders + "technique T { pass { VertexShader = compile ps_2_0 psmain(); } }",
        "'ps_2_0' is no profile of this shader"},
       {"arguments", shaders + "technique T { pass { VertexShader = compile vs_2_0 vsmain(1); } }",

@@ -132,9 +132,10 @@ TEST_F(ShaderTest, CompiledPairDrawsWithItsConstantsAndDefaults) {
 // by default, one row per register when declared row_major.
 TEST_F(ShaderTest, ConstantTablePlacesMatricesInRegisters) {
   Compiled compiled;
-  Compile("float4 v;\nfloat4x4 m;\nrow_major float4x4 r;\n"
-          "float4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m) + mul(p, r) + v; }\n",
-          "vs_2_0", &compiled);
+  Compile(
+      "float4 v;\nfloat4x4 m;\nrow_major float4x4 r;\n"
+      "float4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m) + mul(p, r) + v; }\n",
+      "vs_2_0", &compiled);
   ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
   const D3DXMATRIX matrix = TestMatrix();
   ASSERT_EQ(compiled.table->SetMatrix(device_, "m", &matrix), D3D_OK);
@@ -148,6 +149,34 @@ TEST_F(ShaderTest, ConstantTablePlacesMatricesInRegisters) {
     EXPECT_EQ(registers[1][i], column0[i]) << i;
     EXPECT_EQ(registers[6][i], row1[i]) << i;
   }
+}
+
+// A constant naming its register starts there; the others fill the free registers
+// in the order of the text. A register that does not hold the constant is refused.
+TEST_F(ShaderTest, ExplicitRegistersAreKept) {
+  Compiled compiled;
+  Compile("float4 a;\nfloat4x4 m : register(c2);\nfloat4 b[2];\nfloat4 c : register(c0);\n"
+          "float4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m) + a + b[1] + c; }\n",
+          "vs_2_0", &compiled);
+  ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
+  const D3DXVECTOR4 ones(1, 1, 1, 1);
+  const D3DXVECTOR4 twos[2] = {{2, 2, 2, 2}, {3, 3, 3, 3}};
+  ASSERT_EQ(compiled.table->SetVector(device_, "c", &ones), D3D_OK);
+  ASSERT_EQ(compiled.table->SetVector(device_, "a", &ones), D3D_OK);
+  ASSERT_EQ(compiled.table->SetVectorArray(device_, "b", twos, 2), D3D_OK);
+  float registers[8][4] = {};
+  ASSERT_EQ(device_->GetVertexShaderConstantF(0, &registers[0][0], 8), D3D_OK);
+  // c in c0, a in c1, m in c2-c5, b in c6-c7.
+  EXPECT_EQ(registers[0][0], 1.0f);
+  EXPECT_EQ(registers[1][0], 1.0f);
+  EXPECT_EQ(registers[6][0], 2.0f);
+  EXPECT_EQ(registers[7][0], 3.0f);
+
+  Compiled clash;
+  Compile("float4x4 m : register(c254);\nfloat4 vsmain(float4 p : POSITION) : POSITION { return mul(p, m); }\n",
+          "vs_2_0", &clash);
+  EXPECT_EQ(clash.result, E_FAIL);
+  EXPECT_NE(clash.messages.find("'m' does not fit at register c254"), std::string::npos) << clash.messages;
 }
 
 TEST_F(ShaderTest, ConstantTableSettersReachTheShader) {
@@ -286,6 +315,36 @@ TEST_F(ShaderTest, VertexShaderFeedsTheFixedFunctionPixelStage) {
   ClearTo(kBlack);
   DrawFullQuad();
   EXPECT_EQ(CountOther(0, 0, kWidth, kHeight, kBlue), 0);
+  device_->SetVertexShader(nullptr);
+  vs->Release();
+}
+
+// A vertex shader reads texture coordinates by their set, whatever set the texture
+// stages were told to read.
+TEST_F(ShaderTest, VertexShaderReadsCoordinateSetsByNumber) {
+  Compiled compiled;
+  Compile(
+      "struct Out { float4 p : POSITION; float4 c : COLOR0; };\n"
+      "Out vsmain(float3 p : POSITION, float2 a : TEXCOORD0, float2 b : TEXCOORD1) {\n"
+      "  Out o; o.p = float4(p, 1); o.c = float4(b.x, a.x, 0, 1); return o; }\n",
+      "vs_2_0", &compiled);
+  ASSERT_EQ(compiled.result, D3D_OK) << compiled.messages;
+  IDirect3DVertexShader9* vs = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(compiled.tokens(), &vs), D3D_OK);
+  struct TwoSetVertex {
+    float x, y, z;
+    float u0, v0, u1, v1;
+  };
+  std::vector<TwoSetVertex> quad;
+  for (const ClipVertex& corner : FullQuad()) quad.push_back({corner.x, corner.y, corner.z, 0, 0, 1, 0});
+  device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  device_->SetVertexShader(vs);
+  device_->SetFVF(D3DFVF_XYZ | D3DFVF_TEX2);
+  ClearTo(kBlack);
+  device_->BeginScene();
+  EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(TwoSetVertex)), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(Pixel(20, 20), kRed);
   device_->SetVertexShader(nullptr);
   vs->Release();
 }

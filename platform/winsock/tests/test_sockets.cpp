@@ -35,7 +35,7 @@ bool WaitForEventWaiters(int count) {
     {
       bxsock::State& state = bxsock::GetState();
       std::lock_guard<std::mutex> guard(state.lock);
-      if (state.poll_waiters >= count) return true;
+      if (state.waiter_fds.size() >= static_cast<size_t>(count)) return true;
     }
     if (Clock::now() > give_up) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -62,6 +62,7 @@ class WindowTest : public ::testing::Test {
   HWND MakeWindow(DWORD style = WS_POPUP, int x = 40, int y = 30, int width = 200, int height = 150) {
     window_ = CreateWindowExW(0, kClassName, u"test", style, x, y, width, height, nullptr, nullptr, nullptr, nullptr);
     EXPECT_NE(window_, nullptr) << "error " << GetLastError();
+    IgnoreDisplayPointer();
     ShowWindow(window_, SW_SHOW);
     Settle();
     received_.clear();

@@ -66,6 +66,9 @@ TESTS_MAY_ALSO_INCLUDE = ["tools"]
 
 # ---- system headers and functions, allowed only in these folders and in tests ----
 SYSTEM_FOLDERS = ["platform/", "tools/", "bench/", "fuzz/"]
+# The platform's public headers are what the code above sees: no system header leaks
+# through them (opaque records stand in for the system's objects).
+PLATFORM_PUBLIC_HEADERS = re.compile(r"^platform/[^/]+/include/")
 
 SYSTEM_HEADERS = re.compile(
     r"^(SDL2?/|SDL[_.]|GL/|GLES|EGL/|KHR/|X11/|curl/|openssl/|pthread\.h|unistd\.h|sys/|netinet/|arpa/|net/if|"
@@ -77,7 +80,8 @@ SYSTEM_CALLS = re.compile(
     r"(?<![\w:.>])(sched_yield|strtod_l|strtof_l|strtol_l|newlocale|uselocale|freelocale|duplocale|strcasecmp|"
     r"strncasecmp|pthread_\w+|usleep|nanosleep|clock_gettime|gettimeofday|getpid|getppid|fork|vfork|"
     r"exec[lv]p?e?|waitpid|dlopen|dlsym|dlclose|mmap|munmap|eventfd|epoll_\w+|poll|isatty|readlink|realpath|"
-    r"opendir|readdir|closedir|SDL_\w+|gl[A-Z]\w*|glX\w+|curl_\w+)\s*\(")
+    r"opendir|readdir|closedir|access|unlink|getcwd|chdir|setenv|unsetenv|sysconf|sigaction|popen|symlink|lstat|"
+    r"SDL_\w+|gl[A-Z]\w*|glX\w+|curl_\w+)\s*\(")
 
 # The libraries of the Dependencies, each allowed in exactly one place.
 DEPENDENCIES = [
@@ -156,7 +160,8 @@ def check_file(root, path, index, problems):
         text = source.read()
     library = library_of(path)
     test = is_test(path)
-    system_allowed = test or any(path.startswith(folder) for folder in SYSTEM_FOLDERS)
+    system_allowed = (test or any(path.startswith(folder) for folder in SYSTEM_FOLDERS)) and \
+        not PLATFORM_PUBLIC_HEADERS.match(path)
 
     for match in INCLUDE.finditer(text):
         line = text.count("\n", 0, match.start()) + 1
@@ -231,6 +236,7 @@ SELF_TEST_TREE = {
     "vyr7/kzfile/kzfile.h": ('#include "vyr.h"\n', 'kzfile includes "vyr.h" of vyr'),
     "vyr7/vyr.h": ("#pragma once\n", None),
     "platform/win32/src/base/x.cpp": ('#include <pthread.h>\n#include "kzfile.h"\n', 'platform includes "kzfile.h"'),
+    "platform/win32/include/win32/winbase.h": ("#include <pthread.h>\n", "system header <pthread.h>"),
     "Client/zyv/shell/soundmanager.cpp": ("#include <vorbis/vorbisfile.h>\n", None),
     "Client/zyv/shell/ui/button.cpp": ("#include <vorbis/vorbisfile.h>\n", "(vorbisfile) outside"),
     "Client/zyv/shell/ui/button.h": ('#include "match/zyvpc.h"\n', 'shell includes "match/zyvpc.h" of match'),

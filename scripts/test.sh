@@ -30,6 +30,8 @@ threaded_tests=(
   Client_zyv_net_tests_test_concurrency
   Client_zyv_net_tests_test_framework
   Client_zyv_net_tests_test_sends
+  Client_zyv_net_tests_test_sequence
+  Client_zyv_net_tests_test_watchdogs
   platform_winsock_tests_test_sockets
   platform_winsock_tests_test_events
   platform_win32_tests_base_test_kernel
@@ -68,5 +70,6 @@ for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
   corpora=("$(mktemp -d)")
   seeds="$PWD/build/fuzz/fuzz-seeds/$name"
   [ -d "$seeds" ] && corpora+=("$seeds")
-  (cd "$(mktemp -d)" && "$fuzzer" "${options[@]}" "${corpora[@]}" 2>&1 | tail -n 2)
+  # Some readers draw what they read: every fuzzer gets a display.
+  (cd "$(mktemp -d)" && xvfb-run -a "$fuzzer" "${options[@]}" "${corpora[@]}" 2>&1 | tail -n 2)
 done

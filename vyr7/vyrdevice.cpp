@@ -17,53 +17,9 @@ struct SubsetName {
 };
 
 const SubsetName kSubsetNames[] = {
-    {VYRSUBSET_DEPICT, "Depict"},
-    {VYRSUBSET_SKY_BOX, "Sky Box"},
-    {VYRSUBSET_DIRECTX_FONT, "DirectX Font"},
-    {VYRSUBSET_FONT, "Font"},
-    {VYRSUBSET_FREETYPE, "FreeType"},
-    {VYRSUBSET_UI_CONTROL_SHED, "UI Control Shed"},
-    {VYRSUBSET_WINDOW_CONTROL, "Window Control"},
-    {VYRSUBSET_BUTTON_CONTROL, "Button Control"},
-    {VYRSUBSET_STATIC_CONTROL, "Static Control"},
-    {VYRSUBSET_PIXEL_SHADER, "Pixel Shader"},
-    {VYRSUBSET_VERTEX_SHADER, "Vertex Shader"},
-    {VYRSUBSET_CARTOON_SHADER, "Shader for Cartoon"},
-    {VYRSUBSET_CARTOON_OUTLINE_SHADER, "Shader for Cartoon Outline"},
-    {VYRSUBSET_PRIMITIVE, "Primitive"},
-    {VYRSUBSET_VERTEX_BUFFER, "Vertex Buffer"},
-    {VYRSUBSET_VERTEX_DECLARATION, "Vertex Declaration"},
-    {VYRSUBSET_VAN_ANIMATION, "VAN Animation"},
-    {VYRSUBSET_VAX3_ANIMATION, "VAX3 Animation"},
-    {VYRSUBSET_VAX_ANIMATION, "VAX Animation"},
-    {VYRSUBSET_RESOURCE_TEXTURE, "Resource Texture"},
-    {VYRSUBSET_RESOURCE_DX_FONT, "Resource DX Font"},
-    {VYRSUBSET_RESOURCE_INDEX_BUFFER, "Resource Index Buffer"},
-    {VYRSUBSET_RESOURCE_VERTEX_BUFFER, "Resource Vertex Buffer"},
-    {VYRSUBSET_RESOURCE_VERTEX_DECLARATION, "Resource Vertex Declaration"},
-    {VYRSUBSET_RESOURCE_DEPICT, "Resource Depict"},
-    {VYRSUBSET_RESOURCE_VMH_MODEL, "Resource VMH Model"},
-    {VYRSUBSET_RESOURCE_VAN_ANIMATION, "Resource VAN Animation"},
-    {VYRSUBSET_TEXTURE, "Texture"},
-    {VYRSUBSET_TEXTURE_FROM_SHED, "Texture From Shed"},
-    {VYRSUBSET_RESOURCE_SHED, "Resource Shed"},
-    {VYRSUBSET_TEXTURE_SHED, "Texture Shed"},
-    {VYRSUBSET_RECTANGLE_2D, "Rectangle 2D"},
-    {VYRSUBSET_ANIMATION_TEXTURE, "Animation Texture"},
-    {VYRSUBSET_HEIGHT_MAP_LITE, "Height Map Lite"},
-    {VYRSUBSET_HEIGHT_MAP, "Height Map"},
-    {VYRSUBSET_FRUSTUM, "Frustum"},
-    {VYRSUBSET_3D_PICKING, "3D Picking"},
-    {VYRSUBSET_PICKING_RAY, "Picking Ray"},
-    {VYRSUBSET_INDEX_BUFFER, "Index Buffer"},
-    {VYRSUBSET_CAMERA, "Camera"},
-    {VYRSUBSET_INPUT_METHOD, "WIN32 API Input Method"},
-    {VYRSUBSET_FRAMEWORK, "Framework"},
-    {VYRSUBSET_PRIMITIVE_SHED, "Primitive Shed"},
-    {VYRSUBSET_VMX_MODEL, "VMX Model"},
-    {VYRSUBSET_VMH_MODEL, "VMH Model"},
-    {VYRSUBSET_VMX3_MODEL, "VMX3 Model"},
-    {VYRSUBSET_RECTANGLE_3D, "Rectangle 3D"},
+#define VYR_SUBSET_NAME(name, id, text) {id, text},
+    VYR_SUBSETS(VYR_SUBSET_NAME)
+#undef VYR_SUBSET_NAME
 };
 
 // The names VYRSetDeviceState writes into its log line.
@@ -534,7 +490,7 @@ const char* VYR_interface_GetClassString(DWORD class_word) {
 
 const char* VYR_interface_GetSubsetString(DWORD subset) {
   for (const SubsetName& entry : kSubsetNames)
-    if (entry.subset == subset) return entry.name;
+    if (entry.subset == subset) return entry.name != nullptr ? entry.name : "unknown";
   return "unknown";
 }
 

@@ -1,12 +1,22 @@
-// Packets per second from a loopback server through the network thread (completion,
-// reassembly, queueing) and popped by the main thread, for 64-byte and 1 KiB payloads;
-// the baseline is a bare blocking recv loop reading the same stream in 4096-byte reads.
+// Packets from a loopback server through the network thread (completion, reassembly,
+// queueing) and popped by the main thread, for 64-byte and 1 KiB payloads, beside:
+//  - the least work the design can do: one thread receiving the same stream, splitting
+//    it into packets and copying each packet once into a caller's buffer;
+//  - a bare blocking recv loop that only counts the bytes (for reference).
+// And the latency of one packet at a time, server send to main-thread pop, beside a
+// bare blocking recv of the same packet: median and 99th percentile in microseconds.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include <kzoutput.h>
 
@@ -32,27 +42,33 @@ Bytes MakeStream(size_t payload, size_t count) {
   return stream;
 }
 
-// Pops until every packet has come or nothing more has come for a while (a full queue
-// drops packets, which are then counted as dropped).
-size_t PopAll(NetConnection* connection, size_t count, const std::atomic<bool>& sending_done) {
+// Pops until every packet has come or, once the server has sent everything, nothing
+// more has come for a while (a full queue drops packets, which are then counted as
+// dropped). The main thread polls without yielding, as a frame loop that waits for
+// packets would; `last_pop` is when the last packet was popped.
+size_t PopAll(NetConnection* connection, size_t count, const std::atomic<bool>& sending_done,
+              Clock::time_point* last_pop) {
   BYTE packet[kNetPacketSize];
   int id = 0;
   int length = 0;
   size_t popped = 0;
   unsigned misses = 0;
   Clock::time_point idle_since = Clock::now();
+  *last_pop = idle_since;
   while (popped < count) {
     if (connection->PopPacket(&id, packet, &length)) {
       ++popped;
       misses = 0;
       continue;
     }
-    // Nothing queued: the main thread lets the network thread run.
-    std::this_thread::yield();
-    if (++misses % 256 != 0) continue;
-    if (misses == 256) idle_since = Clock::now();
+    if (++misses % 1024 != 0) continue;
+    if (misses == 1024) {
+      idle_since = Clock::now();
+      *last_pop = idle_since;
+    }
     if (sending_done && Clock::now() - idle_since > std::chrono::milliseconds(200)) break;
   }
+  if (popped == count) *last_pop = Clock::now();
   return popped;
 }
 
@@ -82,11 +98,15 @@ void NetworkThreadToQueue(benchmark::State& state) {
     }
     state.ResumeTiming();
     std::atomic<bool> done{false};
+    Clock::time_point start = Clock::now();
     std::thread sender([&] {
       server.Send(stream);
       done = true;
     });
-    size_t popped = PopAll(connection, count, done);
+    Clock::time_point last_pop;
+    size_t popped = PopAll(connection, count, done, &last_pop);
+    // The wait that ends a run with dropped packets is not part of the transfer.
+    state.SetIterationTime(std::chrono::duration<double>(last_pop - start).count());
     sender.join();
     state.PauseTiming();
     framework->DisconnectServer(connection);
@@ -97,6 +117,78 @@ void NetworkThreadToQueue(benchmark::State& state) {
   state.SetItemsProcessed(delivered);
   state.counters["dropped"] = static_cast<double>(dropped);
   DestroyFramework();
+}
+
+// Receives the stream and hands out each whole packet, copied once into the caller's
+// buffer: reads land behind the unfinished rest of the previous one.
+class SingleThreadSplitter {
+ public:
+  explicit SingleThreadSplitter(int fd) : fd_(fd) {}
+
+  // The next packet (word first) into `packet`; false when the stream ended.
+  bool Next(int* id, BYTE* packet, int* length) {
+    for (;;) {
+      if (filled_ - start_ >= 4) {
+        uint32_t word;
+        memcpy(&word, buffer_ + start_, 4);
+        size_t size = 4 + (word & 0xFFFu);
+        if (filled_ - start_ >= size) {
+          memcpy(packet, buffer_ + start_, size);
+          *id = static_cast<int>(word >> 16);
+          *length = static_cast<int>(size);
+          start_ += size;
+          return true;
+        }
+      }
+      memmove(buffer_, buffer_ + start_, filled_ - start_);
+      filled_ -= start_;
+      start_ = 0;
+      ssize_t got = ::recv(fd_, buffer_ + filled_, sizeof(buffer_) - filled_, 0);
+      if (got <= 0) return false;
+      filled_ += static_cast<size_t>(got);
+    }
+  }
+
+ private:
+  int fd_;
+  BYTE buffer_[2 * kNetPacketSize];
+  size_t start_ = 0;
+  size_t filled_ = 0;
+};
+
+void SingleThreadSplitAndCopy(benchmark::State& state) {
+  const size_t payload = static_cast<size_t>(state.range(0));
+  const size_t count = PacketCount(payload);
+  const Bytes stream = MakeStream(payload, count);
+  LoopbackServer server;
+  server.Start();
+  int accepted = 0;
+  int64_t delivered = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    int fd = ConnectRaw(server, ++accepted);
+    if (fd < 0) {
+      state.SkipWithError("connect failed");
+      break;
+    }
+    state.ResumeTiming();
+    std::thread sender([&] { server.Send(stream); });
+    SingleThreadSplitter splitter(fd);
+    BYTE packet[kNetPacketSize];
+    int id = 0;
+    int length = 0;
+    size_t popped = 0;
+    while (popped < count && splitter.Next(&id, packet, &length)) {
+      benchmark::DoNotOptimize(packet);
+      ++popped;
+    }
+    sender.join();
+    state.PauseTiming();
+    close(fd);
+    state.ResumeTiming();
+    delivered += static_cast<int64_t>(popped);
+  }
+  state.SetItemsProcessed(delivered);
 }
 
 void BareRecvLoop(benchmark::State& state) {
@@ -130,9 +222,115 @@ void BareRecvLoop(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }
 
+constexpr int kLatencySamples = 4000;
+
+void ReportLatency(benchmark::State& state, std::vector<double>* micros) {
+  if (micros->empty()) return;
+  std::sort(micros->begin(), micros->end());
+  state.counters["median_us"] = (*micros)[micros->size() / 2];
+  state.counters["p99_us"] = (*micros)[micros->size() * 99 / 100];
+}
+
+// One packet at a time from a thread of the server's side, sent once the receiving side
+// has said it waits and has had a moment to settle into that wait; `receive` returns
+// when the packet is whole on the main thread. Microseconds from send to arrival.
+template <typename Receive>
+std::vector<double> MeasureLatency(LoopbackServer& server, const Bytes& packet, Receive receive) {
+  std::atomic<int> waiting{-1};
+  std::atomic<int64_t> sent_at{0};
+  std::thread sender([&] {
+    for (int i = 0; i < kLatencySamples; ++i) {
+      while (waiting.load(std::memory_order_acquire) != i) {
+      }
+      Clock::time_point settle = Clock::now() + std::chrono::microseconds(50);
+      while (Clock::now() < settle) {
+      }
+      sent_at.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+      server.Send(packet);
+    }
+  });
+  std::vector<double> micros;
+  for (int i = 0; i < kLatencySamples; ++i) {
+    waiting.store(i, std::memory_order_release);
+    if (!receive()) break;
+    Clock::duration elapsed =
+        Clock::now().time_since_epoch() - Clock::duration(sent_at.load(std::memory_order_acquire));
+    micros.push_back(std::chrono::duration<double, std::micro>(elapsed).count());
+  }
+  sender.join();
+  return micros;
+}
+
+// Server send to main-thread pop: the network thread waits for the receive, queues the
+// packet, and the main thread polls the queue as a frame loop waiting for it would.
+void LatencyNetworkThreadToPop(benchmark::State& state) {
+  const Bytes packet = LoopbackServer::Frame(8001, Bytes(static_cast<size_t>(state.range(0)), 7));
+  KZOutputSetLevel(0);
+  NetFramework* framework = GetFramework();
+  if (framework == nullptr || framework->Startup() != 1) {
+    state.SkipWithError("no network framework");
+    return;
+  }
+  LoopbackServer server;
+  server.Start();
+  NetConnection* connection = framework->GetConnection(NET_LOGIN);
+  WORD port = server.Port();
+  if (framework->ConnectServer(connection, LoopbackServer::Address(), &port) != 1 ||
+      !server.WaitForAccepted(1, 5000)) {
+    state.SkipWithError("connect failed");
+    DestroyFramework();
+    return;
+  }
+  std::vector<double> micros;
+  for (auto _ : state) {
+    micros = MeasureLatency(server, packet, [connection] {
+      BYTE out[kNetPacketSize];
+      int id = 0;
+      int length = 0;
+      Clock::time_point give_up = Clock::now() + std::chrono::seconds(5);
+      while (!connection->PopPacket(&id, out, &length))
+        if (Clock::now() > give_up) return false;
+      return true;
+    });
+  }
+  framework->DisconnectServer(connection);
+  DestroyFramework();
+  ReportLatency(state, &micros);
+}
+
+// The same packet through a blocking recv on the main thread itself.
+void LatencyBareRecv(benchmark::State& state) {
+  const Bytes packet = LoopbackServer::Frame(8001, Bytes(static_cast<size_t>(state.range(0)), 7));
+  LoopbackServer server;
+  server.Start();
+  int fd = ConnectRaw(server, 1);
+  if (fd < 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  std::vector<double> micros;
+  for (auto _ : state) {
+    micros = MeasureLatency(server, packet, [fd, &packet] {
+      BYTE out[kNetPacketSize];
+      size_t received = 0;
+      while (received < packet.size()) {
+        ssize_t got = ::recv(fd, out + received, packet.size() - received, 0);
+        if (got <= 0) return false;
+        received += static_cast<size_t>(got);
+      }
+      return true;
+    });
+  }
+  close(fd);
+  ReportLatency(state, &micros);
+}
+
 }  // namespace
 
-BENCHMARK(NetworkThreadToQueue)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(NetworkThreadToQueue)->Arg(64)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SingleThreadSplitAndCopy)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BareRecvLoop)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LatencyNetworkThreadToPop)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LatencyBareRecv)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

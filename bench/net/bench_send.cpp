@@ -4,7 +4,12 @@
 // blocking send loop writing the same packets one send call each. Packets go in bursts
 // of 64, each burst read by the server before the next, as a game sends a frame's worth
 // at a time (an unpaced flood would only measure the send buffer overflowing).
+//
+// The raw baseline speaks the system's sockets: their headers come before <winsock2.h>.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "gameeffects.h"
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "zgawriter.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     std::filesystem::path folder(argv[1]);
     int sounds = WriteGameSounds(folder.string());
     WriteTextArchive(folder);
-    printf("datakit: %d sound files and the text archive in %s\n", sounds, folder.string().c_str());
+    WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
+    printf("datakit: %d sound files, the text and effect archives in %s\n", sounds, folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());
     return 1;

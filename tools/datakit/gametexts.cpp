@@ -25,8 +25,8 @@ struct ItemRange {
 // Every item code with a model (and a few use items and one box): its name, grade and
 // two description lines, under the code, code + 10000, + 30000 and + 40000.
 std::vector<Entry> ItemNames() {
-  const ItemRange ranges[] = {{11001, 15, "Avatar"}, {12001, 49, "Robot"},  {13001, 41, "Punch"},
-                              {14001, 35, "Helmet"}, {15001, 5, "Goggles"}, {16001, 53, "Bag"},
+  const ItemRange ranges[] = {{11001, 15, "Avatar"},   {12001, 49, "Robot"},    {13001, 41, "Punch"},
+                              {14001, 35, "Helmet"},   {15001, 5, "Goggles"},   {16001, 53, "Bag"},
                               {17001, 4, "Chat font"}, {18001, 10, "Use item"}, {19001, 1, "Box"}};
   std::vector<Entry> entries;
   for (const ItemRange& range : ranges) {
@@ -86,7 +86,31 @@ std::vector<Section> Sections() {
         {"RIRoomFull", "That room is full."},
         {"RIRoomOut", "You left the room."},
         {"RecvPresent", "You received a present!"},
-        {"SlangFilter", "(filtered)"}}},
+        {"SlangFilter", "(filtered)"},
+        {"Type1", "Normal"},
+        {"Type2", "Normal teams"},
+        {"Type3", "Push"},
+        {"Type4", "Push teams"},
+        {"MapName1", "Temple"},
+        {"MapName2", "Temple Steps"},
+        {"MapName3", "Temple Gate"},
+        {"MapName4", "Treasure Island"},
+        {"MapName5", "Treasure Cave"},
+        {"MapName6", "Treasure Bay"},
+        {"MapName7", "Ghost House"},
+        {"MapName8", "Ghost Hall"},
+        {"MapName9", "Ghost Tower"},
+        {"MapName10", "Ice Field"},
+        {"MapName11", "Ice Lake"},
+        {"MapName12", "Ice Peak"},
+        {"MapName13", "Toy Box"},
+        {"MapName14", "Toy Town"},
+        {"MapName15", "Toy Castle"},
+        {"MapName16", "Bean Push"},
+        {"MapName17", "Treasure Push"},
+        {"MapName18", "Ghost Push"},
+        {"Waitting", "Waiting"},
+        {"Full", "Full"}}},
       {"Room",
        {{"SendInvite", "Invitation sent."},
         {"GameType1", "Normal game"},

@@ -3,11 +3,14 @@
 //       one picture of each file family and layout, sizes that are no powers of two,
 //       and colour-key pixels (0xFFFF00FF) in the keyed ones
 //   imagegen artwork <folder> <count> <width> <height>
-//       <count> different PNG pictures named art000.png, art001.png, ...
+//       <count> (up to 10000) different PNG pictures named art000.png, art001.png, ...,
+//       each side up to 8192 pixels
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "imagegen.h"
@@ -15,6 +18,8 @@
 namespace {
 
 constexpr uint32_t kKey = 0xFFFF00FFu;
+constexpr int kMostPictures = 10000;
+constexpr int kLargestSide = 8192;
 
 int Usage() {
   fprintf(stderr,
@@ -23,8 +28,23 @@ int Usage() {
   return 2;
 }
 
+// Throws when the picture cannot be written whole, so a full disk never leaves a
+// short file behind a success.
 void Save(const std::filesystem::path& folder, const std::string& name, const std::string& bytes) {
-  std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::filesystem::path path = folder / name;
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// A whole decimal number from 1 to `largest`, or 0.
+int PositiveNumber(const char* text, int largest) {
+  char* end = nullptr;
+  errno = 0;
+  long value = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || value < 1 || value > largest) return 0;
+  return static_cast<int>(value);
 }
 
 void WriteFixtures(const std::filesystem::path& folder) {
@@ -54,26 +74,30 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   const std::filesystem::path folder = argv[2];
+  // Every argument is checked before anything is created.
+  int count = 0, width = 0, height = 0;
+  if (command == "artwork" && argc == 6) {
+    count = PositiveNumber(argv[3], kMostPictures);
+    width = PositiveNumber(argv[4], kLargestSide);
+    height = PositiveNumber(argv[5], kLargestSide);
+    if (count == 0 || width == 0 || height == 0) return Usage();
+  } else if (!(command == "fixtures" && argc == 3)) {
+    return Usage();
+  }
   try {
     std::filesystem::create_directories(folder);
-    if (command == "fixtures" && argc == 3) {
+    if (command == "fixtures") {
       WriteFixtures(folder);
       return 0;
     }
-    if (command == "artwork" && argc == 6) {
-      const int count = atoi(argv[3]);
-      const int width = atoi(argv[4]), height = atoi(argv[5]);
-      if (count <= 0 || width <= 0 || height <= 0) return Usage();
-      for (int i = 0; i < count; ++i) {
-        char name[32];
-        snprintf(name, sizeof(name), "art%03d.png", i);
-        Save(folder, name, imagegen::WritePng(imagegen::Artwork(width, height, i)));
-      }
-      return 0;
+    for (int i = 0; i < count; ++i) {
+      char name[32];
+      snprintf(name, sizeof(name), "art%03d.png", i);
+      Save(folder, name, imagegen::WritePng(imagegen::Artwork(width, height, i)));
     }
+    return 0;
   } catch (const std::exception& error) {
     fprintf(stderr, "imagegen: %s\n", error.what());
     return 1;
   }
-  return Usage();
 }

@@ -48,6 +48,9 @@ bool LoopbackServer::Start() {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port_);
+  int reuse = 1;
+  setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
   socklen_t length = sizeof(address);
   if (bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(listen_fd_, 8) != 0 ||
       getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -226,27 +229,36 @@ void LoopbackServer::Accept() {
   if (fd < 0) return;
   int one = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-  std::lock_guard<std::mutex> guard(lock_);
-  client_ = std::make_shared<Session>(fd);
-  ++accepted_;
-  unparsed_.clear();
-  changed_.notify_all();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    client_ = std::make_shared<Session>(fd);
+    ++accepted_;
+    unparsed_.clear();
+    changed_.notify_all();
+  }
+  if (on_accept_) on_accept_();
 }
 
 void LoopbackServer::Read(const std::shared_ptr<Session>& session) {
   uint8_t chunk[65536];
   ssize_t count = recv(session->fd, chunk, sizeof(chunk), MSG_DONTWAIT);
   if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  std::lock_guard<std::mutex> guard(lock_);
-  if (client_ != session) return;
-  if (count <= 0) {
-    client_.reset();
-  } else {
-    received_.insert(received_.end(), chunk, chunk + count);
-    unparsed_.insert(unparsed_.end(), chunk, chunk + count);
-    ParseLocked();
+  std::vector<FramedPacket> fresh;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (client_ != session) return;
+    if (count <= 0) {
+      client_.reset();
+    } else {
+      received_.insert(received_.end(), chunk, chunk + count);
+      unparsed_.insert(unparsed_.end(), chunk, chunk + count);
+      size_t before = packets_.size();
+      ParseLocked();
+      if (on_packet_) fresh.assign(packets_.begin() + static_cast<long>(before), packets_.end());
+    }
+    changed_.notify_all();
   }
-  changed_.notify_all();
+  for (const FramedPacket& packet : fresh) on_packet_(packet);
 }
 
 void LoopbackServer::ParseLocked() {

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -33,8 +34,15 @@ class LoopbackServer {
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  // Binds 127.0.0.1 port 0, listens and starts serving; false when that fails.
+  // Binds 127.0.0.1 (port 0 unless SetPort chose one), listens and starts serving; false
+  // when that fails.
   bool Start();
+  // Before Start: the port to listen on instead of one the kernel chooses.
+  void SetPort(uint16_t port) { port_ = port; }
+  // Before Start: called on the serving thread for each accepted client and for each
+  // whole packet received, after the packet is recorded; they may send.
+  void SetOnAccept(std::function<void()> call) { on_accept_ = std::move(call); }
+  void SetOnPacket(std::function<void(const FramedPacket&)> call) { on_packet_ = std::move(call); }
   // Before Start: the kernel's receive buffer of every accepted connection, in bytes, so
   // that a server that stops reading soon stops taking the client's bytes.
   void SetReceiveBuffer(int bytes) { receive_buffer_ = bytes; }
@@ -99,6 +107,8 @@ class LoopbackServer {
   std::shared_ptr<Session> client_;
   int accepted_ = 0;
   uint32_t mask_ = 0;
+  std::function<void()> on_accept_;
+  std::function<void(const FramedPacket&)> on_packet_;
   Bytes received_;
   Bytes unparsed_;
   std::vector<FramedPacket> packets_;

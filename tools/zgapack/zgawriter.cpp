@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,11 @@ std::vector<ZgaNode> ZgaReadFolder(const std::string& folder) {
   std::vector<ZgaNode> nodes;
   for (const fs::directory_entry& item : fs::directory_iterator(folder)) {
     std::string name = item.path().filename().string();
+    // A link to a folder is not followed: it may lead back up the tree forever.
+    if (item.is_symlink() && item.is_directory()) {
+      fprintf(stderr, "zgapack: %s is a link to a folder; left out\n", item.path().c_str());
+      continue;
+    }
     if (item.is_directory()) {
       nodes.push_back(ZgaDirectory(name, ZgaReadFolder(item.path().string())));
     } else if (item.is_regular_file()) {

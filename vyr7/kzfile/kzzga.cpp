@@ -122,10 +122,22 @@ libdeflate_decompressor* ThreadDecompressor() {
 }
 
 // The stored stream is only needed while it is inflated: one buffer per thread serves
-// every read, so a read does not allocate and clear a block for it.
-std::vector<unsigned char>& ThreadStreamBuffer() {
-  thread_local std::vector<unsigned char> buffer;
-  return buffer;
+// every read, so a read neither allocates nor clears a block for it. Null when `size`
+// bytes cannot be had.
+unsigned char* ThreadStreamBuffer(size_t size) {
+  struct Buffer {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t capacity = 0;
+  };
+  thread_local Buffer buffer;
+  if (size > buffer.capacity) {
+    buffer.bytes.reset();  // the old stream is not needed: no copy, no peak of both
+    buffer.capacity = 0;
+    buffer.bytes.reset(new (std::nothrow) unsigned char[size]);
+    if (buffer.bytes == nullptr) return nullptr;
+    buffer.capacity = size;
+  }
+  return buffer.bytes.get();
 }
 
 // Inflates one zlib stream into `out`. As zlib's uncompress: the stream must end
@@ -151,10 +163,8 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
   }
-  std::vector<unsigned char>& stored = ThreadStreamBuffer();
-  try {
-    stored.resize(record->stored_size);
-  } catch (const std::bad_alloc&) {
+  unsigned char* stored = ThreadStreamBuffer(record->stored_size + size_t{1});
+  if (stored == nullptr) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return false;
   }
@@ -162,8 +172,8 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
   auto* data = static_cast<unsigned char*>(KZ_MALLOC(record->uncompressed_size + 1, 1));
   if (data == nullptr) return false;
   DWORD length = 0;
-  bool inflated = ReadAt(archive, data_offset, stored.data(), record->stored_size) &&
-                  InflateMember(stored.data(), record->stored_size, data, record->uncompressed_size, &length);
+  bool inflated = ReadAt(archive, data_offset, stored, record->stored_size) &&
+                  InflateMember(stored, record->stored_size, data, record->uncompressed_size, &length);
   if (!inflated) {
     KZFree(data);
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);

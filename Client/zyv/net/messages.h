@@ -45,28 +45,35 @@ inline constexpr Info kTable[] = {
 
 inline constexpr size_t kCount = sizeof kTable / sizeof kTable[0];
 
-// The position of the message in kTable, or -1 for an id the protocol does not have.
-constexpr int IndexOf(WORD id) {
-  size_t low = 0;
-  size_t high = kCount;
-  while (low < high) {
-    size_t middle = (low + high) / 2;
-    if (kTable[middle].id == id) return static_cast<int>(middle);
-    if (kTable[middle].id < id) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return -1;
+constexpr WORD MaxId() {
+  WORD highest = 0;
+  for (const Info& info : kTable) highest = info.id > highest ? info.id : highest;
+  return highest;
 }
+inline constexpr WORD kMaxId = MaxId();
+
+// Every id up to the highest one, mapped to its position in kTable (-1 for none): the
+// receive pump looks each message up once, so the lookup is one load.
+struct IdIndex {
+  short at[kMaxId + 1];
+};
+constexpr IdIndex BuildIdIndex() {
+  IdIndex index{};
+  for (size_t id = 0; id <= kMaxId; ++id) index.at[id] = -1;
+  for (size_t i = 0; i < kCount; ++i) index.at[kTable[i].id] = static_cast<short>(i);
+  return index;
+}
+inline constexpr IdIndex kIdIndex = BuildIdIndex();
+
+// The position of the message in kTable, or -1 for an id the protocol does not have.
+constexpr int IndexOf(WORD id) { return id <= kMaxId ? kIdIndex.at[id] : -1; }
 
 constexpr bool IdsAscend() {
   for (size_t i = 1; i < kCount; ++i)
     if (kTable[i - 1].id >= kTable[i].id) return false;
   return true;
 }
-// Lookups search the table by halves; this also rules out an id listed twice.
+// An id listed twice would hide one of its entries from the lookups.
 static_assert(IdsAscend(), "net/messagelist.h lists every id once, in ascending order");
 
 // What the protocol says of the message, or null for an unknown id.

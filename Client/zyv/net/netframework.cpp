@@ -13,6 +13,7 @@ NetFramework* g_pFramework = nullptr;
 NetFramework::NetFramework() : m_IoThread(this), m_bSocketsStarted(false) {
   memset(m_aEndpoints, 0, sizeof(m_aEndpoints));
   memset(m_apEventTable, 0, sizeof(m_apEventTable));
+  m_Peer.SetRelay(this);
   if (!m_IoThread.Start()) KZOutputLevelString(0, u"[NET] Cannot start the network thread.\n");
 }
 

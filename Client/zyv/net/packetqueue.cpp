@@ -31,6 +31,7 @@ bool PacketQueue::Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag) {
   int read = m_nRead.load(std::memory_order_relaxed);
   if (!HoldsPacket(read)) return false;
   int next = (read + 1) % kSlotCount;
+  PrefetchWaiting(next);
   const PacketSlot& slot = m_aSlots[next];
   memcpy(bytes, slot.bytes, static_cast<size_t>(slot.length));
   *owner = slot.owner;
@@ -53,6 +54,17 @@ void PacketQueue::Clear() {
   m_nWrite.store(0, std::memory_order_release);
   m_nReadSeen = 0;
   m_nWriteSeen = 0;
+}
+
+void PacketQueue::PrefetchWaiting(int slot) {
+  // The pushing thread wrote the waiting slots on another core: asking for the lines of
+  // the next few now overlaps their transfers instead of paying for them one pop at a time.
+  for (int ahead = 1; ahead <= kPrefetchSlots; ++ahead) {
+    int index = (slot + ahead) % kSlotCount;
+    if (index == (m_nWriteSeen + 1) % kSlotCount) break;
+    __builtin_prefetch(&m_aSlots[index].owner);
+    __builtin_prefetch(&m_aSlots[index].length);
+  }
 }
 
 bool PacketQueue::HoldsPacket(int read) {

@@ -41,6 +41,9 @@ class PacketQueue {
  private:
   // True when a packet waits at the slot after `read` (popping side).
   bool HoldsPacket(int read);
+  // Popping side: starts fetching the slots known to wait after `slot`.
+  void PrefetchWaiting(int slot);
+  static constexpr int kPrefetchSlots = 4;
 
   PacketSlot m_aSlots[kSlotCount];
   // One thread pushes and one thread pops (the network thread and the main thread for

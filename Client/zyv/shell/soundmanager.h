@@ -4,12 +4,11 @@
 #pragma once
 
 #include <dsound.h>
-#include <string>
 #include <windows.h>
 
-#include "kztimer.h"
+#include <string>
 
-struct __KZVECTOR;
+#include "kztimer.h"
 
 const int kSoundCount = 303;
 const int kLastMusicId = 41;  // ids up to here are music

@@ -47,6 +47,8 @@ class WideString {
   WideString Slice(bool from_right, DWORD count) const;
 };
 
+static_assert(sizeof(WideString) == 2 * sizeof(void*), "a wide string is its two buffers");
+
 // A copy of `a` with `b` appended.
 WideString Concat(const WideString& a, const WideString& b);
 WideString operator+(const WideString& a, const WideString& b);

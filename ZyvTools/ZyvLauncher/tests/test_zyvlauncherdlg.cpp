@@ -50,15 +50,16 @@ TEST_F(MainDialogTest, TheNoticeDecidesWhetherTheFilesAreChecked) {
     std::string notice;
     std::string status;
     bool checked;
+    std::string reported;  // why the notice could not be read, on standard output
   };
   const Case cases[] = {
       {"no update flag", HttpTestReply::Text("NO\nServers are up.\r\nHave fun!"), "Servers are up.\r\nHave fun!",
-       "Initializing...", false},
-      {"flag in lower case", HttpTestReply::Text("update\nNews"), "News", "Ready to login.", true},
+       "Initializing...", false, ""},
+      {"flag in lower case", HttpTestReply::Text("update\nNews"), "News", "Ready to login.", true, ""},
       {"no line break", HttpTestReply::Text("UP and no notice"), "Failed to initialize, please try again later.",
-       "Initializing...", false},
+       "Initializing...", false, "the reply has no flag line"},
       {"an error page", HttpTestReply::Text("<h1>The page cannot be found</h1>\n", 404, "Not Found"),
-       "Failed to initialize, please try again later.", "Initializing...", false},
+       "Failed to initialize, please try again later.", "Initializing...", false, "the page cannot be found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,6 +69,7 @@ TEST_F(MainDialogTest, TheNoticeDecidesWhetherTheFilesAreChecked) {
     files_->SetReply("/Brallox/note1.asp", c.reply);
     files_->SetReply("/Brallox/corefiles1.asp", HttpTestReply::Text(""));
     CZyvLauncherDlg dialog(settings_);
+    testing::internal::CaptureStdout();
     Run(dialog, {
                     WaitNotice(&dialog, c.notice),
                     WaitStatus(&dialog, c.status),
@@ -81,10 +83,29 @@ TEST_F(MainDialogTest, TheNoticeDecidesWhetherTheFilesAreChecked) {
                     }),
                     Script::Do([&](CDialog* p) { EXPECT_EQ(TextOf(p->GetDlgItem(IDC_ACCOUNT_ID)), c.checked ? "typed" : ""); }),
                 });
+    std::string output = testing::internal::GetCapturedStdout();
+    std::string line = "Cannot read the notice from " + files_->Url("/Brallox/note1.asp") + ": " + c.reported + "\n";
+    EXPECT_EQ(output.find("Cannot read"), c.reported.empty() ? std::string::npos : output.find(line)) << output;
     bool asked = false;
     for (const std::string& path : PathsAsked(*files_)) asked = asked || path == "/Brallox/corefiles1.asp";
     EXPECT_EQ(asked, c.checked);
   }
+}
+
+TEST_F(MainDialogTest, ANoticeNobodyAnswersNamesTheAddress) {
+  std::string url;
+  {
+    HttpTestServer gone;  // its port is free again once it is gone
+    url = gone.Url("");
+  }
+  WriteFile("BXLauncher.ini", "FileServer = " + url + "\n");
+  settings_.Load("BXLauncher.ini");
+  CZyvLauncherDlg dialog(settings_);
+  testing::internal::CaptureStdout();
+  Run(dialog, {WaitNotice(&dialog, "Failed to initialize, please try again later.")});
+  std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("Cannot read the notice from " + url + "/Brallox/note1.asp: no answer\n"), std::string::npos)
+      << output;
 }
 
 TEST_F(MainDialogTest, MatchingCoreFilesLeadStraightToTheLogin) {

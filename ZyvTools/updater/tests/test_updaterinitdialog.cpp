@@ -118,7 +118,9 @@ TEST_F(UpdaterTest, AFailedMoveKeepsBothFilesAndStillRestartsTheLauncher) {
 }
 
 TEST_F(UpdaterTest, ReportsWhenNoLauncherCouldBeStarted) {
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(UpdaterInitDialog(RecordWait));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "No BXLauncher.exe to start in the game folder\n");
   EXPECT_EQ(g_waits, std::vector<DWORD>{1000});
 }
 

@@ -67,6 +67,10 @@ struct IDirect3DIndexBuffer9 : public IUnknown {
 
 struct IDirect3DVertexDeclaration9 : public IUnknown {};
 
+// Shaders made from the code D3DXCompileShader writes.
+struct IDirect3DVertexShader9 : public IUnknown {};
+struct IDirect3DPixelShader9 : public IUnknown {};
+
 struct IDirect3DSwapChain9 : public IUnknown {
   virtual HRESULT Present(const RECT* source, const RECT* destination, HWND window_override, const RGNDATA* dirty,
                           DWORD flags) = 0;
@@ -159,6 +163,21 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
   virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
 
+  // D3DERR_INVALIDCALL for code that is not a compiled shader of the stage.
+  virtual HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) = 0;
+  virtual HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) = 0;
+  // A null shader returns the stage to the fixed-function pipeline. A vertex shader
+  // reads positions, normals, colours 0 and 1 and texture coordinates 0 to 7.
+  virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+  virtual HRESULT GetVertexShader(IDirect3DVertexShader9** shader) = 0;
+  virtual HRESULT SetPixelShader(IDirect3DPixelShader9* shader) = 0;
+  virtual HRESULT GetPixelShader(IDirect3DPixelShader9** shader) = 0;
+  // Float constant registers: 256 for vertex shaders, 224 for pixel shaders.
+  virtual HRESULT SetVertexShaderConstantF(UINT start_register, const float* data, UINT register_count) = 0;
+  virtual HRESULT GetVertexShaderConstantF(UINT start_register, float* data, UINT register_count) = 0;
+  virtual HRESULT SetPixelShaderConstantF(UINT start_register, const float* data, UINT register_count) = 0;
+  virtual HRESULT GetPixelShaderConstantF(UINT start_register, float* data, UINT register_count) = 0;
+
   // Draws run between BeginScene and EndScene. Reads outside the bound buffers fail
   // with D3DERR_INVALIDCALL and draw nothing.
   virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) = 0;
@@ -192,6 +211,8 @@ typedef IDirect3DSwapChain9* LPDIRECT3DSWAPCHAIN9;
 typedef IDirect3DVertexBuffer9* LPDIRECT3DVERTEXBUFFER9;
 typedef IDirect3DIndexBuffer9* LPDIRECT3DINDEXBUFFER9;
 typedef IDirect3DVertexDeclaration9* LPDIRECT3DVERTEXDECLARATION9;
+typedef IDirect3DVertexShader9* LPDIRECT3DVERTEXSHADER9;
+typedef IDirect3DPixelShader9* LPDIRECT3DPIXELSHADER9;
 
 // Null when the version is not D3D_SDK_VERSION or there is no display.
 IDirect3D9* Direct3DCreate9(UINT sdk_version);

@@ -3,12 +3,14 @@
 // into the window, the fixed-function states and the draws.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "buffer.h"
 #include "declaration.h"
 #include "gl_context.h"
 #include "pipeline_state.h"
+#include "shader.h"
 #include "surface.h"
 #include "texture.h"
 
@@ -87,6 +89,17 @@ class Device final : public IDirect3DDevice9 {
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
   HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
 
+  HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+  HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+  HRESULT GetVertexShader(IDirect3DVertexShader9** shader) override;
+  HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+  HRESULT GetPixelShader(IDirect3DPixelShader9** shader) override;
+  HRESULT SetVertexShaderConstantF(UINT start_register, const float* data, UINT register_count) override;
+  HRESULT GetVertexShaderConstantF(UINT start_register, float* data, UINT register_count) override;
+  HRESULT SetPixelShaderConstantF(UINT start_register, const float* data, UINT register_count) override;
+  HRESULT GetPixelShaderConstantF(UINT start_register, float* data, UINT register_count) override;
+
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) override;
   HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT min_vertex, UINT vertex_count,
                                UINT start_index, UINT primitive_count) override;
@@ -100,9 +113,13 @@ class Device final : public IDirect3DDevice9 {
   void CountResetBlocker(int delta) { reset_blockers_ += delta; }
   // A GL buffer is about to be deleted: GL unbinds it and may hand its name out again.
   void ForgetGlBuffer(GLuint buffer);
+  // The same for a texture.
+  void ForgetTexture(const TextureStorage* texture) { pipeline_.ForgetTexture(texture); }
   // Binds a texture for sending texels to it; the stages bind theirs again before
   // the next draw.
   void BindTextureForUpload(GLenum target, GLuint texture);
+  // A shader is being destroyed: the programs linked with it go (context current).
+  void ForgetShader(const ShaderObject* shader);
 
   // Test hooks (d3d9test.h).
   HRESULT LoseForTest(HRESULT present_error, UINT lost_checks);
@@ -157,6 +174,11 @@ class Device final : public IDirect3DDevice9 {
   void BindArrayBuffer(GLuint buffer);
   void BindElementBuffer(GLuint buffer);
   bool CanRender() const { return loss_ == Loss::kNone; }
+  // device_shader.cpp
+  // Puts the program of the bound shaders in use with their constants; false when
+  // they cannot be linked. Nothing to do without shaders.
+  bool ApplyShaders(const VertexLayout& layout);
+  void UnbindShaders();
 
   Direct3DHold direct3d_;
   std::unique_ptr<GlContext> context_;
@@ -194,6 +216,17 @@ class Device final : public IDirect3DDevice9 {
   DWORD client_arrays_ = 0;
   GLuint array_buffer_ = 0;
   GLuint element_buffer_ = 0;
+
+  // (vertex shader, pixel shader); a pixel shader over pre-transformed vertices
+  // without a vertex shader pairs with kPlacingShader.
+  using ProgramKey = std::pair<const void*, const ShaderObject*>;
+  VertexShader* vertex_shader_ = nullptr;
+  PixelShader* pixel_shader_ = nullptr;
+  std::array<float, kVertexConstantRegisters * 4> vertex_constants_{};
+  std::array<float, kPixelConstantRegisters * 4> pixel_constants_{};
+  uint64_t vertex_constants_version_ = 1;  // counts the writes, so programs know what they missed
+  uint64_t pixel_constants_version_ = 1;
+  std::map<ProgramKey, std::unique_ptr<ShaderProgram>> programs_;
 };
 
 // Binds `object` in `slot`, letting go of what the slot held.

@@ -187,6 +187,7 @@ void Device::UnbindInputs() {
     pipeline_.SetTexture(stage, nullptr);
     Rebind<TextureStorage>(textures_[stage], nullptr);
   }
+  UnbindShaders();
 }
 
 const VertexLayout* Device::CurrentLayout() const {
@@ -226,7 +227,7 @@ const VertexLayout* Device::PrepareStreams() {
     arrays_dirty_ = false;
   }
   pipeline_.Apply(*layout);
-  return layout;
+  return ApplyShaders(*layout) ? layout : nullptr;
 }
 
 const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride) {
@@ -241,7 +242,7 @@ const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride)
   BindArrays(*layout, sources);
   arrays_dirty_ = true;
   pipeline_.Apply(*layout);
-  return layout;
+  return ApplyShaders(*layout) ? layout : nullptr;
 }
 
 void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) {
@@ -272,9 +273,10 @@ void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) 
         break;
     }
   }
-  // Each stage reads the coordinate set its TEXCOORDINDEX names.
+  // Each stage reads the coordinate set its TEXCOORDINDEX names; a vertex shader
+  // reads each set under its own number.
   for (UINT stage = 0; stage < kMaxTextureSets; ++stage) {
-    const UINT set = pipeline_.TexCoordSet(stage);
+    const UINT set = vertex_shader_ != nullptr ? stage : pipeline_.TexCoordSet(stage);
     auto feed = std::find_if(layout.feeds.begin(), layout.feeds.end(), [set](const VertexFeed& candidate) {
       return candidate.kind == VertexFeed::kTexCoord && candidate.set == set;
     });

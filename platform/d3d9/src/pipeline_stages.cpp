@@ -164,6 +164,12 @@ void PipelineState::SetTexture(DWORD stage, TextureStorage* texture) {
   dirty_ |= kStages;
 }
 
+void PipelineState::SetShaderSampling(bool on) {
+  if (shader_sampling_ == on) return;
+  shader_sampling_ = on;
+  dirty_ |= kStages;
+}
+
 UINT PipelineState::TexCoordSet(DWORD stage) const {
   return stage < kTextureStages ? stage_states_[stage][D3DTSS_TEXCOORDINDEX] : 0;
 }
@@ -178,7 +184,7 @@ void PipelineState::ApplyStages() {
     const auto& states = stage_states_[stage];
     const bool reads_missing_texture =
         textures_[stage] == nullptr && (states[D3DTSS_COLORARG1] & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
-    running = running && states[D3DTSS_COLOROP] != D3DTOP_DISABLE && !reads_missing_texture;
+    running = shader_sampling_ || (running && states[D3DTSS_COLOROP] != D3DTOP_DISABLE && !reads_missing_texture);
     if (running) {
       ApplyStage(stage);
       continue;

@@ -160,11 +160,12 @@ void ColorFromArgb(DWORD argb, GLfloat* rgba) {
 
 PipelineState::~PipelineState() {
   if (program_ != 0) glDeleteProgram(program_);
+  if (pretransformed_shader_ != 0) glDeleteShader(pretransformed_shader_);
   if (missing_texture_ != 0) glDeleteTextures(1, &missing_texture_);
 }
 
 bool PipelineState::Initialize() {
-  GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+  const GLuint shader = pretransformed_shader_ = glCreateShader(GL_VERTEX_SHADER);
   const char* source = kPretransformedShader;
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -175,7 +176,6 @@ bool PipelineState::Initialize() {
     glAttachShader(program_, shader);
     glLinkProgram(program_);
   }
-  glDeleteShader(shader);
   GLint linked = GL_FALSE;
   if (program_ != 0) glGetProgramiv(program_, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) return false;
@@ -192,6 +192,7 @@ bool PipelineState::Initialize() {
 }
 
 void PipelineState::Reset(UINT target_width, UINT target_height, bool depth_buffer) {
+  applied_.valid = false;
   render_states_.fill(0);
   for (const StateDefault& entry : kRenderStateDefaults) render_states_[entry.state] = entry.value;
   render_states_[D3DRS_ZENABLE] = depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
@@ -435,10 +436,38 @@ HRESULT PipelineState::GetLightEnable(DWORD index, BOOL* enable) const {
 
 // ---- GL ----
 
+void PipelineState::ForgetTexture(const TextureStorage* texture) {
+  for (const TextureStorage* applied : applied_.textures)
+    if (applied == texture) applied_.valid = false;
+}
+
+void PipelineState::DropUnchangedGroups() {
+  if (!applied_.valid) return;
+  const bool same_render_states = render_states_ == applied_.render_states;
+  if (same_render_states) dirty_ &= ~kFragment;
+  if (same_render_states && !raster_lost_) dirty_ &= ~kRaster;
+  if (!stages_lost_ && render_states_[D3DRS_TEXTUREFACTOR] == applied_.render_states[D3DRS_TEXTUREFACTOR] &&
+      stage_states_ == applied_.stage_states && sampler_states_ == applied_.sampler_states &&
+      textures_ == applied_.textures && shader_sampling_ == applied_.shader_sampling)
+    dirty_ &= ~kStages;
+}
+
+void PipelineState::RememberApplied() {
+  applied_.render_states = render_states_;
+  applied_.stage_states = stage_states_;
+  applied_.sampler_states = sampler_states_;
+  applied_.textures = textures_;
+  applied_.shader_sampling = shader_sampling_;
+  applied_.valid = true;
+  stages_lost_ = false;
+  raster_lost_ = false;
+}
+
 void PipelineState::Apply(const VertexLayout& layout) {
   bool vertex_diffuse = layout.has_diffuse;
   if (vertex_diffuse != lit_with_vertex_diffuse_) dirty_ |= kLighting;
   if (layout.pretransformed != points_pretransformed_) dirty_ |= kPoints;
+  DropUnchangedGroups();
   if (dirty_ != 0) {
     if (dirty_ & kViewport) ApplyViewport();
     if (dirty_ & kLights) ApplyLights();
@@ -454,6 +483,7 @@ void PipelineState::Apply(const VertexLayout& layout) {
     }
     if (dirty_ & kPoints) ApplyPoints(layout.pretransformed);
     dirty_ = 0;
+    RememberApplied();
   }
   SelectProgram(layout.pretransformed);
 }
@@ -567,29 +597,32 @@ void PipelineState::ApplyLighting(bool vertex_diffuse) {
   glEnable(GL_COLOR_MATERIAL);
 }
 
+void PipelineState::UseProgram(GLuint program) {
+  if (program_in_use_ != program) glUseProgram(program);
+  program_in_use_ = program;
+}
+
 void PipelineState::SelectProgram(bool pretransformed) {
-  if (!pretransformed) {
-    if (program_active_) glUseProgram(0);
-    program_active_ = false;
-    return;
-  }
-  if (!program_active_) glUseProgram(program_);
-  program_active_ = true;
-  if (program_viewport_current_) return;
+  UseProgram(pretransformed ? program_ : 0);
+  if (!pretransformed || program_viewport_current_) return;
+  PlacePretransformed(pixel_to_clip_, depth_to_clip_);
+  program_viewport_current_ = true;
+}
+
+void PipelineState::PlacePretransformed(GLint pixel_to_clip, GLint depth_to_clip) const {
   // Pixel centres sit on integer coordinates: x + 0.5 is the GL window position.
   float width = static_cast<float>(viewport_.Width);
   float height = static_cast<float>(viewport_.Height);
-  glUniform4f(pixel_to_clip_, 2.0f / width, 2.0f / height,
+  glUniform4f(pixel_to_clip, 2.0f / width, 2.0f / height,
               (0.5f - static_cast<float>(viewport_.X)) * 2.0f / width - 1.0f,
               (0.5f - static_cast<float>(viewport_.Y)) * 2.0f / height - 1.0f);
   // The depth is z itself, whatever the viewport's depth range.
   float range = viewport_.MaxZ - viewport_.MinZ;
   if (range > 0.0f) {
-    glUniform2f(depth_to_clip_, 2.0f / range, -2.0f * viewport_.MinZ / range - 1.0f);
+    glUniform2f(depth_to_clip, 2.0f / range, -2.0f * viewport_.MinZ / range - 1.0f);
   } else {
-    glUniform2f(depth_to_clip_, 0.0f, 0.0f);
+    glUniform2f(depth_to_clip, 0.0f, 0.0f);
   }
-  program_viewport_current_ = true;
 }
 
 }  // namespace bxd3d9

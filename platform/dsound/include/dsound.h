@@ -40,7 +40,6 @@
 #define DSBSTATUS_PLAYING 0x00000001u
 #define DSBSTATUS_LOOPING 0x00000004u
 
-#define DSBLOCK_FROMWRITECURSOR 0x00000001u
 #define DSBLOCK_ENTIREBUFFER 0x00000002u
 
 // Volumes are attenuations in hundredths of a decibel.

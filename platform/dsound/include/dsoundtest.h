@@ -8,8 +8,9 @@
 // an audio device.
 void BxDirectSoundTestSetDeviceAvailable(bool available);
 
-// While true, devices created afterwards never start their audio thread; their output
-// is taken only through BxDirectSoundTestMix, so tests see every sample in order.
+// While true, devices created afterwards open no audio device and run no audio thread;
+// their output is taken only through BxDirectSoundTestMix, so tests see every sample
+// in order.
 void BxDirectSoundTestSetManualMix(bool manual);
 
 // The device's output format: 16-bit signed stereo at this rate.

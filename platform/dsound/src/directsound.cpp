@@ -44,7 +44,9 @@ class DirectSound final : public IDirectSound8 {
   DirectSound() : m_pMixer(std::make_shared<Mixer>()) {}
 
   // DSERR_NODRIVER when the audio subsystem or the default device cannot be opened.
+  // A test's manual device opens nothing: the test pulls the output itself.
   HRESULT Open() {
+    if (g_bManualMix) return DS_OK;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DSERR_NODRIVER;
     m_bSubsystem = true;
     SDL_AudioSpec wanted = {};
@@ -56,7 +58,7 @@ class DirectSound final : public IDirectSound8 {
     wanted.userdata = m_pMixer.get();
     m_Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (m_Device == 0) return DSERR_NODRIVER;
-    if (!g_bManualMix) SDL_PauseAudioDevice(m_Device, 0);
+    SDL_PauseAudioDevice(m_Device, 0);
     return DS_OK;
   }
 

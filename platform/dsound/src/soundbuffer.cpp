@@ -32,10 +32,6 @@ ULONG SoundBuffer::Release() {
 HRESULT SoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD bytes1, LPVOID* audio2, LPDWORD bytes2,
                           DWORD flags) {
   DWORD size = static_cast<DWORD>(m_Voice.data.size());
-  if (flags & DSBLOCK_FROMWRITECURSOR) {
-    std::lock_guard<std::mutex> guard(m_pMixer->Lock());
-    offset = static_cast<DWORD>(m_Voice.position >> 32) * (m_Voice.channels * m_Voice.bits / 8);
-  }
   if (flags & DSBLOCK_ENTIREBUFFER) bytes = size;
   if (audio1 == nullptr || bytes1 == nullptr || offset >= size || bytes == 0 || bytes > size) return DSERR_INVALIDPARAM;
   DWORD first = std::min(bytes, size - offset);

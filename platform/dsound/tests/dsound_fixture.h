@@ -1,13 +1,16 @@
 // A device whose output the test pulls itself, and buffers filled with chosen samples.
 #pragma once
 
+#include <dsound.h>
+#include <dsoundtest.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstring>
 #include <vector>
 
-#include <dsound.h>
-#include <dsoundtest.h>
+// A silent driver unless the environment names one.
+inline void UseSilentAudioDriver() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
 
 inline WAVEFORMATEX PcmFormat(WORD channels, WORD bits, DWORD rate) {
   WAVEFORMATEX format = {};
@@ -23,6 +26,7 @@ inline WAVEFORMATEX PcmFormat(WORD channels, WORD bits, DWORD rate) {
 class ManualDevice : public ::testing::Test {
  protected:
   void SetUp() override {
+    UseSilentAudioDriver();
     BxDirectSoundTestSetManualMix(true);
     ASSERT_EQ(DirectSoundCreate8(nullptr, &sound_, nullptr), DS_OK);
     ASSERT_EQ(sound_->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);

@@ -5,6 +5,7 @@
 namespace {
 
 TEST(DirectSoundCreate8, MissingDeviceFailsAsTheRealCallDoes) {
+  UseSilentAudioDriver();
   IDirectSound8* sound = reinterpret_cast<IDirectSound8*>(1);
   BxDirectSoundTestSetDeviceAvailable(false);
   EXPECT_EQ(DirectSoundCreate8(nullptr, &sound, nullptr), DSERR_NODRIVER);
@@ -173,6 +174,7 @@ TEST_F(ManualDevice, OtherRatesAndEightBitSamplesAreResampled) {
 }
 
 TEST(DirectSound, NothingIsHeardBeforeTheCooperativeLevel) {
+  UseSilentAudioDriver();
   BxDirectSoundTestSetManualMix(true);
   IDirectSound8* quiet = nullptr;
   ASSERT_EQ(DirectSoundCreate8(nullptr, &quiet, nullptr), DS_OK);

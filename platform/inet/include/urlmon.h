@@ -45,9 +45,11 @@ inline constexpr IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0x00, 0x0
 #define BSCF_INTERMEDIATEDATANOTIFICATION 0x02u
 #define BSCF_LASTDATANOTIFICATION 0x04u
 
-#define BINDSTATUS_BEGINDOWNLOADDATA 11u
-#define BINDSTATUS_DOWNLOADINGDATA 12u
-#define BINDSTATUS_ENDDOWNLOADDATA 13u
+// The download statuses of OnProgress, which comes before each OnDataAvailable: the
+// bytes received so far and the announced length (0 when none).
+#define BINDSTATUS_BEGINDOWNLOADDATA 4u
+#define BINDSTATUS_DOWNLOADINGDATA 5u
+#define BINDSTATUS_ENDDOWNLOADDATA 6u
 
 struct BINDINFO {
   ULONG cbSize;

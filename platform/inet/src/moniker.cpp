@@ -46,6 +46,7 @@ struct Channel : bxinet::TransferSink {
   long long content_length = -1;
   std::string data;  // unread bytes from `read` on
   size_t read = 0;
+  long long received = 0;  // every body byte so far
   bool ended = false;
   CURLcode result = CURLE_OK;
   bool tell_posted = false;
@@ -63,6 +64,7 @@ struct Channel : bxinet::TransferSink {
   void OnData(const char* bytes, size_t size) override {
     std::lock_guard<std::mutex> hold(lock);
     data.append(bytes, size);
+    received += static_cast<long long>(size);
     PostTell();
   }
   void OnEnd(CURLcode code) override {
@@ -277,12 +279,22 @@ class UrlBinding : public Counted<IBinding>, public IWinInetHttpInfo {
     if (aborted_ || stopped_) return;
     bool ended;
     bool unread;
+    long long received;
+    long long length;
     {
       std::lock_guard<std::mutex> hold(channel_->lock);
       ended = channel_->ended;
       unread = channel_->read < channel_->data.size();
+      received = channel_->received;
+      length = channel_->content_length;
     }
     if (!unread && !(ended && data_told_)) return;
+    ULONG progress = received > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<ULONG>(received);
+    ULONG maximum = length < 0 ? 0 : length > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<ULONG>(length);
+    if (!data_told_) callback_->OnProgress(progress, maximum, BINDSTATUS_BEGINDOWNLOADDATA, u"");
+    if (data_told_ && !ended) callback_->OnProgress(progress, maximum, BINDSTATUS_DOWNLOADINGDATA, u"");
+    if (ended) callback_->OnProgress(progress, maximum, BINDSTATUS_ENDDOWNLOADDATA, u"");
+    if (aborted_) return;  // the progress report may have ended the binding
     DWORD flags = !data_told_ ? BSCF_FIRSTDATANOTIFICATION : BSCF_INTERMEDIATEDATANOTIFICATION;
     if (ended) flags |= BSCF_LASTDATANOTIFICATION;
     if (stream_ == nullptr) stream_ = new ChannelStream(channel_);

@@ -44,7 +44,15 @@ class RecordingCallback : public IBindStatusCallback, public IHttpNegotiate {
   }
   HRESULT GetPriority(LONG*) override { return E_NOTIMPL; }
   HRESULT OnLowResource(DWORD) override { return E_NOTIMPL; }
-  HRESULT OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
+  HRESULT OnProgress(ULONG progress, ULONG maximum, ULONG status, LPCWSTR) override {
+    const char* names[] = {"begin", "downloading", "end"};
+    if (status >= BINDSTATUS_BEGINDOWNLOADDATA && status <= BINDSTATUS_ENDDOWNLOADDATA) {
+      steps.push_back(std::string("progress ") + names[status - BINDSTATUS_BEGINDOWNLOADDATA]);
+      last_progress = progress;
+      last_maximum = maximum;
+    }
+    return S_OK;
+  }
   HRESULT OnStopBinding(HRESULT hr, LPCWSTR) override {
     steps.push_back("stop");
     result = hr;
@@ -106,6 +114,8 @@ class RecordingCallback : public IBindStatusCallback, public IHttpNegotiate {
   std::vector<std::thread::id> threads;
   std::string body;
   int content_length = -2;
+  ULONG last_progress = 0;
+  ULONG last_maximum = 0;
   HRESULT result = S_OK;
   HRESULT start_result = S_OK;
   int abort_after_bytes = -1;
@@ -172,11 +182,33 @@ TEST_F(MonikerTest, NotificationsComeInOrderOnTheBoundThreadOnlyWhenItPumps) {
   EXPECT_EQ(callback.steps, (std::vector<std::string>{"bindinfo", "start", "request"}));
   PumpUntilStopped(&callback);
 
-  ASSERT_GE(callback.steps.size(), 6u);
-  EXPECT_EQ(callback.steps[3], "response 200");
-  EXPECT_EQ(callback.steps[4].rfind("data first", 0), 0u) << callback.steps[4];
-  for (size_t i = 5; i + 1 < callback.steps.size(); ++i) EXPECT_EQ(callback.steps[i].rfind("data", 0), 0u);
-  EXPECT_EQ(callback.steps.back(), "stop");
+  // The response, then each data notification after its progress reports: begin before
+  // the first, end before the last, downloading before those between; then the stop.
+  const std::vector<std::string>& steps = callback.steps;
+  ASSERT_GE(steps.size(), 7u);
+  EXPECT_EQ(steps[3], "response 200");
+  std::vector<std::string> reports;  // the progress reports since the last data
+  int data_notifications = 0;
+  for (size_t i = 4; i + 1 < steps.size(); ++i) {
+    if (steps[i].rfind("progress", 0) == 0) {
+      reports.push_back(steps[i]);
+      continue;
+    }
+    ASSERT_EQ(steps[i].rfind("data", 0), 0u) << steps[i];
+    bool first = data_notifications++ == 0;
+    bool last = steps[i].find("last") != std::string::npos;
+    std::vector<std::string> expected;
+    if (first) expected.push_back("progress begin");
+    if (last) expected.push_back("progress end");
+    if (!first && !last) expected.push_back("progress downloading");
+    EXPECT_EQ(reports, expected) << "before " << steps[i];
+    EXPECT_EQ(steps[i].find("first") != std::string::npos, first);
+    reports.clear();
+  }
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(steps.back(), "stop");
+  EXPECT_EQ(callback.last_progress, 13u);
+  EXPECT_EQ(callback.last_maximum, 13u);
   EXPECT_EQ(callback.result, S_OK);
   EXPECT_EQ(callback.body, "one,two,three");
   EXPECT_EQ(callback.content_length, 13);
@@ -218,13 +250,17 @@ TEST_F(MonikerTest, RepliesWithoutBodyOrWithoutAnswer) {
     RecordingCallback callback;
     Bind(c.url, &callback);
     PumpUntilStopped(&callback);
-    // Data may come in one notification or several; fold the middle ones.
+    // Data may come in one notification or several; fold them, and leave out the
+    // progress reports (their order has a test of its own).
     std::vector<std::string> steps;
-    for (const std::string& step : callback.steps)
-      if (step != "data" && step != "data last")
+    for (const std::string& step : callback.steps) {
+      if (step.rfind("progress", 0) == 0) continue;
+      if (step != "data" && step != "data last") {
         steps.push_back(step);
-      else if (!steps.empty() && steps.back().rfind("data", 0) == 0)
+      } else if (!steps.empty() && steps.back().rfind("data", 0) == 0) {
         steps.back() = "data first last";
+      }
+    }
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(callback.result, c.result);
     EXPECT_EQ(callback.content_length, c.content_length);

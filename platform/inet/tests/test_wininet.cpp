@@ -7,6 +7,7 @@
 
 #include "httptestserver.h"
 #include "inet/bxinet.h"
+#include "testcertificate.h"
 
 namespace {
 
@@ -83,6 +84,39 @@ TEST(WinInet, FailuresSetTheirErrors) {
   EXPECT_EQ(InternetConnectW(nullptr, u"host", 80, u"", u"", INTERNET_SERVICE_HTTP, 0, 0), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_TRUE(InternetCloseHandle(root));
+}
+
+TEST(WinInet, SecureRequestsNeedATrustedCertificate) {
+  TestCertificate certificate;
+  HttpTestServer server(certificate);
+  server.SetReply("/avatar/avatarupload.aspx", HttpTestReply::Text("stored"));
+  struct Case {
+    const char* name;
+    std::string trusted;  // CA file; empty for the system's certificates
+    bool sent;
+  };
+  const Case cases[] = {
+      {"trusted", certificate.CertificateFile(), true},
+      {"unknown issuer", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BxInetOptions options;
+    options.strCaFile = c.trusted;
+    BxInetSetOptions(options);
+    HINTERNET root = InternetOpenW(u"ZyvImageUpload", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectW(root, u"127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), u"", u"",
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestW(connection, u"POST", u"/avatar/avatarupload.aspx", u"HTTP/1.0", u"", nullptr,
+                                         INTERNET_FLAG_SECURE, 0);
+    char body[] = "picture";
+    EXPECT_EQ(HttpSendRequestW(request, nullptr, 0, body, sizeof body - 1), c.sent ? TRUE : FALSE);
+    if (!c.sent) EXPECT_EQ(GetLastError(), ERROR_INTERNET_SEC_CERT_ERRORS);
+    EXPECT_TRUE(InternetCloseHandle(root));
+  }
+  BxInetSetOptions(BxInetOptions());
+  // A refused certificate ends the connection before the request is sent.
+  EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 }  // namespace

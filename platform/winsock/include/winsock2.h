@@ -1,8 +1,11 @@
 // Windows Sockets 2 over POSIX sockets: the calls, types and codes the game's network
-// layer makes. Address records (sockaddr_in, in_addr), byte-order helpers (htons,
-// ntohs), inet_addr and inet_ntoa, and the protocol constants (AF_INET, SOCK_STREAM,
-// IPPROTO_TCP, TCP_NODELAY, SOL_SOCKET, SO_SNDBUF, SO_RCVBUF) are the C library's, which
-// carry the same names, layouts and meanings.
+// layer makes. Address records (sockaddr, sockaddr_in, in_addr), byte-order helpers
+// (htons, ntohs, htonl, ntohl), inet_addr and inet_ntoa, and the protocol constants
+// (AF_INET, SOCK_STREAM, IPPROTO_TCP, TCP_NODELAY, SOL_SOCKET, SO_SNDBUF, SO_RCVBUF) are
+// declared here with the layouts and values of the C library underneath, so the layer
+// hands them on unchanged; the game never sees the system's socket headers. A file that
+// also speaks raw sockets (the layer's own sources, some tests) includes the system's
+// headers first and gets their identical declarations instead.
 //
 // How the emulation behaves:
 // - Sockets are non-blocking underneath. WSAConnect still returns only once the
@@ -25,12 +28,55 @@
 // - SO_SNDBUF and SO_RCVBUF of 0 are accepted and ignored (the kernel keeps its buffers).
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "winsock/bxsocketvalues.h"
+
+#if !defined(_SYS_SOCKET_H) && !defined(_NETINET_IN_H) && !defined(_ARPA_INET_H)
+// ---- addresses, byte order and protocol constants ----
+typedef unsigned short ADDRESS_FAMILY;
+struct sockaddr {
+  ADDRESS_FAMILY sa_family;
+  char sa_data[14];
+};
+struct in_addr {
+  uint32_t s_addr;  // network byte order
+};
+struct sockaddr_in {
+  ADDRESS_FAMILY sin_family;
+  uint16_t sin_port;  // network byte order
+  in_addr sin_addr;
+  unsigned char sin_zero[8];
+};
+static_assert(sizeof(sockaddr) == BX_SOCKADDR_SIZE && sizeof(sockaddr_in) == BX_SOCKADDR_IN_SIZE &&
+                  offsetof(sockaddr_in, sin_port) == BX_SIN_PORT_OFFSET &&
+                  offsetof(sockaddr_in, sin_addr) == BX_SIN_ADDR_OFFSET,
+              "the address records have the system's layout");
+
+#define AF_INET BX_AF_INET
+#define SOCK_STREAM BX_SOCK_STREAM
+#define IPPROTO_TCP BX_IPPROTO_TCP
+#define TCP_NODELAY BX_TCP_NODELAY
+#define SOL_SOCKET BX_SOL_SOCKET
+#define SO_SNDBUF BX_SO_SNDBUF
+#define SO_RCVBUF BX_SO_RCVBUF
+#define INADDR_ANY (static_cast<uint32_t>(0x00000000u))
+#define INADDR_NONE (static_cast<uint32_t>(0xFFFFFFFFu))
+
+extern "C" {
+uint16_t htons(uint16_t value) noexcept;
+uint16_t ntohs(uint16_t value) noexcept;
+uint32_t htonl(uint32_t value) noexcept;
+uint32_t ntohl(uint32_t value) noexcept;
+// The address of dotted-decimal text in network byte order; INADDR_NONE for other text.
+uint32_t inet_addr(const char* text) noexcept;
+// Dotted-decimal text of an address, in a buffer of the thread that the next call reuses.
+char* inet_ntoa(in_addr address) noexcept;
+}
+#endif
 
 typedef UINT_PTR SOCKET;
 #define INVALID_SOCKET (static_cast<SOCKET>(~static_cast<SOCKET>(0)))

@@ -1,10 +1,13 @@
-// Socket events (manual-reset, one eventfd each) and the wait on up to 64 of them, which
-// also completes the pending receives and sends of the process.
+// Socket events (manual-reset; each handle is an eventfd, which keeps it unique) and the
+// wait on up to 64 of them, which also completes the pending receives and sends of the
+// process. A wait sleeps on one descriptor of its own thread, which setting an event
+// writes, plus the sockets with pending operations: never on all 64 events.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -51,6 +54,14 @@ struct WatchList {
   std::vector<std::pair<SOCKET, SocketRef>> sockets;
 };
 
+// The descriptor that wakes this thread's waits, made once per thread.
+struct WaiterDescriptor {
+  int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  ~WaiterDescriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 // Holds the watched sockets only for the life of one wait, so a closed socket's
 // descriptor is released as soon as the wait returns.
 class WatchScope {
@@ -76,7 +87,7 @@ WSAEVENT WSACreateEvent() {
   State& state = GetState();
   std::lock_guard<std::mutex> guard(state.lock);
   if (state.events.size() <= static_cast<size_t>(fd)) state.events.resize(static_cast<size_t>(fd) + 1);
-  state.events[static_cast<size_t>(fd)] = EventSlot{true, false, false};
+  state.events[static_cast<size_t>(fd)] = EventSlot{true, false};
   return HandleFromDescriptor(fd);
 }
 
@@ -112,10 +123,7 @@ BOOL WSAResetEvent(WSAEVENT event) {
     SetLastError(WSA_INVALID_HANDLE);
     return FALSE;
   }
-  EventSlot& slot = state.events[static_cast<size_t>(fd)];
-  slot.signaled = false;
-  if (slot.armed) Drain(fd);
-  slot.armed = false;
+  state.events[static_cast<size_t>(fd)].signaled = false;
   return TRUE;
 }
 
@@ -132,6 +140,11 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_al
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout == WSA_INFINITE ? 0 : timeout);
   State& state = GetState();
   thread_local WatchList list;
+  thread_local WaiterDescriptor waiter;
+  if (waiter.fd < 0) {
+    SetErrorFromErrno(EMFILE);
+    return WSA_WAIT_FAILED;
+  }
   bool polled = false;
   for (;;) {
     int wait_ms = -1;
@@ -149,33 +162,32 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_al
           return WSA_WAIT_FAILED;
         }
         if (state.events[static_cast<size_t>(fd)].signaled) return WSA_WAIT_EVENT_0 + i;
-        list.fds.push_back({fd, POLLIN, 0});
       }
       if (polled && wait_ms == 0) return WSA_WAIT_TIMEOUT;
-      list.fds.push_back({state.wake_fd, POLLIN, 0});
+      list.fds.push_back({waiter.fd, POLLIN, 0});
       for (const auto& entry : state.sockets) {
         short watched = (entry.second->receive_pending ? POLLIN : 0) | (entry.second->sends.empty() ? 0 : POLLOUT);
         if (watched == 0) continue;
         list.sockets.push_back(entry);
         list.fds.push_back({entry.second->fd, watched, 0});
       }
-      // From here on, setting any event or changing the pending receives writes to a
-      // descriptor in the list, so nothing is missed while this thread sleeps.
-      ++state.poll_waiters;
+      // From here on, setting any event or changing the pending receives writes to this
+      // thread's descriptor, so nothing is missed while it sleeps.
+      state.waiter_fds.push_back(waiter.fd);
     }
 
     int ready = poll(list.fds.data(), list.fds.size(), wait_ms);
     int poll_error = errno;
     polled = true;
     std::lock_guard<std::mutex> guard(state.lock);
-    --state.poll_waiters;
+    state.waiter_fds.erase(std::find(state.waiter_fds.begin(), state.waiter_fds.end(), waiter.fd));
     if (ready < 0) {
       if (poll_error == EINTR) continue;
       SetErrorFromErrno(poll_error);
       return WSA_WAIT_FAILED;
     }
     for (size_t j = 0; j < list.sockets.size(); ++j) {
-      if (list.fds[count + 1 + j].revents == 0) continue;
+      if (list.fds[1 + j].revents == 0) continue;
       // Only operations still pending on the same socket are taken up: the socket may
       // have been closed, or its operations completed, since the list was taken.
       auto found = state.sockets.find(list.sockets[j].first);
@@ -183,6 +195,6 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_al
       if (found->second->receive_pending) TryCompleteLocked(state, *found->second);
       if (!found->second->sends.empty()) ContinueSendsLocked(state, *found->second);
     }
-    if (list.fds[count].revents & POLLIN) Drain(state.wake_fd);
+    if (list.fds[0].revents & POLLIN) Drain(waiter.fd);
   }
 }

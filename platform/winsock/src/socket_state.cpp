@@ -56,11 +56,7 @@ SocketObject::~SocketObject() { close(fd); }
 
 State& GetState() {
   // Never destroyed: threads may still leave the layer while the process exits.
-  static State* state = [] {
-    auto* created = new State;
-    created->wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    return created;
-  }();
+  static State* state = new State;
   return *state;
 }
 
@@ -95,13 +91,8 @@ int EventDescriptorLocked(const State& state, WSAEVENT event) {
 void SignalLocked(State& state, HANDLE event) {
   int fd = EventDescriptorLocked(state, event);
   if (fd < 0) return;
-  EventSlot& slot = state.events[static_cast<size_t>(fd)];
-  slot.signaled = true;
-  if (state.poll_waiters == 0 || slot.armed) return;
-  uint64_t one = 1;
-  while (write(fd, &one, sizeof(one)) < 0 && errno == EINTR) {
-  }
-  slot.armed = true;
+  state.events[static_cast<size_t>(fd)].signaled = true;
+  WakeWaitersLocked(state);
 }
 
 void CompleteLocked(State& state, LPWSAOVERLAPPED overlapped, ULONG_PTR status, ULONG_PTR bytes) {
@@ -147,9 +138,10 @@ void AbortSendsLocked(State& state, SocketObject& socket, ULONG_PTR status) {
 }
 
 void WakeWaitersLocked(const State& state) {
-  if (state.poll_waiters == 0) return;
   uint64_t one = 1;
-  while (write(state.wake_fd, &one, sizeof(one)) < 0 && errno == EINTR) {
+  for (int fd : state.waiter_fds) {
+    while (write(fd, &one, sizeof(one)) < 0 && errno == EINTR) {
+    }
   }
 }
 

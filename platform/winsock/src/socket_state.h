@@ -5,11 +5,18 @@
 // One lock guards everything here, including every write into an OVERLAPPED record,
 // so a completion and the program reading its result never race.
 //
-// An event's state is kept here; its eventfd only wakes threads asleep in poll. The
-// eventfd carries a count (`armed`) only when the event was set while some thread was
-// in poll, so setting, testing and resetting events costs no system call while nobody
-// sleeps, which is the case while a stream of receives keeps completing at once.
+// An event's state is kept here; its eventfd only makes its handle unique. Setting an
+// event writes the wake-up descriptor of each thread asleep in poll, so setting, testing
+// and resetting events costs no system call while nobody sleeps (the case while a stream
+// of receives keeps completing at once), and a sleeping wait watches one descriptor of
+// its own rather than all of its events.
 #pragma once
+
+// The system's socket declarations come before <winsock2.h>, which then uses them.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <deque>
@@ -60,7 +67,6 @@ using SocketRef = std::shared_ptr<SocketObject>;
 struct EventSlot {
   bool live = false;
   bool signaled = false;
-  bool armed = false;
 };
 
 struct State {
@@ -69,8 +75,10 @@ struct State {
   SOCKET next_handle = 0x100;
   std::unordered_map<SOCKET, SocketRef> sockets;
   std::vector<EventSlot> events;  // by eventfd descriptor
-  int poll_waiters = 0;           // threads in (or about to enter) poll
-  int wake_fd = -1;               // written when the pending receives change
+  // The wake-up descriptors of the threads in (or about to enter) poll: written when an
+  // event is set or the pending operations change, so a wait watches one descriptor of
+  // its own instead of one per event.
+  std::vector<int> waiter_fds;
 };
 
 State& GetState();

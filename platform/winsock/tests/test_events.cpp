@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <thread>
@@ -19,7 +23,7 @@ bool WaitForEventWaiter() {
     {
       bxsock::State& state = bxsock::GetState();
       std::lock_guard<std::mutex> guard(state.lock);
-      if (state.poll_waiters > 0) return true;
+      if (!state.waiter_fds.empty()) return true;
     }
     if (Clock::now() > give_up) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,7 +35,7 @@ bool WaitForEventWaiters(int count) {
     {
       bxsock::State& state = bxsock::GetState();
       std::lock_guard<std::mutex> guard(state.lock);
-      if (state.poll_waiters >= count) return true;
+      if (state.waiter_fds.size() >= static_cast<size_t>(count)) return true;
     }
     if (Clock::now() > give_up) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -292,8 +296,9 @@ TEST_F(Sockets, OverlappedSendsNeverWaitAndGoOutInOrderWhileAThreadWaits) {
   int peer;
   ConnectPair(listener, &socket, &peer);
 
-  // Nobody reads yet: far more than the kernel holds stays pending, at once.
-  std::vector<char> data(4 << 20);
+  // Nobody reads yet: far more than the kernel's send and receive buffers can grow to
+  // stays pending, at once.
+  std::vector<char> data(64 << 20);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
   WSABUF first{static_cast<ULONG>(data.size() - 3), data.data()};
   WSABUF second{3, data.data() + data.size() - 3};
@@ -410,7 +415,7 @@ TEST_F(Sockets, ClosingAbortsPendingSends) {
   SOCKET socket;
   int peer;
   ConnectPair(listener, &socket, &peer);
-  std::vector<char> data(4 << 20);
+  std::vector<char> data(64 << 20);
   WSABUF slice{static_cast<ULONG>(data.size()), data.data()};
   WSAOVERLAPPED overlapped{};
   overlapped.hEvent = event_;

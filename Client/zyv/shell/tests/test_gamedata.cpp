@@ -1,10 +1,10 @@
 // The data kit's output, as the game reads it from its folder (the tests' working
 // folder): every sound id loads and plays, every text section loads.
+#include <dsoundtest.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
-
-#include <dsoundtest.h>
 
 #include "shell/optionsrecord.h"
 #include "shell/soundmanager.h"
@@ -13,6 +13,7 @@
 namespace {
 
 TEST(GameData, EverySoundIdLoadsAndPlays) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   BxDirectSoundTestSetManualMix(true);
   SoundManager sound;
   sound.Init();
@@ -28,8 +29,8 @@ TEST(GameData, EverySoundIdLoadsAndPlays) {
 }
 
 TEST(GameData, EveryTextSectionLoads) {
-  const char* sections[] = {"Commons", "ToolTip", "AvatarSelect", "Lobby",     "Room",
-                            "Messenger", "itemname", "Shop",       "Inventory", "Factory", "Result"};
+  const char* sections[] = {"Commons",  "ToolTip", "AvatarSelect", "Lobby",   "Room",  "Messenger",
+                            "itemname", "Shop",    "Inventory",    "Factory", "Result"};
   TextTable table;
   for (const char* section : sections) {
     EXPECT_EQ(table.LoadSection(section), 1) << section;

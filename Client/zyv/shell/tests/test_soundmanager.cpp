@@ -1,11 +1,11 @@
+#include <dsoundtest.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <dsoundtest.h>
 
 #include "oggwriter.h"
 #include "scratch_folder.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-const int kMusic = 28;    // ".\Musics\Introbgm.vmu"
-const int kClick = 45;    // ".\Sounds\click.vsn"
-const int kPickup = 46;   // ".\Sounds\pickup.vsn"
+const int kMusic = 28;   // ".\Musics\Introbgm.vmu"
+const int kClick = 45;   // ".\Sounds\click.vsn"
+const int kPickup = 46;  // ".\Sounds\pickup.vsn"
 
 // A short mono tone at the output rate, so the mixer passes samples through unchanged.
 std::string Tone(double frequency, double seconds) {
@@ -28,6 +28,7 @@ class SoundManagerTest : public ::testing::Test {
   void SetUp() override {
     *g_pOptions = OptionsRecord();
     SystemParametersInfoW(SPI_SETBEEP, TRUE, nullptr, 0);  // as the machine starts
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     BxDirectSoundTestSetManualMix(true);
     folder_.Write("Musics/Introbgm.vmu", Tone(220, 0.25));
     folder_.Write("Sounds/click.vsn", Tone(880, 0.1));
@@ -36,6 +37,11 @@ class SoundManagerTest : public ::testing::Test {
   void TearDown() override {
     BxDirectSoundTestSetManualMix(false);
     *g_pOptions = OptionsRecord();
+  }
+
+  void Init() {
+    sound_.Init();
+    ASSERT_TRUE(sound_.m_bInitialized);
   }
 
   void Play(int id, int music = 0) { sound_.Play(id, nullptr, nullptr, music); }
@@ -76,9 +82,8 @@ TEST(SoundManagerAttenuation, FromVolumeAndMute) {
     LONG expected;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Case cases[] = {{1.0f, 0, 0},       {0.8f, 0, -399},  {0.5f, 0, -2500},   {0.0f, 0, -10000},
-                        {1.0f, 1, -10000},  {1.7f, 0, 0},     {-0.5f, 0, -10000}, {nan, 0, -399},
-                        {0.9f, 0, -100},     {0.1f, 0, -8100}};
+  const Case cases[] = {{1.0f, 0, 0}, {0.8f, 0, -399},    {0.5f, 0, -2500}, {0.0f, 0, -10000}, {1.0f, 1, -10000},
+                        {1.7f, 0, 0}, {-0.5f, 0, -10000}, {nan, 0, -399},   {0.9f, 0, -100},   {0.1f, 0, -8100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
     EXPECT_EQ(SoundManager::Attenuation(c.volume, 0.8f, c.mute), c.expected);
@@ -86,8 +91,7 @@ TEST(SoundManagerAttenuation, FromVolumeAndMute) {
 }
 
 TEST_F(SoundManagerTest, InitFromDefaultOptions) {
-  sound_.Init();
-  ASSERT_TRUE(sound_.m_bInitialized);
+  ASSERT_NO_FATAL_FAILURE(Init());
   EXPECT_EQ(sound_.m_nMusicAttenuation, -399);
   EXPECT_EQ(sound_.m_nEffectAttenuation, 0);
   EXPECT_EQ(sound_.m_nLastUsed, -1);
@@ -96,7 +100,7 @@ TEST_F(SoundManagerTest, InitFromDefaultOptions) {
 
 TEST_F(SoundManagerTest, SharedFilesGetASlotPerId) {
   folder_.Write("Musics/zyvbgm02.vmu", Tone(330, 0.1));
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(1, 0, 0, 1);
   sound_.Load(2, 0, 0, 0);
   sound_.Load(1, 0, 0, 0);  // loaded already: keeps its loop flag
@@ -111,7 +115,7 @@ TEST_F(SoundManagerTest, SharedFilesGetASlotPerId) {
 TEST_F(SoundManagerTest, BadFilesTakeNoSlot) {
   folder_.Write("Sounds/welcome.vsn", "RIFF....WAVEfmt not an Ogg stream");
   folder_.Write("Sounds/Alarm.vsn", Tone(440, 0.1).substr(0, 60));  // cut inside the headers
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(47, 0, 0, 0);  // welcome: not Ogg Vorbis
   sound_.Load(51, 0, 0, 0);  // Alarm: broken
   sound_.Load(53, 0, 0, 0);  // shield: no file
@@ -128,7 +132,7 @@ TEST_F(SoundManagerTest, BadFilesTakeNoSlot) {
 TEST_F(SoundManagerTest, WholeStreamIsDecodedWhateverItsFormat) {
   // Stereo at 22050 Hz: every frame of the file plays, resampled to two output frames.
   folder_.Write("Sounds/pickup.vsn", OggEncode(ToneSamples(500, 0.5, 2, 22050, 0.5), 2, 22050));
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(kPickup, 0, 0, 0);
   Play(kPickup);
   std::vector<int> mixed = MixToEnd(kPickup);
@@ -138,7 +142,7 @@ TEST_F(SoundManagerTest, WholeStreamIsDecodedWhateverItsFormat) {
 }
 
 TEST_F(SoundManagerTest, LoopingMusicPlaysOnceAsOneInstance) {
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   g_pOptions->m_fMusicVolume = 1.0f;
   sound_.ApplyVolumes();
   sound_.Load(kMusic, 0, 0, 1);
@@ -162,7 +166,7 @@ TEST_F(SoundManagerTest, LoopingMusicPlaysOnceAsOneInstance) {
 }
 
 TEST_F(SoundManagerTest, MixedLevelsFollowTheVolumes) {
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(kClick, 0, 0, 0);
   Play(kClick);
   std::vector<int> full = MixToEnd(kClick);
@@ -178,7 +182,7 @@ TEST_F(SoundManagerTest, MixedLevelsFollowTheVolumes) {
 }
 
 TEST_F(SoundManagerTest, VolumeChangesReachPlayingSounds) {
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(kMusic, 0, 0, 1);
   Play(kMusic, 1);
   EXPECT_NEAR(Peak(Mix(4096)), 16384 * 0.6317, 600);  // -399
@@ -189,7 +193,7 @@ TEST_F(SoundManagerTest, VolumeChangesReachPlayingSounds) {
 }
 
 TEST_F(SoundManagerTest, MuteRules) {
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(kMusic, 0, 0, 1);
   sound_.Load(kClick, 0, 0, 0);
   sound_.Load(kPickup, 0, 0, 0);
@@ -213,7 +217,7 @@ TEST_F(SoundManagerTest, MuteRules) {
 }
 
 TEST_F(SoundManagerTest, StoppingOneIdLeavesTheOthers) {
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(kClick, 0, 0, 1);
   sound_.Load(kPickup, 0, 0, 1);
   Play(kClick);
@@ -244,7 +248,7 @@ TEST_F(SoundManagerTest, NoDeviceMeansSilence) {
 }
 
 TEST_F(SoundManagerTest, BeepIsOffWhileTheManagerRuns) {
-  sound_.Init();
+  ASSERT_NO_FATAL_FAILURE(Init());
   BOOL beep = TRUE;
   SystemParametersInfoW(SPI_GETBEEP, 0, &beep, 0);
   EXPECT_FALSE(beep);

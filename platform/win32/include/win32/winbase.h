@@ -2,8 +2,6 @@
 // processes and modules, files used by the crash dump, exception filters.
 #pragma once
 
-#include <pthread.h>
-
 #include "win32/wintypes.h"
 
 #define WINAPI
@@ -23,8 +21,10 @@ void Sleep(DWORD milliseconds);
 BOOL SwitchToThread();
 
 // ---- critical sections (re-entrant for the owning thread) ----
+// Opaque storage for the system's lock object (as the real record is opaque to its
+// users); the source checks that the lock fits.
 struct CRITICAL_SECTION {
-  pthread_mutex_t mutex;
+  alignas(8) unsigned char storage[40];
 };
 typedef CRITICAL_SECTION* LPCRITICAL_SECTION;
 

@@ -1,4 +1,5 @@
 // Threads and events as waitable kernel objects.
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>

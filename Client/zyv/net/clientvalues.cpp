@@ -1,0 +1,84 @@
+#include "net/clientvalues.h"
+
+#include <cstring>
+
+namespace {
+template <typename T, size_t N>
+void Zero(T (&array)[N]) {
+  memset(array, 0, sizeof(array));
+}
+}  // namespace
+
+ClientValues::ClientValues()
+    : observer(0),
+      roomCount(0),
+      roomListPage(0),
+      roomListOption(0),
+      roomListEmptied(0),
+      roomKind(1),
+      roomModeCopy(0),
+      inRoom(0),
+      matchStartReceived(0),
+      matchRunning(0),
+      matchTime(0),
+      clientLocation(0),
+      location1Seen(0),
+      gameLoginAccepted(0),
+      roomCreatePending(0),
+      pendingJoin(0),
+      pendingJoinRoom(-1),
+      returnedToLobby(0),
+      resultCode(0),
+      resultFlag(0),
+      chatKind(0),
+      chatByte(0),
+      chatValue(0),
+      chatTag(0),
+      whisperValue(0),
+      notePending(0),
+      messengerLoggedIn(0),
+      friendCount(0),
+      friendRequestPending(0),
+      friendRequestValueA(0),
+      friendRequestValueB(0),
+      invitationPending(0),
+      inviteRoomNumber(0),
+      inviteServerPort(0),
+      inviteGameKind(0),
+      userInfo(),
+      userCount(0),
+      userListValue(0),
+      shopPage(0),
+      shopCount(0),
+      itemCount(0),
+      presentKindFlag(0),
+      itemListFlag(0),
+      equipmentChanged(0),
+      lastEquipmentUser(0),
+      ownStatusSeen(0),
+      recordByte79(0),
+      lastLeftUser(0),
+      lastTeamUser(0),
+      upgradeCountKind(0),
+      teamResultSide(0),
+      tutorialStarted(0),
+      tutorialFlag5(0),
+      tutorialResultSeen(0),
+      loginValue1(0),
+      loginValue2(0),
+      loginValue3(1),
+      serverValue(0) {
+  Zero(whisperName);
+  Zero(whisperText);
+  Zero(friendRequestName);
+  Zero(inviterName);
+  Zero(inviteServerAddress);
+  Zero(userListText);
+  Zero(memberStatusTimer);
+  Zero(screenFlags);
+  Zero(upgradeResult);
+  Zero(factoryValues);
+  Zero(eventValues);
+  Zero(matchValues);
+  Zero(memberLoading);
+}

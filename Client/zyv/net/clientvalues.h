@@ -1,0 +1,97 @@
+// The values the protocol client keeps for the screens and the match besides the player
+// records: one instance each, all 0 at construction unless said. Message handlers write
+// them; the screens read and clear them directly every frame.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "net/playerrecords.h"
+#include "net/shoprecords.h"
+#include "shell/widestring.h"
+
+// The shop, inventory and factory stores are part of them.
+struct ClientValues : ShopStores {
+  ClientValues();
+
+  // The player's own record: the current room, the own state and profile.
+  MemberRecord ownRecord;
+  INT observer;  // the match runs the player as an observer
+  MemberList members;
+
+  std::vector<RoomRecord> roomList;
+  INT roomCount;  // at most 8
+  INT roomListPage;
+  INT roomListOption;
+  INT roomListEmptied;
+  INT roomKind;  // starts at 1
+  INT roomModeCopy;
+  INT inRoom;
+  INT matchStartReceived;
+  INT matchRunning;
+  INT matchTime;
+  INT clientLocation;
+  INT location1Seen;
+  INT gameLoginAccepted;
+  INT roomCreatePending;
+  INT pendingJoin;      // also the server-change flag of the game login
+  INT pendingJoinRoom;  // starts at -1
+  INT returnedToLobby;
+  INT resultCode;  // 30 from any source is the double login
+  INT resultFlag;
+  INT chatKind;
+  WideString chatText;
+  INT chatByte;
+  INT chatValue;
+  INT chatTag;
+  char whisperName[21];
+  char whisperText[129];
+  INT whisperValue;
+  std::vector<NoteRecord> notes;
+  INT notePending;
+  INT messengerLoggedIn;
+  std::vector<FriendRecord> friends;
+  INT friendCount;
+  INT friendRequestPending;
+  char friendRequestName[21];  // the pending request, as the pop-up shows it
+  INT friendRequestValueA;     // sent back in the answer
+  INT friendRequestValueB;
+  INT invitationPending;
+  char inviterName[21];  // the pending invitation
+  INT inviteRoomNumber;
+  char inviteServerAddress[21];
+  INT inviteServerPort;
+  INT inviteGameKind;
+  UserInfo userInfo;  // the last user-information answer
+  INT userCount;
+  char userListText[1024];
+  INT userListValue;
+  INT shopPage;
+  INT shopCount;
+  INT itemCount;
+  INT presentKindFlag;
+  INT itemListFlag;
+  INT equipmentChanged;
+  INT lastEquipmentUser;
+  INT ownStatusSeen;
+  INT memberStatusTimer[7];
+  INT recordByte79;
+  INT lastLeftUser;
+  INT lastTeamUser;
+  INT screenFlags[2];
+  INT upgradeCountKind;
+  INT upgradeResult[3];
+  INT factoryValues[2];
+  INT eventValues[14];
+  INT matchValues[4];
+  INT memberLoading[8];
+  INT teamResultSide;
+  INT tutorialStarted;
+  INT tutorialFlag5;
+  INT tutorialResultSeen;
+  INT loginValue1;
+  INT loginValue2;
+  INT loginValue3;  // starts at 1
+  INT serverValue;  // kept from the game server's value message; nothing reads it
+};

@@ -1,0 +1,315 @@
+#include "net/gameclient.h"
+
+#include "net/messages.h"
+#include "net/netframework.h"
+#include "net/wirereader.h"
+
+GameClient* g_pGameClient = nullptr;
+
+namespace {
+
+const WCHAR kRelayRefused[] = u"Connection error : Brallox Server 2";
+const WCHAR kRelayNeverUp[] = u"Connection Failure (Relay server, 0xE1)";
+const WCHAR kRelayLost[] = u"Connection Failure (Relay server, 0xE2)";
+const WCHAR kLoginNeverUp[] = u"Connection Failure (Login server, 0xE0), Please try again later.";
+const WCHAR kVersionRefused[] = u"Incorrect Version. Please update";
+const WCHAR kMessengerRetry[] = u"메신저 서버 접속 실패! \n \n다시 시도 합니다.";
+const WCHAR kMessengerGone[] = u"메신져 서버에 접속 할 수 없어 종료합니다.\n \n잠시 후 다시 접속 해 주십시오";
+const WCHAR kDoubleLogin[] = u"Double character login.\nYour connection to the server\nhas been lost.";
+const WCHAR kGameNeverUp[] = u"Connection Failure (Game server, 0xE2)";
+const WCHAR kGameLost[] = u"Connection Failure (Game server, 0xE3)";
+
+constexpr INT kDoubleLoginCode = 30;
+constexpr INT kNoticeCode = 4;
+
+}  // namespace
+
+GameClient::GameClient(NetFramework* framework)
+    : showFailure(0),
+      quitCountdown(kNoQuit),
+      loginWatchdog(0),
+      gameWatchdog(kIdle),
+      relayWatchdog(kIdle),
+      messengerWatchdog(kIdle),
+      gameTimer(0),
+      relayTimer(0),
+      messengerTimer(0),
+      loginTimer(0),
+      peerPingTimer(0),
+      relayAccepted(0),
+      m_pFramework(framework),
+      m_pHandlers(&Handlers()) {}
+
+GameClient::~GameClient() = default;
+
+void GameClient::SetProgramArguments(const WideString& characterName, const WideString& loginKey) {
+  m_CharacterName = characterName;
+  m_LoginKey = loginKey;
+}
+
+const MessageDispatch<GameClient>& GameClient::Handlers() {
+  static const MessageDispatch<GameClient> handlers = [] {
+    MessageDispatch<GameClient> table;
+    RegisterPumpHandlers(table);
+    RegisterLoginHandlers(table);
+    RegisterRelayHandlers(table);
+    RegisterMessengerHandlers(table);
+    RegisterLobbyHandlers(table);
+    RegisterRoomHandlers(table);
+    RegisterInventoryHandlers(table);
+    RegisterShopHandlers(table);
+    RegisterFactoryHandlers(table);
+    return table;
+  }();
+  return handlers;
+}
+
+void GameClient::RegisterPumpHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_ROOM_MODE, &GameClient::OnRoomMode);
+  handlers.Register(MSG_SERVER_VALUE, &GameClient::OnServerValue);
+  handlers.Register(MSG_STAGE_CHANGED, &GameClient::OnStageChanged);
+  handlers.Register(MSG_UPGRADE_COUNTS, &GameClient::OnUpgradeCounts);
+}
+
+NetConnection* GameClient::Connection(int index) const { return m_pFramework->GetConnection(index); }
+
+void GameClient::ReportFailure(const WCHAR* text, float quitAfter) {
+  failureText.Assign(text);
+  showFailure = 1;
+  if (quitAfter != kNoQuit) quitCountdown = quitAfter;
+}
+
+bool GameClient::Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length) {
+  const message::Info* info = message::Find(id);
+  if (info == nullptr || info->direction == message::ToServer || (info->connections & connection) == 0) return false;
+  m_pHandlers->Dispatch(this, id, packet, length);
+  return info->drain == message::Ends;
+}
+
+int GameClient::ProcessMessages() {
+  // One buffer for every pop of the frame.
+  BYTE packet[kNetPacketSize];
+  int lastId = -1;
+  int code = 0;
+  DrainPeer(packet, &lastId);
+  if (DrainRelay(packet, &lastId, &code)) return code;
+  DrainLogin(packet, &lastId);
+  if (DrainMessenger(packet, &lastId, &code)) return code;
+  CheckDoubleLogin();
+  return DrainGame(packet, lastId);
+}
+
+void GameClient::DrainPeer(BYTE* packet, int* lastId) {
+  int id = 0;
+  int length = 0;
+  while (m_pFramework->GetPeer()->PopPacket(&id, packet, &length)) {
+    *lastId = id;
+    HandlePeerMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
+  }
+}
+
+void GameClient::HandlePeerMessage(WORD id, const BYTE* packet, UINT length) {
+  if (id == MSG_UNNAMED_8072) {
+    m_pFramework->GetPeer()->PingHello(ownRecord.user.playerId);
+  } else if (id == MSG_PEER_STATE || id == MSG_PEER_POSITION) {
+    Dispatch(message::Peer, id, packet, length);
+  }
+  // Peer pings and pongs name no sender address on this transport: they are dropped.
+}
+
+bool GameClient::DrainRelay(BYTE* packet, int* lastId, int* code) {
+  NetConnection* relay = Connection(NET_RELAY);
+  if (relay->m_nConnected == 1) {
+    if (relayWatchdog == kWaiting) {
+      relayWatchdog = kUp;
+      SendRelayLogin();
+      relayTimer = 0;
+    }
+    int id = 0;
+    int length = 0;
+    while (relay->PopPacket(&id, packet, &length)) {
+      *lastId = id;
+      HandleRelayMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
+    }
+    return false;
+  }
+  if (relayWatchdog == kWaiting && relayTimer <= 0) {
+    ReportFailure(kRelayNeverUp, 5);
+  } else if (relayWatchdog == kUp) {
+    ReportFailure(kRelayLost, 10);
+  } else {
+    return false;
+  }
+  relayWatchdog = kIdle;
+  *code = 0;
+  return true;
+}
+
+void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
+  if (id != MSG_RELAY_LOGIN_RESULT) {
+    Dispatch(message::Relay, id, packet, length);
+    return;
+  }
+  if (WireReader(packet, length).Byte(0) != 0) {
+    relayAccepted = 1;
+  } else {
+    ReportFailure(kRelayRefused, 5);
+  }
+}
+
+void GameClient::DrainLogin(BYTE* packet, int* lastId) {
+  NetConnection* login = Connection(NET_LOGIN);
+  if (login->m_nConnected != 0 && loginWatchdog > 0) {
+    loginTimer = 0;
+    loginWatchdog = 0;
+    SendVersionCheck();
+  }
+  if (login->m_nConnected == 0 && loginWatchdog > 0 && loginTimer <= 0) {
+    ReportFailure(kLoginNeverUp, 5);
+    loginWatchdog = 0;
+  }
+  if (login->m_nConnected != 1) return;
+  int id = 0;
+  int length = 0;
+  while (login->PopPacket(&id, packet, &length)) {
+    *lastId = id;
+    HandleLoginMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
+  }
+}
+
+void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
+  if (id != MSG_VERSION_RESULT) {
+    Dispatch(message::Login, id, packet, length);
+    return;
+  }
+  if (WireReader(packet, length).Byte(0) == 1) {
+    SendLogin();
+  } else {
+    ReportFailure(kVersionRefused, 5);
+  }
+}
+
+bool GameClient::DrainMessenger(BYTE* packet, int* lastId, int* code) {
+  NetConnection* messenger = Connection(NET_MESSENGER);
+  if (messenger->m_nConnected == 1) {
+    if (messengerWatchdog == kWaiting) {
+      messengerWatchdog = kUp;
+      messengerTimer = 0;
+    }
+    int id = 0;
+    int length = 0;
+    while (messenger->PopPacket(&id, packet, &length)) {
+      *lastId = id;
+      if (HandleMessengerMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length))) {
+        *code = id;
+        return true;
+      }
+    }
+    return false;
+  }
+  // A messenger that was up and went down is retried like one that never came up.
+  bool due = (messengerWatchdog == kWaiting && messengerTimer <= 0) || messengerWatchdog == kUp;
+  if (!due) return false;
+  if (ReconnectMessenger()) return false;
+  *code = 0;
+  return true;
+}
+
+bool GameClient::ReconnectMessenger() {
+  ReportFailure(kMessengerRetry, kNoQuit);
+  NetConnection* messenger = Connection(NET_MESSENGER);
+  m_pFramework->DisconnectServer(messenger);
+  ServerEndpoint* address = m_pFramework->GetEndpoint(NET_MESSENGER);
+  if (m_pFramework->ConnectServer(messenger, address->ip, &address->port) == 0) {
+    failureText.Assign(kMessengerGone);
+    messengerTimer = kConnectWait;
+    messengerWatchdog = kWaiting;
+    return false;
+  }
+  if (messenger->m_nConnected == 0) {
+    messengerWatchdog = kWaiting;
+    messengerTimer = kConnectWait;
+  }
+  return true;
+}
+
+bool GameClient::HandleMessengerMessage(WORD id, const BYTE* packet, UINT length) {
+  if (id != MSG_MSGR_SESSION) return Dispatch(message::Messenger, id, packet, length);
+  resultCode = WireReader(packet, length).Word(0);
+  if (resultCode == kNoticeCode) resultFlag = 1;
+  return true;
+}
+
+void GameClient::CheckDoubleLogin() {
+  if (resultCode != kDoubleLoginCode) return;
+  ReportFailure(kDoubleLogin, 12);
+  gameWatchdog = kIdle;
+  resultCode = 0;
+}
+
+int GameClient::DrainGame(BYTE* packet, int lastId) {
+  NetConnection* game = Connection(NET_GAME);
+  if (game->m_nConnected == 0) {
+    if (gameWatchdog == kWaiting && gameTimer <= 0) {
+      ReportFailure(kGameNeverUp, 5);
+      gameWatchdog = kIdle;
+    } else if (gameWatchdog == kUp) {
+      ReportFailure(kGameLost, 10);
+      gameWatchdog = kIdle;
+    }
+    return 0;
+  }
+  if (gameWatchdog == kWaiting) {
+    gameTimer = 0;
+    gameWatchdog = kUp;
+    SendGameLogin(pendingJoin != 0 ? 1 : 0);
+  }
+  if (game->m_nConnected != 1) return lastId;
+  int id = 0;
+  int length = 0;
+  while (game->PopPacket(&id, packet, &length)) {
+    lastId = id;
+    if (HandleGameMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length))) return id;
+  }
+  return lastId;
+}
+
+bool GameClient::HandleGameMessage(WORD id, const BYTE* packet, UINT length) {
+  return Dispatch(message::Game, id, packet, length);
+}
+
+void GameClient::UpdateTimers(float seconds) {
+  if (quitCountdown > 0) {
+    quitCountdown -= seconds;
+    if (quitCountdown <= 0) quitCountdown = 0;
+  }
+  for (float* timer : {&gameTimer, &relayTimer, &messengerTimer, &loginTimer}) {
+    if (*timer > 0) *timer -= seconds;
+  }
+  if (peerPingTimer > 0) {
+    peerPingTimer -= seconds;
+    if (peerPingTimer <= 0 && matchStartReceived != 0 && matchRunning == 0) {
+      m_pFramework->GetPeer()->PingPeers(ownRecord.user.playerId);
+      peerPingTimer = kPeerPingInterval;
+    }
+  }
+}
+
+void GameClient::OnRoomMode(const BYTE* packet, UINT length) {
+  BYTE mode = WireReader(packet, length).Byte(0);
+  ownRecord.room.roomMode = mode;
+  roomModeCopy = mode;
+}
+
+void GameClient::OnServerValue(const BYTE* packet, UINT length) { serverValue = WireReader(packet, length).Byte(0); }
+
+void GameClient::OnStageChanged(const BYTE* packet, UINT length) {
+  ownRecord.room.mapIndex = WireReader(packet, length).Byte(0);
+}
+
+void GameClient::OnUpgradeCounts(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  upgradeCountKind = reader.Byte(0);
+  if (upgradeCountKind == 1) ownRecord.user.upgradesPerMechro = reader.Int(1);
+  if (upgradeCountKind == 2) ownRecord.user.upgradeRemovals = reader.Int(1);
+}

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "client_test_support.h"
+#include "net/messages.h"
+
+namespace {
+
+// A packet whose header declares `declared` payload bytes while the buffer behind it
+// holds `full` (the server's whole message) and stale 0xEE bytes after that.
+struct Cut {
+  Cut(int id, const Bytes& full, int declared) {
+    memset(bytes, 0xEE, sizeof(bytes));
+    memcpy(bytes + kNetHeaderSize, full.data(), full.size());
+    ShortHeader::Build(bytes, id, declared);
+  }
+  BYTE bytes[kNetPacketSize];
+};
+
+class Handlers : public ClientBench {
+ protected:
+  void SetUp() override {
+    ClientBench::SetUp();
+    ConnectAll();
+  }
+  // Hands a packet to the pump's route for its connection.
+  void Handle(int connection, const BYTE* packet, UINT length = kNetPacketSize) {
+    WORD id = static_cast<WORD>(ShortHeader::Read(packet).Id());
+    switch (connection) {
+      case NET_LOGIN: client_->HandleLoginMessage(id, packet, length); break;
+      case NET_RELAY: client_->HandleRelayMessage(id, packet, length); break;
+      case NET_MESSENGER: client_->HandleMessengerMessage(id, packet, length); break;
+      default: client_->HandleGameMessage(id, packet, length); break;
+    }
+  }
+  void Handle(int connection, int id, const Bytes& payload) {
+    BuiltPacket packet(id, payload);
+    Handle(connection, packet.bytes, static_cast<UINT>(kNetHeaderSize + payload.size()));
+  }
+};
+
+TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
+  GameClient& c = *client_;
+  struct Row {
+    const char* what;
+    int connection;
+    int id;
+    int declared;
+    std::function<long long()> field;
+    long long expected;
+  };
+  const Bytes ones(1032, 0x11);
+  const Row rows[] = {
+      {"player id", NET_GAME, MSG_PLAYER_INFO, 8, [&] { return c.ownRecord.user.playerId; }, 0},
+      {"status, half sent", NET_GAME, MSG_PLAYER_INFO, 55, [&] { return c.ownRecord.user.status; }, 0x11},
+      {"money3 high word", NET_GAME, MSG_PLAYER_INFO, 60, [&] { return c.ownRecord.user.money3; }, 0x11111111},
+      {"profile value", NET_GAME, MSG_PLAYER_INFO, 84, [&] { return c.ownRecord.user.profileValue; }, 0x1111},
+      {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.resultCode; }, 0x11},
+      {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3, [&] { return (long long)strlen(c.ownRecord.user.accountName); }, 2},
+      {"invited room", NET_MESSENGER, MSG_ROOM_INVITE, 23, [&] { return c.inviteRoomNumber; }, 0x1111},
+      {"request value A", NET_MESSENGER, MSG_FRIEND_REQUEST, 52, [&] { return c.friendRequestValueA; }, 0},
+      {"user info value", NET_MESSENGER, MSG_USER_INFO, 108, [&] { return c.ownRecord.user.userInfoValue; }, 0},
+      {"user info text", NET_MESSENGER, MSG_USER_INFO, 90, [&] { return (long long)strlen(c.userInfo.text); }, 5},
+      {"user list text", NET_MESSENGER, MSG_USER_LIST, 4, [&] { return (long long)strlen(c.userListText); }, 0},
+      {"user list value", NET_MESSENGER, MSG_USER_LIST, 1030, [&] { return c.userListValue; }, 0x1111},
+      {"upgrade count", NET_GAME, MSG_UPGRADE_COUNTS, 3, [&] { return c.ownRecord.user.upgradesPerMechro; }, 0x1111},
+      {"stage", NET_GAME, MSG_STAGE_CHANGED, 0, [&] { return c.ownRecord.room.mapIndex; }, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bytes full = ones;
+    if (row.id == MSG_UPGRADE_COUNTS) full[0] = 1;  // the kind that sets the upgrades
+    c.invitationPending = 0;
+    c.friendRequestPending = 0;
+    Cut packet(row.id, full, row.declared);
+    Handle(row.connection, packet.bytes);
+    EXPECT_EQ(row.field(), row.expected);
+  }
+}
+
+TEST_F(Handlers, EveryHandlerStaysInsideAnyShortOrStalePayload) {
+  // Each received message of these families, at every length up to past its layout.
+  const int ids[] = {MSG_VERSION_RESULT, MSG_LOGIN_RESULT, MSG_SERVER_ADDRESSES, MSG_RELAY_LOGIN_RESULT,
+                     MSG_RELAY_PING, MSG_GAME_LOGIN_RESULT, MSG_PLAYER_INFO, MSG_HEARTBEAT, MSG_RELAY_ADDRESS,
+                     MSG_RESULT, MSG_SERVER_VALUE, MSG_ROOM_MODE, MSG_STAGE_CHANGED, MSG_UPGRADE_COUNTS,
+                     MSG_PEER_LIST, MSG_MSGR_LOGIN_RESULT, MSG_FRIEND_LIST, MSG_FRIEND_REQUEST, MSG_ROOM_INVITE,
+                     MSG_MSGR_MESSAGE, MSG_MSGR_SESSION, MSG_USER_INFO, MSG_USER_LIST};
+  Bytes full(1100, 0xC3);
+  full[0] = 4;  // a note, a notice-sized count
+  for (int id : ids) {
+    const message::Info* info = message::Find(static_cast<WORD>(id));
+    ASSERT_NE(info, nullptr);
+    int connection = (info->connections & message::Login)       ? NET_LOGIN
+                     : (info->connections & message::Relay)     ? NET_RELAY
+                     : (info->connections & message::Messenger) ? NET_MESSENGER
+                                                                : NET_GAME;
+    for (int declared = 0; declared <= 1040; declared += (declared < 200 ? 1 : 37)) {
+      Cut packet(id, full, declared);
+      Handle(connection, packet.bytes, static_cast<UINT>(kNetHeaderSize + declared));
+    }
+  }
+  EXPECT_LE(client_->notes.size(), 1100u);
+  EXPECT_EQ(client_->whisperText[128], 0);
+  EXPECT_EQ(client_->userListText[1023], 0);
+}
+
+TEST_F(Handlers, CountsBeyondTheEntriesSentStopAtTheLastWholeOne) {
+  Bytes entry = At(51, {{0, Field("A", 21)}});
+  Bytes second = At(51, {{0, Field("B", 21)}});
+  Bytes list = Cat({{255}, entry, second, Bytes(20, 0x41)});
+  Handle(NET_MESSENGER, MSG_FRIEND_LIST, list);
+  EXPECT_EQ(client_->friends.size(), 2u);
+  EXPECT_EQ(client_->friendCount, 2);
+
+  Bytes text(1024, 'x');  // no terminator
+  Handle(NET_MESSENGER, MSG_USER_LIST, Cat({Le(3, 4), text, Le(9, 4)}));
+  EXPECT_EQ(strlen(client_->userListText), 1023u);
+  EXPECT_EQ(client_->userListValue, 9);
+}
+
+TEST_F(Handlers, AFriendIsAddedOnceAndARepeatedEntryIsSkipped) {
+  auto entry = [](const char* name, int room) {
+    return At(51, {{0, Field(name, 21)}, {21, {2}}, {22, {1}}, {23, Le(room, 4)}, {27, {6}},
+                   {28, Field("10.1.1.1", 21)}, {49, Le(9200, 2)}});
+  };
+  Handle(NET_MESSENGER, MSG_FRIEND_LIST, Cat({{1}, entry("B", 1)}));
+  Handle(NET_MESSENGER, MSG_FRIEND_LIST, Cat({{3}, entry("A", 2), entry("A", 3), entry("B", 4)}));
+  ASSERT_EQ(client_->friends.size(), 2u);
+  const FriendRecord& added = client_->friends[1];
+  EXPECT_STREQ(added.name, "A");
+  EXPECT_EQ(added.roomNumber, 2);
+  EXPECT_EQ(added.status, 2);
+  EXPECT_EQ(added.flag, 1);
+  EXPECT_EQ(added.value, 6);
+  EXPECT_STREQ(added.serverAddress, "10.1.1.1");
+  EXPECT_EQ(added.serverPort, 9200);
+  EXPECT_EQ(client_->friendCount, 2);
+}
+
+TEST_F(Handlers, ASecondFriendRequestIsAnsweredWithAFriendAddAndTheFirstStaysShown) {
+  Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, At(60, {{0, Field("first", 21)}, {52, Le(7, 4)}, {56, Le(8, 4)}}));
+  EXPECT_EQ(client_->friendRequestPending, 1);
+  EXPECT_EQ(client_->friendRequestValueA, 7);
+  EXPECT_EQ(client_->friendRequestValueB, 8);
+  servers_[NET_MESSENGER].ClearReceived();
+  Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, At(60, {{0, Field("second", 21)}, {52, Le(9, 4)}}));
+  std::vector<FramedPacket> got = Got(NET_MESSENGER, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, MSG_FRIEND_ADD);
+  EXPECT_EQ(Bytes(got[0].payload.begin() + 8, got[0].payload.begin() + 29), Field("second", 21));
+  EXPECT_STREQ(client_->friendRequestName, "first");
+  EXPECT_EQ(client_->friendRequestValueA, 7);
+}
+
+TEST_F(Handlers, AnInvitationWhileOneIsShownIsDropped) {
+  auto invite = [](const char* name, int room) {
+    return At(49, {{0, Field(name, 21)}, {21, Le(room, 4)}, {25, Field("10.2.2.2", 21)}, {46, Le(9300, 2)}, {48, {2}}});
+  };
+  Handle(NET_MESSENGER, MSG_ROOM_INVITE, invite("host", 12));
+  Handle(NET_MESSENGER, MSG_ROOM_INVITE, invite("other", 13));
+  EXPECT_EQ(client_->invitationPending, 1);
+  EXPECT_STREQ(client_->inviterName, "host");
+  EXPECT_EQ(client_->inviteRoomNumber, 12);
+  EXPECT_STREQ(client_->inviteServerAddress, "10.2.2.2");
+  EXPECT_EQ(client_->inviteServerPort, 9300);
+  EXPECT_EQ(client_->inviteGameKind, 2);
+}
+
+TEST_F(Handlers, MessengerMessagesByKind) {
+  auto message = [](int kind, int value, const std::string& text, const char* name) {
+    return At(152, {{0, {static_cast<uint8_t>(kind)}}, {1, {static_cast<uint8_t>(value)}}, {2, Field(text, 129)},
+                    {131, Field(name, 21)}});
+  };
+  Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(2, 5, "psst", "whisperer"));
+  EXPECT_STREQ(client_->whisperName, "whisperer");
+  EXPECT_STREQ(client_->whisperText, "psst");
+  EXPECT_EQ(client_->whisperValue, 5);
+
+  Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(4, 0, "note", "writer"));
+  ASSERT_EQ(client_->notes.size(), 1u);
+  EXPECT_STREQ(client_->notes[0].name, "writer");
+  EXPECT_STREQ(client_->notes[0].text, "note");
+  EXPECT_EQ(client_->notePending, 1);
+
+  Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(3, 0, "", "server"));
+  EXPECT_EQ(client_->showFailure, 0) << "an empty notice changes nothing";
+  Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(3, 0, "\xBE\xC8", "server"));
+  EXPECT_EQ(client_->showFailure, 1);
+  EXPECT_EQ(Failure(), "안");
+  EXPECT_EQ(client_->quitCountdown, -1.0f);
+}
+
+TEST_F(Handlers, ResultCodesAndLoginAnswers) {
+  Handle(NET_GAME, MSG_RESULT, Le(4, 2));
+  EXPECT_EQ(client_->resultCode, 4);
+  EXPECT_EQ(client_->resultFlag, 1);
+
+  Handle(NET_GAME, MSG_GAME_LOGIN_RESULT, {1});
+  EXPECT_EQ(client_->gameLoginAccepted, 1);
+  EXPECT_EQ(client_->IsGameServerLoggedIn(), 1);
+  Handle(NET_GAME, MSG_GAME_LOGIN_RESULT, {0});
+  EXPECT_EQ(Failure(), "Wendral : Connection failure (Game Server).");
+  EXPECT_EQ(client_->quitCountdown, 5.0f);
+
+  struct Login {
+    int result;
+    const char* text;
+  };
+  const Login logins[] = {
+      {0, "===  Server Login Failure  ===        (  ID/Password error  )       Please try again."},
+      {2, "===  Server Login Failure  ===     (technical error, please try again later.)"},
+  };
+  for (const Login& login : logins) {
+    Handle(NET_LOGIN, MSG_LOGIN_RESULT, Cat({{static_cast<uint8_t>(login.result)}, Field("account", 8)}));
+    EXPECT_EQ(Failure(), login.text);
+    EXPECT_STREQ(client_->ownRecord.user.accountName, "account");
+  }
+  client_->showFailure = 0;
+  Handle(NET_LOGIN, MSG_LOGIN_RESULT, Cat({{1}, Bytes(60, 'n')}));
+  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(strlen(client_->ownRecord.user.accountName), 49u);
+
+  servers_[NET_MESSENGER].ClearReceived();
+  Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {1});
+  EXPECT_EQ(Got(NET_MESSENGER, 1).at(0).id, MSG_MSGR_STATUS);
+  EXPECT_EQ(client_->messengerLoggedIn, 1);
+  client_->showFailure = 0;
+  Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {0});
+  EXPECT_EQ(Failure(), "Connection Failure (Messenger server, 0xD0)");
+  EXPECT_EQ(client_->showFailure, 0) << "kept, not shown";
+}
+
+TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
+  Bytes info = At(86, {{0, Le(-5, 4)},
+                       {4, Le(6, 4)},
+                       {8, Le(4242, 4)},
+                       {33, Field("Nick", 21)},
+                       {54, Le(7, 2)},
+                       {56, Le(0x89ABCDEF, 4)},
+                       {60, Le(1, 4)},
+                       {64, Le(5, 4)},
+                       {68, Le(2, 4)},
+                       {72, Le(300, 2)},
+                       {74, Le(3, 2)},
+                       {76, Le(1, 2)},
+                       {79, {9}},
+                       {80, {2}},
+                       {81, {1}},
+                       {82, Le(77, 4)}});
+  Handle(NET_GAME, MSG_PLAYER_INFO, info);
+  const UserRecord& own = client_->ownRecord.user;
+  EXPECT_EQ(own.recordValueA, -5);
+  EXPECT_EQ(own.recordValueB, 6);
+  EXPECT_EQ(own.playerId, 4242);
+  EXPECT_STREQ(own.profile.nickname, "Nick");
+  EXPECT_EQ(own.status, 7);
+  EXPECT_EQ(own.resultValue, 7);
+  EXPECT_EQ(own.money3, 0x189ABCDEFLL);
+  EXPECT_EQ(own.money1, 0x200000005LL);
+  EXPECT_EQ(own.beans, 300);
+  EXPECT_EQ(own.upgradesPerMechro, 3);
+  EXPECT_EQ(own.upgradeRemovals, 1);
+  EXPECT_EQ(client_->recordByte79, 9);
+  EXPECT_EQ(own.roomListKind, 2);
+  EXPECT_EQ(client_->observer, 1);
+  EXPECT_EQ(own.profileValue, 77);
+
+  // The user information of the player himself takes his own status for the grade.
+  Bytes self = At(112, {{8, Field("Nick", 21)}, {53, Le(40, 2)}, {80, Le(8, 4)}, {108, Le(66, 4)}});
+  Handle(NET_MESSENGER, MSG_USER_INFO, self);
+  EXPECT_EQ(client_->userInfo.grade, 6);
+  EXPECT_EQ(client_->userInfo.infoValue80, 8);
+  EXPECT_EQ(own.userInfoValue, 66);
+  Bytes other = At(112, {{8, Field("Other", 21)}, {53, Le(40, 2)}});
+  Handle(NET_MESSENGER, MSG_USER_INFO, other);
+  EXPECT_EQ(client_->userInfo.grade, 39);
+}
+
+TEST_F(Handlers, ResultCodesNameTheirMessengerTexts) {
+  const std::pair<int, const char*> keys[] = {
+      {2, "ERUserName"},    {5, "ERPassword"},       {6, "ERPlaying"},     {7, "ERNowConnect"},
+      {8, "NotEnoughCash"}, {12, "CantFindUser"},    {15, "CantRoomIn"},   {16, "CantBuyItem"},
+      {18, "RecvInfinityItem"}, {2101, "NowCantBuy"}, {2104, "NowCantBuy"}, {2110, "NowCantBuy"},
+  };
+  for (const auto& key : keys) EXPECT_STREQ(MessengerResultKey(key.first), key.second) << key.first;
+  for (int code : {0, 3, 4, 30, 2103, 2111}) EXPECT_EQ(MessengerResultKey(code), nullptr) << code;
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "net/gameclient.h"
+#include "net/messages.h"
+#include "net/netframework.h"
+#include "net_test_support.h"
+#include "standinservers.h"
+
+namespace {
+
+// The whole connection sequence against the stand-in servers and their shipped scripts,
+// frame by frame as the application drives the client.
+class Sequence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(servers_.Load(STANDIN_SCRIPTS)) << servers_.Error();
+    ASSERT_TRUE(servers_.Start()) << servers_.Error();
+    framework_ = GetFramework();
+    ASSERT_NE(framework_, nullptr);
+    ASSERT_EQ(framework_->Startup(), 1);
+    // Start-up: the login connection, then the client with its login watchdog armed.
+    WORD port = servers_.Port(StandInServers::kLogin);
+    ASSERT_EQ(framework_->ConnectServer(framework_->GetConnection(NET_LOGIN), LoopbackServer::Address(), &port), 1);
+    client_ = std::make_unique<GameClient>(framework_);
+    client_->SetProgramArguments(WideString(u"Hero"), WideString(u"0123456789abcdef"));
+    client_->loginWatchdog = 1;
+    client_->loginTimer = 10;
+  }
+  void TearDown() override {
+    client_.reset();
+    DestroyFramework();
+  }
+  // Runs frames of 1/60 s until `done` holds; false when it never does.
+  template <typename Condition>
+  bool RunUntil(Condition done) {
+    return WaitUntil([&] {
+      code_ = client_->ProcessMessages();
+      client_->UpdateTimers(1.0f / 60);
+      return done();
+    });
+  }
+
+  StandInServers servers_;
+  int code_ = -1;  // the last frame's event code
+  NetFramework* framework_ = nullptr;
+  std::unique_ptr<GameClient> client_;
+};
+
+TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
+  GameClient& c = *client_;
+  // Version check, login, addresses, game login, player record, relay address.
+  ASSERT_TRUE(RunUntil([&] { return c.relayAccepted == 1 && c.ownRecord.user.playerId == 4242; })) << c.showFailure;
+  EXPECT_EQ(c.gameLoginAccepted, 1);
+  EXPECT_STREQ(c.ownRecord.user.accountName, "standin");
+  EXPECT_STREQ(c.ownRecord.user.profile.nickname, "Hero");
+  EXPECT_EQ(c.ownRecord.user.money1, 20);
+  EXPECT_EQ(framework_->GetConnection(NET_LOGIN)->m_nConnected, 0) << "closed once the relay is up";
+  std::vector<FramedPacket> login = servers_.Server(StandInServers::kLogin).Packets();
+  ASSERT_EQ(login.size(), 2u);
+  EXPECT_EQ(login[0].id, MSG_VERSION_CHECK);
+  EXPECT_EQ(login[1].id, MSG_LOGIN);
+  EXPECT_EQ(Bytes(login[1].payload.begin(), login[1].payload.begin() + 16), Bytes({'0', '1', '2', '3', '4', '5', '6',
+                                                                                   '7', '8', '9', 'a', 'b', 'c', 'd',
+                                                                                   'e', 'f'}));
+  EXPECT_EQ(login[1].payload[50], 'H');
+
+  // The heartbeat the game server sent at login is answered.
+  EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_HEARTBEAT, 5000));
+
+  // The messenger login, as the logo screen sends it, and the friend list.
+  c.SendMessengerLogin(c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  ASSERT_TRUE(RunUntil([&] { return c.messengerLoggedIn == 1; }));
+  EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kMessenger, MSG_MSGR_STATUS, 5000));
+  c.RequestFriendList();
+  ASSERT_TRUE(RunUntil([&] { return code_ == MSG_FRIEND_LIST; }));
+  ASSERT_EQ(c.friends.size(), 1u);
+  EXPECT_STREQ(c.friends[0].name, "Pal");
+  EXPECT_EQ(c.showFailure, 0);
+
+  // The game server goes away: reported at once, and the game quits ten seconds later.
+  servers_.Server(StandInServers::kGame).Drop();
+  ASSERT_TRUE(RunUntil([&] { return c.showFailure == 1; }));
+  WideString expected(u"Connection Failure (Game server, 0xE3)");
+  EXPECT_TRUE(c.failureText.Equals(expected));
+  EXPECT_GT(c.quitCountdown, 9.5f);
+  for (int frame = 0; frame < 10 * 60 + 1 && c.quitCountdown > 0; ++frame) c.UpdateTimers(1.0f / 60);
+  EXPECT_EQ(c.quitCountdown, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StandInScripts, ARuleThatCannotBeReadNamesItsFileAndLine) {
+  char folder[] = "/tmp/standinXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string path = std::string(folder) + "/relay.script";
+  FILE* file = fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fputs("# fine\non 1 send 2 u8:1\non 5002 send 5002 q8:1\n", file);
+  fclose(file);
+  StandInServers servers;
+  EXPECT_FALSE(servers.Load(folder));
+  EXPECT_NE(servers.Error().find("relay.script:3: unknown field kind 'q8'"), std::string::npos) << servers.Error();
+  unlink(path.c_str());
+  rmdir(folder);
+}
+
+}  // namespace

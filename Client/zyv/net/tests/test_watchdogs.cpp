@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "client_test_support.h"
+#include "net/messages.h"
+
+namespace {
+
+class Watchdogs : public ClientBench {
+ protected:
+  // The login server's address message naming the loopback game and messenger servers.
+  Bytes ServerAddresses(WORD messengerPort) {
+    return Cat({Field("127.0.0.1", 21), Le(servers_[NET_GAME].Port(), 2), Field("127.0.0.1", 21), Le(messengerPort, 2)});
+  }
+  // Runs the login server's address message and the game server's relay address.
+  void ConnectGameMessengerAndRelay() {
+    Connect(NET_LOGIN);
+    Inject(NET_LOGIN, MSG_SERVER_ADDRESSES, ServerAddresses(servers_[NET_MESSENGER].Port()));
+    client_->ProcessMessages();
+    ASSERT_EQ(Connection(NET_GAME)->m_nConnected, 1);
+    ASSERT_EQ(Connection(NET_MESSENGER)->m_nConnected, 1);
+    Inject(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("127.0.0.1", 21), Le(servers_[NET_RELAY].Port(), 2)}));
+    client_->ProcessMessages();
+    ASSERT_EQ(Connection(NET_RELAY)->m_nConnected, 1);
+    ASSERT_EQ(client_->showFailure, 0) << Failure();
+  }
+  void ExpectFailure(const char* text, float quit) {
+    EXPECT_EQ(Failure(), text);
+    EXPECT_EQ(client_->showFailure, 1);
+    EXPECT_EQ(client_->quitCountdown, quit);
+  }
+};
+
+TEST_F(Watchdogs, TheConnectionSequenceArmsEveryWatchdogAndLogsIntoEachServer) {
+  ConnectGameMessengerAndRelay();
+  EXPECT_EQ(client_->gameWatchdog, GameClient::kUp);
+  EXPECT_EQ(client_->messengerWatchdog, GameClient::kUp);
+  EXPECT_EQ(client_->relayWatchdog, GameClient::kUp);
+  EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 0) << "the login connection closes once the relay is up";
+  std::vector<FramedPacket> game = Got(NET_GAME, 1);
+  ASSERT_FALSE(game.empty());
+  EXPECT_EQ(game[0].id, MSG_GAME_LOGIN);
+  EXPECT_EQ(game[0].payload[0], 0) << "flag 0 after the address message";
+  std::vector<FramedPacket> relay = Got(NET_RELAY, 1);
+  ASSERT_FALSE(relay.empty());
+  EXPECT_EQ(relay[0].id, MSG_RELAY_LOGIN);
+  EXPECT_STREQ(framework_->GetEndpoint(NET_GAME)->ip, "127.0.0.1");
+  EXPECT_EQ(framework_->GetEndpoint(NET_MESSENGER)->port, servers_[NET_MESSENGER].Port());
+  EXPECT_STREQ(client_->ownRecord.user.gameServerAddress, "127.0.0.1");
+  EXPECT_STREQ(framework_->GetPeer()->HelloAddress().ip, "127.0.0.1");
+  EXPECT_EQ(framework_->GetPeer()->HelloAddress().port, 9007);
+}
+
+struct LostCase {
+  int connection;
+  const char* text;
+  float quit;
+  int code;
+};
+const LostCase kLostCases[] = {
+    {NET_GAME, "Connection Failure (Game server, 0xE3)", 10, 0},
+    {NET_RELAY, "Connection Failure (Relay server, 0xE2)", 10, 0},
+    {NET_MESSENGER, "메신저 서버 접속 실패! \n \n다시 시도 합니다.", -1, -1},
+};
+
+class LostServer : public Watchdogs, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostServer, IsReportedWithItsTextAndQuitDelay) {
+  const LostCase& c = GetParam();
+  ConnectGameMessengerAndRelay();
+  DropServer(c.connection);
+  EXPECT_EQ(client_->ProcessMessages(), c.code);
+  ExpectFailure(c.text, c.quit);
+  if (c.connection == NET_MESSENGER) {
+    EXPECT_TRUE(servers_[NET_MESSENGER].WaitForAccepted(2, 5000)) << "connected again at once";
+    EXPECT_EQ(Connection(NET_MESSENGER)->m_nConnected, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Watchdogs, LostServer, ::testing::ValuesIn(kLostCases));
+
+TEST_F(Watchdogs, AFailedMessengerReconnectIsRetriedEveryTenSecondsWithoutQuitting) {
+  ConnectGameMessengerAndRelay();
+  framework_->GetEndpoint(NET_MESSENGER)->port = 1;  // nothing listens there
+  DropServer(NET_MESSENGER);
+  EXPECT_EQ(client_->ProcessMessages(), 0);
+  ExpectFailure("메신져 서버에 접속 할 수 없어 종료합니다.\n \n잠시 후 다시 접속 해 주십시오", -1);
+  EXPECT_EQ(client_->messengerWatchdog, GameClient::kWaiting);
+  EXPECT_EQ(client_->messengerTimer, 10.0f);
+  client_->showFailure = 0;
+  client_->UpdateTimers(9.5f);
+  EXPECT_EQ(client_->ProcessMessages(), -1) << "no retry before ten seconds";
+  EXPECT_EQ(client_->showFailure, 0);
+  client_->UpdateTimers(0.5f);
+  EXPECT_EQ(client_->ProcessMessages(), 0);
+  EXPECT_EQ(client_->showFailure, 1);
+}
+
+TEST_F(Watchdogs, AConnectionThatNeverCameUpIsReportedOnlyAfterTenSeconds) {
+  struct Case {
+    std::function<void(GameClient*)> arm;
+    const char* text;
+    float quit;
+  };
+  const Case cases[] = {
+      {[](GameClient* c) { c->relayWatchdog = 1, c->relayTimer = 10; }, "Connection Failure (Relay server, 0xE1)", 5},
+      {[](GameClient* c) { c->gameWatchdog = 1, c->gameTimer = 10; }, "Connection Failure (Game server, 0xE2)", 5},
+      {[](GameClient* c) { c->loginWatchdog = 1, c->loginTimer = 10; },
+       "Connection Failure (Login server, 0xE0), Please try again later.", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    client_ = std::make_unique<GameClient>(framework_);
+    c.arm(client_.get());
+    client_->ProcessMessages();
+    client_->UpdateTimers(9.75f);
+    EXPECT_EQ(client_->ProcessMessages(), 0);
+    EXPECT_EQ(client_->showFailure, 0);
+    client_->UpdateTimers(0.25f);
+    EXPECT_EQ(client_->ProcessMessages(), 0);
+    ExpectFailure(c.text, c.quit);
+  }
+}
+
+TEST_F(Watchdogs, LoginServerAnswersDriveTheVersionCheckAndTheLogin) {
+  Connect(NET_LOGIN);
+  client_->loginWatchdog = 1;
+  client_->loginTimer = 10;
+  client_->SetProgramArguments(WideString(u"hero"), WideString(u"0123456789abcdef"));
+  client_->ProcessMessages();
+  EXPECT_EQ(client_->loginWatchdog, 0);
+  Inject(NET_LOGIN, MSG_VERSION_RESULT, {1});
+  client_->ProcessMessages();
+  std::vector<FramedPacket> got = Got(NET_LOGIN, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].id, MSG_VERSION_CHECK);
+  EXPECT_EQ(got[1].id, MSG_LOGIN);
+  EXPECT_EQ(client_->showFailure, 0);
+
+  Inject(NET_LOGIN, MSG_VERSION_RESULT, {2});
+  client_->ProcessMessages();
+  ExpectFailure("Incorrect Version. Please update", 5);
+}
+
+TEST_F(Watchdogs, RefusalsAndTheDoubleLoginAreReported) {
+  ConnectAll();
+  Inject(NET_RELAY, MSG_RELAY_LOGIN_RESULT, {0});
+  client_->ProcessMessages();
+  ExpectFailure("Connection error : Brallox Server 2", 5);
+  EXPECT_EQ(client_->relayAccepted, 0);
+
+  client_->gameWatchdog = GameClient::kUp;
+  Inject(NET_MESSENGER, MSG_MSGR_SESSION, Le(30, 2));
+  EXPECT_EQ(client_->ProcessMessages(), MSG_MSGR_SESSION);
+  EXPECT_EQ(client_->quitCountdown, 5.0f) << "reported in the next frame";
+  client_->ProcessMessages();
+  ExpectFailure("Double character login.\nYour connection to the server\nhas been lost.", 12);
+  EXPECT_EQ(client_->gameWatchdog, 0);
+  EXPECT_EQ(client_->resultCode, 0);
+}
+
+TEST_F(Watchdogs, AServerChangeLogsInWithFlagOneAndLeavesTheRelayUnreported) {
+  ConnectGameMessengerAndRelay();
+  LoopbackServer other;
+  other.SetHeaderMask(kNetHeaderMask);
+  ASSERT_TRUE(other.Start());
+  EXPECT_EQ(client_->MoveToGameServer("127.0.0.1", other.Port()), 1);
+  ASSERT_TRUE(other.WaitForPackets(1, 5000));
+  EXPECT_EQ(other.Packets()[0].id, MSG_GAME_LOGIN);
+  EXPECT_EQ(other.Packets()[0].payload[0], 1);
+  EXPECT_EQ(Connection(NET_RELAY)->m_nConnected, 0);
+  EXPECT_EQ(client_->ProcessMessages(), -1);
+  EXPECT_EQ(client_->showFailure, 0) << Failure();
+
+  EXPECT_EQ(client_->MoveToGameServer("127.0.0.1", 1), 0);
+  ExpectFailure("Connection Failure", -1);
+}
+
+}  // namespace

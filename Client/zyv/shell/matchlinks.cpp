@@ -1,0 +1,10 @@
+#include "shell/matchlinks.h"
+
+#include "shell/zyvactor.h"
+
+RoomMemberCountSource g_pfnRoomMemberCount = nullptr;
+
+PlayerCharacterLink* AsPlayerCharacter(zyvActor* actor) {
+  if (actor == nullptr || !actor->IsKindOf(&classzyvPC)) return nullptr;
+  return dynamic_cast<PlayerCharacterLink*>(actor);
+}

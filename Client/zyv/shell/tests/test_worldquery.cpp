@@ -1,0 +1,330 @@
+// The world query hub asks its providers in fixed orders; recording providers log each
+// call and answer as each case sets them up.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/matchlinks.h"
+#include "shell/worldquery.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Provider : public zyvActor {
+ public:
+  explicit Provider(std::string name) : name_(std::move(name)) {}
+
+  zyvActor* CollisionTest(zyvActor*, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
+                          void* extra) override {
+    g_calls.push_back(name_ + ".Collision");
+    last_size = size;
+    last_extra = extra;
+    last_position = position;
+    if (!collides) return nullptr;
+    if (out_normal != nullptr) *out_normal = {0.0f, 1.0f, 0.0f};
+    return this;
+  }
+  zyvActor* AreaTest(zyvActor*, INT* out_word, __KZVECTOR*, __KZVECTOR* out_vector, float, __KZVECTOR*,
+                     INT kind) override {
+    g_calls.push_back(name_ + ".Area");
+    EXPECT_EQ(*out_word, 0);
+    EXPECT_FALSE(Vec3(out_vector->x, out_vector->y, out_vector->z).NotEqual(Vec3()));
+    EXPECT_EQ(kind, 0);
+    return collides ? this : nullptr;
+  }
+  zyvActor* RayHit(VYRIPICKRAY*, float, float, float, float, float, float, float* nearest, zyvActor* skip,
+                   __KZVECTOR* out_normal) override {
+    g_calls.push_back(name_ + ".Ray");
+    if (skip == this || ray_distance < 0.0f || ray_distance >= *nearest) return nullptr;
+    *nearest = ray_distance;
+    if (out_normal != nullptr) *out_normal = normal;
+    return this;
+  }
+  void OnHit(zyvActor*, __KZVECTOR*, const __KZVECTOR* vector) override {
+    g_calls.push_back(name_ + ".OnHit");
+    EXPECT_FALSE(Vec3(vector->x, vector->y, vector->z).NotEqual(Vec3()));
+  }
+  float GetGroundHeight(float x, float z) override {
+    g_calls.push_back(name_ + ".Ground");
+    return x + z;
+  }
+  void NotifyNeighbours(zyvActor*, INT word) override { g_calls.push_back(name_ + ".Notify" + std::to_string(word)); }
+  int GetCellInfo(zyvActor*, void*) override {
+    g_calls.push_back(name_ + ".Cell");
+    return 42;
+  }
+
+  std::string name_;
+  bool collides = false;
+  float ray_distance = -1.0f;  // negative: the ray misses
+  __KZVECTOR normal{0.0f, 0.0f, 0.0f};
+  float last_size = 0.0f;
+  void* last_extra = nullptr;
+  __KZVECTOR* last_position = nullptr;
+};
+
+// A player character: registered as zyvPC, with an id and a size state.
+class Player : public Provider, public PlayerCharacterLink {
+ public:
+  Player(std::string name, INT id) : Provider(std::move(name)), id_(id) {}
+  int IsKindOf(const ClassInfo* target) const override { return classzyvPC.IsA(target); }
+  INT GetPlayerId() const override { return id_; }
+  INT GetSizeState() const override { return enlarged ? 1 : 0; }
+  const __KZVECTOR& GetMovement() const override { return movement_; }
+  DWORD GetStateFlags() const override { return 0; }
+
+  INT id_;
+  bool enlarged = false;
+  __KZVECTOR movement_{0.0f, 0.0f, 0.0f};
+};
+
+class CubeField : public Provider, public CubeFieldLink {
+ public:
+  CubeField() : Provider("cubes") {}
+  zyvActor* FindCube(INT kind, INT id) override {
+    g_calls.push_back("cubes.Find" + std::to_string(kind) + "/" + std::to_string(id));
+    return this;
+  }
+};
+
+class WorldQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_calls.clear();
+    hub_.m_pMap = &map_;
+    hub_.m_pStaticObjects = &statics_;
+    hub_.m_pCubeField = &cubes_;
+    hub_.m_pLocalPlayer = &local_;
+    hub_.m_pItemManager = &items_;
+    hub_.m_pEventGroup = &events_;
+    hub_.SetPlayer(0, &remote0_);
+    hub_.SetPlayer(1, &remote1_);
+    hub_.m_nPlayerCount = 2;
+  }
+  void TearDown() override { g_pfnRoomMemberCount = nullptr; }
+
+  std::map<std::string, Provider*> Named() {
+    return {{"map", &map_},       {"statics", &statics_}, {"cubes", &cubes_},   {"local", &local_},
+            {"items", &items_},   {"events", &events_},   {"extra", &extra_},   {"remote0", &remote0_},
+            {"remote1", &remote1_}};
+  }
+
+  WorldQuery hub_;
+  Provider map_{"map"}, statics_{"statics"}, items_{"items"}, events_{"events"}, extra_{"extra"};
+  CubeField cubes_;
+  Player local_{"local", 100}, remote0_{"remote0", 200}, remote1_{"remote1", 300};
+  __KZVECTOR position_{1.0f, 2.0f, 3.0f};
+  __KZVECTOR normal_{0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(WorldQueryTest, NewHubHasNoProvidersOrPlayers) {
+  WorldQuery hub;
+  EXPECT_EQ(hub.m_nPlayerCount, 0);
+  for (zyvActor* player : hub.m_apPlayers) EXPECT_EQ(player, nullptr);
+  EXPECT_EQ(hub.m_pLocalPlayer, nullptr);
+  EXPECT_EQ(hub.m_pPickRay, nullptr);
+  float nearest = 100.0f;
+  EXPECT_EQ(hub.PickAt(0, 0, 0, 0, 0, 1, &nearest, nullptr, 1), nullptr);
+  EXPECT_EQ(hub.CollideAll(nullptr, &position_, 1.0f, &normal_, nullptr), nullptr);
+  EXPECT_EQ(hub.FindObject(5, 1), nullptr);
+  EXPECT_FLOAT_EQ(hub.GetGroundHeight(1, 2), -10000.0f);
+}
+
+struct CollisionCase {
+  const char* name;
+  std::vector<const char*> colliding;
+  std::vector<const char*> enlarged;
+  std::function<zyvActor*(WorldQuery&, __KZVECTOR*, __KZVECTOR*)> query;
+  std::vector<std::string> calls;
+  const char* result;  // null: no hit
+};
+
+TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
+  auto all = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) { return q.CollideAll(nullptr, p, 1.0f, n, nullptr); };
+  auto from_cube = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) {
+    return q.CollideFromCube(nullptr, p, 1.0f, n, nullptr);
+  };
+  auto field_first = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) {
+    return q.CollideCubeFieldFirst(nullptr, p, 1.0f, n, nullptr);
+  };
+  auto players = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) {
+    return q.PlayerCollision(nullptr, p, 1.0f, n, nullptr);
+  };
+  const std::vector<std::string> everyone_all = {"remote0.Collision", "remote1.Collision", "local.Collision",
+                                                 "cubes.Collision",   "statics.Area",      "map.Collision"};
+  const std::vector<std::string> everyone_cube = {"cubes.Collision", "local.Collision",   "statics.Area",
+                                                  "map.Collision",   "remote0.Collision", "remote1.Collision",
+                                                  "items.Collision"};
+  const CollisionCase cases[] = {
+      {"all: nothing hit", {}, {}, all, everyone_all, nullptr},
+      {"all: a player before the cube field", {"remote1", "cubes"}, {}, all,
+       {"remote0.Collision", "remote1.Collision"}, "remote1"},
+      {"all: the map last", {"map"}, {}, all, everyone_all, "map"},
+      {"all: static objects before the map", {"statics", "map"}, {}, all,
+       {"remote0.Collision", "remote1.Collision", "local.Collision", "cubes.Collision", "statics.Area"}, "statics"},
+      {"cube: the field first", {"cubes", "local"}, {}, from_cube, {"cubes.Collision"}, "cubes"},
+      {"cube: a normal local player is told and passed", {"local", "statics"}, {}, from_cube,
+       {"cubes.Collision", "local.Collision", "local.OnHit", "statics.Area"}, "statics"},
+      {"cube: an enlarged local player stops it", {"local", "statics"}, {"local"}, from_cube,
+       {"cubes.Collision", "local.Collision"}, "local"},
+      {"cube: a normal remote player is passed over", {"remote0", "remote1", "items"}, {}, from_cube,
+       {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision", "items.Collision"},
+       "items"},
+      {"cube: an enlarged remote player stops it", {"remote1"}, {"remote1"}, from_cube,
+       {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision",
+        "remote1.Collision"},
+       "remote1"},
+      {"cube: nothing hit", {}, {}, from_cube, everyone_cube, nullptr},
+      {"field first: then statics, then map", {"map"}, {}, field_first,
+       {"cubes.Collision", "statics.Area", "map.Collision"}, "map"},
+      {"players: the first that hits", {"remote0", "remote1"}, {}, players, {"remote0.Collision"}, "remote0"},
+  };
+  for (const CollisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto named = Named();
+    for (auto& entry : named) entry.second->collides = false;
+    local_.enlarged = remote0_.enlarged = remote1_.enlarged = false;
+    for (const char* n : c.colliding) named[n]->collides = true;
+    for (const char* n : c.enlarged) static_cast<Player*>(named[n])->enlarged = true;
+    g_calls.clear();
+    zyvActor* hit = c.query(hub_, &position_, &normal_);
+    EXPECT_EQ(g_calls, c.calls);
+    EXPECT_EQ(hit, c.result != nullptr ? named[c.result] : nullptr);
+  }
+}
+
+TEST_F(WorldQueryTest, ArgumentsPassedOnAsTheHubPromises) {
+  int extra = 0;
+  hub_.CollideFromCube(nullptr, &position_, 0.5f, &normal_, &extra);
+  EXPECT_FLOAT_EQ(cubes_.last_size, 1.7f) << "the cube field sees a cube's own size";
+  EXPECT_EQ(cubes_.last_extra, &extra);
+  EXPECT_FLOAT_EQ(local_.last_size, 0.5f);
+  EXPECT_NE(local_.last_position, &position_) << "the local player gets a copy of the position";
+  EXPECT_EQ(map_.last_position, &position_);
+
+  hub_.CollideAll(nullptr, &position_, 0.5f, &normal_, &extra);
+  EXPECT_EQ(remote0_.last_extra, nullptr);
+  EXPECT_EQ(local_.last_extra, nullptr);
+  EXPECT_EQ(cubes_.last_extra, &extra);
+
+  hub_.m_nPlayerCount = 0;
+  g_calls.clear();
+  hub_.CollideAll(nullptr, &position_, 0.5f, &normal_, nullptr);
+  EXPECT_EQ(g_calls.front(), "local.Collision") << "no remote players, none asked";
+
+  g_calls.clear();
+  EXPECT_FLOAT_EQ(hub_.GetGroundHeight(2.0f, 3.0f), 5.0f);
+  hub_.NotifyCubeNeighbours(nullptr, 7);
+  EXPECT_EQ(hub_.GetCubeCellInfo(nullptr, nullptr), 42);
+  EXPECT_EQ(hub_.ExtraCollision(nullptr, &position_, 1.0f, &normal_), nullptr);
+  hub_.m_pExtraProvider = &extra_;
+  extra_.collides = true;
+  EXPECT_EQ(hub_.ExtraCollision(nullptr, &position_, 1.0f, &normal_), &extra_);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"map.Ground", "cubes.Notify7", "cubes.Cell", "extra.Collision"}));
+}
+
+struct RayCase {
+  const char* name;
+  std::map<std::string, float> distances;
+  std::function<zyvActor*(WorldQuery&, float*)> query;
+  std::vector<std::string> calls;
+  const char* result;
+  float nearest;
+};
+
+TEST_F(WorldQueryTest, RayQueriesKeepTheNearestInTheirOrder) {
+  auto pick = [](WorldQuery& q, float* n) { return q.PickAt(0, 0, 0, 0, 0, 1, n, nullptr, 0); };
+  auto pick_local = [](WorldQuery& q, float* n) { return q.PickAt(0, 0, 0, 0, 0, 1, n, nullptr, 1); };
+  auto cubes_players = [](WorldQuery& q, float* n) { return q.PickCubesAndPlayers(0, 0, 0, 0, 0, 1, n); };
+  auto scene = [](WorldQuery& q, float* n) { return q.RayTestScene(0, 0, 0, 0, 0, 1, n); };
+  const std::vector<std::string> pick_order = {"cubes.Ray",   "statics.Ray", "events.Ray",
+                                               "remote0.Ray", "remote1.Ray", "map.Ray"};
+  const RayCase cases[] = {
+      {"pick: a nearer player wins", {{"cubes", 5.0f}, {"remote0", 3.0f}}, pick,
+       {"cubes.Ray", "statics.Ray", "events.Ray", "remote0.Ray", "map.Ray"}, "remote0", 3.0f},
+      {"pick: a player at the cube's distance loses", {{"cubes", 5.0f}, {"remote1", 5.0f}}, pick, pick_order,
+       "cubes", 5.0f},
+      {"pick: nothing", {}, pick, pick_order, nullptr, 100.0f},
+      {"pick: the local player last", {{"map", 9.0f}, {"local", 2.0f}}, pick_local,
+       {"cubes.Ray", "statics.Ray", "events.Ray", "remote0.Ray", "remote1.Ray", "map.Ray", "local.Ray"}, "local",
+       2.0f},
+      {"cubes and players: a player at once", {{"statics", 4.0f}, {"remote1", 3.0f}}, cubes_players,
+       {"cubes.Ray", "statics.Ray", "remote0.Ray", "remote1.Ray"}, "remote1", 3.0f},
+      {"cubes and players: static objects over cubes", {{"cubes", 6.0f}, {"statics", 4.0f}}, cubes_players,
+       {"cubes.Ray", "statics.Ray", "remote0.Ray", "remote1.Ray"}, "statics", 4.0f},
+      {"scene: the map first", {{"cubes", 6.0f}, {"statics", 5.0f}, {"map", 4.0f}}, scene,
+       {"cubes.Ray", "statics.Ray", "map.Ray"}, "map", 4.0f},
+      {"scene: a farther map loses", {{"cubes", 6.0f}, {"statics", 5.0f}, {"map", 8.0f}}, scene,
+       {"cubes.Ray", "statics.Ray", "map.Ray"}, "statics", 5.0f},
+  };
+  for (const RayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto named = Named();
+    for (auto& entry : named) entry.second->ray_distance = -1.0f;
+    for (const auto& d : c.distances) named[d.first]->ray_distance = d.second;
+    g_calls.clear();
+    float nearest = 100.0f;
+    zyvActor* hit = c.query(hub_, &nearest);
+    EXPECT_EQ(g_calls, c.calls);
+    EXPECT_EQ(hit, c.result != nullptr ? named[c.result] : nullptr);
+    EXPECT_FLOAT_EQ(nearest, c.nearest);
+  }
+}
+
+TEST_F(WorldQueryTest, RayHitNormalTakesTheNearestHitsNormal) {
+  cubes_.ray_distance = 6.0f, cubes_.normal = {1, 0, 0};
+  map_.ray_distance = 4.0f, map_.normal = {0, 1, 0};
+  statics_.ray_distance = 5.0f, statics_.normal = {0, 0, 1};
+  __KZVECTOR normal{9, 9, 9};
+  float nearest = 100.0f;
+  hub_.RayHitNormal(&normal, 0, 0, 0, 0, 0, 1, &nearest, nullptr);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"cubes.Ray", "map.Ray", "statics.Ray"}));
+  EXPECT_FLOAT_EQ(normal.y, 1.0f);
+  EXPECT_FLOAT_EQ(nearest, 4.0f);
+
+  cubes_.ray_distance = map_.ray_distance = statics_.ray_distance = -1.0f;
+  hub_.RayHitNormal(&normal, 0, 0, 0, 0, 0, 1, &nearest, nullptr);
+  EXPECT_FALSE(Vec3(normal.x, normal.y, normal.z).NotEqual(Vec3())) << "no hit leaves a zero normal";
+}
+
+TEST_F(WorldQueryTest, ProximityHitsTheLocalPlayerInsideTheRadius) {
+  local_.m_vPosition = Vec3(3.0f, 0.0f, 0.0f);
+  __KZVECTOR value{};
+  const __KZVECTOR point{0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(hub_.LocalPlayerProximity(nullptr, &point, 3.0f, &value), nullptr);
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(hub_.LocalPlayerProximity(nullptr, &point, 3.5f, &value), &local_);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"local.OnHit"}));
+}
+
+TEST_F(WorldQueryTest, FindObjectLooksUpPlayersAndCubes) {
+  EXPECT_EQ(hub_.FindObject(5, 100), &local_);
+  EXPECT_EQ(hub_.FindObject(5, 300), &remote1_);
+  EXPECT_EQ(hub_.FindObject(5, 999), nullptr);
+  EXPECT_EQ(hub_.FindObject(13, 100), nullptr);
+  EXPECT_EQ(hub_.FindObject(4, 100), nullptr);
+  EXPECT_EQ(hub_.FindObject(6, 17), &cubes_);
+  EXPECT_EQ(hub_.FindObject(12, 18), &cubes_);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"cubes.Find6/17", "cubes.Find12/18"}));
+
+  // The walk stops at the smaller of the member count, the player count and seven.
+  g_pfnRoomMemberCount = [] { return INT{1}; };
+  EXPECT_EQ(hub_.FindObject(5, 300), nullptr);
+  g_pfnRoomMemberCount = [] { return INT{8}; };
+  hub_.m_nPlayerCount = 8;
+  EXPECT_EQ(hub_.FindObject(5, 300), &remote1_);
+  EXPECT_EQ(hub_.FindObject(5, 12345), nullptr);
+}
+
+TEST_F(WorldQueryTest, SetPlayerIgnoresSlotsOutsideTheSeven) {
+  hub_.SetPlayer(7, &remote0_);
+  hub_.SetPlayer(-1, &remote0_);
+  hub_.SetPlayer(6, &remote1_);
+  EXPECT_EQ(hub_.m_apPlayers[6], &remote1_);
+}
+
+}  // namespace

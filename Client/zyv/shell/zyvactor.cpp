@@ -1,0 +1,243 @@
+#include "shell/zyvactor.h"
+
+#include <cmath>
+
+#include "shell/cameracontroller.h"
+#include "shell/cameraresource.h"
+#include "shell/resourceobject.h"
+
+namespace {
+
+constexpr float kNoGround = -10000.0f;
+
+// The twelve triangles of a frame's box over its corner numbering, each facing out.
+constexpr int kBoxTriangles[12][3] = {{0, 1, 2}, {1, 3, 2}, {4, 5, 6}, {5, 7, 6}, {4, 6, 0}, {6, 1, 0},
+                                      {5, 2, 7}, {2, 3, 7}, {1, 6, 3}, {6, 7, 3}, {0, 2, 4}, {2, 5, 4}};
+
+bool IsMeshFrame(const __VYRVMHFRAME& frame) { return frame.type == VYR_VMH_FRAME_MESH && frame.bone_index == -1; }
+
+__KZVECTOR Add(const __KZVECTOR& a, const __KZVECTOR& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+}  // namespace
+
+zyvActor::zyvActor() {
+  MatrixIdentity(&m_mWorld);
+  if (MeshResource::Create(&m_pMesh)) m_pMesh->Create();
+}
+
+zyvActor::~zyvActor() {
+  if (m_pMesh != nullptr) m_pMesh->Release();
+  if (m_pToonTexture != nullptr) m_pToonTexture->Release();
+  m_pMesh = nullptr;
+  m_pToonTexture = nullptr;
+}
+
+int zyvActor::IsKindOf(const ClassInfo* target) const { return classzyvActor.IsA(target); }
+
+VYRDEPICTFIELDS* zyvActor::ModelNode() const { return Model() != nullptr ? m_pMesh->Node() : nullptr; }
+
+zyvActor* zyvActor::Create() {
+  if (VYRDEPICTFIELDS* node = ModelNode()) static_cast<__KZMATRIX&>(m_mWorld) = node->world;
+  m_bMatrixDirty = 0;
+  return this;
+}
+
+int zyvActor::Release() {
+  for (INT& word : m_anState) word = 0;
+  m_bMatrixDirty = 0;
+  m_pCamera = nullptr;
+  for (Vec3* v : {&m_vPosition, &m_vRotation, &m_vScale, &m_vPositionOffset, &m_vRotationOffset, &m_vBaseScale})
+    *v = Vec3();
+  m_anWords[0] = m_anWords[1] = 0;
+  return 0;
+}
+
+int zyvActor::Draw(float seconds, VYRVMHDRAWCALLBACK callback) {
+  if (m_pMesh == nullptr) return 0;
+  if (g_pCamera != nullptr) {
+    m_pCamera = g_pCamera->m_pCamera;
+    m_pMesh->m_pCamera = m_pCamera;
+  }
+  return m_pMesh->Draw(seconds, callback);
+}
+
+int zyvActor::Update(float seconds) { return m_pMesh != nullptr ? m_pMesh->Update(seconds) : 0; }
+
+void zyvActor::OnHit(zyvActor*, __KZVECTOR*, const __KZVECTOR*) {}
+
+zyvActor* zyvActor::CollisionTest(zyvActor*, __KZVECTOR*, float, __KZVECTOR*, void*) { return nullptr; }
+
+zyvActor* zyvActor::AreaTest(zyvActor*, INT*, __KZVECTOR*, __KZVECTOR*, float, __KZVECTOR*, INT) { return nullptr; }
+
+float zyvActor::GetGroundHeight(float, float) { return kNoGround; }
+
+void zyvActor::Touch(INT) {}
+
+void zyvActor::NotifyNeighbours(zyvActor*, INT) {}
+
+int zyvActor::GetCellInfo(zyvActor*, void*) { return 0; }
+
+zyvActor* zyvActor::RayHit(VYRIPICKRAY*, float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
+                           zyvActor* skip, __KZVECTOR* out_normal) {
+  if (skip == this || nearest == nullptr) return nullptr;
+  __VYRVMHMODEL* model = Model();
+  if (model == nullptr || !VYRVMHUpdate(model)) return nullptr;
+
+  const __KZVECTOR origin{ox, oy, oz};
+  const __KZVECTOR direction{dx, dy, dz};
+  Vec3 centre, scale;
+  m_pMesh->GetPosition(&centre);
+  m_pMesh->GetScale(&scale);
+  // Cubes stand on their centre minus one; characters are picked at chest height.
+  if (IsKindOf(&classzyvCubeObj)) centre.y -= 1.0f;
+  if (IsKindOf(&classzyvCharacter)) centre.y += 0.84f * scale.y;
+
+  const Vec3 to_centre(centre.x - ox, centre.y - oy, centre.z - oz);
+  if (2.0f * GetBoundingRadius() + *nearest < to_centre.Length()) return nullptr;
+  const bool behind = dx * to_centre.x + dy * to_centre.y + dz * to_centre.z < 0.0f;
+  if (behind && (IsKindOf(&classzyvPC) || IsKindOf(&classzyvCubeObj))) return nullptr;
+
+  zyvActor* result = nullptr;
+  for (DWORD f = 0; f < model->frame_count; ++f) {
+    const __VYRVMHFRAME& frame = model->frames[f];
+    if (!IsMeshFrame(frame) || frame.box_corners == nullptr) continue;
+    const Vec3 across(ox - frame.draw._41, 0.0f, oz - frame.draw._43);
+    if (2.0f * frame.sphere_radius + *nearest < across.Length()) continue;
+    for (const auto& triangle : kBoxTriangles) {
+      __KZVECTOR corner[3];
+      for (int i = 0; i < 3; ++i) Vec3TransformCoord(&corner[i], &frame.box_corners[triangle[i]], &frame.draw);
+      float t = 0.0f;
+      if (!VYRPickrayIntersectTriEx(&origin, &direction, &corner[0], &corner[1], &corner[2], &t)) continue;
+      if (t < 0.0f || t >= *nearest) continue;
+      *nearest = t;
+      result = this;
+      if (out_normal != nullptr) TriangleNormal(out_normal, &corner[0], &corner[1], &corner[2]);
+    }
+  }
+  return result;
+}
+
+void zyvActor::WriteNodeRotation(VYRDEPICTFIELDS* node, const __KZVECTOR& angles) {
+  node->second_vector = angles;
+  MatrixRotationYawPitchRoll(&node->parent, &angles);
+}
+
+void zyvActor::SetPosition(float x, float y, float z) {
+  m_vPosition = Vec3(m_vPositionOffset.x + x, m_vPositionOffset.y + y, m_vPositionOffset.z + z);
+  VYRDEPICTFIELDS* node = ModelNode();
+  if (node == nullptr) return;
+  node->position = m_vPosition;
+  VYRDepictUpdate(m_pMesh->m_pDepict);
+}
+
+void zyvActor::SetRotation(float x, float y, float z) {
+  m_vRotation = Vec3(m_vRotationOffset.x + x, m_vRotationOffset.y + y, m_vRotationOffset.z + z);
+  VYRDEPICTFIELDS* node = ModelNode();
+  if (node == nullptr) return;
+  WriteNodeRotation(node, m_vRotation);
+  VYRDepictUpdate(m_pMesh->m_pDepict);
+}
+
+void zyvActor::SetScale(float x, float y, float z) {
+  m_vScale = Vec3(m_vBaseScale.x + x, m_vBaseScale.y + y, m_vBaseScale.z + z);
+  VYRDEPICTFIELDS* node = ModelNode();
+  if (node == nullptr) return;
+  node->local._11 = m_vScale.x;
+  node->local._22 = m_vScale.y;
+  node->local._33 = m_vScale.z;
+  VYRDepictUpdate(m_pMesh->m_pDepict);
+}
+
+void zyvActor::SetBaseScale(float x, float y, float z) {
+  m_vScale = m_vBaseScale = Vec3(x, y, z);
+  VYRDEPICTFIELDS* node = ModelNode();
+  if (node == nullptr) return;
+  node->local._11 = x;
+  node->local._22 = y;
+  node->local._33 = z;
+  VYRDepictUpdate(m_pMesh->m_pDepict);
+}
+
+void zyvActor::SetPositionOffset(float x, float y, float z) {
+  m_vPositionOffset = Vec3(x, y, z);
+  VYRDEPICTFIELDS* node = ModelNode();
+  if (node == nullptr) return;
+  node->position = Add(m_vPosition, m_vPositionOffset);
+  VYRDepictUpdate(m_pMesh->m_pDepict);
+}
+
+void zyvActor::SetRotationOffset(float x, float y, float z) {
+  m_vRotationOffset = Vec3(x, y, z);
+  VYRDEPICTFIELDS* node = ModelNode();
+  if (node == nullptr) return;
+  WriteNodeRotation(node, Add(m_vRotation, m_vRotationOffset));
+  VYRDepictUpdate(m_pMesh->m_pDepict);
+}
+
+__KZVECTOR* zyvActor::GetPosition(__KZVECTOR* out) const {
+  *out = m_vPosition;
+  return out;
+}
+
+__KZVECTOR* zyvActor::GetRotation(__KZVECTOR* out) const {
+  *out = m_vRotation;
+  return out;
+}
+
+__KZVECTOR* zyvActor::GetScale(__KZVECTOR* out) const {
+  *out = m_vScale;
+  return out;
+}
+
+__KZVECTOR* zyvActor::GetForward(__KZVECTOR* out) const {
+  const __KZVECTOR forward{0.0f, 0.0f, 1.0f};
+  return Vec3TransformNormal(out, &forward, &m_mWorld);
+}
+
+int zyvActor::LoadMesh(__KZZGA* archive, const char* file_name, const char* texture_directory, DWORD) {
+  if (m_pMesh == nullptr) {
+    if (!MeshResource::Create(&m_pMesh)) return 0;
+    m_pMesh->Create();
+  }
+  return m_pMesh->LoadMesh(archive, file_name, texture_directory, 0);
+}
+
+int zyvActor::LoadAnimation(__KZZGA* archive, const char* file_name, DWORD load_flags) {
+  if (m_pMesh == nullptr) return 0;
+  return m_pMesh->LoadAnimation(archive, file_name, load_flags);
+}
+
+void zyvActor::SetAnimation(DWORD unit, int reset, int loop, int restart) {
+  if (m_pMesh == nullptr || m_pMesh->m_pAnimation == nullptr) return;
+  m_pMesh->SelectAnimation(unit, reset);
+  __VYRVANUNIT* current = m_pMesh->m_pAnimation->current;
+  if (current == nullptr) return;
+  if (restart) {
+    current->rate = VYR_VAN_TICKS_PER_SECOND;
+    current->loop = 1;
+    current->reverse = 0;
+    current->time = 0.0f;
+    current->start = 0.0f;
+    current->end = current->loaded_end;
+  }
+  current->loop = loop;
+}
+
+void zyvActor::SetDiffuseTexture(void* texture) {
+  __VYRVMHMODEL* model = Model();
+  if (model == nullptr) return;
+  for (DWORD r = 0; r < model->resource_count; ++r) model->resources[r].textures[0] = texture;
+}
+
+float zyvActor::GetBoundingRadius() const { return m_pMesh != nullptr ? m_pMesh->GetBoundingRadius() : 0.0f; }
+
+float zyvActor::GetModelHeight() const {
+  __VYRVMHMODEL* model = Model();
+  if (model == nullptr || model->frame_count == 0) return 0.0f;
+  return model->frames[0].box_maximum.y - model->frames[0].box_minimum.y;
+}
+
+__VYRVMHFRAME* zyvActor::MeshFindFrame(__VYRVMHMODEL* model, const char* name) {
+  if (model == nullptr) return nullptr;
+  return VYR_vmh_FindFrame(model->frames, model->frame_count, name, &VYR_vmh_cbx_FindName);
+}

@@ -1,0 +1,93 @@
+// Cell shading of the characters.
+//
+// Pass "Outline" draws the back faces pushed out along their normals in black, so
+// a line of vCommon.x pixels shows around the silhouette. Pass "Toon" then lights
+// the model in bands: the light's angle picks a texel of the ramp on stage 1 (one
+// texel per band, read without filtering), which tints the texture on stage 0;
+// surfaces seen edge-on get a banded rim.
+
+float4x4 matVP : VIEWPROJECTION;
+float4x4 matW : WORLD;
+float4x4 matWVP : WORLDVIEWPROJECTION;
+
+float4 vLightPos = {50.0, 100.0, 50.0, 0.0};
+float4 vEyePos = {0.0, 0.0, -5.0, 0.0};
+// x: outline width in pixels, y: aspect (width / height), z: screen width in pixels.
+float4 vCommon = {2.5, 1.3, 1024.0, 0.0};
+
+sampler2D sDiffuse : register(s0) = sampler_state {
+  MinFilter = LINEAR;
+  MagFilter = LINEAR;
+  MipFilter = LINEAR;
+};
+
+sampler2D sRamp : register(s1) = sampler_state {
+  MinFilter = POINT;
+  MagFilter = POINT;
+  MipFilter = NONE;
+  AddressU = CLAMP;
+  AddressV = CLAMP;
+};
+
+struct OutlineOut {
+  float4 position : POSITION;
+};
+
+struct ToonOut {
+  float4 position : POSITION;
+  float2 uv : TEXCOORD0;
+  float3 normal : TEXCOORD1;
+  float3 world : TEXCOORD2;
+};
+
+OutlineOut OutlineVS(float3 position : POSITION, float3 normal : NORMAL) {
+  OutlineOut o;
+  o.position = mul(float4(position, 1.0), matWVP);
+  float3 world_normal = mul(normal, (float3x3)matW);
+  float2 direction = mul(float4(world_normal, 0.0), matVP).xy;
+  float length_xy = length(direction);
+  if (length_xy > 0.0001) direction /= length_xy;
+  // A pixel is 2 / width of clip space across, 2 * aspect / width down.
+  float2 pixel = float2(2.0, 2.0 * vCommon.y) / max(vCommon.z, 1.0);
+  o.position.xy += direction * pixel * vCommon.x * o.position.w;
+  return o;
+}
+
+float4 OutlinePS() : COLOR {
+  return float4(0.0, 0.0, 0.0, 1.0);
+}
+
+ToonOut ToonVS(float3 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0) {
+  ToonOut o;
+  o.position = mul(float4(position, 1.0), matWVP);
+  o.uv = uv;
+  o.normal = mul(normal, (float3x3)matW);
+  o.world = mul(float4(position, 1.0), matW).xyz;
+  return o;
+}
+
+float4 ToonPS(float2 uv : TEXCOORD0, float3 normal : TEXCOORD1, float3 world : TEXCOORD2) : COLOR {
+  float3 n = normalize(normal);
+  float3 to_light = normalize(vLightPos.xyz - world);
+  float3 to_eye = normalize(vEyePos.xyz - world);
+  float lit = saturate(dot(n, to_light));
+  float4 band = tex2D(sRamp, float2(lit, 0.5));
+  float rim = step(0.75, 1.0 - saturate(dot(n, to_eye))) * 0.25;
+  float4 color = tex2D(sDiffuse, uv) * band;
+  return float4(saturate(color.rgb + rim), color.a);
+}
+
+technique CellShading {
+  pass Outline {
+    CullMode = CW;
+    ZWriteEnable = TRUE;
+    VertexShader = compile vs_2_0 OutlineVS();
+    PixelShader = compile ps_2_0 OutlinePS();
+  }
+  pass Toon {
+    CullMode = CCW;
+    ZWriteEnable = TRUE;
+    VertexShader = compile vs_2_0 ToonVS();
+    PixelShader = compile ps_2_0 ToonPS();
+  }
+}

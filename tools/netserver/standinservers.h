@@ -1,0 +1,90 @@
+// Stand-ins for the game's four servers (login, game, relay, messenger) on 127.0.0.1,
+// each playing its side of the protocol from a script: the tests run the client's whole
+// connection sequence against them, and the standinservers program lets a person run
+// the game against them.
+//
+// A script folder holds login.script, game.script, relay.script and messenger.script;
+// a missing file leaves that server silent. One rule per line, '#' starts a comment:
+//   on connect send <id> <fields...>     when a client connects
+//   on <id> send <id> <fields...>        when a message with that id arrives
+//   every <ms> send <id> <fields...>     repeatedly while a client is connected
+// A rule's reply is framed with that server's header mask (the game server's). Fields
+// are written in order from payload offset 0:
+//   u8:N  u16:N  i32:N     little-endian integers
+//   t<width>:TEXT          a zero-padded text field of <width> bytes ("t21:Hero")
+//   z:TEXT                 a zero-terminated text
+//   @N                     moves to offset N, zero-filling (a final @N fixes the size)
+// Values may name $address (the servers' address text) or the ports $login, $game,
+// $relay and $messenger. Texts cannot hold spaces.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "loopbackserver.h"
+
+class StandInServers {
+ public:
+  enum Role { kLogin = 0, kGame = 1, kRelay = 2, kMessenger = 3, kRoleCount = 4 };
+
+  StandInServers();
+  ~StandInServers();
+  StandInServers(const StandInServers&) = delete;
+  StandInServers& operator=(const StandInServers&) = delete;
+
+  // Reads the four scripts of `folder`; false (and the reason in Error()) when a rule
+  // cannot be read.
+  bool Load(const std::string& folder);
+  // Starts the four servers; the login server on `loginPort` (0: the kernel chooses).
+  bool Start(uint16_t loginPort = 0);
+
+  uint16_t Port(Role role) const { return servers_[role].Port(); }
+  LoopbackServer& Server(Role role) { return servers_[role]; }
+  const std::string& Error() const { return error_; }
+  static const char* RoleName(Role role);
+
+  // The messages `role`'s script sends, in the script's order, with the ports as they
+  // are now (0 before Start).
+  struct Message {
+    int id;
+    Bytes payload;
+  };
+  std::vector<Message> Messages(Role role) const;
+
+  // Waits until `role` has received a message `id`.
+  bool WaitForMessage(Role role, int id, int timeout_ms);
+
+ private:
+  struct Field {
+    std::string kind;  // u8, u16, i32, t, z, @
+    std::string value;
+    size_t width = 0;
+  };
+  struct Rule {
+    enum When { kOnConnect, kOnMessage, kEvery } when = kOnMessage;
+    int trigger = 0;  // message id or period in milliseconds
+    int id = 0;
+    std::vector<Field> fields;
+  };
+
+  bool LoadScript(Role role, const std::string& path);
+  bool ParseRule(const std::string& line, Rule* rule);
+  Bytes BuildPayload(const std::vector<Field>& fields) const;
+  long long Value(const std::string& text) const;
+  std::string TextValue(const std::string& text) const;
+  void Answer(Role role, Rule::When when, int trigger);
+  void Tick();
+
+  std::vector<Rule> rules_[kRoleCount];
+  std::string error_;
+  std::thread ticker_;
+  std::atomic<bool> stopping_{false};
+  std::mutex stop_lock_;
+  std::condition_variable stop_;
+  // Last, so the servers (whose threads answer from the rules) stop first.
+  LoopbackServer servers_[kRoleCount];
+};

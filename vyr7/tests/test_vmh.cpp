@@ -1,0 +1,458 @@
+// VMH models read into model records: fields, hierarchy, lists, broken files, frame
+// updates, lookups and point tests. No device is needed to load a model.
+#include <cstring>
+
+#include "model_fixture.h"
+#include "vyrmathinternal.h"
+
+using namespace modeltest;
+
+namespace {
+
+// A root helper (with a vertex count but no vertex block), a skinned body, two bones,
+// a hidden sword on the second bone; 36-byte vertices.
+Model Character() {
+  Model model;
+  model.name = "character";
+  model.flags = 1;
+  model.bone_count = 3;
+  Resource skin = MakeResource("skin");
+  skin.value = 0x12345678u;
+  skin.material.diffuse[0] = 0.25f;
+  skin.material.power = 8.0f;
+  skin.stages = {{0, "body.png"}, {5, "alpha.png"}};
+  model.resources = {skin, MakeResource("metal")};
+  Frame root = Helper("Scene_Root", 10, 0);
+  root.vertex_count = 3;
+  root.triangle_count = 1;
+  Frame body = Mesh("Body", 11, 10, 36, 0, 0, 1, 1);
+  body.local = modelwriter::Translation(1, 0, 0);
+  body.second = modelwriter::Translation(4, 5, 6);
+  body.blends.assign(6, {{1, 0, 0, 0}, {1, 0, 0, 0}});
+  Frame hip = Bone("Bip01", 12, 10, 0);
+  Frame head = Bone("Bip01_Head", 13, 12, 1);
+  head.local = modelwriter::Translation(0, 2, 0);
+  Frame sword = Mesh("Sword", 14, 13, 36, -1, -1, 1, 1);
+  sword.resource = 1;
+  sword.hidden = 1;
+  model.frames = {root, body, hip, head, sword};
+  return model;
+}
+
+class VmhTest : public ::testing::Test {
+ protected:
+  LogCapture log_;
+};
+
+TEST_F(VmhTest, WrittenModelReadsBackFieldForField) {
+  for (bool terminators : {false, true}) {
+    SCOPED_TRACE(terminators ? "names stored with terminators" : "names without terminators");
+    LogCapture log;
+    modelwriter::Breakage stored;
+    stored.store_terminators = terminators;
+    __VYRVMHMODEL* model = LoadVmh(WriteVmh(Character(), stored), 0x1);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->header.subset, 0xff761211u);
+    EXPECT_STREQ(model->header.desc, "VYRIVMH");
+    EXPECT_EQ(model->header.reference, 1);
+    EXPECT_STREQ(model->depict.name, "character");
+    EXPECT_EQ(model->file_flags, 1u);
+    EXPECT_EQ(model->load_flags, 0x80001u) << "the caller's flags and the blend-weight mark";
+    EXPECT_EQ(model->vertex_size, 36u);
+    EXPECT_EQ(model->file_vertex_size, 36u);
+    EXPECT_EQ(model->resource_count, 2u);
+    EXPECT_EQ(model->frame_count, 5u);
+    EXPECT_EQ(model->bone_count, 3u);
+
+    const __VYRVMHRESOURCE& skin = model->resources[0];
+    EXPECT_STREQ(skin.name, "skin");
+    EXPECT_EQ(skin.value, 0x12345678u);
+    EXPECT_EQ(skin.index, 0u);
+    EXPECT_FLOAT_EQ(skin.material.Diffuse.r, 0.25f);
+    EXPECT_FLOAT_EQ(skin.material.Power, 8.0f);
+    ASSERT_NE(skin.stage_names, nullptr);
+    EXPECT_STREQ(skin.stage_names[0], "body.png");
+    EXPECT_STREQ(skin.stage_names[5], "alpha.png");
+    EXPECT_STREQ(skin.stage_names[1], "");
+    EXPECT_EQ(model->resources[1].stage_names, nullptr) << "no stage entries, no block";
+    EXPECT_EQ(model->resources[1].index, 1u);
+
+    __VYRVMHFRAME* f = model->frames;
+    EXPECT_STREQ(f[0].name, "Scene_Root");
+    EXPECT_STREQ(f[3].name, "Bip01_Head");
+    for (DWORD i = 0; i < 5; ++i) EXPECT_EQ(f[i].index, i);
+    EXPECT_EQ(f[0].parent, nullptr);
+    EXPECT_EQ(f[0].parent_matrix, &f[0].rest_local);
+    EXPECT_EQ(f[1].parent, &f[0]);
+    EXPECT_EQ(f[1].parent_matrix, &f[0].world);
+    EXPECT_EQ(f[3].parent, &f[2]);
+    EXPECT_EQ(f[4].parent, &f[3]);
+    EXPECT_EQ(f[0].vertices, nullptr) << "a helper carries no vertex block whatever its count";
+    ASSERT_NE(f[1].vertices, nullptr);
+    ASSERT_NE(f[1].blends, nullptr);
+    EXPECT_EQ(f[1].blends[5].indices[0], 1);
+    EXPECT_EQ(f[2].vertices, nullptr);
+    EXPECT_FLOAT_EQ(f[1].second_transposed._14, 4.0f);
+    EXPECT_FLOAT_EQ(f[1].second_transposed._34, 6.0f);
+
+    // Lists: resource 0, resource 1, helpers; the bone chain in file order.
+    EXPECT_EQ(model->list_count, 3u);
+    EXPECT_EQ(model->list_counts[0], 1u);
+    EXPECT_EQ(model->list_counts[1], 1u);
+    EXPECT_EQ(model->list_counts[2], 1u);
+    EXPECT_EQ(model->list_heads[0], &f[1]);
+    EXPECT_EQ(model->list_heads[1], &f[4]);
+    EXPECT_EQ(model->list_heads[2], &f[0]);
+    EXPECT_EQ(model->first_bone, &f[2]);
+    EXPECT_EQ(f[2].next, &f[3]);
+    EXPECT_EQ(f[3].next, nullptr);
+    EXPECT_EQ(model->vertex_count, 12u);
+    EXPECT_EQ(model->triangle_count, 4u);
+    EXPECT_EQ(model->largest_vertex_count, 6u);
+
+    // After the reset: rest matrices, hidden frames invisible.
+    EXPECT_EQ(f[4].visible, 0u);
+    EXPECT_EQ(f[1].visible, 1u);
+    EXPECT_EQ(model->visible_count, 4u);
+    EXPECT_FLOAT_EQ(f[1].local._41, 1.0f);
+    EXPECT_EQ(log.Count("[+VMH] Create. (Resources: 2, Frames: 5, Bones: 3)\n"), 1u);
+    VYRCloseVMH(model);
+  }
+}
+
+TEST_F(VmhTest, BoxCornersFollowTheLayoutOrder) {
+  Model model = Character();
+  model.frames[4].box_minimum[2] = -3;
+  model.frames[4].box_maximum[2] = 3;
+  __VYRVMHMODEL* loaded = LoadVmh(WriteVmh(model));
+  ASSERT_NE(loaded, nullptr);
+  const __KZVECTOR expected[8] = {{-1, 1, -3}, {1, 1, -3},  {-1, -1, -3}, {1, -1, -3},
+                                  {-1, 1, 3},  {-1, -1, 3}, {1, 1, 3},    {1, -1, 3}};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_FLOAT_EQ(loaded->frames[4].box_corners[i].x, expected[i].x) << i;
+    EXPECT_FLOAT_EQ(loaded->frames[4].box_corners[i].y, expected[i].y) << i;
+    EXPECT_FLOAT_EQ(loaded->frames[4].box_corners[i].z, expected[i].z) << i;
+  }
+  VYRCloseVMH(loaded);
+}
+
+TEST_F(VmhTest, VertexSizeFollowsTheFileFlags) {
+  const struct {
+    uint16_t flags;
+    DWORD size;
+  } cases[] = {{0, 32}, {1, 36}, {2, 44}, {3, 48}, {4, 44}, {6, 56}, {7, 60}};
+  for (const auto& c : cases) {
+    Model model;
+    model.flags = c.flags;
+    model.resources = {MakeResource("r")};
+    model.frames = {Mesh("m", 1, 0, c.size, 0, 0, 1, 1)};
+    __VYRVMHMODEL* loaded = LoadVmh(WriteVmh(model));
+    ASSERT_NE(loaded, nullptr) << c.flags;
+    EXPECT_EQ(loaded->vertex_size, c.size) << c.flags;
+    EXPECT_EQ(loaded->load_flags & VYR_VMH_BLEND_WEIGHTS, 0u);
+    EXPECT_FLOAT_EQ(reinterpret_cast<const float*>(loaded->frames[0].vertices + 5 * c.size)[0], 1.0f)
+        << "the sixth vertex starts at 5 vertex sizes";
+    VYRCloseVMH(loaded);
+  }
+}
+
+TEST_F(VmhTest, HeaderChecks) {
+  const std::string invalid = "[+VMH] Invalid header.\n";
+  struct Case {
+    const char* what;
+    modelwriter::Breakage breakage;
+    const char* line;
+  };
+  auto with = [](auto set) {
+    modelwriter::Breakage b;
+    set(b);
+    return b;
+  };
+  const Case cases[] = {
+      {"any fourth byte", with([](auto& b) { b.fourth_byte = 0xAB; }), nullptr},
+      {"third magic byte", with([](auto& b) { b.third_magic_byte = 'X'; }), "[+VMH] Invalid header.\n"},
+      {"one signature bit", with([](auto& b) { b.signature = 0x760820ffu ^ 0x100u; }), "[+VMH] Invalid header.\n"},
+      {"version", with([](auto& b) { b.version = 0x2502; }), "[+VMH] Invalid header.\n"},
+      {"no bones", with([](auto& b) { b.bone_count = 0; }),
+       "[+VMH] Resource or frame not found. (Resources: 2, Frames: 5, Bones:0\n"},
+      {"no resources", with([](auto& b) { b.resource_count = 0; }),
+       "[+VMH] Resource or frame not found. (Resources: 0, Frames: 5, Bones:3\n"},
+      {"no frames", with([](auto& b) { b.frame_count = 0; }),
+       "[+VMH] Resource or frame not found. (Resources: 2, Frames: 0, Bones:3\n"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    const DWORD used = KZMemoryGetUsedSize();
+    __VYRVMHMODEL* model = LoadVmh(WriteVmh(Character(), c.breakage));
+    EXPECT_EQ(model != nullptr, c.line == nullptr) << c.what;
+    if (model != nullptr) VYRCloseVMH(model);
+    if (c.line != nullptr) {
+      EXPECT_EQ(log.Count(c.line), 1u) << c.what;
+    }
+    EXPECT_EQ(KZMemoryGetUsedSize(), used) << c.what;
+  }
+}
+
+TEST_F(VmhTest, BrokenFilesFailWithTheirLineAndLeaveNothing) {
+  const std::string resource_error = "[+VMH] Resource parse error.\n";
+  const std::string frame_error = "[+VMH] Frame parse error.\n";
+  const std::string header_error = "[+VMH] Invalid header.\n";
+  struct Case {
+    const char* what;
+    void (*edit)(Model&, modelwriter::Breakage&);
+    const std::string* line;
+  };
+  const Case cases[] = {
+      {"model name of 64 characters", [](Model& m, auto&) { m.name = std::string(64, 'a'); }, &header_error},
+      {"resource name of 64 characters", [](Model& m, auto&) { m.resources[1].name = std::string(64, 'r'); },
+       &resource_error},
+      {"frame name of 80 characters", [](Model& m, auto&) { m.frames[2].name = std::string(80, 'f'); }, &frame_error},
+      {"stage index 6", [](Model& m, auto&) { m.resources[0].stages[1].index = 6; }, &resource_error},
+      {"texture name of 260 bytes without terminator",
+       [](Model& m, auto&) { m.resources[0].stages[0].file = std::string(260, 't'); }, &resource_error},
+      {"resource index out of range", [](Model& m, auto&) { m.frames[4].resource = 2; }, &frame_error},
+      {"blend index at the bone count", [](Model& m, auto&) { m.frames[1].blends[3].indices[2] = 3; }, &frame_error},
+      {"more vertices than three per triangle", [](Model& m, auto&) { m.frames[1].triangle_count = 1; }, &frame_error},
+      {"frame count past the data", [](Model&, auto& b) { b.frame_count = 0x7fffffffu; }, &frame_error},
+      {"resource count past the data", [](Model&, auto& b) { b.resource_count = 0x7fffffffu; }, &resource_error},
+      {"more frames than written", [](Model&, auto& b) { b.frame_count = 6; }, &frame_error},
+      {"bone count beyond any palette use", [](Model&, auto& b) { b.bone_count = 5000; }, &frame_error},
+      {"vertex count past the data",
+       [](Model& m, auto&) {
+         m.frames[4].vertex_count = 0x30000000u;
+         m.frames[4].triangle_count = 0x10000000u;
+       },
+       &frame_error},
+  };
+  for (const Case& c : cases) {
+    Model model = Character();
+    modelwriter::Breakage breakage;
+    c.edit(model, breakage);
+    LogCapture log;
+    const DWORD used = KZMemoryGetUsedSize();
+    void* out = reinterpret_cast<void*>(0x1);
+    const std::string bytes = WriteVmh(model, breakage);
+    EXPECT_EQ(VYRCreateVMH(&out, bytes.data(), static_cast<DWORD>(bytes.size()), 0), 0) << c.what;
+    EXPECT_EQ(out, reinterpret_cast<void*>(0x1)) << c.what;
+    EXPECT_EQ(log.Count(*c.line), 1u) << c.what << "\n" << log.Text();
+    EXPECT_EQ(KZMemoryGetUsedSize(), used) << c.what;
+  }
+}
+
+TEST_F(VmhTest, EveryTruncationFailsCleanly) {
+  const std::string bytes = WriteVmh(Character());
+  const DWORD used = KZMemoryGetUsedSize();
+  for (size_t size = 1; size < bytes.size(); ++size) {
+    void* out = nullptr;
+    ASSERT_EQ(VYRCreateVMH(&out, bytes.data(), static_cast<DWORD>(size), 0), 0) << size;
+  }
+  EXPECT_EQ(KZMemoryGetUsedSize(), used);
+  void* out = nullptr;
+  EXPECT_EQ(VYRCreateVMH(&out, bytes.data(), 0, 0), 0) << "a size of 0";
+  ASSERT_EQ(VYRCreateVMH(&out, bytes.data(), static_cast<DWORD>(bytes.size()), 0), 1);
+  VYRCloseVMH(out);
+}
+
+TEST_F(VmhTest, ParentsNotStandingBeforeTheirChildMakeRoots) {
+  Model model = Character();
+  model.frames[1].parent_id = 14;  // the sword stands later
+  model.frames[2].parent_id = 99;  // nobody
+  __VYRVMHMODEL* loaded = LoadVmh(WriteVmh(model));
+  ASSERT_NE(loaded, nullptr);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(loaded->frames[i].parent, nullptr) << i;
+    ASSERT_NE(loaded->frames[i].parent_matrix, nullptr) << i;
+  }
+  VYRDepictInitialize(loaded);
+  VYRVMHUpdate(loaded);
+  ExpectTranslation(loaded->frames[1].world, 1, 0, 0);
+  ExpectTranslation(loaded->frames[2].world, 0, 0, 0);
+  VYRCloseVMH(loaded);
+}
+
+TEST_F(VmhTest, FramesAreFoundByExactNameAndById) {
+  __VYRVMHMODEL* model = LoadVmh(WriteVmh(Character()));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(FrameNamed(model, "Bip01_Head"), &model->frames[3]);
+  EXPECT_EQ(FrameNamed(model, "Bip01"), &model->frames[2]) << "not a prefix of a later name";
+  EXPECT_EQ(FrameNamed(model, "bip01"), nullptr) << "case-sensitive";
+  EXPECT_EQ(FrameNamed(model, "Bip0"), nullptr);
+  const DWORD id = 14;
+  EXPECT_EQ(VYR_vmh_FindFrame(model->frames, model->frame_count, &id, &VYR_vmh_cbx_FindID), &model->frames[4]);
+  EXPECT_EQ(VYR_vmh_FindFrame(model->frames, 4, &id, &VYR_vmh_cbx_FindID), nullptr) << "only the first four";
+  VYRCloseVMH(model);
+}
+
+TEST_F(VmhTest, UpdateBuildsWorldAndDrawMatricesDownTheHierarchy) {
+  __VYRVMHMODEL* model = LoadVmh(WriteVmh(Character()));
+  ASSERT_NE(model, nullptr);
+  model->depict.position = {10, 0, 0};
+  VYRDepictUpdate(model);
+  ASSERT_EQ(VYRVMHUpdate(model), 1);
+  __VYRVMHFRAME* f = model->frames;
+  ExpectTranslation(f[3].world, 0, 2, 0);
+  ExpectTranslation(f[4].world, 0, 2, 0);
+  ExpectTranslation(f[4].draw, 10, 2, 0);  // world x the node's world
+  ExpectTranslation(f[1].draw, 10, 0, 0);  // skinned: the node's world alone
+  ExpectTranslation(f[1].world, 1, 0, 0);
+
+  // A palette transform comes after the local matrix.
+  const __KZMATRIX shift = TranslationMatrix(0, 0, 5);
+  ASSERT_EQ(VYRVMHFrameSetPaletteTM(&f[3], &shift), 1);
+  VYRVMHUpdate(model);
+  ExpectTranslation(f[4].world, 0, 2, 5);
+  ASSERT_EQ(VYRVMHFrameSetPaletteTM(&f[3], nullptr), 1);
+  EXPECT_EQ(f[3].palette_tm, nullptr);
+
+  // Frame 0 on a matrix of the caller's, and back on its own.
+  __KZMATRIX carrier = TranslationMatrix(0, 7, 0);
+  VYRVMHSetParentTM(model, &carrier);
+  VYRVMHUpdate(model);
+  ExpectTranslation(f[4].world, 0, 9, 0);
+  VYRVMHSetParentTM(model, nullptr);
+  VYRVMHUpdate(model);
+  ExpectTranslation(f[4].world, 0, 2, 0);
+  VYRCloseVMH(model);
+}
+
+TEST_F(VmhTest, AFrameHungOnAnotherModelFollowsIt) {
+  __VYRVMHMODEL* body = LoadVmh(WriteVmh(Character()));
+  __VYRVMHMODEL* hat = LoadVmh(WriteVmh(Character()));
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(hat, nullptr);
+  VYRDepictInitialize(body);
+  VYRDepictInitialize(hat);
+  __VYRVMHFRAME* head = FrameNamed(body, "Bip01_Head");
+  __VYRVMHFRAME* hat_root = FrameNamed(hat, "Bip01");
+  // The three writes the game makes, in its order.
+  hat_root->parent = head;
+  hat_root->parent_id = head->id;
+  hat_root->parent_matrix = &head->world;
+  body->frames[3].local = TranslationMatrix(0, 3, 1);
+  VYRVMHUpdate(body);
+  VYRVMHUpdate(hat);
+  ExpectTranslation(FrameNamed(hat, "Bip01_Head")->world, 0, 5, 1);
+  VYRCloseVMH(hat);
+  VYRCloseVMH(body);
+}
+
+TEST_F(VmhTest, PointTestsAgainstBoxesAndTriangles) {
+  Model model;
+  model.resources = {MakeResource("ground")};
+  Frame root = Helper("root", 1, 0);
+  // A slope: height y = x over the square x, z in [0, 2], as two triangles.
+  Frame slope = MakeFrame("slope", 2, 1);
+  const float n[3] = {0, 1, 0};
+  const float corners[6][3] = {{0, 0, 0}, {0, 0, 2}, {2, 2, 2}, {0, 0, 0}, {2, 2, 2}, {2, 2, 0}};
+  for (const auto& c : corners) slope.vertices += modelwriter::Vertex(32, c, n, 0, 0, 0);
+  slope.box_minimum[0] = 0, slope.box_minimum[1] = 0, slope.box_minimum[2] = 0;
+  slope.box_maximum[0] = 2, slope.box_maximum[1] = 2, slope.box_maximum[2] = 2;
+  model.frames = {root, slope};
+  __VYRVMHMODEL* loaded = LoadVmh(WriteVmh(model));
+  ASSERT_NE(loaded, nullptr);
+  VYRDepictInitialize(loaded);
+  loaded->depict.position = {0, 1, 0};
+  VYRDepictUpdate(loaded);
+  VYRVMHUpdate(loaded);
+  __VYRVMHFRAME* frame = &loaded->frames[1];
+
+  const __KZVECTOR above = {0.5f, 10, 1.5f};
+  EXPECT_FLOAT_EQ(VYRVMHGetFrameHeight(loaded, frame, &above), 1.5f) << "y = x, raised by the node";
+  const __KZVECTOR on_edge = {1, 10, 1};
+  EXPECT_FLOAT_EQ(VYRVMHGetFrameHeight(loaded, frame, &on_edge), 0.0f) << "on the shared edge: neither counts";
+  const __KZVECTOR outside = {3, 10, 1};
+  EXPECT_FLOAT_EQ(VYRVMHGetFrameHeight(loaded, frame, &outside), 0.0f);
+
+  __KZVECTOR normal{};
+  const __KZVECTOR inside = {1, 2, 1};
+  EXPECT_EQ(VYRVMHFrameCollision(frame, &inside, &normal), 1);
+  EXPECT_FLOAT_EQ(normal.x, -1.0f) << "the last face is the minimum-x side";
+  const __KZVECTOR just_outside = {2.0005f, 2, 1};
+  EXPECT_EQ(VYRVMHFrameCollision(frame, &just_outside, nullptr), 1) << "within 0.001";
+  const __KZVECTOR out_of_box = {2.01f, 2, 1};
+  EXPECT_EQ(VYRVMHFrameCollision(frame, &out_of_box, nullptr), 0);
+  EXPECT_EQ(VYRVMHGetCollisionFrame(loaded, &inside, &normal), frame);
+  VYRCloseVMH(loaded);
+}
+
+TEST_F(VmhTest, CollisionNeverReturnsTheRoot) {
+  Model model = Character();
+  model.frames[0].box_minimum[0] = model.frames[0].box_minimum[1] = model.frames[0].box_minimum[2] = -100;
+  model.frames[0].box_maximum[0] = model.frames[0].box_maximum[1] = model.frames[0].box_maximum[2] = -90;
+  __VYRVMHMODEL* loaded = LoadVmh(WriteVmh(model));
+  ASSERT_NE(loaded, nullptr);
+  VYRDepictInitialize(loaded);
+  VYRVMHUpdate(loaded);
+  const __KZVECTOR point = {-95, -95, -95};
+  EXPECT_EQ(VYRVMHFrameCollision(&loaded->frames[0], &point, nullptr), 1);
+  EXPECT_EQ(VYRVMHGetCollisionFrame(loaded, &point, nullptr), nullptr);
+  VYRCloseVMH(loaded);
+}
+
+TEST_F(VmhTest, FrustumRulesForSkinnedAndRigidModels) {
+  void* frustum_object = nullptr;
+  // A frustum needs no device to test spheres; it is kept out of the registry then.
+  ASSERT_EQ(VYRCreateFrustum(&frustum_object), 1);
+  auto* frustum = static_cast<VYRIFRUSTUM*>(frustum_object);
+  VYRFrustumSetProjParam(frustum, 1.0f, 1.0f, 1.0f, 100.0f);
+  const __KZVECTOR eye = {0, 0, -10}, target = {0, 0, 0};
+  VYRFrustumSetViewParam(frustum, &eye, &target);
+
+  Model skinned = Character();
+  for (Frame& f : skinned.frames) f.sphere_radius = 0.5f;
+  skinned.frames[4].parent_id = 10;  // the sword on the root, away from the bones
+  __VYRVMHMODEL* model = LoadVmh(WriteVmh(skinned));
+  ASSERT_NE(model, nullptr);
+  VYRDepictInitialize(model);
+  // The bones far behind the eye, the body in view: the body still goes.
+  __KZMATRIX away = TranslationMatrix(0, 0, -500);
+  model->frames[2].local = away;
+  EXPECT_EQ(VYRVMHUpdateFrustum(model, frustum), 1) << "only the sword, which its own sphere shows";
+  EXPECT_EQ(model->frames[1].visible, 0u) << "skinned: no bone in view";
+  EXPECT_EQ(model->frames[4].visible, 1u) << "hidden at rest, yet its sphere decides now";
+  EXPECT_EQ(VYRVMHGetVisibleFramesCount(model), 1u);
+  model->frames[2].local = TranslationMatrix(0, 0, 0);
+  EXPECT_EQ(VYRVMHUpdateFrustum(model, frustum), 2);
+  EXPECT_EQ(model->frames[1].visible, 1u);
+  VYRCloseVMH(model);
+
+  Model rigid = Character();
+  for (Frame& f : rigid.frames) f.blends.clear();
+  model = LoadVmh(WriteVmh(rigid));
+  ASSERT_NE(model, nullptr);
+  VYRDepictInitialize(model);
+  model->depict.position = {0, 0, -500};
+  VYRDepictUpdate(model);
+  EXPECT_EQ(VYRVMHUpdateFrustum(model, frustum), 0);
+  EXPECT_EQ(model->frames[0].visible, 1u) << "a helper keeps its flag";
+  VYRCloseVMH(model);
+  VYRCloseFrustum(frustum);
+}
+
+TEST_F(VmhTest, CloneOwnsItsFramesAndOutlivesItsSource) {
+  __VYRVMHMODEL* source = LoadVmh(WriteVmh(Character()));
+  ASSERT_NE(source, nullptr);
+  const __KZMATRIX shift = TranslationMatrix(1, 1, 1);
+  VYRVMHFrameSetPaletteTM(&source->frames[3], &shift);
+  void* out = nullptr;
+  ASSERT_EQ(VYRCloneVMH(&out, source), 1);
+  auto* clone = static_cast<__VYRVMHMODEL*>(out);
+  EXPECT_EQ(clone->load_flags & VYR_VMH_CLONE, VYR_VMH_CLONE);
+  EXPECT_EQ(clone->header.reference, 1);
+  EXPECT_NE(clone->frames, source->frames);
+  EXPECT_NE(clone->frames[1].vertices, source->frames[1].vertices);
+  EXPECT_NE(clone->frames[3].palette_tm, source->frames[3].palette_tm);
+  EXPECT_EQ(clone->frames[4].parent, &clone->frames[3]);
+  EXPECT_EQ(clone->list_heads[1], &clone->frames[4]);
+  EXPECT_EQ(clone->list_counts[2], 1u);
+  EXPECT_EQ(clone->first_bone, &clone->frames[2]);
+  EXPECT_EQ(clone->vertex_count, 12u);
+  EXPECT_EQ(clone->resources[0].stage_names, nullptr) << "stage names stay with the source";
+  VYRCloseVMH(source);
+  VYRDepictInitialize(clone);
+  VYRVMHUpdate(clone);
+  ExpectTranslation(clone->frames[4].world, 1, 3, 1);
+  VYRCloseVMH(clone);
+}
+
+}  // namespace

@@ -28,6 +28,8 @@ threaded_tests=(
   Client_zyv_net_tests_test_concurrency
   Client_zyv_net_tests_test_framework
   Client_zyv_net_tests_test_sends
+  Client_zyv_net_tests_test_sequence
+  Client_zyv_net_tests_test_watchdogs
   platform_winsock_tests_test_sockets
   platform_winsock_tests_test_events
   platform_win32_tests_base_test_kernel

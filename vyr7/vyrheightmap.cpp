@@ -282,6 +282,67 @@ bool InsideAll(const float planes[4][4], float x, float y, float z) {
   return true;
 }
 
+__VYRHMOBJECT* ObjectAt(VYRIHM* map, DWORD index) {
+  return reinterpret_cast<__VYRHMOBJECT*>(KZArrayAt(map->objects, index));
+}
+
+__KZVECTOR Transform(const __KZVECTOR& p, const __KZMATRIX& m) {
+  return {p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41, p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
+          p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43};
+}
+
+// A frame is in view when a corner of its box, in world space, is inside all planes.
+bool FrameInView(const VYRIHM* map, const __VYRVMHFRAME* frame) {
+  if (frame->box_corners == nullptr) return false;
+  for (int c = 0; c < 8; ++c) {
+    const __KZVECTOR p = Transform(frame->box_corners[c], frame->draw);
+    if (InsideAll(map->planes, p.x, p.y, p.z)) return true;
+  }
+  return false;
+}
+
+// The model placed at the object and updated.
+__VYRVMHMODEL* PlacedModel(__VYRHMOBJECT* object) {
+  auto* model = static_cast<__VYRVMHMODEL*>(object->model);
+  model->depict.world = object->world;
+  return VYRVMHUpdate(model) ? model : nullptr;
+}
+
+void RenderObjects(VYRIHM* map, VYRVMHDRAWCALLBACK callback, bool from_memory) {
+  for (DWORD i = 0; i < KZArrayGetSize(map->objects); ++i) {
+    __VYRHMOBJECT* object = ObjectAt(map, i);
+    if (!object->file.visible || object->model == nullptr) continue;
+    __VYRVMHMODEL* model = PlacedModel(object);
+    if (model == nullptr) continue;
+    if (from_memory) {
+      VYRSetSysVertexDeclaration(5);
+    } else {
+      VYRSetVertexDeclaration(model->declaration);
+    }
+    const bool tested = from_memory || object->file.kind != VYR_HM_OBJECT_ALWAYS_DRAWN;
+    for (DWORD r = 0; r < model->resource_count; ++r) {
+      if (model->list_counts[r] == 0) continue;
+      if (tested) {
+        for (__VYRVMHFRAME* frame = model->list_heads[r]; frame != nullptr; frame = frame->next) {
+          frame->visible = FrameInView(map, frame) ? 1 : 0;
+          map->visible_count += frame->visible;
+        }
+      }
+      VYRVMHStageSetResource(model, r);
+      if (from_memory) {
+        VYRVMHStageDrawUP(model, r, callback);
+      } else {
+        VYRVMHStageDraw(model, r, callback);
+      }
+    }
+  }
+}
+
+float Distance(const __KZVECTOR& a, const __KZVECTOR& b) {
+  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
 }  // namespace
 
 int VYRCreateHM(void** out, DWORD across, DWORD down, DWORD cells, float cell_size) {
@@ -343,6 +404,9 @@ int VYRHMLoadResource(VYRIHM* map, __KZZGA* archive, const char* script_name) {
     void* model = nullptr;
     VYRShedResFind(map->shed, VYR_SHED_ROW_VMH, object->file.model_name, &model);
     object->model = model;
+    if (model == nullptr) continue;
+    const auto* found = static_cast<const __VYRVMHMODEL*>(model);
+    for (DWORD list = 0; list < found->list_count; ++list) map->frame_total += found->list_counts[list];
   }
   return 1;
 }
@@ -409,6 +473,47 @@ int VYRHMRender(VYRIHM* map) {
     }
   }
   return 1;
+}
+
+int VYRHMRenderObj(VYRIHM* map, VYRVMHDRAWCALLBACK callback) {
+  if (map == nullptr) return 0;
+  RenderObjects(map, callback, false);
+  return 1;
+}
+
+int VYRHMRenderUpObj(VYRIHM* map, VYRVMHDRAWCALLBACK callback) {
+  if (map == nullptr) return 0;
+  RenderObjects(map, callback, true);
+  return 1;
+}
+
+__VYRHMOBJECT* VYRHMObjCollision(VYRIHM* map, const __KZVECTOR* point, float radius, __VYRVMHFRAME** frame_out,
+                                 float* distance_out) {
+  if (frame_out != nullptr) *frame_out = nullptr;
+  if (distance_out != nullptr) *distance_out = 0.0f;
+  if (map == nullptr || point == nullptr) return nullptr;
+  for (DWORD i = 0; i < KZArrayGetSize(map->objects); ++i) {
+    __VYRHMOBJECT* object = ObjectAt(map, i);
+    const DWORD kind = object->file.kind;
+    if (!object->file.visible || object->model == nullptr || kind == VYR_HM_OBJECT_ALWAYS_DRAWN ||
+        kind == VYR_HM_OBJECT_NO_COLLISION)
+      continue;
+    __VYRVMHMODEL* model = PlacedModel(object);
+    if (model == nullptr) continue;
+    for (DWORD f = 0; f < model->frame_count; ++f) {
+      __VYRVMHFRAME* frame = &model->frames[f];
+      if (frame->bone_index != -1) continue;
+      const __KZVECTOR low = Transform(frame->box_minimum, frame->draw);
+      const __KZVECTOR high = Transform(frame->box_maximum, frame->draw);
+      const float half_diagonal = Distance(low, high) / 2.0f;
+      const float distance = Distance(*point, {frame->draw._41, frame->draw._42, frame->draw._43});
+      if (!(radius + half_diagonal > distance) || !VYRVMHFrameCollision(frame, point, nullptr)) continue;
+      if (frame_out != nullptr) *frame_out = frame;
+      if (distance_out != nullptr) *distance_out = distance;
+      return object;
+    }
+  }
+  return nullptr;
 }
 
 float VYRHMGetHeight(VYRIHM* map, float x, float z, LONG* tile_out, __KZVECTOR* normal) {

@@ -108,6 +108,17 @@ VYRAPI int VYRHMDraw(VYRIHM* map);
 // The visible tiles, layer by layer with the shed's textures; each drawn tile's mark
 // is cleared.
 VYRAPI int VYRHMRender(VYRIHM* map);
+// The visible objects that have a model, each model placed by the object's world
+// matrix; objects of a kind other than VYR_HM_OBJECT_ALWAYS_DRAWN draw only their
+// frames with a box corner inside the view planes.
+VYRAPI int VYRHMRenderObj(VYRIHM* map, VYRVMHDRAWCALLBACK callback);
+// The same from user memory with built-in declaration 5, every object's frames tested.
+VYRAPI int VYRHMRenderUpObj(VYRIHM* map, VYRVMHDRAWCALLBACK callback);
+// The first visible, colliding object with a frame (not a bone) whose box holds the
+// point and reaches within `radius` of it; its frame and the distance to the frame go
+// to the outputs (null and 0 when nothing is hit).
+VYRAPI __VYRHMOBJECT* VYRHMObjCollision(VYRIHM* map, const __KZVECTOR* point, float radius, __VYRVMHFRAME** frame,
+                                        float* distance);
 // The ground height under (x, z), 0 outside the map (tile -1). The tile index and the
 // normal of the triangle under the point go to the outputs when given.
 VYRAPI float VYRHMGetHeight(VYRIHM* map, float x, float z, LONG* tile, __KZVECTOR* normal);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "vyrdeviceinternal.h"
+#include "vyrvmhinternal.h"
+#include "vyrvmx.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ size_t RecordOffset(DWORD row) {
   switch (row) {
     case VYR_SHED_ROW_TEXTURE:
       return offsetof(VYRTEXTURESHEDELEMENT, resource);
+    case VYR_SHED_ROW_VMH:
+      return offsetof(VYRVMHSHEDELEMENT, resource);
     default:
       return 0;
   }
@@ -136,11 +140,103 @@ bool IsPlainTexture(const void* object) {
          KZInterfaceGetSubset(object) == VYRSUBSET_TEXTURE;
 }
 
+// ---- model elements ----
+
+constexpr DWORD kShedModelFlag = 0x80000000u;
+
+int CloseModelElement(void* object) {
+  auto* element = static_cast<VYRVMHSHEDELEMENT*>(object);
+  if (element == nullptr) return 0;
+  LeaveRow(element, VYR_SHED_ROW_VMH);
+  if (element->resource.name != nullptr) KZFree(element->resource.name);
+  // The model record opens the element, so destroying the model frees the element.
+  vyr::DestroyModel(&element->model);
+  return 1;
+}
+
+int EventModelElement(void* object, DWORD code, KZITEM /*parameter*/) {
+  if (object == nullptr) return 0;
+  if (code == VYROBJEVENT_CLOSE) CloseModelElement(object);
+  return 1;
+}
+
+// Moves a freshly made (registered) model into a new element of row 4.
+VYRVMHSHEDELEMENT* TakeOverModel(__VYRSHEDRESOURCE* shed, __VYRVMHMODEL* model, const char* name) {
+  auto* element = static_cast<VYRVMHSHEDELEMENT*>(KZ_MALLOC(1, sizeof(VYRVMHSHEDELEMENT)));
+  if (element == nullptr) return nullptr;
+  if ((element->resource.name = CopyText(name)) == nullptr) {
+    KZFree(element);
+    return nullptr;
+  }
+  element->model = *model;
+  vyr::FillObjectHeader(element, sizeof(VYRVMHSHEDELEMENT), VYRSUBSET_RESOURCE_VMH_MODEL, "VYRIVMH_SHED",
+                        &CloseModelElement, &EventModelElement, KZInterfaceGetFuncAction(model));
+  if (!FileElement(shed, VYR_SHED_ROW_VMH, element, &element->resource)) {
+    KZFree(element->resource.name);
+    KZFree(element);
+    return nullptr;
+  }
+  VYRDeviceRemoveInterface(model);
+  KZFree(model);
+  return element;
+}
+
+struct ModelKind {
+  const char16_t* tag;  // "VMH_SHED" or "VMX_SHED"
+  int (*create)(void**, const void*, DWORD, DWORD);
+};
+
+__VYRRESELEMENT* LoadModelElement(const ModelKind& kind, __VYRSHEDRESOURCE* shed, void** out, __KZZGA* archive,
+                                  const char* file_name, DWORD load_flags) {
+  if (shed == nullptr) {
+    KZOutputLevelString(6, u"[+%ls] Need shed resource.\n", kind.tag);
+    return nullptr;
+  }
+  if (out == nullptr || file_name == nullptr) {
+    KZOutputLevelString(6, u"[+%ls] Initialize value error.\n", kind.tag);
+    return nullptr;
+  }
+  void* held = nullptr;
+  if (__VYRRESELEMENT* record = VYRShedResFind(shed, VYR_SHED_ROW_VMH, file_name, &held)) {
+    KZInterfaceAddReference(held);
+    KZOutputLevelString(6, u"[+%ls] Add reference. (\"%hs\", Reference: %d)\n", kind.tag, file_name,
+                        KZInterfaceGetReference(held));
+    *out = held;
+    return record;
+  }
+  *out = nullptr;
+  unsigned char* data = nullptr;
+  const DWORD size = KZFileBufferRead(archive, file_name, &data);
+  if (size == 0) {
+    KZOutputLevelString(6, u"[+%ls] File loading fail. (\"%hs\")\n", kind.tag, file_name);
+    return nullptr;
+  }
+  void* model = nullptr;
+  const int parsed = kind.create(&model, data, size, (load_flags & 0xFFFFu) | kShedModelFlag);
+  KZFileBufferRelease(data);
+  if (!parsed) return nullptr;
+  VYRVMHSHEDELEMENT* element = TakeOverModel(shed, static_cast<__VYRVMHMODEL*>(model), file_name);
+  if (element == nullptr) {
+    KZInterfaceClose(model);
+    return nullptr;
+  }
+  KZOutputLevelString(6, u"[+%ls] Create. (File name: \"%hs\", Resources:%d, Frames: %d, Bones: %d)\n", kind.tag,
+                      file_name, element->model.resource_count, element->model.frame_count,
+                      element->model.bone_count);
+  *out = element;
+  return &element->resource;
+}
+
+const ModelKind kVmhKind{u"VMH_SHED", &VYRCreateVMH};
+const ModelKind kVmxKind{u"VMX_SHED", &VYRCreateVMX};
+
 // ---- the script ----
 
 constexpr DWORD kScriptLineSize = 260;  // 259 characters and the terminator
 constexpr DWORD kNoSection = 0xFFFFFFFFu;
 constexpr DWORD kSectionTexture = 0;
+constexpr DWORD kSectionVmh = 4;
+constexpr DWORD kSectionVmx = 8;
 constexpr const char* kSectionNames[] = {"TEXTURE", "DECLARATION", "DEPICT", "PRIMITIVE", "VMH",
                                          "VAN",     "CTRL",        "FONT",   "VMX"};
 
@@ -169,13 +265,42 @@ struct ScriptState {
   DWORD state = 0;
 };
 
+// The folder part of a file name with its separator ("" for none).
+std::string DirectoryPrefix(const std::string& name) {
+  const size_t end = name.find_last_of("\\/");
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
 void LogAtCallerLevel(const ScriptState& script, const char16_t* format, const char* name, DWORD state) {
   KZOutputSetLevel(script.log_level);
   KZOutputLevelString(8, format, name, state);
   KZOutputSetLevel(0);
 }
 
+// A model the script loads draws from user memory with built-in declaration 5, has
+// dynamic buffers and its textures from the folder of its file.
+void LoadSectionModel(ScriptState& script, const ModelKind& kind, const char16_t* loaded, const char16_t* failed) {
+  void* element = nullptr;
+  LoadModelElement(kind, script.shed, &element, script.archive, script.name.c_str(), 0);
+  if (element == nullptr) {
+    LogAtCallerLevel(script, failed, script.name.c_str(), 0);
+    return;
+  }
+  // A model the shed already held was set up when it was first loaded.
+  if (KZInterfaceGetReference(element) == 1) {
+    auto* model = static_cast<__VYRVMHMODEL*>(element);
+    VYRVMHSetSysVertexDeclaration(model, 5);
+    VYRVMHCreateBuffer(model, VYRVMHBLEND_SOFTWARE, 1);
+    VYRVMHLoadTexture(model, script.archive, DirectoryPrefix(script.name).c_str());
+  }
+  LogAtCallerLevel(script, loaded, script.name.c_str(), 0);
+}
+
 void LoadSectionElement(ScriptState& script) {
+  if (script.section == kSectionVmh)
+    LoadSectionModel(script, kVmhKind, u"[+SHEDRES_VMH] Loaded. (\"%hs\").\n", u"[+SHEDRES_VMH] Loading fail (\"%hs\").\n");
+  if (script.section == kSectionVmx)
+    LoadSectionModel(script, kVmxKind, u"[+SHEDRES_VMX] Loaded. (\"%hs\").\n", u"[+SHEDRES_VMX] Loading fail (\"%hs\").\n");
   if (script.section == kSectionTexture) {
     void* element = nullptr;
     const bool loaded = VYRShedResLoadTexture(script.shed, &element, script.archive, script.name.c_str(),
@@ -409,4 +534,14 @@ __VYRRESELEMENT* VYRShedResAddTexture(__VYRSHEDRESOURCE* shed, void** out, void*
   if (element == nullptr) return nullptr;
   if (out != nullptr) *out = element;
   return &element->resource;
+}
+
+__VYRRESELEMENT* VYRShedResLoadVMH(__VYRSHEDRESOURCE* shed, void** element, __KZZGA* archive, const char* file_name,
+                                   DWORD load_flags) {
+  return LoadModelElement(kVmhKind, shed, element, archive, file_name, load_flags);
+}
+
+__VYRRESELEMENT* VYRShedResLoadVMX(__VYRSHEDRESOURCE* shed, void** element, __KZZGA* archive, const char* file_name,
+                                   DWORD load_flags) {
+  return LoadModelElement(kVmxKind, shed, element, archive, file_name, load_flags);
 }

@@ -7,6 +7,7 @@
 #include <kzzga.h>
 
 #include "vyrtexture.h"
+#include "vyrvmh.h"
 
 #define VYR_SHED_ROWS 8u
 #define VYR_SHED_ROW_TEXTURE 0u
@@ -40,6 +41,12 @@ struct VYRTEXTURESHEDELEMENT {
   __VYRRESELEMENT resource;
 };
 
+// A model element, description "VYRIVMH_SHED": draws and updates like a model.
+struct VYRVMHSHEDELEMENT {
+  __VYRVMHMODEL model;
+  __VYRRESELEMENT resource;
+};
+
 // An empty, registered shed; 0 when memory runs out (the base library's error code
 // says so).
 VYRAPI int VYRCreateShedResource(void** out);
@@ -68,3 +75,11 @@ VYRAPI __VYRRESELEMENT* VYRShedResLoadTexture(__VYRSHEDRESOURCE* shed, void** el
 // texture someone else still holds (reference above 1) is refused (null).
 VYRAPI __VYRRESELEMENT* VYRShedResAddTexture(__VYRSHEDRESOURCE* shed, void** element, void* texture);
 VYRAPI __VYRRESELEMENT* VYRShedResFindTexture(__VYRSHEDRESOURCE* shed, const char* name, void** element);
+
+// The held model of that name (row 4) with one more reference, or the file parsed as
+// VMH (VMX) into a new element with load flags (low 16 bits) | 0x80000000. The caller
+// builds its buffers and loads its textures.
+VYRAPI __VYRRESELEMENT* VYRShedResLoadVMH(__VYRSHEDRESOURCE* shed, void** element, __KZZGA* archive,
+                                          const char* file_name, DWORD load_flags);
+VYRAPI __VYRRESELEMENT* VYRShedResLoadVMX(__VYRSHEDRESOURCE* shed, void** element, __KZZGA* archive,
+                                          const char* file_name, DWORD load_flags);

@@ -5,6 +5,8 @@
 //   make_seeds packets <folder>  framed packet streams in the framing target's layout
 //   make_seeds tree <folder>     a small folder tree for zgapack to pack
 //   make_seeds texts <folder>    the game's text table, as the data kit writes it
+//   make_seeds messages <folder> the stand-in servers' scripted messages in the
+//                                dispatch target's layout
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "gametexts.h"
 #include "loopbackserver.h"
 #include "stagescriptwriter.h"
+#include "standinservers.h"
 
 namespace {
 
@@ -72,9 +75,29 @@ void WriteTree(const fs::path& folder) {
 
 }  // namespace
 
+// Each server's scripted messages as one input of the dispatch target: per message the
+// queue (1 relay, 2 login, 3 messenger, 4 game), the id, the payload length, the payload.
+void WriteServerMessages(const fs::path& folder) {
+  StandInServers servers;
+  if (!servers.Load(STANDIN_SCRIPTS)) return;
+  const std::pair<StandInServers::Role, uint8_t> queues[] = {
+      {StandInServers::kLogin, 2}, {StandInServers::kGame, 4}, {StandInServers::kRelay, 1}, {StandInServers::kMessenger, 3}};
+  for (const auto& queue : queues) {
+    std::string input;
+    for (const StandInServers::Message& message : servers.Messages(queue.first)) {
+      size_t length = message.payload.size();
+      const char head[] = {static_cast<char>(queue.second), static_cast<char>(message.id), static_cast<char>(message.id >> 8),
+                           static_cast<char>(length), static_cast<char>(length >> 8)};
+      input.append(head, sizeof(head));
+      input.append(message.payload.begin(), message.payload.end());
+    }
+    Save(folder / (std::string(StandInServers::RoleName(queue.first)) + ".bin"), input);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts <folder>\n");
+    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts|messages <folder>\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -85,6 +108,8 @@ int main(int argc, char** argv) {
     WritePacketStreams(folder);
   } else if (kind == "tree") {
     WriteTree(folder);
+  } else if (kind == "messages") {
+    WriteServerMessages(folder);
   } else if (kind == "texts") {
     Save(folder / "zyvtext.dat", GameTextFile());
   } else {

@@ -132,6 +132,12 @@ Bytes StandInServers::BuildPayload(const std::vector<Field>& fields) const {
   return payload;
 }
 
+std::vector<StandInServers::Message> StandInServers::Messages(Role role) const {
+  std::vector<Message> messages;
+  for (const Rule& rule : rules_[role]) messages.push_back({rule.id, BuildPayload(rule.fields)});
+  return messages;
+}
+
 void StandInServers::Answer(Role role, Rule::When when, int trigger) {
   for (const Rule& rule : rules_[role]) {
     if (rule.when == when && rule.trigger == trigger) {

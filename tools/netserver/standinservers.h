@@ -47,6 +47,14 @@ class StandInServers {
   const std::string& Error() const { return error_; }
   static const char* RoleName(Role role);
 
+  // The messages `role`'s script sends, in the script's order, with the ports as they
+  // are now (0 before Start).
+  struct Message {
+    int id;
+    Bytes payload;
+  };
+  std::vector<Message> Messages(Role role) const;
+
   // Waits until `role` has received a message `id`.
   bool WaitForMessage(Role role, int id, int timeout_ms);
 
@@ -71,11 +79,12 @@ class StandInServers {
   void Answer(Role role, Rule::When when, int trigger);
   void Tick();
 
-  LoopbackServer servers_[kRoleCount];
   std::vector<Rule> rules_[kRoleCount];
   std::string error_;
   std::thread ticker_;
   std::atomic<bool> stopping_{false};
   std::mutex stop_lock_;
   std::condition_variable stop_;
+  // Last, so the servers (whose threads answer from the rules) stop first.
+  LoopbackServer servers_[kRoleCount];
 };

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "net/playerrecords.h"
+#include "net/shoprecords.h"
 #include "shell/widestring.h"
 
-struct ClientValues {
+// The shop, inventory and factory stores are part of them.
+struct ClientValues : ShopStores {
   ClientValues();
 
   // The player's own record: the current room, the own state and profile.

@@ -54,6 +54,11 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
     RegisterLoginHandlers(table);
     RegisterRelayHandlers(table);
     RegisterMessengerHandlers(table);
+    RegisterLobbyHandlers(table);
+    RegisterRoomHandlers(table);
+    RegisterInventoryHandlers(table);
+    RegisterShopHandlers(table);
+    RegisterFactoryHandlers(table);
     return table;
   }();
   return handlers;

@@ -15,6 +15,7 @@
 #include "shell/widestring.h"
 
 class NetFramework;
+class WireReader;
 class NetConnection;
 
 class GameClient : public ClientValues {
@@ -71,6 +72,58 @@ class GameClient : public ClientValues {
   void SendMsg9034(BYTE value);
   void SendMsg9051(BYTE firstPoll);
 
+  // ---- builders: lobby and room ----
+  void RequestRoomList();
+  void SendAvatarSelect(const char* name, BYTE firstValue, WORD secondValue);
+  void SendMsg8150();
+  void SendMsg8126();
+  void SendMsg8133(INT mode);
+  // Also marks a room creation as pending; a null password sends none.
+  void SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option,
+                      BYTE maxPlayers, const char* password, BYTE lobbyValueB);
+  // Sends only while the player is in the lobby; keeps the option.
+  void SendMsg8114(BYTE option, BYTE gameKind, BYTE page);
+  void SendMsg8018(BYTE gameKind);
+  void SendMsg8112(BYTE gameKind);
+  // Sends nothing for room 0; a null password sends none.
+  void SendJoinRoom(INT roomNumber, const char* password, BYTE joinValue);
+  void SendReturn();
+  void SendQuit();
+  void SendReady();
+  void SendMsg8030();
+  void SendTeamSelect(BYTE team);
+  void SendRoomMode(BYTE mode);
+  void SendMsg8059(INT unused, BYTE mapChoice);
+  void SendMsg8115(INT playerId);
+  void SendMsg8197(BYTE value);
+  // Takes the text over: it is converted to CP949 and released.
+  void SendChat(BYTE kind, WideString text);
+
+  // ---- builders: shop, inventory, presents and factory ----
+  void SendMsg8127(BYTE page, BYTE category);  // nothing above page 100
+  void SendMsg8129(BYTE option, INT priceId);
+  void SendMsg8131(INT id, BYTE mode, INT firstValue, const char* text);
+  void SendMsg8134(BYTE itemType, BYTE page);  // nothing for item type 0
+  void SendMsg8136(INT itemValue);
+  void SendMsg8137(BYTE on, BYTE kind, BYTE slot, INT value);
+  void SendMsg8178(const char* recipient, INT priceId, BYTE option);
+  void SendMsg8180(BYTE action, INT presentValue);
+  void SendMsg8182();
+  void SendMsg8300(INT value);
+  void SendFactoryMsg8302(INT mechro, BYTE attribute);
+  void SendFactoryMsg9401(INT mechro, BYTE attribute, WORD beans);
+  void SendFactoryMsg9402(INT mechro, BYTE attribute);
+  void SendFactoryMsg9403();
+  void SendFactoryMsg9404(INT mechro, BYTE attribute, WORD beans);
+  void SendFactoryMsg9406(INT mechro, BYTE level, BYTE attribute);
+  void SendMsg9419(const char* coupon);
+  void SendFactoryMsg9421();
+
+  // Fresh copies of the lists for the screens; the client's own lists stay as they are.
+  std::vector<ShopPriceEntry> CopyShopPriceList() const { return shopPriceList; }
+  std::vector<OwnedItem> CopyItemList() const { return itemList; }
+  std::vector<ReceivedPresent> CopyPresentList() const { return presentList; }
+
   // ---- one received message (its id as popped) as the pump hands it on, by the queue it
   // came from; the messenger and game forms return true when it ends the frame's drain ----
   void HandlePeerMessage(WORD id, const BYTE* packet, UINT length);
@@ -100,6 +153,45 @@ class GameClient : public ClientValues {
   void OnMessengerMessage(const BYTE* packet, UINT length);
   void OnUserInfo(const BYTE* packet, UINT length);
   void OnUserList(const BYTE* packet, UINT length);
+  void OnRoomList(const BYTE* packet, UINT length);
+  void OnRoomAdded(const BYTE* packet, UINT length);
+  void OnRoomRemoved(const BYTE* packet, UINT length);
+  void OnRoomChanged(const BYTE* packet, UINT length);
+  void OnAvatarResult(const BYTE* packet, UINT length);
+  void OnLocation(const BYTE* packet, UINT length);
+  void OnValueLists(const BYTE* packet, UINT length);
+  void OnValueListAdd(const BYTE* packet, UINT length);
+  void OnIgnored(const BYTE* packet, UINT length);
+  void OnRoomEnterResult(const BYTE* packet, UINT length);
+  void OnRoomJoined(const BYTE* packet, UINT length);
+  void OnRoomEntered(const BYTE* packet, UINT length);
+  void OnRoomInfo(const BYTE* packet, UINT length);
+  void OnRoomMember(const BYTE* packet, UINT length);
+  void OnRoomUserLeft(const BYTE* packet, UINT length);
+  void OnRoomLeft(const BYTE* packet, UINT length);
+  void OnRoomHost(const BYTE* packet, UINT length);
+  void OnReturnResult(const BYTE* packet, UINT length);
+  void OnReady(const BYTE* packet, UINT length);
+  void OnPlayerStatus(const BYTE* packet, UINT length);
+  void OnTeamChanged(const BYTE* packet, UINT length);
+  void OnTeamList(const BYTE* packet, UINT length);
+  void OnOrderList(const BYTE* packet, UINT length);
+  void OnMemberByte(const BYTE* packet, UINT length);
+  void OnEquipmentList(const BYTE* packet, UINT length);
+  void OnStageReset(const BYTE* packet, UINT length);
+  void OnChat(const BYTE* packet, UINT length);
+  void OnGameStart(const BYTE* packet, UINT length);
+  void OnMyEquipment(const BYTE* packet, UINT length);
+  void OnEquipChanged(const BYTE* packet, UINT length);
+  void OnShopList(const BYTE* packet, UINT length);
+  void OnPurchaseInfo(const BYTE* packet, UINT length);
+  void OnItemList(const BYTE* packet, UINT length);
+  void OnPresentList(const BYTE* packet, UINT length);
+  void OnMoney(const BYTE* packet, UINT length);
+  void OnUpgradeRemove(const BYTE* packet, UINT length);
+  void OnUpgradeState(const BYTE* packet, UINT length);
+  void OnUpgradeStepResult(const BYTE* packet, UINT length);
+  void OnUpgradeTable(const BYTE* packet, UINT length);
 
   // Every handler of every family, filled once.
   static const MessageDispatch<GameClient>& Handlers();
@@ -125,6 +217,11 @@ class GameClient : public ClientValues {
   static void RegisterLoginHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterRelayHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterMessengerHandlers(MessageDispatch<GameClient>& handlers);
+  static void RegisterLobbyHandlers(MessageDispatch<GameClient>& handlers);
+  static void RegisterRoomHandlers(MessageDispatch<GameClient>& handlers);
+  static void RegisterInventoryHandlers(MessageDispatch<GameClient>& handlers);
+  static void RegisterShopHandlers(MessageDispatch<GameClient>& handlers);
+  static void RegisterFactoryHandlers(MessageDispatch<GameClient>& handlers);
 
   // Pump steps; the relay and messenger steps return true when the call must return
   // `*code` at once.
@@ -144,6 +241,13 @@ class GameClient : public ClientValues {
   bool Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length);
   void SendFriendReply(WORD id, const char* name, INT value);
   NetConnection* Connection(int index) const;
+  // The first `memberCount` - 1 members, never more than the list holds.
+  size_t SearchedMembers() const;
+  // Sets the six equipment fields that MSG_EQUIPMENT_LIST carries.
+  static void TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at);
+  // Applies MSG_EQUIP_CHANGED to the own profile or to a member's.
+  void ChangeOwnEquipment(const WireReader& reader);
+  static void ChangeMemberEquipment(UserProfile* profile, const WireReader& reader);
 
   NetFramework* m_pFramework;
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump

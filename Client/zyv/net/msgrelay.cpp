@@ -25,4 +25,5 @@ void GameClient::OnPeerList(const BYTE* packet, UINT length) {
   PeerConnection* peer = m_pFramework->GetPeer();
   peer->SetPeers(packet, length, ownRecord.user.playerId);
   peer->PingPeers(ownRecord.user.playerId);
+  peerPingTimer = kPeerPingInterval;
 }

@@ -90,8 +90,9 @@ void PeerConnection::PingPeers(INT ownPlayerId) {
 }
 
 void PeerConnection::SendHello(INT ownPlayerId) {
+  // The local address fields stay empty: a connection that never opens has none.
   WireWriter hello(MSG_PEER_HELLO);
-  hello.Int(0, ownPlayerId).Text(4, m_HelloAddress.ip, sizeof(m_HelloAddress.ip)).Word(25, m_HelloAddress.port);
+  hello.Int(0, ownPlayerId);
   SendDatagram(m_HelloAddress.ip, m_HelloAddress.port, hello.Packet(), hello.Length());
 }
 

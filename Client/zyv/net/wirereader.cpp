@@ -6,8 +6,9 @@
 
 WireReader::WireReader(const BYTE* packet, UINT length) : m_pPayload(nullptr), m_nSize(0) {
   if (packet == nullptr || length < static_cast<UINT>(kNetHeaderSize)) return;
-  // The length field is bits 0-11: read as two bytes, not the whole word, which a
-  // packet just copied out of a queue may not yet hold in one piece.
+  // The length field is bits 0-11, read byte by byte: a whole-word load right after
+  // the queue's short copy of the packet waits on that copy's overlapping stores, which
+  // showed as the receive pump's largest cost.
   UINT declared = packet[0] | ((packet[1] & 0x0Fu) << 8);
   UINT held = length - kNetHeaderSize;
   m_pPayload = packet + kNetHeaderSize;

@@ -1,0 +1,266 @@
+// Messages of the inventory: the player's item list, equipping and taking off items, the
+// equipment of the player and of the room's members, deleting items, and the received
+// presents.
+#include "net/gameclient.h"
+#include "net/messages.h"
+#include "net/netframework.h"
+#include "net/shoprecords.h"
+#include "net/wirereader.h"
+#include "net/wirewriter.h"
+
+namespace {
+
+constexpr BYTE kItemsPerPage = 5;
+constexpr UINT kItemListHead = 1;
+constexpr UINT kPresentListHead = 4;
+
+enum EquipKind : BYTE { kAvatar = 1, kMechro = 2, kItemSlot = 3, kHelmet = 4, kGoggles = 5, kBag = 6, kChatTag = 7 };
+
+// The item bar holds at most the five slots an equipment block carries.
+INT SlotCountOf(BYTE sent) {
+  return sent < EquipmentBlock::kSlots ? sent : static_cast<INT>(EquipmentBlock::kSlots);
+}
+
+// Keeps the first slot and follows it with zeroed slots up to `count` (at least the
+// first); an empty list starts from a zeroed slot.
+void RebuildSlots(std::vector<ItemSlotEntry>* slots, INT count) {
+  ItemSlotEntry first = slots->empty() ? ItemSlotEntry{} : slots->front();
+  slots->assign(count > 1 ? static_cast<size_t>(count) : 1, ItemSlotEntry{});
+  slots->front() = first;
+}
+
+// Present codes the list never shows, and the codes that do not raise the present flag.
+bool SkippedPresent(INT code) { return code >= 14002 && code <= 14007; }
+bool PlainPresent(INT code) { return (code >= 14801 && code <= 14808) || (code >= 16801 && code <= 16808); }
+
+}  // namespace
+
+void GameClient::RegisterInventoryHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_MY_EQUIPMENT, &GameClient::OnMyEquipment);
+  handlers.Register(MSG_EQUIP_CHANGED, &GameClient::OnEquipChanged);
+  handlers.Register(MSG_ITEM_LIST, &GameClient::OnItemList);
+  handlers.Register(MSG_PRESENT_LIST, &GameClient::OnPresentList);
+}
+
+// ---- builders ----
+
+void GameClient::SendMsg8134(BYTE itemType, BYTE page) {
+  if (itemType == 0) return;
+  WireWriter message(MSG_ITEM_LIST_REQ);
+  message.Byte(0, itemType).Byte(1, page).Byte(2, kItemsPerPage);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8136(INT itemValue) {
+  WireWriter message(MSG_ITEM_DELETE);
+  message.Int(0, itemValue);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8137(BYTE on, BYTE kind, BYTE slot, INT value) {
+  WireWriter message(MSG_EQUIP_REQ);
+  message.Byte(WireAt(EquipRequestPayload, on), on).Byte(WireAt(EquipRequestPayload, kind), kind);
+  message.Byte(WireAt(EquipRequestPayload, slot), slot).Int(WireAt(EquipRequestPayload, value), value);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8180(BYTE action, INT presentValue) {
+  WireWriter message(MSG_PRESENT_ACTION);
+  message.Byte(0, action).Int(1, presentValue);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8182() {
+  WireWriter message(MSG_PRESENT_LIST_REQ);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8300(INT value) {
+  WireWriter message(MSG_INVENTORY_BUTTON);
+  message.Int(0, value);
+  m_pFramework->SendGame(message.Packet());
+}
+
+// ---- handlers ----
+
+void GameClient::OnMyEquipment(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  if (reader.Int(WireAt(EquipmentHead, playerId)) == ownRecord.user.playerId) {
+    chatTag = reader.Byte(WireAt(EquipmentHead, chatTag));
+    if (reader.Byte(WireAt(EquipmentHead, equipmentFlag)) == 0) return;
+    UserProfile& profile = ownRecord.user.profile;
+    profile.slotCount = SlotCountOf(reader.Byte(WireAt(EquipmentHead, slotCount)));
+    profile.avatarValue = reader.Byte(WireAt(EquipmentHead, avatarValue));
+    profile.avatarCode = reader.Int(WireAt(EquipmentHead, avatarCode));
+    profile.mechroIndex = MechroIndexOf(reader.Int(WireAt(EquipmentHead, mechroCode)));
+    profile.helmetValue = reader.Byte(WireAt(EquipmentHead, helmetValue));
+    profile.helmetCode = reader.Int(WireAt(EquipmentHead, helmetCode));
+    profile.bagValue = reader.Byte(WireAt(EquipmentHead, bagValue));
+    profile.bagCode = reader.Int(WireAt(EquipmentHead, bagCode));
+    profile.gogglesValue = reader.Byte(WireAt(EquipmentHead, gogglesValue));
+    profile.gogglesCode = reader.Int(WireAt(EquipmentHead, gogglesCode));
+    profile.itemSlots.clear();
+    for (INT i = 0; i < profile.slotCount; ++i) {
+      UINT at = WireAt(EquipmentBlock, slots) + static_cast<UINT>(i) * sizeof(EquipmentSlot);
+      ItemSlotEntry slot;
+      slot.code = reader.Int(at + WireAt(EquipmentSlot, itemCode));
+      slot.icon = reader.Byte(at + WireAt(EquipmentSlot, iconPlusOne)) - 1;
+      slot.flag = reader.Byte(at + WireAt(EquipmentSlot, slotFlag));
+      profile.itemSlots.push_back(slot);
+    }
+  }
+  // The room the messenger or an invitation chose on this server.
+  if (pendingJoin != 0 && matchRunning == 0) {
+    SendJoinRoom(pendingJoinRoom, nullptr, 0);
+    pendingJoin = 0;
+  }
+}
+
+void GameClient::OnEquipChanged(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  INT playerId = reader.Int(WireAt(EquipChangedPayload, playerId));
+  if (playerId == ownRecord.user.playerId) {
+    ChangeOwnEquipment(reader);
+    lastEquipmentUser = playerId;
+    return;
+  }
+  for (size_t i : FindMembers(members, playerId)) {
+    ChangeMemberEquipment(&members[i].user.profile, reader);
+    lastEquipmentUser = playerId;
+  }
+}
+
+void GameClient::ChangeOwnEquipment(const WireReader& reader) {
+  UserProfile& profile = ownRecord.user.profile;
+  BYTE on = reader.Byte(WireAt(EquipChangedPayload, on));
+  BYTE slot = reader.Byte(WireAt(EquipChangedPayload, slot));
+  INT code = reader.Int(WireAt(EquipChangedPayload, itemCode));
+  INT value = reader.Word(WireAt(EquipChangedPayload, value));
+  switch (reader.Byte(WireAt(EquipChangedPayload, subType))) {
+    case kAvatar:
+      profile.avatarCode = code;
+      profile.avatarValue = value;
+      profile.helmetCode = 0;
+      profile.helmetValue = 0;
+      break;
+    case kMechro:
+      profile.mechroCode = code;
+      profile.mechroIndex = MechroIndexOf(code);
+      profile.slotCount = SlotCountOf(slot);
+      RebuildSlots(&profile.itemSlots, profile.slotCount);
+      equipmentChanged = 1;
+      break;
+    case kItemSlot:
+      // A slot beyond the list is not the player's: nothing changes.
+      if (slot >= profile.itemSlots.size() || on > 1) break;
+      profile.itemSlots[slot].code = on == 1 ? code : 0;
+      profile.itemSlots[slot].icon = on == 1 ? value - 1 : 0;
+      if (on == 1) profile.itemSlots[slot].flag = reader.Byte(WireAt(EquipChangedPayload, slotFlag));
+      break;
+    case kHelmet:
+      profile.helmetCode = on != 0 ? code : 0;
+      profile.helmetValue = on != 0 ? value : 0;
+      break;
+    case kGoggles:
+      profile.gogglesCode = on == 1 ? code : 0;
+      profile.gogglesValue = on == 1 ? value : 0;
+      break;
+    case kBag:
+      profile.bagCode = on == 1 ? code : 0;
+      profile.bagValue = on == 1 ? value : 0;
+      if (SlotCountOf(slot) != profile.slotCount) {
+        profile.slotCount = SlotCountOf(slot);
+        RebuildSlots(&profile.itemSlots, profile.slotCount);
+      }
+      break;
+    case kChatTag:
+      chatTag = reader.Byte(WireAt(EquipChangedPayload, chatTag));
+      break;
+    default:
+      break;
+  }
+}
+
+void GameClient::ChangeMemberEquipment(UserProfile* profile, const WireReader& reader) {
+  BYTE on = reader.Byte(WireAt(EquipChangedPayload, on));
+  INT code = reader.Int(WireAt(EquipChangedPayload, itemCode));
+  INT value = reader.Word(WireAt(EquipChangedPayload, value));
+  switch (reader.Byte(WireAt(EquipChangedPayload, subType))) {
+    case kAvatar:
+      profile->avatarValue = value;
+      profile->helmetValue = 0;
+      break;
+    case kMechro:
+      profile->mechroIndex = MechroIndexOf(code);
+      break;
+    case kHelmet:
+      profile->helmetValue = value;
+      break;
+    case kGoggles:
+      profile->gogglesCode = on == 1 ? code : 0;
+      profile->gogglesValue = on == 1 ? value : 0;
+      break;
+    case kBag:
+      profile->bagCode = on == 1 ? code : 0;
+      profile->bagValue = on == 1 ? value : 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void GameClient::OnItemList(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  itemListFlag = 0;
+  itemCount = reader.Byte(0);
+  if (itemCount == 0) return;
+  // As many items as the count says, so the screens can index the list by it; items
+  // the server did not send read as 0.
+  itemList.clear();
+  for (INT i = 0; i < itemCount; ++i) {
+    UINT at = kItemListHead + static_cast<UINT>(i) * sizeof(ItemListEntry);
+    OwnedItem item{};
+    item.itemCode = reader.Int(at + WireAt(ItemListEntry, itemCode));
+    for (UINT b = 0; b < sizeof(item.itemBytes); ++b) item.itemBytes[b] = reader.Byte(at + WireAt(ItemListEntry, itemBytes) + b);
+    reader.Text(at + WireAt(ItemListEntry, expiry), item.expiry, sizeof(item.expiry));
+    for (UINT b = 0; b < sizeof(item.stateBytes); ++b) {
+      item.stateBytes[b] = reader.Byte(at + WireAt(ItemListEntry, stateBytes) + b);
+    }
+    item.abilityA = reader.Word(at + WireAt(ItemListEntry, abilityA));
+    item.abilityB = reader.Word(at + WireAt(ItemListEntry, abilityB));
+    item.abilityC = reader.Word(at + WireAt(ItemListEntry, abilityC));
+    item.lastFlag = reader.Byte(at + WireAt(ItemListEntry, lastFlag));
+    itemList.push_back(item);
+  }
+}
+
+void GameClient::OnPresentList(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  presentKindFlag = 0;
+  DWORD count = reader.Dword(0);
+  if (count == 0) return;
+  presentList.clear();
+  // The count is the server's: only entries that arrived are examined.
+  UINT sent = reader.WholeEntries(kPresentListHead, count, sizeof(PresentEntry));
+  for (UINT i = 0; i < sent; ++i) {
+    UINT at = kPresentListHead + i * static_cast<UINT>(sizeof(PresentEntry));
+    ReceivedPresent present{};
+    present.itemCode = reader.Int(at + WireAt(PresentEntry, itemCode));
+    if (SkippedPresent(present.itemCode)) continue;
+    present.openedValue = reader.Int(at + WireAt(PresentEntry, openedValue));
+    present.keptFlag = reader.Byte(at + WireAt(PresentEntry, keptFlag));
+    if (present.openedValue != 0 || present.keptFlag == 0) continue;
+    presentKindFlag = PlainPresent(present.itemCode) ? 0 : 1;
+    present.firstValue = reader.Int(at + WireAt(PresentEntry, firstValue));
+    present.secondValue = reader.Int(at + WireAt(PresentEntry, secondValue));
+    present.shortValue = reader.Word(at + WireAt(PresentEntry, shortValue));
+    present.thirdValue = reader.Int(at + WireAt(PresentEntry, thirdValue));
+    present.fourthValue = reader.Int(at + WireAt(PresentEntry, fourthValue));
+    reader.Text(at + WireAt(PresentEntry, sender), present.sender, sizeof(present.sender));
+    reader.Text(at + WireAt(PresentEntry, message), present.message, sizeof(present.message));
+    present.fifthValue = reader.Int(at + WireAt(PresentEntry, fifthValue));
+    present.sixthValue = reader.Int(at + WireAt(PresentEntry, sixthValue));
+    for (UINT w = 0; w < 5; ++w) present.words[w] = reader.Word(at + WireAt(PresentEntry, words) + 2 * w);
+    presentList.push_back(present);
+  }
+}

@@ -1,0 +1,387 @@
+// Messages of a room: creating, joining, entering and leaving it, its members with their
+// ready flags, teams, orders, statuses and equipment, the host, the map, chat and the
+// start of the match.
+#include <cstring>
+
+#include "net/gameclient.h"
+#include "net/lobbywire.h"
+#include "net/messages.h"
+#include "net/netframework.h"
+#include "net/wirereader.h"
+#include "net/wirewriter.h"
+
+namespace {
+
+const WCHAR kReturnFailed[] = u"[에러] 돌아가기 실패!!";
+
+constexpr INT kStatusTimer = 5;
+constexpr UINT kNicknameWidth = 21;
+
+// Pairs of (player id, value byte or int) after a count byte.
+constexpr UINT kTeamListItem = 5;
+constexpr UINT kOrderListItem = 8;
+
+}  // namespace
+
+void GameClient::RegisterRoomHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_ROOM_ENTER_RESULT, &GameClient::OnRoomEnterResult);
+  handlers.Register(MSG_ROOM_JOINED, &GameClient::OnRoomJoined);
+  handlers.Register(MSG_ROOM_ENTERED, &GameClient::OnRoomEntered);
+  handlers.Register(MSG_ROOM_INFO, &GameClient::OnRoomInfo);
+  handlers.Register(MSG_ROOM_MEMBER, &GameClient::OnRoomMember);
+  handlers.Register(MSG_ROOM_USER_LEFT, &GameClient::OnRoomUserLeft);
+  handlers.Register(MSG_ROOM_LEFT, &GameClient::OnRoomLeft);
+  handlers.Register(MSG_ROOM_HOST, &GameClient::OnRoomHost);
+  handlers.Register(MSG_RETURN_RESULT, &GameClient::OnReturnResult);
+  handlers.Register(MSG_READY, &GameClient::OnReady);
+  handlers.Register(MSG_PLAYER_STATUS, &GameClient::OnPlayerStatus);
+  handlers.Register(MSG_TEAM_CHANGED, &GameClient::OnTeamChanged);
+  handlers.Register(MSG_TEAM_LIST, &GameClient::OnTeamList);
+  handlers.Register(MSG_ORDER_LIST, &GameClient::OnOrderList);
+  handlers.Register(MSG_MEMBER_BYTE, &GameClient::OnMemberByte);
+  handlers.Register(MSG_EQUIPMENT_LIST, &GameClient::OnEquipmentList);
+  handlers.Register(MSG_STAGE_RESET, &GameClient::OnStageReset);
+  handlers.Register(MSG_CHAT, &GameClient::OnChat);
+  handlers.Register(MSG_GAME_START, &GameClient::OnGameStart);
+}
+
+// ---- builders ----
+
+void GameClient::SendJoinRoom(INT roomNumber, const char* password, BYTE joinValue) {
+  if (roomNumber == 0) return;
+  WireWriter message(MSG_ROOM_JOIN);
+  message.Int(WireAt(RoomJoinPayload, roomNumber), roomNumber);
+  message.Text(WireAt(RoomJoinPayload, password), password, sizeof(RoomJoinPayload::password));
+  message.Byte(WireAt(RoomJoinPayload, joinValue), joinValue);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendReturn() {
+  WireWriter message(MSG_RETURN);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendQuit() {
+  WireWriter message(MSG_QUIT);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendReady() {
+  WireWriter message(MSG_READY);
+  message.Byte(4, ownRecord.user.ready == 0 ? 1 : 0);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8030() {
+  WireWriter message(MSG_GAME_START);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendTeamSelect(BYTE team) {
+  WireWriter message(MSG_TEAM_SELECT);
+  message.Byte(0, team);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendRoomMode(BYTE mode) {
+  WireWriter message(MSG_ROOM_MODE);
+  message.Byte(0, mode);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8059(INT, BYTE mapChoice) {
+  WireWriter message(MSG_STAGE_SELECT);
+  message.Byte(0, mapChoice);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8115(INT playerId) {
+  WireWriter message(MSG_KICK);
+  message.Int(0, playerId);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8197(BYTE value) {
+  WireWriter message(MSG_MEMBER_BYTE);
+  message.Int(0, ownRecord.user.playerId).Byte(4, value);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendChat(BYTE kind, WideString text) {
+  WireWriter message(MSG_CHAT);
+  message.Byte(WireAt(ChatSentPayload, kind), kind).Byte(WireAt(ChatSentPayload, chatTag), static_cast<BYTE>(chatTag));
+  if (text.text != nullptr) {
+    message.Text(WireAt(ChatSentPayload, text), text.UpdateAnsi(text.text), sizeof(ChatSentPayload::text));
+  }
+  m_pFramework->SendGame(message.Packet());
+}
+
+// ---- handlers ----
+
+size_t GameClient::SearchedMembers() const {
+  INT others = ownRecord.room.memberCount - 1;
+  if (others <= 0) return 0;
+  return static_cast<size_t>(others) < members.size() ? static_cast<size_t>(others) : members.size();
+}
+
+void GameClient::OnRoomEnterResult(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  RoomPart& room = ownRecord.room;
+  ownRecord.ClearRoom();
+  if (reader.Byte(WireAt(RoomEnterResultPayload, result)) != 1) return;
+  reader.Text(WireAt(RoomEnterResultPayload, title), room.roomTitle, sizeof(room.roomTitle));
+  CopyField(room.creatorName, ownRecord.user.accountName);
+  room.roomNumber = reader.Int(WireAt(RoomEnterResultPayload, roomNumber));
+  room.gameKind = reader.Byte(WireAt(RoomEnterResultPayload, gameKind));
+  room.roomMode = reader.Byte(WireAt(RoomEnterResultPayload, roomMode));
+  room.mapIndex = reader.Byte(WireAt(RoomEnterResultPayload, mapIndex));
+  room.isHost = reader.Byte(WireAt(RoomEnterResultPayload, isHost));
+  room.roomValue1 = reader.Byte(WireAt(RoomEnterResultPayload, roomValue1));
+  room.roomValue2 = reader.Byte(WireAt(RoomEnterResultPayload, roomValue2));
+  room.memberCount = 1;
+  UserRecord& own = ownRecord.user;
+  own.order = 1;
+  own.value16 = loginValue1 == 0 ? -1 : (loginValue2 != 0 ? 1 : 0);
+  own.team = 0;
+  inRoom = 1;
+  roomKind = room.gameKind;
+}
+
+void GameClient::OnRoomJoined(const BYTE* packet, UINT length) {
+  inRoom = 1;
+  ownRecord.user.team = WireReader(packet, length).Byte(1);
+}
+
+void GameClient::OnRoomEntered(const BYTE* packet, UINT length) {
+  if (WireReader(packet, length).Byte(0) != 0) inRoom = 1;
+}
+
+void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  RoomPart& room = ownRecord.room;
+  reader.Text(WireAt(RoomInfoHead, title), room.roomTitle, sizeof(room.roomTitle));
+  room.roomNumber = reader.Int(WireAt(RoomInfoHead, roomNumber));
+  room.gameKind = reader.Byte(WireAt(RoomInfoHead, gameKind));
+  room.roomMode = reader.Byte(WireAt(RoomInfoHead, roomMode));
+  room.mapIndex = reader.Byte(WireAt(RoomInfoHead, mapIndex));
+  room.memberCount = reader.Byte(WireAt(RoomInfoHead, memberCount));
+  room.roomValue1 = reader.Byte(WireAt(RoomInfoHead, roomValue1));
+  room.roomValue2 = reader.Byte(WireAt(RoomInfoHead, roomValue2));
+  roomKind = room.gameKind;
+  members.clear();
+  // Only entries that arrived whole are examined: a list cut short must not read as
+  // entries of player id 0, which would send the player back to the lobby.
+  UINT sent = reader.WholeEntries(sizeof(RoomInfoHead), static_cast<UINT>(room.memberCount), sizeof(MemberEntry));
+  for (UINT i = 0; i < sent; ++i) {
+    UINT at = static_cast<UINT>(sizeof(RoomInfoHead) + i * sizeof(MemberEntry));
+    char nickname[kNicknameWidth];
+    reader.Text(at + WireAt(MemberEntry, nickname), nickname, sizeof(nickname));
+    INT playerId = reader.Int(at + WireAt(MemberEntry, playerId));
+    UserRecord* target;
+    MemberRecord added;
+    if (strncmp(nickname, ownRecord.user.profile.nickname, kNicknameWidth) == 0) {
+      target = &ownRecord.user;
+      observer = reader.Byte(at + WireAt(MemberEntry, observer));
+      room.isHost = reader.Byte(at + WireAt(MemberEntry, isHost));
+    } else if (reader.Byte(at + WireAt(MemberEntry, observer)) != 0) {
+      --room.memberCount;
+      continue;
+    } else if (playerId == 0) {
+      SendReturn();
+      returnedToLobby = 1;
+      continue;
+    } else {
+      target = &added.user;
+      target->playerId = playerId;
+      CopyField(target->profile.nickname, nickname);
+      added.room.isHost = reader.Byte(at + WireAt(MemberEntry, isHost));
+      target->status = reader.Word(at + WireAt(MemberEntry, status));
+    }
+    target->ready = reader.Byte(at + WireAt(MemberEntry, ready));
+    target->order = reader.Byte(at + WireAt(MemberEntry, order));
+    target->team = reader.Byte(at + WireAt(MemberEntry, team));
+    target->value16 = reader.Short(at + WireAt(MemberEntry, value16));
+    target->lastByte = reader.Byte(at + WireAt(MemberEntry, lastByte));
+    if (target == &added.user) members.push_back(added);
+  }
+}
+
+void GameClient::OnRoomMember(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  if (inRoom != 1 || reader.Byte(WireAt(RoomMemberPayload, skip)) == 1) return;
+  MemberRecord member;
+  UserRecord& user = member.user;
+  UserProfile& profile = user.profile;
+  constexpr UINT head = WireAt(RoomMemberPayload, equipment);
+  reader.Text(WireAt(RoomMemberPayload, accountName), user.accountName, sizeof(user.accountName));
+  reader.Text(WireAt(RoomMemberPayload, nickname), profile.nickname, sizeof(profile.nickname));
+  user.playerId = reader.Int(head + WireAt(EquipmentHead, playerId));
+  user.ready = reader.Byte(WireAt(RoomMemberPayload, ready));
+  user.status = reader.Word(WireAt(RoomMemberPayload, status));
+  user.team = reader.Byte(WireAt(RoomMemberPayload, team));
+  user.value16 = reader.Short(WireAt(RoomMemberPayload, value16));
+  profile.avatarValue = reader.Byte(head + WireAt(EquipmentHead, avatarValue));
+  profile.mechroIndex = MechroIndexOf(reader.Int(head + WireAt(EquipmentHead, mechroCode)));
+  profile.slotCount = reader.Byte(head + WireAt(EquipmentHead, slotCount));
+  profile.helmetCode = reader.Int(head + WireAt(EquipmentHead, helmetCode));
+  profile.helmetValue = reader.Byte(head + WireAt(EquipmentHead, helmetValue));
+  profile.bagValue = reader.Byte(head + WireAt(EquipmentHead, bagValue));
+  profile.gogglesCode = reader.Int(head + WireAt(EquipmentHead, gogglesCode));
+  profile.gogglesValue = reader.Byte(head + WireAt(EquipmentHead, gogglesValue));
+  ++ownRecord.room.memberCount;
+  user.order = ownRecord.room.memberCount;
+  members.push_back(member);
+}
+
+void GameClient::OnRoomUserLeft(const BYTE* packet, UINT length) {
+  INT playerId = WireReader(packet, length).Int(0);
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (members[i].user.playerId != playerId) continue;
+    // Only a player who was in the room is reported as the one who left.
+    lastLeftUser = playerId;
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
+    --ownRecord.room.memberCount;
+    break;
+  }
+  m_pFramework->GetPeer()->RemovePeer(playerId);
+}
+
+void GameClient::OnRoomLeft(const BYTE* packet, UINT length) {
+  if (WireReader(packet, length).Byte(0) == 0) return;
+  ownRecord.ClearRoom();
+  members.clear();
+}
+
+void GameClient::OnRoomHost(const BYTE* packet, UINT length) {
+  INT hostId = WireReader(packet, length).Int(0);
+  bool own = hostId == ownRecord.user.playerId;
+  ownRecord.room.isHost = own ? 1 : 0;
+  if (own) ownRecord.user.ready = 1;
+  for (MemberRecord& member : members) {
+    bool host = !own && member.user.playerId == hostId;
+    member.room.isHost = host ? 1 : 0;
+    if (host) member.user.ready = 1;
+  }
+}
+
+void GameClient::OnReturnResult(const BYTE* packet, UINT length) {
+  if (WireReader(packet, length).Byte(0) == 0) ReportFailure(kReturnFailed, kNoQuit);
+}
+
+void GameClient::OnReady(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  INT playerId = reader.Int(0);
+  BYTE ready = reader.Byte(4);
+  if (playerId == ownRecord.user.playerId) {
+    ownRecord.user.ready = ready;
+    return;
+  }
+  for (size_t i = 0, searched = SearchedMembers(); i < searched; ++i) {
+    if (members[i].user.playerId == playerId) members[i].user.ready = ready;
+  }
+}
+
+void GameClient::OnPlayerStatus(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  INT playerId = reader.Int(0);
+  WORD status = reader.Word(4);
+  if (playerId == ownRecord.user.playerId) {
+    ownRecord.user.status = status;
+    ownStatusSeen = 1;
+  }
+  constexpr size_t kTimers = sizeof(memberStatusTimer) / sizeof(memberStatusTimer[0]);
+  for (size_t i = 0, searched = SearchedMembers(); i < searched; ++i) {
+    if (members[i].user.playerId != playerId) continue;
+    members[i].user.status = status;
+    if (i < kTimers) memberStatusTimer[i] = kStatusTimer;
+  }
+}
+
+void GameClient::OnTeamChanged(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  INT playerId = reader.Int(0);
+  BYTE team = reader.Byte(4);
+  lastTeamUser = playerId;
+  if (playerId == ownRecord.user.playerId) {
+    ownRecord.user.team = team;
+    return;
+  }
+  for (size_t i : FindMembers(members, playerId)) members[i].user.team = team;
+}
+
+void GameClient::OnTeamList(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  UINT count = reader.WholeEntries(1, reader.Byte(0), kTeamListItem);
+  for (UINT i = 0; i < count; ++i) {
+    UINT at = 1 + i * kTeamListItem;
+    INT playerId = reader.Int(at);
+    BYTE team = reader.Byte(at + 4);
+    if (playerId == ownRecord.user.playerId) {
+      ownRecord.user.team = team;
+      continue;
+    }
+    for (size_t m : FindMembers(members, playerId)) members[m].user.team = team;
+  }
+}
+
+void GameClient::OnOrderList(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  UINT count = reader.WholeEntries(1, reader.Byte(0), kOrderListItem);
+  for (UINT i = 0; i < count; ++i) {
+    UINT at = 1 + i * kOrderListItem;
+    INT playerId = reader.Int(at);
+    INT order = reader.Int(at + 4);
+    if (playerId == ownRecord.user.playerId) {
+      ownRecord.user.order = order;
+      continue;
+    }
+    for (size_t m : FindMembers(members, playerId)) members[m].user.order = order;
+  }
+}
+
+void GameClient::OnMemberByte(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  INT playerId = reader.Int(0);
+  for (size_t i : FindMembers(members, playerId)) members[i].user.lastByte = reader.Byte(4);
+}
+
+void GameClient::TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at) {
+  profile->slotCount = reader.Byte(at + WireAt(EquipmentHead, slotCount));
+  profile->avatarValue = reader.Byte(at + WireAt(EquipmentHead, avatarValue));
+  profile->mechroIndex = MechroIndexOf(reader.Int(at + WireAt(EquipmentHead, mechroCode)));
+  profile->helmetValue = reader.Byte(at + WireAt(EquipmentHead, helmetValue));
+  profile->bagValue = reader.Byte(at + WireAt(EquipmentHead, bagValue));
+  profile->gogglesCode = reader.Int(at + WireAt(EquipmentHead, gogglesCode));
+}
+
+void GameClient::OnEquipmentList(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  UINT count = reader.WholeEntries(1, reader.Byte(0), sizeof(EquipmentBlock));
+  for (UINT i = 0; i < count; ++i) {
+    UINT at = 1 + i * static_cast<UINT>(sizeof(EquipmentBlock));
+    INT playerId = reader.Int(at + WireAt(EquipmentHead, playerId));
+    if (playerId == ownRecord.user.playerId) {
+      TakeListedEquipment(&ownRecord.user.profile, reader, at);
+      continue;
+    }
+    for (size_t m : FindMembers(members, playerId)) TakeListedEquipment(&members[m].user.profile, reader, at);
+  }
+}
+
+void GameClient::OnStageReset(const BYTE*, UINT) { ownRecord.room.mapIndex = 1; }
+
+void GameClient::OnChat(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  chatKind = reader.Byte(WireAt(ChatReceivedPayload, kind));
+  // At most the field's bytes, terminated here even when the server sent no terminator.
+  char text[sizeof(ChatReceivedPayload::text) + 1];
+  reader.Text(WireAt(ChatReceivedPayload, text), text, sizeof(text));
+  chatText.AssignAnsi(text);
+  chatValue = reader.Int(WireAt(ChatReceivedPayload, senderValue));
+  chatByte = reader.Byte(WireAt(ChatReceivedPayload, value));
+}
+
+void GameClient::OnGameStart(const BYTE* packet, UINT length) {
+  matchStartReceived = 1;
+  matchTime = WireReader(packet, length).Word(0);
+}

@@ -1,0 +1,123 @@
+// Messages of the shop: the price list pages, buying and confirming a purchase, sending
+// a present, coupons, and the money values.
+#include "net/gameclient.h"
+#include "net/messages.h"
+#include "net/netframework.h"
+#include "net/shoprecords.h"
+#include "net/wirereader.h"
+#include "net/wirewriter.h"
+
+namespace {
+
+constexpr BYTE kLastShopPage = 100;
+constexpr UINT kShopListHead = 2;
+constexpr UINT kCouponWidth = 21;
+
+enum MoneyKind : BYTE { kMoney1 = 1, kMoney2 = 2, kMoney3 = 3, kBeans = 4 };
+
+LONGLONG Money64(const WireReader& reader) {
+  return static_cast<LONGLONG>(static_cast<ULONGLONG>(reader.Dword(WireAt(MoneyPayload, low))) |
+                               (static_cast<ULONGLONG>(reader.Dword(WireAt(MoneyPayload, high))) << 32));
+}
+
+}  // namespace
+
+void GameClient::RegisterShopHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_SHOP_LIST, &GameClient::OnShopList);
+  handlers.Register(MSG_PURCHASE_INFO, &GameClient::OnPurchaseInfo);
+  handlers.Register(MSG_MONEY, &GameClient::OnMoney);
+}
+
+// ---- builders ----
+
+void GameClient::SendMsg8127(BYTE page, BYTE category) {
+  if (page > kLastShopPage) return;
+  WireWriter message(MSG_SHOP_LIST_REQ);
+  message.Byte(0, page).Byte(1, category);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8129(BYTE option, INT priceId) {
+  WireWriter message(MSG_SHOP_BUY_REQ);
+  message.Byte(0, option).Int(1, priceId);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8131(INT id, BYTE mode, INT firstValue, const char* text) {
+  WireWriter message(MSG_ITEM_CONFIRM);
+  message.Int(WireAt(ItemConfirmPayload, firstValue), firstValue).Int(WireAt(ItemConfirmPayload, id), id);
+  message.Byte(WireAt(ItemConfirmPayload, mode), mode);
+  message.Text(WireAt(ItemConfirmPayload, confirmText), text, sizeof(ItemConfirmPayload::confirmText));
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg8178(const char* recipient, INT priceId, BYTE option) {
+  WireWriter message(MSG_PRESENT_REQ);
+  message.Text(WireAt(PresentRequestPayload, recipient), recipient, sizeof(PresentRequestPayload::recipient));
+  message.Int(WireAt(PresentRequestPayload, priceId), priceId).Byte(WireAt(PresentRequestPayload, option), option);
+  m_pFramework->SendGame(message.Packet());
+}
+
+void GameClient::SendMsg9419(const char* coupon) {
+  WireWriter message(MSG_COUPON);
+  message.Text(0, coupon, kCouponWidth);
+  m_pFramework->SendGame(message.Packet());
+}
+
+// ---- handlers ----
+
+void GameClient::OnShopList(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  shopCount = reader.Byte(1);
+  if (shopCount == 0) return;
+  // As many rows as the count says, so the screens can index the list by it; rows the
+  // server did not send read as 0.
+  shopPriceList.clear();
+  for (INT i = 0; i < shopCount; ++i) {
+    UINT at = kShopListHead + static_cast<UINT>(i) * sizeof(ShopListEntry);
+    ShopPriceEntry entry;
+    entry.listByte = reader.Byte(at + WireAt(ShopListEntry, listByte));
+    entry.listValue = reader.Int(at + WireAt(ShopListEntry, listValue));
+    entry.itemCode = reader.Int(at + WireAt(ShopListEntry, itemCode));
+    entry.basePriceId = reader.Int(at + WireAt(ShopListEntry, basePriceId));
+    entry.priceKind = reader.Byte(at + WireAt(ShopListEntry, priceKind));
+    entry.price = reader.Int(at + WireAt(ShopListEntry, price));
+    entry.days = reader.Word(at + WireAt(ShopListEntry, days));
+    shopPriceList.push_back(entry);
+  }
+  shopPage = reader.Byte(0);
+}
+
+void GameClient::OnPurchaseInfo(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  reader.Text(WireAt(PurchaseInfoPayload, periodText1), purchaseText1, sizeof(purchaseText1));
+  reader.Text(WireAt(PurchaseInfoPayload, periodText2), purchaseText2, sizeof(purchaseText2));
+  reader.Text(WireAt(PurchaseInfoPayload, confirmText), confirmText, sizeof(confirmText));
+}
+
+void GameClient::OnMoney(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  lastMoneyKind = reader.Byte(WireAt(MoneyPayload, kind));
+  UserRecord& own = ownRecord.user;
+  switch (lastMoneyKind) {
+    case kMoney1:
+      own.money1 = Money64(reader);
+      break;
+    case kMoney2:
+      own.money2 = reader.Int(WireAt(MoneyPayload, low));
+      break;
+    case kMoney3:
+      own.money3 = Money64(reader);
+      break;
+    case kBeans: {
+      // The gain in whole tens, counted in unsigned 32-bit arithmetic as the servers do.
+      DWORD beans = reader.Dword(WireAt(MoneyPayload, low));
+      DWORD gained = beans - static_cast<DWORD>(own.beans);
+      beansGained = static_cast<INT>(gained - gained % 10);
+      own.beans = static_cast<INT>(beans);
+      break;
+    }
+    default:
+      break;
+  }
+}

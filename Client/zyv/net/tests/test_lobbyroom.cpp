@@ -1,0 +1,576 @@
+// The lobby and room messages: every builder's bytes, and each handler's effect on the
+// records for well-formed packets.
+#include "game_messages_support.h"
+
+namespace {
+
+class LobbyRoom : public GameMessages {};
+
+Bytes RoomEntryBytes(const std::string& title, INT number, BYTE players, BYTE state, BYTE mode, BYTE locked,
+                     BYTE maxPlayers, BYTE kind, BYTE map) {
+  return At(36, {{0, Text(title)},
+                 {25, Le(number, 4)},
+                 {29, {players}},
+                 {30, {state}},
+                 {31, {mode}},
+                 {32, {locked}},
+                 {33, {maxPlayers}},
+                 {34, {kind}},
+                 {35, {map}}});
+}
+
+Bytes MemberEntryBytes(INT id, const std::string& nickname, BYTE ready, BYTE order, BYTE host, WORD status, BYTE team,
+                       BYTE observer, SHORT value16, BYTE lastByte) {
+  return At(35, {{0, Le(id, 4)},
+                 {4, Text(nickname)},
+                 {25, {ready}},
+                 {26, {order}},
+                 {27, {host}},
+                 {28, Le(status, 2)},
+                 {30, {team}},
+                 {31, {observer}},
+                 {32, Le(value16, 2)},
+                 {34, {lastByte}}});
+}
+
+Bytes RoomInfoHead(BYTE count) {
+  return At(36, {{0, Text("Arena")}, {25, Le(31, 4)}, {29, {2}}, {30, {2}}, {31, {5}}, {32, {count}}, {33, {7}}, {34, {8}}});
+}
+
+TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
+  GameClient& c = *client_;
+  c.ownRecord.user.playerId = 0x01020304;
+  c.ownRecord.room.roomNumber = 77;
+  c.clientLocation = 4;
+  c.chatTag = 9;
+  struct Row {
+    const char* name;
+    std::function<void()> call;
+    int id;
+    Bytes payload;
+  };
+  const Row rows[] = {
+      {"room list request", [&] { c.RequestRoomList(); }, 8003, Bytes(1, 0)},
+      {"avatar select", [&] { c.SendAvatarSelect("NotUsed", 1, 0x0305); }, 8009,
+       At(28, {{0, Text("NotUsed")}, {21, {1}}, {26, {5, 3}}})},
+      {"menu button 1", [&] { c.SendMsg8150(); }, 8150, Bytes(1, 0)},
+      {"menu button 2", [&] { c.SendMsg8126(); }, 8126, Bytes(1, 0)},
+      {"menu button 3, mode 0", [&] { c.SendMsg8133(0); }, 8133, Bytes(5, 0)},
+      {"menu button 3, mode 1", [&] { c.SendMsg8133(1); }, 8133, At(5, {{1, {77}}})},
+      {"menu button 3, mode 5", [&] { c.SendMsg8133(5); }, 8133, At(5, {{0, {1}}, {1, {77}}})},
+      {"room create", [&] { c.SendRoomCreate("Fun room", 3, 2, 1, 1, 6, "pw", 4); }, 8012,
+       At(40, {{0, Text("Fun room")}, {25, Text("pw")}, {34, {3, 2, 1, 1, 6, 4}}})},
+      {"room create, no password", [&] { c.SendRoomCreate("R", 0, 1, 2, 2, 8, nullptr, 0); }, 8012,
+       At(40, {{0, Text("R")}, {35, {1, 2, 2, 8}}})},
+      {"room page", [&] { c.SendMsg8114(1, 2, 3); }, 8114, Bytes({2, 1, 3})},
+      {"lobby kind A", [&] { c.SendMsg8018(2); }, 8018, Bytes({2})},
+      {"lobby kind B", [&] { c.SendMsg8112(1); }, 8112, Bytes({1})},
+      {"join", [&] { c.SendJoinRoom(0x0A0B0C0D, "secret", 7); }, 8015,
+       At(14, {{0, {0x0D, 0x0C, 0x0B, 0x0A}}, {4, Text("secret")}, {13, {7}}})},
+      {"join, password cut to 8", [&] { c.SendJoinRoom(5, "123456789", 0); }, 8015,
+       At(14, {{0, {5}}, {4, Text("12345678")}})},
+      {"return", [&] { c.SendReturn(); }, 8023, Bytes(1, 0)},
+      {"quit", [&] { c.SendQuit(); }, 8026, Bytes(1, 0)},
+      {"ready while not ready", [&] { c.SendReady(); }, 8029, At(5, {{4, {1}}})},
+      {"start", [&] { c.SendMsg8030(); }, 8030, Bytes(2, 0)},
+      {"team", [&] { c.SendTeamSelect(1); }, 8110, Bytes({1})},
+      {"room mode", [&] { c.SendRoomMode(2); }, 8175, Bytes({2})},
+      {"map", [&] { c.SendMsg8059(9, 4); }, 8059, Bytes({4})},
+      {"kick", [&] { c.SendMsg8115(0x0708090A); }, 8115, Bytes({0x0A, 0x09, 0x08, 0x07})},
+      {"member byte", [&] { c.SendMsg8197(1); }, 8197, Bytes({4, 3, 2, 1, 1})},
+      {"chat", [&] { c.SendChat(1, WideString(u"안녕 hi")); }, 8034,
+       At(163, {{0, {1}}, {1, {9}}, {2, {0xBE, 0xC8, 0xB3, 0xE7, ' ', 'h', 'i'}}})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<FramedPacket> got = SentBy(row.call);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, row.id);
+    EXPECT_EQ(static_cast<int>(got[0].word & 0xFFF), static_cast<int>(row.payload.size()));
+    EXPECT_EQ(got[0].payload, row.payload);
+  }
+  EXPECT_EQ(c.roomCreatePending, 1);
+  EXPECT_EQ(c.roomListOption, 1);
+
+  c.ownRecord.user.ready = 1;
+  std::vector<FramedPacket> unready = SentBy([&] { c.SendReady(); });
+  ASSERT_EQ(unready.size(), 1u);
+  EXPECT_EQ(unready[0].payload, Bytes(5, 0));
+}
+
+TEST_F(LobbyRoom, BuildersThatSendNothing) {
+  GameClient& c = *client_;
+  c.clientLocation = 5;
+  EXPECT_TRUE(SentBy([&] { c.SendMsg8114(1, 1, 0); }, 0).empty()) << "room pages only from the lobby";
+  EXPECT_TRUE(SentBy([&] { c.SendJoinRoom(0, "pw", 0); }, 0).empty()) << "no room 0";
+}
+
+TEST_F(LobbyRoom, AChatTextOf200BytesSendsItsFirst160AndATerminator) {
+  std::vector<FramedPacket> got = SentBy([&] { client_->SendChat(4, WideString(std::string(200, 'x').c_str())); });
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].payload.size(), 163u);
+  EXPECT_EQ(got[0].payload[0], 4);
+  EXPECT_EQ(std::string(got[0].payload.begin() + 2, got[0].payload.begin() + 162), std::string(160, 'x'));
+  EXPECT_EQ(got[0].payload[162], 0);
+}
+
+TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
+  GameClient& c = *client_;
+  c.members.push_back(Member(9, "old"));
+  struct Room {
+    BYTE state, players, maxPlayers;
+    INT expected;
+  };
+  const Room rooms[] = {
+      {0, 2, 6, 1},  // waiting
+      {1, 6, 6, 2},  // playing, even when full
+      {2, 6, 6, 3},  // full
+      {2, 5, 6, 0},  // neither
+      {0, 6, 6, 1}, {1, 1, 8, 2}, {3, 8, 8, 3}, {2, 0, 1, 0},
+      {0, 1, 2, 1}, {0, 1, 2, 1},  // beyond the eighth: dropped
+  };
+  Bytes payload = {1, 3, static_cast<BYTE>(std::size(rooms))};
+  for (size_t i = 0; i < std::size(rooms); ++i) {
+    const Room& r = rooms[i];
+    Bytes entry = RoomEntryBytes("Room" + std::to_string(i), 100 + static_cast<INT>(i), r.players, r.state, 2,
+                                 i == 1 ? 1 : 0, r.maxPlayers, 1, 4);
+    payload.insert(payload.end(), entry.begin(), entry.end());
+  }
+  EXPECT_TRUE(Handle(MSG_ROOM_LIST, payload));
+  EXPECT_TRUE(c.members.empty());
+  ASSERT_EQ(c.roomCount, 8);
+  ASSERT_EQ(c.roomList.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(c.roomList[i].state, rooms[i].expected);
+    EXPECT_EQ(c.roomList[i].number, 100 + static_cast<INT>(i));
+    EXPECT_EQ(c.roomList[i].players, rooms[i].players);
+    EXPECT_EQ(c.roomList[i].maxPlayers, rooms[i].maxPlayers);
+  }
+  EXPECT_STREQ(c.roomList[1].title, "Room1");
+  EXPECT_EQ(c.roomList[1].locked, 1);
+  EXPECT_EQ(c.roomList[0].locked, 0);
+  EXPECT_EQ(c.roomList[0].mode, 2);
+  EXPECT_EQ(c.roomList[0].kind, 1);
+  EXPECT_EQ(c.roomList[0].map, 4);
+  EXPECT_EQ(c.ownRecord.user.roomListKind, 1);
+  EXPECT_EQ(c.roomListPage, 3);
+
+  // An empty page keeps the list and its page but still empties the members.
+  c.members.push_back(Member(9, "old"));
+  Handle(MSG_ROOM_LIST, {2, 7, 0});
+  EXPECT_EQ(c.roomCount, 0);
+  EXPECT_EQ(c.roomList.size(), 8u);
+  EXPECT_EQ(c.roomListPage, 3);
+  EXPECT_EQ(c.ownRecord.user.roomListKind, 1);
+  EXPECT_TRUE(c.members.empty());
+}
+
+TEST_F(LobbyRoom, RoomUpdatesOfTheLobby) {
+  GameClient& c = *client_;
+  c.clientLocation = 4;
+  c.roomKind = 3;
+  c.ownRecord.user.roomListKind = 2;
+  c.roomList.assign(2, RoomRecord{});
+  c.roomList[0].number = 10;
+  c.roomList[1].number = 11;
+  c.roomList[1].state = 1;
+
+  // A changed room: the state as sent (0 stays 0), only for the listed game kind.
+  EXPECT_TRUE(Handle(MSG_ROOM_CHANGED, {11, 0, 0, 0, 0, 0, 6, 8, 3, 2}));
+  EXPECT_EQ(c.roomList[1].state, 0);
+  EXPECT_EQ(c.roomList[1].map, 6);
+  EXPECT_EQ(c.roomList[1].maxPlayers, 8);
+  EXPECT_EQ(c.roomList[1].players, 3);
+  Handle(MSG_ROOM_CHANGED, {11, 0, 0, 0, 1, 0, 7, 8, 4, 1});
+  EXPECT_EQ(c.roomList[1].players, 3) << "another game kind's room";
+
+  // A room added while the first page has space asks for the page again.
+  std::vector<FramedPacket> got = SentBy([&] { EXPECT_FALSE(Handle(MSG_ROOM_ADDED, {0})); });
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, MSG_ROOM_PAGE_REQ);
+  EXPECT_EQ(got[0].payload, Bytes({2, 1, 0}));
+  c.roomCreatePending = 1;
+  EXPECT_TRUE(SentBy([&] { Handle(MSG_ROOM_ADDED, {0}); }, 0).empty()) << "while creating a room";
+  c.roomCreatePending = 0;
+  c.roomListPage = 1;
+  EXPECT_TRUE(SentBy([&] { Handle(MSG_ROOM_ADDED, {0}); }, 0).empty()) << "on another page";
+
+  // A removed room of the list asks for the current page.
+  EXPECT_TRUE(SentBy([&] { EXPECT_TRUE(Handle(MSG_ROOM_REMOVED, Le(99, 4))); }, 0).empty()) << "not listed";
+  got = SentBy([&] { Handle(MSG_ROOM_REMOVED, Le(10, 4)); });
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].payload, Bytes({2, 1, 1}));
+  EXPECT_EQ(c.roomList.size(), 2u);
+  EXPECT_EQ(c.roomListEmptied, 0);
+  c.roomList.resize(1);
+  SentBy([&] { Handle(MSG_ROOM_REMOVED, Le(10, 4)); });
+  EXPECT_TRUE(c.roomList.empty());
+  EXPECT_EQ(c.roomListEmptied, 1);
+}
+
+TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
+  GameClient& c = *client_;
+  struct Row {
+    BYTE location;
+    INT location1Seen, roomCreatePending, matchRunning;
+    bool roomCleared;
+  };
+  const Row rows[] = {
+      {0, 0, 1, 0, false}, {1, 1, 1, 0, false}, {4, 0, 0, 0, true},  {5, 0, 1, 0, false},
+      {8, 0, 1, 1, false}, {11, 0, 0, 0, false}, {13, 0, 0, 0, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.location));
+    c.location1Seen = 0;
+    c.roomCreatePending = 1;
+    c.matchRunning = 0;
+    c.screenFlags[0] = c.screenFlags[1] = 1;
+    CopyField(c.ownRecord.room.roomTitle, "Arena");
+    c.ownRecord.room.roomNumber = 31;
+    c.ownRecord.room.isHost = 1;
+    EXPECT_TRUE(Handle(MSG_LOCATION, {row.location}));
+    EXPECT_EQ(c.clientLocation, row.location);
+    EXPECT_EQ(c.screenFlags[0] + c.screenFlags[1], 0);
+    EXPECT_EQ(c.location1Seen, row.location1Seen);
+    EXPECT_EQ(c.roomCreatePending, row.roomCreatePending);
+    EXPECT_EQ(c.matchRunning, row.matchRunning);
+    EXPECT_EQ(c.ownRecord.room.roomNumber, row.roomCleared ? 0 : 31);
+    EXPECT_EQ(c.ownRecord.room.roomTitle[0], row.roomCleared ? 0 : 'A');
+    EXPECT_EQ(c.ownRecord.room.isHost, 1) << "the lobby clears only the room's identity";
+  }
+  // With the messenger logged in, the new place is reported to it.
+  c.messengerLoggedIn = 1;
+  servers_[NET_MESSENGER].ClearReceived();
+  Handle(MSG_LOCATION, {4});
+  std::vector<FramedPacket> got = Got(NET_MESSENGER, 1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, MSG_MSGR_STATUS);
+  EXPECT_EQ(got[0].payload[0], 4);
+}
+
+TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
+  GameClient& c = *client_;
+  c.loginValue1 = 1;
+  c.loginValue2 = 5;
+  c.ownRecord.user.team = 1;
+  EXPECT_TRUE(Handle(MSG_ROOM_ENTER_RESULT, At(47, {{0, Text("My room")},
+                                                    {34, {1}},
+                                                    {35, Le(0x0102, 4)},
+                                                    {40, {9}},
+                                                    {41, {2}},
+                                                    {42, {2}},
+                                                    {43, {6}},
+                                                    {45, {1}},
+                                                    {46, {8}}})));
+  const RoomPart& room = c.ownRecord.room;
+  EXPECT_STREQ(room.roomTitle, "My room");
+  EXPECT_STREQ(room.creatorName, "acct");
+  EXPECT_EQ(room.roomNumber, 0x0102);
+  EXPECT_EQ(room.gameKind, 2);
+  EXPECT_EQ(room.roomMode, 2);
+  EXPECT_EQ(room.mapIndex, 6);
+  EXPECT_EQ(room.isHost, 1);
+  EXPECT_EQ(room.roomValue1, 8);
+  EXPECT_EQ(room.roomValue2, 9);
+  EXPECT_EQ(room.memberCount, 1);
+  EXPECT_EQ(c.ownRecord.user.order, 1);
+  EXPECT_EQ(c.ownRecord.user.value16, 1);
+  EXPECT_EQ(c.ownRecord.user.team, 0);
+  EXPECT_EQ(c.inRoom, 1);
+  EXPECT_EQ(c.roomKind, 2);
+
+  // value16: -1 without the first login value, 0 without the second.
+  c.loginValue1 = 0;
+  Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
+  EXPECT_EQ(c.ownRecord.user.value16, -1);
+  c.loginValue1 = 1;
+  c.loginValue2 = 0;
+  Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
+  EXPECT_EQ(c.ownRecord.user.value16, 0);
+
+  // Refused: the room part stays cleared.
+  Handle(MSG_ROOM_ENTER_RESULT, At(47, {{0, Text("No")}, {35, {5}}, {45, {2}}}));
+  EXPECT_EQ(room.roomNumber, 0);
+  EXPECT_EQ(room.roomTitle[0], 0);
+  EXPECT_EQ(room.memberCount, 0);
+
+  c.inRoom = 0;
+  EXPECT_TRUE(Handle(MSG_ROOM_JOINED, {0, 1}));
+  EXPECT_EQ(c.inRoom, 1);
+  EXPECT_EQ(c.ownRecord.user.team, 1);
+  c.inRoom = 0;
+  EXPECT_FALSE(Handle(MSG_ROOM_ENTERED, {0}));
+  EXPECT_EQ(c.inRoom, 0);
+  Handle(MSG_ROOM_ENTERED, {3});
+  EXPECT_EQ(c.inRoom, 1);
+}
+
+TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
+  GameClient& c = *client_;
+  c.members.push_back(Member(1, "stale"));
+  Bytes payload = RoomInfoHead(5);
+  for (const Bytes& entry : {
+           MemberEntryBytes(kOwnId, "Hero", 1, 2, 1, 7, 1, 1, -3, 9),
+           MemberEntryBytes(500, "Pal", 1, 3, 0, 0x1234, 1, 0, 4, 6),
+           MemberEntryBytes(501, "Watcher", 0, 4, 0, 0, 0, 1, 0, 0),
+           MemberEntryBytes(0, "Ghost", 0, 5, 0, 0, 0, 0, 0, 0),
+           MemberEntryBytes(kOwnId, "Hero", 0, 6, 0, 8, 0, 0, 5, 2),
+       }) {
+    payload.insert(payload.end(), entry.begin(), entry.end());
+  }
+  std::vector<FramedPacket> got = SentBy([&] { EXPECT_TRUE(Handle(MSG_ROOM_INFO, payload)); });
+  const RoomPart& room = c.ownRecord.room;
+  EXPECT_STREQ(room.roomTitle, "Arena");
+  EXPECT_EQ(room.roomNumber, 31);
+  EXPECT_EQ(room.gameKind, 2);
+  EXPECT_EQ(room.roomMode, 2);
+  EXPECT_EQ(room.mapIndex, 5);
+  EXPECT_EQ(room.roomValue1, 7);
+  EXPECT_EQ(room.roomValue2, 8);
+  EXPECT_EQ(c.roomKind, 2);
+  EXPECT_EQ(room.memberCount, 4) << "the observer is not counted";
+
+  // The own entry came twice: the second one holds.
+  const UserRecord& own = c.ownRecord.user;
+  EXPECT_EQ(own.ready, 0);
+  EXPECT_EQ(own.order, 6);
+  EXPECT_EQ(own.team, 0);
+  EXPECT_EQ(own.value16, 5);
+  EXPECT_EQ(own.lastByte, 2);
+  EXPECT_EQ(c.observer, 0);
+  EXPECT_EQ(room.isHost, 0);
+  EXPECT_EQ(own.status, 0) << "the own status is not taken";
+
+  ASSERT_EQ(c.members.size(), 1u);
+  const MemberRecord& pal = c.members[0];
+  EXPECT_EQ(pal.user.playerId, 500);
+  EXPECT_STREQ(pal.user.profile.nickname, "Pal");
+  EXPECT_EQ(pal.user.ready, 1);
+  EXPECT_EQ(pal.user.order, 3);
+  EXPECT_EQ(pal.room.isHost, 0);
+  EXPECT_EQ(pal.user.status, 0x1234);
+  EXPECT_EQ(pal.user.team, 1);
+  EXPECT_EQ(pal.user.value16, 4);
+  EXPECT_EQ(pal.user.lastByte, 6);
+
+  // The entry of player id 0 sent the player back to the lobby.
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].id, MSG_RETURN);
+  EXPECT_EQ(c.returnedToLobby, 1);
+}
+
+TEST_F(LobbyRoom, AMemberJoinsOnlyWhileThePlayerIsInARoom) {
+  GameClient& c = *client_;
+  Bytes payload = At(110, {{0, Text("palacct")},
+                           {50, Text("Pal")},
+                           {72, {1}},
+                           {73, Le(0x0304, 2)},
+                           {75, {1}},
+                           {77, Le(-2, 2)},
+                           {79, Le(500, 4)},
+                           {83, {9}},
+                           {88, {3}},
+                           {89, Le(12007, 4)},
+                           {94, {4}},
+                           {95, Le(5001, 4)},
+                           {99, {2}},
+                           {104, {6}},
+                           {105, Le(7001, 4)},
+                           {109, {5}}});
+  EXPECT_TRUE(Handle(MSG_ROOM_MEMBER, payload));
+  EXPECT_TRUE(c.members.empty()) << "not in a room";
+  InRoom({});
+  Bytes skipped = payload;
+  skipped[76] = 1;
+  Handle(MSG_ROOM_MEMBER, skipped);
+  EXPECT_TRUE(c.members.empty()) << "skip flag";
+  Handle(MSG_ROOM_MEMBER, payload);
+  ASSERT_EQ(c.members.size(), 1u);
+  const UserRecord& pal = c.members[0].user;
+  EXPECT_STREQ(pal.accountName, "palacct");
+  EXPECT_STREQ(pal.profile.nickname, "Pal");
+  EXPECT_EQ(pal.playerId, 500);
+  EXPECT_EQ(pal.ready, 1);
+  EXPECT_EQ(pal.status, 0x0304);
+  EXPECT_EQ(pal.team, 1);
+  EXPECT_EQ(pal.value16, -2);
+  EXPECT_EQ(pal.profile.avatarValue, 3);
+  EXPECT_EQ(pal.profile.mechroIndex, 7);
+  EXPECT_EQ(pal.profile.slotCount, 4);
+  EXPECT_EQ(pal.profile.helmetCode, 5001);
+  EXPECT_EQ(pal.profile.helmetValue, 2);
+  EXPECT_EQ(pal.profile.bagValue, 6);
+  EXPECT_EQ(pal.profile.gogglesCode, 7001);
+  EXPECT_EQ(pal.profile.gogglesValue, 5);
+  EXPECT_EQ(c.ownRecord.room.memberCount, 2);
+  EXPECT_EQ(pal.order, 2);
+}
+
+TEST_F(LobbyRoom, LeavingTheRoom) {
+  GameClient& c = *client_;
+  InRoom({10, 11, 12});
+  c.lastLeftUser = 77;
+  EXPECT_TRUE(Handle(MSG_ROOM_USER_LEFT, Le(99, 4)));
+  EXPECT_EQ(c.members.size(), 3u);
+  EXPECT_EQ(c.ownRecord.room.memberCount, 4);
+  EXPECT_EQ(c.lastLeftUser, 77) << "nobody of the room left";
+  Handle(MSG_ROOM_USER_LEFT, Le(11, 4));
+  ASSERT_EQ(c.members.size(), 2u);
+  EXPECT_EQ(c.members[0].user.playerId, 10);
+  EXPECT_EQ(c.members[1].user.playerId, 12);
+  EXPECT_EQ(c.ownRecord.room.memberCount, 3);
+  EXPECT_EQ(c.lastLeftUser, 11);
+
+  EXPECT_TRUE(Handle(MSG_ROOM_LEFT, {0}));
+  EXPECT_EQ(c.members.size(), 2u) << "not left";
+  Handle(MSG_ROOM_LEFT, {1});
+  EXPECT_TRUE(c.members.empty());
+  EXPECT_EQ(c.ownRecord.room.memberCount, 0);
+
+  EXPECT_FALSE(Handle(MSG_RETURN_RESULT, {1}));
+  EXPECT_EQ(c.showFailure, 0);
+  Handle(MSG_RETURN_RESULT, {0});
+  EXPECT_EQ(c.showFailure, 1);
+  EXPECT_EQ(Failure(), "[에러] 돌아가기 실패!!");
+  EXPECT_EQ(c.quitCountdown, GameClient::kNoQuit);
+}
+
+TEST_F(LobbyRoom, TheHostChanges) {
+  GameClient& c = *client_;
+  InRoom({10, 11});
+  c.members[0].room.isHost = 1;
+  EXPECT_TRUE(Handle(MSG_ROOM_HOST, Le(11, 4)));
+  EXPECT_EQ(c.ownRecord.room.isHost, 0);
+  EXPECT_EQ(c.members[0].room.isHost, 0);
+  EXPECT_EQ(c.members[1].room.isHost, 1);
+  EXPECT_EQ(c.members[1].user.ready, 1) << "another host is also ready";
+  EXPECT_EQ(c.members[0].user.ready, 0);
+  Handle(MSG_ROOM_HOST, Le(kOwnId, 4));
+  EXPECT_EQ(c.ownRecord.room.isHost, 1);
+  EXPECT_EQ(c.ownRecord.user.ready, 1);
+  EXPECT_EQ(c.members[1].room.isHost, 0);
+}
+
+TEST_F(LobbyRoom, ReadyStatusTeamOrderAndMemberValues) {
+  GameClient& c = *client_;
+  InRoom({10, 11, 12});
+  c.ownRecord.room.memberCount = 3;  // the third member is not searched
+  EXPECT_TRUE(Handle(MSG_READY, {10, 0, 0, 0, 1}));
+  Handle(MSG_READY, {12, 0, 0, 0, 1});
+  EXPECT_EQ(c.members[0].user.ready, 1);
+  EXPECT_EQ(c.members[2].user.ready, 0);
+  Handle(MSG_READY, Cat({Le(kOwnId, 4), {1}}));
+  EXPECT_EQ(c.ownRecord.user.ready, 1);
+
+  EXPECT_FALSE(Handle(MSG_PLAYER_STATUS, {11, 0, 0, 0, 0x34, 0x12}));
+  EXPECT_EQ(c.members[1].user.status, 0x1234);
+  EXPECT_EQ(c.memberStatusTimer[1], 5);
+  EXPECT_EQ(c.memberStatusTimer[0], 0);
+  Handle(MSG_PLAYER_STATUS, Cat({Le(kOwnId, 4), {6, 0}}));
+  EXPECT_EQ(c.ownRecord.user.status, 6);
+  EXPECT_EQ(c.ownStatusSeen, 1);
+
+  EXPECT_TRUE(Handle(MSG_TEAM_CHANGED, {12, 0, 0, 0, 1}));
+  EXPECT_EQ(c.members[2].user.team, 1);
+  EXPECT_EQ(c.lastTeamUser, 12);
+  Handle(MSG_TEAM_CHANGED, Cat({Le(kOwnId, 4), {1}}));
+  EXPECT_EQ(c.ownRecord.user.team, 1);
+  EXPECT_EQ(c.lastTeamUser, kOwnId);
+
+  EXPECT_FALSE(Handle(MSG_TEAM_LIST, Cat({{2}, Le(10, 4), {1}, Le(kOwnId, 4), {0}})));
+  EXPECT_EQ(c.members[0].user.team, 1);
+  EXPECT_EQ(c.ownRecord.user.team, 0);
+  EXPECT_EQ(c.lastTeamUser, kOwnId) << "the team list names no user";
+
+  EXPECT_FALSE(Handle(MSG_ORDER_LIST, Cat({{2}, Le(11, 4), Le(3, 4), Le(kOwnId, 4), Le(4, 4)})));
+  EXPECT_EQ(c.members[1].user.order, 3);
+  EXPECT_EQ(c.ownRecord.user.order, 4);
+
+  EXPECT_TRUE(Handle(MSG_MEMBER_BYTE, {10, 0, 0, 0, 7}));
+  EXPECT_EQ(c.members[0].user.lastByte, 7);
+  Handle(MSG_MEMBER_BYTE, Cat({Le(kOwnId, 4), {7}}));
+  EXPECT_EQ(c.ownRecord.user.lastByte, 0) << "the own record keeps its byte";
+}
+
+TEST_F(LobbyRoom, TheEquipmentListSetsSixFieldsOfEachPlayer) {
+  GameClient& c = *client_;
+  InRoom({10});
+  auto block = [](INT id, BYTE slots, BYTE avatar, INT mechro, BYTE helmet, BYTE bag, INT goggles) {
+    return At(61, {{0, Le(id, 4)},
+                   {5, Le(3000, 4)},
+                   {9, {avatar}},
+                   {10, Le(mechro, 4)},
+                   {15, {slots}},
+                   {16, Le(4000, 4)},
+                   {20, {helmet}},
+                   {25, {bag}},
+                   {26, Le(goggles, 4)},
+                   {30, {9}}});
+  };
+  EXPECT_TRUE(Handle(MSG_EQUIPMENT_LIST,
+                     Cat({{2}, block(kOwnId, 3, 2, 12004, 5, 6, 7001), block(10, 2, 1, 12002, 4, 3, 7002)})));
+  const UserProfile& own = c.ownRecord.user.profile;
+  EXPECT_EQ(own.slotCount, 3);
+  EXPECT_EQ(own.avatarValue, 2);
+  EXPECT_EQ(own.mechroIndex, 4);
+  EXPECT_EQ(own.helmetValue, 5);
+  EXPECT_EQ(own.bagValue, 6);
+  EXPECT_EQ(own.gogglesCode, 7001);
+  EXPECT_EQ(own.avatarCode, 0) << "not carried over";
+  EXPECT_EQ(own.helmetCode, 0);
+  EXPECT_EQ(own.gogglesValue, 0);
+  const UserProfile& member = c.members[0].user.profile;
+  EXPECT_EQ(member.slotCount, 2);
+  EXPECT_EQ(member.mechroIndex, 2);
+  EXPECT_EQ(member.gogglesCode, 7002);
+}
+
+TEST_F(LobbyRoom, SmallerRoomAndLobbyMessages) {
+  GameClient& c = *client_;
+  EXPECT_TRUE(Handle(MSG_AVATAR_RESULT, At(26, {{4, {3}}, {5, Text("NewHero")}})));
+  EXPECT_EQ(c.ownRecord.user.profile.avatarValue, 3);
+  EXPECT_STREQ(c.ownRecord.user.profile.nickname, "NewHero");
+
+  EXPECT_TRUE(Handle(MSG_GAME_START, {0x2C, 0x01}));
+  EXPECT_EQ(c.matchStartReceived, 1);
+  EXPECT_EQ(c.matchTime, 300);
+
+  c.ownRecord.room.mapIndex = 6;
+  EXPECT_FALSE(Handle(MSG_STAGE_RESET, {0}));
+  EXPECT_EQ(c.ownRecord.room.mapIndex, 1);
+  EXPECT_FALSE(Handle(MSG_ROOM_MODE, {2})) << "also in the lobby";
+  EXPECT_EQ(c.ownRecord.room.roomMode, 2);
+  EXPECT_EQ(c.roomModeCopy, 2);
+
+  // Value lists: both counts must be non-zero; list B starts at byte 28.
+  EXPECT_FALSE(Handle(MSG_VALUE_LISTS, At(32, {{0, {2}}, {2, {1}}, {4, {5, 0, 6, 0}}, {28, {9, 0}}})));
+  EXPECT_EQ(c.ownRecord.user.profile.listA, std::vector<WORD>({5, 6}));
+  EXPECT_EQ(c.ownRecord.user.profile.listB, std::vector<WORD>({9}));
+  Handle(MSG_VALUE_LISTS, At(32, {{0, {0}}, {2, {1}}}));
+  EXPECT_EQ(c.ownRecord.user.profile.listA.size(), 2u);
+  EXPECT_FALSE(Handle(MSG_VALUE_LIST_ADD, {2}));
+  EXPECT_EQ(c.ownRecord.user.profile.listB, std::vector<WORD>({9, 0}));
+
+  EXPECT_TRUE(Handle(MSG_LOBBY_NOTICE, {0}));
+  EXPECT_FALSE(Handle(MSG_PLAYER_SUMMARY, Bytes(107, 1)));
+}
+
+TEST_F(LobbyRoom, AReceivedChatLine) {
+  GameClient& c = *client_;
+  Bytes payload = At(167, {{0, {1}}, {1, {3}}, {2, {0xBE, 0xC8, 0xB3, 0xE7, '!'}}, {163, Le(0x01020304, 4)}});
+  EXPECT_TRUE(Handle(MSG_CHAT, payload));
+  EXPECT_EQ(c.chatKind, 1);
+  EXPECT_EQ(c.chatByte, 3);
+  EXPECT_EQ(c.chatValue, 0x01020304);
+  EXPECT_TRUE(c.chatText.Equals(WideString(u"안녕!")));
+
+  // No terminator in the whole field: the text ends where the field does.
+  Bytes full = At(167, {{0, {4}}, {163, {0x41, 0x42, 0, 0}}});
+  for (size_t i = 2; i < 163; ++i) full[i] = 'z';
+  Handle(MSG_CHAT, full);
+  EXPECT_EQ(c.chatText.GetLength(), 161u);
+  EXPECT_EQ(c.chatValue, 0x4241);
+}
+
+}  // namespace

@@ -232,4 +232,29 @@ TEST_F(MeshResourceTest, TexturesComeFromFilesOrNotAtAll) {
   EXPECT_EQ(ramp->Release(), 1);
 }
 
+class FontResourceTest : public EngineSceneTest {};
+
+TEST_F(FontResourceTest, NewParametersReplaceTheEngineFont) {
+  FontResource* font = nullptr;
+  ASSERT_EQ(FontResource::Create(&font), 1);
+  EXPECT_STREQ(font->m_szName, "DXFONT");
+  EXPECT_EQ(font->m_dwTypeId, 0x059FB15Au);
+  ASSERT_EQ(font->SetParams(u"Verdana", 13, 600, 1), 1);
+  auto* first = static_cast<__VYRDXFONT*>(font->m_pHandle);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->height, 13u);
+  EXPECT_EQ(first->weight, 600u);
+  EXPECT_EQ(first->italic, 1u);
+
+  const DWORD before = KZMemoryGetUsedSize();
+  ASSERT_EQ(font->SetParams(u"Verdana", 20, 400, 0), 1);
+  EXPECT_EQ(static_cast<__VYRDXFONT*>(font->m_pHandle)->height, 20u);
+  EXPECT_EQ(KZMemoryGetUsedSize(), before) << "the font it replaced was closed";
+
+  const std::u16string long_face(70, u'F');
+  font->SetParams(long_face.c_str(), 12, 400, 0);
+  EXPECT_EQ(std::u16string(font->m_szFaceName), std::u16string(63, u'F'));
+  EXPECT_EQ(font->Release(), 1);
+}
+
 }  // namespace

@@ -379,4 +379,46 @@ TEST_F(WorldQueryTest, SetPlayerIgnoresSlotsOutsideTheSeven) {
   EXPECT_EQ(hub_.m_apPlayers[6], &remote1_);
 }
 
+TEST_F(WorldQueryTest, InitKeepsTheOptionalProvidersItIsNotGiven) {
+  hub_.m_pExtraProvider = &extra_;
+  hub_.Init(&map_, &statics_, &cubes_, nullptr, &local_, &items_, nullptr);
+  EXPECT_EQ(hub_.m_pExtraProvider, &extra_);
+  EXPECT_EQ(hub_.m_pEventGroup, &events_);
+  ASSERT_NE(hub_.m_pPickRay, nullptr);
+  VYRIPICKRAY* ray = hub_.m_pPickRay;
+  hub_.Init(&map_, nullptr, nullptr, &items_, nullptr, nullptr, &map_);
+  EXPECT_EQ(hub_.m_pPickRay, ray) << "one pick ray for the hub's life";
+  EXPECT_EQ(hub_.m_pExtraProvider, &items_);
+  EXPECT_EQ(hub_.m_pEventGroup, &map_);
+  EXPECT_EQ(hub_.m_pLocalPlayer, nullptr);
+  hub_.Close();
+  EXPECT_EQ(hub_.m_pPickRay, nullptr);
+  hub_.Close();
+}
+
+// The data kit's box: a root helper over the body and the lid, all of them not bones.
+TEST(MeshFrameCollision, FindsTheFirstFrameHoldingThePoint) {
+  void* loaded = nullptr;
+  ASSERT_EQ(VYRLoadVMH(&loaded, nullptr, ".\\Meshs\\Test\\Box.vmh", 0), 1);
+  auto* model = static_cast<__VYRVMHMODEL*>(loaded);
+  model->depict.position = {10.0f, 0.0f, 0.0f};
+  VYRDepictUpdate(model);
+  VYRVMHUpdate(model);
+
+  __VYRVMHFRAME* frame = nullptr;
+  DWORD index = 99;
+  const __KZVECTOR inside{10.0f, 1.25f, 0.5f};
+  EXPECT_EQ(MeshFrameCollision(model, &inside, 0.1f, &frame, &index), 1);
+  EXPECT_EQ(frame, &model->frames[0]);
+  EXPECT_EQ(index, 0u);
+
+  const __KZVECTOR outside{0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(MeshFrameCollision(model, &outside, 0.1f, &frame, &index), 0);
+  EXPECT_EQ(frame, nullptr);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(MeshFrameCollision(model, &outside, 0.1f, nullptr, nullptr), 0);
+  EXPECT_EQ(MeshFrameCollision(nullptr, &inside, 0.1f, &frame, &index), 0);
+  KZInterfaceClose(model);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Scene objects: placement written into the model's transform node, the box pick test
 // on the data kit's box model, animation control and the shared cell-shading effect.
+#include <d3d9test.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,6 +239,38 @@ TEST_F(ActorTest, DrawLinksTheSceneCameraForCulling) {
   EXPECT_EQ(actor_->m_pCamera, camera.m_pCamera) << "a new Init keeps the camera the actor holds";
   actor_->Release();
   EXPECT_EQ(actor_->m_pCamera, nullptr);
+  g_pCamera = nullptr;
+}
+
+TEST_F(ActorTest, DrawsItsModelWhereTheSceneCameraLooks) {
+  CameraController camera;
+  camera.Init();
+  zyvActor target;
+  camera.Follow(&target, 0.0f);  // looking at (0, 2, -0.1)
+  g_pCamera = &camera;
+  VYRTurnLighting(0);
+  VYRSetBackgroundColor(0xff000000u);
+  auto centre = [] {
+    RECT rect{512, 384, 513, 385};
+    D3DCOLOR pixel = 0;
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+    return pixel & 0x00ffffffu;
+  };
+  auto draw_frame = [&] {
+    camera.Apply(0.0f);
+    VYRClearDevice(1, 1, 0);
+    VYRBeginScene();
+    actor_->Update(0.0f);
+    const int drawn = actor_->Draw(0.0f, nullptr);
+    VYREndScene();
+    return drawn;
+  };
+  actor_->SetPosition(0, 2, 0);
+  EXPECT_EQ(draw_frame(), 1);
+  EXPECT_NE(centre(), 0u) << "the box covers the middle of the view";
+  actor_->SetPosition(40, 2, 0);
+  EXPECT_EQ(draw_frame(), 0) << "culled against the scene camera";
+  EXPECT_EQ(centre(), 0u);
   g_pCamera = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameeffects.h"
+#include "gamemodels.h"
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "zgawriter.h"
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
     int sounds = WriteGameSounds(folder.string());
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
-    printf("datakit: %d sound files, the text and effect archives in %s\n", sounds, folder.string().c_str());
+    WriteGameModels(folder.string());
+    printf("datakit: %d sound files, the text and effect archives and the models in %s\n", sounds,
+           folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());
     return 1;

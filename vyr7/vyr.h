@@ -23,3 +23,7 @@
 #include "vyrshader.h"
 #include "vyrvmh.h"
 #include "vyrvmx.h"
+#include "vyrdxfont.h"
+#include "vyrfont.h"
+#include "vyrfreetype.h"
+#include "vyrwin32input.h"

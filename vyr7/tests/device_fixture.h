@@ -77,6 +77,24 @@ class DeviceTest : public FrameTest {
     return pixel;
   }
 
+  // Loses the device and runs the begin bracket until the reset is done and the
+  // device draws again.
+  void LoseAndReset() {
+    ASSERT_EQ(BxD3D9TestLoseDevice(Direct3D(), D3DERR_DEVICELOST, 0), D3D_OK);
+    EXPECT_EQ(VYREndDevice(), 0);
+    EXPECT_EQ(VYRBeginDevice(), 0) << "the reset";
+    ASSERT_EQ(VYRBeginDevice(), 1);
+  }
+
+  // Registered objects of a kind.
+  static int Registered(DWORD subset) {
+    int count = 0;
+    __KZARRAY* objects = Device()->registry->objects;
+    for (DWORD i = 0; i < KZArrayGetSize(objects); ++i)
+      count += KZInterfaceGetSubset(reinterpret_cast<void*>(KZArrayAt(objects, i))) == subset;
+    return count;
+  }
+
   // The number of times `text` appears in the log so far.
   int LogCount(const std::string& text) const {
     std::string log = log_.Text();

@@ -81,28 +81,10 @@ class RenderTest : public DeviceTest {
     return archive;
   }
 
-  // Loses the device and runs the begin bracket until the reset is done and the
-  // device draws again.
-  void LoseAndReset() {
-    ASSERT_EQ(BxD3D9TestLoseDevice(Direct3D(), D3DERR_DEVICELOST, 0), D3D_OK);
-    EXPECT_EQ(VYREndDevice(), 0);
-    EXPECT_EQ(VYRBeginDevice(), 0) << "the reset";
-    ASSERT_EQ(VYRBeginDevice(), 1);
-  }
-
   static D3DCOLOR StateOf(D3DRENDERSTATETYPE state) {
     DWORD value = 0;
     Direct3D()->GetRenderState(state, &value);
     return value;
-  }
-
-  // Registered objects of a kind.
-  static int Registered(DWORD subset) {
-    int count = 0;
-    __KZARRAY* objects = Device()->registry->objects;
-    for (DWORD i = 0; i < KZArrayGetSize(objects); ++i)
-      count += KZInterfaceGetSubset(reinterpret_cast<void*>(KZArrayAt(objects, i))) == subset;
-    return count;
   }
 
   std::string folder_;

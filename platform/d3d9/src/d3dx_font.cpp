@@ -99,6 +99,11 @@ class DrawingStates {
     device_->GetVertexDeclaration(&declaration_);
     device_->GetFVF(&fvf_);
     device_->SetFVF(kFontFvf);
+    // Text is drawn by the fixed stages, whatever shaders the caller had bound.
+    device_->GetVertexShader(&vertex_shader_);
+    device_->GetPixelShader(&pixel_shader_);
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
   }
 
   ~DrawingStates() {
@@ -114,6 +119,10 @@ class DrawingStates {
     } else if (fvf_ != 0) {
       device_->SetFVF(fvf_);
     }
+    device_->SetVertexShader(vertex_shader_);
+    device_->SetPixelShader(pixel_shader_);
+    if (vertex_shader_ != nullptr) vertex_shader_->Release();
+    if (pixel_shader_ != nullptr) pixel_shader_->Release();
   }
 
   DrawingStates(const DrawingStates&) = delete;
@@ -127,6 +136,8 @@ class DrawingStates {
   IDirect3DBaseTexture9* texture_ = nullptr;
   IDirect3DVertexDeclaration9* declaration_ = nullptr;
   DWORD fvf_ = 0;
+  IDirect3DVertexShader9* vertex_shader_ = nullptr;
+  IDirect3DPixelShader9* pixel_shader_ = nullptr;
 };
 
 // Keeps the part of a quad inside the clip rectangle's pixels, its texture coordinates
@@ -169,15 +180,15 @@ class D3DXFont final : public ID3DXFont {
       return layout.result;
     }
     if (lost_ || layout.lines.empty()) return 0;
-    std::vector<std::vector<FontVertex>> batches;
-    BuildQuads(text, layout, *rect, format, color, &batches);
+    for (auto& batch : batches_) batch.clear();  // kept between calls: no allocation per draw
+    BuildQuads(text, layout, *rect, format, color, &batches_);
     if (!SendDirtyPages()) return 0;
     DrawingStates states(device_);
-    for (size_t page = 0; page < batches.size(); ++page) {
-      if (batches[page].empty()) continue;
+    for (size_t page = 0; page < batches_.size(); ++page) {
+      if (batches_[page].empty()) continue;
       device_->SetTexture(0, pages_[page]->texture);
-      if (FAILED(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(batches[page].size() / 3),
-                                          batches[page].data(), sizeof(FontVertex))))
+      if (FAILED(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(batches_[page].size() / 3),
+                                          batches_[page].data(), sizeof(FontVertex))))
         return 0;
     }
     return layout.result;
@@ -290,6 +301,7 @@ class D3DXFont final : public ID3DXFont {
   bool lost_ = false;
   std::vector<std::unique_ptr<AtlasPage>> pages_;
   std::unordered_map<char32_t, AtlasGlyph> glyphs_;
+  std::vector<std::vector<FontVertex>> batches_;  // the quads of each atlas page
 };
 
 }  // namespace

@@ -113,6 +113,8 @@ class Device final : public IDirect3DDevice9 {
   void CountResetBlocker(int delta) { reset_blockers_ += delta; }
   // A GL buffer is about to be deleted: GL unbinds it and may hand its name out again.
   void ForgetGlBuffer(GLuint buffer);
+  // The same for a texture.
+  void ForgetTexture(const TextureStorage* texture) { pipeline_.ForgetTexture(texture); }
   // Binds a texture for sending texels to it; the stages bind theirs again before
   // the next draw.
   void BindTextureForUpload(GLenum target, GLuint texture);

@@ -192,6 +192,7 @@ bool PipelineState::Initialize() {
 }
 
 void PipelineState::Reset(UINT target_width, UINT target_height, bool depth_buffer) {
+  applied_.valid = false;
   render_states_.fill(0);
   for (const StateDefault& entry : kRenderStateDefaults) render_states_[entry.state] = entry.value;
   render_states_[D3DRS_ZENABLE] = depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
@@ -435,10 +436,38 @@ HRESULT PipelineState::GetLightEnable(DWORD index, BOOL* enable) const {
 
 // ---- GL ----
 
+void PipelineState::ForgetTexture(const TextureStorage* texture) {
+  for (const TextureStorage* applied : applied_.textures)
+    if (applied == texture) applied_.valid = false;
+}
+
+void PipelineState::DropUnchangedGroups() {
+  if (!applied_.valid) return;
+  const bool same_render_states = render_states_ == applied_.render_states;
+  if (same_render_states) dirty_ &= ~kFragment;
+  if (same_render_states && !raster_lost_) dirty_ &= ~kRaster;
+  if (!stages_lost_ && render_states_[D3DRS_TEXTUREFACTOR] == applied_.render_states[D3DRS_TEXTUREFACTOR] &&
+      stage_states_ == applied_.stage_states && sampler_states_ == applied_.sampler_states &&
+      textures_ == applied_.textures && shader_sampling_ == applied_.shader_sampling)
+    dirty_ &= ~kStages;
+}
+
+void PipelineState::RememberApplied() {
+  applied_.render_states = render_states_;
+  applied_.stage_states = stage_states_;
+  applied_.sampler_states = sampler_states_;
+  applied_.textures = textures_;
+  applied_.shader_sampling = shader_sampling_;
+  applied_.valid = true;
+  stages_lost_ = false;
+  raster_lost_ = false;
+}
+
 void PipelineState::Apply(const VertexLayout& layout) {
   bool vertex_diffuse = layout.has_diffuse;
   if (vertex_diffuse != lit_with_vertex_diffuse_) dirty_ |= kLighting;
   if (layout.pretransformed != points_pretransformed_) dirty_ |= kPoints;
+  DropUnchangedGroups();
   if (dirty_ != 0) {
     if (dirty_ & kViewport) ApplyViewport();
     if (dirty_ & kLights) ApplyLights();
@@ -454,6 +483,7 @@ void PipelineState::Apply(const VertexLayout& layout) {
     }
     if (dirty_ & kPoints) ApplyPoints(layout.pretransformed);
     dirty_ = 0;
+    RememberApplied();
   }
   SelectProgram(layout.pretransformed);
 }

@@ -62,7 +62,12 @@ class PipelineState {
   // The texture a stage samples; without one it reads opaque black.
   void SetTexture(DWORD stage, TextureStorage* texture);
   // GL's texture bindings were changed behind Apply's back (by an upload).
-  void ForgetStageBindings() { dirty_ |= kStages; }
+  void ForgetStageBindings() {
+    dirty_ |= kStages;
+    stages_lost_ = true;
+  }
+  // A texture is going away: GL unbinds it wherever Apply last bound it.
+  void ForgetTexture(const TextureStorage* texture);
   // The texture coordinate set stage `stage` reads.
   UINT TexCoordSet(DWORD stage) const;
 
@@ -78,7 +83,10 @@ class PipelineState {
   // A pixel shader samples every stage's texture, whatever the stage operations.
   void SetShaderSampling(bool on);
   // GL's depth write mask was changed behind Apply's back (by a clear).
-  void ForgetDepthMask() { dirty_ |= kRaster; }
+  void ForgetDepthMask() {
+    dirty_ |= kRaster;
+    raster_lost_ = true;
+  }
 
  private:
   enum Dirty : DWORD {
@@ -101,6 +109,20 @@ class PipelineState {
   };
 
   static DWORD DrawnGroupOf(DWORD state);
+  // What Apply last sent to GL for the groups that depend on nothing else.
+  struct Applied {
+    std::array<DWORD, kRenderStateCount> render_states{};
+    std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStages> stage_states{};
+    std::array<std::array<DWORD, kSamplerStateCount>, kSamplers> sampler_states{};
+    std::array<TextureStorage*, kTextureStages> textures{};
+    bool shader_sampling = false;
+    bool valid = false;
+  };
+  // States set and set back between two draws need nothing sent: the dirty groups
+  // whose states are what GL already has are dropped.
+  void DropUnchangedGroups();
+  void RememberApplied();
+
   void ApplyViewport();
   void ApplyProjection();
   void ApplyModelView();
@@ -142,6 +164,9 @@ class PipelineState {
   std::array<UnitState, kTextureStages> units_{};
 
   DWORD dirty_ = kAll;
+  Applied applied_;
+  bool stages_lost_ = false;
+  bool raster_lost_ = false;
   bool lit_with_vertex_diffuse_ = false;
   bool points_pretransformed_ = false;
   GLuint missing_texture_ = 0;  // opaque black, what a stage without a texture reads

@@ -35,6 +35,7 @@ TextureStorage::TextureStorage(Device& device, bool cube, UINT width, UINT heigh
 TextureStorage::~TextureStorage() {
   for (Level& level : levels_) delete level.surface;
   device().MakeContextCurrent();
+  device().ForgetTexture(this);
   if (name_ != 0) glDeleteTextures(1, &name_);
 }
 

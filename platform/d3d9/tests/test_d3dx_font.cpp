@@ -222,6 +222,22 @@ TEST_F(FontTest, TheDeviceStatesAreAsBeforeAfterADraw) {
   EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_SELECTARG2));
   device_->GetSamplerState(0, D3DSAMP_MAGFILTER, &value);
   EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_LINEAR));
+
+  // A vertex declaration comes back the same way.
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                        D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  device_->SetVertexDeclaration(declaration);
+  Draw(u"abc", RECT{0, 0, 100, 50}, 0);
+  IDirect3DVertexDeclaration9* current = nullptr;
+  device_->GetVertexDeclaration(&current);
+  EXPECT_EQ(current, declaration);
+  device_->GetFVF(&value);
+  EXPECT_EQ(value, 0u);
+  if (current != nullptr) current->Release();
+  device_->SetFVF(d3d9test::kScreenFvf);
+  declaration->Release();
   device_->SetTexture(0, nullptr);
   texture->Release();
 }

@@ -7,7 +7,8 @@
 // "Verdana", "Tahoma", "Arial" and other Latin sans faces DejaVu Sans, "Lucida
 // Console" and "Courier New" DejaVu Sans Mono, any other name with non-ASCII letters
 // (a Korean face) NanumGothic, everything else DejaVu Sans. A character that the face
-// lacks is taken from NanumGothic, then DejaVu Sans, as the system links fonts.
+// lacks is taken from NanumGothic, NanumGothicCoding (full-width forms), then DejaVu
+// Sans, as the system links fonts.
 #pragma once
 
 #include "win32/wintypes.h"

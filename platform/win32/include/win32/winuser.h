@@ -113,14 +113,19 @@ struct CREATESTRUCTW {
   DWORD dwExStyle;
 };
 
-// Top-level windows only: a parent, WS_CHILD or a menu makes the call fail. A
-// CW_USEDEFAULT position puts a pop-up window at (0, 0) and lets the window manager
-// place an overlapped one; a CW_USEDEFAULT size is 0. Sends WM_NCCREATE, WM_CREATE
-// and WM_SIZE; WS_VISIBLE shows the window.
+// A top-level window (no parent, no WS_CHILD, no menu) has an SDL window. A CW_USEDEFAULT
+// position puts a pop-up window at (0, 0) and lets the window manager place an
+// overlapped one; a CW_USEDEFAULT size is 0. A child window (WS_CHILD, a parent of the
+// same thread; the menu is its control id) lives inside its parent's client area,
+// takes no mouse input and is never drawn by this layer; it takes keyboard input while
+// it has the focus. Sends WM_NCCREATE, WM_CREATE and WM_SIZE (and WM_SETTEXT with the
+// name for a child); WS_VISIBLE shows the window. The system class "Edit" exists from
+// the start (see the edit controls below).
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
-// Sends WM_DESTROY and WM_NCDESTROY, drops the window's queued messages and its
-// mouse capture. Only the thread that made the window may destroy it.
+// Destroys the window's children first, then sends WM_DESTROY and WM_NCDESTROY, drops
+// the window's queued messages and its mouse capture. Only the thread that made the
+// window may destroy it.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 
@@ -141,6 +146,7 @@ BOOL UpdateWindow(HWND window);
 
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
+#define GWLP_WNDPROC (-4)
 LONG GetWindowLongW(HWND window, int index);
 // Of the window's class only its icon is read; a window shows its class's icon.
 #define GCLP_HICON (-14)
@@ -148,6 +154,31 @@ ULONG_PTR GetClassLongPtrW(HWND window, int index);
 // The style is stored as given (the frame is not recomputed); WS_VISIBLE shows or
 // hides the window.
 LONG SetWindowLongW(HWND window, int index, LONG value);
+
+// GWLP_WNDPROC replaces the window procedure (subclassing) and returns the previous
+// one; the other indices are those of SetWindowLongW.
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
+LONG_PTR GetWindowLongPtrW(HWND window, int index);
+// Calls `procedure` for the window, as a subclass passes messages on.
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Places a child in its parent's client area, or a top-level window on the screen
+// (window rectangle); sends WM_SIZE when the size changes.
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+
+// Sends WM_SETTEXT; the name of a top-level window is its title.
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
+// Sends WM_GETTEXT: at most size - 1 characters and the terminator; the count copied.
+int GetWindowTextW(HWND window, LPWSTR buffer, int size);
+int GetWindowTextLengthW(HWND window);
+
+// The window that takes keyboard input: SetFocus sends WM_KILLFOCUS to the previous
+// one and WM_SETFOCUS to the new one, activates its top-level window and returns the
+// previous focus window; null takes the focus from every window (keyboard input then
+// goes to the active window). Showing (activating) a top-level window gives it the
+// focus unless one of its children has it.
+HWND SetFocus(HWND window);
+HWND GetFocus();
+HWND GetActiveWindow();
 
 BOOL GetWindowRect(HWND window, LPRECT rect);
 BOOL GetClientRect(HWND window, LPRECT rect);
@@ -179,6 +210,11 @@ int GetSystemMetrics(int index);
 #define WM_CREATE 0x0001u
 #define WM_DESTROY 0x0002u
 #define WM_SIZE 0x0005u
+#define WM_SETFOCUS 0x0007u
+#define WM_KILLFOCUS 0x0008u
+#define WM_SETTEXT 0x000Cu
+#define WM_GETTEXT 0x000Du
+#define WM_GETTEXTLENGTH 0x000Eu
 #define WM_PAINT 0x000Fu
 #define WM_CLOSE 0x0010u
 #define WM_QUIT 0x0012u
@@ -275,6 +311,26 @@ void PostQuitMessage(int exit_code);
 // WM_SETCURSOR sets the class cursor in the client area, WM_NCHITTEST finds the part
 // of the window under a screen point, WM_PAINT marks the window painted.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// ---- edit controls (class "Edit") ----
+// A single line of text with a caret. Characters typed (WM_CHAR) go in at the caret
+// while the text is shorter than the limit; backspace (8) takes the character before
+// the caret; other control characters (Enter, Escape, Tab...) change nothing. Keys
+// (WM_KEYDOWN): Left and Up, Right and Down move the caret (with Control, by words);
+// Home and End go to the ends; Delete takes the character after the caret. WM_SETTEXT
+// replaces the text whatever the limit and puts the caret at the start. While the IME
+// composes (WM_IME_COMPOSITION, imm.h), the composition stands at the caret and is part
+// of the text WM_GETTEXT gives; the committed characters replace it.
+#define ES_PASSWORD 0x0020u
+#define ES_AUTOHSCROLL 0x0080u
+// wParam, lParam: where to write the start and end of the selection (the caret: both
+// the same); returns them as start | end << 16.
+#define EM_GETSEL 0x00B0u
+// wParam: the most characters typing may reach; 0 for the largest, 0x7FFFFFFE.
+#define EM_LIMITTEXT 0x00C5u
+// The character drawn in place of each character of an ES_PASSWORD control ('*'), 0
+// for other controls.
+#define EM_GETPASSWORDCHAR 0x00D2u
 
 // ---- keyboard ----
 #define VK_LBUTTON 0x01
@@ -426,6 +482,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 BOOL FreeLibrary(HMODULE module);
 // The folder named as the system folder: "C:\Windows\System32".
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
+// The folder named as the Windows folder: "C:\Windows". No such folder exists on this
+// machine: files asked for under it are not found.
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 
 // ---- system settings ----
 #define SPI_GETBEEP 0x0001u

@@ -3,6 +3,7 @@
 // and measuring go through the same Font, so they agree to the pixel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -62,7 +63,7 @@ class Font {
   std::string face_file_;
   int ascent_ = 0;
   int height_ = 0;
-  int ascii_advances_[128];
+  std::atomic<int> ascii_advances_[128];  // -1 until measured; read without the lock
   std::unordered_map<char32_t, int> advances_;
 };
 

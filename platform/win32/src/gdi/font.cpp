@@ -74,7 +74,7 @@ std::shared_ptr<Font> Font::Open(const FontRequest& request) {
   font->face_file_ = font->faces_[0]->resolved.path;
   font->ascent_ = static_cast<int>((metrics.ascender + 32) >> 6);
   font->height_ = height > 0 ? height : static_cast<int>((metrics.ascender - metrics.descender + 32) >> 6);
-  std::fill(std::begin(font->ascii_advances_), std::end(font->ascii_advances_), -1);
+  for (std::atomic<int>& advance : font->ascii_advances_) advance.store(-1, std::memory_order_relaxed);
   return font;
 }
 
@@ -101,14 +101,17 @@ bool Font::LoadGlyph(char32_t character, Face** face) {
 
 int Font::Advance(char32_t character) {
   if (IsControl(character)) return 0;
+  if (character < 128) {
+    const int known = ascii_advances_[character].load(std::memory_order_relaxed);
+    if (known >= 0) return known;
+  }
   std::lock_guard<std::mutex> guard(lock_);
-  if (character < 128 && ascii_advances_[character] >= 0) return ascii_advances_[character];
   auto cached = advances_.find(character);
   if (cached != advances_.end()) return cached->second;
   Face* face = nullptr;
   int advance = LoadGlyph(character, &face) ? static_cast<int>((face->face->glyph->advance.x + 32) >> 6) : 0;
   if (character < 128) {
-    ascii_advances_[character] = advance;
+    ascii_advances_[character].store(advance, std::memory_order_relaxed);
   } else {
     advances_[character] = advance;
   }

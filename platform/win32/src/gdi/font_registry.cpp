@@ -20,6 +20,8 @@ const char* const kInstalledFolders[] = {"/usr/share/fonts/truetype/dejavu", "/u
 const char16_t kLatinFace[] = u"dejavu sans";
 const char16_t kMonoFace[] = u"dejavu sans mono";
 const char16_t kKoreanFace[] = u"nanumgothic";
+// Has the full-width forms (U+FF00 on) that NanumGothic lacks.
+const char16_t kKoreanFullWidthFace[] = u"nanumgothiccoding";
 
 struct Substitute {
   const char16_t* name;  // folded
@@ -172,7 +174,7 @@ std::vector<ResolvedFace> FallbackFaces(int weight) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> guard(registry.lock);
   std::vector<ResolvedFace> faces;
-  for (const char16_t* family : {kKoreanFace, kLatinFace}) {
+  for (const char16_t* family : {kKoreanFace, kKoreanFullWidthFace, kLatinFace}) {
     ResolvedFace face = ResolveLocked(registry, family, weight, false);
     if (!face.path.empty()) faces.push_back(face);
   }

@@ -65,7 +65,7 @@ bool ClipInWindow(const RECT& clip, const Window& window, SDL_Rect* out) {
 }
 
 void ApplyClipLocked(const Window& window) {
-  if (!OnVideoThread()) return;
+  if (!OnVideoThread() || window.sdl == nullptr) return;
   const std::optional<RECT>& clip = Cursors().clip;
   SDL_Rect area;
   if (clip && ClipInWindow(*clip, window, &area)) {

@@ -1,5 +1,7 @@
 // SDL events become window messages: keys with virtual-key codes, mouse moves, buttons
 // and the wheel with MK_* flags, and the window events the system reports by sending.
+#include <imm.h>
+
 #include "user_state.h"
 
 namespace bxuser {
@@ -112,6 +114,13 @@ void Send(DWORD thread, HWND window, UINT message, WPARAM wparam, LPARAM lparam)
   Enqueue(thread, std::move(queued));
 }
 
+// The window that takes keyboard input arriving at an SDL window: the focus window
+// when it is that window or one of its children.
+HWND KeyboardWindow(Uint32 sdl_id) {
+  HWND window = WindowOfSdlId(sdl_id, nullptr, nullptr, nullptr);
+  return window != nullptr ? KeyboardTargetOf(window) : KeyboardTarget();
+}
+
 void TranslateKey(const SDL_KeyboardEvent& event) {
   KeyCode code = KeyFromScancode(event.keysym.scancode);
   if (code.key == 0) return;
@@ -127,8 +136,7 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
   bool alt_now = AsyncKeyDown(VK_MENU);
   bool control = AsyncKeyDown(VK_CONTROL);
 
-  HWND window = WindowOfSdlId(event.windowID, nullptr, nullptr, nullptr);
-  if (window == nullptr) window = KeyboardTarget();
+  HWND window = KeyboardWindow(event.windowID);
   DWORD thread = 0;
   POINT origin{};
   if (!WindowPlace(window, &thread, &origin)) return;
@@ -143,14 +151,26 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
 }
 
 void TranslateText(const SDL_TextInputEvent& event) {
-  HWND window = WindowOfSdlId(event.windowID, nullptr, nullptr, nullptr);
-  if (window == nullptr) window = KeyboardTarget();
+  HWND window = KeyboardWindow(event.windowID);
   DWORD thread = 0;
   POINT origin{};
   if (!WindowPlace(window, &thread, &origin)) return;
   std::u16string chars = WideFromUtf8(event.text);
   if (chars.empty() || AttachCharactersToLastKeyDown(thread, chars)) return;
   for (char16_t unit : chars) Post(thread, window, WM_CHAR, unit, 1);
+}
+
+// A change of the input method's composition; in native mode only.
+void TranslateEditing(const SDL_TextEditingEvent& event) {
+  if (!ImeComposes()) return;
+  HWND window = KeyboardWindow(event.windowID);
+  DWORD thread = 0;
+  POINT origin{};
+  if (!WindowPlace(window, &thread, &origin)) return;
+  QueuedMessage queued;
+  queued.msg = MSG{window, WM_IME_COMPOSITION, 0, GCS_COMPSTR, 0, {}};
+  queued.chars = WideFromUtf8(event.text);
+  Enqueue(thread, std::move(queued));
 }
 
 // Finds the window that takes a mouse event at a point of an SDL window: the capture
@@ -312,6 +332,9 @@ void Translate(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       TranslateText(event.text);
+      break;
+    case SDL_TEXTEDITING:
+      TranslateEditing(event.edit);
       break;
     case SDL_MOUSEMOTION:
       TranslateMotion(event.motion);

@@ -1,6 +1,9 @@
 // The message queues of the threads, message retrieval and dispatch, and the default
 // window procedure.
+#include <algorithm>
 #include <map>
+
+#include <imm.h>
 
 #include "user_state.h"
 
@@ -132,6 +135,13 @@ Found TakeNext(HWND window, UINT first, UINT last, UINT remove, QueuedMessage* o
   return Found::kNothing;
 }
 
+// The composition of the last WM_IME_COMPOSITION taken from this thread's queue.
+thread_local std::u16string t_composition;
+
+void RememberComposition(const QueuedMessage& taken) {
+  if (taken.msg.message == WM_IME_COMPOSITION) t_composition = taken.chars;
+}
+
 void RememberTypedKey(const QueuedMessage& taken) {
   if (!IsKeyMessage(taken.msg.message)) return;
   t_typed_key.msg = taken.msg;
@@ -170,6 +180,27 @@ LRESULT SetCursorForHit(HWND window, LPARAM lparam) {
   if (cursor == nullptr) return FALSE;
   SetCursor(cursor);
   return TRUE;
+}
+
+// The window's name; a top-level window shows it as its title.
+LRESULT SetText(HWND window, LPCWSTR text) {
+  std::lock_guard<std::mutex> lock(StateLock());
+  Window* found = FindWindowLocked(window);
+  if (found == nullptr) return FALSE;
+  found->text = text != nullptr ? text : u"";
+  if (found->sdl != nullptr) SDL_SetWindowTitle(found->sdl, Utf8FromWide(found->text.c_str()).c_str());
+  return TRUE;
+}
+
+LRESULT CopyText(HWND window, LPWSTR buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::lock_guard<std::mutex> lock(StateLock());
+  Window* found = FindWindowLocked(window);
+  if (found == nullptr) return 0;
+  size_t count = std::min(found->text.size(), size - 1);
+  found->text.copy(buffer, count);
+  buffer[count] = 0;
+  return static_cast<LRESULT>(count);
 }
 
 LRESULT SystemCommand(HWND window, WPARAM command) {
@@ -220,6 +251,8 @@ bool AttachCharactersToLastKeyDown(DWORD thread, const std::u16string& chars) {
   return true;
 }
 
+const std::u16string& TakenComposition() { return t_composition; }
+
 void DropMessagesOfWindow(HWND window) {
   std::lock_guard<std::mutex> lock(StateLock());
   for (auto& entry : Queues()) {
@@ -252,6 +285,7 @@ BOOL PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove
     if (remove & PM_REMOVE) {
       UpdateThreadKeyState(taken);
       RememberTypedKey(taken);
+      RememberComposition(taken);
     }
     *message = taken.msg;
     return TRUE;
@@ -322,6 +356,15 @@ void PostQuitMessage(int exit_code) {
 
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_SETTEXT:
+      return SetText(window, reinterpret_cast<LPCWSTR>(lparam));
+    case WM_GETTEXT:
+      return CopyText(window, reinterpret_cast<LPWSTR>(lparam), static_cast<size_t>(wparam));
+    case WM_GETTEXTLENGTH: {
+      std::lock_guard<std::mutex> lock(StateLock());
+      Window* found = FindWindowLocked(window);
+      return found != nullptr ? static_cast<LRESULT>(found->text.size()) : 0;
+    }
     case WM_NCCREATE:
       return TRUE;
     case WM_PAINT: {

@@ -85,6 +85,14 @@ BOOL FreeLibrary(HMODULE module) {
   return FALSE;
 }
 
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+  static const char kWindowsFolder[] = "C:\\Windows";
+  UINT length = static_cast<UINT>(sizeof(kWindowsFolder) - 1);
+  if (buffer == nullptr || size <= length) return length + 1;
+  memcpy(buffer, kWindowsFolder, length + 1);
+  return length;
+}
+
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
   UINT length = static_cast<UINT>(sizeof(kSystemFolder) / sizeof(kSystemFolder[0]) - 1);
   if (buffer == nullptr || size <= length) return length + 1;

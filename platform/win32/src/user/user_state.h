@@ -36,6 +36,7 @@ struct WindowClass {
 
 struct Window {
   HWND handle = nullptr;
+  HWND parent = nullptr;  // child windows only; they have no SDL window
   ATOM class_atom = 0;
   WNDPROC proc = nullptr;
   DWORD style = 0;
@@ -49,6 +50,7 @@ struct Window {
   bool minimized = false;
   bool needs_paint = false;
   bool destroying = false;
+  std::u16string text;  // what DefWindowProcW keeps for WM_SETTEXT
 };
 
 // Lookups under StateLock(); null when there is none.
@@ -64,6 +66,14 @@ WNDPROC WindowProcOf(HWND window);
 // Calls the window's procedure with the lock released; 0 for a dead window.
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The top-level window a window belongs to (itself for a top-level one), or null.
+HWND TopLevelOf(HWND window);
+
+// ---- the system's window classes ----
+// The "Edit" class's procedure: a single-line text model with caret, limit, password
+// flag and the IME's composition.
+LRESULT EditWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 // Puts an icon made by ExtractIconA on the window; other handles change nothing.
 void ShowClassIcon(SDL_Window* window, HICON icon);
 
@@ -76,9 +86,12 @@ RECT NonClientInsets(DWORD style, bool menu);
 void ActivateWindow(HWND window);
 // Sends WM_ACTIVATEAPP(FALSE) to the active window when the application was active.
 void DeactivateApplication();
-// The active window, else the first window of the calling thread (keyboard input
-// without a window goes there).
+// The focus window, else the active window, else the first window of the calling
+// thread (keyboard input without a window goes there).
 HWND KeyboardTarget();
+// Where keyboard input for a top-level window goes: the focus window when it is that
+// window or one of its children, else the window itself.
+HWND KeyboardTargetOf(HWND top_level);
 void ForgetWindowActivation(HWND window);
 
 // ---- message queues ----
@@ -100,6 +113,8 @@ void EnqueueFirst(DWORD thread, std::vector<QueuedMessage> messages);
 // Adds typed characters to the last queued key-down of the thread when it is still
 // waiting; false when there is none.
 bool AttachCharactersToLastKeyDown(DWORD thread, const std::u16string& chars);
+// The composition string of the last WM_IME_COMPOSITION taken from this thread's queue.
+const std::u16string& TakenComposition();
 void DropMessagesOfWindow(HWND window);
 
 // ---- SDL events ----
@@ -122,6 +137,10 @@ void ReleaseCaptureOf(HWND window);
 POINT KnownCursorPosition();
 POINT KnownCursorPositionLocked();
 void NoteCursorPosition(POINT point);
+
+// ---- the input method ----
+// True while the input context's conversion status is native: compositions show.
+bool ImeComposes();
 
 // ---- text ----
 std::string Utf8FromWide(LPCWSTR text);

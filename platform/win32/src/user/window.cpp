@@ -26,7 +26,9 @@ struct Tables {
   ATOM next_atom = kFirstAtom;
   uintptr_t next_handle = kFirstHandle;
   HWND active = nullptr;
+  HWND focus = nullptr;
   bool application_active = false;
+  bool system_classes = false;
 };
 
 Tables& State() {
@@ -46,8 +48,22 @@ std::u16string FoldName(LPCWSTR name) {
   return folded;
 }
 
+// The classes the system has from the start.
+void RegisterSystemClassesLocked() {
+  Tables& tables = State();
+  if (tables.system_classes) return;
+  tables.system_classes = true;
+  auto edit = std::make_unique<WindowClass>();
+  edit->atom = tables.next_atom++;
+  edit->folded_name = u"edit";
+  edit->proc = &EditWindowProc;
+  ATOM atom = edit->atom;
+  tables.classes.emplace(atom, std::move(edit));
+}
+
 WindowClass* FindClassByNameLocked(LPCWSTR name) {
   if (name == nullptr) return nullptr;
+  RegisterSystemClassesLocked();
   if (IsAtomName(name)) return FindClassLocked(static_cast<ATOM>(reinterpret_cast<uintptr_t>(name)));
   std::u16string folded = FoldName(name);
   for (auto& entry : State().classes)
@@ -95,13 +111,14 @@ SDL_Window* OpenSdlWindow(LPCWSTR title, DWORD style, const Placement& placement
                           std::max<int>(1, placement.client_size.cy), flags);
 }
 
-HWND AddWindow(SDL_Window* sdl, const WindowClass& window_class, DWORD style, DWORD ex_style, HINSTANCE instance,
-               const Placement& placement) {
+HWND AddWindow(SDL_Window* sdl, HWND parent, const WindowClass& window_class, DWORD style, DWORD ex_style,
+               HINSTANCE instance, const Placement& placement) {
   std::lock_guard<std::mutex> lock(StateLock());
   Tables& tables = State();
   auto window = std::make_unique<Window>();
   window->handle = reinterpret_cast<HWND>(tables.next_handle);
   tables.next_handle += 0x10;
+  window->parent = parent;
   window->class_atom = window_class.atom;
   window->proc = window_class.proc;
   window->style = style;
@@ -109,9 +126,9 @@ HWND AddWindow(SDL_Window* sdl, const WindowClass& window_class, DWORD style, DW
   window->instance = instance;
   window->thread = GetCurrentThreadId();
   window->sdl = sdl;
-  window->sdl_id = SDL_GetWindowID(sdl);
+  window->sdl_id = sdl != nullptr ? SDL_GetWindowID(sdl) : 0;
   window->client_origin = placement.client_origin;
-  if (placement.default_position) {
+  if (placement.default_position && sdl != nullptr) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(sdl, &x, &y);
     window->client_origin = {x, y};
@@ -121,6 +138,69 @@ HWND AddWindow(SDL_Window* sdl, const WindowClass& window_class, DWORD style, DW
   tables.windows.emplace(handle, std::move(window));
   if (WindowClass* owner = FindClassLocked(window_class.atom)) ++owner->windows;
   return handle;
+}
+
+// A child's client area in screen coordinates, from its place in the parent's.
+Placement PlaceChildLocked(const Window& parent, DWORD style, int x, int y, int width, int height) {
+  RECT insets = NonClientInsets(style, false);
+  Placement placement{};
+  placement.client_origin = {parent.client_origin.x + x + insets.left, parent.client_origin.y + y + insets.top};
+  placement.client_size = {std::max(0, width - insets.left - insets.right),
+                           std::max(0, height - insets.top - insets.bottom)};
+  return placement;
+}
+
+// Sends what a new window receives; false when it refused to be made (it is destroyed).
+bool SendCreation(HWND window, CREATESTRUCTW* create, const Placement& placement) {
+  LPARAM create_parameter = reinterpret_cast<LPARAM>(create);
+  if (!CallWindowProcedure(window, WM_NCCREATE, 0, create_parameter) ||
+      CallWindowProcedure(window, WM_CREATE, 0, create_parameter) == -1) {
+    DestroyWindow(window);
+    return false;
+  }
+  CallWindowProcedure(window, WM_SIZE, SIZE_RESTORED,
+                      MAKELPARAM(placement.client_size.cx, placement.client_size.cy));
+  return true;
+}
+
+HWND CreateChildWindow(const WindowClass& window_class, CREATESTRUCTW* create) {
+  Placement placement{};
+  DWORD thread = 0;
+  {
+    std::lock_guard<std::mutex> lock(StateLock());
+    Window* parent = FindWindowLocked(create->hwndParent);
+    if (parent == nullptr) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    thread = parent->thread;
+    placement = PlaceChildLocked(*parent, static_cast<DWORD>(create->style), create->x, create->y, create->cx,
+                                 create->cy);
+  }
+  if (thread != GetCurrentThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  DWORD style = static_cast<DWORD>(create->style);
+  HWND window = AddWindow(nullptr, create->hwndParent, window_class, style & ~WS_VISIBLE, create->dwExStyle,
+                          create->hInstance, placement);
+  if (!SendCreation(window, create, placement)) return nullptr;
+  if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
+  return window;
+}
+
+bool IsDescendantLocked(HWND window, HWND ancestor) {
+  for (Window* found = FindWindowLocked(window); found != nullptr; found = FindWindowLocked(found->parent))
+    if (found->handle == ancestor) return true;
+  return false;
+}
+
+std::vector<HWND> ChildrenOf(HWND window) {
+  std::lock_guard<std::mutex> lock(StateLock());
+  std::vector<HWND> children;
+  for (auto& entry : State().windows)
+    if (entry.second->parent == window) children.push_back(entry.first);
+  return children;
 }
 
 }  // namespace
@@ -153,7 +233,15 @@ Window* FindWindowLocked(HWND window) {
   return found == State().windows.end() ? nullptr : found->second.get();
 }
 
+HWND TopLevelOf(HWND window) {
+  std::lock_guard<std::mutex> lock(StateLock());
+  Window* found = FindWindowLocked(window);
+  while (found != nullptr && found->parent != nullptr) found = FindWindowLocked(found->parent);
+  return found != nullptr ? found->handle : nullptr;
+}
+
 Window* FindWindowBySdlIdLocked(Uint32 sdl_id) {
+  if (sdl_id == 0) return nullptr;  // child windows have no SDL window
   for (auto& entry : State().windows)
     if (entry.second->sdl_id == sdl_id) return entry.second.get();
   return nullptr;
@@ -210,6 +298,8 @@ void ActivateWindow(HWND window) {
     std::lock_guard<std::mutex> lock(StateLock());
     if (FindWindowLocked(window) == nullptr) return;
     State().active = window;
+    // Activation gives the window the focus, unless one of its children has it.
+    if (!IsDescendantLocked(State().focus, window)) State().focus = window;
     first = !State().application_active;
     State().application_active = true;
   }
@@ -229,6 +319,7 @@ void DeactivateApplication() {
 
 HWND KeyboardTarget() {
   std::lock_guard<std::mutex> lock(StateLock());
+  if (FindWindowLocked(State().focus) != nullptr) return State().focus;
   if (FindWindowLocked(State().active) != nullptr) return State().active;
   DWORD thread = GetCurrentThreadId();
   for (auto& entry : State().windows)
@@ -236,8 +327,17 @@ HWND KeyboardTarget() {
   return nullptr;
 }
 
+HWND KeyboardTargetOf(HWND top_level) {
+  std::lock_guard<std::mutex> lock(StateLock());
+  return IsDescendantLocked(State().focus, top_level) ? State().focus : top_level;
+}
+
 void ForgetWindowActivation(HWND window) {
   std::lock_guard<std::mutex> lock(StateLock());
+  if (State().focus == window) {
+    Window* found = FindWindowLocked(window);
+    State().focus = found != nullptr ? found->parent : nullptr;
+  }
   if (State().active != window) return;
   State().active = nullptr;
   // The application stays active only while it has a window.
@@ -292,15 +392,16 @@ BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE) {
 
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter) {
-  if (parent != nullptr) {
+  const bool child = (style & WS_CHILD) != 0;
+  if (parent != nullptr && !child) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  if (style & WS_CHILD) {
+  if (child && parent == nullptr) {
     SetLastError(ERROR_TLW_WITH_WSCHILD);
     return nullptr;
   }
-  if (menu != nullptr) {
+  if (menu != nullptr && !child) {  // a child's "menu" is its control id
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return nullptr;
   }
@@ -314,6 +415,13 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
     }
     window_class = *found;
   }
+  if (child) {
+    CREATESTRUCTW create{parameter, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+                         window_name, class_name, ex_style};
+    HWND window = CreateChildWindow(window_class, &create);
+    if (window != nullptr && window_name != nullptr) SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(window_name));
+    return window;
+  }
   if (!EnsureVideo() || !OnVideoThread()) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
@@ -326,19 +434,16 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DW
     return nullptr;
   }
   ShowClassIcon(sdl, window_class.icon);
-  HWND window = AddWindow(sdl, window_class, style & ~WS_VISIBLE, ex_style, instance, placement);
+  HWND window = AddWindow(sdl, nullptr, window_class, style & ~WS_VISIBLE, ex_style, instance, placement);
   ApplyClipToWindow(window);
+  {
+    std::lock_guard<std::mutex> lock(StateLock());
+    if (window_name != nullptr) FindWindowLocked(window)->text = window_name;
+  }
 
   CREATESTRUCTW create{parameter, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                        window_name, class_name, ex_style};
-  LPARAM create_parameter = reinterpret_cast<LPARAM>(&create);
-  if (!CallWindowProcedure(window, WM_NCCREATE, 0, create_parameter) ||
-      CallWindowProcedure(window, WM_CREATE, 0, create_parameter) == -1) {
-    DestroyWindow(window);
-    return nullptr;
-  }
-  CallWindowProcedure(window, WM_SIZE, SIZE_RESTORED,
-                      MAKELPARAM(placement.client_size.cx, placement.client_size.cy));
+  if (!SendCreation(window, &create, placement)) return nullptr;
   if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
   return window;
 }
@@ -355,6 +460,7 @@ BOOL DestroyWindow(HWND window) {
     if (found->destroying) return TRUE;
     found->destroying = true;
   }
+  for (HWND child : ChildrenOf(window)) DestroyWindow(child);
   ReleaseCaptureOf(window);
   ForgetWindowActivation(window);
   CallWindowProcedure(window, WM_DESTROY, 0, 0);
@@ -368,7 +474,7 @@ BOOL DestroyWindow(HWND window) {
     State().windows.erase(found);
     if (WindowClass* owner = FindClassLocked(gone->class_atom)) --owner->windows;
   }
-  SDL_DestroyWindow(gone->sdl);
+  if (gone->sdl != nullptr) SDL_DestroyWindow(gone->sdl);
   return TRUE;
 }
 
@@ -385,6 +491,14 @@ BOOL ShowWindow(HWND window, int command) {
     Window* found = FindOwnWindowLocked(window);
     if (found == nullptr) return FALSE;
     was_visible = (found->style & WS_VISIBLE) != 0;
+    if (found->parent != nullptr) {
+      if (command == SW_HIDE) {
+        found->style &= ~WS_VISIBLE;
+      } else {
+        found->style |= WS_VISIBLE;
+      }
+      return was_visible;
+    }
     switch (command) {
       case SW_HIDE:
         SDL_HideWindow(found->sdl);
@@ -471,7 +585,7 @@ LONG SetWindowLongW(HWND window, int index, LONG value) {
     case GWL_STYLE:
       old_value = found->style;
       found->style = new_value;
-      if ((old_value ^ new_value) & WS_VISIBLE)
+      if (((old_value ^ new_value) & WS_VISIBLE) && found->sdl != nullptr)
         (new_value & WS_VISIBLE) ? SDL_ShowWindow(found->sdl) : SDL_HideWindow(found->sdl);
       break;
     case GWL_EXSTYLE:
@@ -483,6 +597,99 @@ LONG SetWindowLongW(HWND window, int index, LONG value) {
       return 0;
   }
   return static_cast<LONG>(old_value);
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+  if (index != GWLP_WNDPROC) return SetWindowLongW(window, index, static_cast<LONG>(value));
+  std::lock_guard<std::mutex> lock(StateLock());
+  Window* found = FindOwnWindowLocked(window);
+  if (found == nullptr) return 0;
+  if (value == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WNDPROC previous = found->proc;
+  found->proc = reinterpret_cast<WNDPROC>(value);
+  return reinterpret_cast<LONG_PTR>(previous);
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+  if (index != GWLP_WNDPROC) return GetWindowLongW(window, index);
+  std::lock_guard<std::mutex> lock(StateLock());
+  Window* found = FindOwnWindowLocked(window);
+  return found != nullptr ? reinterpret_cast<LONG_PTR>(found->proc) : 0;
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return procedure != nullptr ? procedure(window, message, wparam, lparam) : 0;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+  SIZE old_size{};
+  SIZE new_size{};
+  {
+    std::lock_guard<std::mutex> lock(StateLock());
+    Window* found = FindOwnWindowLocked(window);
+    if (found == nullptr) return FALSE;
+    old_size = found->client_size;
+    Placement placement{};
+    if (Window* parent = FindWindowLocked(found->parent)) {
+      placement = PlaceChildLocked(*parent, found->style, x, y, width, height);
+    } else {
+      placement = PlaceWindow(found->style, x, y, width, height);
+      SDL_SetWindowPosition(found->sdl, placement.client_origin.x, placement.client_origin.y);
+      SDL_SetWindowSize(found->sdl, std::max<int>(1, placement.client_size.cx), std::max<int>(1, placement.client_size.cy));
+    }
+    found->client_origin = placement.client_origin;
+    found->client_size = placement.client_size;
+    new_size = placement.client_size;
+  }
+  if (new_size.cx != old_size.cx || new_size.cy != old_size.cy)
+    CallWindowProcedure(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(new_size.cx, new_size.cy));
+  return TRUE;
+}
+
+BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+  return SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : u"")) ? TRUE : FALSE;
+}
+
+int GetWindowTextW(HWND window, LPWSTR buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = 0;
+  return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthW(HWND window) { return static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)); }
+
+HWND SetFocus(HWND window) {
+  HWND previous = nullptr;
+  HWND top_level = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(StateLock());
+    if (window != nullptr && FindOwnWindowLocked(window) == nullptr) return nullptr;
+    previous = FindWindowLocked(State().focus) != nullptr ? State().focus : nullptr;
+    if (previous == window) return previous;
+    State().focus = window;
+    if (window != nullptr) {
+      Window* found = FindWindowLocked(window);
+      while (found->parent != nullptr) found = FindWindowLocked(found->parent);
+      if (State().active != found->handle) top_level = found->handle;
+    }
+  }
+  if (top_level != nullptr) ActivateWindow(top_level);
+  if (previous != nullptr) CallWindowProcedure(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (window != nullptr) CallWindowProcedure(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  return previous;
+}
+
+HWND GetFocus() {
+  std::lock_guard<std::mutex> lock(StateLock());
+  return FindWindowLocked(State().focus) != nullptr ? State().focus : nullptr;
+}
+
+HWND GetActiveWindow() {
+  std::lock_guard<std::mutex> lock(StateLock());
+  return FindWindowLocked(State().active) != nullptr ? State().active : nullptr;
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {

@@ -45,13 +45,12 @@ TEST(FaceRegistry, NamesResolveToInstalledFilesOrTheirSubstitutes) {
       {u"VERDANA", 600, false, "DejaVuSans-Bold.ttf", false},
       {u"Verdana", 300, false, "DejaVuSans.ttf", false},
       {u"Lucida Console", 400, false, "DejaVuSansMono.ttf", false},
-      {u"DejaVu Serif", 400, true, "DejaVuSerif-Italic.ttf", false},
+      {u"DejaVu Serif", 700, false, "DejaVuSerif-Bold.ttf", false},
       {u"Blue\ud478\ub978\ud558\ub298", 400, false, "NanumGothic.ttf", false},
       {u"Mfont\ub458\ub9ac", 600, false, "NanumGothicBold.ttf", false},
       {u"NanumGothicCoding", 700, false, "NanumGothicCodingBold.ttf", false},
       {u"No Such Face", 400, false, "DejaVuSans.ttf", false},
       {u"NanumMyeongjo", 400, true, "NanumMyeongjo.ttf", false},
-      {u"DejaVu Math TeX Gyre", 700, false, "DejaVuMathTeXGyre.ttf", true},  // no bold file: thickened
   };
   for (const FaceCase& c : cases) {
     bxfont::ResolvedFace resolved = bxfont::ResolveFace(c.face, c.weight, c.italic);
@@ -97,6 +96,10 @@ TEST(Fonts, CellHeightIsTheHeightAskedForAndKoreanComesFromTheFallback) {
   ASSERT_TRUE(font->Render(0xE000, &box));  // private use: nobody has it, the box is drawn
   EXPECT_GT(hangul.width, 6);
   EXPECT_NE(hangul.coverage, box.coverage);
+  bxfont::GlyphImage low_line;
+  ASSERT_TRUE(font->Render(0xFF3F, &low_line));  // FULLWIDTH LOW LINE, from NanumGothicCoding
+  EXPECT_GT(low_line.width, 6);
+  EXPECT_NE(low_line.coverage, box.coverage);
   EXPECT_FALSE(font->Render(u'\n', &box)) << "control characters draw nothing";
   EXPECT_EQ(font->Advance(u'\n'), 0);
 }

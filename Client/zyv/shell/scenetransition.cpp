@@ -27,13 +27,6 @@ zyvUIProgress* MakePanel(const PanelLayout& layout) {
   return panel;
 }
 
-void DropPanel(zyvUIProgress** panel) {
-  if (*panel == nullptr) return;
-  (*panel)->Release();
-  delete *panel;
-  *panel = nullptr;
-}
-
 }  // namespace
 
 bool SceneTransitionFraction(int opening, float p, float* fraction) {
@@ -105,6 +98,6 @@ void SceneTransition::Render(float seconds) {
 }
 
 void SceneTransition::Release() {
-  DropPanel(&m_pLowerPanel);
-  DropPanel(&m_pUpperPanel);
+  UIDestroy(&m_pLowerPanel);
+  UIDestroy(&m_pUpperPanel);
 }

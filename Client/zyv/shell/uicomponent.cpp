@@ -20,7 +20,22 @@ __KZRECT ClientRect() {
   return client;
 }
 
+const int kMaxTextBreaks = 10;
+const DWORD kTooltipFormat = 0x15;  // DT_CENTER | DT_VCENTER | DT_WORDBREAK
+FontResource* g_pUIMainFont = nullptr;
+
 }  // namespace
+
+void SetUIMainFont(FontResource* font) { g_pUIMainFont = font; }
+FontResource* GetUIMainFont() { return g_pUIMainFont; }
+
+bool UITextPassOffset(int effect, int pass, __KZRECT* offset) {
+  static const __KZRECT kOffsets[5] = {{-1, 0, -1, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {0, -1, 0, -1}, {0, 0, 0, 0}};
+  if (effect == 0 && pass != 4) return false;
+  if (effect == 1 && pass < 3) return false;
+  *offset = effect == 1 && pass == 3 ? __KZRECT{1, 1, 1, 1} : kOffsets[pass];
+  return true;
+}
 
 void UIFlatPoints(float x, float y, float width, float height, float depth, float p[3], float q[3]) {
   float left = x - kUIFlatHalfWidth;
@@ -234,6 +249,7 @@ void zyvUIComponent::Render(float) {
     VYRTurnAlphaBlendTransparent(255);
     VYRTurnAlphaBlend(0);
   }
+  RenderText();
   VYRTurnAlphaTestCmp(0, 0xFF, D3DCMP_GREATEREQUAL);
 }
 
@@ -260,4 +276,56 @@ void zyvUIComponent::SetTooltip(float x, float y, float width, float height, con
                                   m_fTooltipUV[7]);
   m_rcTooltip = rect;
   m_strTooltip.AssignAnsi(text);
+}
+
+int zyvUIComponent::SetFont(FontResource* font, D3DCOLOR color, int effect, DWORD flags) {
+  m_pFont = font;
+  m_dwTextColor = color;
+  m_nTextEffect = effect;
+  m_dwFontFlags = flags;
+  return VYRDXFontSetColor(font != nullptr ? font->Font() : nullptr, color);
+}
+
+void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
+  m_strText.Assign(text);
+  if (!wrap || m_strText.IsEmpty() || g_pUIMainFont == nullptr || g_pUIMainFont->Font() == nullptr) return;
+  HDC dc = g_pUIMainFont->Font()->font->GetDC();
+  const int limit = static_cast<int>(m_fWidth);
+  WideString result;
+  WideString rest(text);
+  for (int breaks = 0; breaks < kMaxTextBreaks; ++breaks) {
+    int length = static_cast<int>(rest.GetLength());
+    int fit = 0;
+    SIZE size{};
+    GetTextExtentExPointW(dc, rest.text, length, limit, &fit, nullptr, &size);
+    if (size.cx < limit) {
+      result.Append(rest);
+      m_strText = result;
+      return;
+    }
+    result.Append(rest.Left(fit));
+    result.AppendWide(u"\n");
+    rest = rest.Right(length - fit);
+  }
+}
+
+void zyvUIComponent::RenderText() const {
+  WideString text(m_strText);
+  if (m_bCaret) text.AppendWide(u"_");
+  if (m_pFont == nullptr) return;
+  __VYRDXFONT* font = m_pFont->Font();
+  if (!text.IsEmpty()) {
+    const __KZRECT rect = {static_cast<LONG>(m_fX), static_cast<LONG>(m_fY), static_cast<LONG>(m_fX + m_fWidth),
+                           static_cast<LONG>(m_fY + m_fHeight)};
+    VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
+    for (int pass = 0; pass < 5; ++pass) {
+      __KZRECT offset;
+      if (!UITextPassOffset(m_nTextEffect, pass, &offset)) continue;
+      const __KZRECT shifted = {rect.left + offset.left, rect.top + offset.top, rect.right + offset.right,
+                                rect.bottom + offset.bottom};
+      VYRDXFontDrawTextE(font, &shifted, pass == 4 ? m_dwTextColor : m_dwEffectColor, m_dwTextFormat, text.text);
+    }
+  }
+  if (!m_strTooltip.IsEmpty() && m_bTooltipShown == 1)
+    VYRDXFontDrawTextE(font, &m_rcTooltip, 0xFFFFFFFF, kTooltipFormat, m_strTooltip.text);
 }

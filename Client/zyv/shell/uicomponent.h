@@ -3,6 +3,7 @@
 // through which a screen learns whether the pointer is on it.
 #pragma once
 
+#include "shell/fontresource.h"
 #include "shell/primitiveresource.h"
 #include "shell/resourceobject.h"
 #include "shell/widestring.h"
@@ -20,6 +21,16 @@ extern const char* const kUIDefaultArchive;  // ".\UI\common.zga"
 extern const char* const kUITooltipArchive;  // ".\Textures\shop.zga"
 extern const char* const kUITooltipTexture;  // ".\Textures\tooltip.png"
 extern const __KZRECT kUITooltipBox;         // the tooltip's box in that texture
+
+// The font whose measures break UI text into lines (the application's main font), so
+// that wrapping agrees with drawing whatever font a control draws with.
+void SetUIMainFont(FontResource* font);
+FontResource* GetUIMainFont();
+
+// Where pass `pass` (0 to 4) of a text with `effect` is drawn relative to the text's
+// rectangle; false when that effect skips the pass. Passes 0 to 3 draw the shadow or
+// outline, pass 4 the text.
+bool UITextPassOffset(int effect, int pass, __KZRECT* offset);
 
 // The two flat-3D points of a pixel rectangle: P top-left, Q bottom-right.
 void UIFlatPoints(float x, float y, float width, float height, float depth, float p[3], float q[3]);
@@ -50,6 +61,10 @@ class zyvUIComponent : public zyvObject {
   void SetDepth(float depth);
   void SetTextureRect(__KZRECT rect);
   void GetTextureRect(__KZRECT* out) const;
+  int SetFont(FontResource* font, D3DCOLOR color, int effect, DWORD flags);
+  // With `wrap`, breaks the text where the control's width is reached (at characters,
+  // at most 10 lines; a text needing more stays unbroken).
+  void SetWrappedText(const WCHAR* text, int wrap);
   // The tooltip's box in client pixels, shown while the pointer is on the control.
   void SetTooltip(float x, float y, float width, float height, const char* text);
   int HitTest(float x, float y);
@@ -79,6 +94,7 @@ class zyvUIComponent : public zyvObject {
   float m_vCorner[12] = {};
   float m_fUV[8] = {0, 0, 1, 0, 0, 1, 1, 1};
   DWORD m_dwVertexColor[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  FontResource* m_pFont = nullptr;
   WideString m_strText;
   DWORD m_dwTextFormat = 4;
   DWORD m_dwTextColor = 0xFF000000;
@@ -99,6 +115,17 @@ class zyvUIComponent : public zyvObject {
   void PlaceQuad();
   // The blending of a drawn rectangle, by m_bBlend and m_nAlpha.
   void ApplyBlend() const;
+  void RenderText() const;
   static void ReleaseResource(ResourceObject** resource);
   static int CreateRectPrimitive(PrimitiveResource** out);
 };
+
+// Releases and deletes an owned control (or any part with a Release step) and clears
+// the pointer; a null pointer is left alone.
+template <class Part>
+void UIDestroy(Part** part) {
+  if (*part == nullptr) return;
+  (*part)->Release();
+  delete *part;
+  *part = nullptr;
+}

@@ -17,14 +17,6 @@ Control* MakePart(__KZRECT rect, const WideString& archive, const WideString& te
   return part;
 }
 
-template <class Control>
-void DropPart(Control** part) {
-  if (*part == nullptr) return;
-  (*part)->Release();
-  delete *part;
-  *part = nullptr;
-}
-
 }  // namespace
 
 void UIScrollDragSteps(float step, int last, int* position, float* rest) {
@@ -48,9 +40,9 @@ void zyvUICScroll::Reset() {
 }
 
 void zyvUICScroll::Release() {
-  DropPart(&m_pUpButton);
-  DropPart(&m_pDownButton);
-  DropPart(&m_pThumb);
+  UIDestroy(&m_pUpButton);
+  UIDestroy(&m_pDownButton);
+  UIDestroy(&m_pThumb);
   zyvUIComponent::Release();
 }
 

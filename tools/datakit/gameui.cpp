@@ -63,8 +63,10 @@ std::string Combobox() {
   return imagegen::WritePng(p);
 }
 
+// The panel fills the top `height` rows of a 1024-texel square.
 std::string Panel(uint32_t width, uint32_t height, uint32_t colour) {
-  Pixels p(width, height, colour);
+  Pixels p(1024, 1024, kClear);
+  Fill(p, 0, 0, width, height, colour);
   Fill(p, 0, 0, width, 4, kOutline);
   Fill(p, 0, height - 4, width, height, kOutline);
   for (uint32_t x = 0; x < width; x += 64) Fill(p, x, 4, x + 2, height - 4, 0xFF000000u | (colour & 0x7F7F7F));
@@ -72,14 +74,14 @@ std::string Panel(uint32_t width, uint32_t height, uint32_t colour) {
 }
 
 std::string Tooltip() {
-  Pixels p(128, 200, kClear);
+  Pixels p(128, 256, kClear);
   Box(p, 10, 150, 105, 193, 0xE0302820u);
   return imagegen::WritePng(p);
 }
 
 // Separator at texels 0 to 56, digits 0 to 9 in 56 x 70 cells from x 56.
 std::string TimeNumber() {
-  Pixels p(616, 70, kClear);
+  Pixels p(1024, 128, kClear);
   Fill(p, 24, 18, 32, 26, 0xFFFFE650u);
   Fill(p, 24, 44, 32, 52, 0xFFFFE650u);
   DigitRow(p, 56, 0, 56, 70, 56, 0xFFFFE650u);
@@ -89,7 +91,7 @@ std::string TimeNumber() {
 // Rows of 56 x 64 digit cells from x 56: y 0 push counts, 64 individual points, 192
 // team points; the push badge at (616, 0)-(672, 54).
 std::string PointNumber() {
-  Pixels p(672, 256, kClear);
+  Pixels p(1024, 256, kClear);
   DigitRow(p, 56, 0, 56, 64, 56, 0xFF78DC78u);
   DigitRow(p, 56, 64, 56, 64, 56, 0xFFFFFFFFu);
   DigitRow(p, 56, 192, 56, 64, 56, 0xFFFF8C50u);
@@ -100,7 +102,7 @@ std::string PointNumber() {
 // One-digit sheets: 51 x 51 from y 0, 40 x 40 from y 60 (push goal) and y 100 (point
 // goal); the signs at x 400 of those rows; the push badge at (0, 140)-(92, 232).
 std::string PushNumber() {
-  Pixels p(440, 232, kClear);
+  Pixels p(512, 256, kClear);
   DigitRow(p, 0, 0, 51, 51, 51, 0xFFFFFFFFu);
   DigitRow(p, 0, 60, 40, 40, 40, 0xFF78DC78u);
   DigitRow(p, 0, 100, 40, 40, 40, 0xFFFF8C50u);
@@ -112,7 +114,7 @@ std::string PushNumber() {
 
 // Icons (59 x 59 from x 380) and the counter panel (557, 196)-(772, 279).
 std::string InGameUI() {
-  Pixels p(800, 280, kClear);
+  Pixels p(1024, 512, kClear);
   Box(p, 380, 196, 439, 255, 0xFFFFFFFFu);  // individual points
   Box(p, 439, 196, 498, 255, 0xFF78DC78u);  // push count
   Box(p, 498, 196, 557, 255, 0xFFFF8C50u);  // team points

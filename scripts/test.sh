@@ -68,5 +68,6 @@ for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
   corpora=("$(mktemp -d)")
   seeds="$PWD/build/fuzz/fuzz-seeds/$name"
   [ -d "$seeds" ] && corpora+=("$seeds")
-  (cd "$(mktemp -d)" && "$fuzzer" "${options[@]}" "${corpora[@]}" 2>&1 | tail -n 2)
+  # Some readers draw what they read: every fuzzer gets a display.
+  (cd "$(mktemp -d)" && xvfb-run -a "$fuzzer" "${options[@]}" "${corpora[@]}" 2>&1 | tail -n 2)
 done

@@ -87,7 +87,7 @@ void FreeMap(VYRIHM* map) {
 }
 
 // The tile's flat grid at its place, texture coordinates 0 to 1 across it.
-bool MakeTile(VYRIHM* map, DWORD index) {
+bool VYR_hm_MakeTile(VYRIHM* map, DWORD index) {
   const __VYRHMINFO& info = map->info;
   __VYRHMTILE& tile = map->tiles[index];
   tile.vertices = static_cast<VYRHMVERTEX*>(KZ_MALLOC(info.vertices_per_tile, sizeof(VYRHMVERTEX)));
@@ -117,7 +117,7 @@ bool MakeTiles(VYRIHM* map) {
   map->tiles = static_cast<__VYRHMTILE*>(KZ_MALLOC(map->info.tile_count, sizeof(__VYRHMTILE)));
   if (map->tiles == nullptr) return false;
   for (DWORD t = 0; t < map->info.tile_count; ++t) {
-    if (!MakeTile(map, t)) return false;
+    if (!VYR_hm_MakeTile(map, t)) return false;
     map->tiles[t].first_vertex = t * map->info.vertices_per_tile;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "vyrshedprimitive.h"
 
 #include "vyrdeviceinternal.h"
+#include "vyrmathinternal.h"
 
 namespace {
 
@@ -37,6 +38,31 @@ int RemoveAt(VYRISHEDPRIMITIVE* shed, DWORD index, int unlink) {
 // The followed object's world matrix, from the transform-node fields behind its header.
 const __KZMATRIX& WorldOf(const void* object) { return static_cast<const VYRIDEPICT*>(object)->depict.world; }
 
+// A frame box's tag: filed without following, then given its frame.
+__VYRVMHFRAME* FrameOf(const VYRSHEDTAG* tag) {
+  return tag->follow ? nullptr : static_cast<__VYRVMHFRAME*>(tag->followed);
+}
+
+bool ShowsModel(const VYRISHEDPRIMITIVE* shed) {
+  return shed->model != nullptr && KZInterfaceGetSubset(shed->model) == VYRSUBSET_VMH_MODEL;
+}
+
+D3DCOLOR BoxColour(const __VYRVMHFRAME& frame, D3DCOLOR root, const D3DCOLOR (&types)[4]) {
+  static constexpr D3DCOLOR kDefaults[4] = {0xff808080u, 0xffff00ffu, 0xff00ffffu, 0xff0000ffu};
+  if (frame.index == 0) return root != 0 ? root : 0xffffffffu;
+  if (frame.type >= 4) return 0xff000000u;
+  return types[frame.type] != 0 ? types[frame.type] : kDefaults[frame.type];
+}
+
+// The boxes of the model's frames keep their last matrices and stop following.
+void LetModelGo(VYRISHEDPRIMITIVE* shed) {
+  if (shed->model == nullptr) return;
+  for (DWORD i = 0; i < Count(shed); ++i)
+    if (FrameOf(TagAt(shed, i)) != nullptr) TagAt(shed, i)->followed = nullptr;
+  KZInterfaceClose(shed->model);
+  shed->model = nullptr;
+}
+
 }  // namespace
 
 int VYRCreateShedPrimitive(void** out) {
@@ -69,6 +95,7 @@ int VYRCloseShedPrimitive(void* object) {
     PrimitiveAt(shed, i)->shed_tag = nullptr;
     KZInterfaceClose(PrimitiveAt(shed, i));
   }
+  if (primitives_alive) LetModelGo(shed);
   KZArrayEraseRange(shed->tags, 0, KZ_ARRAY_NOT_FOUND, 1);
   KZCloseArray(shed->tags);
   KZCloseArray(shed->primitives);
@@ -134,9 +161,15 @@ VYRIPRIMITIVE* VYRShedPrimitiveGetPrimitiveByID(VYRISHEDPRIMITIVE* shed, DWORD i
 
 int VYRShedPrimitiveUpdate(VYRISHEDPRIMITIVE* shed) {
   if (shed == nullptr) return 0;
+  const bool shows_model = ShowsModel(shed);
   for (DWORD i = 0; i < Count(shed); ++i) {
     const VYRSHEDTAG* tag = TagAt(shed, i);
-    if (tag->follow && tag->followed != nullptr) PrimitiveAt(shed, i)->depict.world = WorldOf(tag->followed);
+    VYRIPRIMITIVE* primitive = PrimitiveAt(shed, i);
+    const __VYRVMHFRAME* frame = FrameOf(tag);
+    if (shows_model && frame != nullptr)
+      vyr::Multiply(&primitive->depict.world, &frame->world, &shed->model->depict.world);
+    else if (tag->follow && tag->followed != nullptr)
+      primitive->depict.world = WorldOf(tag->followed);
   }
   return 1;
 }
@@ -152,4 +185,39 @@ int VYRShedPrimitiveRender(VYRISHEDPRIMITIVE* shed) {
   if (shed == nullptr) return 0;
   VYRShedPrimitiveUpdate(shed);
   return VYRShedPrimitiveDraw(shed);
+}
+
+int VYRShedPrimitiveAddVMH(VYRISHEDPRIMITIVE* shed, __VYRVMHMODEL* model, D3DCOLOR root, D3DCOLOR type0, D3DCOLOR type1,
+                           D3DCOLOR type2, D3DCOLOR type3) {
+  if (shed == nullptr || model == nullptr) return 0;
+  const D3DCOLOR types[4] = {type0, type1, type2, type3};
+  KZInterfaceAddReference(model);
+  LetModelGo(shed);
+  for (DWORD i = 0; i < model->frame_count; ++i) {
+    __VYRVMHFRAME& frame = model->frames[i];
+    void* box = nullptr;
+    if (!VYRCreatePrimitiveWireBox(&box, VYRGetSysVertexDeclaration(1))) continue;
+    auto* primitive = static_cast<VYRIPRIMITIVE*>(box);
+    VYRPrimitiveWireBoxSetProperty(primitive, &frame.box_minimum.x, &frame.box_maximum.x,
+                                   BoxColour(frame, root, types));
+    if (VYRShedPrimitiveAddPrimitive(shed, primitive, nullptr) >= 0) primitive->shed_tag->followed = &frame;
+    KZInterfaceClose(primitive);  // the shed holds it now
+  }
+  shed->model = model;
+  return 1;
+}
+
+int VYShedPrimitiveVisibleVMH(VYRISHEDPRIMITIVE* shed, DWORD type, int visible) {
+  if (shed == nullptr || !ShowsModel(shed)) return 0;
+  const DWORD hidden = visible ? 0 : 1;
+  if (type == 255) {
+    if (Count(shed) != 0) TagAt(shed, 0)->hidden = hidden;
+    return 1;
+  }
+  for (DWORD i = 0; i < Count(shed); ++i) {
+    VYRSHEDTAG* tag = TagAt(shed, i);
+    const __VYRVMHFRAME* frame = FrameOf(tag);
+    if (frame != nullptr && frame->type == type) tag->hidden = hidden;
+  }
+  return 1;
 }

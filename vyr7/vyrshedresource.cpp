@@ -118,7 +118,7 @@ VYRTEXTURESHEDELEMENT* TakeOverTexture(__VYRSHEDRESOURCE* shed, VYRITEXTURE* tex
 
 // Makes a texture from the data and files it as a new element; null (and out null)
 // when the texture cannot be made.
-__VYRRESELEMENT* CreateTextureElement(__VYRSHEDRESOURCE* shed, void** out, const void* data, DWORD size,
+__VYRRESELEMENT* VYR_shedres_CreateTexture(__VYRSHEDRESOURCE* shed, void** out, const void* data, DWORD size,
                                       D3DCOLOR color_key, const char* name) {
   KZOutputLevelString(6, u"[+TEXTURE_SHED] Create. (Size: %d, Sub Color: %08X).\n", size, color_key);
   void* texture = nullptr;
@@ -376,7 +376,7 @@ int VYRLoadShedResource(void** out, __KZZGA* archive, const char* script_name, D
   const DWORD log_level = KZOutputGetLevel();
   if (!VYRCreateShedResource(out)) return 0;
   auto* shed = static_cast<__VYRSHEDRESOURCE*>(*out);
-  char previous_directory[KZ_FILE_NAME_SIZE * 4];
+  char previous_directory[4096];
   if (KZGetDirectory(archive, previous_directory, sizeof previous_directory) == nullptr) previous_directory[0] = '\0';
   unsigned char* text = nullptr;
   const DWORD size = KZFileBufferRead(archive, script_name, &text);
@@ -498,7 +498,7 @@ __VYRRESELEMENT* VYRShedResLoadTexture(__VYRSHEDRESOURCE* shed, void** out, __KZ
     return nullptr;
   }
   KZOutputLevelString(6, u"[+TEXTURE_SHED] File loaded. (File name: \"%hs\")\n", file_name);
-  __VYRRESELEMENT* record = CreateTextureElement(shed, out, data, size, color_key, file_name);
+  __VYRRESELEMENT* record = VYR_shedres_CreateTexture(shed, out, data, size, color_key, file_name);
   KZFileBufferRelease(data);
   return record;
 }

@@ -147,25 +147,21 @@ void ApplyPose(__VYRVANUNIT* unit) {
   }
 }
 
+// The keys live in the tracks' block.
 void FreeTracks(__VYRVANUNIT* unit) {
-  if (unit->tracks == nullptr) return;
-  for (DWORD k = 0; k < unit->track_count; ++k) {
-    __VYRVANTRACK& track = unit->tracks[k];
-    if (track.positions != nullptr) KZFree(track.positions);
-    if (track.rotations != nullptr) KZFree(track.rotations);
-    if (track.scales != nullptr) KZFree(track.scales);
-  }
-  KZFree(unit->tracks);
+  if (unit->tracks != nullptr) KZFree(unit->tracks);
   unit->tracks = nullptr;
   unit->track_count = 0;
 }
 
+// Copies `count` keys to `at` and moves it past them; null (at unmoved) for none.
 template <typename Key>
-Key* CopyKeys(const void* keys, DWORD count) {
+Key* PlaceKeys(BYTE*& at, const void* keys, DWORD count) {
   if (count == 0) return nullptr;
-  auto* copy = static_cast<Key*>(KZ_MALLOC(count, sizeof(Key)));
-  if (copy != nullptr) memcpy(copy, keys, static_cast<size_t>(count) * sizeof(Key));
-  return copy;
+  auto* placed = reinterpret_cast<Key*>(at);
+  memcpy(placed, keys, static_cast<size_t>(count) * sizeof(Key));
+  at += static_cast<size_t>(count) * sizeof(Key);
+  return placed;
 }
 
 // A name behind its 16-bit length, nibble-swapped; at most 63 characters are kept.
@@ -180,35 +176,59 @@ bool ReadVanName(vyr::ModelReader& reader, char name[VYR_VAN_NAME_SIZE]) {
   return true;
 }
 
-bool ParseVanTrack(vyr::ModelReader& reader, __VYRVANTRACK* track) {
-  DWORD counts[3];
-  if (!reader.Read(&track->frame_id) || !reader.Read(&track->extra) || !reader.Read(counts, sizeof counts) ||
-      !ReadVanName(reader, track->name))
+// Reads a track record and steps over its keys; the keys stay in the data.
+struct VanTrackData {
+  __VYRVANTRACK fields{};
+  DWORD counts[3] = {};
+  const BYTE* keys[3] = {};
+};
+
+bool ReadVanTrack(vyr::ModelReader& reader, VanTrackData* data) {
+  if (!reader.Read(&data->fields.frame_id) || !reader.Read(&data->fields.extra) ||
+      !reader.Read(data->counts, sizeof data->counts) || !ReadVanName(reader, data->fields.name))
     return false;
-  const BYTE* positions = reader.Take(static_cast<size_t>(counts[0]) * sizeof(__VYRVANVECTORKEY));
-  const BYTE* rotations = positions ? reader.Take(static_cast<size_t>(counts[1]) * sizeof(__VYRVANQUATERNIONKEY)) : nullptr;
-  const BYTE* scales = rotations ? reader.Take(static_cast<size_t>(counts[2]) * sizeof(__VYRVANVECTORKEY)) : nullptr;
-  return scales != nullptr && vyr::SetTrackKeys(track, positions, counts[0], rotations, counts[1], scales, counts[2]);
+  const size_t sizes[3] = {sizeof(__VYRVANVECTORKEY), sizeof(__VYRVANQUATERNIONKEY), sizeof(__VYRVANVECTORKEY)};
+  for (int kind = 0; kind < 3; ++kind) {
+    if (static_cast<size_t>(data->counts[kind]) > reader.Left() / sizes[kind]) return false;
+    data->keys[kind] = reader.Take(static_cast<size_t>(data->counts[kind]) * sizes[kind]);
+  }
+  return true;
 }
 
-bool ParseVanUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
+// The tracks are read twice: once to size the unit's block, once to fill it.
+bool VYR_van_ParseUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
   DWORD track_count = 0;
   if (!reader.Read(&track_count) || !reader.Read(&unit->start) || !reader.Read(&unit->end) ||
       !ReadVanName(reader, unit->name))
     return false;
   if (static_cast<size_t>(track_count) > reader.Left() / kVanTrackSize) return false;
+  vyr::ModelReader sizing = reader;
+  uint64_t key_bytes = 0;
+  VanTrackData data;
+  for (DWORD k = 0; k < track_count; ++k) {
+    if (!ReadVanTrack(sizing, &data)) return false;
+    key_bytes += vyr::KeyBytes(data.counts[0], data.counts[1], data.counts[2]);
+  }
   vyr::ResetUnit(unit, true);
-  if (!vyr::AllocateTracks(unit, track_count)) return false;
-  for (DWORD k = 0; k < track_count; ++k)
-    if (!ParseVanTrack(reader, &unit->tracks[k])) return false;
+  BYTE* keys = nullptr;
+  if (!vyr::AllocateTracks(unit, track_count, key_bytes, &keys)) return false;
+  for (DWORD k = 0; k < track_count; ++k) {
+    ReadVanTrack(reader, &data);
+    __VYRVANTRACK& track = unit->tracks[k];
+    track = data.fields;
+    vyr::SetTrackKeys(&track, &keys, data.keys[0], data.counts[0], data.keys[1], data.counts[1], data.keys[2],
+                      data.counts[2]);
+  }
   return true;
 }
 
 // The blend unit for the model: one track per frame, in frame order, two keys of each
 // kind.
-bool BuildBlendUnit(__VYRVANUNIT* blend, __VYRVMHMODEL* model) {
+bool VYR_van_CreateBlend(__VYRVANUNIT* blend, __VYRVMHMODEL* model) {
   FreeTracks(blend);
-  if (!vyr::AllocateTracks(blend, model->frame_count)) return false;
+  BYTE* keys = nullptr;
+  if (!vyr::AllocateTracks(blend, model->frame_count, model->frame_count * vyr::KeyBytes(2, 2, 2), &keys))
+    return false;
   for (DWORD f = 0; f < model->frame_count; ++f) {
     __VYRVMHFRAME* frame = &model->frames[f];
     __VYRVANTRACK& track = blend->tracks[f];
@@ -222,7 +242,7 @@ bool BuildBlendUnit(__VYRVANUNIT* blend, __VYRVMHMODEL* model) {
     const __VYRVANQUATERNIONKEY rotations[2] = {{0, r[0], r[1], r[2], r[3]}, {1, r[0], r[1], r[2], r[3]}};
     const __VYRVANVECTORKEY scales[2] = {{0, frame->rest_scale.x, frame->rest_scale.y, frame->rest_scale.z},
                                          {1, frame->rest_scale.x, frame->rest_scale.y, frame->rest_scale.z}};
-    if (!vyr::SetTrackKeys(&track, positions, 2, rotations, 2, scales, 2)) return false;
+    vyr::SetTrackKeys(&track, &keys, positions, 2, rotations, 2, scales, 2);
   }
   memcpy(blend->name, "VANBLEND", sizeof "VANBLEND");
   blend->index = VYR_VAN_BLEND_UNIT_INDEX;
@@ -267,17 +287,23 @@ bool CopyUnit(__VYRVANUNIT* to, const __VYRVANUNIT* from) {
   to->tracks = nullptr;
   to->track_count = 0;
   vyr::ResetUnit(to, false);
-  if (!vyr::AllocateTracks(to, from->track_count)) return false;
+  auto counts = [](const __VYRVANTRACK& track, DWORD kind) -> DWORD {
+    const void* keys[3] = {track.positions, track.rotations, track.scales};
+    const DWORD lasts[3] = {track.last_position, track.last_rotation, track.last_scale};
+    return keys[kind] != nullptr ? lasts[kind] + 1 : 0;
+  };
+  uint64_t key_bytes = 0;
+  for (DWORD k = 0; k < from->track_count; ++k)
+    key_bytes += vyr::KeyBytes(counts(from->tracks[k], 0), counts(from->tracks[k], 1), counts(from->tracks[k], 2));
+  BYTE* keys = nullptr;
+  if (!vyr::AllocateTracks(to, from->track_count, key_bytes, &keys)) return false;
   for (DWORD k = 0; k < from->track_count; ++k) {
     const __VYRVANTRACK& source = from->tracks[k];
     __VYRVANTRACK& track = to->tracks[k];
     track = source;
-    track.positions = nullptr, track.rotations = nullptr, track.scales = nullptr, track.frame = nullptr;
-    const DWORD positions = source.positions ? source.last_position + 1 : 0;
-    const DWORD rotations = source.rotations ? source.last_rotation + 1 : 0;
-    const DWORD scales = source.scales ? source.last_scale + 1 : 0;
-    if (!vyr::SetTrackKeys(&track, source.positions, positions, source.rotations, rotations, source.scales, scales))
-      return false;
+    track.frame = nullptr;
+    vyr::SetTrackKeys(&track, &keys, source.positions, counts(source, 0), source.rotations, counts(source, 1),
+                      source.scales, counts(source, 2));
   }
   return true;
 }
@@ -322,13 +348,23 @@ void DestroyAnimation(__VYRVANANIMATION* animation) {
   KZFree(animation);
 }
 
-bool AllocateTracks(__VYRVANUNIT* unit, DWORD track_count) {
+uint64_t KeyBytes(DWORD position_count, DWORD rotation_count, DWORD scale_count) {
+  return (static_cast<uint64_t>(position_count) + scale_count) * sizeof(__VYRVANVECTORKEY) +
+         static_cast<uint64_t>(rotation_count) * sizeof(__VYRVANQUATERNIONKEY);
+}
+
+bool AllocateTracks(__VYRVANUNIT* unit, DWORD track_count, uint64_t key_bytes, BYTE** keys) {
   unit->track_count = 0;
   unit->tracks = nullptr;
+  *keys = nullptr;
   if (track_count == 0) return true;
-  unit->tracks = static_cast<__VYRVANTRACK*>(KZ_MALLOC(track_count, sizeof(__VYRVANTRACK)));
-  if (unit->tracks == nullptr) return false;
+  const uint64_t bytes = static_cast<uint64_t>(track_count) * sizeof(__VYRVANTRACK) + key_bytes;
+  if (bytes > 0xFFFFFFFFu) return false;
+  auto* block = static_cast<BYTE*>(KZ_MALLOC(static_cast<DWORD>(bytes), 1));
+  if (block == nullptr) return false;
+  unit->tracks = reinterpret_cast<__VYRVANTRACK*>(block);
   unit->track_count = track_count;
+  *keys = block + static_cast<size_t>(track_count) * sizeof(__VYRVANTRACK);
   return true;
 }
 
@@ -345,16 +381,14 @@ void ResetUnit(__VYRVANUNIT* unit, bool keep_times) {
   unit->reverse = 0;
 }
 
-bool SetTrackKeys(__VYRVANTRACK* track, const void* positions, DWORD position_count, const void* rotations,
-                  DWORD rotation_count, const void* scales, DWORD scale_count) {
-  track->positions = CopyKeys<__VYRVANVECTORKEY>(positions, position_count);
-  track->rotations = CopyKeys<__VYRVANQUATERNIONKEY>(rotations, rotation_count);
-  track->scales = CopyKeys<__VYRVANVECTORKEY>(scales, scale_count);
+void SetTrackKeys(__VYRVANTRACK* track, BYTE** keys, const void* positions, DWORD position_count,
+                  const void* rotations, DWORD rotation_count, const void* scales, DWORD scale_count) {
   track->last_position = position_count ? position_count - 1 : 0;
   track->last_rotation = rotation_count ? rotation_count - 1 : 0;
   track->last_scale = scale_count ? scale_count - 1 : 0;
-  return (position_count == 0 || track->positions) && (rotation_count == 0 || track->rotations) &&
-         (scale_count == 0 || track->scales);
+  track->positions = PlaceKeys<__VYRVANVECTORKEY>(*keys, positions, position_count);
+  track->rotations = PlaceKeys<__VYRVANQUATERNIONKEY>(*keys, rotations, rotation_count);
+  track->scales = PlaceKeys<__VYRVANVECTORKEY>(*keys, scales, scale_count);
 }
 
 void FinishAnimation(__VYRVANANIMATION* animation, void** out) {
@@ -403,7 +437,7 @@ int VYRCreateVAN(void** out, const void* data, DWORD size, DWORD load_flags) {
   if (animation == nullptr) return CreationFailed(out, nullptr);
   memcpy(animation->name, name, sizeof name);
   for (DWORD u = 0; u < unit_count; ++u) {
-    if (!ParseVanUnit(reader, &animation->units[u])) return CreationFailed(out, animation);
+    if (!VYR_van_ParseUnit(reader, &animation->units[u])) return CreationFailed(out, animation);
     animation->units[u].index = u;
   }
   vyr::FinishAnimation(animation, out);
@@ -454,7 +488,7 @@ int VYRVANLinkVMH(__VYRVANANIMATION* animation, __VYRVMHMODEL* model, int by_nam
   }
   animation->blending = 0;
   animation->model = model;
-  if (!BuildBlendUnit(animation->blend, model)) {
+  if (!VYR_van_CreateBlend(animation->blend, model)) {
     FreeTracks(animation->blend);
     return 0;
   }

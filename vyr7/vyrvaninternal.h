@@ -12,13 +12,17 @@ __VYRVANANIMATION* AllocateAnimation(DWORD unit_count, DWORD load_flags);
 // Frees the keys, tracks, units, the blend unit and the record; it must be out of the
 // registry.
 void DestroyAnimation(__VYRVANANIMATION* animation);
-// A unit's tracks, zero-filled; false when memory is short.
-bool AllocateTracks(__VYRVANUNIT* unit, DWORD track_count);
+// The bytes the keys of one track take.
+uint64_t KeyBytes(DWORD position_count, DWORD rotation_count, DWORD scale_count);
+// A unit's tracks, zero-filled, in one block with room for `key_bytes` of keys behind
+// them (so a unit's keys lie together); *keys points at that room. False when memory
+// is short or the sizes cannot be held.
+bool AllocateTracks(__VYRVANUNIT* unit, DWORD track_count, uint64_t key_bytes, BYTE** keys);
 // A fresh unit's fields after loading: end as loaded, rate, looping.
 void ResetUnit(__VYRVANUNIT* unit, bool keep_times);
-// Copies the keys into new arrays of the track; false when memory is short.
-bool SetTrackKeys(__VYRVANTRACK* track, const void* positions, DWORD position_count, const void* rotations,
-                  DWORD rotation_count, const void* scales, DWORD scale_count);
+// Copies the keys to *keys (room AllocateTracks made) for the track and moves *keys on.
+void SetTrackKeys(__VYRVANTRACK* track, BYTE** keys, const void* positions, DWORD position_count,
+                  const void* rotations, DWORD rotation_count, const void* scales, DWORD scale_count);
 // Reference count 1, unit 0 current, registered unless the flags say otherwise.
 void FinishAnimation(__VYRVANANIMATION* animation, void** out);
 // Reads an animation file whole and builds it with `create`; the log lines carry `tag`.

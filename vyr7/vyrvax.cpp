@@ -22,18 +22,33 @@ void CopyName(char name[VYR_VAN_NAME_SIZE], const BYTE* field, size_t field_size
   name[length] = '\0';
 }
 
-bool ParseVaxTrack(vyr::ModelReader& reader, __VYRVANTRACK* track) {
+// A track record; its keys stay in the data.
+struct VaxTrackData {
+  DWORD frame_id = 0;
   const BYTE* name = nullptr;
   DWORD count = 0;
-  if (!reader.Read(&track->frame_id) || (name = reader.Take(64)) == nullptr || !reader.Read(&count)) return false;
-  CopyName(track->name, name, 64);
-  if (static_cast<size_t>(count) > reader.Left() / kVaxKeySize) return false;
-  const BYTE* times = reader.Take(count * sizeof(float));
-  const BYTE* positions = reader.Take(count * 12u);
-  const BYTE* rotations = reader.Take(count * 16u);
-  const BYTE* scales = reader.Take(count * 12u);
+  const BYTE* keys = nullptr;  // K times, K positions, K rotations, K scales
+};
+
+bool ReadVaxTrack(vyr::ModelReader& reader, VaxTrackData* data) {
+  if (!reader.Read(&data->frame_id) || (data->name = reader.Take(64)) == nullptr || !reader.Read(&data->count))
+    return false;
+  if (static_cast<size_t>(data->count) > reader.Left() / kVaxKeySize) return false;
+  data->keys = reader.Take(data->count * kVaxKeySize);
+  return true;
+}
+
+// The VAN key layouts from the VAX arrays, all sharing the K times.
+void PlaceVaxTrack(const VaxTrackData& data, __VYRVANTRACK* track, BYTE** keys) {
+  track->frame_id = data.frame_id;
+  CopyName(track->name, data.name, 64);
+  const DWORD count = data.count;
   std::vector<__VYRVANVECTORKEY> position_keys(count), scale_keys(count);
   std::vector<__VYRVANQUATERNIONKEY> rotation_keys(count);
+  const BYTE* times = data.keys;
+  const BYTE* positions = times + count * 4u;
+  const BYTE* rotations = positions + count * 12u;
+  const BYTE* scales = rotations + count * 16u;
   for (DWORD k = 0; k < count; ++k) {
     float time;
     memcpy(&time, times + k * 4, 4);
@@ -42,20 +57,31 @@ bool ParseVaxTrack(vyr::ModelReader& reader, __VYRVANTRACK* track) {
     memcpy(&rotation_keys[k].x, rotations + k * 16, 16);
     memcpy(&scale_keys[k].x, scales + k * 12, 12);
   }
-  return vyr::SetTrackKeys(track, position_keys.data(), count, rotation_keys.data(), count, scale_keys.data(), count);
+  vyr::SetTrackKeys(track, keys, position_keys.data(), count, rotation_keys.data(), count, scale_keys.data(), count);
 }
 
-bool ParseVaxUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
+// The tracks are read twice: once to size the unit's block, once to fill it.
+bool VYR_vax_ParseUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
   const BYTE* name = reader.Take(64);
   DWORD track_count = 0;
   if (name == nullptr || !reader.Read(&track_count) || !reader.Read(&unit->start) || !reader.Read(&unit->end))
     return false;
   CopyName(unit->name, name, 64);
   if (static_cast<size_t>(track_count) > reader.Left() / kVaxTrackSize) return false;
+  vyr::ModelReader sizing = reader;
+  uint64_t key_bytes = 0;
+  VaxTrackData data;
+  for (DWORD k = 0; k < track_count; ++k) {
+    if (!ReadVaxTrack(sizing, &data)) return false;
+    key_bytes += vyr::KeyBytes(data.count, data.count, data.count);
+  }
   vyr::ResetUnit(unit, true);
-  if (!vyr::AllocateTracks(unit, track_count)) return false;
-  for (DWORD k = 0; k < track_count; ++k)
-    if (!ParseVaxTrack(reader, &unit->tracks[k])) return false;
+  BYTE* keys = nullptr;
+  if (!vyr::AllocateTracks(unit, track_count, key_bytes, &keys)) return false;
+  for (DWORD k = 0; k < track_count; ++k) {
+    ReadVaxTrack(reader, &data);
+    PlaceVaxTrack(data, &unit->tracks[k], &keys);
+  }
   return true;
 }
 
@@ -82,7 +108,7 @@ int VYRCreateVAX(void** out, const void* data, DWORD size, DWORD load_flags) {
   if (animation == nullptr) return Failed(out, nullptr);
   CopyName(animation->name, name, kVaxNameField);
   for (DWORD u = 0; u < unit_count; ++u) {
-    if (!ParseVaxUnit(reader, &animation->units[u])) return Failed(out, animation);
+    if (!VYR_vax_ParseUnit(reader, &animation->units[u])) return Failed(out, animation);
     animation->units[u].index = u;
   }
   vyr::FinishAnimation(animation, out);

@@ -138,8 +138,8 @@ bool ParseModel(__VYRVMHMODEL** out, const void* data, DWORD size, DWORD load_fl
     KZOutputLevelString(6, u"[+VMH] Frame parse error.\n");
     return false;
   }
-  __VYRVMHMODEL* model = vyr::AllocateModel(load_flags, header.resource_count, header.frame_count,
-                                            header.bone_count, header.resource_count + 1);
+  __VYRVMHMODEL* model = vyr::AllocateModel(load_flags, header.resource_count, header.frame_count, header.bone_count,
+                                            header.resource_count + 1);
   if (model == nullptr) return false;
   memcpy(model->depict.name, name, sizeof name);
   model->file_flags = header.flags;
@@ -247,9 +247,9 @@ void DestroyModel(__VYRVMHMODEL* model) {
     if (frame.blends != nullptr) KZFree(frame.blends);
     if (frame.box_corners != nullptr) KZFree(frame.box_corners);
   }
-  for (void* block : {static_cast<void*>(model->resources), static_cast<void*>(model->frames),
-                      static_cast<void*>(model->list_counts), static_cast<void*>(model->list_heads),
-                      static_cast<void*>(model->palette)})
+  for (void* block :
+       {static_cast<void*>(model->resources), static_cast<void*>(model->frames), static_cast<void*>(model->list_counts),
+        static_cast<void*>(model->list_heads), static_cast<void*>(model->palette)})
     if (block != nullptr) KZFree(block);
   if (model->declaration != nullptr) KZInterfaceClose(model->declaration);
   if (model->vertex_buffer != nullptr) KZInterfaceClose(model->vertex_buffer);
@@ -381,9 +381,11 @@ int VYRCloseVMH(void* object) {
   return 1;
 }
 
-int VYREventVMH(void* model, DWORD code, KZITEM /*parameter*/) {
+int VYREventVMH(void* object, DWORD code, KZITEM /*parameter*/) {
+  auto* model = static_cast<__VYRVMHMODEL*>(object);
   if (model == nullptr) return 0;
   if (code == VYROBJEVENT_CLOSE) VYRCloseVMH(model);
+  if (code == VYROBJEVENT_RESET) vyr::RefillModelBuffer(model);
   return 1;
 }
 
@@ -416,7 +418,8 @@ int VYRCloneVMH(void** out, __VYRVMHMODEL* source) {
   memset(model->resources, 0, sizeof(__VYRVMHRESOURCE) * model->resource_count);
   memset(model->frames, 0, sizeof(__VYRVMHFRAME) * model->frame_count);
   bool cloned = true;
-  for (DWORD i = 0; i < model->resource_count; ++i) cloned = cloned && CloneResource(&resources[i], source->resources[i]);
+  for (DWORD i = 0; i < model->resource_count; ++i)
+    cloned = cloned && CloneResource(&resources[i], source->resources[i]);
   for (DWORD i = 0; cloned && i < model->frame_count; ++i) cloned = CloneFrame(model, i, *source);
   if (!cloned) {
     vyr::DestroyModel(model);

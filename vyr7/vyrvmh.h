@@ -15,6 +15,7 @@
 #include "vyrdeclaration.h"
 #include "vyrdepict.h"
 #include "vyrfrustum.h"
+#include "vyrshader.h"
 
 #define VYR_VMH_NAME_SIZE 64u
 #define VYR_VMH_STAGES 6u
@@ -58,8 +59,8 @@ struct __VYRVMHRESOURCE {
   D3DMATERIAL9 material;
   DWORD index;  // the resource's own position
   char name[VYR_VMH_NAME_SIZE];
-  void* textures[VYR_VMH_STAGES];         // what drawing sets; no references of their own
-  void* loaded_textures[VYR_VMH_STAGES];  // one reference each
+  void* textures[VYR_VMH_STAGES];                // what drawing sets; no references of their own
+  void* loaded_textures[VYR_VMH_STAGES];         // one reference each
   char (*stage_names)[VYR_VMH_STAGE_NAME_SIZE];  // six texture file names, or null
 };
 
@@ -88,11 +89,11 @@ struct __VYRVMHFRAME {
   BYTE unused_bytes[8];
   // Filled by the loader and the update.
   char name[VYR_VMH_NAME_SIZE];
-  DWORD index;          // position in the frame array
-  __KZMATRIX local;     // relative to the parent; reset to the rest matrix, set by animations
-  __KZMATRIX world;     // local x parent matrix: frame space to model space
-  __KZMATRIX draw;      // world x the node's world (a skinned frame: the node's world)
-  __KZMATRIX skin;      // bone offset x world (bones)
+  DWORD index;       // position in the frame array
+  __KZMATRIX local;  // relative to the parent; reset to the rest matrix, set by animations
+  __KZMATRIX world;  // local x parent matrix: frame space to model space
+  __KZMATRIX draw;   // world x the node's world (a skinned frame: the node's world)
+  __KZMATRIX skin;   // bone offset x world (bones)
   __KZMATRIX second_transposed;
   __KZMATRIX* palette_tm;  // owned; applied after the local matrix, or null
   __VYRVMHFRAME* parent;
@@ -126,10 +127,10 @@ struct __VYRVMHMODEL {
   DWORD frame_count;
   __VYRVMHFRAME* frames;  // file order; frame 0 is the root
   DWORD bone_count;
-  DWORD* list_counts;             // per list: the mesh frames of each resource, then (VMH) helpers
-  __VYRVMHFRAME** list_heads;     // the lists, chained through the frames' next field
-  __VYRVMHFRAME* first_bone;      // the bone chain, in file order
-  __KZMATRIX* palette;            // bone_count matrices
+  DWORD* list_counts;          // per list: the mesh frames of each resource, then (VMH) helpers
+  __VYRVMHFRAME** list_heads;  // the lists, chained through the frames' next field
+  __VYRVMHFRAME* first_bone;   // the bone chain, in file order
+  __KZMATRIX* palette;         // bone_count matrices
   DWORD visible_count;
   DWORD list_count;  // resource count + 1 (VMH: the helper list), or resource count (VMX)
 };
@@ -201,6 +202,10 @@ VYRAPI int VYR_vmh_StageDrawUP(__VYRVMHFRAME* first, __VYRVMHMODEL* model);
 VYRAPI int VYR_vmh_StageDrawUP_Callback(__VYRVMHFRAME* first, __VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback);
 // From the buffers; 0 when nothing is visible, else the result of the last draw.
 VYRAPI int VYRVMHDraw(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback);
+// Through an effect: every pass of the technique draws every resource list; the
+// callback sets the frame's matrices on the effect. A null shader: VYRVMHDraw.
+VYRAPI int VYRVMHDrawShader(__VYRVMHMODEL* model, VYRISHADER* shader, D3DXHANDLE technique,
+                            VYRVMHDRAWCALLBACK callback);
 // From the frames' own vertices.
 VYRAPI int VYRVMHDrawUP(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback);
 VYRAPI int VYRVMHRender(__VYRVMHMODEL* model);
@@ -210,7 +215,7 @@ VYRAPI int VYRVMHRenderUP(__VYRVMHMODEL* model);
 VYRAPI int VYRVMHStageDrawShadow(void* texture, __VYRVMHMODEL* model, const __KZMATRIX* matrix);
 // Processor skinning of the visible mesh frames into the vertex buffer.
 VYRAPI int VYR_vmh_UpdateSkinned(__VYRVMHMODEL* model);
-// Skins a frame's vertices into `out` (vertex count x file vertex size) and draws them.
+// Skins a frame's vertices into a temporary array and draws them from it.
 VYRAPI int VYR_vmh_DrawSkinningUP(__VYRVMHMODEL* model, __VYRVMHFRAME* frame);
 // That stage's current texture of every resource, without a reference; stages past 5
 // do nothing.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr DWORD kLargest16BitFrame = 65536;
 constexpr const char16_t* kStageNames[VYR_VMH_STAGES] = {u"Diffuse", u"Ambient", u"Specular",
-                                                          u"Bump",    u"Reflect", u"Opacity"};
+                                                         u"Bump",    u"Reflect", u"Opacity"};
 
 bool HasGeometry(const __VYRVMHFRAME* frame) {
   return frame->type == VYR_VMH_FRAME_MESH && frame->bone_index == -1 && frame->vertices != nullptr;
@@ -32,8 +32,8 @@ void WriteShaderVertex(BYTE* out, const BYTE* vertex, DWORD vertex_size, const _
     memset(extra, 0, sizeof(__VYRVMHBLEND));
     return;
   }
-  const DWORD packed = DWORD{blend->indices[0]} << 24 | DWORD{blend->indices[1]} << 16 |
-                       DWORD{blend->indices[2]} << 8 | blend->indices[3];
+  const DWORD packed = DWORD{blend->indices[0]} << 24 | DWORD{blend->indices[1]} << 16 | DWORD{blend->indices[2]} << 8 |
+                       blend->indices[3];
   memcpy(extra, &packed, sizeof packed);
   memcpy(extra + sizeof packed, blend->weights, sizeof blend->weights);
 }
@@ -158,8 +158,8 @@ void LogTexture(const __VYRVMHRESOURCE& resource, DWORD stage, const char* path)
     KZOutputLevelString(8, u"[+VMH] Fail to load texture. (Resource: \"%hs\", Stage: %d(%ls), \"%hs\")\n",
                         resource.name, stage, kStageNames[stage], path);
   } else if (KZInterfaceGetReference(texture) == 1) {
-    KZOutputLevelString(8, u"[+VMH] Load texture. (Resource: \"%hs\", Stage: %d(%ls), \"%hs\")\n", resource.name,
-                        stage, kStageNames[stage], path);
+    KZOutputLevelString(8, u"[+VMH] Load texture. (Resource: \"%hs\", Stage: %d(%ls), \"%hs\")\n", resource.name, stage,
+                        kStageNames[stage], path);
   } else {
     KZOutputLevelString(8, u"[+VMH] Reference texture. (Resource: \"%hs\", Stage: %d(%ls), Ref: %d, \"%hs\")\n",
                         resource.name, stage, kStageNames[stage], KZInterfaceGetReference(texture), path);
@@ -187,6 +187,21 @@ void LoadResourceTextures(__VYRVMHRESOURCE& resource, __KZZGA* archive, const ch
 }
 
 }  // namespace
+
+namespace vyr {
+
+void RefillModelBuffer(__VYRVMHMODEL* model) {
+  VYRIVB* buffer = model->vertex_buffer;
+  if (buffer == nullptr || !(buffer->flags & VYR_BUFFER_REBUILT)) return;
+  if (model->blend_type != VYRVMHBLEND_SOFTWARE && model->blend_type != VYRVMHBLEND_INDEXED_SHADER) return;
+  VYREventVertexBuffer(buffer, VYROBJEVENT_RESET, 0);
+  auto* vertices = static_cast<BYTE*>(VYRVertexBufferLock(buffer, 0, model->vertex_count));
+  if (vertices == nullptr) return;
+  FillBuffer(model, vertices);
+  VYRVertexBufferUnlock(buffer);
+}
+
+}  // namespace vyr
 
 int VYRVMHLoadTexture(__VYRVMHMODEL* model, __KZZGA* archive, const char* prefix) {
   if (model == nullptr) return 0;
@@ -227,8 +242,7 @@ int VYRVMHCreateBuffer(__VYRVMHMODEL* model, DWORD blend_type, int dynamic) {
   if (!wide_indices && model->largest_vertex_count > kLargest16BitFrame) return 0;
   const DWORD log_level = KZOutputGetLevel();
   KZOutputSetLevel(0);
-  if (blend_type == VYRVMHBLEND_NONE || !(model->load_flags & VYR_VMH_BLEND_WEIGHTS))
-    blend_type = VYRVMHBLEND_SOFTWARE;
+  if (blend_type == VYRVMHBLEND_NONE || !(model->load_flags & VYR_VMH_BLEND_WEIGHTS)) blend_type = VYRVMHBLEND_SOFTWARE;
   model->vertex_size = model->file_vertex_size;
   if (blend_type == VYRVMHBLEND_INDEXED_SHADER) model->vertex_size += sizeof(__VYRVMHBLEND);
   model->blend_type = blend_type;
@@ -319,6 +333,23 @@ int VYRVMHStageDrawUP(__VYRVMHMODEL* model, DWORD resource, VYRVMHDRAWCALLBACK c
 int VYRVMHDraw(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback) {
   if (model == nullptr || model->visible_count == 0 || !PrepareBuffers(model)) return 0;
   return DrawResources(model, callback);
+}
+
+int VYRVMHDrawShader(__VYRVMHMODEL* model, VYRISHADER* shader, D3DXHANDLE technique, VYRVMHDRAWCALLBACK callback) {
+  if (model == nullptr) return 0;
+  if (shader == nullptr) return VYRVMHDraw(model, callback);
+  if (!PrepareBuffers(model)) return 0;
+  VYRShaderSetTechnique(shader, technique);
+  UINT passes = 0;
+  if (VYRShaderBeginFX(shader, 0, &passes) != D3D_OK) return 0;
+  int result = 0;
+  for (UINT pass = 0; pass < passes; ++pass) {
+    VYRShaderBeginPass(shader, pass);
+    result = DrawResources(model, callback);
+    VYRShaderEndPass(shader);
+  }
+  VYRShaderEndFX(shader);
+  return result;
 }
 
 int VYRVMHDrawUP(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback) {

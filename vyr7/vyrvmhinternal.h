@@ -57,6 +57,9 @@ bool ReadStageNames(ModelReader& reader, DWORD count, DWORD last_stage, __VYRVMH
 void RegisterModel(__VYRVMHMODEL* model);
 // The parent matrix of a root whose parent is not in the model.
 __KZMATRIX* RootParentMatrix();
+// A vertex buffer in the default pool comes back empty after a reset: made again
+// (whoever comes first) and filled anew.
+void RefillModelBuffer(__VYRVMHMODEL* model);
 // Reads a model file whole and builds it with `create`; the log lines carry `tag`.
 int LoadModelFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
                   int (*create)(void**, const void*, DWORD, DWORD));

@@ -85,8 +85,7 @@ bool ParseResource(vyr::ModelReader& reader, __VYRVMHRESOURCE* resource, DWORD i
   if (!reader.Read(&record) || !CopyName(resource->name, record.name)) return false;
   resource->value = record.value;
   resource->material = record.material;
-  if (record.stage_count != 0 && !vyr::ReadStageNames(reader, record.stage_count, kLastStage, resource))
-    return false;
+  if (record.stage_count != 0 && !vyr::ReadStageNames(reader, record.stage_count, kLastStage, resource)) return false;
   resource->index = index;
   return true;
 }
@@ -200,9 +199,8 @@ void ComputeBounds(__VYRVMHMODEL* model) {
     root->sphere_centre = {(minimum.x + maximum.x) * 0.5f, (minimum.y + maximum.y) * 0.5f,
                            (minimum.z + maximum.z) * 0.5f};
     const __KZVECTOR& c = root->sphere_centre;
-    root->sphere_radius =
-        sqrtf((c.x - minimum.x) * (c.x - minimum.x) + (c.y - minimum.y) * (c.y - minimum.y) +
-              (c.z - minimum.z) * (c.z - minimum.z));
+    root->sphere_radius = sqrtf((c.x - minimum.x) * (c.x - minimum.x) + (c.y - minimum.y) * (c.y - minimum.y) +
+                                (c.z - minimum.z) * (c.z - minimum.z));
   }
   const float h = 0.1f * root->sphere_radius;
   for (DWORD i = 1; i < model->frame_count; ++i) {
@@ -236,8 +234,8 @@ bool ParseModel(__VYRVMHMODEL** out, const void* data, DWORD size, DWORD load_fl
     return false;
   }
   if (!(header.flags == VYR_VMX_NO_BLEND)) load_flags |= VYR_VMH_BLEND_WEIGHTS;
-  __VYRVMHMODEL* model = vyr::AllocateModel(load_flags, header.resource_count, header.frame_count,
-                                            header.bone_count, header.resource_count);
+  __VYRVMHMODEL* model = vyr::AllocateModel(load_flags, header.resource_count, header.frame_count, header.bone_count,
+                                            header.resource_count);
   if (model == nullptr) return false;
   memcpy(model->depict.name, header.name, sizeof header.name);
   model->file_flags = header.flags;

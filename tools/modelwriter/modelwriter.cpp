@@ -160,7 +160,9 @@ Matrix Translation(float x, float y, float z) {
   return m;
 }
 
-uint32_t VmhVertexSize(uint16_t flags) { return ((flags & 1) ? 36 : 32) + ((flags & 2) ? 12 : 0) + ((flags & 4) ? 12 : 0); }
+uint32_t VmhVertexSize(uint16_t flags) {
+  return ((flags & 1) ? 36 : 32) + ((flags & 2) ? 12 : 0) + ((flags & 4) ? 12 : 0);
+}
 
 std::string WriteVmh(const Model& model, const Breakage& breakage) {
   Out out;

@@ -1,4 +1,5 @@
 // Primitive sheds: filing with growing ids, following, hiding and removing.
+#include "model_fixture.h"
 #include "render_fixture.h"
 
 namespace {
@@ -177,6 +178,93 @@ TEST_F(Shed, DeviceCloseTakesShedAndPrimitivesInAnyOrder) {
   VYRCloseDevice();
   EXPECT_EQ(LogCount("[+SHEDPRIMITIVE] Closed. (Left primitives: 2)"), 1);
   EXPECT_EQ(LogCount("[+SHEDPRIMITIVE] Closed. (Left primitives: 1)"), 1);
+}
+
+// Frames of every type: a helper root, a mesh, a helper, a bone, types 3 and 7.
+modeltest::Model FrameKinds() {
+  modeltest::Model model;
+  model.bone_count = 2;
+  model.resources = {modeltest::MakeResource("r")};
+  modelwriter::Frame root = modeltest::Helper("root", 1, 0);
+  modelwriter::Frame mesh = modeltest::Mesh("mesh", 2, 1, 32, 0, 0, 1, 1);
+  mesh.local = modelwriter::Translation(0, 5, 0);
+  modelwriter::Frame other = modeltest::MakeFrame("three", 5, 1);
+  other.type = 3;
+  modelwriter::Frame odd = modeltest::Bone("seven", 6, 1, 1);
+  odd.type = 7;
+  model.frames = {root, mesh, modeltest::Helper("helper", 3, 1), modeltest::Bone("bone", 4, 1, 0), other, odd};
+  return model;
+}
+
+D3DCOLOR BoxColour(VYRIPRIMITIVE* box) {
+  const auto* vertex = static_cast<const BYTE*>(VYRPrimitiveLockVertex(box, 0, 1));
+  D3DCOLOR colour = 0;
+  memcpy(&colour, vertex + 12, sizeof colour);
+  VYRPrimitiveUnlockVertex(box);
+  return colour;
+}
+
+TEST_F(Shed, FrameBoxesOfAModel) {
+  __VYRVMHMODEL* model = modeltest::LoadVmh(WriteVmh(FrameKinds()));
+  ASSERT_NE(model, nullptr);
+  VYRIPRIMITIVE* follower = Square(0, ~0u);
+  VYRIPRIMITIVE* leader = Square(8, ~0u);
+  VYRShedPrimitiveAddPrimitive(shed_, follower, leader);
+  ASSERT_EQ(VYRShedPrimitiveAddVMH(shed_, model, 0, 0, 0xff112233u, 0, 0), 1);
+  EXPECT_EQ(KZInterfaceGetReference(model), 2) << "the shed holds the model";
+  ASSERT_EQ(KZArrayGetSize(shed_->primitives), 7u);
+  const D3DCOLOR expected[6] = {0xffffffffu, 0xff808080u, 0xff112233u, 0xff00ffffu, 0xff0000ffu, 0xff000000u};
+  for (DWORD i = 0; i < 6; ++i) {
+    VYRIPRIMITIVE* box = VYRShedPrimitiveGetPrimitive(shed_, i + 1);
+    EXPECT_EQ(BoxColour(box), expected[i]) << "frame " << i;
+    EXPECT_EQ(box->shed_tag->followed, &model->frames[i]);
+    EXPECT_EQ(box->shed_tag->follow, 0u);
+  }
+  EXPECT_FLOAT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 2)->box_maximum.x, 1.0f);
+
+  // Boxes ride on their frames and the model; the other primitive still follows its own.
+  VYRDepictInitialize(model);
+  model->depict.position = {10, 0, 0};
+  VYRDepictUpdate(model);
+  VYRVMHUpdate(model);
+  Moved(leader, 3, 4);
+  ASSERT_EQ(VYRShedPrimitiveUpdate(shed_), 1);
+  modeltest::ExpectTranslation(VYRShedPrimitiveGetPrimitive(shed_, 2)->depict.world, 10, 5, 0);
+  modeltest::ExpectTranslation(follower->depict.world, 3, 4, 0);
+
+  // Showing and hiding by frame type; 255 is frame 0's box alone.
+  ASSERT_EQ(VYShedPrimitiveVisibleVMH(shed_, 255, 0), 1);
+  EXPECT_EQ(follower->shed_tag->hidden, 1u) << "the first filed primitive, whatever it is";
+  EXPECT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 1)->shed_tag->hidden, 0u);
+  ASSERT_EQ(VYShedPrimitiveVisibleVMH(shed_, 1, 0), 1);
+  EXPECT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 1)->shed_tag->hidden, 1u) << "the helper root";
+  EXPECT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 3)->shed_tag->hidden, 1u);
+  EXPECT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 2)->shed_tag->hidden, 0u);
+  VYShedPrimitiveVisibleVMH(shed_, 1, 1);
+  EXPECT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 3)->shed_tag->hidden, 0u);
+
+  KZInterfaceClose(shed_);
+  shed_ = nullptr;
+  EXPECT_EQ(KZInterfaceGetReference(model), 1);
+  VYRCloseVMH(model);
+  KZInterfaceClose(follower);
+  KZInterfaceClose(leader);
+}
+
+TEST_F(Shed, FrameBoxesNeedAModel) {
+  EXPECT_EQ(VYShedPrimitiveVisibleVMH(shed_, 0, 0), 0);
+  EXPECT_EQ(VYRShedPrimitiveAddVMH(shed_, nullptr, 0, 0, 0, 0, 0), 0);
+  __VYRVMHMODEL* first = modeltest::LoadVmh(WriteVmh(FrameKinds()));
+  __VYRVMHMODEL* second = modeltest::LoadVmh(WriteVmh(FrameKinds()));
+  ASSERT_EQ(VYRShedPrimitiveAddVMH(shed_, first, 0, 0, 0, 0, 0), 1);
+  ASSERT_EQ(VYRShedPrimitiveAddVMH(shed_, second, 0, 0, 0, 0, 0), 1);
+  // The first model's boxes no longer reach into it once the shed lets it go.
+  VYRCloseVMH(first);
+  EXPECT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 0)->shed_tag->followed, nullptr);
+  EXPECT_EQ(VYRShedPrimitiveUpdate(shed_), 1);
+  KZInterfaceClose(shed_);
+  shed_ = nullptr;
+  VYRCloseVMH(second);
 }
 
 }  // namespace

@@ -202,6 +202,24 @@ TEST_F(ShedTest, LoadsShareAndAdoptionsHandOverTheirTexture) {
   EXPECT_EQ(LogCount("[+SHEDRESOURCE] #TEXTURE            -> 1\n"), 1) << log_.Text();
 }
 
+TEST_F(ShedTest, DeviceEventsReachTheShedAndCloseEndsIt) {
+  void* out = nullptr;
+  ASSERT_EQ(VYRCreateShedResource(&out), 1);
+  shed_ = static_cast<__VYRSHEDRESOURCE*>(out);
+  EXPECT_EQ(LogCount("[+SHEDRESOURCE] Create.\n"), 1);
+  void* element = nullptr;
+  ASSERT_NE(VYRShedResLoadTexture(shed_, &element, MapArchive(""), "maps/grass.png", 0), nullptr);
+  LoseAndReset();
+  EXPECT_NE(static_cast<VYRITEXTURE*>(element)->fields.texture, nullptr) << "a managed texture outlives the reset";
+  EXPECT_EQ(VYREventShedResource(nullptr, VYROBJEVENT_LOST, 0), 0);
+  EXPECT_EQ(VYREventShedResource(shed_, VYROBJEVENT_RESET, 0), 1);
+  EXPECT_EQ(Registered(VYRSUBSET_RESOURCE_SHED), 1);
+  EXPECT_EQ(KZInterfaceEvent(shed_, VYROBJEVENT_CLOSE, 0), 1);
+  shed_ = nullptr;
+  EXPECT_EQ(Registered(VYRSUBSET_RESOURCE_SHED), 0);
+  EXPECT_EQ(LogCount("[+SHEDRESOURCE] Closed.\n"), 1);
+}
+
 TEST_F(ShedTest, ModelsLoadOnceAndRefuseBrokenFiles) {
   void* out = nullptr;
   ASSERT_EQ(VYRCreateShedResource(&out), 1);

@@ -126,8 +126,8 @@ TEST_F(VmhTest, BoxCornersFollowTheLayoutOrder) {
   model.frames[4].box_maximum[2] = 3;
   __VYRVMHMODEL* loaded = LoadVmh(WriteVmh(model));
   ASSERT_NE(loaded, nullptr);
-  const __KZVECTOR expected[8] = {{-1, 1, -3}, {1, 1, -3}, {-1, -1, -3}, {1, -1, -3},
-                                  {-1, 1, 3},  {-1, -1, 3}, {1, 1, 3},  {1, -1, 3}};
+  const __KZVECTOR expected[8] = {{-1, 1, -3}, {1, 1, -3},  {-1, -1, -3}, {1, -1, -3},
+                                  {-1, 1, 3},  {-1, -1, 3}, {1, 1, 3},    {1, -1, 3}};
   for (int i = 0; i < 8; ++i) {
     EXPECT_FLOAT_EQ(loaded->frames[4].box_corners[i].x, expected[i].x) << i;
     EXPECT_FLOAT_EQ(loaded->frames[4].box_corners[i].y, expected[i].y) << i;
@@ -206,24 +206,23 @@ TEST_F(VmhTest, BrokenFilesFailWithTheirLineAndLeaveNothing) {
       {"model name of 64 characters", [](Model& m, auto&) { m.name = std::string(64, 'a'); }, &header_error},
       {"resource name of 64 characters", [](Model& m, auto&) { m.resources[1].name = std::string(64, 'r'); },
        &resource_error},
-      {"frame name of 80 characters", [](Model& m, auto&) { m.frames[2].name = std::string(80, 'f'); },
-       &frame_error},
+      {"frame name of 80 characters", [](Model& m, auto&) { m.frames[2].name = std::string(80, 'f'); }, &frame_error},
       {"stage index 6", [](Model& m, auto&) { m.resources[0].stages[1].index = 6; }, &resource_error},
       {"texture name of 260 bytes without terminator",
        [](Model& m, auto&) { m.resources[0].stages[0].file = std::string(260, 't'); }, &resource_error},
       {"resource index out of range", [](Model& m, auto&) { m.frames[4].resource = 2; }, &frame_error},
-      {"blend index at the bone count", [](Model& m, auto&) { m.frames[1].blends[3].indices[2] = 3; },
-       &frame_error},
-      {"more vertices than three per triangle", [](Model& m, auto&) { m.frames[1].triangle_count = 1; },
-       &frame_error},
+      {"blend index at the bone count", [](Model& m, auto&) { m.frames[1].blends[3].indices[2] = 3; }, &frame_error},
+      {"more vertices than three per triangle", [](Model& m, auto&) { m.frames[1].triangle_count = 1; }, &frame_error},
       {"frame count past the data", [](Model&, auto& b) { b.frame_count = 0x7fffffffu; }, &frame_error},
       {"resource count past the data", [](Model&, auto& b) { b.resource_count = 0x7fffffffu; }, &resource_error},
       {"more frames than written", [](Model&, auto& b) { b.frame_count = 6; }, &frame_error},
       {"bone count beyond any palette use", [](Model&, auto& b) { b.bone_count = 5000; }, &frame_error},
-      {"vertex count past the data", [](Model& m, auto&) {
+      {"vertex count past the data",
+       [](Model& m, auto&) {
          m.frames[4].vertex_count = 0x30000000u;
          m.frames[4].triangle_count = 0x10000000u;
-       }, &frame_error},
+       },
+       &frame_error},
   };
   for (const Case& c : cases) {
     Model model = Character();

@@ -105,6 +105,65 @@ TEST_F(ModelDrawing, ResourcesDrawTheirFramesWhereTheNodePutsThem) {
   EXPECT_EQ(Pixel(57, 31), kGreen);
 }
 
+TEST_F(ModelDrawing, LoadedFromAnArchiveWithABuiltInDeclaration) {
+  __KZZGA* archive = Archive({{"models", true, "", {{"squares.vmh", false, WriteVmh(Squares()), {}}}}});
+  void* out = nullptr;
+  ASSERT_EQ(VYRLoadVMH(&out, archive, "models/squares.vmh", 0xabcd0001u), 1);
+  auto* model = static_cast<__VYRVMHMODEL*>(out);
+  made_.push_back(model);
+  EXPECT_EQ(model->load_flags, 0x10001u) << "the caller's low bits and the file mark";
+  EXPECT_EQ(LogCount("[+VMH] File loaded. (File name: \"models/squares.vmh\")\n"), 1);
+  EXPECT_EQ(Registered(VYRSUBSET_VMH_MODEL), 1);
+  EXPECT_EQ(VYRLoadVMH(&out, archive, "models/none.vmh", 0), 0);
+  EXPECT_EQ(LogCount("[+VMH] File loading fail.\n"), 1);
+
+  ASSERT_EQ(VYRVMHSetSysVertexDeclaration(model, 5), 1);
+  EXPECT_EQ(model->declaration, VYRGetSysVertexDeclaration(5));
+  EXPECT_EQ(VYRVMHSetSysVertexDeclaration(model, 8), 0);
+  EXPECT_EQ(model->declaration, VYRGetSysVertexDeclaration(5)) << "index 8 changes nothing";
+  ASSERT_EQ(VYRVMHCreateBuffer(model, 0, 0), 1);
+  EXPECT_EQ(model->blend_type, 1u) << "blend type 0 becomes 1";
+  EXPECT_EQ(Drawn(&VYRVMHRender, model), 1);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+}
+
+std::vector<DWORD> g_called_frames;
+
+int RecordFrame(__VYRVMHFRAME* frame, __KZMATRIX* draw) {
+  EXPECT_EQ(draw, &frame->draw);
+  g_called_frames.push_back(frame->id);
+  return 1;
+}
+
+TEST_F(ModelDrawing, CallbacksStandInForTheWorldTransformOfVisibleFrames) {
+  __VYRVMHMODEL* model = Ready(WriteVmh(Squares()));
+  ASSERT_NE(model, nullptr);
+  VYRVMHUpdate(model);
+  const __KZMATRIX marker = TranslationMatrix(40, 40, 0);
+  VYRSetWorldTransform(reinterpret_cast<const D3DMATRIX*>(&marker));
+  g_called_frames.clear();
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDraw(model, &RecordFrame), 1);
+  EXPECT_EQ(VYRVMHDrawUP(model, &RecordFrame), 1);
+  VYREndScene();
+  EXPECT_EQ(g_called_frames, (std::vector<DWORD>{2, 3, 2, 3})) << "resource order, hidden frames left out";
+  EXPECT_EQ(Pixel(44, 44), kRed) << "the world transform stayed the caller's";
+  EXPECT_EQ(VYRVMHStageDraw(model, 2, &RecordFrame), 0) << "no such resource";
+  EXPECT_EQ(g_called_frames.size(), 4u);
+}
+
+TEST_F(ModelDrawing, DynamicBuffersAreFilledAgainAfterAReset) {
+  __VYRVMHMODEL* model = Ready(WriteVmh(Squares()), 1, 1);
+  ASSERT_NE(model, nullptr);
+  LoseAndReset();
+  FlatScreen();
+  VYRTurnCulling(1);
+  EXPECT_EQ(Drawn(&VYRVMHRender, model), 1);
+  EXPECT_EQ(Pixel(4, 4), kRed);
+  EXPECT_EQ(Pixel(27, 11), kGreen);
+}
+
 TEST_F(ModelDrawing, ASkinnedModelAtAKnownPose) {
   __VYRVMHMODEL* model = Ready(WriteVmh(Skinned(1.0f, 0.0f)), 1, 1);
   ASSERT_NE(model, nullptr);
@@ -207,8 +266,11 @@ TEST_F(ModelDrawing, ACloneDrawsAfterItsSourceIsClosed) {
 TEST_F(ModelDrawing, StageTexturesLoadSharedByName) {
   imagegen::Pixels white(2, 2, 0xffffffffu);
   imagegen::Pixels yellow(2, 2, 0xffffff00u);
-  __KZZGA* archive = Archive({{"skins", true, "", {{"white.png", false, imagegen::WritePng(white), {}},
-                                                    {"yellow.png", false, imagegen::WritePng(yellow), {}}}}});
+  __KZZGA* archive = Archive(
+      {{"skins",
+        true,
+        "",
+        {{"white.png", false, imagegen::WritePng(white), {}}, {"yellow.png", false, imagegen::WritePng(yellow), {}}}}});
   Model model = Squares();
   model.resources[0].stages = {{0, "yellow.png"}, {3, "missing.png"}};
   model.resources[1].stages = {{0, "yellow.png"}};
@@ -216,8 +278,7 @@ TEST_F(ModelDrawing, StageTexturesLoadSharedByName) {
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(VYRVMHLoadTexture(first, archive, "skins/"), 1);
   EXPECT_EQ(LogCount("[+VMH] Load texture. (Resource: \"red\", Stage: 0(Diffuse), \"skins/yellow.png\")\n"), 1);
-  EXPECT_EQ(LogCount("[+VMH] Fail to load texture. (Resource: \"red\", Stage: 3(Bump), \"skins/missing.png\")\n"),
-            1);
+  EXPECT_EQ(LogCount("[+VMH] Fail to load texture. (Resource: \"red\", Stage: 3(Bump), \"skins/missing.png\")\n"), 1);
   EXPECT_EQ(
       LogCount("[+VMH] Reference texture. (Resource: \"green\", Stage: 0(Diffuse), Ref: 2, \"skins/yellow.png\")\n"),
       1);
@@ -256,6 +317,62 @@ TEST_F(ModelDrawing, ShadowsDrawBlackWithoutTouchingTheMaterials) {
   EXPECT_FLOAT_EQ(loaded->resources[0].material.Diffuse.g, 0.5f) << "the model's own material stays";
   EXPECT_EQ(Pixel(6, 26), kBlack) << "the shadow of the red square";
   EXPECT_EQ(Pixel(6, 44), 0xff404040u);
+}
+
+const char kEffect[] = R"(
+float4x4 matWVP;
+float4 vColor = {1, 0, 1, 1};
+float4 vsmain(float3 p : POSITION) : POSITION { return mul(float4(p, 1), matWVP); }
+float4 psmain() : COLOR { return vColor; }
+technique Plain { pass P { VertexShader = compile vs_2_0 vsmain(); PixelShader = compile ps_2_0 psmain(); } }
+)";
+
+VYRISHADER* g_effect = nullptr;
+D3DXHANDLE g_world_view_projection = nullptr;
+
+// Hands the frame's matrix, under the screen's projection, to the effect.
+int SetEffectMatrices(__VYRVMHFRAME* /*frame*/, __KZMATRIX* draw) {
+  D3DXMATRIX projection;
+  D3DXMatrixOrthoOffCenterLH(&projection, 0.0f, kDeviceWidth, kDeviceHeight, 0.0f, 0.0f, 100.0f);
+  D3DXMATRIX m;
+  memcpy(&m, draw, sizeof m);
+  D3DXMatrixMultiply(&m, &m, &projection);
+  VYRShaderEffectSetMatrix(g_effect, g_world_view_projection, &m);
+  return VYRShaderCommit(g_effect);
+}
+
+TEST_F(ModelDrawing, ThroughAnEffect) {
+  void* effect = nullptr;
+  ASSERT_EQ(VYRCreateShader(&effect, kEffect, sizeof kEffect - 1, VYRSHADERPROFILE_FX), 1);
+  g_effect = static_cast<VYRISHADER*>(effect);
+  g_world_view_projection = VYRShaderGetEffect(g_effect, "matWVP");
+  ASSERT_NE(g_world_view_projection, nullptr);
+  D3DXHANDLE technique = VYRShaderGetTechnique(g_effect, "Plain");
+
+  __VYRVMHMODEL* squares = Ready(WriteVmh(Squares()));
+  ASSERT_NE(squares, nullptr);
+  VYRVMHUpdate(squares);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDrawShader(squares, g_effect, technique, &SetEffectMatrices), 1);
+  VYREndScene();
+  EXPECT_EQ(Pixel(8, 8), 0xffff00ffu);
+  EXPECT_EQ(Pixel(24, 8), 0xffff00ffu) << "the second resource in the same pass";
+  EXPECT_EQ(Pixel(16, 8), kBlack);
+
+  // Processor skinning runs before the effect draws.
+  __VYRVMHMODEL* skinned = Ready(WriteVmh(Skinned(1.0f, 0.0f)), 1, 1);
+  ASSERT_NE(skinned, nullptr);
+  FrameNamed(skinned, "arm")->local = TranslationMatrix(20, 10, 0);
+  VYRVMHUpdate(skinned);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDrawShader(skinned, g_effect, technique, &SetEffectMatrices), 1);
+  VYREndScene();
+  EXPECT_EQ(Pixel(32, 22), 0xffff00ffu);
+  EXPECT_EQ(Pixel(12, 12), kBlack);
+  KZInterfaceClose(effect);
+  g_effect = nullptr;
 }
 
 }  // namespace

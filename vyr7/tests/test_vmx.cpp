@@ -143,15 +143,19 @@ TEST_F(VmxTest, BrokenFilesFailWithTheirLineAndLeaveNothing) {
       {"opacity stage", [](Model& m, auto&) { m.resources[0].stages[1].index = 5; }, &resource_error},
       {"resource name without terminator", [](Model& m, auto&) { m.resources[1].name = std::string(64, 'r'); },
        &resource_error},
-      {"frame name without terminator", [](Model& m, auto&) { m.frames[3].name = std::string(64, 'f'); },
+      {"frame name without terminator", [](Model& m, auto&) { m.frames[3].name = std::string(64, 'f'); }, &frame_error},
+      {"table disagrees with the frames",
+       [](Model&, auto& b) {
+         b.list_counts = std::vector<uint32_t>{2, 0};
+       },
        &frame_error},
-      {"table disagrees with the frames", [](Model&, auto& b) { b.list_counts = std::vector<uint32_t>{2, 0}; },
-       &frame_error},
-      {"table counts a missing frame", [](Model&, auto& b) { b.list_counts = std::vector<uint32_t>{1, 2}; },
+      {"table counts a missing frame",
+       [](Model&, auto& b) {
+         b.list_counts = std::vector<uint32_t>{1, 2};
+       },
        &frame_error},
       {"resource index out of range", [](Model& m, auto&) { m.frames[1].resource = 2; }, &frame_error},
-      {"blend index at the bone count", [](Model& m, auto&) { m.frames[1].blends[2].indices[3] = 3; },
-       &frame_error},
+      {"blend index at the bone count", [](Model& m, auto&) { m.frames[1].blends[2].indices[3] = 3; }, &frame_error},
       {"frame count past the data", [](Model&, auto& b) { b.frame_count = 0x40000000u; }, &frame_error},
       {"resource count past the data", [](Model&, auto& b) { b.resource_count = 0x40000000u; }, &resource_error},
   };
@@ -197,6 +201,28 @@ TEST_F(VmxTest, ModelFilesLoadFromAnArchiveOrFromDisk) {
   EXPECT_EQ(VYRLoadVMH(&model, nullptr, nullptr, 0), 0);
   EXPECT_EQ(log_.Count("[+VMH] File processing error.\n"), 1u);
   remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The writer's sample models seed the fuzzers and feed the benchmark: they must load.
+TEST(ModelWriterSamples, LoadInBothFormats) {
+  for (bool skinned : {false, true}) {
+    modelwriter::Model sample = modelwriter::SampleModel(30, 36, skinned, 3);
+    __VYRVMHMODEL* vmh = LoadVmh(WriteVmh(sample));
+    ASSERT_NE(vmh, nullptr) << skinned;
+    EXPECT_EQ(vmh->vertex_count, 30u);
+    EXPECT_EQ(vmh->frame_count, 6u) << "root, mesh and four bones";
+    EXPECT_EQ(vmh->load_flags & VYR_VMH_BLEND_WEIGHTS, skinned ? VYR_VMH_BLEND_WEIGHTS : 0u);
+    VYRCloseVMH(vmh);
+    sample.frames[0].type = 0;
+    __VYRVMHMODEL* vmx = LoadVmx(WriteVmx(sample));
+    ASSERT_NE(vmx, nullptr) << skinned;
+    EXPECT_EQ(vmx->frames[1].skinned, skinned ? 1u : 0u);
+    VYRCloseVMH(vmx);
+  }
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   EndOtherGameProcess();
   app->moduleManager = ModuleManager::GetInstance();
   if (!app->Create(0, nullptr, 0)) {
+    // Whatever part of the engine was made is closed here, while the window layer
+    // still exists, rather than by the exit handler after it is gone.
+    VYRClose();
     delete app;
     return 0;
   }

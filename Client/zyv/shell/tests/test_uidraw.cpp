@@ -13,6 +13,7 @@
 #include "scratch_folder.h"
 #include "zgawriter.h"
 #include "shell/numericdisplay.h"
+#include "shell/scenetransition.h"
 #include "shell/uicbutton.h"
 #include "shell/uiccombo.h"
 #include "shell/uicmodelview.h"
@@ -95,6 +96,34 @@ TEST_F(UIDraw, ButtonShowsItsStates) {
   button.Release();
 }
 
+TEST_F(UIDraw, CurtainPanelsFollowTheTimeline) {
+  SceneTransition curtain;
+  curtain.Load();
+  ASSERT_NE(curtain.m_pUpperPanel, nullptr);
+  ASSERT_EQ(curtain.m_pUpperPanel->m_nTexWidth, 1024u);
+  curtain.Start(1, 1);  // opening: the screen starts covered
+  EXPECT_FLOAT_EQ(curtain.m_pUpperPanel->m_fHeight, 647);
+  EXPECT_FLOAT_EQ(curtain.m_pLowerPanel->m_fY, 244);
+  curtain.Update(0.25f);
+  curtain.Update(0.05f);  // 0.3 s: half withdrawn
+  EXPECT_NEAR(curtain.m_pUpperPanel->m_fHeight, 323.5f, 1e-3f);
+  EXPECT_NEAR(curtain.m_pLowerPanel->m_fY, 244 + 261.5f, 1e-3f);  // the bottom end stays put
+  __KZRECT shown{};
+  zyvUIComponent::UVToRect(VYRPrimitiveGetTexture(curtain.m_pUpperPanel->Quad()), curtain.m_pUpperPanel->m_fUV,
+                           &shown);
+  EXPECT_EQ(shown.top, 647 - 323);  // the upper panel keeps its bottom part
+  EXPECT_EQ(shown.bottom, 647);
+  Frame([&] { curtain.Render(0.016f); });
+  Screenshot("curtain");
+  EXPECT_NE(Pixel(512, 100), 0xFF000000u);
+  EXPECT_EQ(Pixel(512, 384), 0xFF000000u);
+  for (int i = 0; i < 3; ++i) curtain.Update(0.1f);
+  EXPECT_EQ(curtain.m_bRunning, 0);
+  EXPECT_EQ(curtain.m_pUpperPanel->m_bVisible, 0);
+  curtain.Release();
+  EXPECT_EQ(curtain.m_pUpperPanel, nullptr);
+}
+
 class UIText : public UIDraw {
  protected:
   void SetUp() override {
@@ -154,6 +183,26 @@ TEST_F(UIText, WrapsAtTheWidthUpToTenLines) {
   for (LONG y = 20; y < 80; ++y)
     for (LONG x = 20; x < 222; x += 2) lit += Pixel(x, y) != 0xFF000000u;
   EXPECT_GT(lit, 50);
+  label.Release();
+}
+
+TEST_F(UIText, TooltipShowsWhileThePointerIsOn) {
+  zyvUIComponent label;
+  label.CreateFrame(100, 100, 80, 20, 1.0f, WideString(), WideString(), nullptr, 1);
+  label.SetFont(font_, 0xFFFFFFFFu, 0, 0x10);
+  label.SetTooltip(100, 130, 95, 43, "Tip");
+  label.m_bVisible = 1;
+  EXPECT_EQ(label.m_rcTooltip.top, 130);
+  EXPECT_FLOAT_EQ(label.m_fTooltipUV[0], 10.0f / 128);
+  EXPECT_FLOAT_EQ(label.m_fTooltipUV[7], 193.0f / 256);
+  EXPECT_EQ(label.HitTest(120, 110), 1);
+  EXPECT_EQ(label.m_bTooltipShown, 1);
+  Frame([&] { label.Render(0.016f); });
+  Screenshot("tooltip");
+  EXPECT_EQ(Pixel(104, 134), 0xFF302820u);  // inside the box's outline
+  label.HitTest(500, 500);
+  Frame([&] { label.Render(0.016f); });
+  EXPECT_EQ(Pixel(104, 134), 0xFF000000u);
   label.Release();
 }
 

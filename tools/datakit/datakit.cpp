@@ -10,6 +10,7 @@
 #include "gamemodels.h"
 #include "gamesounds.h"
 #include "gametexts.h"
+#include "gameui.h"
 #include "zgawriter.h"
 
 namespace {
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     WriteGameModels(folder.string());
-    printf("datakit: %d sound files, the text and effect archives and the models in %s\n", sounds,
+    int ui = WriteUIArchives(folder.string());
+    printf("datakit: %d sound files, %d UI archives, the text and effect archives and the models in %s\n", sounds, ui,
            folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameeffects.h"
+#include "gamemodels.h"
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "gameui.h"
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
     int sounds = WriteGameSounds(folder.string());
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
+    WriteGameModels(folder.string());
     int ui = WriteUIArchives(folder.string());
-    printf("datakit: %d sound files, %d UI archives, the text and effect archives in %s\n", sounds, ui,
+    printf("datakit: %d sound files, %d UI archives, the text and effect archives and the models in %s\n", sounds, ui,
            folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());

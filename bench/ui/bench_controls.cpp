@@ -147,7 +147,7 @@ struct Scene {
                                       0.5f, kWhite, kWhite, kWhite, kWhite, 0, 0, 32 * u, 16 * u);
       VYRPrimitiveRender(button);
       const __KZRECT label = {x, static_cast<LONG>(Row(i, 0)), x + 90, static_cast<LONG>(Row(i, 0)) + 20};
-      VYRDXFontDrawTextE(font->Font(), &label, kWhite, 5, buttons[i]->m_strText.text);
+      VYRDXFontDrawTextE(UIFontOf(font), &label, kWhite, 5, buttons[i]->m_strText.text);
 
       VYRTurnAlphaBlend(0);
       const int width = static_cast<int>(90 * Fraction(i));

@@ -140,7 +140,7 @@ class UIText : public UIDraw {
   int Width(const std::u16string& text) const {
     SIZE size{};
     int fit = 0;
-    GetTextExtentExPointW(font_->Font()->font->GetDC(), text.c_str(), static_cast<int>(text.size()), 0, &fit,
+    GetTextExtentExPointW(UIFontOf(font_)->font->GetDC(), text.c_str(), static_cast<int>(text.size()), 0, &fit,
                           nullptr, &size);
     return size.cx;
   }

@@ -49,6 +49,8 @@ class TextureResource : public ResourceObject {
 #define RESOURCE_KIND_FONT 0x059FB15Au
 #define FONT_FACE_NAME_SIZE 64
 
+struct __VYRDXFONT;
+
 // A D3DX font of the engine with the parameters it was made from.
 class FontResource : public ResourceObject {
  public:
@@ -62,6 +64,8 @@ class FontResource : public ResourceObject {
   int SetParams(const WCHAR* face_name, DWORD height, DWORD weight, int italic);
   int Create() override;
   int Close() override;
+
+  __VYRDXFONT* Font() const { return static_cast<__VYRDXFONT*>(m_pHandle); }
 
   WCHAR m_szFaceName[FONT_FACE_NAME_SIZE];
   DWORD m_nHeight;

@@ -33,6 +33,8 @@ TextureResource* TextureResource::CreateFromFile(__KZZGA* archive, const char* f
 }
 
 int TextureResource::Load(__KZZGA* archive, const char* file_name, DWORD load_flags) {
+  // A load replaces the texture held before.
+  Close();
   if (!VYRLoadTextureEx(&m_pHandle, archive, file_name, load_flags)) return 0;
   return Create();
 }

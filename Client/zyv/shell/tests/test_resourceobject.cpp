@@ -229,6 +229,11 @@ TEST_F(MeshResourceTest, TexturesComeFromFilesOrNotAtAll) {
   KZCloseZGA(archive);
   ASSERT_NE(ramp, nullptr);
   EXPECT_EQ(VYRTextureGetWidth(ramp->GetHandle()), 32u);
+  const DWORD before = KZMemoryGetUsedSize();
+  ASSERT_EQ(KZOpenZGA(&archive, ".\\Effects\\CellShading.zga"), 1);
+  EXPECT_EQ(ramp->Load(archive, ".\\Effects\\t_toon.bmp", 0), 1);
+  KZCloseZGA(archive);
+  EXPECT_EQ(KZMemoryGetUsedSize(), before) << "the texture it replaced was given up";
   EXPECT_EQ(ramp->Release(), 1);
 }
 

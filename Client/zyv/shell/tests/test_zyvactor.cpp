@@ -313,6 +313,38 @@ TEST_F(ActorTest, CellShadingCallbackCommitsInsideAPass) {
   VYRShaderEndFX(CellShadingEffect);
 }
 
+TEST_F(ActorTest, CellShadedDrawSetsEveryFramesValues) {
+  ASSERT_EQ(actor_->LoadCellShading(), 1);
+  CameraController camera;
+  camera.Init();
+  zyvActor target;
+  camera.Follow(&target, 0.0f);
+  g_pCamera = &camera;
+  actor_->SetPosition(0, 2, 0);
+  // The toon pass tints the diffuse texture: give the box a light one.
+  actor_->SetDiffuseTexture(actor_->m_pToonTexture->GetHandle());
+  actor_->Update(0.0f);
+  static int calls;
+  calls = 0;
+  auto counted = [](__VYRVMHFRAME* frame, __KZMATRIX* world) {
+    ++calls;
+    return zyvActor::CellShadingCallback(frame, world);
+  };
+  camera.Apply(0.0f);
+  VYRTurnLighting(0);
+  VYRSetBackgroundColor(0xff000000u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDrawShader(actor_->Model(), CellShadingEffect, CellShadingTechnique, counted), 1);
+  VYREndScene();
+  EXPECT_EQ(calls, 4) << "two passes, two mesh frames";
+  RECT rect{512, 384, 513, 385};
+  D3DCOLOR pixel = 0;
+  ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+  EXPECT_NE(pixel & 0x00ffffffu, 0u) << "the lit box covers the middle of the view";
+  g_pCamera = nullptr;
+}
+
 TEST_F(ActorTest, FailedCellShadingLoadLeavesNothingOpen) {
   ScratchFolder scratch(ScratchFolder::kEnter);
   EXPECT_EQ(actor_->LoadCellShading(), 0) << "no archive";

@@ -21,10 +21,14 @@ stop_started() {
     pid=$(cat "$pid_file")
     if kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
+      # A server blocked on its input may not end at once; it is made to.
+      for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -KILL "$pid" 2>/dev/null || true
       echo "stopped $(basename "$pid_file" .pid) (process $pid)"
     fi
     rm -f "$pid_file"
   done
+  rm -f "$game/gameservers.fifo"
 }
 
 if [ "${1:-}" = "stop" ]; then

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "scratch_folder.h"
+#include "standinservers.h"
 #include "shell/gameprocess.h"
 
 namespace fs = std::filesystem;
@@ -133,6 +134,35 @@ TEST(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.errors.find("Failed to connect to server"), std::string::npos) << outcome.errors;
   EXPECT_FALSE(fs::exists(folder.path() + "/started.txt")) << "the launcher is not started again";
+}
+
+// The program started as the launcher starts it with the test word: it reaches the
+// stand-in game server through the login server and keeps running there.
+TEST(GameProgram, TheWholeStartReachesTheGameServer) {
+  if (PortInUse(8003)) GTEST_SKIP() << "something serves the test login port on this machine";
+  StandInServers servers;
+  ASSERT_TRUE(servers.Load(BX_STANDIN_SCRIPTS)) << servers.Error();
+  ASSERT_TRUE(servers.Start(8003)) << servers.Error();
+
+  std::string errors_path = std::string(BX_GAME_FOLDER) + "/wholestart-errors.txt";
+  pid_t game = fork();
+  if (game == 0) {
+    if (chdir(BX_GAME_FOLDER) != 0) _exit(120);
+    if (freopen(errors_path.c_str(), "w", stderr) == nullptr) _exit(122);
+    execl(BX_BRALLOX_PATH, BX_BRALLOX_PATH, "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  const int kGameLogin = 8000;
+  bool reached = servers.WaitForMessage(StandInServers::kGame, kGameLogin, 60000);
+  int status = 0;
+  EXPECT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game still runs once it is on the game server";
+  kill(game, SIGKILL);
+  waitpid(game, &status, 0);
+  std::string errors = ReadFile(errors_path);
+  EXPECT_TRUE(reached) << errors;
+  EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+  fs::remove(errors_path);
 }
 
 TEST(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {

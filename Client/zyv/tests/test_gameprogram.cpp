@@ -18,7 +18,7 @@
 
 #include "scratch_folder.h"
 #include "standinservers.h"
-#include "shell/gameprocess.h"
+#include "gameprocess.h"
 
 namespace fs = std::filesystem;
 
@@ -48,7 +48,8 @@ struct Outcome {
   std::string errors;
 };
 
-Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments,
+                const std::string& program = BX_BRALLOX_PATH) {
   std::string errors_path = folder.path() + "/errors.txt";
   pid_t child = fork();
   if (child == 0) {
@@ -56,12 +57,12 @@ Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arg
     FILE* errors = freopen(errors_path.c_str(), "w", stderr);
     (void)errors;
     std::vector<char*> argv;
-    std::string program = BX_BRALLOX_PATH;
-    argv.push_back(program.data());
+    std::string path = program;
+    argv.push_back(path.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(path.c_str(), argv.data());
     _exit(121);
   }
   Outcome outcome;
@@ -70,6 +71,41 @@ Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arg
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   outcome.errors = ReadFile(errors_path);
   return outcome;
+}
+
+// A name of the game program no other test and no other run uses, so that ending
+// "another running copy" never reaches a program it does not own.
+std::string UniqueProgramName(const char* role) {
+  return std::string("Brallox-") + role + "-" + std::to_string(getpid()) + ".exe";
+}
+
+// Copies `source` into `folder` under `name`, runnable; returns its path.
+std::string CopyProgram(const ScratchFolder& folder, const std::string& source, const std::string& name) {
+  std::string path = folder.path() + "/" + name;
+  fs::copy_file(source, path);
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+// Starts `program` (its own name as argument 0) with one argument.
+pid_t StartProgram(const std::string& program, const char* argument) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::string name = fs::path(program).filename().string();
+    execl(program.c_str(), name.c_str(), argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits (generously) until the walk lists `id` under `name`.
+bool WaitUntilListed(const std::string& name, DWORD id) {
+  std::u16string wide(name.begin(), name.end());
+  for (int i = 0; i < 2000; ++i) {
+    if (FindOtherGameProcess(wide.c_str(), 0) == id) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 // The launcher runs on its own; wait (generously) until it has noted its start.
@@ -128,12 +164,24 @@ bool PortInUse(uint16_t port) {
 
 TEST(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   if (PortInUse(9001)) GTEST_SKIP() << "something serves the login port on this machine";
-  ScratchFolder folder;
+  ScratchFolder folder, other_folder;
   WriteProgram(folder, "BXLauncher.exe", "launcher");
-  Outcome outcome = RunGame(folder, {"name", "key"});
+  const std::string name = UniqueProgramName("login");
+  std::string game = CopyProgram(folder, BX_BRALLOX_PATH, name);
+  // Another copy of the same program runs: the start ends it before the window exists.
+  pid_t other = StartProgram(CopyProgram(other_folder, "/bin/sleep", name), "60");
+  ASSERT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
+
+  Outcome outcome = RunGame(folder, {"name", "key"}, game);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.errors.find("Failed to connect to server"), std::string::npos) << outcome.errors;
   EXPECT_FALSE(fs::exists(folder.path() + "/started.txt")) << "the launcher is not started again";
+  int status = 0;
+  EXPECT_EQ(waitpid(other, &status, WNOHANG), other) << "the other copy was ended";
+  if (!WIFSIGNALED(status)) {
+    kill(other, SIGKILL);
+    waitpid(other, &status, 0);
+  }
 }
 
 // The program started as the launcher starts it with the test word: it reaches the
@@ -144,12 +192,14 @@ TEST(GameProgram, TheWholeStartReachesTheGameServer) {
   ASSERT_TRUE(servers.Load(BX_STANDIN_SCRIPTS)) << servers.Error();
   ASSERT_TRUE(servers.Start(8003)) << servers.Error();
 
-  std::string errors_path = std::string(BX_GAME_FOLDER) + "/wholestart-errors.txt";
+  ScratchFolder program_folder;
+  const std::string program = CopyProgram(program_folder, BX_BRALLOX_PATH, UniqueProgramName("start"));
+  std::string errors_path = program_folder.path() + "/errors.txt";
   pid_t game = fork();
   if (game == 0) {
     if (chdir(BX_GAME_FOLDER) != 0) _exit(120);
     if (freopen(errors_path.c_str(), "w", stderr) == nullptr) _exit(122);
-    execl(BX_BRALLOX_PATH, BX_BRALLOX_PATH, "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
     _exit(121);
   }
   const int kGameLogin = 8000;
@@ -162,32 +212,18 @@ TEST(GameProgram, TheWholeStartReachesTheGameServer) {
   EXPECT_TRUE(reached) << errors;
   EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
-  fs::remove(errors_path);
 }
 
 TEST(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {
   ScratchFolder folder;
-  std::string copy = folder.path() + "/Brallox.exe";
-  fs::copy_file("/bin/sleep", copy);
-  chmod(copy.c_str(), 0755);
-  pid_t other = fork();
-  if (other == 0) {
-    execl(copy.c_str(), "Brallox.exe", "60", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  DWORD found = 0;
-  for (int i = 0; i < 2000 && found != static_cast<DWORD>(other); ++i) {
-    found = FindOtherGameProcess(GetCurrentProcessId());
-    if (found != static_cast<DWORD>(other)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(found, static_cast<DWORD>(other));
-  EXPECT_EQ(FindOtherGameProcess(static_cast<DWORD>(other)), 0u) << "a copy never finds itself";
-
-  EXPECT_EQ(EndOtherGameProcess(), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(other, &status, 0), other);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(EndOtherGameProcess(), 0);
+  const std::string name = UniqueProgramName("walk");
+  pid_t other = StartProgram(CopyProgram(folder, "/bin/sleep", name), "60");
+  EXPECT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
+  std::u16string wide(name.begin(), name.end());
+  EXPECT_EQ(FindOtherGameProcess(wide.c_str(), static_cast<DWORD>(other)), 0u) << "a copy never finds itself";
+  EXPECT_EQ(FindOtherGameProcess(u"Brallox-none.exe", 0), 0u);
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
 }
 
 }  // namespace

@@ -41,15 +41,19 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// Runs the game program in `folder` with the arguments; its exit status and its error
-// output.
+// The exit status of a run and its error output.
 struct Outcome {
   int exitCode = -1;
   std::string errors;
 };
 
-Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments,
-                const std::string& program = BX_BRALLOX_PATH) {
+std::string CopyProgram(const ScratchFolder& folder, const std::string& source, const std::string& name);
+
+// Runs the game program in `folder` (a copy under a name of this test's own unless
+// `program` is given, so that no other run's "another copy" can be this one).
+Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments, std::string program = "") {
+  if (program.empty())
+    program = CopyProgram(folder, BX_BRALLOX_PATH, "Brallox-handover-" + std::to_string(getpid()) + ".exe");
   std::string errors_path = folder.path() + "/errors.txt";
   pid_t child = fork();
   if (child == 0) {

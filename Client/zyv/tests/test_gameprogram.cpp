@@ -1,0 +1,233 @@
+// The built game program in a folder of its own: the launcher hand-over cases, the
+// failed login start, and finding another running copy of the game.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_folder.h"
+#include "standinservers.h"
+#include "gameprocess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A launcher that notes each start in "started.txt" with the bytes it holds.
+std::string LauncherScript(const std::string& tag) {
+  return "#!/bin/sh\necho " + tag + " >> started.txt\n";
+}
+
+void WriteProgram(const ScratchFolder& folder, const std::string& name, const std::string& tag) {
+  std::string path = folder.Write(name, LauncherScript(tag));
+  chmod(path.c_str(), 0755);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The exit status of a run and its error output.
+struct Outcome {
+  int exitCode = -1;
+  std::string errors;
+};
+
+std::string CopyProgram(const ScratchFolder& folder, const std::string& source, const std::string& name);
+
+// Runs the game program in `folder` (a copy under a name of this test's own unless
+// `program` is given, so that no other run's "another copy" can be this one).
+Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments, std::string program = "") {
+  if (program.empty())
+    program = CopyProgram(folder, BX_BRALLOX_PATH, "Brallox-handover-" + std::to_string(getpid()) + ".exe");
+  std::string errors_path = folder.path() + "/errors.txt";
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.path().c_str()) != 0) _exit(120);
+    FILE* errors = freopen(errors_path.c_str(), "w", stderr);
+    (void)errors;
+    std::vector<char*> argv;
+    std::string path = program;
+    argv.push_back(path.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(121);
+  }
+  Outcome outcome;
+  int status = 0;
+  waitpid(child, &status, 0);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.errors = ReadFile(errors_path);
+  return outcome;
+}
+
+// A name of the game program no other test and no other run uses, so that ending
+// "another running copy" never reaches a program it does not own.
+std::string UniqueProgramName(const char* role) {
+  return std::string("Brallox-") + role + "-" + std::to_string(getpid()) + ".exe";
+}
+
+// Copies `source` into `folder` under `name`, runnable; returns its path.
+std::string CopyProgram(const ScratchFolder& folder, const std::string& source, const std::string& name) {
+  std::string path = folder.path() + "/" + name;
+  fs::copy_file(source, path);
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+// Starts `program` (its own name as argument 0) with one argument.
+pid_t StartProgram(const std::string& program, const char* argument) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::string name = fs::path(program).filename().string();
+    execl(program.c_str(), name.c_str(), argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits (generously) until the walk lists `id` under `name`.
+bool WaitUntilListed(const std::string& name, DWORD id) {
+  std::u16string wide(name.begin(), name.end());
+  for (int i = 0; i < 2000; ++i) {
+    if (FindOtherGameProcess(wide.c_str(), 0) == id) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// The launcher runs on its own; wait (generously) until it has noted its start.
+std::string WaitForStarts(const ScratchFolder& folder, size_t lines) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    text = ReadFile(folder.path() + "/started.txt");
+    if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return text;
+}
+
+TEST(GameProgram, WithoutTheLaunchersArgumentsItStartsTheLauncherAndEnds) {
+  for (std::vector<std::string> arguments : {std::vector<std::string>{}, std::vector<std::string>{"name"}}) {
+    ScratchFolder folder;
+    WriteProgram(folder, "BXLauncher.exe", "launcher");
+    Outcome outcome = RunGame(folder, arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << arguments.size();
+    EXPECT_EQ(WaitForStarts(folder, 1), "launcher\n") << arguments.size();
+  }
+}
+
+TEST(GameProgram, ADownloadedLauncherReplacesTheOldOneAndTheGameDoesNotRun) {
+  struct {
+    std::vector<std::string> present;
+    std::string started;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{"BXLauncher2.exe"}, "second\n", {}},
+      {{"BXLauncher.tmp"}, "tmp\n", {}},
+      {{"BXLauncher2.exe", "BXLauncher.tmp"}, "second\n", {"BXLauncher.tmp"}},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    WriteProgram(folder, "BXLauncher.exe", "old");
+    for (const std::string& name : c.present) WriteProgram(folder, name, name == "BXLauncher2.exe" ? "second" : "tmp");
+    Outcome outcome = RunGame(folder, {"name", "key"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(WaitForStarts(folder, 1), c.started);
+    EXPECT_FALSE(fs::exists(folder.path() + "/BXLauncher2.exe"));
+    EXPECT_EQ(fs::exists(folder.path() + "/BXLauncher.tmp"), !c.left.empty());
+  }
+}
+
+bool PortInUse(uint16_t port) {
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool used = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0;
+  close(probe);
+  return used;
+}
+
+TEST(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
+  if (PortInUse(9001)) GTEST_SKIP() << "something serves the login port on this machine";
+  ScratchFolder folder, other_folder;
+  WriteProgram(folder, "BXLauncher.exe", "launcher");
+  const std::string name = UniqueProgramName("login");
+  std::string game = CopyProgram(folder, BX_BRALLOX_PATH, name);
+  // Another copy of the same program runs: the start ends it before the window exists.
+  pid_t other = StartProgram(CopyProgram(other_folder, "/bin/sleep", name), "60");
+  ASSERT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
+
+  Outcome outcome = RunGame(folder, {"name", "key"}, game);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_NE(outcome.errors.find("Failed to connect to server"), std::string::npos) << outcome.errors;
+  EXPECT_FALSE(fs::exists(folder.path() + "/started.txt")) << "the launcher is not started again";
+  int status = 0;
+  EXPECT_EQ(waitpid(other, &status, WNOHANG), other) << "the other copy was ended";
+  if (!WIFSIGNALED(status)) {
+    kill(other, SIGKILL);
+    waitpid(other, &status, 0);
+  }
+}
+
+// The program started as the launcher starts it with the test word: it reaches the
+// stand-in game server through the login server and keeps running there.
+TEST(GameProgram, TheWholeStartReachesTheGameServer) {
+  if (PortInUse(8003)) GTEST_SKIP() << "something serves the test login port on this machine";
+  StandInServers servers;
+  ASSERT_TRUE(servers.Load(BX_STANDIN_SCRIPTS)) << servers.Error();
+  ASSERT_TRUE(servers.Start(8003)) << servers.Error();
+
+  ScratchFolder program_folder;
+  const std::string program = CopyProgram(program_folder, BX_BRALLOX_PATH, UniqueProgramName("start"));
+  std::string errors_path = program_folder.path() + "/errors.txt";
+  pid_t game = fork();
+  if (game == 0) {
+    if (chdir(BX_GAME_FOLDER) != 0) _exit(120);
+    if (freopen(errors_path.c_str(), "w", stderr) == nullptr) _exit(122);
+    execl(program.c_str(), program.c_str(), "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  const int kGameLogin = 8000;
+  bool reached = servers.WaitForMessage(StandInServers::kGame, kGameLogin, 60000);
+  int status = 0;
+  EXPECT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game still runs once it is on the game server";
+  kill(game, SIGKILL);
+  waitpid(game, &status, 0);
+  std::string errors = ReadFile(errors_path);
+  EXPECT_TRUE(reached) << errors;
+  EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+}
+
+TEST(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {
+  ScratchFolder folder;
+  const std::string name = UniqueProgramName("walk");
+  pid_t other = StartProgram(CopyProgram(folder, "/bin/sleep", name), "60");
+  EXPECT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
+  std::u16string wide(name.begin(), name.end());
+  EXPECT_EQ(FindOtherGameProcess(wide.c_str(), static_cast<DWORD>(other)), 0u) << "a copy never finds itself";
+  EXPECT_EQ(FindOtherGameProcess(u"Brallox-none.exe", 0), 0u);
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+}
+
+}  // namespace

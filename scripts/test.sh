@@ -16,7 +16,9 @@ cmake --build build/asan -j "$jobs"
 export KZ_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=1
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+# The leak check's thread-stopping tracer crashes now and then on the dynamic
+# thread-local blocks of the OpenGL driver under load unless it leaves them alone.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS=print_stacktrace=1
 # Without -noreset the display server resets whenever its last client leaves, and a
 # test that connects during the reset is dropped and finds no display.
@@ -29,10 +31,12 @@ threaded_tests=(
   Client_zyv_net_tests_test_framework
   Client_zyv_net_tests_test_sends
   Client_zyv_net_tests_test_sequence
+  Client_zyv_net_tests_test_conversations
   Client_zyv_net_tests_test_watchdogs
   platform_winsock_tests_test_sockets
   platform_winsock_tests_test_events
   platform_win32_tests_base_test_kernel
+  platform_win32_tests_base_test_threadcall
   platform_inet_tests_test_moniker
   platform_inet_tests_test_wininet
   ZyvTools_ZyvLauncher_tests_test_chttpbrowser

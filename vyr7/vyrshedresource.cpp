@@ -22,6 +22,8 @@ size_t RecordOffset(DWORD row) {
       return offsetof(VYRTEXTURESHEDELEMENT, resource);
     case VYR_SHED_ROW_VMH:
       return offsetof(VYRVMHSHEDELEMENT, resource);
+    case VYR_SHED_ROW_FONT:
+      return offsetof(VYRDXFONTSHEDELEMENT, resource);
     default:
       return 0;
   }
@@ -229,6 +231,79 @@ __VYRRESELEMENT* LoadModelElement(const ModelKind& kind, __VYRSHEDRESOURCE* shed
 
 const ModelKind kVmhKind{u"VMH_SHED", &VYRCreateVMH};
 const ModelKind kVmxKind{u"VMX_SHED", &VYRCreateVMX};
+
+// ---- D3DX font elements ----
+
+const char16_t* Slant(DWORD italic) { return italic ? u"Italic" : u"Standard"; }
+
+bool SameText(const WCHAR* a, const WCHAR* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+bool IsPlainDXFont(const void* object) {
+  return object != nullptr && KZInterfaceGetClass(object) == VYR_CLASS_ENGINE &&
+         KZInterfaceGetSubset(object) == VYRSUBSET_DIRECTX_FONT;
+}
+
+int CloseFontElement(void* object) {
+  auto* element = static_cast<VYRDXFONTSHEDELEMENT*>(object);
+  if (element == nullptr) return 0;
+  __VYRDXFONT& font = element->font;
+  LeaveRow(element, VYR_SHED_ROW_FONT);
+  if (font.font != nullptr) font.font->Release();
+  KZOutputLevelString(6, u"[+DXFONT_SHED] Closed. (\"%ls\", Size: %d, Weight: %d, %ls)\n", font.face_name,
+                      font.height, font.weight, Slant(font.italic));
+  if (font.face_name != nullptr) KZFree(font.face_name);
+  KZFree(element);
+  return 1;
+}
+
+// As a D3DX font answers: its D3DX font goes and comes back around a reset.
+int EventFontElement(void* object, DWORD code, KZITEM parameter) {
+  auto* element = static_cast<VYRDXFONTSHEDELEMENT*>(object);
+  if (element == nullptr) return 0;
+  __VYRDXFONT& font = element->font;
+  switch (code) {
+    case VYROBJEVENT_LOST:
+      if (font.font != nullptr) font.font->OnLostDevice();
+      break;
+    case VYROBJEVENT_RESET:
+      if (font.font != nullptr) font.font->OnResetDevice();
+      break;
+    case VYROBJEVENT_FONT_DRAW: {
+      const auto* request = reinterpret_cast<const VYRDXFONTDRAWREQUEST*>(parameter);
+      if (request != nullptr) VYRDXFontDrawTextE(&font, &request->rect, request->color, request->format, request->text);
+      break;
+    }
+    case VYROBJEVENT_FONT_COLOR:
+      if (parameter != 0) font.color = *reinterpret_cast<const DWORD*>(parameter);
+      break;
+    case VYROBJEVENT_CLOSE:
+      CloseFontElement(element);
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+// Moves a D3DX font object into a new element of row 7; the object leaves the
+// registry and its record is freed, its D3DX font and face name now the element's.
+VYRDXFONTSHEDELEMENT* TakeOverFont(__VYRSHEDRESOURCE* shed, __VYRDXFONT* font) {
+  auto* element = static_cast<VYRDXFONTSHEDELEMENT*>(KZ_MALLOC(1, sizeof(VYRDXFONTSHEDELEMENT)));
+  if (element == nullptr) return nullptr;
+  element->font = *font;
+  vyr::FillObjectHeader(element, sizeof(VYRDXFONTSHEDELEMENT), VYRSUBSET_RESOURCE_DX_FONT, "VYRIDXFONT_SHED",
+                        &CloseFontElement, &EventFontElement, nullptr);
+  if (!FileElement(shed, VYR_SHED_ROW_FONT, element, &element->resource)) {
+    KZFree(element);
+    return nullptr;
+  }
+  VYRDeviceRemoveInterface(font);
+  KZFree(font);
+  return element;
+}
 
 // ---- the script ----
 
@@ -544,4 +619,87 @@ __VYRRESELEMENT* VYRShedResLoadVMH(__VYRSHEDRESOURCE* shed, void** element, __KZ
 __VYRRESELEMENT* VYRShedResLoadVMX(__VYRSHEDRESOURCE* shed, void** element, __KZZGA* archive, const char* file_name,
                                    DWORD load_flags) {
   return LoadModelElement(kVmxKind, shed, element, archive, file_name, load_flags);
+}
+
+__VYRRESELEMENT* VYRShedResFindDXFont(__VYRSHEDRESOURCE* shed, const WCHAR* face_name, DWORD size, DWORD weight,
+                                      int italic, void** out) {
+  if (out != nullptr) *out = nullptr;
+  if (shed == nullptr || face_name == nullptr) return nullptr;
+  __KZARRAY* row = shed->rows[VYR_SHED_ROW_FONT];
+  for (DWORD index = 0; index < KZArrayGetSize(row); ++index) {
+    auto* element = reinterpret_cast<VYRDXFONTSHEDELEMENT*>(KZArrayAt(row, index));
+    const __VYRDXFONT& font = element->font;
+    if (font.height != size || font.weight != weight || (font.italic != 0) != (italic != 0) ||
+        !SameText(font.face_name, face_name))
+      continue;
+    if (out != nullptr) *out = element;
+    return &element->resource;
+  }
+  return nullptr;
+}
+
+__VYRRESELEMENT* VYRShedResCreateDXFont(__VYRSHEDRESOURCE* shed, void** out, const WCHAR* face_name, DWORD size,
+                                        DWORD weight, int italic) {
+  if (shed == nullptr) {
+    KZOutputLevelString(6, u"[+DXFONT_SHED] Need shed resource.\n");
+    return nullptr;
+  }
+  if (out == nullptr || face_name == nullptr) {
+    KZOutputLevelString(6, u"[+DXFONT_SHED] Initialize value error.\n");
+    return nullptr;
+  }
+  if (__VYRRESELEMENT* record = VYRShedResFindDXFont(shed, face_name, size, weight, italic, out)) {
+    KZInterfaceAddReference(*out);
+    KZOutputLevelString(6, u"[+DXFONT_SHED] Add reference. (\"%ls\", Size: %d, Weight: %d, %ls Reference: %d)\n",
+                        face_name, size, weight, Slant(italic), KZInterfaceGetReference(*out));
+    return record;
+  }
+  void* font = nullptr;
+  VYRDXFONTSHEDELEMENT* element = nullptr;
+  if (VYRCreateDXFont(&font, face_name, size, weight, italic)) {
+    element = TakeOverFont(shed, static_cast<__VYRDXFONT*>(font));
+    if (element == nullptr) KZInterfaceClose(font);
+  }
+  *out = element;
+  if (element == nullptr) {
+    KZOutputLevelString(6, u"[+DXFONT_SHED] Fail to create.\n");
+    return nullptr;
+  }
+  KZOutputLevelString(6, u"[+DXFONT_SHED] Create. (\"%ls\", Size: %d, Weight: %d, %ls)\n", face_name, size, weight,
+                      Slant(italic));
+  return &element->resource;
+}
+
+__VYRRESELEMENT* VYRShedResAddDXFont(__VYRSHEDRESOURCE* shed, void** out, void* object) {
+  if (out != nullptr) *out = nullptr;
+  if (shed == nullptr) {
+    KZOutputLevelString(6, u"[+DXFONT_SHED] Need shed resource.\n");
+    return nullptr;
+  }
+  // Another holder of the font would be left with a freed record.
+  if (!IsPlainDXFont(object) || KZInterfaceGetReference(object) > 1) {
+    KZOutputLevelString(6, u"[+DXFONT_SHED] Initialize value error.\n");
+    return nullptr;
+  }
+  auto* font = static_cast<__VYRDXFONT*>(object);
+  void* held = nullptr;
+  __VYRRESELEMENT* record = VYRShedResFindDXFont(shed, font->face_name, font->height, font->weight,
+                                                 static_cast<int>(font->italic), &held);
+  if (record != nullptr) {
+    KZInterfaceAddReference(held);
+    KZOutputLevelString(6, u"[+DXFONT_SHED] Add font and reference. (\"%ls\", Size: %d, Weight: %d, %ls Reference: %d)\n",
+                        font->face_name, font->height, font->weight, Slant(font->italic), KZInterfaceGetReference(held));
+    VYRDeviceRemoveInterface(font);
+    if (font->font != nullptr) font->font->Release();
+    KZFree(font->face_name);
+    KZFree(font);
+    if (out != nullptr) *out = held;
+    return record;
+  }
+  KZOutputLevelString(6, u"[+DXFONT_SHED] Add font. (\"%ls\", Size: %d, Weight: %d, %ls)\n", font->face_name,
+                      font->height, font->weight, Slant(font->italic));
+  VYRDXFONTSHEDELEMENT* element = TakeOverFont(shed, font);
+  if (element == nullptr) return nullptr;
+  if (out != nullptr) *out = element;
+  return &element->resource;
 }

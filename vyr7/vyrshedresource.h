@@ -6,6 +6,7 @@
 
 #include <kzzga.h>
 
+#include "vyrdxfont.h"
 #include "vyrtexture.h"
 #include "vyrvmh.h"
 
@@ -47,6 +48,13 @@ struct VYRVMHSHEDELEMENT {
   __VYRRESELEMENT resource;
 };
 
+// A D3DX font element, description "VYRIDXFONT_SHED": draws like a D3DX font. Its
+// record has no name; fonts are found by face, size, weight and slant.
+struct VYRDXFONTSHEDELEMENT {
+  __VYRDXFONT font;
+  __VYRRESELEMENT resource;
+};
+
 // An empty, registered shed; 0 when memory runs out (the base library's error code
 // says so).
 VYRAPI int VYRCreateShedResource(void** out);
@@ -83,3 +91,13 @@ VYRAPI __VYRRESELEMENT* VYRShedResLoadVMH(__VYRSHEDRESOURCE* shed, void** elemen
                                           const char* file_name, DWORD load_flags);
 VYRAPI __VYRRESELEMENT* VYRShedResLoadVMX(__VYRSHEDRESOURCE* shed, void** element, __KZZGA* archive,
                                           const char* file_name, DWORD load_flags);
+
+// The held font of the same face, size, weight and slant with one more reference, or
+// a new font element (row 7).
+VYRAPI __VYRRESELEMENT* VYRShedResCreateDXFont(__VYRSHEDRESOURCE* shed, void** element, const WCHAR* face_name,
+                                               DWORD size, DWORD weight, int italic);
+// Takes a D3DX font over as VYRShedResAddTexture takes a texture; a font someone else
+// still holds is refused.
+VYRAPI __VYRRESELEMENT* VYRShedResAddDXFont(__VYRSHEDRESOURCE* shed, void** element, void* font);
+VYRAPI __VYRRESELEMENT* VYRShedResFindDXFont(__VYRSHEDRESOURCE* shed, const WCHAR* face_name, DWORD size,
+                                             DWORD weight, int italic, void** element);

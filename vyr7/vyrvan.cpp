@@ -35,7 +35,9 @@ float Fraction(float t, float time_h, float time_next) {
   return span > 0.0f ? (t - time_h) / span : 0.0f;
 }
 
-void VectorAt(const __VYRVANVECTORKEY* keys, DWORD last, float t, __KZVECTOR* out) {
+// Inlined into the pose step: it runs three times per track and game frame.
+__attribute__((always_inline)) inline void VectorAt(const __VYRVANVECTORKEY* keys, DWORD last, float t,
+                                                    __KZVECTOR* out) {
   const DWORD h = KeyBefore(&keys[0].time, sizeof(__VYRVANVECTORKEY), last, t);
   const __VYRVANVECTORKEY& a = keys[h];
   if (h == last) {
@@ -48,7 +50,8 @@ void VectorAt(const __VYRVANVECTORKEY* keys, DWORD last, float t, __KZVECTOR* ou
 }
 
 // Spherical interpolation along the shorter arc, not renormalised.
-void QuaternionAt(const __VYRVANQUATERNIONKEY* keys, DWORD last, float t, float out[4]) {
+__attribute__((always_inline)) inline void QuaternionAt(const __VYRVANQUATERNIONKEY* keys, DWORD last, float t,
+                                                        float out[4]) {
   const DWORD h = KeyBefore(&keys[0].time, sizeof(__VYRVANQUATERNIONKEY), last, t);
   const __VYRVANQUATERNIONKEY& a = keys[h];
   if (h == last) {
@@ -143,6 +146,9 @@ bool Advance(__VYRVANUNIT* unit, float seconds, bool backwards) {
 void ApplyPose(__VYRVANUNIT* unit) {
   for (DWORD k = 0; k < unit->track_count; ++k) {
     const __VYRVANTRACK* track = &unit->tracks[k];
+    // Frames lie far apart in the model: ask for the next one's matrix early.
+    if (k + 1 < unit->track_count && unit->tracks[k + 1].frame != nullptr)
+      __builtin_prefetch(&unit->tracks[k + 1].frame->local, 1);
     if (track->frame != nullptr) WriteLocal(PoseAt(track, track->frame, unit->time), &track->frame->local);
   }
 }

@@ -1,5 +1,6 @@
 // Feeds arbitrary received messages (queue, id and payload) to the protocol client's
-// dispatch with its records in a valid state: no handler may read or write outside the
+// dispatch with its records in a valid state chosen by the input (room members, room
+// list, item slots, upgrade table, flags): no handler may read or write outside the
 // packet or its stores, or hang, whatever a server sends. Messages that make the client
 // connect to a server address they carry are left out: they would dial out.
 #include <cstdint>
@@ -23,6 +24,51 @@ void Feed(GameClient* client, int queue, WORD id, const BYTE* packet, UINT lengt
   }
 }
 
+// Takes one byte of the input; 0 once it is used up.
+BYTE Take(const uint8_t** data, size_t* size) {
+  if (*size == 0) return 0;
+  BYTE byte = **data;
+  ++*data;
+  --*size;
+  return byte;
+}
+
+// Puts the client's records in a state the input chooses, as earlier messages could have
+// left them. Small ids, so that packets name them often.
+void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
+  BYTE flags = Take(data, size);
+  client->inRoom = flags & 1;
+  client->matchRunning = (flags >> 1) & 1;
+  client->pendingJoin = (flags >> 2) & 1;
+  client->roomCreatePending = (flags >> 3) & 1;
+  client->messengerLoggedIn = (flags >> 4) & 1;
+  client->clientLocation = (flags >> 5) & 1 ? 4 : 5;
+  int members = Take(data, size) % 8;
+  for (int i = 0; i < members; ++i) {
+    MemberRecord member;
+    member.user.playerId = Take(data, size);
+    client->members.push_back(member);
+  }
+  client->ownRecord.room.memberCount = static_cast<signed char>(Take(data, size));
+  int rooms = Take(data, size) % 9;
+  for (int i = 0; i < rooms; ++i) {
+    RoomRecord room{};
+    room.number = Take(data, size);
+    client->roomList.push_back(room);
+  }
+  client->roomListPage = Take(data, size) % 2;
+  int slots = Take(data, size) % 6;
+  client->ownRecord.user.profile.slotCount = slots;
+  client->ownRecord.user.profile.itemSlots.assign(static_cast<size_t>(slots), ItemSlotEntry{1, 1, 1});
+  int records = Take(data, size) % (ShopStores::kUpgradeRecords + 1);
+  client->upgradeRecordCount = records;
+  for (int r = 0; r < records; ++r) {
+    MechroUpgradeRecord& record = client->upgradeTable[r];
+    record.mechro = 12000 + Take(data, size);
+    for (UpgradeStep& step : record.steps) step.attribute = static_cast<BYTE>(Take(data, size) % 8);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameClient client(framework);
   client.ownRecord.user.playerId = 7;
   CopyField(client.ownRecord.user.profile.nickname, "Hero");
+  Arrange(&client, &data, &size);
   static BYTE packet[kNetPacketSize];
   // Each message: queue byte, id (2 bytes), declared length (2 bytes, 12 bits used), then
   // up to that many payload bytes; the rest of the buffer keeps stale bytes.

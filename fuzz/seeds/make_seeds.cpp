@@ -5,8 +5,9 @@
 //   make_seeds packets <folder>  framed packet streams in the framing target's layout
 //   make_seeds tree <folder>     a small folder tree for zgapack to pack
 //   make_seeds texts <folder>    the game's text table, as the data kit writes it
-//   make_seeds messages <folder> the stand-in servers' scripted messages in the
-//                                dispatch target's layout
+//   make_seeds messages <folder> the stand-in servers' scripted messages, and one message
+//                                of each kind the client receives, in the dispatch
+//                                target's layout
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 
 #include "gametexts.h"
 #include "loopbackserver.h"
+#include "net/messages.h"
 #include "stagescriptwriter.h"
 #include "standinservers.h"
 
@@ -65,6 +67,43 @@ void WritePacketStreams(const fs::path& folder) {
   Save(folder / "large.bin", FuzzInput(false, large, 240));
 }
 
+// The dispatch target first reads the records' state: flags (in a room), two members
+// (ids 9 and 10) of a room of three, two rooms, the page, three item slots and one
+// upgrade record with its twenty step attributes.
+std::string DispatchState() {
+  std::string state = {1, 2, 9, 10, 3, 2, 1, 2, 0, 3, 1, 3};
+  for (int step = 0; step < 20; ++step) state.push_back(static_cast<char>(step % 8));
+  return state;
+}
+
+// The queue a message arrives on in the dispatch target's numbering.
+int DispatchQueue(BYTE connections) {
+  if (connections & message::Game) return 4;
+  if (connections & message::Messenger) return 3;
+  if (connections & message::Login) return 2;
+  if (connections & message::Relay) return 1;
+  return 0;
+}
+
+// Each message: queue, id, length (two bytes each after the queue), then a payload of
+// its fixed part and two entries, counts small and ids naming the player (7) or a member.
+void WriteMessages(const fs::path& folder) {
+  for (const message::Info& info : message::kTable) {
+    if (info.direction == message::ToServer) continue;
+    size_t size = static_cast<size_t>(info.received > 0 ? info.received : 0) + 2 * static_cast<size_t>(info.item);
+    Bytes payload(size);
+    for (size_t i = 0; i < size; ++i) payload[i] = static_cast<uint8_t>(i % 4 == 0 ? (i / 4) % 11 : 1);
+    std::string input = DispatchState();
+    input.push_back(static_cast<char>(DispatchQueue(info.connections)));
+    input.push_back(static_cast<char>(info.id & 0xFF));
+    input.push_back(static_cast<char>(info.id >> 8));
+    input.push_back(static_cast<char>(size & 0xFF));
+    input.push_back(static_cast<char>(size >> 8));
+    input.append(reinterpret_cast<const char*>(payload.data()), payload.size());
+    Save(folder / (std::to_string(info.id) + ".bin"), input);
+  }
+}
+
 void WriteTree(const fs::path& folder) {
   Save(folder / "a.txt", "root a");
   Save(folder / "ten.bin", "0123456789");
@@ -75,15 +114,16 @@ void WriteTree(const fs::path& folder) {
 
 }  // namespace
 
-// Each server's scripted messages as one input of the dispatch target: per message the
-// queue (1 relay, 2 login, 3 messenger, 4 game), the id, the payload length, the payload.
+// Each server's scripted messages as one input of the dispatch target: the records'
+// state, then per message the queue (1 relay, 2 login, 3 messenger, 4 game), the id,
+// the payload length, the payload.
 void WriteServerMessages(const fs::path& folder) {
   StandInServers servers;
   if (!servers.Load(STANDIN_SCRIPTS)) return;
   const std::pair<StandInServers::Role, uint8_t> queues[] = {
       {StandInServers::kLogin, 2}, {StandInServers::kGame, 4}, {StandInServers::kRelay, 1}, {StandInServers::kMessenger, 3}};
   for (const auto& queue : queues) {
-    std::string input;
+    std::string input = DispatchState();
     for (const StandInServers::Message& message : servers.Messages(queue.first)) {
       size_t length = message.payload.size();
       const char head[] = {static_cast<char>(queue.second), static_cast<char>(message.id), static_cast<char>(message.id >> 8),
@@ -110,6 +150,7 @@ int main(int argc, char** argv) {
     WriteTree(folder);
   } else if (kind == "messages") {
     WriteServerMessages(folder);
+    WriteMessages(folder);
   } else if (kind == "texts") {
     Save(folder / "zyvtext.dat", GameTextFile());
   } else {

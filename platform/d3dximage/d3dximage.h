@@ -177,4 +177,7 @@ Result Resample(const Picture& source, uint32_t width, uint32_t height, uint32_t
 // Replaces every texel equal to the ARGB key with transparent black.
 void ApplyColorKey(uint32_t color_key, Picture* picture);
 
+// Encodes the picture as a baseline JPEG file (alpha dropped, quality 90) into `file`.
+Result EncodeJpeg(const Picture& picture, std::vector<uint8_t>* file);
+
 }  // namespace d3dximage

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "gameeffects.h"
+#include "gamemodels.h"
 #include "gamesounds.h"
 #include "gametexts.h"
+#include "gameui.h"
 #include "zgawriter.h"
 
 namespace {
@@ -37,7 +39,10 @@ int main(int argc, char** argv) {
     int sounds = WriteGameSounds(folder.string());
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
-    printf("datakit: %d sound files, the text and effect archives in %s\n", sounds, folder.string().c_str());
+    WriteGameModels(folder.string());
+    int ui = WriteUIArchives(folder.string());
+    printf("datakit: %d sound files, %d UI archives, the text and effect archives and the models in %s\n", sounds, ui,
+           folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());
     return 1;

@@ -220,6 +220,66 @@ TEST_F(ShedTest, DeviceEventsReachTheShedAndCloseEndsIt) {
   EXPECT_EQ(LogCount("[+SHEDRESOURCE] Closed.\n"), 1);
 }
 
+TEST_F(ShedTest, FontsShareByFaceSizeWeightAndSlant) {
+  void* out = nullptr;
+  ASSERT_EQ(VYRCreateShedResource(&out), 1);
+  shed_ = static_cast<__VYRSHEDRESOURCE*>(out);
+  void* plain = nullptr;
+  void* again = nullptr;
+  void* bold = nullptr;
+  void* slanted = nullptr;
+  ASSERT_NE(VYRShedResCreateDXFont(shed_, &plain, u"Verdana", 13, 400, 0), nullptr);
+  ASSERT_NE(VYRShedResCreateDXFont(shed_, &again, u"Verdana", 13, 400, 0), nullptr);
+  ASSERT_NE(VYRShedResCreateDXFont(shed_, &bold, u"Verdana", 13, 700, 0), nullptr);
+  ASSERT_NE(VYRShedResCreateDXFont(shed_, &slanted, u"Verdana", 13, 400, 1), nullptr);
+  EXPECT_EQ(plain, again);
+  EXPECT_EQ(KZInterfaceGetReference(plain), 2);
+  EXPECT_NE(plain, bold);
+  EXPECT_NE(plain, slanted);
+  EXPECT_EQ(Count(shed_, VYR_SHED_ROW_FONT), 3u);
+  EXPECT_EQ(LogCount("[+DXFONT_SHED] Add reference. (\"Verdana\", Size: 13, Weight: 400, Standard Reference: 2)\n"), 1)
+      << log_.Text();
+  EXPECT_EQ(LogCount("[+DXFONT_SHED] Create. (\"Verdana\", Size: 13, Weight: 400, Italic)\n"), 1);
+  void* found = nullptr;
+  EXPECT_NE(VYRShedResFindDXFont(shed_, u"Verdana", 13, 700, 0, &found), nullptr);
+  EXPECT_EQ(found, bold);
+  EXPECT_EQ(VYRShedResFindDXFont(shed_, u"verdana", 13, 700, 0, &found), nullptr) << "faces compare exactly";
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(VYRShedResFind(shed_, VYR_SHED_ROW_FONT, "", nullptr), nullptr) << "font records have no name";
+  EXPECT_EQ(Registered(VYRSUBSET_DIRECTX_FONT), 0);
+
+  // A font object of a held kind joins the held element; a new kind becomes an element.
+  void* font = nullptr;
+  ASSERT_EQ(VYRCreateDXFont(&font, u"Verdana", 13, 700, 0), 1);
+  void* element = nullptr;
+  ASSERT_NE(VYRShedResAddDXFont(shed_, &element, font), nullptr);
+  EXPECT_EQ(element, bold);
+  EXPECT_EQ(KZInterfaceGetReference(bold), 2);
+  ASSERT_EQ(VYRCreateDXFont(&font, u"Verdana", 20, 400, 0), 1);
+  ASSERT_NE(VYRShedResAddDXFont(shed_, &element, font), nullptr);
+  EXPECT_EQ(KZInterfaceGetSubset(element), VYRSUBSET_RESOURCE_DX_FONT);
+  EXPECT_EQ(Count(shed_, VYR_SHED_ROW_FONT), 4u);
+  EXPECT_EQ(Registered(VYRSUBSET_DIRECTX_FONT), 0);
+
+  // The elements draw as fonts do, and come through a device reset.
+  FlatScreen();
+  VYRDXFONTDRAWREQUEST request{u"WWWW", {0, 0, kDeviceWidth, kDeviceHeight}, 0xffffffffu, DT_LEFT | DT_TOP};
+  LoseAndReset();
+  FlatScreen();
+  VYRBeginScene();
+  EXPECT_EQ(KZInterfaceEvent(element, VYROBJEVENT_FONT_DRAW, reinterpret_cast<KZITEM>(&request)), 1);
+  VYREndScene();
+  int lit = 0;
+  for (LONG x = 0; x < 40; ++x)
+    for (LONG y = 0; y < 20; ++y) lit += Pixel(x, y) != 0xff000000u;
+  EXPECT_GT(lit, 0);
+
+  KZInterfaceClose(shed_);
+  shed_ = nullptr;
+  EXPECT_EQ(LogCount("[+SHEDRESOURCE] #FONT               -> 4\n"), 1);
+  EXPECT_EQ(LogCount("[+DXFONT_SHED] Closed. (\"Verdana\", Size: 20, Weight: 400, Standard)\n"), 1);
+}
+
 TEST_F(ShedTest, ModelsLoadOnceAndRefuseBrokenFiles) {
   void* out = nullptr;
   ASSERT_EQ(VYRCreateShedResource(&out), 1);

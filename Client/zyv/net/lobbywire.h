@@ -1,6 +1,6 @@
 // Wire layouts of the lobby and room messages: packed, little-endian on the wire, each
 // tied to its message's size in net/messagelist.h. Handlers read them field by field
-// through WireReader at these offsets (WireAt), so a field the server did not send
+// through WireReader at these offsets (ZYV_AT), so a field the server did not send
 // reads as 0.
 #pragma once
 
@@ -11,18 +11,20 @@
 #include "net/messages.h"
 
 // The payload offset of a field of a wire record.
-#define WireAt(Record, field) static_cast<UINT>(offsetof(Record, field))
+#define ZYV_AT(Record, field) static_cast<UINT>(offsetof(Record, field))
 
 // Placed after the record of one entry of a counted list: checks it against the entry
 // size the message list gives.
-#define ZYV_ITEM_RECORD(id, Record)                                                                    \
-  static_assert(message::IndexOf(id) >= 0 &&                                                           \
-                    sizeof(Record) == static_cast<size_t>(message::kTable[message::IndexOf(id)].item), \
-                #Record " is an entry of " #id)
+#define ZYV_ITEM_RECORD(id, Record)                                                                                   \
+  static_assert(                                                                                                      \
+      message::IndexOf(id) >= 0 && sizeof(Record) == static_cast<size_t>(message::kTable[message::IndexOf(id)].item), \
+      #Record " is an entry of " #id)
 
 // Mechro item codes start at 12000; the index wraps as 32-bit arithmetic does.
 constexpr INT kMechroBase = 12000;
-inline INT MechroIndexOf(INT code) { return static_cast<INT>(static_cast<DWORD>(code) - static_cast<DWORD>(kMechroBase)); }
+inline INT MechroIndexOf(INT code) {
+  return static_cast<INT>(static_cast<DWORD>(code) - static_cast<DWORD>(kMechroBase));
+}
 
 #pragma pack(push, 1)
 
@@ -144,6 +146,14 @@ struct EquipmentBlock {
   EquipmentSlot slots[kSlots];
 };
 ZYV_RECEIVED_RECORD(MSG_MY_EQUIPMENT, EquipmentBlock);
+#pragma pack(pop)
+
+// A slot count as a server sends it, held to the five slots an equipment block carries.
+inline INT EquipmentSlotCount(BYTE sent) {
+  return sent < EquipmentBlock::kSlots ? sent : static_cast<INT>(EquipmentBlock::kSlots);
+}
+
+#pragma pack(push, 1)
 ZYV_ITEM_RECORD(MSG_EQUIPMENT_LIST, EquipmentBlock);
 
 // A member that joined the room.

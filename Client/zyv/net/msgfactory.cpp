@@ -13,19 +13,19 @@ constexpr UINT kUpgradeTableHead = 1;
 
 void SendBeans(NetFramework* framework, WORD id, INT mechro, BYTE attribute, WORD beans) {
   WireWriter message(id);
-  message.Int(WireAt(BeansAddPayload, mechro), mechro).Byte(WireAt(BeansAddPayload, attribute), attribute);
-  message.Word(WireAt(BeansAddPayload, beans), beans);
+  message.Int(ZYV_AT(BeansAddPayload, mechro), mechro).Byte(ZYV_AT(BeansAddPayload, attribute), attribute);
+  message.Word(ZYV_AT(BeansAddPayload, beans), beans);
   framework->SendGame(message.Packet());
 }
 
 UpgradeStep ReadStep(const WireReader& reader, UINT at) {
   UpgradeStep step{};
-  step.attribute = reader.Byte(at + WireAt(UpgradeStepEntry, attribute));
-  step.stepByte = reader.Byte(at + WireAt(UpgradeStepEntry, stepByte));
-  step.level = reader.Byte(at + WireAt(UpgradeStepEntry, level));
-  step.stepValue = reader.Word(at + WireAt(UpgradeStepEntry, stepValue));
-  step.stepCountA = reader.Word(at + WireAt(UpgradeStepEntry, stepCountA));
-  step.stepCountB = reader.Word(at + WireAt(UpgradeStepEntry, stepCountB));
+  step.attribute = reader.Byte(at + ZYV_AT(UpgradeStepEntry, attribute));
+  step.stepByte = reader.Byte(at + ZYV_AT(UpgradeStepEntry, stepByte));
+  step.level = reader.Byte(at + ZYV_AT(UpgradeStepEntry, level));
+  step.stepValue = reader.Word(at + ZYV_AT(UpgradeStepEntry, stepValue));
+  step.stepCountA = reader.Word(at + ZYV_AT(UpgradeStepEntry, stepCountA));
+  step.stepCountB = reader.Word(at + ZYV_AT(UpgradeStepEntry, stepCountB));
   return step;
 }
 
@@ -42,8 +42,8 @@ void GameClient::RegisterFactoryHandlers(MessageDispatch<GameClient>& handlers) 
 
 void GameClient::SendFactoryMsg8302(INT mechro, BYTE attribute) {
   WireWriter message(MSG_UPGRADE_REMOVE);
-  message.Int(WireAt(UpgradeRemovePayload, playerId), ownRecord.user.playerId);
-  message.Int(WireAt(UpgradeRemovePayload, mechro), mechro).Byte(WireAt(UpgradeRemovePayload, attribute), attribute);
+  message.Int(ZYV_AT(UpgradeRemovePayload, playerId), ownRecord.user.playerId);
+  message.Int(ZYV_AT(UpgradeRemovePayload, mechro), mechro).Byte(ZYV_AT(UpgradeRemovePayload, attribute), attribute);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -69,8 +69,8 @@ void GameClient::SendFactoryMsg9404(INT mechro, BYTE attribute, WORD beans) {
 
 void GameClient::SendFactoryMsg9406(INT mechro, BYTE level, BYTE attribute) {
   WireWriter message(MSG_UPGRADE_SELECT);
-  message.Int(WireAt(UpgradeSelectPayload, mechro), mechro).Byte(WireAt(UpgradeSelectPayload, level), level);
-  message.Byte(WireAt(UpgradeSelectPayload, attribute), attribute);
+  message.Int(ZYV_AT(UpgradeSelectPayload, mechro), mechro).Byte(ZYV_AT(UpgradeSelectPayload, level), level);
+  message.Byte(ZYV_AT(UpgradeSelectPayload, attribute), attribute);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -83,9 +83,9 @@ void GameClient::SendFactoryMsg9421() {
 
 void GameClient::OnUpgradeRemove(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  ownRecord.user.upgradeRemovals = reader.Int(WireAt(UpgradeRemovePayload, removalsLeft));
-  INT mechro = reader.Int(WireAt(UpgradeRemovePayload, mechro));
-  BYTE attribute = reader.Byte(WireAt(UpgradeRemovePayload, attribute));
+  ownRecord.user.upgradeRemovals = reader.Int(ZYV_AT(UpgradeRemovePayload, removalsLeft));
+  INT mechro = reader.Int(ZYV_AT(UpgradeRemovePayload, mechro));
+  BYTE attribute = reader.Byte(ZYV_AT(UpgradeRemovePayload, attribute));
   // Only the mechro's own record and a step it holds may change: no match changes nothing.
   for (INT r = 0; r < kUpgradeRecords; ++r) {
     MechroUpgradeRecord& record = upgradeTable[r];
@@ -96,7 +96,7 @@ void GameClient::OnUpgradeRemove(const BYTE* packet, UINT length) {
       upgradeResult[0] = r;
       upgradeResult[1] = s;
       upgradeResult[2] = attribute;
-      INT level = reader.Int(WireAt(UpgradeRemovePayload, newLevel));
+      INT level = reader.Int(ZYV_AT(UpgradeRemovePayload, newLevel));
       if (level == 0) {
         step = UpgradeStep{};
       } else {
@@ -110,19 +110,19 @@ void GameClient::OnUpgradeRemove(const BYTE* packet, UINT length) {
 
 void GameClient::OnUpgradeState(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  factoryState.mechro = reader.Int(WireAt(UpgradeStatePayload, mechro));
-  factoryState.attribute = reader.Byte(WireAt(UpgradeStatePayload, attribute));
-  factoryState.beansInserted = reader.Word(WireAt(UpgradeStatePayload, beansInserted));
-  factoryState.stateValue = reader.Int(WireAt(UpgradeStatePayload, stateValue));
-  factoryState.beansRequired = reader.Int(WireAt(UpgradeStatePayload, beansRequired));
-  factoryState.stateByte = reader.Byte(WireAt(UpgradeStatePayload, stateByte));
-  factoryState.mode = reader.Byte(WireAt(UpgradeStatePayload, mode));
+  factoryState.mechro = reader.Int(ZYV_AT(UpgradeStatePayload, mechro));
+  factoryState.attribute = reader.Byte(ZYV_AT(UpgradeStatePayload, attribute));
+  factoryState.beansInserted = reader.Word(ZYV_AT(UpgradeStatePayload, beansInserted));
+  factoryState.stateValue = reader.Int(ZYV_AT(UpgradeStatePayload, stateValue));
+  factoryState.beansRequired = reader.Int(ZYV_AT(UpgradeStatePayload, beansRequired));
+  factoryState.stateByte = reader.Byte(ZYV_AT(UpgradeStatePayload, stateByte));
+  factoryState.mode = reader.Byte(ZYV_AT(UpgradeStatePayload, mode));
 }
 
 void GameClient::OnUpgradeStepResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  factoryValues[0] = reader.Word(WireAt(UpgradeStepResultPayload, firstValue));
-  factoryValues[1] = reader.Word(WireAt(UpgradeStepResultPayload, secondValue));
+  factoryValues[0] = reader.Word(ZYV_AT(UpgradeStepResultPayload, firstValue));
+  factoryValues[1] = reader.Word(ZYV_AT(UpgradeStepResultPayload, secondValue));
 }
 
 void GameClient::OnUpgradeTable(const BYTE* packet, UINT length) {
@@ -133,13 +133,14 @@ void GameClient::OnUpgradeTable(const BYTE* packet, UINT length) {
   for (INT r = 0; r < count; ++r) {
     UINT at = kUpgradeTableHead + static_cast<UINT>(r) * sizeof(UpgradeTableEntry);
     MechroUpgradeRecord& record = upgradeTable[r];
-    record.mechro = reader.Int(at + WireAt(UpgradeTableEntry, mechro));
+    record.mechro = reader.Int(at + ZYV_AT(UpgradeTableEntry, mechro));
     record.mechroNumber = static_cast<BYTE>(MechroIndexOf(record.mechro));
-    record.headValueA = reader.Word(at + WireAt(UpgradeTableEntry, headValueA));
-    record.headValueB = reader.Word(at + WireAt(UpgradeTableEntry, headValueB));
-    record.headValueC = reader.Word(at + WireAt(UpgradeTableEntry, headValueC));
+    record.headValueA = reader.Word(at + ZYV_AT(UpgradeTableEntry, headValueA));
+    record.headValueB = reader.Word(at + ZYV_AT(UpgradeTableEntry, headValueB));
+    record.headValueC = reader.Word(at + ZYV_AT(UpgradeTableEntry, headValueC));
     for (INT s = 0; s < MechroUpgradeRecord::kSteps; ++s) {
-      record.steps[s] = ReadStep(reader, at + WireAt(UpgradeTableEntry, steps) + static_cast<UINT>(s) * sizeof(UpgradeStepEntry));
+      record.steps[s] =
+          ReadStep(reader, at + ZYV_AT(UpgradeTableEntry, steps) + static_cast<UINT>(s) * sizeof(UpgradeStepEntry));
     }
   }
   upgradeRecordCount = count;

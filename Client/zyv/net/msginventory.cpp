@@ -16,11 +16,6 @@ constexpr UINT kPresentListHead = 4;
 
 enum EquipKind : BYTE { kAvatar = 1, kMechro = 2, kItemSlot = 3, kHelmet = 4, kGoggles = 5, kBag = 6, kChatTag = 7 };
 
-// The item bar holds at most the five slots an equipment block carries.
-INT SlotCountOf(BYTE sent) {
-  return sent < EquipmentBlock::kSlots ? sent : static_cast<INT>(EquipmentBlock::kSlots);
-}
-
 // Keeps the first slot and follows it with zeroed slots up to `count` (at least the
 // first); an empty list starts from a zeroed slot.
 void RebuildSlots(std::vector<ItemSlotEntry>* slots, INT count) {
@@ -59,8 +54,8 @@ void GameClient::SendMsg8136(INT itemValue) {
 
 void GameClient::SendMsg8137(BYTE on, BYTE kind, BYTE slot, INT value) {
   WireWriter message(MSG_EQUIP_REQ);
-  message.Byte(WireAt(EquipRequestPayload, on), on).Byte(WireAt(EquipRequestPayload, kind), kind);
-  message.Byte(WireAt(EquipRequestPayload, slot), slot).Int(WireAt(EquipRequestPayload, value), value);
+  message.Byte(ZYV_AT(EquipRequestPayload, on), on).Byte(ZYV_AT(EquipRequestPayload, kind), kind);
+  message.Byte(ZYV_AT(EquipRequestPayload, slot), slot).Int(ZYV_AT(EquipRequestPayload, value), value);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -85,27 +80,27 @@ void GameClient::SendMsg8300(INT value) {
 
 void GameClient::OnMyEquipment(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (reader.Int(WireAt(EquipmentHead, playerId)) == ownRecord.user.playerId) {
-    chatTag = reader.Byte(WireAt(EquipmentHead, chatTag));
-    if (reader.Byte(WireAt(EquipmentHead, equipmentFlag)) == 0) return;
+  if (reader.Int(ZYV_AT(EquipmentHead, playerId)) == ownRecord.user.playerId) {
+    chatTag = reader.Byte(ZYV_AT(EquipmentHead, chatTag));
+    if (reader.Byte(ZYV_AT(EquipmentHead, equipmentFlag)) == 0) return;
     UserProfile& profile = ownRecord.user.profile;
-    profile.slotCount = SlotCountOf(reader.Byte(WireAt(EquipmentHead, slotCount)));
-    profile.avatarValue = reader.Byte(WireAt(EquipmentHead, avatarValue));
-    profile.avatarCode = reader.Int(WireAt(EquipmentHead, avatarCode));
-    profile.mechroIndex = MechroIndexOf(reader.Int(WireAt(EquipmentHead, mechroCode)));
-    profile.helmetValue = reader.Byte(WireAt(EquipmentHead, helmetValue));
-    profile.helmetCode = reader.Int(WireAt(EquipmentHead, helmetCode));
-    profile.bagValue = reader.Byte(WireAt(EquipmentHead, bagValue));
-    profile.bagCode = reader.Int(WireAt(EquipmentHead, bagCode));
-    profile.gogglesValue = reader.Byte(WireAt(EquipmentHead, gogglesValue));
-    profile.gogglesCode = reader.Int(WireAt(EquipmentHead, gogglesCode));
+    profile.slotCount = EquipmentSlotCount(reader.Byte(ZYV_AT(EquipmentHead, slotCount)));
+    profile.avatarValue = reader.Byte(ZYV_AT(EquipmentHead, avatarValue));
+    profile.avatarCode = reader.Int(ZYV_AT(EquipmentHead, avatarCode));
+    profile.mechroIndex = MechroIndexOf(reader.Int(ZYV_AT(EquipmentHead, mechroCode)));
+    profile.helmetValue = reader.Byte(ZYV_AT(EquipmentHead, helmetValue));
+    profile.helmetCode = reader.Int(ZYV_AT(EquipmentHead, helmetCode));
+    profile.bagValue = reader.Byte(ZYV_AT(EquipmentHead, bagValue));
+    profile.bagCode = reader.Int(ZYV_AT(EquipmentHead, bagCode));
+    profile.gogglesValue = reader.Byte(ZYV_AT(EquipmentHead, gogglesValue));
+    profile.gogglesCode = reader.Int(ZYV_AT(EquipmentHead, gogglesCode));
     profile.itemSlots.clear();
     for (INT i = 0; i < profile.slotCount; ++i) {
-      UINT at = WireAt(EquipmentBlock, slots) + static_cast<UINT>(i) * sizeof(EquipmentSlot);
+      UINT at = ZYV_AT(EquipmentBlock, slots) + static_cast<UINT>(i) * sizeof(EquipmentSlot);
       ItemSlotEntry slot;
-      slot.code = reader.Int(at + WireAt(EquipmentSlot, itemCode));
-      slot.icon = reader.Byte(at + WireAt(EquipmentSlot, iconPlusOne)) - 1;
-      slot.flag = reader.Byte(at + WireAt(EquipmentSlot, slotFlag));
+      slot.code = reader.Int(at + ZYV_AT(EquipmentSlot, itemCode));
+      slot.icon = reader.Byte(at + ZYV_AT(EquipmentSlot, iconPlusOne)) - 1;
+      slot.flag = reader.Byte(at + ZYV_AT(EquipmentSlot, slotFlag));
       profile.itemSlots.push_back(slot);
     }
   }
@@ -118,7 +113,7 @@ void GameClient::OnMyEquipment(const BYTE* packet, UINT length) {
 
 void GameClient::OnEquipChanged(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  INT playerId = reader.Int(WireAt(EquipChangedPayload, playerId));
+  INT playerId = reader.Int(ZYV_AT(EquipChangedPayload, playerId));
   if (playerId == ownRecord.user.playerId) {
     ChangeOwnEquipment(reader);
     lastEquipmentUser = playerId;
@@ -132,11 +127,11 @@ void GameClient::OnEquipChanged(const BYTE* packet, UINT length) {
 
 void GameClient::ChangeOwnEquipment(const WireReader& reader) {
   UserProfile& profile = ownRecord.user.profile;
-  BYTE on = reader.Byte(WireAt(EquipChangedPayload, on));
-  BYTE slot = reader.Byte(WireAt(EquipChangedPayload, slot));
-  INT code = reader.Int(WireAt(EquipChangedPayload, itemCode));
-  INT value = reader.Word(WireAt(EquipChangedPayload, value));
-  switch (reader.Byte(WireAt(EquipChangedPayload, subType))) {
+  BYTE on = reader.Byte(ZYV_AT(EquipChangedPayload, on));
+  BYTE slot = reader.Byte(ZYV_AT(EquipChangedPayload, slot));
+  INT code = reader.Int(ZYV_AT(EquipChangedPayload, itemCode));
+  INT value = reader.Word(ZYV_AT(EquipChangedPayload, value));
+  switch (reader.Byte(ZYV_AT(EquipChangedPayload, subType))) {
     case kAvatar:
       profile.avatarCode = code;
       profile.avatarValue = value;
@@ -146,7 +141,7 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
     case kMechro:
       profile.mechroCode = code;
       profile.mechroIndex = MechroIndexOf(code);
-      profile.slotCount = SlotCountOf(slot);
+      profile.slotCount = EquipmentSlotCount(slot);
       RebuildSlots(&profile.itemSlots, profile.slotCount);
       equipmentChanged = 1;
       break;
@@ -155,7 +150,7 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
       if (slot >= profile.itemSlots.size() || on > 1) break;
       profile.itemSlots[slot].code = on == 1 ? code : 0;
       profile.itemSlots[slot].icon = on == 1 ? value - 1 : 0;
-      if (on == 1) profile.itemSlots[slot].flag = reader.Byte(WireAt(EquipChangedPayload, slotFlag));
+      if (on == 1) profile.itemSlots[slot].flag = reader.Byte(ZYV_AT(EquipChangedPayload, slotFlag));
       break;
     case kHelmet:
       profile.helmetCode = on != 0 ? code : 0;
@@ -168,13 +163,13 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
     case kBag:
       profile.bagCode = on == 1 ? code : 0;
       profile.bagValue = on == 1 ? value : 0;
-      if (SlotCountOf(slot) != profile.slotCount) {
-        profile.slotCount = SlotCountOf(slot);
+      if (EquipmentSlotCount(slot) != profile.slotCount) {
+        profile.slotCount = EquipmentSlotCount(slot);
         RebuildSlots(&profile.itemSlots, profile.slotCount);
       }
       break;
     case kChatTag:
-      chatTag = reader.Byte(WireAt(EquipChangedPayload, chatTag));
+      chatTag = reader.Byte(ZYV_AT(EquipChangedPayload, chatTag));
       break;
     default:
       break;
@@ -182,10 +177,10 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
 }
 
 void GameClient::ChangeMemberEquipment(UserProfile* profile, const WireReader& reader) {
-  BYTE on = reader.Byte(WireAt(EquipChangedPayload, on));
-  INT code = reader.Int(WireAt(EquipChangedPayload, itemCode));
-  INT value = reader.Word(WireAt(EquipChangedPayload, value));
-  switch (reader.Byte(WireAt(EquipChangedPayload, subType))) {
+  BYTE on = reader.Byte(ZYV_AT(EquipChangedPayload, on));
+  INT code = reader.Int(ZYV_AT(EquipChangedPayload, itemCode));
+  INT value = reader.Word(ZYV_AT(EquipChangedPayload, value));
+  switch (reader.Byte(ZYV_AT(EquipChangedPayload, subType))) {
     case kAvatar:
       profile->avatarValue = value;
       profile->helmetValue = 0;
@@ -220,16 +215,17 @@ void GameClient::OnItemList(const BYTE* packet, UINT length) {
   for (INT i = 0; i < itemCount; ++i) {
     UINT at = kItemListHead + static_cast<UINT>(i) * sizeof(ItemListEntry);
     OwnedItem item{};
-    item.itemCode = reader.Int(at + WireAt(ItemListEntry, itemCode));
-    for (UINT b = 0; b < sizeof(item.itemBytes); ++b) item.itemBytes[b] = reader.Byte(at + WireAt(ItemListEntry, itemBytes) + b);
-    reader.Text(at + WireAt(ItemListEntry, expiry), item.expiry, sizeof(item.expiry));
+    item.itemCode = reader.Int(at + ZYV_AT(ItemListEntry, itemCode));
+    for (UINT b = 0; b < sizeof(item.itemBytes); ++b)
+      item.itemBytes[b] = reader.Byte(at + ZYV_AT(ItemListEntry, itemBytes) + b);
+    reader.Text(at + ZYV_AT(ItemListEntry, expiry), item.expiry, sizeof(item.expiry));
     for (UINT b = 0; b < sizeof(item.stateBytes); ++b) {
-      item.stateBytes[b] = reader.Byte(at + WireAt(ItemListEntry, stateBytes) + b);
+      item.stateBytes[b] = reader.Byte(at + ZYV_AT(ItemListEntry, stateBytes) + b);
     }
-    item.abilityA = reader.Word(at + WireAt(ItemListEntry, abilityA));
-    item.abilityB = reader.Word(at + WireAt(ItemListEntry, abilityB));
-    item.abilityC = reader.Word(at + WireAt(ItemListEntry, abilityC));
-    item.lastFlag = reader.Byte(at + WireAt(ItemListEntry, lastFlag));
+    item.abilityA = reader.Word(at + ZYV_AT(ItemListEntry, abilityA));
+    item.abilityB = reader.Word(at + ZYV_AT(ItemListEntry, abilityB));
+    item.abilityC = reader.Word(at + ZYV_AT(ItemListEntry, abilityC));
+    item.lastFlag = reader.Byte(at + ZYV_AT(ItemListEntry, lastFlag));
     itemList.push_back(item);
   }
 }
@@ -245,22 +241,22 @@ void GameClient::OnPresentList(const BYTE* packet, UINT length) {
   for (UINT i = 0; i < sent; ++i) {
     UINT at = kPresentListHead + i * static_cast<UINT>(sizeof(PresentEntry));
     ReceivedPresent present{};
-    present.itemCode = reader.Int(at + WireAt(PresentEntry, itemCode));
+    present.itemCode = reader.Int(at + ZYV_AT(PresentEntry, itemCode));
     if (SkippedPresent(present.itemCode)) continue;
-    present.openedValue = reader.Int(at + WireAt(PresentEntry, openedValue));
-    present.keptFlag = reader.Byte(at + WireAt(PresentEntry, keptFlag));
+    present.openedValue = reader.Int(at + ZYV_AT(PresentEntry, openedValue));
+    present.keptFlag = reader.Byte(at + ZYV_AT(PresentEntry, keptFlag));
     if (present.openedValue != 0 || present.keptFlag == 0) continue;
     presentKindFlag = PlainPresent(present.itemCode) ? 0 : 1;
-    present.firstValue = reader.Int(at + WireAt(PresentEntry, firstValue));
-    present.secondValue = reader.Int(at + WireAt(PresentEntry, secondValue));
-    present.shortValue = reader.Word(at + WireAt(PresentEntry, shortValue));
-    present.thirdValue = reader.Int(at + WireAt(PresentEntry, thirdValue));
-    present.fourthValue = reader.Int(at + WireAt(PresentEntry, fourthValue));
-    reader.Text(at + WireAt(PresentEntry, sender), present.sender, sizeof(present.sender));
-    reader.Text(at + WireAt(PresentEntry, message), present.message, sizeof(present.message));
-    present.fifthValue = reader.Int(at + WireAt(PresentEntry, fifthValue));
-    present.sixthValue = reader.Int(at + WireAt(PresentEntry, sixthValue));
-    for (UINT w = 0; w < 5; ++w) present.words[w] = reader.Word(at + WireAt(PresentEntry, words) + 2 * w);
+    present.firstValue = reader.Int(at + ZYV_AT(PresentEntry, firstValue));
+    present.secondValue = reader.Int(at + ZYV_AT(PresentEntry, secondValue));
+    present.shortValue = reader.Word(at + ZYV_AT(PresentEntry, shortValue));
+    present.thirdValue = reader.Int(at + ZYV_AT(PresentEntry, thirdValue));
+    present.fourthValue = reader.Int(at + ZYV_AT(PresentEntry, fourthValue));
+    reader.Text(at + ZYV_AT(PresentEntry, sender), present.sender, sizeof(present.sender));
+    reader.Text(at + ZYV_AT(PresentEntry, message), present.message, sizeof(present.message));
+    present.fifthValue = reader.Int(at + ZYV_AT(PresentEntry, fifthValue));
+    present.sixthValue = reader.Int(at + ZYV_AT(PresentEntry, sixthValue));
+    for (UINT w = 0; w < 5; ++w) present.words[w] = reader.Word(at + ZYV_AT(PresentEntry, words) + 2 * w);
     presentList.push_back(present);
   }
 }

@@ -46,9 +46,9 @@ void GameClient::RequestRoomList() {
 
 void GameClient::SendAvatarSelect(const char* name, BYTE firstValue, WORD secondValue) {
   WireWriter message(MSG_AVATAR_SELECT);
-  message.Text(WireAt(AvatarSelectPayload, name), name, sizeof(AvatarSelectPayload::name));
-  message.Byte(WireAt(AvatarSelectPayload, firstValue), firstValue);
-  message.Word(WireAt(AvatarSelectPayload, secondValue), secondValue);
+  message.Text(ZYV_AT(AvatarSelectPayload, name), name, sizeof(AvatarSelectPayload::name));
+  message.Byte(ZYV_AT(AvatarSelectPayload, firstValue), firstValue);
+  message.Word(ZYV_AT(AvatarSelectPayload, secondValue), secondValue);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -71,14 +71,14 @@ void GameClient::SendMsg8133(INT mode) {
 void GameClient::SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option,
                                 BYTE maxPlayers, const char* password, BYTE lobbyValueB) {
   WireWriter message(MSG_ROOM_CREATE);
-  message.Text(WireAt(RoomCreatePayload, title), title, sizeof(RoomCreatePayload::title));
-  message.Text(WireAt(RoomCreatePayload, password), password, sizeof(RoomCreatePayload::password));
-  message.Byte(WireAt(RoomCreatePayload, lobbyValueA), lobbyValueA);
-  message.Byte(WireAt(RoomCreatePayload, gameKind), gameKind);
-  message.Byte(WireAt(RoomCreatePayload, roomMode), roomMode);
-  message.Byte(WireAt(RoomCreatePayload, option), option);
-  message.Byte(WireAt(RoomCreatePayload, maxPlayers), maxPlayers);
-  message.Byte(WireAt(RoomCreatePayload, lobbyValueB), lobbyValueB);
+  message.Text(ZYV_AT(RoomCreatePayload, title), title, sizeof(RoomCreatePayload::title));
+  message.Text(ZYV_AT(RoomCreatePayload, password), password, sizeof(RoomCreatePayload::password));
+  message.Byte(ZYV_AT(RoomCreatePayload, lobbyValueA), lobbyValueA);
+  message.Byte(ZYV_AT(RoomCreatePayload, gameKind), gameKind);
+  message.Byte(ZYV_AT(RoomCreatePayload, roomMode), roomMode);
+  message.Byte(ZYV_AT(RoomCreatePayload, option), option);
+  message.Byte(ZYV_AT(RoomCreatePayload, maxPlayers), maxPlayers);
+  message.Byte(ZYV_AT(RoomCreatePayload, lobbyValueB), lobbyValueB);
   roomCreatePending = 1;
   m_pFramework->SendGame(message.Packet());
 }
@@ -106,27 +106,27 @@ void GameClient::SendMsg8112(BYTE gameKind) {
 void GameClient::OnRoomList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   members.clear();
-  INT count = reader.Byte(WireAt(RoomListHead, count));
+  INT count = reader.Byte(ZYV_AT(RoomListHead, count));
   roomCount = count < kMaxRooms ? count : kMaxRooms;
   if (roomCount == 0) return;
   roomList.clear();
-  ownRecord.user.roomListKind = reader.Byte(WireAt(RoomListHead, gameKind));
+  ownRecord.user.roomListKind = reader.Byte(ZYV_AT(RoomListHead, gameKind));
   for (INT i = 0; i < roomCount; ++i) {
     UINT at = sizeof(RoomListHead) + static_cast<UINT>(i) * sizeof(RoomEntry);
     RoomRecord room{};
-    reader.Text(at + WireAt(RoomEntry, title), room.title, sizeof(room.title));
-    room.locked = reader.Byte(at + WireAt(RoomEntry, locked));
-    room.number = reader.Int(at + WireAt(RoomEntry, number));
-    room.map = reader.Byte(at + WireAt(RoomEntry, map));
-    room.players = reader.Byte(at + WireAt(RoomEntry, players));
-    room.mode = reader.Byte(at + WireAt(RoomEntry, roomMode));
-    room.kind = reader.Byte(at + WireAt(RoomEntry, gameKind));
-    room.maxPlayers = reader.Byte(at + WireAt(RoomEntry, maxPlayers));
-    room.state = RoomListState(reader.Byte(at + WireAt(RoomEntry, state)), reader.Byte(at + WireAt(RoomEntry, players)),
-                               reader.Byte(at + WireAt(RoomEntry, maxPlayers)));
+    reader.Text(at + ZYV_AT(RoomEntry, title), room.title, sizeof(room.title));
+    room.locked = reader.Byte(at + ZYV_AT(RoomEntry, locked));
+    room.number = reader.Int(at + ZYV_AT(RoomEntry, number));
+    room.map = reader.Byte(at + ZYV_AT(RoomEntry, map));
+    room.players = reader.Byte(at + ZYV_AT(RoomEntry, players));
+    room.mode = reader.Byte(at + ZYV_AT(RoomEntry, roomMode));
+    room.kind = reader.Byte(at + ZYV_AT(RoomEntry, gameKind));
+    room.maxPlayers = reader.Byte(at + ZYV_AT(RoomEntry, maxPlayers));
+    room.state = RoomListState(reader.Byte(at + ZYV_AT(RoomEntry, state)), reader.Byte(at + ZYV_AT(RoomEntry, players)),
+                               reader.Byte(at + ZYV_AT(RoomEntry, maxPlayers)));
     roomList.push_back(room);
   }
-  roomListPage = reader.Byte(WireAt(RoomListHead, page));
+  roomListPage = reader.Byte(ZYV_AT(RoomListHead, page));
 }
 
 void GameClient::OnRoomAdded(const BYTE*, UINT) {
@@ -149,25 +149,25 @@ void GameClient::OnRoomRemoved(const BYTE* packet, UINT length) {
 
 void GameClient::OnRoomChanged(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (reader.Byte(WireAt(RoomChangedPayload, gameKind)) != ownRecord.user.roomListKind) return;
-  INT number = reader.Int(WireAt(RoomChangedPayload, roomNumber));
+  if (reader.Byte(ZYV_AT(RoomChangedPayload, gameKind)) != ownRecord.user.roomListKind) return;
+  INT number = reader.Int(ZYV_AT(RoomChangedPayload, roomNumber));
   size_t searched = roomList.size() < static_cast<size_t>(kMaxRooms) ? roomList.size() : kMaxRooms;
   for (size_t i = 0; i < searched; ++i) {
     RoomRecord& room = roomList[i];
     if (room.number != number) continue;
     // The state byte is kept as sent, not mapped as the room list maps it.
-    room.state = reader.Byte(WireAt(RoomChangedPayload, state));
-    room.maxPlayers = reader.Byte(WireAt(RoomChangedPayload, maxPlayers));
-    room.players = reader.Byte(WireAt(RoomChangedPayload, players));
-    room.map = reader.Byte(WireAt(RoomChangedPayload, map));
+    room.state = reader.Byte(ZYV_AT(RoomChangedPayload, state));
+    room.maxPlayers = reader.Byte(ZYV_AT(RoomChangedPayload, maxPlayers));
+    room.players = reader.Byte(ZYV_AT(RoomChangedPayload, players));
+    room.map = reader.Byte(ZYV_AT(RoomChangedPayload, map));
     return;
   }
 }
 
 void GameClient::OnAvatarResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  ownRecord.user.profile.avatarValue = reader.Byte(WireAt(AvatarResultPayload, avatarValue));
-  reader.Text(WireAt(AvatarResultPayload, nickname), ownRecord.user.profile.nickname,
+  ownRecord.user.profile.avatarValue = reader.Byte(ZYV_AT(AvatarResultPayload, avatarValue));
+  reader.Text(ZYV_AT(AvatarResultPayload, nickname), ownRecord.user.profile.nickname,
               sizeof(ownRecord.user.profile.nickname));
 }
 

@@ -50,9 +50,9 @@ void GameClient::RegisterRoomHandlers(MessageDispatch<GameClient>& handlers) {
 void GameClient::SendJoinRoom(INT roomNumber, const char* password, BYTE joinValue) {
   if (roomNumber == 0) return;
   WireWriter message(MSG_ROOM_JOIN);
-  message.Int(WireAt(RoomJoinPayload, roomNumber), roomNumber);
-  message.Text(WireAt(RoomJoinPayload, password), password, sizeof(RoomJoinPayload::password));
-  message.Byte(WireAt(RoomJoinPayload, joinValue), joinValue);
+  message.Int(ZYV_AT(RoomJoinPayload, roomNumber), roomNumber);
+  message.Text(ZYV_AT(RoomJoinPayload, password), password, sizeof(RoomJoinPayload::password));
+  message.Byte(ZYV_AT(RoomJoinPayload, joinValue), joinValue);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -109,9 +109,9 @@ void GameClient::SendMsg8197(BYTE value) {
 
 void GameClient::SendChat(BYTE kind, WideString text) {
   WireWriter message(MSG_CHAT);
-  message.Byte(WireAt(ChatSentPayload, kind), kind).Byte(WireAt(ChatSentPayload, chatTag), static_cast<BYTE>(chatTag));
+  message.Byte(ZYV_AT(ChatSentPayload, kind), kind).Byte(ZYV_AT(ChatSentPayload, chatTag), static_cast<BYTE>(chatTag));
   if (text.text != nullptr) {
-    message.Text(WireAt(ChatSentPayload, text), text.UpdateAnsi(text.text), sizeof(ChatSentPayload::text));
+    message.Text(ZYV_AT(ChatSentPayload, text), text.UpdateAnsi(text.text), sizeof(ChatSentPayload::text));
   }
   m_pFramework->SendGame(message.Packet());
 }
@@ -128,16 +128,16 @@ void GameClient::OnRoomEnterResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   RoomPart& room = ownRecord.room;
   ownRecord.ClearRoom();
-  if (reader.Byte(WireAt(RoomEnterResultPayload, result)) != 1) return;
-  reader.Text(WireAt(RoomEnterResultPayload, title), room.roomTitle, sizeof(room.roomTitle));
+  if (reader.Byte(ZYV_AT(RoomEnterResultPayload, result)) != 1) return;
+  reader.Text(ZYV_AT(RoomEnterResultPayload, title), room.roomTitle, sizeof(room.roomTitle));
   CopyField(room.creatorName, ownRecord.user.accountName);
-  room.roomNumber = reader.Int(WireAt(RoomEnterResultPayload, roomNumber));
-  room.gameKind = reader.Byte(WireAt(RoomEnterResultPayload, gameKind));
-  room.roomMode = reader.Byte(WireAt(RoomEnterResultPayload, roomMode));
-  room.mapIndex = reader.Byte(WireAt(RoomEnterResultPayload, mapIndex));
-  room.isHost = reader.Byte(WireAt(RoomEnterResultPayload, isHost));
-  room.roomValue1 = reader.Byte(WireAt(RoomEnterResultPayload, roomValue1));
-  room.roomValue2 = reader.Byte(WireAt(RoomEnterResultPayload, roomValue2));
+  room.roomNumber = reader.Int(ZYV_AT(RoomEnterResultPayload, roomNumber));
+  room.gameKind = reader.Byte(ZYV_AT(RoomEnterResultPayload, gameKind));
+  room.roomMode = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomMode));
+  room.mapIndex = reader.Byte(ZYV_AT(RoomEnterResultPayload, mapIndex));
+  room.isHost = reader.Byte(ZYV_AT(RoomEnterResultPayload, isHost));
+  room.roomValue1 = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomValue1));
+  room.roomValue2 = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomValue2));
   room.memberCount = 1;
   UserRecord& own = ownRecord.user;
   own.order = 1;
@@ -159,14 +159,14 @@ void GameClient::OnRoomEntered(const BYTE* packet, UINT length) {
 void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   RoomPart& room = ownRecord.room;
-  reader.Text(WireAt(RoomInfoHead, title), room.roomTitle, sizeof(room.roomTitle));
-  room.roomNumber = reader.Int(WireAt(RoomInfoHead, roomNumber));
-  room.gameKind = reader.Byte(WireAt(RoomInfoHead, gameKind));
-  room.roomMode = reader.Byte(WireAt(RoomInfoHead, roomMode));
-  room.mapIndex = reader.Byte(WireAt(RoomInfoHead, mapIndex));
-  room.memberCount = reader.Byte(WireAt(RoomInfoHead, memberCount));
-  room.roomValue1 = reader.Byte(WireAt(RoomInfoHead, roomValue1));
-  room.roomValue2 = reader.Byte(WireAt(RoomInfoHead, roomValue2));
+  reader.Text(ZYV_AT(RoomInfoHead, title), room.roomTitle, sizeof(room.roomTitle));
+  room.roomNumber = reader.Int(ZYV_AT(RoomInfoHead, roomNumber));
+  room.gameKind = reader.Byte(ZYV_AT(RoomInfoHead, gameKind));
+  room.roomMode = reader.Byte(ZYV_AT(RoomInfoHead, roomMode));
+  room.mapIndex = reader.Byte(ZYV_AT(RoomInfoHead, mapIndex));
+  room.memberCount = reader.Byte(ZYV_AT(RoomInfoHead, memberCount));
+  room.roomValue1 = reader.Byte(ZYV_AT(RoomInfoHead, roomValue1));
+  room.roomValue2 = reader.Byte(ZYV_AT(RoomInfoHead, roomValue2));
   roomKind = room.gameKind;
   members.clear();
   // Only entries that arrived whole are examined: a list cut short must not read as
@@ -175,15 +175,15 @@ void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
   for (UINT i = 0; i < sent; ++i) {
     UINT at = static_cast<UINT>(sizeof(RoomInfoHead) + i * sizeof(MemberEntry));
     char nickname[kNicknameWidth];
-    reader.Text(at + WireAt(MemberEntry, nickname), nickname, sizeof(nickname));
-    INT playerId = reader.Int(at + WireAt(MemberEntry, playerId));
+    reader.Text(at + ZYV_AT(MemberEntry, nickname), nickname, sizeof(nickname));
+    INT playerId = reader.Int(at + ZYV_AT(MemberEntry, playerId));
     UserRecord* target;
     MemberRecord added;
     if (strncmp(nickname, ownRecord.user.profile.nickname, kNicknameWidth) == 0) {
       target = &ownRecord.user;
-      observer = reader.Byte(at + WireAt(MemberEntry, observer));
-      room.isHost = reader.Byte(at + WireAt(MemberEntry, isHost));
-    } else if (reader.Byte(at + WireAt(MemberEntry, observer)) != 0) {
+      observer = reader.Byte(at + ZYV_AT(MemberEntry, observer));
+      room.isHost = reader.Byte(at + ZYV_AT(MemberEntry, isHost));
+    } else if (reader.Byte(at + ZYV_AT(MemberEntry, observer)) != 0) {
       --room.memberCount;
       continue;
     } else if (playerId == 0) {
@@ -194,40 +194,40 @@ void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
       target = &added.user;
       target->playerId = playerId;
       CopyField(target->profile.nickname, nickname);
-      added.room.isHost = reader.Byte(at + WireAt(MemberEntry, isHost));
-      target->status = reader.Word(at + WireAt(MemberEntry, status));
+      added.room.isHost = reader.Byte(at + ZYV_AT(MemberEntry, isHost));
+      target->status = reader.Word(at + ZYV_AT(MemberEntry, status));
     }
-    target->ready = reader.Byte(at + WireAt(MemberEntry, ready));
-    target->order = reader.Byte(at + WireAt(MemberEntry, order));
-    target->team = reader.Byte(at + WireAt(MemberEntry, team));
-    target->value16 = reader.Short(at + WireAt(MemberEntry, value16));
-    target->lastByte = reader.Byte(at + WireAt(MemberEntry, lastByte));
+    target->ready = reader.Byte(at + ZYV_AT(MemberEntry, ready));
+    target->order = reader.Byte(at + ZYV_AT(MemberEntry, order));
+    target->team = reader.Byte(at + ZYV_AT(MemberEntry, team));
+    target->value16 = reader.Short(at + ZYV_AT(MemberEntry, value16));
+    target->lastByte = reader.Byte(at + ZYV_AT(MemberEntry, lastByte));
     if (target == &added.user) members.push_back(added);
   }
 }
 
 void GameClient::OnRoomMember(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (inRoom != 1 || reader.Byte(WireAt(RoomMemberPayload, skip)) == 1) return;
+  if (inRoom != 1 || reader.Byte(ZYV_AT(RoomMemberPayload, skip)) == 1) return;
   MemberRecord member;
   UserRecord& user = member.user;
   UserProfile& profile = user.profile;
-  constexpr UINT head = WireAt(RoomMemberPayload, equipment);
-  reader.Text(WireAt(RoomMemberPayload, accountName), user.accountName, sizeof(user.accountName));
-  reader.Text(WireAt(RoomMemberPayload, nickname), profile.nickname, sizeof(profile.nickname));
-  user.playerId = reader.Int(head + WireAt(EquipmentHead, playerId));
-  user.ready = reader.Byte(WireAt(RoomMemberPayload, ready));
-  user.status = reader.Word(WireAt(RoomMemberPayload, status));
-  user.team = reader.Byte(WireAt(RoomMemberPayload, team));
-  user.value16 = reader.Short(WireAt(RoomMemberPayload, value16));
-  profile.avatarValue = reader.Byte(head + WireAt(EquipmentHead, avatarValue));
-  profile.mechroIndex = MechroIndexOf(reader.Int(head + WireAt(EquipmentHead, mechroCode)));
-  profile.slotCount = reader.Byte(head + WireAt(EquipmentHead, slotCount));
-  profile.helmetCode = reader.Int(head + WireAt(EquipmentHead, helmetCode));
-  profile.helmetValue = reader.Byte(head + WireAt(EquipmentHead, helmetValue));
-  profile.bagValue = reader.Byte(head + WireAt(EquipmentHead, bagValue));
-  profile.gogglesCode = reader.Int(head + WireAt(EquipmentHead, gogglesCode));
-  profile.gogglesValue = reader.Byte(head + WireAt(EquipmentHead, gogglesValue));
+  constexpr UINT head = ZYV_AT(RoomMemberPayload, equipment);
+  reader.Text(ZYV_AT(RoomMemberPayload, accountName), user.accountName, sizeof(user.accountName));
+  reader.Text(ZYV_AT(RoomMemberPayload, nickname), profile.nickname, sizeof(profile.nickname));
+  user.playerId = reader.Int(head + ZYV_AT(EquipmentHead, playerId));
+  user.ready = reader.Byte(ZYV_AT(RoomMemberPayload, ready));
+  user.status = reader.Word(ZYV_AT(RoomMemberPayload, status));
+  user.team = reader.Byte(ZYV_AT(RoomMemberPayload, team));
+  user.value16 = reader.Short(ZYV_AT(RoomMemberPayload, value16));
+  profile.avatarValue = reader.Byte(head + ZYV_AT(EquipmentHead, avatarValue));
+  profile.mechroIndex = MechroIndexOf(reader.Int(head + ZYV_AT(EquipmentHead, mechroCode)));
+  profile.slotCount = EquipmentSlotCount(reader.Byte(head + ZYV_AT(EquipmentHead, slotCount)));
+  profile.helmetCode = reader.Int(head + ZYV_AT(EquipmentHead, helmetCode));
+  profile.helmetValue = reader.Byte(head + ZYV_AT(EquipmentHead, helmetValue));
+  profile.bagValue = reader.Byte(head + ZYV_AT(EquipmentHead, bagValue));
+  profile.gogglesCode = reader.Int(head + ZYV_AT(EquipmentHead, gogglesCode));
+  profile.gogglesValue = reader.Byte(head + ZYV_AT(EquipmentHead, gogglesValue));
   ++ownRecord.room.memberCount;
   user.order = ownRecord.room.memberCount;
   members.push_back(member);
@@ -346,12 +346,12 @@ void GameClient::OnMemberByte(const BYTE* packet, UINT length) {
 }
 
 void GameClient::TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at) {
-  profile->slotCount = reader.Byte(at + WireAt(EquipmentHead, slotCount));
-  profile->avatarValue = reader.Byte(at + WireAt(EquipmentHead, avatarValue));
-  profile->mechroIndex = MechroIndexOf(reader.Int(at + WireAt(EquipmentHead, mechroCode)));
-  profile->helmetValue = reader.Byte(at + WireAt(EquipmentHead, helmetValue));
-  profile->bagValue = reader.Byte(at + WireAt(EquipmentHead, bagValue));
-  profile->gogglesCode = reader.Int(at + WireAt(EquipmentHead, gogglesCode));
+  profile->slotCount = EquipmentSlotCount(reader.Byte(at + ZYV_AT(EquipmentHead, slotCount)));
+  profile->avatarValue = reader.Byte(at + ZYV_AT(EquipmentHead, avatarValue));
+  profile->mechroIndex = MechroIndexOf(reader.Int(at + ZYV_AT(EquipmentHead, mechroCode)));
+  profile->helmetValue = reader.Byte(at + ZYV_AT(EquipmentHead, helmetValue));
+  profile->bagValue = reader.Byte(at + ZYV_AT(EquipmentHead, bagValue));
+  profile->gogglesCode = reader.Int(at + ZYV_AT(EquipmentHead, gogglesCode));
 }
 
 void GameClient::OnEquipmentList(const BYTE* packet, UINT length) {
@@ -359,7 +359,7 @@ void GameClient::OnEquipmentList(const BYTE* packet, UINT length) {
   UINT count = reader.WholeEntries(1, reader.Byte(0), sizeof(EquipmentBlock));
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * static_cast<UINT>(sizeof(EquipmentBlock));
-    INT playerId = reader.Int(at + WireAt(EquipmentHead, playerId));
+    INT playerId = reader.Int(at + ZYV_AT(EquipmentHead, playerId));
     if (playerId == ownRecord.user.playerId) {
       TakeListedEquipment(&ownRecord.user.profile, reader, at);
       continue;
@@ -372,13 +372,13 @@ void GameClient::OnStageReset(const BYTE*, UINT) { ownRecord.room.mapIndex = 1; 
 
 void GameClient::OnChat(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  chatKind = reader.Byte(WireAt(ChatReceivedPayload, kind));
+  chatKind = reader.Byte(ZYV_AT(ChatReceivedPayload, kind));
   // At most the field's bytes, terminated here even when the server sent no terminator.
   char text[sizeof(ChatReceivedPayload::text) + 1];
-  reader.Text(WireAt(ChatReceivedPayload, text), text, sizeof(text));
+  reader.Text(ZYV_AT(ChatReceivedPayload, text), text, sizeof(text));
   chatText.AssignAnsi(text);
-  chatValue = reader.Int(WireAt(ChatReceivedPayload, senderValue));
-  chatByte = reader.Byte(WireAt(ChatReceivedPayload, value));
+  chatValue = reader.Int(ZYV_AT(ChatReceivedPayload, senderValue));
+  chatByte = reader.Byte(ZYV_AT(ChatReceivedPayload, value));
 }
 
 void GameClient::OnGameStart(const BYTE* packet, UINT length) {

@@ -16,8 +16,8 @@ constexpr UINT kCouponWidth = 21;
 enum MoneyKind : BYTE { kMoney1 = 1, kMoney2 = 2, kMoney3 = 3, kBeans = 4 };
 
 LONGLONG Money64(const WireReader& reader) {
-  return static_cast<LONGLONG>(static_cast<ULONGLONG>(reader.Dword(WireAt(MoneyPayload, low))) |
-                               (static_cast<ULONGLONG>(reader.Dword(WireAt(MoneyPayload, high))) << 32));
+  return static_cast<LONGLONG>(static_cast<ULONGLONG>(reader.Dword(ZYV_AT(MoneyPayload, low))) |
+                               (static_cast<ULONGLONG>(reader.Dword(ZYV_AT(MoneyPayload, high))) << 32));
 }
 
 }  // namespace
@@ -45,16 +45,16 @@ void GameClient::SendMsg8129(BYTE option, INT priceId) {
 
 void GameClient::SendMsg8131(INT id, BYTE mode, INT firstValue, const char* text) {
   WireWriter message(MSG_ITEM_CONFIRM);
-  message.Int(WireAt(ItemConfirmPayload, firstValue), firstValue).Int(WireAt(ItemConfirmPayload, id), id);
-  message.Byte(WireAt(ItemConfirmPayload, mode), mode);
-  message.Text(WireAt(ItemConfirmPayload, confirmText), text, sizeof(ItemConfirmPayload::confirmText));
+  message.Int(ZYV_AT(ItemConfirmPayload, firstValue), firstValue).Int(ZYV_AT(ItemConfirmPayload, id), id);
+  message.Byte(ZYV_AT(ItemConfirmPayload, mode), mode);
+  message.Text(ZYV_AT(ItemConfirmPayload, confirmText), text, sizeof(ItemConfirmPayload::confirmText));
   m_pFramework->SendGame(message.Packet());
 }
 
 void GameClient::SendMsg8178(const char* recipient, INT priceId, BYTE option) {
   WireWriter message(MSG_PRESENT_REQ);
-  message.Text(WireAt(PresentRequestPayload, recipient), recipient, sizeof(PresentRequestPayload::recipient));
-  message.Int(WireAt(PresentRequestPayload, priceId), priceId).Byte(WireAt(PresentRequestPayload, option), option);
+  message.Text(ZYV_AT(PresentRequestPayload, recipient), recipient, sizeof(PresentRequestPayload::recipient));
+  message.Int(ZYV_AT(PresentRequestPayload, priceId), priceId).Byte(ZYV_AT(PresentRequestPayload, option), option);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -76,13 +76,13 @@ void GameClient::OnShopList(const BYTE* packet, UINT length) {
   for (INT i = 0; i < shopCount; ++i) {
     UINT at = kShopListHead + static_cast<UINT>(i) * sizeof(ShopListEntry);
     ShopPriceEntry entry;
-    entry.listByte = reader.Byte(at + WireAt(ShopListEntry, listByte));
-    entry.listValue = reader.Int(at + WireAt(ShopListEntry, listValue));
-    entry.itemCode = reader.Int(at + WireAt(ShopListEntry, itemCode));
-    entry.basePriceId = reader.Int(at + WireAt(ShopListEntry, basePriceId));
-    entry.priceKind = reader.Byte(at + WireAt(ShopListEntry, priceKind));
-    entry.price = reader.Int(at + WireAt(ShopListEntry, price));
-    entry.days = reader.Word(at + WireAt(ShopListEntry, days));
+    entry.listByte = reader.Byte(at + ZYV_AT(ShopListEntry, listByte));
+    entry.listValue = reader.Int(at + ZYV_AT(ShopListEntry, listValue));
+    entry.itemCode = reader.Int(at + ZYV_AT(ShopListEntry, itemCode));
+    entry.basePriceId = reader.Int(at + ZYV_AT(ShopListEntry, basePriceId));
+    entry.priceKind = reader.Byte(at + ZYV_AT(ShopListEntry, priceKind));
+    entry.price = reader.Int(at + ZYV_AT(ShopListEntry, price));
+    entry.days = reader.Word(at + ZYV_AT(ShopListEntry, days));
     shopPriceList.push_back(entry);
   }
   shopPage = reader.Byte(0);
@@ -90,28 +90,28 @@ void GameClient::OnShopList(const BYTE* packet, UINT length) {
 
 void GameClient::OnPurchaseInfo(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  reader.Text(WireAt(PurchaseInfoPayload, periodText1), purchaseText1, sizeof(purchaseText1));
-  reader.Text(WireAt(PurchaseInfoPayload, periodText2), purchaseText2, sizeof(purchaseText2));
-  reader.Text(WireAt(PurchaseInfoPayload, confirmText), confirmText, sizeof(confirmText));
+  reader.Text(ZYV_AT(PurchaseInfoPayload, periodText1), purchaseText1, sizeof(purchaseText1));
+  reader.Text(ZYV_AT(PurchaseInfoPayload, periodText2), purchaseText2, sizeof(purchaseText2));
+  reader.Text(ZYV_AT(PurchaseInfoPayload, confirmText), confirmText, sizeof(confirmText));
 }
 
 void GameClient::OnMoney(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  lastMoneyKind = reader.Byte(WireAt(MoneyPayload, kind));
+  lastMoneyKind = reader.Byte(ZYV_AT(MoneyPayload, kind));
   UserRecord& own = ownRecord.user;
   switch (lastMoneyKind) {
     case kMoney1:
       own.money1 = Money64(reader);
       break;
     case kMoney2:
-      own.money2 = reader.Int(WireAt(MoneyPayload, low));
+      own.money2 = reader.Int(ZYV_AT(MoneyPayload, low));
       break;
     case kMoney3:
       own.money3 = Money64(reader);
       break;
     case kBeans: {
       // The gain in whole tens, counted in unsigned 32-bit arithmetic as the servers do.
-      DWORD beans = reader.Dword(WireAt(MoneyPayload, low));
+      DWORD beans = reader.Dword(ZYV_AT(MoneyPayload, low));
       DWORD gained = beans - static_cast<DWORD>(own.beans);
       beansGained = static_cast<INT>(gained - gained % 10);
       own.beans = static_cast<INT>(beans);

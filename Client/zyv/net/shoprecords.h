@@ -79,8 +79,8 @@ struct UpgradeStep {
 // One mechro's upgrade state.
 struct MechroUpgradeRecord {
   static constexpr int kSteps = 20;
-  INT mechro;          // mechro item code
-  BYTE mechroNumber;   // item code - 12000, modulo 256
+  INT mechro;         // mechro item code
+  BYTE mechroNumber;  // item code - 12000, modulo 256
   WORD headValueA;
   WORD headValueB;
   WORD headValueC;

@@ -136,8 +136,8 @@ void CameraController::RunShake(float seconds) {
   const float cycle = m_fShakeDuration / static_cast<float>(m_nShakeCount);
   if (m_nShakePhase == 1) {
     m_fShakeValue = m_fShakeAmplitude;
-    if (m_fShakeElapsed > static_cast<float>(2 * m_nShakeStep + 1) * m_fShakeDuration /
-                              static_cast<float>(2 * m_nShakeCount)) {
+    if (m_fShakeElapsed >
+        static_cast<float>(2 * m_nShakeStep + 1) * m_fShakeDuration / static_cast<float>(2 * m_nShakeCount)) {
       m_nShakePhase = 0;
       m_fShakeAmplitude *= RandomFactor();
     }

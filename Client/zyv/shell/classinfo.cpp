@@ -40,4 +40,3 @@ constexpr ClassInfo classzyvUICNumbers("zyvUICNumbers", &classzyvUIComponent);
 constexpr ClassInfo classzyvUICScroll("zyvUICScroll", &classzyvUIComponent);
 constexpr ClassInfo classzyvUICModelView("zyvUICModelView", &classzyvUIComponent);
 constexpr ClassInfo classzyvUIProgress("zyvUIProgress", &classzyvUIComponent);
-

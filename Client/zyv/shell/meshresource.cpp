@@ -54,8 +54,7 @@ int MeshResource::Close() {
   return result;
 }
 
-int MeshResource::LoadMesh(__KZZGA* archive, const char* file_name, const char* texture_directory,
-                           DWORD load_flags) {
+int MeshResource::LoadMesh(__KZZGA* archive, const char* file_name, const char* texture_directory, DWORD load_flags) {
   if (file_name == nullptr) return 0;
   KZInterfaceClose(m_pModel);
   m_pModel = nullptr;

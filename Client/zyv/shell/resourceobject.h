@@ -45,3 +45,30 @@ class TextureResource : public ResourceObject {
   int Close() override;
   void* GetHandle() const { return m_pHandle; }
 };
+
+#define RESOURCE_KIND_FONT 0x059FB15Au
+#define FONT_FACE_NAME_SIZE 64
+
+struct __VYRDXFONT;
+
+// A D3DX font of the engine with the parameters it was made from.
+class FontResource : public ResourceObject {
+ public:
+  FontResource();
+
+  // A fresh font resource through `out`, or 0 when memory is short.
+  static int Create(FontResource** out);
+
+  // Keeps the parameters (at most 63 characters of the face) and makes the font again
+  // from them; the font they replace is closed first.
+  int SetParams(const WCHAR* face_name, DWORD height, DWORD weight, int italic);
+  int Create() override;
+  int Close() override;
+
+  __VYRDXFONT* Font() const { return static_cast<__VYRDXFONT*>(m_pHandle); }
+
+  WCHAR m_szFaceName[FONT_FACE_NAME_SIZE];
+  DWORD m_nHeight;
+  DWORD m_nWeight;
+  INT m_bItalic;
+};

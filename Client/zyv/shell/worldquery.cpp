@@ -69,8 +69,7 @@ zyvActor* WorldQuery::CubeCollision(zyvActor* mover, __KZVECTOR* position, float
   return Collide(m_pCubeField, mover, position, size, out_normal, extra);
 }
 
-zyvActor* WorldQuery::LocalPlayerCollision(zyvActor* mover, __KZVECTOR* position, float size,
-                                           __KZVECTOR* out_normal) {
+zyvActor* WorldQuery::LocalPlayerCollision(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal) {
   return Collide(m_pLocalPlayer, mover, position, size, out_normal, nullptr);
 }
 
@@ -78,8 +77,7 @@ zyvActor* WorldQuery::ItemCollision(zyvActor* mover, __KZVECTOR* position, float
   return Collide(m_pItemManager, mover, position, size, out_normal, nullptr);
 }
 
-zyvActor* WorldQuery::EventObjectCollision(zyvActor* mover, __KZVECTOR* position, float size,
-                                           __KZVECTOR* out_normal) {
+zyvActor* WorldQuery::EventObjectCollision(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal) {
   return Collide(m_pEventGroup, mover, position, size, out_normal, nullptr);
 }
 
@@ -136,15 +134,14 @@ zyvActor* WorldQuery::CollideFromCube(zyvActor* mover, __KZVECTOR* position, flo
   return ExtraCollision(mover, position, size, out_normal);
 }
 
-zyvActor* WorldQuery::CollideCubeFieldFirst(zyvActor* mover, __KZVECTOR* position, float size,
-                                            __KZVECTOR* out_normal, void* extra) {
+zyvActor* WorldQuery::CollideCubeFieldFirst(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
+                                            void* extra) {
   if (zyvActor* hit = Collide(m_pCubeField, mover, position, size, out_normal, extra)) return hit;
   if (zyvActor* hit = StaticAreaTest(mover, position, size, out_normal)) return hit;
   return Collide(m_pMap, mover, position, size, out_normal, nullptr);
 }
 
-zyvActor* WorldQuery::LocalPlayerProximity(zyvActor* mover, const __KZVECTOR* point, float radius,
-                                           __KZVECTOR* value) {
+zyvActor* WorldQuery::LocalPlayerProximity(zyvActor* mover, const __KZVECTOR* point, float radius, __KZVECTOR* value) {
   if (m_pLocalPlayer == nullptr) return nullptr;
   __KZVECTOR position;
   m_pLocalPlayer->GetPosition(&position);
@@ -160,8 +157,8 @@ zyvActor* WorldQuery::AskRay(zyvActor* provider, float ox, float oy, float oz, f
   return provider->RayHit(m_pPickRay, ox, oy, oz, dx, dy, dz, nearest, skip, out_normal);
 }
 
-zyvActor* WorldQuery::PickAt(float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
-                             zyvActor* skip, int with_local_player) {
+zyvActor* WorldQuery::PickAt(float ox, float oy, float oz, float dx, float dy, float dz, float* nearest, zyvActor* skip,
+                             int with_local_player) {
   zyvActor* result = nullptr;
   auto ask = [&](zyvActor* provider) {
     zyvActor* hit = AskRay(provider, ox, oy, oz, dx, dy, dz, nearest, skip, nullptr);
@@ -179,8 +176,7 @@ zyvActor* WorldQuery::PickAt(float ox, float oy, float oz, float dx, float dy, f
   return result;
 }
 
-zyvActor* WorldQuery::PickCubesAndPlayers(float ox, float oy, float oz, float dx, float dy, float dz,
-                                          float* nearest) {
+zyvActor* WorldQuery::PickCubesAndPlayers(float ox, float oy, float oz, float dx, float dy, float dz, float* nearest) {
   zyvActor* cube = AskRay(m_pCubeField, ox, oy, oz, dx, dy, dz, nearest, nullptr, nullptr);
   zyvActor* placed = AskRay(m_pStaticObjects, ox, oy, oz, dx, dy, dz, nearest, nullptr, nullptr);
   for (INT i = 0; i < PlayerSlots(); ++i)
@@ -196,8 +192,8 @@ zyvActor* WorldQuery::RayTestScene(float ox, float oy, float oz, float dx, float
   return placed != nullptr ? placed : cube;
 }
 
-__KZVECTOR* WorldQuery::RayHitNormal(__KZVECTOR* out_normal, float ox, float oy, float oz, float dx, float dy,
-                                     float dz, float* nearest, zyvActor* skip) {
+__KZVECTOR* WorldQuery::RayHitNormal(__KZVECTOR* out_normal, float ox, float oy, float oz, float dx, float dy, float dz,
+                                     float* nearest, zyvActor* skip) {
   *out_normal = {0.0f, 0.0f, 0.0f};
   for (zyvActor* provider : {m_pCubeField, m_pMap, m_pStaticObjects}) {
     __KZVECTOR normal{0.0f, 0.0f, 0.0f};

@@ -13,7 +13,7 @@ class WorldQuery {
   WorldQuery() = default;
   WorldQuery(const WorldQuery&) = delete;
   WorldQuery& operator=(const WorldQuery&) = delete;
-  virtual ~WorldQuery() = default;
+  virtual ~WorldQuery() { Close(); }
 
   // Stores the providers (a null extra provider or event group keeps the one set) and
   // places the pick ray at the centre of the client area.

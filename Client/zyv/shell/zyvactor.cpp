@@ -103,15 +103,19 @@ zyvActor* zyvActor::RayHit(VYRIPICKRAY*, float ox, float oy, float oz, float dx,
     if (!IsMeshFrame(frame) || frame.box_corners == nullptr) continue;
     const Vec3 across(ox - frame.draw._41, 0.0f, oz - frame.draw._43);
     if (2.0f * frame.sphere_radius + *nearest < across.Length()) continue;
+    // Each corner serves several triangles: place the eight once.
+    __KZVECTOR corner[8];
+    for (int i = 0; i < 8; ++i) Vec3TransformCoord(&corner[i], &frame.box_corners[i], &frame.draw);
     for (const auto& triangle : kBoxTriangles) {
-      __KZVECTOR corner[3];
-      for (int i = 0; i < 3; ++i) Vec3TransformCoord(&corner[i], &frame.box_corners[triangle[i]], &frame.draw);
+      const __KZVECTOR& a = corner[triangle[0]];
+      const __KZVECTOR& b = corner[triangle[1]];
+      const __KZVECTOR& c = corner[triangle[2]];
       float t = 0.0f;
-      if (!VYRPickrayIntersectTriEx(&origin, &direction, &corner[0], &corner[1], &corner[2], &t)) continue;
+      if (!VYRPickrayIntersectTriEx(&origin, &direction, &a, &b, &c, &t)) continue;
       if (t < 0.0f || t >= *nearest) continue;
       *nearest = t;
       result = this;
-      if (out_normal != nullptr) TriangleNormal(out_normal, &corner[0], &corner[1], &corner[2]);
+      if (out_normal != nullptr) TriangleNormal(out_normal, &a, &b, &c);
     }
   }
   return result;

@@ -34,8 +34,8 @@ class zyvActor : public zyvObject {
                                   void* extra);
   // Slot 8: this object when the ray meets one of its mesh frames' boxes nearer than
   // `*nearest` (which it lowers), else null.
-  virtual zyvActor* RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz,
-                           float* nearest, zyvActor* skip, __KZVECTOR* out_normal);
+  virtual zyvActor* RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
+                           zyvActor* skip, __KZVECTOR* out_normal);
   // Slot 9.
   virtual zyvActor* AreaTest(zyvActor* mover, INT* out_word, __KZVECTOR* position, __KZVECTOR* out_vector, float size,
                              __KZVECTOR* out_normal, INT kind);

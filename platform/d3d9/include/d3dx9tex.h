@@ -64,3 +64,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 // DDS cube map, or one picture on all six faces.
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,
                                               IDirect3DCubeTexture9** texture);
+
+// Writes the surface (A8R8G8B8 or X8R8G8B8, lockable) to the file as the given format;
+// only D3DXIFF_JPG is written here, other formats fail with D3DERR_INVALIDCALL. The
+// palette and the source rectangle must be null (the whole surface). Paths accept '\' too.
+// D3DERR_INVALIDCALL when the surface cannot be read or the file cannot be written.
+HRESULT D3DXSaveSurfaceToFileA(LPCSTR path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
+                               const PALETTEENTRY* palette, const RECT* source_rect);

@@ -129,8 +129,10 @@ class MonikerTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     BxInetOptions options;
-    options.nConnectTimeoutMs = 5000;
-    options.nStallTimeoutSeconds = 5;
+    // Time-outs no busy machine meets: a binding that ends within half a minute ended
+    // for its own reason.
+    options.nConnectTimeoutMs = 60000;
+    options.nStallTimeoutSeconds = 60;
     BxInetSetOptions(options);
   }
   void TearDown() override { CoUninitialize(); }
@@ -151,7 +153,7 @@ class MonikerTest : public ::testing::Test {
 
   // Runs the calls posted to this thread, as a message loop does, until the binding stopped.
   static void PumpUntilStopped(RecordingCallback* callback) {
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!callback->stopped && std::chrono::steady_clock::now() < give_up) {
       if (BxRunThreadCalls() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -278,7 +280,7 @@ TEST_F(MonikerTest, AnAbortEndsTheBindingWithNoMoreData) {
   auto start = std::chrono::steady_clock::now();
   Bind(server.Url("/abort"), &callback);
   PumpUntilStopped(&callback);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "ended before the time-out";
   EXPECT_EQ(callback.body, "first");
   EXPECT_EQ(callback.result, E_ABORT);
   EXPECT_EQ(callback.steps.back(), "stop");

@@ -25,6 +25,9 @@
 #if __has_include("win32/sysinfoapi.h")
 #include "win32/sysinfoapi.h"
 #endif
+#if __has_include("win32/tlhelp32.h")
+#include "win32/tlhelp32.h"
+#endif
 #if __has_include("win32/synchapi.h")
 #include "win32/synchapi.h"
 #endif

@@ -34,7 +34,8 @@ Bytes MemberEntryBytes(INT id, const std::string& nickname, BYTE ready, BYTE ord
 }
 
 Bytes RoomInfoHead(BYTE count) {
-  return At(36, {{0, Text("Arena")}, {25, Le(31, 4)}, {29, {2}}, {30, {2}}, {31, {5}}, {32, {count}}, {33, {7}}, {34, {8}}});
+  return At(
+      36, {{0, Text("Arena")}, {25, Le(31, 4)}, {29, {2}}, {30, {2}}, {31, {5}}, {32, {count}}, {33, {7}}, {34, {8}}});
 }
 
 TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
@@ -122,12 +123,11 @@ TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
     INT expected;
   };
   const Room rooms[] = {
-      {0, 2, 6, 1},  // waiting
-      {1, 6, 6, 2},  // playing, even when full
-      {2, 6, 6, 3},  // full
-      {2, 5, 6, 0},  // neither
-      {0, 6, 6, 1}, {1, 1, 8, 2}, {3, 8, 8, 3}, {2, 0, 1, 0},
-      {0, 1, 2, 1}, {0, 1, 2, 1},  // beyond the eighth: dropped
+      {0, 2, 6, 1},                                                                        // waiting
+      {1, 6, 6, 2},                                                                        // playing, even when full
+      {2, 6, 6, 3},                                                                        // full
+      {2, 5, 6, 0},                                                                        // neither
+      {0, 6, 6, 1}, {1, 1, 8, 2}, {3, 8, 8, 3}, {2, 0, 1, 0}, {0, 1, 2, 1}, {0, 1, 2, 1},  // beyond the eighth: dropped
   };
   Bytes payload = {1, 3, static_cast<BYTE>(std::size(rooms))};
   for (size_t i = 0; i < std::size(rooms); ++i) {
@@ -217,7 +217,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     bool roomCleared;
   };
   const Row rows[] = {
-      {0, 0, 1, 0, false}, {1, 1, 1, 0, false}, {4, 0, 0, 0, true},  {5, 0, 1, 0, false},
+      {0, 0, 1, 0, false}, {1, 1, 1, 0, false},  {4, 0, 0, 0, true},   {5, 0, 1, 0, false},
       {8, 0, 1, 1, false}, {11, 0, 0, 0, false}, {13, 0, 0, 0, false},
   };
   for (const Row& row : rows) {
@@ -571,6 +571,29 @@ TEST_F(LobbyRoom, AReceivedChatLine) {
   Handle(MSG_CHAT, full);
   EXPECT_EQ(c.chatText.GetLength(), 161u);
   EXPECT_EQ(c.chatValue, 0x4241);
+}
+
+}  // namespace
+
+namespace {
+
+// Every received message of the lobby, room, shop and factory pages has its handler, and
+// ends the frame's drain or not as the catalogue says.
+TEST(LobbyShopDispatch, EveryReceivedMessageHasItsHandlerAndDrainRule) {
+  const WORD ends[] = {8004, 8006, 8010, 8013, 8016, 8017, 8020, 8021, 8022, 8027, 8028, 8029, 8030, 8034, 8053,
+                       8060, 8111, 8194, 8197, 8705, 8104, 8128, 8132, 8135, 8138, 8154, 8199, 8301, 9405};
+  const WORD goesOn[] = {8005, 8014, 8019, 8024, 8055, 8061, 8062, 8143, 8175, 8187, 8200, 9424, 8302, 9407, 9422};
+  const MessageDispatch<GameClient>& handlers = GameClient::Handlers();
+  for (WORD id : ends) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(handlers.Find(id), nullptr);
+    EXPECT_TRUE(MessageEndsDrain(id));
+  }
+  for (WORD id : goesOn) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(handlers.Find(id), nullptr);
+    EXPECT_FALSE(MessageEndsDrain(id));
+  }
 }
 
 }  // namespace

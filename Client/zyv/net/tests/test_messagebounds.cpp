@@ -84,7 +84,10 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
   Bytes upgradeTable = Filled(1 + 21 * 192, 0x01, {{0, {255}}});
   for (size_t r = 0; r < 21; ++r) upgradeTable[1 + r * 192] = static_cast<BYTE>(r + 1);
   const Row rows[] = {
-      {"255 rooms announced, none sent", [] {}, MSG_ROOM_LIST, {1, 0, 255},
+      {"255 rooms announced, none sent",
+       [] {},
+       MSG_ROOM_LIST,
+       {1, 0, 255},
        [&] {
          EXPECT_EQ(c.roomCount, 8);
          EXPECT_EQ(c.roomList.size(), 8u);
@@ -95,27 +98,45 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
          c.roomList.assign(10, RoomRecord{});
          c.roomList[9].number = 5;
        },
-       MSG_ROOM_CHANGED, {5, 0, 0, 0, 1, 0, 1, 1, 1, 0}, [&] { EXPECT_EQ(c.roomList[9].players, 0); }},
+       MSG_ROOM_CHANGED,
+       {5, 0, 0, 0, 1, 0, 1, 1, 1, 0},
+       [&] { EXPECT_EQ(c.roomList[9].players, 0); }},
       {"255 members announced, one sent", [] {}, MSG_ROOM_INFO, Cat({At(36, {{32, {255}}}), At(35, {{0, {9}}})}),
        [&] {
          EXPECT_EQ(c.members.size(), 1u);
          EXPECT_EQ(c.ownRecord.room.memberCount, 255);
        }},
-      {"ready with a member count beyond the list", [&] { InRoom({10}); c.ownRecord.room.memberCount = 200; },
-       MSG_READY, {10, 0, 0, 0, 1}, [&] { EXPECT_EQ(c.members[0].user.ready, 1); }},
+      {"ready with a member count beyond the list",
+       [&] {
+         InRoom({10});
+         c.ownRecord.room.memberCount = 200;
+       },
+       MSG_READY,
+       {10, 0, 0, 0, 1},
+       [&] { EXPECT_EQ(c.members[0].user.ready, 1); }},
       {"status with a member count beyond the list and the timers",
        [&] {
          InRoom({1, 2, 3, 4, 5, 6, 7, 8, 9});
          c.ownRecord.room.memberCount = 200;
        },
-       MSG_PLAYER_STATUS, {9, 0, 0, 0, 3, 0},
+       MSG_PLAYER_STATUS,
+       {9, 0, 0, 0, 3, 0},
        [&] {
          EXPECT_EQ(c.members[8].user.status, 3);
          for (int timer : c.memberStatusTimer) EXPECT_EQ(timer, 0);
        }},
-      {"ready with a negative member count", [&] { InRoom({10}); c.ownRecord.room.memberCount = -3; }, MSG_READY,
-       {10, 0, 0, 0, 1}, [&] { EXPECT_EQ(c.members[0].user.ready, 0); }},
-      {"an item slot beyond the slot list", [&] { profile.itemSlots.assign(2, ItemSlotEntry{5, 5, 5}); },
+      {"ready with a negative member count",
+       [&] {
+         InRoom({10});
+         c.ownRecord.room.memberCount = -3;
+       },
+       MSG_READY,
+       {10, 0, 0, 0, 1},
+       [&] { EXPECT_EQ(c.members[0].user.ready, 0); }},
+      {"an item slot beyond the slot list",
+       [&] {
+         profile.itemSlots.assign(2, ItemSlotEntry{5, 5, 5});
+       },
        MSG_EQUIP_CHANGED, Cat({{1}, own, {3, 200, 0}, Le(9, 4), {9, 0, 9, 0}}),
        [&] {
          EXPECT_EQ(profile.itemSlots.size(), 2u);
@@ -127,7 +148,11 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
          EXPECT_EQ(profile.slotCount, 5);
          EXPECT_EQ(profile.itemSlots.size(), 5u) << "rebuilt from a zeroed first slot";
        }},
-      {"a bag changing the slots of an empty list", [&] { profile.itemSlots.clear(); profile.slotCount = 0; },
+      {"a bag changing the slots of an empty list",
+       [&] {
+         profile.itemSlots.clear();
+         profile.slotCount = 0;
+       },
        MSG_EQUIP_CHANGED, Cat({{1}, own, {6, 3, 0}, Le(5001, 4)}),
        [&] {
          EXPECT_EQ(profile.slotCount, 3);
@@ -139,6 +164,10 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
          EXPECT_EQ(profile.slotCount, 5);
          EXPECT_EQ(profile.itemSlots.size(), 5u);
        }},
+      {"a joining member with 200 slots", [&] { InRoom({}); }, MSG_ROOM_MEMBER, At(110, {{79, {10}}, {94, {200}}}),
+       [&] { EXPECT_EQ(c.members.at(0).user.profile.slotCount, 5); }},
+      {"a listed player with 200 slots", [] {}, MSG_EQUIPMENT_LIST, Cat({{1}, At(61, {{0, own}, {15, {200}}})}),
+       [&] { EXPECT_EQ(profile.slotCount, 5); }},
       {"an upgrade table of 255 records", [] {}, MSG_UPGRADE_TABLE, upgradeTable,
        [&] {
          EXPECT_EQ(c.upgradeRecordCount, 18);

@@ -15,8 +15,14 @@ class ShopFactory : public GameMessages {
 };
 
 Bytes EquipChanged(BYTE on, INT playerId, BYTE subType, BYTE slot, INT code, WORD value, BYTE flag, BYTE tag) {
-  return At(16, {{0, {on}}, {1, Le(playerId, 4)}, {5, {subType}}, {6, {slot}}, {8, Le(code, 4)}, {12, Le(value, 2)},
-                 {14, {flag}}, {15, {tag}}});
+  return At(16, {{0, {on}},
+                 {1, Le(playerId, 4)},
+                 {5, {subType}},
+                 {6, {slot}},
+                 {8, Le(code, 4)},
+                 {12, Le(value, 2)},
+                 {14, {flag}},
+                 {15, {tag}}});
 }
 
 Bytes PresentEntryBytes(INT itemCode, BYTE kept, INT opened, const std::string& sender) {
@@ -324,10 +330,9 @@ TEST_F(ShopFactory, ShopListAndPurchaseTexts) {
   EXPECT_EQ(c.shopPage, 4);
   EXPECT_EQ(c.shopPriceList.size(), 2u);
 
-  EXPECT_TRUE(Handle(MSG_PURCHASE_INFO, At(83, {{0, Bytes(15, 'x')},
-                                                {15, Text("2026-01-01")},
-                                                {39, Bytes(24, 'y')},
-                                                {63, Text("OK-123")}})));
+  EXPECT_TRUE(
+      Handle(MSG_PURCHASE_INFO,
+             At(83, {{0, Bytes(15, 'x')}, {15, Text("2026-01-01")}, {39, Bytes(24, 'y')}, {63, Text("OK-123")}})));
   EXPECT_STREQ(c.purchaseText1, "2026-01-01");
   EXPECT_EQ(std::string(c.purchaseText2), std::string(23, 'y')) << "the last byte is always 0";
   EXPECT_STREQ(c.confirmText, "OK-123");
@@ -373,11 +378,9 @@ TEST_F(ShopFactory, ItemList) {
 
 TEST_F(ShopFactory, ThePresentListKeepsUnopenedKeptPresents) {
   GameClient& c = *client_;
-  Bytes payload = Cat({Le(5, 4),
-                       PresentEntryBytes(2001, 1, 0, "Alice"),     // taken, flag 1
-                       PresentEntryBytes(14003, 1, 0, "Skipped"),  // never shown
-                       PresentEntryBytes(2002, 0, 0, "NotKept"),
-                       PresentEntryBytes(2003, 1, 9, "Opened"),
+  Bytes payload = Cat({Le(5, 4), PresentEntryBytes(2001, 1, 0, "Alice"),  // taken, flag 1
+                       PresentEntryBytes(14003, 1, 0, "Skipped"),         // never shown
+                       PresentEntryBytes(2002, 0, 0, "NotKept"), PresentEntryBytes(2003, 1, 9, "Opened"),
                        PresentEntryBytes(16805, 1, 0, "Bob")});  // taken, flag 0
   EXPECT_TRUE(Handle(MSG_PRESENT_LIST, payload));
   std::vector<ReceivedPresent> presents = c.CopyPresentList();
@@ -424,8 +427,8 @@ TEST_F(ShopFactory, MoneyKindsAndTheBeansGained) {
   struct Beans {
     INT before, after, gained;
   };
-  for (const Beans& b : {Beans{100, 137, 30}, Beans{100, 95, -6}, Beans{0, 9, 0}, Beans{100, 100, 0},
-                         Beans{-1, 0, 0}, Beans{5, -5, -16}}) {
+  for (const Beans& b : {Beans{100, 137, 30}, Beans{100, 95, -6}, Beans{0, 9, 0}, Beans{100, 100, 0}, Beans{-1, 0, 0},
+                         Beans{5, -5, -16}}) {
     SCOPED_TRACE(b.after);
     own.beans = b.before;
     Handle(MSG_MONEY, Cat({{4}, Le(b.after, 4)}));
@@ -483,13 +486,10 @@ TEST_F(ShopFactory, UpgradeTableStateResultsAndRemovals) {
   EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 0);
   EXPECT_EQ(c.upgradeResult[2], 4);
 
-  EXPECT_TRUE(Handle(MSG_UPGRADE_STATE, At(17, {{0, Le(12003, 4)},
-                                                {4, {5}},
-                                                {5, Le(0xFFFE, 2)},
-                                                {7, Le(-3, 4)},
-                                                {11, Le(900, 4)},
-                                                {15, {6}},
-                                                {16, {1}}})));
+  EXPECT_TRUE(Handle(
+      MSG_UPGRADE_STATE,
+      At(17,
+         {{0, Le(12003, 4)}, {4, {5}}, {5, Le(0xFFFE, 2)}, {7, Le(-3, 4)}, {11, Le(900, 4)}, {15, {6}}, {16, {1}}})));
   const FactoryState& state = c.factoryState;
   EXPECT_EQ(state.mechro, 12003);
   EXPECT_EQ(state.attribute, 5);

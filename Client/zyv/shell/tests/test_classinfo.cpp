@@ -7,28 +7,12 @@
 
 #include "shell/gamehelperobject.h"
 #include "shell/zyvactor.h"
+#include "stand_ins.h"
 
 namespace {
 
-// Stand-ins for classes of the match and the UI: each answers with its own record.
-class PlayerLike : public zyvActor {
- public:
-  int IsKindOf(const ClassInfo* target) const override { return classzyvPC.IsA(target); }
-};
-class CubeLike : public zyvActor {
- public:
-  int IsKindOf(const ClassInfo* target) const override { return classzyvCubeObj.IsA(target); }
-};
-class MeshEffectLike : public zyvActor {
- public:
-  int IsKindOf(const ClassInfo* target) const override { return classzyvMeshEffect.IsA(target); }
-};
 // A class without a record of its own.
 class UnregisteredEffect : public MeshEffectLike {};
-class ButtonLike : public zyvObject {
- public:
-  int IsKindOf(const ClassInfo* target) const override { return classzyvUICButton.IsA(target); }
-};
 
 struct KindCase {
   const char* object;
@@ -52,19 +36,32 @@ TEST(ClassRegistry, IsKindOfFollowsTheParentChain) {
     return &helper;
   };
   const KindCase cases[] = {
-      {"player", &classzyvPC, 1},          {"player", &classzyvCharacter, 1},
-      {"player", &classzyvDynamicObject, 1}, {"player", &classzyvActor, 1},
-      {"player", &classzyvObject, 1},      {"player", &classzyvCubeObj, 0},
-      {"player", &classzyvNPC, 0},         {"player", nullptr, 0},
-      {"cube", &classzyvCubeObj, 1},       {"cube", &classzyvDynamicObject, 1},
-      {"cube", &classzyvCharacter, 0},     {"cube", &classzyvCubeObjBomb1, 0},
-      {"effect", &classzyvMeshEffect, 1},  {"effect", &classzyvEffect, 1},
-      {"effect", &classzyvActor, 1},       {"effect", &classzyvObject, 1},
-      {"effect", &classzyvCubeExploIce, 0}, {"effect", &classzyvDynamicObject, 0},
-      {"button", &classzyvUICButton, 1},   {"button", &classzyvUIComponent, 1},
-      {"button", &classzyvObject, 1},      {"button", &classzyvActor, 0},
-      {"button", &classzyvUICCombo, 0},    {"actor", &classzyvActor, 1},
-      {"actor", &classzyvMap, 0},          {"helper", &classzyvObject, 1},
+      {"player", &classzyvPC, 1},
+      {"player", &classzyvCharacter, 1},
+      {"player", &classzyvDynamicObject, 1},
+      {"player", &classzyvActor, 1},
+      {"player", &classzyvObject, 1},
+      {"player", &classzyvCubeObj, 0},
+      {"player", &classzyvNPC, 0},
+      {"player", nullptr, 0},
+      {"cube", &classzyvCubeObj, 1},
+      {"cube", &classzyvDynamicObject, 1},
+      {"cube", &classzyvCharacter, 0},
+      {"cube", &classzyvCubeObjBomb1, 0},
+      {"effect", &classzyvMeshEffect, 1},
+      {"effect", &classzyvEffect, 1},
+      {"effect", &classzyvActor, 1},
+      {"effect", &classzyvObject, 1},
+      {"effect", &classzyvCubeExploIce, 0},
+      {"effect", &classzyvDynamicObject, 0},
+      {"button", &classzyvUICButton, 1},
+      {"button", &classzyvUIComponent, 1},
+      {"button", &classzyvObject, 1},
+      {"button", &classzyvActor, 0},
+      {"button", &classzyvUICCombo, 0},
+      {"actor", &classzyvActor, 1},
+      {"actor", &classzyvMap, 0},
+      {"helper", &classzyvObject, 1},
       {"helper", &classzyvActor, 0},
   };
   for (const KindCase& c : cases) {
@@ -75,14 +72,13 @@ TEST(ClassRegistry, IsKindOfFollowsTheParentChain) {
 
 TEST(ClassRegistry, EveryRecordDescendsFromTheRootAndOnlyTheRootHasNoParent) {
   const ClassInfo* records[] = {
-      &classzyvObject,      &classzyvActor,        &classzyvOffScreen,    &classzyvTeamMark,
-      &classzyvPCGauage,    &classzyvSnowEffect,   &classzyvUIComponent,  &classzyvChickenFx,
-      &classzyvCubeExploM,  &classzyvDynamicObject, &classzyvEffect,      &classzyvEventObj,
-      &classzyvFreezeFx,    &classzyvGrenadeObj,   &classzyvItemObj,      &classzyvMap,
-      &classzyvNPC,         &classzyvRocketArm,    &classzyvSAObj,        &classzyvStaticObject,
-      &classzyvCharacter,   &classzyvCubeObj,      &classzyvPC,           &classzyvCubeObjBomb1,
-      &classzyvMeshEffect,  &classzyvCubeExploIce, &classzyvUICButton,    &classzyvUICCombo,
-      &classzyvUICNumbers,  &classzyvUICScroll,    &classzyvUICModelView, &classzyvUIProgress};
+      &classzyvObject,       &classzyvActor,       &classzyvOffScreen, &classzyvTeamMark,     &classzyvPCGauage,
+      &classzyvSnowEffect,   &classzyvUIComponent, &classzyvChickenFx, &classzyvCubeExploM,   &classzyvDynamicObject,
+      &classzyvEffect,       &classzyvEventObj,    &classzyvFreezeFx,  &classzyvGrenadeObj,   &classzyvItemObj,
+      &classzyvMap,          &classzyvNPC,         &classzyvRocketArm, &classzyvSAObj,        &classzyvStaticObject,
+      &classzyvCharacter,    &classzyvCubeObj,     &classzyvPC,        &classzyvCubeObjBomb1, &classzyvMeshEffect,
+      &classzyvCubeExploIce, &classzyvUICButton,   &classzyvUICCombo,  &classzyvUICNumbers,   &classzyvUICScroll,
+      &classzyvUICModelView, &classzyvUIProgress};
   int without_parent = 0;
   for (const ClassInfo* record : records) {
     SCOPED_TRACE(record->name);

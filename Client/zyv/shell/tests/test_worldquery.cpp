@@ -18,8 +18,7 @@ class Provider : public zyvActor {
  public:
   explicit Provider(std::string name) : name_(std::move(name)) {}
 
-  zyvActor* CollisionTest(zyvActor*, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
-                          void* extra) override {
+  zyvActor* CollisionTest(zyvActor*, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra) override {
     g_calls.push_back(name_ + ".Collision");
     last_size = size;
     last_extra = extra;
@@ -108,9 +107,9 @@ class WorldQueryTest : public ::testing::Test {
   void TearDown() override { g_pfnRoomMemberCount = nullptr; }
 
   std::map<std::string, Provider*> Named() {
-    return {{"map", &map_},       {"statics", &statics_}, {"cubes", &cubes_},   {"local", &local_},
-            {"items", &items_},   {"events", &events_},   {"extra", &extra_},   {"remote0", &remote0_},
-            {"remote1", &remote1_}};
+    return {{"map", &map_},     {"statics", &statics_}, {"cubes", &cubes_},
+            {"local", &local_}, {"items", &items_},     {"events", &events_},
+            {"extra", &extra_}, {"remote0", &remote0_}, {"remote1", &remote1_}};
   }
 
   WorldQuery hub_;
@@ -161,26 +160,52 @@ TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
                                                   "items.Collision"};
   const CollisionCase cases[] = {
       {"all: nothing hit", {}, {}, all, everyone_all, nullptr},
-      {"all: a player before the cube field", {"remote1", "cubes"}, {}, all,
-       {"remote0.Collision", "remote1.Collision"}, "remote1"},
+      {"all: a player before the cube field",
+       {"remote1", "cubes"},
+       {},
+       all,
+       {"remote0.Collision", "remote1.Collision"},
+       "remote1"},
       {"all: the map last", {"map"}, {}, all, everyone_all, "map"},
-      {"all: static objects before the map", {"statics", "map"}, {}, all,
-       {"remote0.Collision", "remote1.Collision", "local.Collision", "cubes.Collision", "statics.Area"}, "statics"},
+      {"all: static objects before the map",
+       {"statics", "map"},
+       {},
+       all,
+       {"remote0.Collision", "remote1.Collision", "local.Collision", "cubes.Collision", "statics.Area"},
+       "statics"},
       {"cube: the field first", {"cubes", "local"}, {}, from_cube, {"cubes.Collision"}, "cubes"},
-      {"cube: a normal local player is told and passed", {"local", "statics"}, {}, from_cube,
-       {"cubes.Collision", "local.Collision", "local.OnHit", "statics.Area"}, "statics"},
-      {"cube: an enlarged local player stops it", {"local", "statics"}, {"local"}, from_cube,
-       {"cubes.Collision", "local.Collision"}, "local"},
-      {"cube: a normal remote player is passed over", {"remote0", "remote1", "items"}, {}, from_cube,
+      {"cube: a normal local player is told and passed",
+       {"local", "statics"},
+       {},
+       from_cube,
+       {"cubes.Collision", "local.Collision", "local.OnHit", "statics.Area"},
+       "statics"},
+      {"cube: an enlarged local player stops it",
+       {"local", "statics"},
+       {"local"},
+       from_cube,
+       {"cubes.Collision", "local.Collision"},
+       "local"},
+      {"cube: a normal remote player is passed over",
+       {"remote0", "remote1", "items"},
+       {},
+       from_cube,
        {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision", "items.Collision"},
        "items"},
-      {"cube: an enlarged remote player stops it", {"remote1"}, {"remote1"}, from_cube,
+      {"cube: an enlarged remote player stops it",
+       {"remote1"},
+       {"remote1"},
+       from_cube,
        {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision",
         "remote1.Collision"},
        "remote1"},
       {"cube: nothing hit", {}, {}, from_cube, everyone_cube, nullptr},
-      {"field first: then statics, then map", {"map"}, {}, field_first,
-       {"cubes.Collision", "statics.Area", "map.Collision"}, "map"},
+      {"field first: then statics, then map",
+       {"map"},
+       {},
+       field_first,
+       {"cubes.Collision", "statics.Area", "map.Collision"},
+       "map"},
       {"players: the first that hits", {"remote0", "remote1"}, {}, players, {"remote0.Collision"}, "remote0"},
   };
   for (const CollisionCase& c : cases) {
@@ -244,22 +269,49 @@ TEST_F(WorldQueryTest, RayQueriesKeepTheNearestInTheirOrder) {
   const std::vector<std::string> pick_order = {"cubes.Ray",   "statics.Ray", "events.Ray",
                                                "remote0.Ray", "remote1.Ray", "map.Ray"};
   const RayCase cases[] = {
-      {"pick: a nearer player wins", {{"cubes", 5.0f}, {"remote0", 3.0f}}, pick,
-       {"cubes.Ray", "statics.Ray", "events.Ray", "remote0.Ray", "map.Ray"}, "remote0", 3.0f},
-      {"pick: a player at the cube's distance loses", {{"cubes", 5.0f}, {"remote1", 5.0f}}, pick, pick_order,
-       "cubes", 5.0f},
+      {"pick: a nearer player wins",
+       {{"cubes", 5.0f}, {"remote0", 3.0f}},
+       pick,
+       {"cubes.Ray", "statics.Ray", "events.Ray", "remote0.Ray", "map.Ray"},
+       "remote0",
+       3.0f},
+      {"pick: a player at the cube's distance loses",
+       {{"cubes", 5.0f}, {"remote1", 5.0f}},
+       pick,
+       pick_order,
+       "cubes",
+       5.0f},
       {"pick: nothing", {}, pick, pick_order, nullptr, 100.0f},
-      {"pick: the local player last", {{"map", 9.0f}, {"local", 2.0f}}, pick_local,
-       {"cubes.Ray", "statics.Ray", "events.Ray", "remote0.Ray", "remote1.Ray", "map.Ray", "local.Ray"}, "local",
+      {"pick: the local player last",
+       {{"map", 9.0f}, {"local", 2.0f}},
+       pick_local,
+       {"cubes.Ray", "statics.Ray", "events.Ray", "remote0.Ray", "remote1.Ray", "map.Ray", "local.Ray"},
+       "local",
        2.0f},
-      {"cubes and players: a player at once", {{"statics", 4.0f}, {"remote1", 3.0f}}, cubes_players,
-       {"cubes.Ray", "statics.Ray", "remote0.Ray", "remote1.Ray"}, "remote1", 3.0f},
-      {"cubes and players: static objects over cubes", {{"cubes", 6.0f}, {"statics", 4.0f}}, cubes_players,
-       {"cubes.Ray", "statics.Ray", "remote0.Ray", "remote1.Ray"}, "statics", 4.0f},
-      {"scene: the map first", {{"cubes", 6.0f}, {"statics", 5.0f}, {"map", 4.0f}}, scene,
-       {"cubes.Ray", "statics.Ray", "map.Ray"}, "map", 4.0f},
-      {"scene: a farther map loses", {{"cubes", 6.0f}, {"statics", 5.0f}, {"map", 8.0f}}, scene,
-       {"cubes.Ray", "statics.Ray", "map.Ray"}, "statics", 5.0f},
+      {"cubes and players: a player at once",
+       {{"statics", 4.0f}, {"remote1", 3.0f}},
+       cubes_players,
+       {"cubes.Ray", "statics.Ray", "remote0.Ray", "remote1.Ray"},
+       "remote1",
+       3.0f},
+      {"cubes and players: static objects over cubes",
+       {{"cubes", 6.0f}, {"statics", 4.0f}},
+       cubes_players,
+       {"cubes.Ray", "statics.Ray", "remote0.Ray", "remote1.Ray"},
+       "statics",
+       4.0f},
+      {"scene: the map first",
+       {{"cubes", 6.0f}, {"statics", 5.0f}, {"map", 4.0f}},
+       scene,
+       {"cubes.Ray", "statics.Ray", "map.Ray"},
+       "map",
+       4.0f},
+      {"scene: a farther map loses",
+       {{"cubes", 6.0f}, {"statics", 5.0f}, {"map", 8.0f}},
+       scene,
+       {"cubes.Ray", "statics.Ray", "map.Ray"},
+       "statics",
+       5.0f},
   };
   for (const RayCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,6 +377,48 @@ TEST_F(WorldQueryTest, SetPlayerIgnoresSlotsOutsideTheSeven) {
   hub_.SetPlayer(-1, &remote0_);
   hub_.SetPlayer(6, &remote1_);
   EXPECT_EQ(hub_.m_apPlayers[6], &remote1_);
+}
+
+TEST_F(WorldQueryTest, InitKeepsTheOptionalProvidersItIsNotGiven) {
+  hub_.m_pExtraProvider = &extra_;
+  hub_.Init(&map_, &statics_, &cubes_, nullptr, &local_, &items_, nullptr);
+  EXPECT_EQ(hub_.m_pExtraProvider, &extra_);
+  EXPECT_EQ(hub_.m_pEventGroup, &events_);
+  ASSERT_NE(hub_.m_pPickRay, nullptr);
+  VYRIPICKRAY* ray = hub_.m_pPickRay;
+  hub_.Init(&map_, nullptr, nullptr, &items_, nullptr, nullptr, &map_);
+  EXPECT_EQ(hub_.m_pPickRay, ray) << "one pick ray for the hub's life";
+  EXPECT_EQ(hub_.m_pExtraProvider, &items_);
+  EXPECT_EQ(hub_.m_pEventGroup, &map_);
+  EXPECT_EQ(hub_.m_pLocalPlayer, nullptr);
+  hub_.Close();
+  EXPECT_EQ(hub_.m_pPickRay, nullptr);
+  hub_.Close();
+}
+
+// The data kit's box: a root helper over the body and the lid, all of them not bones.
+TEST(MeshFrameCollision, FindsTheFirstFrameHoldingThePoint) {
+  void* loaded = nullptr;
+  ASSERT_EQ(VYRLoadVMH(&loaded, nullptr, ".\\Meshs\\Test\\Box.vmh", 0), 1);
+  auto* model = static_cast<__VYRVMHMODEL*>(loaded);
+  model->depict.position = {10.0f, 0.0f, 0.0f};
+  VYRDepictUpdate(model);
+  VYRVMHUpdate(model);
+
+  __VYRVMHFRAME* frame = nullptr;
+  DWORD index = 99;
+  const __KZVECTOR inside{10.0f, 1.25f, 0.5f};
+  EXPECT_EQ(MeshFrameCollision(model, &inside, 0.1f, &frame, &index), 1);
+  EXPECT_EQ(frame, &model->frames[0]);
+  EXPECT_EQ(index, 0u);
+
+  const __KZVECTOR outside{0.0f, 0.0f, 0.0f};
+  EXPECT_EQ(MeshFrameCollision(model, &outside, 0.1f, &frame, &index), 0);
+  EXPECT_EQ(frame, nullptr);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(MeshFrameCollision(model, &outside, 0.1f, nullptr, nullptr), 0);
+  EXPECT_EQ(MeshFrameCollision(nullptr, &inside, 0.1f, &frame, &index), 0);
+  KZInterfaceClose(model);
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ HMODULE GetModuleHandleW(LPCWSTR name);
 // ---- the process's current folder (system code page text) ----
 BOOL SetCurrentDirectoryA(LPCSTR path);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+// The same in UTF-16: the length without the terminator, or the size needed with it
+// when the buffer is too small.
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+
+// Compares two wide texts unit by unit (case-sensitive); below, at or above 0.
+int lstrcmpW(LPCWSTR a, LPCWSTR b);
 
 // ---- files (the subset the crash dump needs) ----
 #define GENERIC_READ 0x80000000u

@@ -36,6 +36,11 @@
 HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         INT show_command);
 
+// The same with wide texts (converted to the system code page; a character it lacks
+// cannot reach the started program).
+HINSTANCE ShellExecuteW(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                        INT show_command);
+
 // Creates one folder; its parent must exist. Fails with ERROR_ALREADY_EXISTS when the
 // name is taken and ERROR_PATH_NOT_FOUND when the parent is missing.
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);

@@ -491,9 +491,53 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
 #define SPI_SETBEEP 0x0002u
 #define SPIF_UPDATEINIFILE 0x0001u
 #define SPIF_SENDCHANGE 0x0002u
+#define SPI_GETFILTERKEYS 0x0032u
+#define SPI_SETFILTERKEYS 0x0033u
+#define SPI_GETTOGGLEKEYS 0x0034u
+#define SPI_SETTOGGLEKEYS 0x0035u
+#define SPI_GETSTICKYKEYS 0x003Au
+#define SPI_SETSTICKYKEYS 0x003Bu
+
+// Bits 0, 2 and 3 of the three accessibility records mean the same in each: the
+// feature is on, its shortcut keys are active, and the shortcut asks first.
+#define SKF_STICKYKEYSON 0x00000001u
+#define SKF_AVAILABLE 0x00000002u
+#define SKF_HOTKEYACTIVE 0x00000004u
+#define SKF_CONFIRMHOTKEY 0x00000008u
+#define TKF_TOGGLEKEYSON 0x00000001u
+#define TKF_AVAILABLE 0x00000002u
+#define TKF_HOTKEYACTIVE 0x00000004u
+#define TKF_CONFIRMHOTKEY 0x00000008u
+#define FKF_FILTERKEYSON 0x00000001u
+#define FKF_AVAILABLE 0x00000002u
+#define FKF_HOTKEYACTIVE 0x00000004u
+#define FKF_CONFIRMHOTKEY 0x00000008u
+
+typedef struct tagSTICKYKEYS {
+  UINT cbSize;
+  DWORD dwFlags;
+} STICKYKEYS;
+typedef struct tagTOGGLEKEYS {
+  UINT cbSize;
+  DWORD dwFlags;
+} TOGGLEKEYS;
+typedef struct tagFILTERKEYS {
+  UINT cbSize;
+  DWORD dwFlags;
+  DWORD iWaitMSec;
+  DWORD iDelayMSec;
+  DWORD iRepeatMSec;
+  DWORD iBounceMSec;
+} FILTERKEYS;
+static_assert(sizeof(STICKYKEYS) == 8 && sizeof(TOGGLEKEYS) == 8 && sizeof(FILTERKEYS) == 24,
+              "accessibility records keep their sizes");
+
 // The settings live in this process (nothing on the machine changes): SPI_GETBEEP
 // writes the warning-beep switch (on at start) into the BOOL at `pv_param`; SPI_SETBEEP
-// sets it from `ui_param`. Other actions fail with ERROR_INVALID_PARAMETER.
+// sets it from `ui_param`. The accessibility records (sticky, toggle and filter keys)
+// start as a fresh user profile has them (features off, shortcuts active and asking);
+// their GET and SET take the record at `pv_param` with `ui_param` and its cbSize both
+// equal to the record's size. Anything else fails with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfoW(UINT action, UINT ui_param, PVOID pv_param, UINT win_ini);
 
 // ---- beside the Windows names ----

@@ -34,3 +34,23 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
   memcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<DWORD>(text.size());
 }
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+  char host[4096];
+  if (getcwd(host, sizeof(host)) == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  int needed = MultiByteToWideChar(CP_UTF8, 0, host, -1, nullptr, 0);
+  if (needed <= 0) return 0;
+  if (buffer == nullptr || static_cast<DWORD>(needed) > size) return static_cast<DWORD>(needed);
+  MultiByteToWideChar(CP_UTF8, 0, host, -1, buffer, needed);
+  return static_cast<DWORD>(needed - 1);
+}
+
+int lstrcmpW(LPCWSTR a, LPCWSTR b) {
+  if (a == nullptr || b == nullptr) return a == b ? 0 : (a == nullptr ? -1 : 1);
+  for (; *a != 0 && *a == *b; ++a, ++b) {
+  }
+  return *a < *b ? -1 : *a > *b ? 1 : 0;
+}

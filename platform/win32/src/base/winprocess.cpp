@@ -197,6 +197,19 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, 
   return StartProgram(BxHostPath(file), parameters, directory);
 }
 
+HINSTANCE ShellExecuteW(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                        INT show_command) {
+  auto ansi = [](LPCWSTR text) { return bxwin::Utf8ToAnsi(bxwin::WideToUtf8(text).c_str()); };
+  std::string operation_text = operation != nullptr ? ansi(operation) : std::string();
+  std::string file_text = file != nullptr ? ansi(file) : std::string();
+  std::string parameter_text = parameters != nullptr ? ansi(parameters) : std::string();
+  std::string directory_text = directory != nullptr ? ansi(directory) : std::string();
+  return ShellExecuteA(window, operation != nullptr ? operation_text.c_str() : nullptr,
+                       file != nullptr ? file_text.c_str() : nullptr,
+                       parameters != nullptr ? parameter_text.c_str() : nullptr,
+                       directory != nullptr ? directory_text.c_str() : nullptr, show_command);
+}
+
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
   if (path == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
   std::string host = BxHostPath(path);

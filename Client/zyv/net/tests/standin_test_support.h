@@ -1,0 +1,54 @@
+// The bench of the tests that run the client against the stand-in servers and their
+// shipped scripts, frame by frame as the application drives it: the servers started,
+// the login connection up and the client made with its login watchdog armed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "net/gameclient.h"
+#include "net/messages.h"
+#include "net/netframework.h"
+#include "net_test_support.h"
+#include "standinservers.h"
+
+class StandInBench : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(servers_.Load(STANDIN_SCRIPTS)) << servers_.Error();
+    ASSERT_TRUE(servers_.Start()) << servers_.Error();
+    framework_ = GetFramework();
+    ASSERT_NE(framework_, nullptr);
+    ASSERT_EQ(framework_->Startup(), 1);
+    // Start-up: the login connection, then the client with its login watchdog armed.
+    WORD port = servers_.Port(StandInServers::kLogin);
+    ASSERT_EQ(framework_->ConnectServer(framework_->GetConnection(NET_LOGIN), LoopbackServer::Address(), &port), 1);
+    client_ = std::make_unique<GameClient>(framework_);
+    client_->SetProgramArguments(WideString(u"Hero"), WideString(u"0123456789abcdef"));
+    client_->loginWatchdog = 1;
+    client_->loginTimer = 10;
+  }
+  void TearDown() override {
+    client_.reset();
+    DestroyFramework();
+  }
+  // Runs frames of 1/60 s until `done` holds, noting every event code the screens got;
+  // false when it never does.
+  template <typename Condition>
+  bool RunUntil(Condition done) {
+    return WaitUntil([&] {
+      code_ = client_->ProcessMessages();
+      if (code_ > 0) events_.push_back(code_);
+      client_->UpdateTimers(1.0f / 60);
+      return done();
+    });
+  }
+
+  StandInServers servers_;
+  int code_ = -1;            // the last frame's event code
+  std::vector<int> events_;  // the event codes of the frames run
+  NetFramework* framework_ = nullptr;
+  std::unique_ptr<GameClient> client_;
+};

@@ -1,0 +1,143 @@
+// The lobby, room, shop and factory conversations against the stand-in servers and
+// their shipped scripts, frame by frame as the application drives the client.
+#include "standin_test_support.h"
+
+namespace {
+
+class Conversation : public StandInBench {
+ protected:
+  void SetUp() override {
+    StandInBench::SetUp();
+    // Logged in to the game server with the player's record.
+    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+  }
+  // Runs frames until the screens got event `id`.
+  bool RunUntilEvent(int id) {
+    events_.clear();
+    return RunUntil([&] {
+      for (int code : events_) {
+        if (code == id) return true;
+      }
+      return false;
+    });
+  }
+};
+
+TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
+  GameClient& c = *client_;
+  c.SendMsg8150();
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+
+  c.RequestRoomList();
+  ASSERT_TRUE(RunUntilEvent(MSG_ROOM_LIST));
+  ASSERT_EQ(c.roomList.size(), 2u);
+  EXPECT_STREQ(c.roomList[0].title, "Welcome");
+  EXPECT_EQ(c.roomList[0].state, 1);
+  EXPECT_EQ(c.roomList[1].state, 2);
+  EXPECT_EQ(c.roomList[1].locked, 1);
+
+  c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
+  ASSERT_TRUE(RunUntilEvent(MSG_ROOM_ENTER_RESULT));
+  EXPECT_EQ(c.inRoom, 1);
+  EXPECT_EQ(c.ownRecord.room.roomNumber, 3);
+  EXPECT_EQ(c.ownRecord.room.isHost, 1);
+  EXPECT_STREQ(c.ownRecord.room.creatorName, "standin");
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
+  EXPECT_EQ(c.roomCreatePending, 1) << "a room location leaves the pending creation";
+
+  c.SendReady();
+  ASSERT_TRUE(RunUntilEvent(MSG_READY));
+  EXPECT_EQ(c.ownRecord.user.ready, 1);
+
+  c.SendReturn();
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+  EXPECT_EQ(c.ownRecord.room.roomNumber, 0);
+  EXPECT_EQ(c.roomCreatePending, 0);
+
+  c.SendJoinRoom(1, nullptr, 0);
+  ASSERT_TRUE(RunUntilEvent(MSG_ROOM_INFO));
+  EXPECT_EQ(c.ownRecord.room.roomNumber, 1);
+  EXPECT_STREQ(c.ownRecord.room.roomTitle, "Welcome");
+  EXPECT_EQ(c.ownRecord.user.order, 2);
+  ASSERT_EQ(c.members.size(), 1u);
+  EXPECT_STREQ(c.members[0].user.profile.nickname, "Pal");
+  EXPECT_EQ(c.members[0].room.isHost, 1);
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
+
+  c.SendReturn();
+  ASSERT_TRUE(RunUntilEvent(MSG_ROOM_LEFT));
+  EXPECT_TRUE(c.members.empty());
+  EXPECT_EQ(c.showFailure, 0);
+}
+
+TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
+  GameClient& c = *client_;
+  c.SendMsg8126();
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 11; }));
+
+  c.SendMsg8127(0, 1);
+  ASSERT_TRUE(RunUntilEvent(MSG_SHOP_LIST));
+  ASSERT_EQ(c.shopCount, 2);
+  std::vector<ShopPriceEntry> prices = c.CopyShopPriceList();
+  ASSERT_EQ(prices.size(), 2u);
+  EXPECT_EQ(prices[0].itemCode, 12003);
+  EXPECT_EQ(prices[0].price, 1500);
+  EXPECT_EQ(prices[1].priceKind, 102);
+
+  // Buy: the periods come to be confirmed, then the money is charged.
+  c.SendMsg8129(0, prices[0].basePriceId);
+  ASSERT_TRUE(RunUntilEvent(MSG_PURCHASE_INFO));
+  EXPECT_STREQ(c.purchaseText1, "2026-12-14");
+  EXPECT_STREQ(c.purchaseText2, "2027-01-13");
+  c.SendMsg8131(prices[0].basePriceId, 1, 0, c.confirmText);
+  ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
+  EXPECT_EQ(c.ownRecord.user.money3, 8500);
+
+  // Equip the bought mechro from the inventory.
+  c.SendMsg8134(1, 0);
+  ASSERT_TRUE(RunUntilEvent(MSG_ITEM_LIST));
+  std::vector<OwnedItem> items = c.CopyItemList();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].itemCode, 12003);
+  EXPECT_EQ(items[0].abilityC, 30);
+  c.SendMsg8137(1, 2, 0, items[0].itemCode);
+  ASSERT_TRUE(RunUntilEvent(MSG_EQUIP_CHANGED));
+  EXPECT_EQ(c.ownRecord.user.profile.mechroCode, 12003);
+  EXPECT_EQ(c.ownRecord.user.profile.mechroIndex, 3);
+  EXPECT_EQ(c.ownRecord.user.profile.itemSlots.size(), 3u);
+  EXPECT_EQ(c.equipmentChanged, 1);
+  EXPECT_EQ(c.lastEquipmentUser, 4242);
+
+  // A present sent, and the received ones listed.
+  c.SendMsg8178("Pal", prices[1].basePriceId, 0);
+  ASSERT_TRUE(RunUntil([&] { return c.ownRecord.user.money3 == 8200; }));
+  c.SendMsg8182();
+  ASSERT_TRUE(RunUntilEvent(MSG_PRESENT_LIST));
+  std::vector<ReceivedPresent> presents = c.CopyPresentList();
+  ASSERT_EQ(presents.size(), 1u);
+  EXPECT_STREQ(presents[0].sender, "Pal");
+  EXPECT_STREQ(presents[0].message, "Enjoy!");
+  EXPECT_EQ(c.presentKindFlag, 1);
+
+  // The factory: the table, beans put in, a level's quote, the upgrade removed.
+  c.SendFactoryMsg9421();
+  ASSERT_TRUE(RunUntil([&] { return c.upgradeRecordCount == 1; }));
+  EXPECT_EQ(c.upgradeTable[0].steps[0].attribute, 2);
+  c.SendFactoryMsg9401(12003, 2, 50);
+  ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
+  EXPECT_EQ(c.factoryState.beansInserted, 50);
+  EXPECT_EQ(c.factoryState.beansRequired, 100);
+  EXPECT_EQ(c.factoryState.mode, 1);
+  EXPECT_EQ(c.ownRecord.user.beans, 450);
+  EXPECT_EQ(c.beansGained, 400);
+  c.SendFactoryMsg9406(12003, 1, 2);
+  ASSERT_TRUE(RunUntil([&] { return c.factoryValues[1] == 100; }));
+  EXPECT_EQ(c.factoryValues[0], 2);
+  c.SendFactoryMsg8302(12003, 2);
+  ASSERT_TRUE(RunUntil([&] { return c.upgradeTable[0].steps[0].attribute == 0; }));
+  EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 2);
+  EXPECT_EQ(c.upgradeResult[2], 2);
+  EXPECT_EQ(c.showFailure, 0);
+}
+
+}  // namespace

@@ -1,0 +1,508 @@
+#include "shell/gameapplication.h"
+
+#include <imm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "kzinterface.h"
+#include "kzzga.h"
+#include "net/gameclient.h"
+#include "net/loginserver.h"
+#include "net/netframework.h"
+#include "shell/cameracontroller.h"
+#include "shell/optionsrecord.h"
+#include "shell/soundmanager.h"
+#include "shell/statictables.h"
+#include "shell/texttable.h"
+#include "shell/uicomponent.h"
+#include "shell/uiprogress.h"
+#include "shell/zyvactor.h"
+
+PhotoPartFlags* g_pPhotoPartFlags = nullptr;
+TutorialProgress g_TutorialProgress = {};
+TextTable* g_pTooltipTexts = nullptr;
+WNDPROC g_pfnEditWndProc = nullptr;
+AccessibilitySettings g_SavedAccessibility = {{sizeof(STICKYKEYS), 0}, {sizeof(TOGGLEKEYS), 0},
+                                              {sizeof(FILTERKEYS), 0, 0, 0, 0, 0}};
+
+namespace {
+
+const StartConfig kGameConfig = {0, 0, 0, u"Wendral Brallox", 1024, 768, nullptr, nullptr, 0, 0, 0, 0, 0};
+
+const char* const kIntroArchive = ".\\Textures\\intro.zga";
+const WORD kPeerPort = 9007;
+const int kFailureCommand = 100;
+const int kKeyF11 = 0x7A;
+
+// The texture-stage presets every frame and the start use: anisotropic filtering on
+// stages 0 and 1.
+void SetAnisotropicFiltering() {
+  for (DWORD stage = 0; stage < 2; ++stage)
+    for (DWORD mode = 13; mode <= 15; ++mode) VYRSetTextureMode(stage, mode, 3);
+}
+
+FontResource* MakeFont(const WCHAR* face, int height, int weight) {
+  FontResource* font = nullptr;
+  if (!FontResource::Create(&font)) return nullptr;
+  font->SetParams(face, height, weight, 0);
+  return font;
+}
+
+void ReleaseFont(FontResource** font) {
+  if (*font == nullptr) return;
+  (*font)->Release();
+  *font = nullptr;
+}
+
+// The punctuation and symbols of ASCII that a character name may not hold.
+bool IsRefusedNameCharacter(WPARAM c) {
+  return (c >= 33 && c <= 47) || (c >= 60 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
+         (c >= 123 && c <= 126);
+}
+
+const int kLocationNameChoice = 3;
+
+template <typename Record>
+void SetRecord(UINT action, const Record& record) {
+  Record copy = record;
+  SystemParametersInfoW(action, sizeof(Record), &copy, 0);
+}
+
+// The shortcut bits of a record whose feature is off are cleared; a feature that is
+// on keeps its record untouched.
+template <typename Record>
+void SwitchShortcutsOff(UINT action, const Record& saved) {
+  const DWORD kOn = 0x1, kHotKeys = 0x4 | 0x8;
+  if (saved.dwFlags & kOn) return;
+  Record copy = saved;
+  copy.dwFlags &= ~kHotKeys;
+  SystemParametersInfoW(action, sizeof(Record), &copy, 0);
+}
+
+bool FileExists(const std::string& path) {
+  std::string host = path;
+  for (char& c : host)
+    if (c == '\\') c = '/';
+  FILE* file = fopen(host.c_str(), "rb");
+  if (file == nullptr) return false;
+  fclose(file);
+  return true;
+}
+
+}  // namespace
+
+void SaveAccessibilitySettings() {
+  SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof(STICKYKEYS), &g_SavedAccessibility.sticky, 0);
+  SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof(TOGGLEKEYS), &g_SavedAccessibility.toggle, 0);
+  SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof(FILTERKEYS), &g_SavedAccessibility.filter, 0);
+}
+
+std::string ScreenshotFileName(const std::string& folder, int year, int month, int day, int hour, int minute,
+                               int second) {
+  int date = year * 10000 + month * 100 + day;
+  char name[600];
+  if (hour <= 12)
+    snprintf(name, sizeof(name), "%s%d_AM_%02d-%-2d-%-2d.jpg", folder.c_str(), date, hour, minute, second);
+  else
+    snprintf(name, sizeof(name), "%s%d_PM_%02d-%-2d-%-2d.jpg", folder.c_str(), date, hour - 12, minute, second);
+  return name;
+}
+
+LRESULT EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_KEYDOWN && (wparam == VK_TAB || wparam == VK_RETURN || wparam == kKeyF11)) {
+    intptr_t extended = (lparam >> 29) & 1;
+    VYRPushEvent(WM_KEYDOWN, static_cast<intptr_t>(wparam) << 16 | extended << 24, 0, 0, 0);
+  }
+  if (message == WM_CHAR && g_pGameClient != nullptr && g_pGameClient->clientLocation == kLocationNameChoice &&
+      IsRefusedNameCharacter(wparam)) {
+    g_pGameClient->failureText.Assign(u"특수 문자 및 기호(~!@#$%?><...)는 닉네임으로 사용 할 수 없습니다.");
+    g_pGameClient->showFailure = 1;
+    return 0;
+  }
+  return CallWindowProcW(g_pfnEditWndProc, window, message, wparam, lparam);
+}
+
+GameApplication::GameApplication()
+    : moduleManager(nullptr),
+      loadingBackground(nullptr),
+      loadingBar(nullptr),
+      deactivated(0),
+      editCreated(0),
+      mainFont(nullptr),
+      font16(nullptr),
+      font12Bold(nullptr),
+      font10Light(nullptr),
+      font12BoldB(nullptr),
+      font11Bold(nullptr),
+      font12BoldC(nullptr),
+      loadingPrepared(0),
+      loadingStepCount(0),
+      matchLoading(0),
+      currentModuleId(0),
+      refocusIme(0),
+      editWindow(nullptr) {
+  srand(11);
+}
+
+GameApplication::~GameApplication() = default;
+
+const StartConfig* GameApplication::GetConfig() { return &kGameConfig; }
+
+int GameApplication::OnCreate() {
+  g_pSoundManager = new SoundManager();
+  g_pSoundManager->Init();
+  g_pPhotoPartFlags = new PhotoPartFlags();
+
+  LoginServerSettings settings = DefaultLoginServerSettings();
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  ServerEndpoint login = SelectLoginServer(argc, argv, settings);
+  WideString name(argc > 1 ? argv[1] : nullptr), key(argc > 2 ? argv[2] : nullptr);
+  LocalFree(argv);
+
+  NetFramework* framework = GetFramework();
+  if (framework == nullptr || !framework->Startup()) SendMessageW(VYRGetHWND(), WM_DESTROY, 0, 0);
+  if (framework == nullptr || (framework->GetEndpoint(NET_LOGIN)->Set(login.ip, login.port),
+                               !framework->ConnectServer(framework->GetConnection(NET_LOGIN), login.ip,
+                                                         &framework->GetEndpoint(NET_LOGIN)->port))) {
+    MessageBoxW(nullptr, u"Failed to connect to server", u"ERROR", MB_OK);
+    VYRClose();
+    return 0;
+  }
+  framework->GetPeer()->Open(kPeerPort);
+  memset(&g_TutorialProgress, 0, sizeof(g_TutorialProgress));
+
+  g_pGameClient = new GameClient(framework);
+  g_pGameClient->SetProgramArguments(name, key);
+  ++g_pGameClient->loginWatchdog;
+  g_pGameClient->loginTimer = 10.0f;
+
+  ShowCursor(FALSE);
+  CreateFonts();
+  MakeFirstModule();
+  SetAnisotropicFiltering();
+  CreateLoadingScreen();
+
+  SetWindowLongW(VYRGetHWND(), GWL_STYLE, static_cast<LONG>(WS_POPUP));
+  ShowWindow(VYRGetHWND(), SW_SHOW);
+  CreateEditWindow();
+  RECT screen = {0, 0, 1024, 768};
+  ClipCursor(&screen);
+  editCreated = 1;
+
+  g_pTooltipTexts = new TextTable();
+  g_pTooltipTexts->LoadSection("ToolTip");
+  g_pOptions->Load();
+  g_pSoundManager->ApplyVolumes();
+  return 1;
+}
+
+void GameApplication::CreateFonts() {
+  mainFont = MakeFont(u"Verdana", 13, 600);
+  for (int i = 0; i < 5; ++i) {
+    int height = i == 0 ? 11 : 12;
+    faceFonts.push_back(MakeFont(FontFaceTable[i].text, height, 400));
+    faceFontsBold.push_back(MakeFont(FontFaceTable[i].text, height, 600));
+  }
+  font16 = MakeFont(u"Verdana", 16, 400);
+  font12Bold = MakeFont(u"Verdana", 12, 600);
+  font10Light = MakeFont(u"Verdana", 10, 300);
+  font12BoldB = MakeFont(u"Verdana", 12, 600);
+  font11Bold = MakeFont(u"Verdana", 11, 600);
+  font12BoldC = MakeFont(u"Verdana", 12, 600);
+  SetUIMainFont(mainFont);
+}
+
+void GameApplication::ReleaseFonts() {
+  SetUIMainFont(nullptr);
+  ReleaseFont(&mainFont);
+  for (FontResource*& font : faceFonts) ReleaseFont(&font);
+  for (FontResource*& font : faceFontsBold) ReleaseFont(&font);
+  faceFonts.clear();
+  faceFontsBold.clear();
+  ReleaseFont(&font12Bold);
+  ReleaseFont(&font16);
+  ReleaseFont(&font10Light);
+  ReleaseFont(&font12BoldB);
+  ReleaseFont(&font11Bold);
+  ReleaseFont(&font12BoldC);
+}
+
+// The logo screen is current from the first frame; no switch is involved, so
+// currentModuleId stays 0. Without a logo screen the frames run without a module.
+void GameApplication::MakeFirstModule() {
+  ModuleFactory factory = FindModuleFactory(MODULE_SPLASH);
+  Module* first = factory != nullptr ? factory() : nullptr;
+  if (first == nullptr || moduleManager == nullptr) return;
+  moduleManager->modules.push_back(first);
+  moduleManager->current = moduleManager->FindById(MODULE_SPLASH);
+}
+
+void GameApplication::CreateLoadingScreen() {
+  const __KZRECT full = {0, 0, 1024, 768};
+  const __KZRECT bar = {35, 780, 345, 845};
+  WideString archive(kIntroArchive);
+  loadingBackground = new zyvUIComponent();
+  loadingBackground->CreateFrame(0, 0, 1024, 768, 1.0f, archive, LoadingImageTable.Default, &full, 1);
+  loadingBackground->m_bVisible = 1;
+  loadingBackground->m_bBlend = 0;
+  loadingBar = new zyvUIProgress();
+  loadingBar->CreateFrame(698, 683, 310, 65, 1.0f, archive, LoadingImageTable.Default, &bar, 1);
+  loadingBar->SetLength(310);
+  loadingBar->m_bVisible = 1;
+  loadingBar->m_bBlend = 1;
+}
+
+void GameApplication::CreateEditWindow() {
+  HWND engine = VYRGetHWND();
+  editWindow = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD | WS_BORDER, 10, 10, 800, 25, engine, nullptr,
+                               VYRGetInstance(), nullptr);
+  if (editWindow != nullptr) {
+    SendMessageW(editWindow, EM_LIMITTEXT, 512, 0);
+    g_pfnEditWndProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditWndProc)));
+    ShowWindow(editWindow, SW_HIDE);
+  }
+  SetFocus(engine);
+  HIMC context = ImmGetContext(engine);
+  ImmSetConversionStatus(context, 0, 0);
+  ImmReleaseContext(engine, context);
+}
+
+void GameApplication::DestroyEditWindow() {
+  if (editWindow != nullptr) DestroyWindow(editWindow);
+  editWindow = nullptr;
+  editCreated = 0;
+}
+
+int GameApplication::OnRenderFrame(double, float) {
+  SetAnisotropicFiltering();
+  int code = g_pGameClient != nullptr ? g_pGameClient->ProcessMessages() : -1;
+  if (g_pGameClient != nullptr) {
+    g_pGameClient->UpdateTimers(elapsed);
+    if (g_pGameClient->quitCountdown == 0.0f) {
+      VYRClose();
+      return 0;
+    }
+  }
+  if (IDirect3DDevice9* device = VYRGetDeviceInterface())
+    device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
+  if (moduleManager != nullptr && moduleManager->Switch()) {
+    DrawLoadingScreen();
+    return 0;
+  }
+  Module* module = Current();
+  if (module == nullptr) return 1;
+  if (g_pGameClient != nullptr && g_pGameClient->showFailure) {
+    module->ShowMessage(g_pGameClient->failureText.text, 1, kFailureCommand);
+    g_pGameClient->showFailure = 0;
+  }
+  if (code != 0 && code != -1) module->OnNetEvent(code);
+  if (!module->Update()) return 0;
+  if (g_pSoundManager != nullptr) g_pSoundManager->Tick();
+  if (refocusIme) {
+    refocusIme = 0;
+    HWND active = GetActiveWindow();
+    HIMC context = ImmGetContext(active);
+    ImmSetConversionStatus(context, IME_CMODE_NATIVE, 0);
+    ImmReleaseContext(active, context);
+    SetFocus(active);
+    SetFocus(editWindow);
+  }
+  return 1;
+}
+
+int GameApplication::OnRenderDevice(double, float) {
+  if (!VYRBeginRender()) return 0;
+  Module* module = Current();
+  if (module != nullptr && !module->Render()) {
+    VYREndRender();
+    return 0;
+  }
+  return VYREndRender();
+}
+
+void GameApplication::WriteBackAccessibility() {
+  SetRecord(SPI_SETSTICKYKEYS, g_SavedAccessibility.sticky);
+  SetRecord(SPI_SETTOGGLEKEYS, g_SavedAccessibility.toggle);
+  SetRecord(SPI_SETFILTERKEYS, g_SavedAccessibility.filter);
+}
+
+void GameApplication::SetAccessibilityKeys(int flag) {
+  if (flag) {
+    WriteBackAccessibility();
+    return;
+  }
+  SwitchShortcutsOff(SPI_SETSTICKYKEYS, g_SavedAccessibility.sticky);
+  SwitchShortcutsOff(SPI_SETTOGGLEKEYS, g_SavedAccessibility.toggle);
+  SwitchShortcutsOff(SPI_SETFILTERKEYS, g_SavedAccessibility.filter);
+}
+
+int GameApplication::OnEvent(VYREVENT event) {
+  Application::OnEvent(event);
+  if (event.code == VYR_EVENT_ACTIVATE) {
+    deactivated = 1;
+  } else {
+    if (deactivated == 1) {
+      if (g_pCamera != nullptr) g_pCamera->Init();
+      if (currentModuleId != MODULE_GAME && currentModuleId != MODULE_TUTORIAL_STAGE) refocusIme = 1;
+    }
+    deactivated = 0;
+    if (event.code == WM_KEYDOWN && matchLoading == 0 && EventKey(event) == kKeyF11) TakeScreenshot();
+  }
+  if (deactivated) {
+    if (g_pCamera != nullptr) g_pCamera->Init();
+    SetAccessibilityKeys(0);
+    if (matchLoading) return 0;
+    ClipCursor(nullptr);
+    DestroyEditWindow();
+  } else {
+    WriteBackAccessibility();
+    if (editCreated == 0) {
+      CreateEditWindow();
+      editCreated = 1;
+    }
+  }
+  Module* module = Current();
+  if (module == nullptr) return 1;
+  return module->OnEvent(&event) ? 1 : 0;
+}
+
+void GameApplication::TakeScreenshot() {
+  char directory[512];
+  if (GetCurrentDirectoryA(sizeof(directory), directory) == 0) return;
+  std::string folder = std::string(directory) + "\\ScreenShot\\";
+  CreateDirectoryA(folder.c_str(), nullptr);
+
+  IDirect3DDevice9* device = VYRGetDeviceInterface();
+  IDirect3DSurface9* target = nullptr;
+  if (device == nullptr || FAILED(device->GetRenderTarget(0, &target))) return;
+  D3DSURFACE_DESC description;
+  IDirect3DSurface9* copy = nullptr;
+  if (SUCCEEDED(target->GetDesc(&description)) &&
+      SUCCEEDED(device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                                    D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+      SUCCEEDED(device->GetRenderTargetData(target, copy))) {
+    time_t now = ::time(nullptr);
+    struct tm local = *localtime(&now);
+    std::string name = ScreenshotFileName(folder, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                          local.tm_hour, local.tm_min, local.tm_sec);
+    // A second shot within the same second gets a number rather than replacing the first.
+    std::string base = name.substr(0, name.size() - 4);
+    for (int n = 2; FileExists(name); ++n) name = base + "(" + std::to_string(n) + ").jpg";
+    D3DXSaveSurfaceToFileA(name.c_str(), D3DXIFF_JPG, copy, nullptr, nullptr);
+  }
+  if (copy != nullptr) copy->Release();
+  target->Release();
+}
+
+int GameApplication::SplitTextAtWidth(WideString& text, int font_index, int width, WideString& rest) {
+  if (font_index < 0 || static_cast<size_t>(font_index) >= faceFonts.size() || faceFonts[font_index] == nullptr)
+    return 0;
+  __VYRDXFONT* font = faceFonts[font_index]->Font();
+  if (font == nullptr || font->font == nullptr) return 0;
+  HDC context = font->font->GetDC();
+  int length = static_cast<int>(text.GetLength());
+  int fitting = 0;
+  SIZE size = {0, 0};
+  GetTextExtentExPointW(context, text.text, length, width, &fitting, nullptr, &size);
+  if (width >= size.cx) return 0;
+  rest = text.Right(static_cast<DWORD>(length - fitting));
+  text = text.Left(static_cast<DWORD>(fitting));
+  return 1;
+}
+
+// Every step tests what it frees, so a close from inside a failed start-up and the
+// close at the end both leave nothing behind and nothing freed twice.
+void GameApplication::OnClose() {
+  delete g_pPhotoPartFlags;
+  g_pPhotoPartFlags = nullptr;
+  if (g_pGameClient != nullptr) {
+    g_pGameClient->members.clear();
+    delete g_pGameClient;
+    g_pGameClient = nullptr;
+  }
+  DestroyFramework();
+  if (CellShadingEffect != nullptr) {
+    KZInterfaceClose(CellShadingEffect);
+    CellShadingEffect = nullptr;
+  }
+  ReleaseFonts();
+  UIDestroy(&loadingBackground);
+  UIDestroy(&loadingBar);
+  if (moduleManager != nullptr) {
+    moduleManager->ReleaseAll();
+    ModuleManager::FreeInstance();
+    moduleManager = nullptr;
+  }
+  ClipCursor(nullptr);
+  if (g_pSoundManager != nullptr) {
+    g_pSoundManager->Shutdown();
+    delete g_pSoundManager;
+    g_pSoundManager = nullptr;
+  }
+  if (g_pTooltipTexts != nullptr) {
+    g_pTooltipTexts->Clear();
+    delete g_pTooltipTexts;
+    g_pTooltipTexts = nullptr;
+  }
+}
+
+int GameApplication::ChangeModule(int id, int delete_old) {
+  ModuleFactory factory = FindModuleFactory(id);
+  if (factory == nullptr || moduleManager == nullptr) return 0;
+  Module* module = factory();
+  if (module == nullptr) return 0;
+  currentModuleId = id;
+  // A pending module that never became current is released rather than kept to close.
+  if (moduleManager->next != nullptr) moduleManager->Remove(moduleManager->next, 1);
+  moduleManager->modules.push_back(module);
+  moduleManager->next = module;
+  moduleManager->deleteOld = delete_old;
+  loadingPrepared = 0;
+  return 1;
+}
+
+float GameApplication::LoadingProgress() const {
+  Module* module = Current();
+  if (module == nullptr) return 0.0f;
+  unsigned total = module->LoadTotal();
+  unsigned remaining = module->LoadRemaining();
+  if (total == 0 || remaining >= total) return 0.0f;
+  return static_cast<float>(static_cast<double>(total - remaining) / total);
+}
+
+void GameApplication::ChooseLoadingPictures() {
+  __KZZGA* archive = nullptr;
+  if (!KZOpenZGA(&archive, kIntroArchive)) archive = nullptr;
+  const WideString* picture = nullptr;
+  if (currentModuleId == MODULE_TUTORIAL_STAGE) {
+    picture = &LoadingImageTable.Default;
+  } else if (currentModuleId == MODULE_GAME && g_pGameClient != nullptr) {
+    const INT kind = g_pGameClient->ownRecord.room.gameKind;
+    const INT entry = g_pGameClient->ownRecord.room.mapIndex - 2;
+    if (kind == 1 && entry >= 0 && entry < 14) picture = &LoadingImageTable.ByMap[entry];
+    if (kind == 2 && entry >= 0 && entry < 3) picture = &LoadingImageTable.Push[entry];
+  }
+  if (picture != nullptr && archive != nullptr) {
+    loadingBackground->LoadTexture(archive, *picture);
+    loadingBar->LoadTexture(archive, *picture);
+  }
+  if (archive != nullptr) KZCloseZGA(archive);
+  loadingPrepared = 1;
+}
+
+void GameApplication::DrawLoadingScreen() {
+  if (loadingBackground == nullptr || loadingBar == nullptr) return;
+  if (!loadingPrepared) ChooseLoadingPictures();
+  float progress = LoadingProgress();
+  if (!VYRBeginRender()) return;
+  VYRTurnLighting(0);
+  loadingBackground->Render(0);
+  loadingBar->SetValue(progress, 1);
+  loadingBar->Render(0);
+  VYREndRender();
+}

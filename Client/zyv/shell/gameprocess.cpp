@@ -1,0 +1,42 @@
+// The process-level steps of the game's start.
+#include "shell/gameprocess.h"
+
+#include "shell/widestring.h"
+
+void OpenToggleDesktop() {
+  WCHAR directory[260];
+  if (GetCurrentDirectoryW(260, directory) == 0) return;
+  WideString path;
+  path.Assign(directory);
+  path.AppendWide(u"\\ToggleDesktop.scf");
+  ShellExecuteW(nullptr, u"open", path.text, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+DWORD FindOtherGameProcess(DWORD own_id) {
+  PROCESSENTRY32W* entry = new PROCESSENTRY32W();
+  entry->dwSize = sizeof(PROCESSENTRY32W);
+  DWORD found = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    for (BOOL more = Process32FirstW(snapshot, entry); more; more = Process32NextW(snapshot, entry)) {
+      if (lstrcmpW(entry->szExeFile, kGameProgramName) == 0 && entry->th32ProcessID != own_id) {
+        found = entry->th32ProcessID;
+        break;
+      }
+    }
+    CloseHandle(snapshot);
+  }
+  delete entry;
+  return found;
+}
+
+int EndOtherGameProcess() {
+  DWORD other = FindOtherGameProcess(GetCurrentProcessId());
+  if (other == 0) return 0;
+  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, TRUE, other);
+  if (process == nullptr) return 0;
+  int ended = TerminateProcess(process, 0) ? 1 : 0;
+  CloseHandle(process);
+  return ended;
+}
+

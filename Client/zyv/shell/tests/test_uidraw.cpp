@@ -1,0 +1,227 @@
+// The UI controls drawn through the engine on a 1024 x 768 window, with the data kit's
+// pictures: a button's states, the combo box's list, wrapped text with our fonts and
+// the clock's digits. Each test also leaves a screenshot in the working folder.
+#include <d3d9test.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+#include "imagegen.h"
+#include "shell/numericdisplay.h"
+#include "shell/uicbutton.h"
+#include "shell/uiccombo.h"
+#include "vyr.h"
+
+namespace {
+
+const int kWidth = 1024;
+const int kHeight = 768;
+
+class UIDraw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(VYRCreate(0));
+    ASSERT_TRUE(VYRCreateWindowFrame(u"ui test", 1, kWidth, kHeight, nullptr, nullptr, 0));
+    ASSERT_TRUE(VYRCreateDevice(32));
+    __KZRECT client{};
+    VYRGetClientRect(&client);
+    ASSERT_EQ(client.right - client.left, kWidth);
+  }
+  void TearDown() override { VYRClose(); }
+
+  // Clears to black, draws, and ends the scene.
+  template <class Draw>
+  static void Frame(Draw draw) {
+    VYRTurnLighting(0);
+    VYRTurnZBuffer(0);
+    VYRSetBackgroundColor(0xFF000000u);
+    VYRBeginScene();
+    VYRClearDevice(1, 1, 0);
+    draw();
+    VYREndScene();
+  }
+
+  static D3DCOLOR Pixel(LONG x, LONG y) {
+    RECT rect{x, y, x + 1, y + 1};
+    D3DCOLOR pixel = 0;
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+    return pixel | 0xFF000000u;
+  }
+
+  static void Screenshot(const std::string& name) {
+    imagegen::Pixels shot(kWidth, kHeight);
+    RECT rect{0, 0, kWidth, kHeight};
+    ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.argb.data()), D3D_OK);
+    for (uint32_t& texel : shot.argb) texel |= 0xFF000000u;
+    std::ofstream("uidraw-" + name + ".png", std::ios::binary) << imagegen::WritePng(shot);
+  }
+};
+
+// The combo sheet's arrow cells: normal, hover, pressed, inside their outlines.
+const D3DCOLOR kArrowColours[3] = {0xFF3C78C8u, 0xFF5A9BF0u, 0xFF28508Cu};
+
+TEST_F(UIDraw, ButtonShowsItsStates) {
+  zyvUICButton button;
+  button.CreateFrame(100, 100, 64, 64, 0.5f, WideString(), WideString(), nullptr, 1);
+  const char* sheet = ".\\Textures\\Combobox.png";
+  button.LoadTextures(".\\Textures\\commons.zga", sheet, sheet, sheet, WideString(), WideString());
+  button.SetStateRects({0, 0, 32, 32}, {32, 0, 64, 32}, {64, 0, 96, 32}, {}, {});
+  button.m_bVisible = 1;
+  ASSERT_EQ(button.m_nTexWidth, 128u);
+  struct Step {
+    const char* name;
+    int state;
+  } steps[] = {{"normal", 0}, {"hover", 1}, {"pressed", 2}};
+  for (const Step& step : steps) {
+    if (step.state == 1) button.OnMouseMove(130, 130);
+    if (step.state == 2) button.OnLButtonDown(130, 130);
+    ASSERT_EQ(button.m_nState, step.state);
+    Frame([&] { button.Render(0.016f); });
+    // (8, 8) of the 32-texel cell, doubled on screen: inside the outline, off the arrow.
+    EXPECT_EQ(Pixel(100 + 16, 100 + 16), kArrowColours[step.state]) << step.name;
+    EXPECT_EQ(Pixel(99, 99), 0xFF000000u) << step.name;
+    Screenshot(std::string("button-") + step.name);
+  }
+  EXPECT_EQ(button.OnLButtonUp(130, 130), 1);
+  button.SetState(kButtonDisabled);
+  Frame([&] { button.Render(0.016f); });
+  EXPECT_EQ(Pixel(116, 116), 0xFF000000u);  // no disabled picture: nothing drawn
+  button.Release();
+}
+
+class UIText : public UIDraw {
+ protected:
+  void SetUp() override {
+    UIDraw::SetUp();
+    ASSERT_EQ(FontResource::Create(&font_), 1);
+    ASSERT_EQ(font_->SetParams(u"Verdana", 13, 600, 0), 1);
+    SetUIMainFont(font_);
+  }
+  void TearDown() override {
+    SetUIMainFont(nullptr);
+    font_->Release();
+    UIDraw::TearDown();
+  }
+  int Width(const std::u16string& text) const {
+    SIZE size{};
+    int fit = 0;
+    GetTextExtentExPointW(font_->Font()->font->GetDC(), text.c_str(), static_cast<int>(text.size()), 0, &fit,
+                          nullptr, &size);
+    return size.cx;
+  }
+  static int Lines(const zyvUIComponent& control) {
+    int lines = 1;
+    for (const WCHAR* c = control.m_strText.text; c != nullptr && *c != 0; ++c) lines += *c == u'\n';
+    return lines;
+  }
+  FontResource* font_ = nullptr;
+};
+
+TEST_F(UIText, WrapsAtTheWidthUpToTenLines) {
+  zyvUIComponent label;
+  label.CreateFrame(20, 20, 0, 200, 1.0f, WideString(), WideString(), nullptr, 1);
+  const int four = Width(u"MMMM");
+  ASSERT_GT(four, 0);
+  ASSERT_LT(four + 1, Width(u"MMMMM"));
+  label.m_fWidth = static_cast<float>(four + 1);  // four M fit on a line
+  label.SetWrappedText(std::u16string(40, u'M').c_str(), 1);
+  EXPECT_EQ(Lines(label), 10);
+  EXPECT_EQ(std::u16string(label.m_strText.text).substr(0, 5), u"MMMM\n");
+  label.SetWrappedText(std::u16string(44, u'M').c_str(), 1);  // would need 11 lines
+  EXPECT_EQ(std::u16string(label.m_strText.text), std::u16string(44, u'M'));
+  label.m_fWidth = static_cast<float>(four);  // exactly as wide: the fit test breaks it
+  label.SetWrappedText(u"MMMM", 1);
+  EXPECT_EQ(std::u16string(label.m_strText.text), u"MMMM\n");
+  label.SetWrappedText(u"MMMM", 0);
+  EXPECT_EQ(std::u16string(label.m_strText.text), u"MMMM");
+
+  label.m_fWidth = 200;
+  label.SetWrappedText(u"Brallox UI text wrapped at two hundred pixels, one line after another", 1);
+  label.SetFont(font_, 0xFFFFFFFFu, 1, 0x10);
+  label.m_dwTextFormat = 0;
+  label.m_bDrawQuad = 0;
+  label.m_bVisible = 1;
+  label.m_bCaret = 1;
+  Frame([&] { label.Render(0.016f); });
+  Screenshot("wrapped");
+  int lit = 0;
+  for (LONG y = 20; y < 80; ++y)
+    for (LONG x = 20; x < 222; x += 2) lit += Pixel(x, y) != 0xFF000000u;
+  EXPECT_GT(lit, 50);
+  label.Release();
+}
+
+TEST_F(UIText, ComboOpensChoosesAndCloses) {
+  zyvUICCombo combo;
+  combo.CreateFrame(300, 200, 120, 20, 1.0f, WideString(), WideString(), nullptr, 1);
+  combo.m_pFont = font_;
+  combo.Create(120, 20, 5);
+  for (const char16_t* text : {u"2 players", u"4 players", u"8 players"}) combo.AddItem(text);
+  combo.Select(0, 1);
+  combo.SetShown(1);
+  EXPECT_FLOAT_EQ(combo.m_pListFrame->m_fHeight, 62);
+  EXPECT_FLOAT_EQ(combo.m_vItems[2]->m_fY - combo.m_pListFrame->m_fY, 41);
+  combo.Select(-1, 1);
+  EXPECT_EQ(combo.m_nSelected, 0);
+
+  EXPECT_EQ(combo.OnLButtonDown(430, 210), 1);  // the arrow opens the list
+  EXPECT_EQ(combo.m_bOpen, 1);
+  EXPECT_EQ(combo.OnMouseMove(350, 262), 1);  // over the third entry
+  EXPECT_EQ(combo.m_vItems[2]->m_dwTextColor, kComboItemHot);
+  EXPECT_EQ(combo.m_vItems[1]->m_dwTextColor, 0xFF000000u);
+  Frame([&] { combo.Render(0.016f); });
+  Screenshot("combo");
+  EXPECT_EQ(Pixel(310, 270), 0xFFF0EBDCu);  // the list frame below the field, past its outline
+  EXPECT_EQ(combo.OnLButtonUp(600, 600), 0);  // outside every entry: stays open
+  EXPECT_EQ(combo.m_bOpen, 1);
+  EXPECT_EQ(combo.OnLButtonUp(350, 262), 1);
+  EXPECT_EQ(combo.m_nSelected, 2);
+  EXPECT_EQ(combo.m_bOpen, 0);
+  EXPECT_EQ(std::u16string(combo.m_pEdit->m_strText.text), u"8 players");
+  combo.Release();
+}
+
+TEST_F(UIDraw, ClockShowsItsDigits) {
+  NumericDisplay clock;
+  clock.Create(kNumericClock, 0);
+  clock.m_nTimeLimit = 180;
+  // Minutes (907, 7) and seconds (966, 7), digits 28 x 35, 23 apart: the middle
+  // segment of a digit's cell is lit for 8 and dark for 0.
+  auto middle = [](float left) { return Pixel(static_cast<LONG>(left) + 14, 7 + 17); };
+  clock.SetTime(180 - 8 * 60 - 8);  // 08:08
+  Frame([&] { clock.Render(0.016f); });
+  Screenshot("clock-0808");
+  EXPECT_EQ(middle(907), 0xFF000000u);
+  EXPECT_NE(middle(907 + 23), 0xFF000000u);
+  EXPECT_EQ(middle(966), 0xFF000000u);
+  EXPECT_NE(middle(966 + 23), 0xFF000000u);
+  clock.SetTime(185);  // past the limit: 00:00
+  Frame([&] { clock.Render(0.016f); });
+  EXPECT_EQ(middle(907 + 23), 0xFF000000u);
+  EXPECT_EQ(middle(966 + 23), 0xFF000000u);
+  clock.Release();
+}
+
+TEST_F(UIDraw, PushGamePointsShowTheGoal) {
+  NumericDisplay points;
+  points.m_nGameKind = kGamePush;
+  points.Create(kNumericPoints, 0);
+  ASSERT_NE(points.m_pPointGoal, nullptr);
+  __KZRECT seven = points.m_pPointGoal->m_rcDigit[7];
+  EXPECT_EQ(seven.left, 280);
+  NumericDisplay counter;
+  counter.m_nGameKind = kGamePush;
+  counter.Create(kNumericPushCount, 0);
+  counter.PlaceCounter(1);
+  EXPECT_FLOAT_EQ(counter.m_pCounterPanel->m_fX, 607);
+  NumericDisplay idle;
+  idle.m_nGameKind = kGameNormal;
+  idle.Create(kNumericPushCount, 0);
+  Frame([&] { idle.Render(0.016f); });
+  EXPECT_EQ(Pixel(660, 30), 0xFF000000u);  // individual normal game: nothing drawn
+  for (NumericDisplay* display : {&points, &counter, &idle}) display->Release();
+}
+
+}  // namespace

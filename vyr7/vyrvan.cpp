@@ -35,10 +35,9 @@ float Fraction(float t, float time_h, float time_next) {
   return span > 0.0f ? (t - time_h) / span : 0.0f;
 }
 
-// Inlined into the pose step: it runs three times per track and game frame.
-__attribute__((always_inline)) inline void VectorAt(const __VYRVANVECTORKEY* keys, DWORD last, float t,
-                                                    __KZVECTOR* out) {
-  const DWORD h = KeyBefore(&keys[0].time, sizeof(__VYRVANVECTORKEY), last, t);
+// Key h's value, or the way from key h to key h + 1 at t.
+__attribute__((always_inline)) inline void VectorFrom(const __VYRVANVECTORKEY* keys, DWORD h, DWORD last, float t,
+                                                      __KZVECTOR* out) {
   const __VYRVANVECTORKEY& a = keys[h];
   if (h == last) {
     *out = {a.x, a.y, a.z};
@@ -50,9 +49,8 @@ __attribute__((always_inline)) inline void VectorAt(const __VYRVANVECTORKEY* key
 }
 
 // Spherical interpolation along the shorter arc, not renormalised.
-__attribute__((always_inline)) inline void QuaternionAt(const __VYRVANQUATERNIONKEY* keys, DWORD last, float t,
-                                                        float out[4]) {
-  const DWORD h = KeyBefore(&keys[0].time, sizeof(__VYRVANQUATERNIONKEY), last, t);
+__attribute__((always_inline)) inline void QuaternionFrom(const __VYRVANQUATERNIONKEY* keys, DWORD h, DWORD last,
+                                                          float t, float out[4]) {
   const __VYRVANQUATERNIONKEY& a = keys[h];
   if (h == last) {
     out[0] = a.x, out[1] = a.y, out[2] = a.z, out[3] = a.w;
@@ -77,6 +75,14 @@ __attribute__((always_inline)) inline void QuaternionAt(const __VYRVANQUATERNION
   for (int c = 0; c < 4; ++c) out[c] = wa * from[c] + wb * to[c];
 }
 
+void VectorAt(const __VYRVANVECTORKEY* keys, DWORD last, float t, __KZVECTOR* out) {
+  VectorFrom(keys, KeyBefore(&keys[0].time, sizeof(__VYRVANVECTORKEY), last, t), last, t, out);
+}
+
+void QuaternionAt(const __VYRVANQUATERNIONKEY* keys, DWORD last, float t, float out[4]) {
+  QuaternionFrom(keys, KeyBefore(&keys[0].time, sizeof(__VYRVANQUATERNIONKEY), last, t), last, t, out);
+}
+
 struct Pose {
   __KZVECTOR position;
   float rotation[4];
@@ -86,31 +92,59 @@ struct Pose {
 // The track's pose at t; kinds without keys take the frame's rest values.
 Pose PoseAt(const __VYRVANTRACK* track, const __VYRVMHFRAME* frame, float t) {
   Pose pose;
+  // Keys of the three kinds at the same times need one search.
+  if (track != nullptr && track->same_times) {
+    const DWORD h = KeyBefore(&track->positions[0].time, sizeof(__VYRVANVECTORKEY), track->last_position, t);
+    VectorFrom(track->positions, h, track->last_position, t, &pose.position);
+    QuaternionFrom(track->rotations, h, track->last_rotation, t, pose.rotation);
+    VectorFrom(track->scales, h, track->last_scale, t, &pose.scale);
+    return pose;
+  }
   if (track != nullptr && track->positions != nullptr) {
-    VectorAt(track->positions, track->last_position, t, &pose.position);
+    VectorFrom(track->positions,
+               KeyBefore(&track->positions[0].time, sizeof(__VYRVANVECTORKEY), track->last_position, t),
+               track->last_position, t, &pose.position);
   } else {
     pose.position = frame->rest_position;
   }
   if (track != nullptr && track->rotations != nullptr) {
-    QuaternionAt(track->rotations, track->last_rotation, t, pose.rotation);
+    QuaternionFrom(track->rotations,
+                   KeyBefore(&track->rotations[0].time, sizeof(__VYRVANQUATERNIONKEY), track->last_rotation, t),
+                   track->last_rotation, t, pose.rotation);
   } else {
     memcpy(pose.rotation, frame->rest_rotation, sizeof pose.rotation);
   }
   if (track != nullptr && track->scales != nullptr) {
-    VectorAt(track->scales, track->last_scale, t, &pose.scale);
+    VectorFrom(track->scales, KeyBefore(&track->scales[0].time, sizeof(__VYRVANVECTORKEY), track->last_scale, t),
+               track->last_scale, t, &pose.scale);
   } else {
     pose.scale = frame->rest_scale;
   }
   return pose;
 }
 
+// Whether all three kinds have keys, as many of each, at the same times.
+DWORD SameTimes(const __VYRVANTRACK* track) {
+  if (track->positions == nullptr || track->rotations == nullptr || track->scales == nullptr ||
+      track->last_position != track->last_rotation || track->last_position != track->last_scale)
+    return 0;
+  for (DWORD k = 0; k <= track->last_position; ++k) {
+    const float time = track->positions[k].time;
+    if (!(track->rotations[k].time == time && track->scales[k].time == time)) return 0;
+  }
+  return 1;
+}
+
 // Scale x rotation with the position as translation.
 void WriteLocal(const Pose& pose, __KZMATRIX* m) {
   const float x = pose.rotation[0], y = pose.rotation[1], z = pose.rotation[2], w = pose.rotation[3];
   const float sx = pose.scale.x, sy = pose.scale.y, sz = pose.scale.z;
-  m->_11 = sx * (1 - 2 * y * y - 2 * z * z), m->_12 = sx * (2 * x * y + 2 * w * z), m->_13 = sx * (2 * x * z - 2 * w * y);
-  m->_21 = sy * (2 * x * y - 2 * w * z), m->_22 = sy * (1 - 2 * x * x - 2 * z * z), m->_23 = sy * (2 * y * z + 2 * w * x);
-  m->_31 = sz * (2 * x * z + 2 * w * y), m->_32 = sz * (2 * y * z - 2 * w * x), m->_33 = sz * (1 - 2 * x * x - 2 * y * y);
+  m->_11 = sx * (1 - 2 * y * y - 2 * z * z), m->_12 = sx * (2 * x * y + 2 * w * z),
+  m->_13 = sx * (2 * x * z - 2 * w * y);
+  m->_21 = sy * (2 * x * y - 2 * w * z), m->_22 = sy * (1 - 2 * x * x - 2 * z * z),
+  m->_23 = sy * (2 * y * z + 2 * w * x);
+  m->_31 = sz * (2 * x * z + 2 * w * y), m->_32 = sz * (2 * y * z - 2 * w * x),
+  m->_33 = sz * (1 - 2 * x * x - 2 * y * y);
   m->_14 = m->_24 = m->_34 = 0.0f;
   m->_41 = pose.position.x, m->_42 = pose.position.y, m->_43 = pose.position.z, m->_44 = 1.0f;
 }
@@ -233,8 +267,7 @@ bool VYR_van_ParseUnit(vyr::ModelReader& reader, __VYRVANUNIT* unit) {
 bool VYR_van_CreateBlend(__VYRVANUNIT* blend, __VYRVMHMODEL* model) {
   FreeTracks(blend);
   BYTE* keys = nullptr;
-  if (!vyr::AllocateTracks(blend, model->frame_count, model->frame_count * vyr::KeyBytes(2, 2, 2), &keys))
-    return false;
+  if (!vyr::AllocateTracks(blend, model->frame_count, model->frame_count * vyr::KeyBytes(2, 2, 2), &keys)) return false;
   for (DWORD f = 0; f < model->frame_count; ++f) {
     __VYRVMHFRAME* frame = &model->frames[f];
     __VYRVANTRACK& track = blend->tracks[f];
@@ -242,8 +275,9 @@ bool VYR_van_CreateBlend(__VYRVANUNIT* blend, __VYRVMHMODEL* model) {
     memcpy(track.name, frame->name, VYR_VAN_NAME_SIZE);
     track.name[VYR_VAN_NAME_SIZE - 1] = '\0';
     track.frame = frame;
-    const __VYRVANVECTORKEY positions[2] = {{0, frame->rest_position.x, frame->rest_position.y, frame->rest_position.z},
-                                            {1, frame->rest_position.x, frame->rest_position.y, frame->rest_position.z}};
+    const __VYRVANVECTORKEY positions[2] = {
+        {0, frame->rest_position.x, frame->rest_position.y, frame->rest_position.z},
+        {1, frame->rest_position.x, frame->rest_position.y, frame->rest_position.z}};
     const float* r = frame->rest_rotation;
     const __VYRVANQUATERNIONKEY rotations[2] = {{0, r[0], r[1], r[2], r[3]}, {1, r[0], r[1], r[2], r[3]}};
     const __VYRVANVECTORKEY scales[2] = {{0, frame->rest_scale.x, frame->rest_scale.y, frame->rest_scale.z},
@@ -327,8 +361,8 @@ namespace vyr {
 __VYRVANANIMATION* AllocateAnimation(DWORD unit_count, DWORD load_flags) {
   auto* animation = static_cast<__VYRVANANIMATION*>(KZ_MALLOC(1, sizeof(__VYRVANANIMATION)));
   if (animation == nullptr) return nullptr;
-  FillObjectHeader(animation, sizeof(__VYRVANANIMATION), VYRSUBSET_VAN_ANIMATION, "VYRIVAN", &VYRCloseVAN,
-                   &VYREventVAN, nullptr);
+  FillObjectHeader(animation, sizeof(__VYRVANANIMATION), VYRSUBSET_VAN_ANIMATION, "VYRIVAN", &VYRCloseVAN, &VYREventVAN,
+                   nullptr);
   animation->load_flags = load_flags;
   animation->units = static_cast<__VYRVANUNIT*>(KZ_MALLOC(unit_count, sizeof(__VYRVANUNIT)));
   animation->blend = static_cast<__VYRVANUNIT*>(KZ_MALLOC(1, sizeof(__VYRVANUNIT)));
@@ -387,14 +421,15 @@ void ResetUnit(__VYRVANUNIT* unit, bool keep_times) {
   unit->reverse = 0;
 }
 
-void SetTrackKeys(__VYRVANTRACK* track, BYTE** keys, const void* positions, DWORD position_count,
-                  const void* rotations, DWORD rotation_count, const void* scales, DWORD scale_count) {
+void SetTrackKeys(__VYRVANTRACK* track, BYTE** keys, const void* positions, DWORD position_count, const void* rotations,
+                  DWORD rotation_count, const void* scales, DWORD scale_count) {
   track->last_position = position_count ? position_count - 1 : 0;
   track->last_rotation = rotation_count ? rotation_count - 1 : 0;
   track->last_scale = scale_count ? scale_count - 1 : 0;
   track->positions = PlaceKeys<__VYRVANVECTORKEY>(*keys, positions, position_count);
   track->rotations = PlaceKeys<__VYRVANQUATERNIONKEY>(*keys, rotations, rotation_count);
   track->scales = PlaceKeys<__VYRVANVECTORKEY>(*keys, scales, scale_count);
+  track->same_times = SameTimes(track);
 }
 
 void FinishAnimation(__VYRVANANIMATION* animation, void** out) {
@@ -486,8 +521,9 @@ int VYRVANLinkVMH(__VYRVANANIMATION* animation, __VYRVMHMODEL* model, int by_nam
     DWORD found = 0;
     for (DWORD k = 0; k < unit.track_count; ++k) {
       __VYRVANTRACK& track = unit.tracks[k];
-      track.frame = by_name ? VYR_vmh_FindFrame(model->frames, model->frame_count, track.name, &VYR_vmh_cbx_FindName)
-                            : VYR_vmh_FindFrame(model->frames, model->frame_count, &track.frame_id, &VYR_vmh_cbx_FindID);
+      track.frame = by_name
+                        ? VYR_vmh_FindFrame(model->frames, model->frame_count, track.name, &VYR_vmh_cbx_FindName)
+                        : VYR_vmh_FindFrame(model->frames, model->frame_count, &track.frame_id, &VYR_vmh_cbx_FindID);
       found += track.frame != nullptr;
     }
     KZOutputLevelString(6, u"[+VAN] Unit#%d link found %d/%d\n", u, found, unit.track_count);

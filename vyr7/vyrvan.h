@@ -37,7 +37,7 @@ static_assert(sizeof(__VYRVANQUATERNIONKEY) == 20, "VAN rotation key");
 
 struct __VYRVANTRACK {
   DWORD frame_id;
-  DWORD extra;  // carried with the track, not used
+  DWORD extra;          // carried with the track, not used
   DWORD last_position;  // key count - 1, or 0 without keys
   DWORD last_rotation;
   DWORD last_scale;
@@ -46,7 +46,7 @@ struct __VYRVANTRACK {
   __VYRVANQUATERNIONKEY* rotations;
   __VYRVANVECTORKEY* scales;
   __VYRVMHFRAME* frame;  // bound by linking, or null
-  DWORD unused;
+  DWORD same_times;      // set by the engine: the three kinds have keys at the same times
 };
 
 struct __VYRVANUNIT {
@@ -103,8 +103,7 @@ VYRAPI int VYRVANUpdate(__VYRVANANIMATION* animation, float seconds);
 // VYR_VAN_SHORTEST_BLEND cross-fades from the pose now shown over `length` ticks. An
 // index past the units does nothing.
 VYRAPI int VYRVANSetBlendUnit(__VYRVANANIMATION* animation, DWORD reserved, DWORD index, float start, float length);
-VYRAPI __VYRVANUNIT* VYR_van_FindUnit(__VYRVANUNIT* units, DWORD count, const void* key,
-                                      VYRVANFINDPREDICATE predicate);
+VYRAPI __VYRVANUNIT* VYR_van_FindUnit(__VYRVANUNIT* units, DWORD count, const void* key, VYRVANFINDPREDICATE predicate);
 // Key: a name, compared exactly.
 VYRAPI int VYR_van_cbx_FindName(__VYRVANUNIT* unit, const void* key);
 // The track's interpolated value at `time` ticks; 0 (out untouched) without keys of

@@ -90,6 +90,7 @@ TEST_F(VanTest, KeysInterpolateBetweenAtAndAroundTheirTimes) {
   __VYRVANANIMATION* animation = Van({"walk", {Unit("idle", 4800, {Walker()})}});
   ASSERT_NE(animation, nullptr);
   const __VYRVANTRACK* track = &animation->units[0].tracks[0];
+  EXPECT_EQ(track->same_times, 0u);
   struct Case {
     float time;
     float x, y, z;
@@ -331,9 +332,25 @@ TEST_F(VanTest, VaxTracksShareTheirKeyTimes) {
   EXPECT_EQ(t.last_scale, 1u);
   EXPECT_EQ(t.rotations[1].time, 100.0f);
   EXPECT_EQ(t.scales[1].time, 100.0f);
+  EXPECT_EQ(t.same_times, 1u);
   __KZVECTOR s{};
   ASSERT_EQ(VYRVANFrameGetScale(&t, 50, &s), 1);
   EXPECT_FLOAT_EQ(s.x, 2.0f);
+  // The update's single search for the shared times gives what the getters give.
+  __VYRVMHMODEL* model = Body();
+  ASSERT_EQ(VYRVANLinkVMH(animation, model, 1), 1);
+  animation->current->time = 25;
+  ASSERT_EQ(VYRVANUpdate(animation, 0.0f), 1);
+  const __KZMATRIX& local = FrameNamed(model, "arm")->local;
+  __KZVECTOR p{};
+  float q[4];
+  VYRVANFrameGetLocation(&t, 25, &p);
+  VYRVANFrameGetRotation(&t, 25, q);
+  VYRVANFrameGetScale(&t, 25, &s);
+  EXPECT_FLOAT_EQ(local._41, p.x);
+  EXPECT_FLOAT_EQ(local._43, p.z);
+  EXPECT_NEAR(local._11, s.x * (1 - 2 * q[1] * q[1] - 2 * q[2] * q[2]), 1e-6);
+  EXPECT_NEAR(local._12, s.x * (2 * q[0] * q[1] + 2 * q[3] * q[2]), 1e-6);
   const __VYRVANTRACK& none = animation->units[0].tracks[1];
   EXPECT_EQ(none.positions, nullptr);
   EXPECT_EQ(none.rotations, nullptr);

@@ -15,6 +15,9 @@
 
 namespace {
 
+// One callback block of the device: 1,024 stereo frames.
+constexpr size_t kClosingBlockSamples = 1024 * 2;
+
 TEST(DirectSoundDisk, TheAudioThreadWritesTheMixedSamples) {
   ScratchFolder folder;
   std::string output = folder.path() + "/mixed.raw";
@@ -56,9 +59,14 @@ TEST(DirectSoundDisk, TheAudioThreadWritesTheMixedSamples) {
   while (in.read(reinterpret_cast<char*>(&sample), sizeof(sample))) samples.push_back(sample);
   size_t first = 0;
   while (first < samples.size() && samples[first] == 0) ++first;  // silence before Play
-  ASSERT_GE(samples.size() - first, 16384u);
+  // Closing the device pauses it first, and SDL's thread may write one last block of
+  // silence for the pause before it sees the close.
+  size_t end = samples.size();
+  while (end > first && samples[end - 1] == 0) --end;
+  EXPECT_LE(samples.size() - end, kClosingBlockSamples);
+  ASSERT_GE(end - first, 16384u);
   size_t others = 0;
-  for (size_t i = first; i < samples.size(); ++i) others += samples[i] != 1000;
+  for (size_t i = first; i < end; ++i) others += samples[i] != 1000;
   EXPECT_EQ(others, 0u);
 }
 

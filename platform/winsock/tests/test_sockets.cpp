@@ -381,30 +381,32 @@ TEST_F(Sockets, NonBlockingSendsTakeWhatTheKernelTakesAndNeverOvertake) {
   EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
   EXPECT_TRUE(partial);
 
-  // A pending overlapped send goes first: a plain send behind it is refused.
+  // A pending overlapped send goes first: a plain send behind it is refused. The kernel
+  // keeps moving bytes to the peer and growing its buffers after the refusal, so the
+  // overlapped send is larger than they can grow to, or it might not stay pending.
+  std::vector<char> tail_data(64 << 20, 'y');
+  memcpy(tail_data.data() + tail_data.size() - 3, "end", 3);
   WSAOVERLAPPED overlapped{};
   overlapped.hEvent = event_;
-  WSABUF tail{3, const_cast<char*>("end")};
+  WSABUF tail{static_cast<ULONG>(tail_data.size()), tail_data.data()};
   DWORD sent = 0;
   ASSERT_EQ(WSASend(socket, &tail, 1, &sent, 0, &overlapped, nullptr), SOCKET_ERROR);
   ASSERT_EQ(WSAGetLastError(), WSA_IO_PENDING);
+  WSABUF one{1, const_cast<char*>("!")};
+  EXPECT_EQ(WSASend(socket, &one, 1, &sent, 0, nullptr, nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
   std::vector<char> drained;
   std::thread reader([&] {
     std::vector<char> chunk(65536);
-    while (drained.size() < total + 3) {
+    while (drained.size() < total + tail_data.size()) {
       ssize_t count = ::recv(peer, chunk.data(), chunk.size(), 0);
       if (count <= 0) break;
       drained.insert(drained.end(), chunk.begin(), chunk.begin() + count);
     }
   });
-  WSABUF one{1, const_cast<char*>("!")};
-  int refused = WSASend(socket, &one, 1, &sent, 0, nullptr, nullptr);
-  int refused_error = WSAGetLastError();
   ASSERT_TRUE(EventSet(20000));
   reader.join();
-  EXPECT_EQ(refused, SOCKET_ERROR);
-  EXPECT_EQ(refused_error, WSAEWOULDBLOCK);
-  ASSERT_EQ(drained.size(), total + 3);
+  ASSERT_EQ(drained.size(), total + tail_data.size());
   EXPECT_EQ(std::string(drained.end() - 3, drained.end()), "end");
   closesocket(socket);
   close(peer);

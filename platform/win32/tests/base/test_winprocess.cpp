@@ -111,10 +111,11 @@ TEST_F(ShellExecuteTest, FindsProgramsByWindowsPathsInTheirOwnWorkingFolder) {
 
 TEST_F(ShellExecuteTest, AProgramImageWrittenAsAPlainFileStillRuns) {
   // A downloaded replacement is written without the execute bit; what it holds decides.
-  fs::copy_file("/bin/true", "Brallox.exe");
-  fs::permissions("Brallox.exe", fs::perms(0644));
-  EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "Brallox.exe", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
-  EXPECT_NE(fs::status("Brallox.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
+  // Not named as the game: a game started by another test ends copies it finds by name.
+  fs::copy_file("/bin/true", "BXupdater.exe");
+  fs::permissions("BXupdater.exe", fs::perms(0644));
+  EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "BXupdater.exe", nullptr, nullptr, SW_SHOWNORMAL)), 32u);
+  EXPECT_NE(fs::status("BXupdater.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
 
   Write("notes.exe", "plain text", fs::perms(0644));
   EXPECT_LE(Code(ShellExecuteA(nullptr, "open", "notes.exe", nullptr, nullptr, SW_SHOWNORMAL)), 32u);

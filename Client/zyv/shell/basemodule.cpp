@@ -1,0 +1,628 @@
+#include "shell/basemodule.h"
+
+#include "shell/application.h"
+#include "shell/optionsrecord.h"
+#include "shell/scenetransition.h"
+#include "shell/soundmanager.h"
+#include "shell/texttable.h"
+
+namespace {
+
+ScreenHost* g_pScreenHost = nullptr;
+
+const char* const kCommonsArchive = ".\\Textures\\commons.zga";
+const int kClickSound = 45;
+const float kSwitchDelay = 0.5f;
+const float kCommentX = 679;
+const float kCommentY = 20;
+const float kCommentMaxWidth = 668;
+const float kCommentSpeed = 100;  // pixels per second
+const DWORD kWrapFormat = 0x10;
+const D3DCOLOR kLightText = 0xFFF5F5F5;
+
+// The experience at which levels 1 to 31 begin.
+const unsigned kLevelBase[31] = {0,     300,   676,   1123,  1653,  2284,   3034,   3926,   4985,   6244,  7740,
+                                 9518,  11632, 14144, 17129, 20677, 24894,  29906,  35863,  42942,  51356, 61356,
+                                 73241, 87366, 104154, 124107, 147821, 176005, 209501, 249312, 296627};
+const unsigned kFirstLevel = 1;
+const unsigned kLastLevel = 30;  // the last level with a following base
+
+__KZRECT Rect(LONG left, LONG top, LONG right, LONG bottom) { return __KZRECT{left, top, right, bottom}; }
+
+zyvUIComponent* MakePicture(float x, float y, float w, float h, float depth, const char* picture,
+                            const __KZRECT* source) {
+  auto* widget = new zyvUIComponent();
+  widget->CreateFrame(x, y, w, h, depth, kCommonsArchive, picture, source, 1);
+  return widget;
+}
+
+zyvUIComponent* MakeText(float x, float y, float w, float h, float depth, FontResource* font, D3DCOLOR color) {
+  auto* widget = new zyvUIComponent();
+  widget->CreateFrame(x, y, w, h, depth, kCommonsArchive, WideString(), nullptr, 1);
+  widget->m_bDrawQuad = 0;
+  widget->SetFont(font, color, 0, 0);
+  widget->m_bVisible = 1;
+  return widget;
+}
+
+zyvUICButton* MakeButton(float x, float y, float w, float h, float depth, const char* picture, __KZRECT normal,
+                         __KZRECT hover, __KZRECT pressed, __KZRECT disabled) {
+  auto* button = new zyvUICButton();
+  button->CreateFrame(x, y, w, h, depth, kCommonsArchive, picture, &normal, 1);
+  button->LoadTextures(kCommonsArchive, picture, picture, picture, picture, WideString());
+  button->SetStateRects(normal, hover, pressed, disabled, normal);
+  button->m_bVisible = 1;
+  return button;
+}
+
+void SetNumber(zyvUIComponent* widget, const char* format, int value) {
+  if (widget == nullptr) return;
+  WideString text;
+  text.Format(format, value);
+  widget->SetWrappedText(text.text, 0);
+}
+
+void Show(zyvUIComponent* widget, int visible) {
+  if (widget != nullptr) widget->m_bVisible = visible;
+}
+
+bool Visible(const zyvUIComponent* widget) { return widget != nullptr && widget->m_bVisible; }
+
+void Draw(zyvUIComponent* widget, float elapsed) {
+  if (Visible(widget)) widget->Render(elapsed);
+}
+
+void PlaceAt(zyvUIComponent* widget, const zyvUIComponent* panel, float dx, float dy) {
+  if (widget != nullptr && panel != nullptr) widget->SetPosition(panel->m_fX + dx, panel->m_fY + dy);
+}
+
+void ApplyVolumes() {
+  if (g_pSoundManager != nullptr) g_pSoundManager->ApplyVolumes();
+}
+
+int OfferMove(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnMouseMove(x, y); }
+int OfferDown(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnLButtonDown(x, y); }
+int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnLButtonUp(x, y); }
+
+}  // namespace
+
+void SetScreenHost(ScreenHost* host) { g_pScreenHost = host; }
+ScreenHost* GetScreenHost() { return g_pScreenHost; }
+
+unsigned LevelPercent(unsigned level, unsigned experience) {
+  if (level < kFirstLevel) level = kFirstLevel;
+  if (level > kLastLevel) level = kLastLevel;
+  const unsigned base = kLevelBase[level - 1];
+  const unsigned span = kLevelBase[level] - base - 1;
+  if (experience <= base) return 0;
+  const unsigned long long percent = (static_cast<unsigned long long>(experience) - base) * 100 / span;
+  return percent > 100 ? 100 : static_cast<unsigned>(percent);
+}
+
+int ModuleForLocation(int location) {
+  switch (location) {
+    case 4: return MODULE_LOBBY;
+    case 5: return MODULE_ROOM;
+    case 11: return MODULE_SHOP;
+    case 12: return MODULE_INVENTORY;
+    case 13: return MODULE_TUTORIAL;
+    case 14: return MODULE_FACTORY;
+    default: return 0;
+  }
+}
+
+BaseModule::BaseModule() : BaseModule(0, "ZYVBASE") {}
+
+BaseModule::BaseModule(DWORD id, const char* name) : Module(id, name) {}
+
+BaseModule::~BaseModule() { Close(); }
+
+int BaseModule::Create() {
+  app = g_pScreenHost;
+  font = app != nullptr ? app->MainFont() : nullptr;
+  OnLoad();
+  __KZRECT client{};
+  VYRGetClientRect(&client);
+  if (texts == nullptr) {
+    texts = new TextTable();
+    texts->LoadCommons();
+  }
+  transition = new SceneTransition();
+  transition->Load();
+  CreateDialogs(client);
+  if (g_pSoundManager != nullptr) g_pSoundManager->Load(kClickSound, 0, 0, 0);
+  CreateOptionsPanel();
+  CreateFrame();
+  ApplyLocation();
+  return 1;
+}
+
+void BaseModule::CreateDialogs(const __KZRECT& client) {
+  const float centre_x = (client.right - client.left) * 0.5f;
+  const float centre_y = (client.bottom - client.top) * 0.5f;
+  const __KZRECT quit_source = Rect(0, 0, 350, 256);
+  quitPanel = MakePicture(centre_x - 175, centre_y - 128, 350, 256, 0.8f, "P_gameend.png", &quit_source);
+  quitPanel->m_bBlend = 1;
+  const __KZRECT ok_normal = Rect(360, 0, 473, 30), ok_hover = Rect(360, 30, 473, 60);
+  quitButton = MakeButton(0, 0, 113, 30, 0.8f, "P_gameend.png", ok_normal, ok_hover, ok_hover, ok_normal);
+  PlaceAt(quitButton, quitPanel, 118, 140);
+
+  const __KZRECT notice_source = Rect(0, 0, 350, 200);
+  messagePanel = MakePicture(centre_x - 175, centre_y - 100, 350, 200, 0.8f, "P_notice.png", &notice_source);
+  messagePanel->m_bBlend = 1;
+  okButton = MakeButton(0, 0, 113, 30, 0.8f, "P_notice.png", ok_normal, ok_hover, ok_hover, ok_normal);
+  PlaceAt(okButton, messagePanel, 118, 140);
+  const __KZRECT cancel_normal = Rect(360, 60, 473, 90), cancel_hover = Rect(360, 90, 473, 120);
+  cancelButton = MakeButton(0, 0, 113, 30, 0.8f, "ui_pop_button.png", cancel_normal, cancel_hover, cancel_hover,
+                            cancel_normal);
+  cancelButton->LoadTextures(kCommonsArchive, "P_gameend.png", "P_gameend.png", "P_gameend.png", "P_gameend.png",
+                             WideString());
+  PlaceAt(cancelButton, messagePanel, 184, 140);
+  messageText = MakeText(0, 0, 265, 77, 0.9f, font, kLightText);
+  PlaceAt(messageText, messagePanel, 46, 56);
+  messageText->m_dwTextFormat = kWrapFormat;
+  HideMessage();
+
+  POINT mouse{};
+  VYRGetMousePosition(&mouse);
+  const __KZRECT cursor_source = Rect(0, 0, 38, 48);
+  cursor = MakePicture(static_cast<float>(mouse.x), static_cast<float>(mouse.y), 38, 48, 0.5f, "cursor.png",
+                       &cursor_source);
+  cursor->m_bVisible = 1;
+}
+
+void BaseModule::CreateOptionsPanel() {
+  const __KZRECT panel_source = Rect(0, 0, 442, 330);
+  optionsPanel.CreateFrame(293, 201, 442, 330, 1.0f, kCommonsArchive, "P_option.png", &panel_source, 1);
+  const __KZRECT close_normal = Rect(0, 340, 113, 370), close_hover = Rect(0, 370, 113, 400);
+  optionsClose = MakeButton(293 + 167, 201 + 260, 113, 30, 1.0f, "P_option.png", close_normal, close_hover,
+                            close_hover, close_normal);
+  const __KZRECT toggle = Rect(120, 340, 139, 359);
+  musicToggle = MakeButton(293 + 397, 201 + 189, 19, 19, 1.0f, "P_option.png", toggle, toggle, toggle, toggle);
+  effectToggle = MakeButton(293 + 397, 201 + 218, 19, 19, 1.0f, "P_option.png", toggle, toggle, toggle, toggle);
+  const __KZRECT mark = Rect(120, 340, 144, 360);
+  musicMuteMark.CreateFrame(293 + 397, 201 + 189, 22, 20, 1.0f, kCommonsArchive, "P_option.png", &mark, 1);
+  effectMuteMark.CreateFrame(293 + 397, 201 + 218, 22, 20, 1.0f, kCommonsArchive, "P_option.png", &mark, 1);
+  // Thumb-only horizontal bars over the positions 0..100.
+  const __KZRECT thumb = Rect(150, 340, 166, 360);
+  const float bar_y[2] = {201 + 189, 201 + 218};
+  zyvUICScroll** bars[2] = {&musicScroll, &effectScroll};
+  const float volumes[2] = {g_pOptions != nullptr ? g_pOptions->m_fMusicVolume : 0,
+                            g_pOptions != nullptr ? g_pOptions->m_fEffectVolume : 0};
+  for (int i = 0; i < 2; ++i) {
+    auto* bar = new zyvUICScroll();
+    bar->SetRange(2, 101, 1);
+    bar->Create(kCommonsArchive, "P_option.png", __KZRECT{}, __KZRECT{}, thumb, 280);
+    bar->SetPosition(293 + 100, bar_y[i]);
+    bar->SetScrollPos(static_cast<int>(volumes[i] * 100 + 0.5f));
+    *bars[i] = bar;
+  }
+  CloseOptions();
+}
+
+void BaseModule::CreateFrame() {
+  const __KZRECT bottom_source = Rect(0, 260, 1024, 426);
+  bottomBar = MakePicture(0, 602, 1024, 166, 0.9f, "Bottom.png", &bottom_source);
+  topBar = MakePicture(0, 0, 1024, 106, 0.9f, "Top.png", nullptr);
+  const __KZRECT title_source = Rect(0, 0, 350, 106);
+  locationTitle = MakePicture(0, 0, 350, 106, 0.9f, "Top2.png", &title_source);
+  for (zyvUIComponent* widget : {bottomBar, topBar, locationTitle}) widget->m_bVisible = 1;
+  commentLine = MakeText(kCommentX, kCommentY, 0, 36, 0.8f, font, kLightText);
+  commentLine->SetWrappedText(u"안녕하세요 테스트 중입니다. 나 기분 안 좋다!!! 팀장님 바보", 0);
+  for (int i = 0; i < 10; ++i) {
+    const LONG left = 64 * i, right = 64 * i + 64;
+    menuButtons[i] = MakeButton(344.0f + 64 * i, 697, 63, 64, 0.8f, "Menu.png", Rect(left, 0, right, 64),
+                                Rect(left, 64, right, 128), Rect(left, 128, right, 192), Rect(left, 192, right, 256));
+  }
+  infoButton = MakeButton(254, 668, 34, 34, 0.9f, "Bottom.png", Rect(0, 20, 34, 54), Rect(34, 20, 68, 54),
+                          Rect(34, 20, 68, 54), Rect(0, 20, 34, 54));
+  gradeMark = MakePicture(65, 682, 50, 50, 0.8f, "rankmark.png", nullptr);
+  gradeMark->m_bVisible = 1;
+
+  const int location = app != nullptr ? app->ClientLocation() : 0;
+  nicknameText = MakeText(137, 676, 110, 21, 0.9f, font, 0xC9F7FFFF);
+  if (app != nullptr && location != 3) nicknameText->SetWrappedText(WideString(app->Nickname()).text, 0);
+  const unsigned percent = app != nullptr ? LevelPercent(app->Level(), app->Experience()) : 0;
+  levelBar = new zyvUIProgress();
+  levelBar->CreateFrame(182, 710, 104, 16, 0.7f, kCommonsArchive, "Bottom.png", nullptr, 1);
+  levelBar->SetLength(104);
+  levelBar->SetValue(percent / 100.0f, 1);
+  levelBar->m_bVisible = 1;
+  levelText = MakeText(182, 710, 100, 16, 0.7f, font, 0xFF141414);
+  SetNumber(levelText, "%d %%", static_cast<int>(percent));
+  money3Text = MakeText(33, 741, 68, 20, 0.9f, font, 0xFFBEFE97);
+  beansText = MakeText(238, 741, 68, 20, 0.9f, font, 0xFFBEFE97);
+  money1Text = MakeText(130, 741, 68, 20, 0.9f, font, 0xFFFFDC00);
+  if (app != nullptr) {
+    SetNumber(money3Text, "%d", app->Money3());
+    SetNumber(beansText, "%d", app->Beans());
+    if (location != 3) SetNumber(money1Text, "%d", app->Money1());
+  }
+}
+
+// The comment, title, disabled menu entries and hidden parts of each location.
+void BaseModule::ApplyLocation() {
+  if (app == nullptr) return;
+  struct Look {
+    int location;
+    int opening;
+    const char* comment;  // null: unchanged
+    LONG titleTop;        // -1: unchanged
+    unsigned disabled;    // bit per menu button
+    bool hideTitle, hideComment, hideInfo, hideAll;
+  };
+  const int location = app->ClientLocation();
+  const char* room_comment = app->GameKind() == 1 ? (app->RoomMode() == 1 ? "RoomType1Cmt" : "RoomType2Cmt")
+                                                  : "RoomType3Cmt";
+  const unsigned tutorial_locks = app->TutorialLocksShop() ? 0x38u : 0u;
+  const Look looks[] = {
+      {2, 0, "NewStartCmt", 0, 0, false, false, false, false},
+      {3, 0, "NewStartCmt", -1, 0xFFu, false, true, true, false},
+      {4, 1, "MultiCmt", 460, 0x3u, false, false, false, false},
+      {5, 1, room_comment, 580, 0x2u, true, true, false, false},
+      {9, 0, nullptr, -1, 0, false, false, false, true},
+      {11, 1, "ShopCmt", 350, 0x8u, false, false, false, false},
+      {12, 1, "InventoryCmt", 240, 0x10u, false, false, false, false},
+      {13, 1, "TutorialCmt", 700, 0x5u | tutorial_locks, false, false, false, false},
+      {14, 1, "FactoryCmt", 120, 0x20u, true, true, false, false},
+  };
+  for (const Look& look : looks) {
+    if (look.location != location) continue;
+    if (look.opening && transition != nullptr) transition->Start(1, 1);
+    if (look.comment != nullptr && texts != nullptr)
+      commentLine->SetWrappedText(texts->GetText("Commons", look.comment).text, 0);
+    if (look.titleTop >= 0) locationTitle->SetTextureRect(Rect(0, look.titleTop, 350, look.titleTop + 106));
+    for (int i = 0; i < 10; ++i)
+      if (look.disabled & (1u << i)) menuButtons[i]->SetState(kButtonDisabled);
+    if (look.hideTitle) Show(locationTitle, 0);
+    if (look.hideComment) Show(commentLine, 0);
+    if (look.hideInfo) Show(infoButton, 0);
+    if (look.hideAll) {
+      for (zyvUIComponent* widget : {bottomBar, topBar, locationTitle, commentLine, static_cast<zyvUIComponent*>(infoButton),
+                                     gradeMark, nicknameText, static_cast<zyvUIComponent*>(levelBar), levelText,
+                                     money3Text, beansText, money1Text})
+        Show(widget, 0);
+      for (zyvUICButton* button : menuButtons) Show(button, 0);
+    }
+    return;
+  }
+}
+
+int BaseModule::Update() {
+  if (app != nullptr && app->ResultFlag() == 1) {
+    app->ClearRoomLeft();
+    hideBars = 0;
+  }
+  OnUpdate(app != nullptr ? app->Elapsed() : 0);
+  return 1;
+}
+
+void BaseModule::ScrollComment(float elapsed) {
+  if (commentLine == nullptr) return;
+  if (commentLine->m_fWidth > kCommentMaxWidth) {
+    commentLine->SetSize(0, commentLine->m_fHeight);
+    commentLine->SetPosition(kCommentX, kCommentY);
+  } else if (commentLine->m_bVisible) {
+    const float step = elapsed * kCommentSpeed;
+    commentLine->SetSize(commentLine->m_fWidth + step, commentLine->m_fHeight);
+    commentLine->SetPosition(commentLine->m_fX - step, commentLine->m_fY);
+  }
+}
+
+int BaseModule::Render() {
+  const float elapsed = app != nullptr ? app->Elapsed() : 0;
+  if (elapsed < 1) ScrollComment(elapsed);
+  OnRender(elapsed);
+  VYRTurnZBuffer(0);
+  if (bottomBar != nullptr) RenderFrame(elapsed);
+  return 1;
+}
+
+void BaseModule::RenderFrame(float elapsed) {
+  if (!(app != nullptr && app->RoomLeft()) && !hideBars) {
+    for (zyvUIComponent* widget : {bottomBar, topBar, commentLine}) Draw(widget, elapsed);
+    VYRTurnZBuffer(1);
+    Draw(locationTitle, elapsed);
+    VYRTurnZBuffer(0);
+    for (zyvUICButton* button : menuButtons) Draw(button, elapsed);
+    for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(infoButton), gradeMark, nicknameText,
+                                   static_cast<zyvUIComponent*>(levelBar), levelText, money3Text, beansText,
+                                   money1Text})
+      Draw(widget, elapsed);
+  }
+  if (transition != nullptr) transition->Update(elapsed);
+  for (zyvUIComponent* widget : {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose), &musicMuteMark,
+                                 &effectMuteMark, static_cast<zyvUIComponent*>(musicToggle),
+                                 static_cast<zyvUIComponent*>(effectToggle), static_cast<zyvUIComponent*>(musicScroll),
+                                 static_cast<zyvUIComponent*>(effectScroll)})
+    Draw(widget, elapsed);
+  if (dialogOpen) {
+    for (zyvUIComponent* widget : {quitPanel, messagePanel, static_cast<zyvUIComponent*>(quitButton),
+                                   static_cast<zyvUIComponent*>(okButton), static_cast<zyvUIComponent*>(cancelButton),
+                                   messageText})
+      Draw(widget, elapsed);
+  }
+  Draw(cursor, elapsed);
+  VYRTurnZBuffer(1);
+  VYRTurnZBuffer(0);
+  if (transition != nullptr) transition->Render(elapsed);
+  VYRTurnZBuffer(1);
+  if (elapsed < 1) AdvanceSwitch(elapsed);
+}
+
+void BaseModule::AdvanceSwitch(float elapsed) {
+  if (switchArmed != 1) return;
+  switchTimer += elapsed;
+  if (switchTimer <= kSwitchDelay || !switchPending) return;
+  switchPending = 0;
+  const int id = app != nullptr ? ModuleForLocation(app->ClientLocation()) : 0;
+  if (id == 0) return;  // no screen for it: wait for the server's next location
+  if (app->ChangeModule(id, 1)) return;
+  // The next screen could not be made: stay here, usable, with the panels open again.
+  switchArmed = 0;
+  if (transition != nullptr) transition->Start(1, 1);
+}
+
+int BaseModule::OnNetEvent(int code) {
+  if (app == nullptr) return 0;
+  if (code == kEventChat) {
+    const unsigned kind = static_cast<unsigned>(app->ChatKind());
+    if (kind != 3 && kind < 6) return 0;
+    // A notice keeps the command of a message window it replaces; otherwise it confirms
+    // nothing (a stale command, such as a cancelled quit, must not run).
+    const int command = Visible(messagePanel) ? messageCommand : 0;
+    ShowMessage(app->ChatText(), 1, command);
+    return 1;
+  }
+  if (code == kEventLocation) {
+    const int location = app->ClientLocation();
+    if (location == 6 || location == 9 || location == 10) return 1;
+    switchArmed = 1;
+    switchPending = 1;
+    if (transition != nullptr) transition->Start(1, 0);
+    switchTimer = 0;
+    return 1;
+  }
+  return 0;
+}
+
+void BaseModule::ShowMessage(const WCHAR* text, int type, int command_id) {
+  if (messagePanel == nullptr) return;
+  messagePanel->m_bVisible = 1;
+  if (messageText != nullptr) {
+    messageText->SetWrappedText(text, 1);
+    messageText->m_bVisible = 1;
+  }
+  okPressed = 0;
+  cancelPressed = 0;
+  messagePanel->SetTextureRect(Rect(0, 0, 350, 200));
+  if (type == 0) {
+    messagePanel->SetTextureRect(Rect(0, 400, 350, 600));
+    PlaceAt(okButton, messagePanel, 54, 140);
+    PlaceAt(cancelButton, messagePanel, 183, 140);
+    Show(okButton, 1);
+    Show(cancelButton, 1);
+  } else if (type == 1) {
+    PlaceAt(okButton, messagePanel, 118, 140);
+    Show(okButton, 1);
+  }
+  messageCommand = command_id;
+  dialogOpen = 1;
+}
+
+void BaseModule::ShowQuitDialog() {
+  Show(quitPanel, 1);
+  PlaceAt(quitButton, quitPanel, 54, 141);
+  PlaceAt(cancelButton, quitPanel, 184, 141);
+  Show(quitButton, 1);
+  Show(cancelButton, 1);
+  dialogOpen = 1;
+  messageCommand = kQuitCommand;
+}
+
+void BaseModule::HideMessage() {
+  for (zyvUIComponent* widget : {quitPanel, static_cast<zyvUIComponent*>(quitButton), messagePanel, messageText,
+                                 static_cast<zyvUIComponent*>(okButton), static_cast<zyvUIComponent*>(cancelButton)})
+    Show(widget, 0);
+  dialogOpen = 0;
+}
+
+void BaseModule::OpenOptions() {
+  dialogOpen = 1;
+  for (zyvUIComponent* widget : {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose),
+                                 static_cast<zyvUIComponent*>(musicToggle), static_cast<zyvUIComponent*>(effectToggle),
+                                 static_cast<zyvUIComponent*>(musicScroll), static_cast<zyvUIComponent*>(effectScroll)})
+    Show(widget, 1);
+  musicMuteMark.m_bVisible = g_pOptions != nullptr && g_pOptions->m_bMusicMute;
+  effectMuteMark.m_bVisible = g_pOptions != nullptr && g_pOptions->m_bEffectMute;
+}
+
+void BaseModule::CloseOptions() {
+  for (zyvUIComponent* widget : {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose), &musicMuteMark,
+                                 &effectMuteMark, static_cast<zyvUIComponent*>(musicToggle),
+                                 static_cast<zyvUIComponent*>(effectToggle), static_cast<zyvUIComponent*>(musicScroll),
+                                 static_cast<zyvUIComponent*>(effectScroll)})
+    Show(widget, 0);
+  dialogOpen = 0;
+}
+
+void BaseModule::SetVolume(zyvUICScroll* scroll, bool music) {
+  if (g_pOptions == nullptr) return;
+  (music ? g_pOptions->m_fMusicVolume : g_pOptions->m_fEffectVolume) = scroll->m_nPos * 0.01f;
+  ApplyVolumes();
+}
+
+int BaseModule::OnEvent(VYREVENT* event) {
+  if (switchArmed == 1) return 1;
+  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
+  switch (event->code) {
+    case 256:
+      if (EventKey(*event) == 13 && Visible(messagePanel)) {
+        HideMessage();
+        OnCommand(messageCommand, 1);
+        return 1;
+      }
+      return 0;
+    case 512: return OnMouseMoveEvent(x, y);
+    case 513: return OnButtonDownEvent(x, y);
+    case 514: return OnButtonUpEvent(x, y);
+    default: return 0;
+  }
+}
+
+int BaseModule::OnMouseMoveEvent(float x, float y) {
+  if (cursor != nullptr) cursor->SetPosition(x, y - 15);
+  for (zyvUICButton* button : {quitButton, okButton, cancelButton})
+    if (OfferMove(button, x, y)) return 1;
+  if (Visible(messagePanel)) return 1;
+  for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(optionsClose), static_cast<zyvUIComponent*>(musicToggle),
+                                 static_cast<zyvUIComponent*>(effectToggle), &musicMuteMark, &effectMuteMark})
+    if (OfferMove(widget, x, y)) return 1;
+  if (OfferMove(musicScroll, x, y)) {
+    SetVolume(musicScroll, true);
+    return 1;
+  }
+  if (OfferMove(effectScroll, x, y)) {
+    SetVolume(effectScroll, false);
+    return 1;
+  }
+  int taken = 0;
+  for (zyvUICButton* button : menuButtons) taken |= OfferMove(button, x, y);
+  taken |= OfferMove(infoButton, x, y);
+  return taken;
+}
+
+int BaseModule::OnButtonDownEvent(float x, float y) {
+  if (cursor != nullptr) cursor->SetTextureRect(Rect(60, 0, 98, 48));
+  if (g_pSoundManager != nullptr) {
+    const __KZVECTOR origin{};
+    g_pSoundManager->Play(kClickSound, &origin, &origin, 0);
+  }
+  for (zyvUICButton* button : {quitButton, okButton, cancelButton})
+    if (OfferDown(button, x, y)) return 1;
+  if (Visible(messagePanel)) return 1;
+  for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(optionsClose), static_cast<zyvUIComponent*>(musicToggle),
+                                 static_cast<zyvUIComponent*>(effectToggle), &musicMuteMark, &effectMuteMark,
+                                 static_cast<zyvUIComponent*>(musicScroll), static_cast<zyvUIComponent*>(effectScroll)})
+    if (OfferDown(widget, x, y)) return 1;
+  int taken = 0;
+  for (zyvUICButton* button : menuButtons) taken |= OfferDown(button, x, y);
+  taken |= OfferDown(infoButton, x, y);
+  return taken;
+}
+
+int BaseModule::OnButtonUpEvent(float x, float y) {
+  if (cursor != nullptr) cursor->SetTextureRect(Rect(0, 0, 38, 48));
+  if (OfferUp(quitButton, x, y) || OfferUp(okButton, x, y)) {
+    okPressed = 1;
+    HideMessage();
+    OnCommand(messageCommand, 1);
+    return 1;
+  }
+  if (OfferUp(cancelButton, x, y)) {
+    cancelPressed = 1;
+    HideMessage();
+    return 1;
+  }
+  if (Visible(messagePanel)) return 1;
+  if (OfferUp(optionsClose, x, y)) {
+    if (g_pOptions != nullptr) g_pOptions->Save();
+    ApplyVolumes();
+    CloseOptions();
+    return 1;
+  }
+  zyvUICButton* toggles[2] = {musicToggle, effectToggle};
+  zyvUIComponent* marks[2] = {&musicMuteMark, &effectMuteMark};
+  for (int i = 0; i < 2; ++i) {
+    if (!OfferUp(toggles[i], x, y)) continue;
+    if (g_pOptions != nullptr) {
+      INT& mute = i == 0 ? g_pOptions->m_bMusicMute : g_pOptions->m_bEffectMute;
+      mute = !mute;
+      marks[i]->m_bVisible = mute;
+    }
+    ApplyVolumes();
+    return 1;
+  }
+  if (OfferUp(musicScroll, x, y)) {
+    SetVolume(musicScroll, true);
+    return 1;
+  }
+  if (OfferUp(effectScroll, x, y)) {
+    SetVolume(effectScroll, false);
+    return 1;
+  }
+  for (int i = 0; i < 10; ++i)
+    if (OfferUp(menuButtons[i], x, y)) return OnMenuClick(i);
+  if (OfferUp(infoButton, x, y)) {
+    if (app != nullptr) app->SendFindUser(app->Nickname());
+    return 1;
+  }
+  return 0;
+}
+
+int BaseModule::OnMenuClick(int index) {
+  if (index == 8) {
+    OpenOptions();
+    return 1;
+  }
+  if (index == 9) {
+    ShowQuitDialog();
+    return 1;
+  }
+  if (app == nullptr) return 1;
+  const bool in_room = app->ClientLocation() == 5;
+  switch (index) {
+    case 0:
+    case 1:
+      if (in_room)
+        app->SendReturn();
+      else
+        app->RequestRoomList();
+      break;
+    case 2: app->SendMsg8150(); break;
+    case 3: app->SendMsg8126(); break;
+    case 4: app->SendMsg8133(in_room ? 1 : 0); break;
+    case 5: app->SendFactoryMsg9403(); break;
+    case 6: app->RequestFriendList(); break;
+    case 7:
+      app->RequestMessenger();
+      app->FocusEditWindow();
+      break;
+    default: break;
+  }
+  return 1;
+}
+
+int BaseModule::Close() {
+  OnUnload();
+  UIDestroy(&transition);
+  for (zyvUIComponent* widget : ownedWidgets) {
+    widget->Release();
+    delete widget;
+  }
+  ownedWidgets.clear();
+  UIDestroy(&quitPanel);
+  UIDestroy(&messagePanel);
+  UIDestroy(&quitButton);
+  UIDestroy(&okButton);
+  UIDestroy(&cancelButton);
+  UIDestroy(&messageText);
+  UIDestroy(&cursor);
+  delete texts;
+  texts = nullptr;
+  optionsPanel.Release();
+  musicMuteMark.Release();
+  effectMuteMark.Release();
+  UIDestroy(&optionsClose);
+  UIDestroy(&musicToggle);
+  UIDestroy(&effectToggle);
+  UIDestroy(&musicScroll);
+  UIDestroy(&effectScroll);
+  for (zyvUIComponent** widget : {&bottomBar, &topBar, &locationTitle, &commentLine, &gradeMark, &nicknameText,
+                                  &levelText, &money3Text, &beansText, &money1Text})
+    UIDestroy(widget);
+  for (zyvUICButton*& button : menuButtons) UIDestroy(&button);
+  UIDestroy(&infoButton);
+  UIDestroy(&levelBar);
+  return 1;
+}

@@ -1,0 +1,157 @@
+// The module every screen with 2D UI derives from: the shared frame (bars, menu,
+// numbers), the game cursor, the message window, the quit dialog, the options panel,
+// the screen transition, the delayed switch on a server location change, and the
+// routing of input to all of these before the screen sees it.
+#pragma once
+
+#include <list>
+
+#include "shell/fontresource.h"
+#include "shell/module.h"
+#include "shell/uicbutton.h"
+#include "shell/uicomponent.h"
+#include "shell/uicscroll.h"
+#include "shell/uiprogress.h"
+
+class SceneTransition;
+class TextTable;
+
+// What the screens' frame needs from the program and its protocol client. The shell
+// cannot include either, so the program implements this and registers it at start-up.
+class ScreenHost {
+ public:
+  virtual ~ScreenHost() = default;
+  virtual FontResource* MainFont() = 0;
+  virtual float Elapsed() = 0;
+  // 1 when the screen was made (it becomes current at the next frame).
+  virtual int ChangeModule(int id, int delete_old) = 0;
+  // Empties the hidden edit window and gives it the focus (the messenger's input).
+  virtual void FocusEditWindow() = 0;
+
+  virtual int ClientLocation() = 0;
+  virtual int ChatKind() = 0;
+  virtual const WCHAR* ChatText() = 0;
+  virtual int ResultFlag() = 0;
+  virtual int RoomLeft() = 0;
+  virtual void ClearRoomLeft() = 0;
+  // The two values the messenger window watches: a request flag and its companion.
+  virtual void RequestMessenger() = 0;
+  // The tutorial condition that also disables menu buttons 3, 4 and 5.
+  virtual int TutorialLocksShop() = 0;
+
+  // The own record.
+  virtual const char* Nickname() = 0;
+  virtual unsigned Level() = 0;
+  virtual unsigned Experience() = 0;
+  virtual int Money1() = 0;
+  virtual int Money3() = 0;
+  virtual int Beans() = 0;
+  virtual int GameKind() = 0;
+  virtual int RoomMode() = 0;
+
+  // The menu's requests.
+  virtual void SendReturn() = 0;
+  virtual void RequestRoomList() = 0;
+  virtual void SendMsg8150() = 0;
+  virtual void SendMsg8126() = 0;
+  virtual void SendMsg8133(int mode) = 0;
+  virtual void SendFactoryMsg9403() = 0;
+  virtual void RequestFriendList() = 0;
+  virtual void SendFindUser(const char* nickname) = 0;
+};
+
+void SetScreenHost(ScreenHost* host);
+ScreenHost* GetScreenHost();
+
+// The level bar's percent for level `level` at `experience` points. Levels outside the
+// table show as the nearest level in it; the result stays within 0..100.
+unsigned LevelPercent(unsigned level, unsigned experience);
+
+// The screen a server location opens (0: none).
+int ModuleForLocation(int location);
+
+const int kQuitCommand = 10000;
+const int kEventChat = 8034;
+const int kEventLocation = 8053;
+
+class BaseModule : public Module {
+ public:
+  BaseModule();
+  BaseModule(DWORD id, const char* name);
+  ~BaseModule() override;
+
+  int Create() override;
+  int Close() override;
+  int Update() override;
+  int Render() override;
+  int OnEvent(VYREVENT* event) override;
+  int OnNetEvent(int code) override;
+  void ShowMessage(const WCHAR* text, int type, int command_id) override;
+  virtual void OnLoad() {}
+  virtual void OnUnload() {}
+  virtual void OnUpdate(float /*elapsed*/) {}
+  virtual void OnRender(float /*elapsed*/) {}
+  virtual void OnCommand(int /*command_id*/, int /*flag*/) {}
+
+  void ShowQuitDialog();
+  void HideMessage();
+  void OpenOptions();
+  void CloseOptions();
+  void CreateOptionsPanel();
+  // The delayed switch's timer step; makes the next screen once it is due.
+  void AdvanceSwitch(float elapsed);
+
+  ScreenHost* app = nullptr;
+  FontResource* font = nullptr;
+  INT okPressed = 0;
+  INT cancelPressed = 0;
+  std::list<zyvUIComponent*> ownedWidgets;
+  zyvUIComponent* messagePanel = nullptr;
+  zyvUICButton* okButton = nullptr;
+  zyvUICButton* cancelButton = nullptr;
+  zyvUIComponent* messageText = nullptr;
+  zyvUIComponent* cursor = nullptr;
+  SceneTransition* transition = nullptr;
+  zyvUIComponent* quitPanel = nullptr;
+  zyvUICButton* quitButton = nullptr;
+  INT dialogOpen = 0;
+  INT messageCommand = 0;
+  TextTable* texts = nullptr;
+  zyvUIComponent optionsPanel;
+  zyvUICButton* musicToggle = nullptr;
+  zyvUICButton* effectToggle = nullptr;
+  zyvUIComponent musicMuteMark;
+  zyvUIComponent effectMuteMark;
+  zyvUICButton* optionsClose = nullptr;
+  zyvUICScroll* musicScroll = nullptr;
+  zyvUICScroll* effectScroll = nullptr;
+  zyvUIComponent* bottomBar = nullptr;
+  zyvUIComponent* topBar = nullptr;
+  zyvUIComponent* locationTitle = nullptr;
+  zyvUIComponent* commentLine = nullptr;
+  zyvUICButton* menuButtons[10] = {};
+  zyvUICButton* infoButton = nullptr;
+  zyvUIComponent* gradeMark = nullptr;
+  zyvUIComponent* nicknameText = nullptr;
+  zyvUIProgress* levelBar = nullptr;
+  zyvUIComponent* levelText = nullptr;
+  zyvUIComponent* money3Text = nullptr;
+  zyvUIComponent* beansText = nullptr;
+  zyvUIComponent* money1Text = nullptr;
+  INT switchArmed = 0;
+  float switchTimer = 0;
+  INT switchPending = 0;
+  INT hideBars = 0;
+
+ private:
+  void CreateDialogs(const __KZRECT& client);
+  void CreateFrame();
+  void ApplyLocation();
+  void ScrollComment(float elapsed);
+  void RenderFrame(float elapsed);
+  int OnMouseMoveEvent(float x, float y);
+  int OnButtonDownEvent(float x, float y);
+  int OnButtonUpEvent(float x, float y);
+  int OnMenuClick(int index);
+  void SetVolume(zyvUICScroll* scroll, bool music);
+};

@@ -1,0 +1,229 @@
+// The screens' common frame without a device: the level bar's percent, a server
+// notice after a cancelled quit dialog, and the delayed switch on a new location.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "shell/basemodule.h"
+
+namespace {
+
+struct FakeHost : ScreenHost {
+  FontResource* MainFont() override { return nullptr; }
+  float Elapsed() override { return 0; }
+  int ChangeModule(int id, int delete_old) override {
+    changes.emplace_back(id, delete_old);
+    return changeResult;
+  }
+  void FocusEditWindow() override {}
+  int ClientLocation() override { return location; }
+  int ChatKind() override { return chatKind; }
+  const WCHAR* ChatText() override { return u"notice"; }
+  int ResultFlag() override { return 0; }
+  int RoomLeft() override { return 0; }
+  void ClearRoomLeft() override {}
+  void RequestMessenger() override {}
+  int TutorialLocksShop() override { return 0; }
+  const char* Nickname() override { return "me"; }
+  unsigned Level() override { return 1; }
+  unsigned Experience() override { return 0; }
+  int Money1() override { return 0; }
+  int Money3() override { return 0; }
+  int Beans() override { return 0; }
+  int GameKind() override { return 0; }
+  int RoomMode() override { return 0; }
+  void SendReturn() override {}
+  void RequestRoomList() override {}
+  void SendMsg8150() override {}
+  void SendMsg8126() override {}
+  void SendMsg8133(int) override {}
+  void SendFactoryMsg9403() override {}
+  void RequestFriendList() override {}
+  void SendFindUser(const char*) override {}
+
+  int location = 4;
+  int chatKind = 3;
+  int changeResult = 1;
+  std::vector<std::pair<int, int>> changes;
+};
+
+template <class Widget>
+Widget* Bare(float x, float y, float w, float h) {
+  auto* widget = new Widget();
+  widget->m_fX = x;
+  widget->m_fY = y;
+  widget->m_fWidth = w;
+  widget->m_fHeight = h;
+  return widget;
+}
+
+// A screen whose dialogs are plain rectangles (no pictures), recording its commands.
+struct DialogScreen : BaseModule {
+  explicit DialogScreen(ScreenHost* host) {
+    app = host;
+    quitPanel = Bare<zyvUIComponent>(337, 256, 350, 256);
+    quitButton = Bare<zyvUICButton>(0, 0, 113, 30);
+    messagePanel = Bare<zyvUIComponent>(337, 284, 350, 200);
+    okButton = Bare<zyvUICButton>(0, 0, 113, 30);
+    cancelButton = Bare<zyvUICButton>(0, 0, 113, 30);
+    messageText = Bare<zyvUIComponent>(0, 0, 265, 77);
+  }
+  void OnCommand(int command_id, int flag) override { commands.emplace_back(command_id, flag); }
+
+  int Send(int code, float x = 0, float y = 0, int key = 0) {
+    VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+    if (code == 256) event.a = static_cast<intptr_t>(key) << 16;
+    return OnEvent(&event);
+  }
+  void Click(const zyvUIComponent* widget) {
+    const float x = widget->m_fX + 5, y = widget->m_fY + 5;
+    Send(513, x, y);
+    Send(514, x, y);
+  }
+
+  std::vector<std::pair<int, int>> commands;
+};
+
+TEST(LevelPercent, Table) {
+  struct Case {
+    unsigned level, experience, percent;
+  } cases[] = {
+      {2, 488, 50},          // (488 - 300) * 100 / 375
+      {1, 0, 0},             // the first point of the game
+      {1, 299, 100},         // the last point before level 2: span 299
+      {1, 150, 50},          // 15000 / 299
+      {30, 249312, 0},       // the first point of the last level in the table
+      {30, 296626, 100},     // span 296627 - 249312 - 1 = 47314
+      {5, 1653 + 247, 39},   // span 2284 - 1653 - 1 = 630: 24700 / 630
+      {0, 150, 50},          // below the table: counted as level 1
+      {31, 272969, 50},      // above it: counted as level 30, 2365700 / 47314
+      {200, 272969, 50},
+      {5, 100, 0},           // fewer points than the level's start: no wrap-around
+      {1, 5000, 100},        // more points than the level holds
+      {1, 0xFFFFFFFFu, 100}, // no overflow in the product
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LevelPercent(c.level, c.experience), c.percent) << "level " << c.level << " at " << c.experience;
+}
+
+TEST(LevelPercent, ScreensOfLocations) {
+  const int table[][2] = {{4, 3}, {5, 4}, {11, 9}, {12, 10}, {13, 8}, {14, 15}, {2, 0}, {3, 0}, {6, 0}, {7, 0}};
+  for (const auto& row : table) EXPECT_EQ(ModuleForLocation(row[0]), row[1]) << "location " << row[0];
+}
+
+class Dialogs : public ::testing::Test {
+ protected:
+  FakeHost host;
+  DialogScreen screen{&host};
+};
+
+TEST_F(Dialogs, NoticeAfterCancelledQuitConfirmsNothing) {
+  screen.ShowQuitDialog();
+  EXPECT_EQ(screen.messageCommand, kQuitCommand);
+  screen.Click(screen.cancelButton);
+  EXPECT_EQ(screen.cancelPressed, 1);
+  EXPECT_EQ(screen.dialogOpen, 0);
+  EXPECT_TRUE(screen.commands.empty());
+
+  EXPECT_EQ(screen.OnNetEvent(kEventChat), 1);
+  EXPECT_EQ(screen.messagePanel->m_bVisible, 1);
+  EXPECT_EQ(screen.okButton->m_bVisible, 1);
+  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);  // Enter confirms the notice
+  ASSERT_EQ(screen.commands.size(), 1u);
+  EXPECT_NE(screen.commands[0].first, kQuitCommand);
+  EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
+
+  // The same by clicking its button.
+  screen.OnNetEvent(kEventChat);
+  screen.Click(screen.okButton);
+  ASSERT_EQ(screen.commands.size(), 2u);
+  EXPECT_NE(screen.commands[1].first, kQuitCommand);
+  EXPECT_EQ(screen.okPressed, 1);
+}
+
+TEST_F(Dialogs, NoticeOverAnOpenMessageKeepsItsCommand) {
+  screen.ShowMessage(u"question", 0, 77);
+  EXPECT_EQ(screen.cancelButton->m_bVisible, 1);
+  screen.OnNetEvent(kEventChat);
+  screen.Send(256, 0, 0, 13);
+  ASSERT_EQ(screen.commands.size(), 1u);
+  EXPECT_EQ(screen.commands[0], std::make_pair(77, 1));
+}
+
+TEST_F(Dialogs, QuitDialogConfirmedQuits) {
+  screen.ShowQuitDialog();
+  screen.Click(screen.quitButton);
+  ASSERT_EQ(screen.commands.size(), 1u);
+  EXPECT_EQ(screen.commands[0], std::make_pair(kQuitCommand, 1));
+}
+
+TEST_F(Dialogs, ChatKindsLeftToTheScreen) {
+  const struct {
+    int kind, handled;
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 1}, {9, 1}, {-1, 1}};
+  for (const auto& c : cases) {
+    host.chatKind = c.kind;
+    screen.HideMessage();
+    EXPECT_EQ(screen.OnNetEvent(kEventChat), c.handled) << "kind " << c.kind;
+    EXPECT_EQ(screen.messagePanel->m_bVisible, c.handled) << "kind " << c.kind;
+  }
+}
+
+TEST_F(Dialogs, DelayedSwitch) {
+  const struct {
+    int location;
+    int armed;       // after the announcement
+    int switchedTo;  // 0: no change asked for
+  } cases[] = {
+      {11, 1, 9}, {4, 1, 3}, {5, 1, 4}, {12, 1, 10}, {13, 1, 8}, {14, 1, 15},
+      {6, 0, 0},  {9, 0, 0}, {10, 0, 0},  // ignored here
+      {7, 1, 0},                          // no screen: stays armed
+  };
+  for (const auto& c : cases) {
+    FakeHost local;
+    local.location = c.location;
+    DialogScreen s(&local);
+    EXPECT_EQ(s.OnNetEvent(kEventLocation), 1);
+    EXPECT_EQ(s.switchArmed, c.armed) << "location " << c.location;
+    s.AdvanceSwitch(0.3f);
+    EXPECT_TRUE(local.changes.empty());
+    if (c.armed) {
+      EXPECT_EQ(s.Send(513, 10, 10), 1) << "input is swallowed while the switch is armed";
+    }
+    s.AdvanceSwitch(0.3f);
+    s.AdvanceSwitch(0.3f);
+    if (c.switchedTo == 0) {
+      EXPECT_TRUE(local.changes.empty()) << "location " << c.location;
+    } else {
+      ASSERT_EQ(local.changes.size(), 1u) << "location " << c.location;
+      EXPECT_EQ(local.changes[0], std::make_pair(c.switchedTo, 1));
+      EXPECT_EQ(s.switchPending, 0);
+    }
+  }
+}
+
+TEST_F(Dialogs, FailedSwitchGivesTheScreenBack) {
+  host.location = 11;
+  host.changeResult = 0;
+  screen.OnNetEvent(kEventLocation);
+  screen.AdvanceSwitch(0.6f);
+  ASSERT_EQ(host.changes.size(), 1u);
+  EXPECT_EQ(screen.switchArmed, 0);
+  EXPECT_EQ(screen.switchPending, 0);
+  screen.ShowMessage(u"x", 1, 5);
+  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);
+  ASSERT_EQ(screen.commands.size(), 1u) << "input reaches the screen again";
+  screen.AdvanceSwitch(1);
+  EXPECT_EQ(host.changes.size(), 1u);
+}
+
+TEST_F(Dialogs, CloseTwiceIsHarmless) {
+  screen.Close();
+  EXPECT_EQ(screen.messagePanel, nullptr);
+  screen.Close();
+  screen.ShowMessage(u"gone", 1, 1);
+  EXPECT_EQ(screen.dialogOpen, 0);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "net/gameclient.h"
 #include "net/loginserver.h"
 #include "net/netframework.h"
+#include "screenhost.h"
 #include "shell/cameracontroller.h"
 #include "shell/optionsrecord.h"
 #include "shell/soundmanager.h"
@@ -182,6 +183,7 @@ int GameApplication::OnCreate() {
 
   ShowCursor(FALSE);
   CreateFonts();
+  SetScreenHost(&g_ScreenHost);
   MakeFirstModule();
   SetAnisotropicFiltering();
   CreateLoadingScreen();
@@ -418,6 +420,7 @@ int GameApplication::SplitTextAtWidth(WideString& text, int font_index, int widt
 // Every step tests what it frees, so a close from inside a failed start-up and the
 // close at the end both leave nothing behind and nothing freed twice.
 void GameApplication::OnClose() {
+  SetScreenHost(nullptr);
   delete g_pPhotoPartFlags;
   g_pPhotoPartFlags = nullptr;
   if (g_pGameClient != nullptr) {

@@ -122,6 +122,89 @@ std::string InGameUI() {
   return imagegen::WritePng(p);
 }
 
+// The common frame's pictures: each region a source rectangle of the screens' frame
+// names is a flat box, the states of one button in related shades.
+void Button(Pixels& p, int left, int top, int width, int height, int states, uint32_t colour) {
+  for (int i = 0; i < states; ++i) Box(p, left, top + i * height, left + width, top + (i + 1) * height, colour + 0x00101010u * i);
+}
+
+std::string GameEnd() {
+  Pixels p(512, 256, kClear);
+  Box(p, 0, 0, 350, 256, 0xE0283C5Au);
+  Button(p, 360, 0, 113, 30, 2, 0xFF3C8C3Cu);   // quit
+  Button(p, 360, 60, 113, 30, 2, 0xFF8C3C3Cu);  // cancel
+  return imagegen::WritePng(p);
+}
+
+std::string Notice() {
+  Pixels p(512, 1024, kClear);
+  Box(p, 0, 0, 350, 200, 0xE0283C5Au);    // one button
+  Box(p, 0, 400, 350, 600, 0xE02A4660u);  // two buttons
+  Button(p, 360, 0, 113, 30, 2, 0xFF3C8C3Cu);
+  return imagegen::WritePng(p);
+}
+
+std::string PopButton() {
+  Pixels p(512, 128, kClear);
+  Button(p, 360, 60, 113, 30, 2, 0xFF8C3C3Cu);
+  return imagegen::WritePng(p);
+}
+
+std::string Cursor() {
+  Pixels p(128, 64, kClear);
+  for (int cell = 0; cell < 2; ++cell)
+    for (int row = 0; row < 40; ++row)
+      Fill(p, cell * 60, row, cell * 60 + 2 + row * 3 / 4, row + 1, cell == 0 ? 0xFFF0F0F0u : 0xFFC8C8C8u);
+  return imagegen::WritePng(p);
+}
+
+std::string BottomBar() {
+  Pixels p(1024, 512, kClear);
+  Button(p, 0, 20, 34, 34, 1, 0xFF5078B4u);  // own information, normal
+  Button(p, 34, 20, 34, 34, 1, 0xFF6E96D2u); // and hover
+  Fill(p, 0, 60, 104, 76, 0xFF64C850u);      // level bar
+  Box(p, 0, 260, 1024, 426, 0xE0202838u);
+  return imagegen::WritePng(p);
+}
+
+std::string TopBar() {
+  Pixels p(1024, 128, kClear);
+  Box(p, 0, 0, 1024, 106, 0xE0202838u);
+  return imagegen::WritePng(p);
+}
+
+// Location titles in rows of 106 texels: new start, factory, inventory, shop, lobby,
+// room and tutorial.
+std::string LocationTitles() {
+  Pixels p(512, 1024, kClear);
+  const int tops[] = {0, 120, 240, 350, 460, 580, 700};
+  for (int i = 0; i < 7; ++i) Box(p, 0, tops[i], 350, tops[i] + 106, 0xFF3C5078u + 0x00100804u * i);
+  return imagegen::WritePng(p);
+}
+
+std::string MenuSheet() {
+  Pixels p(1024, 256, kClear);
+  const uint32_t rows[4] = {0xFF4678B4u, 0xFF64A0DCu, 0xFF2D5A8Cu, 0xFF646464u};  // normal hover pressed disabled
+  for (int column = 0; column < 10; ++column)
+    for (int row = 0; row < 4; ++row) Box(p, column * 64, row * 64, column * 64 + 64, row * 64 + 64, rows[row]);
+  return imagegen::WritePng(p);
+}
+
+std::string RankMark() {
+  Pixels p(64, 64, kClear);
+  Box(p, 0, 0, 50, 50, 0xFFDCB43Cu);
+  return imagegen::WritePng(p);
+}
+
+std::string OptionsPanel() {
+  Pixels p(512, 512, kClear);
+  Box(p, 0, 0, 442, 330, 0xE0283C5Au);
+  Button(p, 0, 340, 113, 30, 2, 0xFF3C8C3Cu);  // close
+  Box(p, 120, 340, 144, 360, 0xFFC83C3Cu);     // mute mark
+  Box(p, 150, 340, 166, 360, 0xFFF0F0F0u);     // volume thumb
+  return imagegen::WritePng(p);
+}
+
 void WriteArchive(const std::filesystem::path& path, const std::vector<ZgaNode>& root) {
   ZgaWriteOptions options;
   options.dot_entries = true;
@@ -138,7 +221,12 @@ int WriteUIArchives(const std::string& folder) {
   std::filesystem::create_directories(textures);
   WriteArchive(textures / "commons.zga", {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox())}),
                                           ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
-                                          ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu))});
+                                          ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)),
+                                          ZgaFile("P_gameend.png", GameEnd()), ZgaFile("P_notice.png", Notice()),
+                                          ZgaFile("ui_pop_button.png", PopButton()), ZgaFile("cursor.png", Cursor()),
+                                          ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()),
+                                          ZgaFile("Top2.png", LocationTitles()), ZgaFile("Menu.png", MenuSheet()),
+                                          ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel())});
   WriteArchive(textures / "shop.zga", {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip())})});
   WriteArchive(textures / "ingameui.zga",
                {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),

@@ -1,5 +1,6 @@
 // The pictures of the UI controls, drawn at the texel sizes and positions the controls
-// read: ".\Textures\commons.zga" (the combo box sheet and the two transition panels),
+// read: ".\Textures\commons.zga" (the combo box sheet, the two transition panels and the
+// screens' common frame: bars, menu, cursor, dialogs and options panel),
 // ".\Textures\shop.zga" (the tooltip box) and ".\Textures\ingameui.zga" (the match's
 // icons, panels and digit sheets). Every sheet has power-of-two sides, as textures are
 // made at such sizes and the controls address texels of the whole texture.

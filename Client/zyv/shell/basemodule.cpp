@@ -224,7 +224,8 @@ void BaseModule::CreateFrame() {
   if (app != nullptr && location != 3) nicknameText->SetWrappedText(WideString(app->Nickname()).text, 0);
   const unsigned percent = app != nullptr ? LevelPercent(app->Level(), app->Experience()) : 0;
   levelBar = new zyvUIProgress();
-  levelBar->CreateFrame(182, 710, 104, 16, 0.7f, kCommonsArchive, "Bottom.png", nullptr, 1);
+  const __KZRECT level_source = Rect(0, 60, 104, 76);
+  levelBar->CreateFrame(182, 710, 104, 16, 0.7f, kCommonsArchive, "Bottom.png", &level_source, 1);
   levelBar->SetLength(104);
   levelBar->SetValue(percent / 100.0f, 1);
   levelBar->m_bVisible = 1;

@@ -67,4 +67,33 @@ TEST(GameData, EveryLoadingPictureIsInTheIntroArchive) {
   if (icon != nullptr) fclose(icon);
 }
 
+// The pictures of the screens' common frame, each at least as large as the farthest
+// source rectangle the frame reads from it.
+TEST(GameData, TheScreensFramePicturesCoverTheirRectangles) {
+  const struct {
+    const char* name;
+    unsigned width, height;
+  } pictures[] = {
+      {"P_gameend.png", 473, 256}, {"P_notice.png", 473, 600}, {"ui_pop_button.png", 473, 120},
+      {"cursor.png", 98, 48},      {"Bottom.png", 1024, 426},  {"Top.png", 1024, 106},
+      {"Top2.png", 350, 806},      {"Menu.png", 640, 256},     {"rankmark.png", 50, 50},
+      {"P_option.png", 442, 400},
+  };
+  __KZZGA* archive = nullptr;
+  ASSERT_TRUE(KZOpenZGA(&archive, ".\\Textures\\commons.zga"));
+  for (const auto& picture : pictures) {
+    unsigned char* bytes = nullptr;
+    const DWORD size = KZFileBufferRead(archive, picture.name, &bytes);
+    ASSERT_GT(size, 24u) << picture.name;
+    // A PNG's header chunk holds the width and the height, big-endian, at bytes 16 and 20.
+    const auto be32 = [&](int at) {
+      return (unsigned(bytes[at]) << 24) | (unsigned(bytes[at + 1]) << 16) | (unsigned(bytes[at + 2]) << 8) | bytes[at + 3];
+    };
+    EXPECT_GE(be32(16), picture.width) << picture.name;
+    EXPECT_GE(be32(20), picture.height) << picture.name;
+    KZFileBufferRelease(bytes);
+  }
+  KZCloseZGA(archive);
+}
+
 }  // namespace

@@ -45,11 +45,13 @@ zyvUIComponent* MakeText(float x, float y, float w, float h, float depth, FontRe
   return widget;
 }
 
+// `states` names the picture of the button's states when it is not `picture` itself.
 zyvUICButton* MakeButton(float x, float y, float w, float h, float depth, const char* picture, __KZRECT normal,
-                         __KZRECT hover, __KZRECT pressed, __KZRECT disabled) {
+                         __KZRECT hover, __KZRECT pressed, __KZRECT disabled, const char* states = nullptr) {
   auto* button = new zyvUICButton();
   button->CreateFrame(x, y, w, h, depth, kCommonsArchive, picture, &normal, 1);
-  button->LoadTextures(kCommonsArchive, picture, picture, picture, picture, WideString());
+  if (states == nullptr) states = picture;
+  button->LoadTextures(kCommonsArchive, states, states, states, states, WideString());
   button->SetStateRects(normal, hover, pressed, disabled, normal);
   button->m_bVisible = 1;
   return button;
@@ -154,9 +156,7 @@ void BaseModule::CreateDialogs(const __KZRECT& client) {
   PlaceAt(okButton, messagePanel, 118, 140);
   const __KZRECT cancel_normal = Rect(360, 60, 473, 90), cancel_hover = Rect(360, 90, 473, 120);
   cancelButton = MakeButton(0, 0, 113, 30, 0.8f, "ui_pop_button.png", cancel_normal, cancel_hover, cancel_hover,
-                            cancel_normal);
-  cancelButton->LoadTextures(kCommonsArchive, "P_gameend.png", "P_gameend.png", "P_gameend.png", "P_gameend.png",
-                             WideString());
+                            cancel_normal, "P_gameend.png");
   PlaceAt(cancelButton, messagePanel, 184, 140);
   messageText = MakeText(0, 0, 265, 77, 0.9f, font, kLightText);
   PlaceAt(messageText, messagePanel, 46, 56);

@@ -1,11 +1,14 @@
-// The screens' common frame without a device: the level bar's percent, a server
-// notice after a cancelled quit dialog, and the delayed switch on a new location.
+// The screens' common frame: the level bar's percent, a server notice after a cancelled
+// quit dialog and the delayed switch on a new location (without a device), then the
+// whole frame built from the data kit's pictures, its menu and its drawing.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "shell/basemodule.h"
+#include "vyr.h"
 
 namespace {
 
@@ -26,16 +29,16 @@ struct FakeHost : ScreenHost {
   void RequestMessenger() override {}
   int TutorialLocksShop() override { return 0; }
   const char* Nickname() override { return "me"; }
-  unsigned Level() override { return 1; }
-  unsigned Experience() override { return 0; }
+  unsigned Level() override { return 2; }
+  unsigned Experience() override { return 488; }
   int Money1() override { return 0; }
   int Money3() override { return 0; }
   int Beans() override { return 0; }
   int GameKind() override { return 0; }
   int RoomMode() override { return 0; }
   void SendReturn() override {}
-  void RequestRoomList() override {}
-  void SendMsg8150() override {}
+  void RequestRoomList() override { ++roomListRequests; }
+  void SendMsg8150() override { ++sent8150; }
   void SendMsg8126() override {}
   void SendMsg8133(int) override {}
   void SendFactoryMsg9403() override {}
@@ -46,6 +49,8 @@ struct FakeHost : ScreenHost {
   int chatKind = 3;
   int changeResult = 1;
   std::vector<std::pair<int, int>> changes;
+  int sent8150 = 0;
+  int roomListRequests = 0;
 };
 
 template <class Widget>
@@ -224,6 +229,85 @@ TEST_F(Dialogs, CloseTwiceIsHarmless) {
   screen.Close();
   screen.ShowMessage(u"gone", 1, 1);
   EXPECT_EQ(screen.dialogOpen, 0);
+}
+
+// The frame built on a device from the kit's pictures.
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(VYRCreate(0));
+    ASSERT_TRUE(VYRCreateWindowFrame(u"frame test", 1, 1024, 768, nullptr, nullptr, 0));
+    ASSERT_TRUE(VYRCreateDevice(32));
+    SetScreenHost(&host);
+  }
+  void TearDown() override {
+    SetScreenHost(nullptr);
+    VYRClose();
+  }
+  FakeHost host;
+};
+
+struct PlainScreen : BaseModule {
+  int Send(int code, float x, float y) {
+    VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+    return OnEvent(&event);
+  }
+  int Click(const zyvUIComponent* widget) {
+    const float x = widget->m_fX + 5, y = widget->m_fY + 5;
+    Send(513, x, y);
+    return Send(514, x, y);
+  }
+};
+
+TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
+  const struct {
+    int location;
+    unsigned disabled;  // bit per menu button
+    int commentShown;
+  } cases[] = {{2, 0, 1}, {3, 0xFF, 0}, {4, 0x3, 1}, {5, 0x2, 0}, {11, 0x8, 1}, {14, 0x20, 0}};
+  for (const auto& c : cases) {
+    host.location = c.location;
+    PlainScreen screen;
+    ASSERT_EQ(screen.Create(), 1);
+    ASSERT_NE(screen.bottomBar, nullptr);
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(screen.menuButtons[i]->m_nState == kButtonDisabled, ((c.disabled >> i) & 1) != 0)
+          << "location " << c.location << " button " << i;
+    EXPECT_EQ(screen.commentLine->m_bVisible, c.commentShown) << "location " << c.location;
+    EXPECT_EQ(std::u16string(screen.levelText->m_strText.text), u"50 %");
+    EXPECT_EQ(screen.bottomBar->m_nTexWidth, 1024u);
+    screen.Close();
+    screen.Close();
+  }
+
+  host.location = 2;
+  PlainScreen screen;
+  screen.Create();
+  EXPECT_EQ(screen.Click(screen.menuButtons[2]), 1);
+  EXPECT_EQ(host.sent8150, 1);
+  screen.Click(screen.menuButtons[0]);
+  EXPECT_EQ(host.roomListRequests, 1);
+  screen.Click(screen.menuButtons[9]);
+  EXPECT_EQ(screen.quitPanel->m_bVisible, 1);
+  EXPECT_EQ(screen.messageCommand, kQuitCommand);
+  screen.Click(screen.cancelButton);
+  EXPECT_EQ(screen.dialogOpen, 0);
+
+  // While the message window is open the menu takes nothing.
+  screen.ShowMessage(u"modal", 1, 3);
+  screen.Click(screen.menuButtons[2]);
+  EXPECT_EQ(host.sent8150, 1);
+  screen.HideMessage();
+
+  screen.Click(screen.menuButtons[8]);
+  EXPECT_EQ(screen.optionsPanel.m_bVisible, 1);
+  screen.Click(screen.optionsClose);
+  EXPECT_EQ(screen.optionsPanel.m_bVisible, 0);
+
+  VYRBeginScene();
+  EXPECT_EQ(screen.Render(), 1);
+  VYREndScene();
+  screen.Close();
 }
 
 }  // namespace

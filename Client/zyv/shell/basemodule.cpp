@@ -82,8 +82,6 @@ void ApplyVolumes() {
   if (g_pSoundManager != nullptr) g_pSoundManager->ApplyVolumes();
 }
 
-int OfferMove(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnMouseMove(x, y); }
-int OfferDown(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnLButtonDown(x, y); }
 int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnLButtonUp(x, y); }
 
 }  // namespace
@@ -471,26 +469,41 @@ int BaseModule::OnEvent(VYREVENT* event) {
   }
 }
 
+// Offers a move or a press to the dialogs, then (unless the message window holds the
+// input) the options panel; the control that took it, or null. Sets *modal when the
+// message window stopped it.
+zyvUIComponent* BaseModule::OfferPopups(PointerHandler handler, float x, float y, int* modal) {
+  *modal = 0;
+  for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(quitButton), static_cast<zyvUIComponent*>(okButton),
+                                 static_cast<zyvUIComponent*>(cancelButton)})
+    if (Visible(widget) && (widget->*handler)(x, y)) return widget;
+  if (Visible(messagePanel)) {
+    *modal = 1;
+    return nullptr;
+  }
+  for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(optionsClose), static_cast<zyvUIComponent*>(musicToggle),
+                                 static_cast<zyvUIComponent*>(effectToggle), &musicMuteMark, &effectMuteMark,
+                                 static_cast<zyvUIComponent*>(musicScroll), static_cast<zyvUIComponent*>(effectScroll)})
+    if (Visible(widget) && (widget->*handler)(x, y)) return widget;
+  return nullptr;
+}
+
+// The menu buttons and the own-information button each see the event (hover states).
+int BaseModule::OfferMenu(PointerHandler handler, float x, float y) {
+  int taken = 0;
+  for (zyvUICButton* button : menuButtons)
+    if (Visible(button)) taken |= (button->*handler)(x, y);
+  if (Visible(infoButton)) taken |= (infoButton->*handler)(x, y);
+  return taken;
+}
+
 int BaseModule::OnMouseMoveEvent(float x, float y) {
   if (cursor != nullptr) cursor->SetPosition(x, y - 15);
-  for (zyvUICButton* button : {quitButton, okButton, cancelButton})
-    if (OfferMove(button, x, y)) return 1;
-  if (Visible(messagePanel)) return 1;
-  for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(optionsClose), static_cast<zyvUIComponent*>(musicToggle),
-                                 static_cast<zyvUIComponent*>(effectToggle), &musicMuteMark, &effectMuteMark})
-    if (OfferMove(widget, x, y)) return 1;
-  if (OfferMove(musicScroll, x, y)) {
-    SetVolume(musicScroll, true);
-    return 1;
-  }
-  if (OfferMove(effectScroll, x, y)) {
-    SetVolume(effectScroll, false);
-    return 1;
-  }
-  int taken = 0;
-  for (zyvUICButton* button : menuButtons) taken |= OfferMove(button, x, y);
-  taken |= OfferMove(infoButton, x, y);
-  return taken;
+  int modal = 0;
+  zyvUIComponent* taken = OfferPopups(&zyvUIComponent::OnMouseMove, x, y, &modal);
+  if (taken == musicScroll || taken == effectScroll) SetVolume(static_cast<zyvUICScroll*>(taken), taken == musicScroll);
+  if (taken != nullptr || modal) return 1;
+  return OfferMenu(&zyvUIComponent::OnMouseMove, x, y);
 }
 
 int BaseModule::OnButtonDownEvent(float x, float y) {
@@ -499,17 +512,9 @@ int BaseModule::OnButtonDownEvent(float x, float y) {
     const __KZVECTOR origin{};
     g_pSoundManager->Play(kClickSound, &origin, &origin, 0);
   }
-  for (zyvUICButton* button : {quitButton, okButton, cancelButton})
-    if (OfferDown(button, x, y)) return 1;
-  if (Visible(messagePanel)) return 1;
-  for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(optionsClose), static_cast<zyvUIComponent*>(musicToggle),
-                                 static_cast<zyvUIComponent*>(effectToggle), &musicMuteMark, &effectMuteMark,
-                                 static_cast<zyvUIComponent*>(musicScroll), static_cast<zyvUIComponent*>(effectScroll)})
-    if (OfferDown(widget, x, y)) return 1;
-  int taken = 0;
-  for (zyvUICButton* button : menuButtons) taken |= OfferDown(button, x, y);
-  taken |= OfferDown(infoButton, x, y);
-  return taken;
+  int modal = 0;
+  if (OfferPopups(&zyvUIComponent::OnLButtonDown, x, y, &modal) != nullptr || modal) return 1;
+  return OfferMenu(&zyvUIComponent::OnLButtonDown, x, y);
 }
 
 int BaseModule::OnButtonUpEvent(float x, float y) {

@@ -4,7 +4,7 @@
 // routing of input to all of these before the screen sees it.
 #pragma once
 
-#include <list>
+#include <vector>
 
 #include "shell/fontresource.h"
 #include "shell/module.h"
@@ -105,7 +105,8 @@ class BaseModule : public Module {
   FontResource* font = nullptr;
   INT okPressed = 0;
   INT cancelPressed = 0;
-  std::list<zyvUIComponent*> ownedWidgets;
+  // The screen's own controls, addressed by index; released by Close.
+  std::vector<zyvUIComponent*> ownedWidgets;
   zyvUIComponent* messagePanel = nullptr;
   zyvUICButton* okButton = nullptr;
   zyvUICButton* cancelButton = nullptr;
@@ -142,6 +143,11 @@ class BaseModule : public Module {
   float switchTimer = 0;
   INT switchPending = 0;
   INT hideBars = 0;
+  // Kept for the screens: a clock only the screen advances, and the blink of a text
+  // entry's caret.
+  float screenClock = 0;
+  INT caretShown = 0;
+  float caretTimer = 0;
 
  private:
   void CreateDialogs(const __KZRECT& client);
@@ -149,6 +155,9 @@ class BaseModule : public Module {
   void ApplyLocation();
   void ScrollComment(float elapsed);
   void RenderFrame(float elapsed);
+  typedef int (zyvUIComponent::*PointerHandler)(float x, float y);
+  zyvUIComponent* OfferPopups(PointerHandler handler, float x, float y, int* modal);
+  int OfferMenu(PointerHandler handler, float x, float y);
   int OnMouseMoveEvent(float x, float y);
   int OnButtonDownEvent(float x, float y);
   int OnButtonUpEvent(float x, float y);

@@ -8,6 +8,7 @@
 
 #include "gameeffects.h"
 #include "gamemodels.h"
+#include "gameprogram.h"
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "gameui.h"
@@ -41,8 +42,10 @@ int main(int argc, char** argv) {
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     WriteGameModels(folder.string());
     int ui = WriteUIArchives(folder.string());
-    printf("datakit: %d sound files, %d UI archives, the text and effect archives and the models in %s\n", sounds, ui,
-           folder.string().c_str());
+    int loading = WriteGameProgramData(folder.string());
+    printf("datakit: %d sound files, %d UI archives, %d loading pictures, the text and effect archives, the models "
+           "and the game's icon in %s\n",
+           sounds, ui, loading, folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());
     return 1;

@@ -27,7 +27,6 @@ FontResource* g_pUIMainFont = nullptr;
 }  // namespace
 
 void SetUIMainFont(FontResource* font) { g_pUIMainFont = font; }
-FontResource* GetUIMainFont() { return g_pUIMainFont; }
 
 bool UITextPassOffset(int effect, int pass, __KZRECT* offset) {
   static const __KZRECT kOffsets[5] = {{-1, 0, -1, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}, {0, -1, 0, -1}, {0, 0, 0, 0}};
@@ -283,13 +282,13 @@ int zyvUIComponent::SetFont(FontResource* font, D3DCOLOR color, int effect, DWOR
   m_dwTextColor = color;
   m_nTextEffect = effect;
   m_dwFontFlags = flags;
-  return VYRDXFontSetColor(font != nullptr ? font->Font() : nullptr, color);
+  return VYRDXFontSetColor(UIFontOf(font), color);
 }
 
 void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
   m_strText.Assign(text);
-  if (!wrap || m_strText.IsEmpty() || g_pUIMainFont == nullptr || g_pUIMainFont->Font() == nullptr) return;
-  HDC dc = g_pUIMainFont->Font()->font->GetDC();
+  if (!wrap || m_strText.IsEmpty() || UIFontOf(g_pUIMainFont) == nullptr) return;
+  HDC dc = UIFontOf(g_pUIMainFont)->font->GetDC();
   const int limit = static_cast<int>(m_fWidth);
   WideString result;
   WideString rest(text);
@@ -313,7 +312,7 @@ void zyvUIComponent::RenderText() const {
   WideString text(m_strText);
   if (m_bCaret) text.AppendWide(u"_");
   if (m_pFont == nullptr) return;
-  __VYRDXFONT* font = m_pFont->Font();
+  __VYRDXFONT* font = UIFontOf(m_pFont);
   if (!text.IsEmpty()) {
     const __KZRECT rect = {static_cast<LONG>(m_fX), static_cast<LONG>(m_fY), static_cast<LONG>(m_fX + m_fWidth),
                            static_cast<LONG>(m_fY + m_fHeight)};

@@ -3,7 +3,6 @@
 // through which a screen learns whether the pointer is on it.
 #pragma once
 
-#include "shell/fontresource.h"
 #include "shell/primitiveresource.h"
 #include "shell/resourceobject.h"
 #include "shell/widestring.h"
@@ -25,12 +24,16 @@ extern const __KZRECT kUITooltipBox;         // the tooltip's box in that textur
 // The font whose measures break UI text into lines (the application's main font), so
 // that wrapping agrees with drawing whatever font a control draws with.
 void SetUIMainFont(FontResource* font);
-FontResource* GetUIMainFont();
 
 // Where pass `pass` (0 to 4) of a text with `effect` is drawn relative to the text's
 // rectangle; false when that effect skips the pass. Passes 0 to 3 draw the shadow or
 // outline, pass 4 the text.
 bool UITextPassOffset(int effect, int pass, __KZRECT* offset);
+
+// The engine font a font resource holds, or null.
+inline __VYRDXFONT* UIFontOf(const FontResource* font) {
+  return font != nullptr ? static_cast<__VYRDXFONT*>(font->m_pHandle) : nullptr;
+}
 
 // The two flat-3D points of a pixel rectangle: P top-left, Q bottom-right.
 void UIFlatPoints(float x, float y, float width, float height, float depth, float p[3], float q[3]);

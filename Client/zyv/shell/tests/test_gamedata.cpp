@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "kzfile.h"
+#include "kzzga.h"
 #include "shell/optionsrecord.h"
+#include "shell/statictables.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 
@@ -42,6 +47,24 @@ TEST(GameData, EveryTextSectionLoads) {
   EXPECT_FALSE(table.GetText("itemname", "42001").IsEmpty());
   EXPECT_FALSE(table.GetText("Factory", "Tooltip5").IsEmpty());
   EXPECT_FALSE(table.GetText("Result", "Comment11").IsEmpty());
+}
+
+TEST(GameData, EveryLoadingPictureIsInTheIntroArchive) {
+  __KZZGA* archive = nullptr;
+  ASSERT_TRUE(KZOpenZGA(&archive, ".\\Textures\\intro.zga"));
+  std::vector<const WideString*> pictures = {&LoadingImageTable.Default};
+  for (const WideString& picture : LoadingImageTable.ByMap) pictures.push_back(&picture);
+  for (const WideString& picture : LoadingImageTable.Push) pictures.push_back(&picture);
+  for (const WideString* picture : pictures) {
+    WideString copy = *picture;
+    unsigned char* bytes = nullptr;
+    EXPECT_GT(KZFileBufferRead(archive, copy.UpdateAnsi(copy.text), &bytes), 8u) << copy.ansi;
+    if (bytes != nullptr) KZFileBufferRelease(bytes);
+  }
+  KZCloseZGA(archive);
+  FILE* icon = fopen("Brallox.ico", "rb");
+  EXPECT_NE(icon, nullptr) << "the game's icon lies beside the program";
+  if (icon != nullptr) fclose(icon);
 }
 
 }  // namespace

@@ -9,9 +9,14 @@
 #include <string>
 
 #include "imagegen.h"
+#include "modelwriter.h"
+#include "scratch_folder.h"
+#include "zgawriter.h"
 #include "shell/numericdisplay.h"
+#include "shell/scenetransition.h"
 #include "shell/uicbutton.h"
 #include "shell/uiccombo.h"
+#include "shell/uicmodelview.h"
 #include "vyr.h"
 
 namespace {
@@ -91,6 +96,34 @@ TEST_F(UIDraw, ButtonShowsItsStates) {
   button.Release();
 }
 
+TEST_F(UIDraw, CurtainPanelsFollowTheTimeline) {
+  SceneTransition curtain;
+  curtain.Load();
+  ASSERT_NE(curtain.m_pUpperPanel, nullptr);
+  ASSERT_EQ(curtain.m_pUpperPanel->m_nTexWidth, 1024u);
+  curtain.Start(1, 1);  // opening: the screen starts covered
+  EXPECT_FLOAT_EQ(curtain.m_pUpperPanel->m_fHeight, 647);
+  EXPECT_FLOAT_EQ(curtain.m_pLowerPanel->m_fY, 244);
+  curtain.Update(0.25f);
+  curtain.Update(0.05f);  // 0.3 s: half withdrawn
+  EXPECT_NEAR(curtain.m_pUpperPanel->m_fHeight, 323.5f, 1e-3f);
+  EXPECT_NEAR(curtain.m_pLowerPanel->m_fY, 244 + 261.5f, 1e-3f);  // the bottom end stays put
+  __KZRECT shown{};
+  zyvUIComponent::UVToRect(VYRPrimitiveGetTexture(curtain.m_pUpperPanel->Quad()), curtain.m_pUpperPanel->m_fUV,
+                           &shown);
+  EXPECT_EQ(shown.top, 647 - 323);  // the upper panel keeps its bottom part
+  EXPECT_EQ(shown.bottom, 647);
+  Frame([&] { curtain.Render(0.016f); });
+  Screenshot("curtain");
+  EXPECT_NE(Pixel(512, 100), 0xFF000000u);
+  EXPECT_EQ(Pixel(512, 384), 0xFF000000u);
+  for (int i = 0; i < 3; ++i) curtain.Update(0.1f);
+  EXPECT_EQ(curtain.m_bRunning, 0);
+  EXPECT_EQ(curtain.m_pUpperPanel->m_bVisible, 0);
+  curtain.Release();
+  EXPECT_EQ(curtain.m_pUpperPanel, nullptr);
+}
+
 class UIText : public UIDraw {
  protected:
   void SetUp() override {
@@ -107,7 +140,7 @@ class UIText : public UIDraw {
   int Width(const std::u16string& text) const {
     SIZE size{};
     int fit = 0;
-    GetTextExtentExPointW(font_->Font()->font->GetDC(), text.c_str(), static_cast<int>(text.size()), 0, &fit,
+    GetTextExtentExPointW(UIFontOf(font_)->font->GetDC(), text.c_str(), static_cast<int>(text.size()), 0, &fit,
                           nullptr, &size);
     return size.cx;
   }
@@ -150,6 +183,26 @@ TEST_F(UIText, WrapsAtTheWidthUpToTenLines) {
   for (LONG y = 20; y < 80; ++y)
     for (LONG x = 20; x < 222; x += 2) lit += Pixel(x, y) != 0xFF000000u;
   EXPECT_GT(lit, 50);
+  label.Release();
+}
+
+TEST_F(UIText, TooltipShowsWhileThePointerIsOn) {
+  zyvUIComponent label;
+  label.CreateFrame(100, 100, 80, 20, 1.0f, WideString(), WideString(), nullptr, 1);
+  label.SetFont(font_, 0xFFFFFFFFu, 0, 0x10);
+  label.SetTooltip(100, 130, 95, 43, "Tip");
+  label.m_bVisible = 1;
+  EXPECT_EQ(label.m_rcTooltip.top, 130);
+  EXPECT_FLOAT_EQ(label.m_fTooltipUV[0], 10.0f / 128);
+  EXPECT_FLOAT_EQ(label.m_fTooltipUV[7], 193.0f / 256);
+  EXPECT_EQ(label.HitTest(120, 110), 1);
+  EXPECT_EQ(label.m_bTooltipShown, 1);
+  Frame([&] { label.Render(0.016f); });
+  Screenshot("tooltip");
+  EXPECT_EQ(Pixel(104, 134), 0xFF302820u);  // inside the box's outline
+  label.HitTest(500, 500);
+  Frame([&] { label.Render(0.016f); });
+  EXPECT_EQ(Pixel(104, 134), 0xFF000000u);
   label.Release();
 }
 
@@ -222,6 +275,114 @@ TEST_F(UIDraw, PushGamePointsShowTheGoal) {
   Frame([&] { idle.Render(0.016f); });
   EXPECT_EQ(Pixel(660, 30), 0xFF000000u);  // individual normal game: nothing drawn
   for (NumericDisplay* display : {&points, &counter, &idle}) display->Release();
+}
+
+// A red square 100 units wide facing the camera, with a helper frame "hand"; models
+// "a.vmh" and "b.vmh" (the same) in "models.zga" of a scratch folder.
+class ModelView : public UIDraw {
+ protected:
+  void SetUp() override {
+    UIDraw::SetUp();
+    modelwriter::Model model;
+    model.flags = 1;  // 36-byte vertices with a colour
+    model.resources.push_back({});
+    modelwriter::Frame root;
+    root.name = "root";
+    root.type = 1;
+    modelwriter::Frame mesh;
+    mesh.name = "mesh";
+    mesh.id = 1;
+    mesh.vertices = modelwriter::Square(36, -50, -50, 50, 50, 0, 0xFFFF0000u);
+    modelwriter::Frame hand;
+    hand.name = "hand";
+    hand.id = 2;
+    hand.type = 1;
+    model.frames = {root, mesh, hand};
+    const std::string vmh = modelwriter::WriteVmh(model);
+    archive_ = folder_.Write("models.zga", ZgaBuildArchive({ZgaFile("a.vmh", vmh), ZgaFile("b.vmh", vmh)}));
+    view_.CreateFrame(412, 284, 200, 200, 1.0f, WideString(), WideString(), nullptr, 0);
+    view_.m_bVisible = 1;
+  }
+  void TearDown() override {
+    view_.Release();
+    UIDraw::TearDown();
+  }
+  zyvActor* Load(const char* file) {
+    return view_.LoadModel(archive_.c_str(), file, "", archive_.c_str(), "none.van", 1, 0, 0, 0);
+  }
+  static void ExpectVector(const __KZVECTOR& v, float x, float y, float z) {
+    EXPECT_NEAR(v.x, x, 1e-4f);
+    EXPECT_NEAR(v.y, y, 1e-4f);
+    EXPECT_NEAR(v.z, z, 1e-4f);
+  }
+  ScratchFolder folder_;
+  std::string archive_;
+  zyvUICModelView view_;
+};
+
+TEST_F(ModelView, ModelsStandAtTheCentreAndAreDrawnThere) {
+  float centre[3];
+  view_.Centre(centre);
+  EXPECT_FLOAT_EQ(centre[0], 0);
+  EXPECT_FLOAT_EQ(centre[1], 0);
+  EXPECT_FLOAT_EQ(centre[2], 925);
+  zyvActor* body = Load("a.vmh");
+  ASSERT_NE(body, nullptr);
+  ASSERT_NE(body->Model(), nullptr);
+  __KZVECTOR where{};
+  ExpectVector(*body->GetPosition(&where), 0, 0, 925);
+  EXPECT_EQ(view_.GetModel(1), nullptr);
+
+  VYRTurnZBuffer(0);
+  VYRSetBackgroundColor(0xFF204060u);
+  VYRBeginScene();
+  VYRClearDevice(1, 1, 0);
+  view_.Render3D(0.016f, 0);
+  VYREndScene();
+  Screenshot("modelview");
+  EXPECT_EQ(Pixel(512, 384), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(100, 100), 0xFF204060u);
+  EXPECT_EQ(Pixel(512 - 60, 384), 0xFF204060u);  // 100 units at 925 cover about 100 pixels
+  VYRBeginScene();
+  VYRClearDevice(1, 1, 0);  // the view left the clear colour opaque black
+  VYREndScene();
+  EXPECT_EQ(Pixel(512, 384), 0xFF000000u);
+}
+
+TEST_F(ModelView, YawTurnsEveryModelAndMovesFollowTheView) {
+  for (const char* file : {"a.vmh", "b.vmh", "a.vmh"}) Load(file);
+  view_.m_vModels[1]->SetPosition(5, 5, 5);
+  view_.SetYaw(1.5708f);
+  for (zyvActor* actor : view_.m_vModels) {
+    __KZVECTOR v{};
+    ExpectVector(*actor->GetRotation(&v), 0, 1.5708f, 0);
+    ExpectVector(*actor->GetPosition(&v), 0, 0, 925);
+  }
+  view_.MoveTo(512, 284);  // 100 pixels right
+  __KZVECTOR v{};
+  ExpectVector(*view_.GetModel(2)->GetPosition(&v), 100, 0, 925);
+  view_.MoveAxis(384, 0);  // 100 pixels down
+  ExpectVector(*view_.GetModel(0)->GetPosition(&v), 100, -100, 925);
+}
+
+TEST_F(ModelView, PartsHangOnNamedFrames) {
+  zyvActor* body = Load("a.vmh");
+  zyvActor* hat = Load("b.vmh");
+  hat->SetPosition(7, 8, 9);
+  __VYRVMHFRAME* hand = &body->Model()->frames[2];
+  __VYRVMHFRAME* hat_root = &hat->Model()->frames[0];
+  __KZMATRIX* before = hat_root->parent_matrix;
+  view_.AttachPart(body, "Hand", hat, "root", 1);  // names are case-sensitive
+  view_.AttachModels(0, "hand", 5, "root", 1);     // no model 5: ignored
+  view_.ReloadModel(9, archive_.c_str(), "a.vmh", "", archive_.c_str(), "none.van", 1, 0, 0, 0);
+  EXPECT_EQ(hat_root->parent_matrix, before);
+  __KZVECTOR v{};
+  ExpectVector(*hat->GetPosition(&v), 7, 8, 9);
+  view_.AttachModels(0, "hand", 1, "root", 1);
+  EXPECT_EQ(hat_root->parent, hand);
+  EXPECT_EQ(hat_root->parent_id, hand->id);
+  EXPECT_EQ(hat_root->parent_matrix, &hand->world);
+  ExpectVector(*hat->GetPosition(&v), 0, 0, 925);  // both share the body's origin
 }
 
 }  // namespace

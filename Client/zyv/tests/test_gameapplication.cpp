@@ -7,7 +7,7 @@
 
 #include "net/gameclient.h"
 #include "net/netframework.h"
-#include "shell/gameapplication.h"
+#include "gameapplication.h"
 
 namespace {
 

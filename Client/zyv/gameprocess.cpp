@@ -1,5 +1,5 @@
 // The process-level steps of the game's start.
-#include "shell/gameprocess.h"
+#include "gameprocess.h"
 
 #include "shell/widestring.h"
 
@@ -12,14 +12,24 @@ void OpenToggleDesktop() {
   ShellExecuteW(nullptr, u"open", path.text, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-DWORD FindOtherGameProcess(DWORD own_id) {
+WideString OwnProgramName() {
+  char path[MAX_PATH * 4];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path));
+  if (length == 0 || length >= sizeof(path)) return WideString(kGameProgramName);
+  const char* name = path;
+  for (const char* c = path; *c != '\0'; ++c)
+    if (*c == '/' || *c == '\\') name = c + 1;
+  return WideString(name);
+}
+
+DWORD FindOtherGameProcess(const WCHAR* program_name, DWORD own_id) {
   PROCESSENTRY32W* entry = new PROCESSENTRY32W();
   entry->dwSize = sizeof(PROCESSENTRY32W);
   DWORD found = 0;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot != INVALID_HANDLE_VALUE) {
     for (BOOL more = Process32FirstW(snapshot, entry); more; more = Process32NextW(snapshot, entry)) {
-      if (lstrcmpW(entry->szExeFile, kGameProgramName) == 0 && entry->th32ProcessID != own_id) {
+      if (lstrcmpW(entry->szExeFile, program_name) == 0 && entry->th32ProcessID != own_id) {
         found = entry->th32ProcessID;
         break;
       }
@@ -31,7 +41,8 @@ DWORD FindOtherGameProcess(DWORD own_id) {
 }
 
 int EndOtherGameProcess() {
-  DWORD other = FindOtherGameProcess(GetCurrentProcessId());
+  WideString name = OwnProgramName();
+  DWORD other = FindOtherGameProcess(name.text, GetCurrentProcessId());
   if (other == 0) return 0;
   HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, TRUE, other);
   if (process == nullptr) return 0;

@@ -8,8 +8,8 @@
 
 #include "kzerror.h"
 #include "kzmemory.h"
-#include "shell/gameprocess.h"
-#include "shell/gameapplication.h"
+#include "gameprocess.h"
+#include "gameapplication.h"
 #include "shell/optionsrecord.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gameapplication.h"
+#include "gameapplication.h"
 #include "shell/module.h"
 
 namespace {

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "scratch_folder.h"
-#include "shell/gameprocess.h"
+#include "standinservers.h"
+#include "gameprocess.h"
 
 namespace fs = std::filesystem;
 
@@ -61,14 +62,19 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// Runs the game program in `folder` with the arguments; its exit status and its error
-// output.
+// The exit status of a run and its error output.
 struct Outcome {
   int exitCode = -1;
   std::string errors;
 };
 
-Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+std::string CopyProgram(const ScratchFolder& folder, const std::string& source, const std::string& name);
+
+// Runs the game program in `folder` (a copy under a name of this test's own unless
+// `program` is given, so that no other run's "another copy" can be this one).
+Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments, std::string program = "") {
+  if (program.empty())
+    program = CopyProgram(folder, BX_BRALLOX_PATH, "Brallox-handover-" + std::to_string(getpid()) + ".exe");
   std::string errors_path = folder.path() + "/errors.txt";
   pid_t child = fork();
   if (child == 0) {
@@ -76,12 +82,12 @@ Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arg
     FILE* errors = freopen(errors_path.c_str(), "w", stderr);
     (void)errors;
     std::vector<char*> argv;
-    std::string program = BX_BRALLOX_PATH;
-    argv.push_back(program.data());
+    std::string path = program;
+    argv.push_back(path.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(path.c_str(), argv.data());
     _exit(121);
   }
   Outcome outcome;
@@ -90,6 +96,41 @@ Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arg
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   outcome.errors = ReadFile(errors_path);
   return outcome;
+}
+
+// A name of the game program no other test and no other run uses, so that ending
+// "another running copy" never reaches a program it does not own.
+std::string UniqueProgramName(const char* role) {
+  return std::string("Brallox-") + role + "-" + std::to_string(getpid()) + ".exe";
+}
+
+// Copies `source` into `folder` under `name`, runnable; returns its path.
+std::string CopyProgram(const ScratchFolder& folder, const std::string& source, const std::string& name) {
+  std::string path = folder.path() + "/" + name;
+  fs::copy_file(source, path);
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+// Starts `program` (its own name as argument 0) with one argument.
+pid_t StartProgram(const std::string& program, const char* argument) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::string name = fs::path(program).filename().string();
+    execl(program.c_str(), name.c_str(), argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// Waits (generously) until the walk lists `id` under `name`.
+bool WaitUntilListed(const std::string& name, DWORD id) {
+  std::u16string wide(name.begin(), name.end());
+  for (int i = 0; i < 2000; ++i) {
+    if (FindOtherGameProcess(wide.c_str(), 0) == id) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 // The launcher runs on its own; wait (generously) until it has noted its start.
@@ -148,37 +189,66 @@ bool PortInUse(uint16_t port) {
 
 TEST_F(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   if (PortInUse(9001)) GTEST_SKIP() << "something serves the login port on this machine";
-  ScratchFolder folder;
+  ScratchFolder folder, other_folder;
   WriteProgram(folder, "BXLauncher.exe", "launcher");
-  Outcome outcome = RunGame(folder, {"name", "key"});
+  const std::string name = UniqueProgramName("login");
+  std::string game = CopyProgram(folder, BX_BRALLOX_PATH, name);
+  // Another copy of the same program runs: the start ends it before the window exists.
+  pid_t other = StartProgram(CopyProgram(other_folder, "/bin/sleep", name), "60");
+  ASSERT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
+
+  Outcome outcome = RunGame(folder, {"name", "key"}, game);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.errors.find("Failed to connect to server"), std::string::npos) << outcome.errors;
   EXPECT_FALSE(fs::exists(folder.path() + "/started.txt")) << "the launcher is not started again";
+  int status = 0;
+  EXPECT_EQ(waitpid(other, &status, WNOHANG), other) << "the other copy was ended";
+  if (!WIFSIGNALED(status)) {
+    kill(other, SIGKILL);
+    waitpid(other, &status, 0);
+  }
+}
+
+// The program started as the launcher starts it with the test word: it reaches the
+// stand-in game server through the login server and keeps running there.
+TEST(GameProgram, TheWholeStartReachesTheGameServer) {
+  if (PortInUse(8003)) GTEST_SKIP() << "something serves the test login port on this machine";
+  StandInServers servers;
+  ASSERT_TRUE(servers.Load(BX_STANDIN_SCRIPTS)) << servers.Error();
+  ASSERT_TRUE(servers.Start(8003)) << servers.Error();
+
+  ScratchFolder program_folder;
+  const std::string program = CopyProgram(program_folder, BX_BRALLOX_PATH, UniqueProgramName("start"));
+  std::string errors_path = program_folder.path() + "/errors.txt";
+  pid_t game = fork();
+  if (game == 0) {
+    if (chdir(BX_GAME_FOLDER) != 0) _exit(120);
+    if (freopen(errors_path.c_str(), "w", stderr) == nullptr) _exit(122);
+    execl(program.c_str(), program.c_str(), "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  const int kGameLogin = 8000;
+  bool reached = servers.WaitForMessage(StandInServers::kGame, kGameLogin, 60000);
+  int status = 0;
+  EXPECT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game still runs once it is on the game server";
+  kill(game, SIGKILL);
+  waitpid(game, &status, 0);
+  std::string errors = ReadFile(errors_path);
+  EXPECT_TRUE(reached) << errors;
+  EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
 }
 
 TEST_F(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {
   ScratchFolder folder;
-  std::string copy = folder.path() + "/Brallox.exe";
-  fs::copy_file("/bin/sleep", copy);
-  chmod(copy.c_str(), 0755);
-  pid_t other = fork();
-  if (other == 0) {
-    execl(copy.c_str(), "Brallox.exe", "60", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  DWORD found = 0;
-  for (int i = 0; i < 2000 && found != static_cast<DWORD>(other); ++i) {
-    found = FindOtherGameProcess(GetCurrentProcessId());
-    if (found != static_cast<DWORD>(other)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(found, static_cast<DWORD>(other));
-  EXPECT_EQ(FindOtherGameProcess(static_cast<DWORD>(other)), 0u) << "a copy never finds itself";
-
-  EXPECT_EQ(EndOtherGameProcess(), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(other, &status, 0), other);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(EndOtherGameProcess(), 0);
+  const std::string name = UniqueProgramName("walk");
+  pid_t other = StartProgram(CopyProgram(folder, "/bin/sleep", name), "60");
+  EXPECT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
+  std::u16string wide(name.begin(), name.end());
+  EXPECT_EQ(FindOtherGameProcess(wide.c_str(), static_cast<DWORD>(other)), 0u) << "a copy never finds itself";
+  EXPECT_EQ(FindOtherGameProcess(u"Brallox-none.exe", 0), 0u);
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
 }
 
 }  // namespace

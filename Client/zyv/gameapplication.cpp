@@ -1,4 +1,4 @@
-#include "shell/gameapplication.h"
+#include "gameapplication.h"
 
 #include <imm.h>
 

@@ -1,0 +1,92 @@
+#include "gameprogram.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "imagegen.h"
+#include "shell/statictables.h"
+#include "zgawriter.h"
+
+namespace {
+
+using imagegen::Pixels;
+
+void Fill(Pixels& p, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, uint32_t colour) {
+  for (uint32_t y = top; y < bottom && y < p.height; ++y)
+    for (uint32_t x = left; x < right && x < p.width; ++x) p.Set(x, y, colour);
+}
+
+// A loading picture: a background of its own shade with a band across, and the bar.
+std::string LoadingPicture(uint32_t index) {
+  const uint32_t shade = 0xFF000000u | ((40 + index * 12) & 0xFF) << 16 | ((60 + index * 7) & 0xFF) << 8 | 0x70u;
+  Pixels p(1024, 1024, 0x00000000u);
+  Fill(p, 0, 0, 1024, 768, shade);
+  Fill(p, 0, 300 + index * 10, 1024, 340 + index * 10, 0xFFF0E6C8u);
+  Fill(p, 35, 780, 345, 845, 0xFF202020u);
+  Fill(p, 39, 784, 341, 841, 0xFF46C85Au);
+  return imagegen::WritePng(p);
+}
+
+// The file name after ".\Textures\".
+std::string FileName(const WideString& path) {
+  std::string text;
+  for (const WCHAR* c = path.text; c != nullptr && *c != 0; ++c) text.push_back(static_cast<char>(*c));
+  size_t slash = text.find_last_of('\\');
+  return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+void AddOnce(std::vector<ZgaNode>* files, std::vector<std::string>* names, const WideString& path) {
+  std::string name = FileName(path);
+  for (const std::string& known : *names)
+    if (known == name) return;
+  names->push_back(name);
+  files->push_back(ZgaFile(name, LoadingPicture(static_cast<uint32_t>(names->size()))));
+}
+
+// A 32 x 32 icon of 32-bit colour: the header, one directory entry, and the image as a
+// bitmap of twice the height (colours bottom-up, then the 1-bit mask, all clear).
+std::string Icon() {
+  const uint32_t size = 32, colours = size * size * 4, mask = size * (size / 8);
+  const uint32_t image = 40 + colours + mask;
+  std::string out;
+  auto u16 = [&out](uint32_t v) { out.push_back(static_cast<char>(v & 0xFF)), out.push_back(static_cast<char>(v >> 8)); };
+  auto u32 = [&u16](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  u16(0), u16(1), u16(1);
+  out.push_back(static_cast<char>(size)), out.push_back(static_cast<char>(size)), out.push_back(0), out.push_back(0);
+  u16(1), u16(32), u32(image), u32(6 + 16);
+  u32(40), u32(size), u32(size * 2), u16(1), u16(32), u32(0), u32(colours + mask), u32(0), u32(0), u32(0), u32(0);
+  for (uint32_t row = 0; row < size; ++row) {
+    const uint32_t y = size - 1 - row;
+    for (uint32_t x = 0; x < size; ++x) {
+      const bool ring = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 15 * 15;
+      u32(ring ? 0xFFF0A030u - ((x + y) << 2) : 0x00000000u);
+    }
+  }
+  out.append(mask, '\0');
+  return out;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+int WriteGameProgramData(const std::string& folder) {
+  const std::filesystem::path root(folder);
+  std::filesystem::create_directories(root / "Textures");
+  std::vector<ZgaNode> files;
+  std::vector<std::string> names;
+  AddOnce(&files, &names, LoadingImageTable.Default);
+  for (const WideString& path : LoadingImageTable.ByMap) AddOnce(&files, &names, path);
+  for (const WideString& path : LoadingImageTable.Push) AddOnce(&files, &names, path);
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  WriteFile(root / "Textures" / "intro.zga", ZgaBuildArchive({ZgaDirectory("Textures", files)}, options));
+  WriteFile(root / "Brallox.ico", Icon());
+  return static_cast<int>(names.size());
+}

@@ -1,0 +1,9 @@
+// The game program's own pictures: ".\Textures\intro.zga" (the loading pictures: the
+// screen in the top 1024 x 768 texels of a 1024-texel square, the loading bar's image at
+// (35, 780)-(345, 845)) and "Brallox.ico" beside the program (the window's icon).
+#pragma once
+
+#include <string>
+
+// Writes both into `folder`; returns the number of loading pictures.
+int WriteGameProgramData(const std::string& folder);

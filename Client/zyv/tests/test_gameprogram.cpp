@@ -190,7 +190,7 @@ TEST(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
 
 // The program started as the launcher starts it with the test word: it reaches the
 // stand-in game server through the login server and keeps running there.
-TEST(GameProgram, TheWholeStartReachesTheGameServer) {
+TEST_F(GameProgram, TheWholeStartReachesTheGameServer) {
   if (PortInUse(8003)) GTEST_SKIP() << "something serves the test login port on this machine";
   StandInServers servers;
   ASSERT_TRUE(servers.Load(BX_STANDIN_SCRIPTS)) << servers.Error();

@@ -1,8 +1,10 @@
 // The built game program in a folder of its own: the launcher hand-over cases, the
 // failed login start, and finding another running copy of the game.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +25,25 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The game ends another running copy it finds by its name anywhere on the machine, and
+// these tests run copies: each holds a lock that every run of them shares, so no two of
+// them, from this run or another one on the machine, have copies running at once.
+class GameProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string path = (fs::temp_directory_path() / "bx-game-program-tests.lock").string();
+    lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(lock_, 0) << path;
+    ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+  }
+  void TearDown() override {
+    if (lock_ >= 0) close(lock_);
+  }
+
+ private:
+  int lock_ = -1;
+};
 
 // A launcher that notes each start in "started.txt" with the bytes it holds.
 std::string LauncherScript(const std::string& tag) {
@@ -123,7 +144,7 @@ std::string WaitForStarts(const ScratchFolder& folder, size_t lines) {
   return text;
 }
 
-TEST(GameProgram, WithoutTheLaunchersArgumentsItStartsTheLauncherAndEnds) {
+TEST_F(GameProgram, WithoutTheLaunchersArgumentsItStartsTheLauncherAndEnds) {
   for (std::vector<std::string> arguments : {std::vector<std::string>{}, std::vector<std::string>{"name"}}) {
     ScratchFolder folder;
     WriteProgram(folder, "BXLauncher.exe", "launcher");
@@ -133,7 +154,7 @@ TEST(GameProgram, WithoutTheLaunchersArgumentsItStartsTheLauncherAndEnds) {
   }
 }
 
-TEST(GameProgram, ADownloadedLauncherReplacesTheOldOneAndTheGameDoesNotRun) {
+TEST_F(GameProgram, ADownloadedLauncherReplacesTheOldOneAndTheGameDoesNotRun) {
   struct {
     std::vector<std::string> present;
     std::string started;
@@ -166,7 +187,7 @@ bool PortInUse(uint16_t port) {
   return used;
 }
 
-TEST(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
+TEST_F(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   if (PortInUse(9001)) GTEST_SKIP() << "something serves the login port on this machine";
   ScratchFolder folder, other_folder;
   WriteProgram(folder, "BXLauncher.exe", "launcher");
@@ -218,7 +239,7 @@ TEST_F(GameProgram, TheWholeStartReachesTheGameServer) {
   EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
 }
 
-TEST(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {
+TEST_F(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {
   ScratchFolder folder;
   const std::string name = UniqueProgramName("walk");
   pid_t other = StartProgram(CopyProgram(folder, "/bin/sleep", name), "60");

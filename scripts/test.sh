@@ -61,10 +61,18 @@ done
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBX_TESTS=OFF -DBX_FUZZ=ON
 cmake --build build/fuzz -j "$jobs"
-for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
-  [ -x "$fuzzer" ] || continue
+# The fuzzers run side by side, as many as there are cores, on one shared display (some
+# readers draw what they read); each one's last lines are printed when all have ended.
+fuzz_logs=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fuzz_logs/display" &
+fuzz_display_pid=$!
+trap 'kill "$fuzz_display_pid" 2>/dev/null || true' EXIT
+until [ -s "$fuzz_logs/display" ]; do sleep 0.1; done
+fuzz_display=":$(cat "$fuzz_logs/display")"
+
+run_fuzzer() {
+  local fuzzer=$1 name options dictionary corpora seeds status=0
   name=$(basename "$fuzzer")
-  echo "== $name"
   options=(-max_total_time=20)
   dictionary=$(find "$PWD/fuzz" -name "$name.dict" | head -n 1)
   [ -n "$dictionary" ] && options+=("-dict=$dictionary")
@@ -72,6 +80,35 @@ for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
   corpora=("$(mktemp -d)")
   seeds="$PWD/build/fuzz/fuzz-seeds/$name"
   [ -d "$seeds" ] && corpora+=("$seeds")
-  # Some readers draw what they read: every fuzzer gets a display.
-  (cd "$(mktemp -d)" && xvfb-run -a "$fuzzer" "${options[@]}" "${corpora[@]}" 2>&1 | tail -n 2)
+  (cd "$(mktemp -d)" && DISPLAY=$fuzz_display "$fuzzer" "${options[@]}" "${corpora[@]}") \
+    >"$fuzz_logs/$name.log" 2>&1 || status=$?
+  echo "$status" >"$fuzz_logs/$name.status"
+}
+
+running_fuzzers() {
+  local count=0 pid
+  for pid in "${fuzz_pids[@]}"; do kill -0 "$pid" 2>/dev/null && count=$((count + 1)); done
+  echo "$count"
+}
+
+fuzz_pids=()
+for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
+  [ -x "$fuzzer" ] || continue
+  while [ "$(running_fuzzers)" -ge "$jobs" ]; do sleep 1; done
+  run_fuzzer "$fuzzer" &
+  fuzz_pids+=($!)
 done
+wait "${fuzz_pids[@]}"
+
+fuzz_failed=0
+for status in "$fuzz_logs"/*.status; do
+  name=$(basename "$status" .status)
+  echo "== $name"
+  tail -n 2 "$fuzz_logs/$name.log"
+  if [ "$(cat "$status")" != 0 ]; then
+    echo "$name failed:"
+    tail -n 60 "$fuzz_logs/$name.log"
+    fuzz_failed=1
+  fi
+done
+[ "$fuzz_failed" = 0 ]

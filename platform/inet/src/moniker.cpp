@@ -234,8 +234,8 @@ class UrlBinding : public Counted<IBinding>, public IWinInetHttpInfo {
   // On the bound thread: hands the callback what arrived.
   void Tell() {
     AddRef();
-    TellResponse();
-    TellData();
+    // The end is read once: the binding stops only after the data it told went out as
+    // the last. An end the worker reports later posts another report.
     bool ended;
     CURLcode result;
     {
@@ -243,6 +243,8 @@ class UrlBinding : public Counted<IBinding>, public IWinInetHttpInfo {
       ended = channel_->ended;
       result = channel_->result;
     }
+    TellResponse();
+    TellData(ended);
     if (ended && !stopped_) {
       transfer_->Join();
       Stop(aborted_ ? E_ABORT : ResultOf(result));
@@ -275,15 +277,13 @@ class UrlBinding : public Counted<IBinding>, public IWinInetHttpInfo {
     negotiate->Release();
   }
 
-  void TellData() {
+  void TellData(bool ended) {
     if (aborted_ || stopped_) return;
-    bool ended;
     bool unread;
     long long received;
     long long length;
     {
       std::lock_guard<std::mutex> hold(channel_->lock);
-      ended = channel_->ended;
       unread = channel_->read < channel_->data.size();
       received = channel_->received;
       length = channel_->content_length;

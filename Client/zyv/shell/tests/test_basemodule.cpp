@@ -14,7 +14,7 @@ namespace {
 
 struct FakeHost : ScreenHost {
   FontResource* MainFont() override { return nullptr; }
-  float Elapsed() override { return 0; }
+  float Elapsed() override { return elapsed; }
   int ChangeModule(int id, int delete_old) override {
     changes.emplace_back(id, delete_old);
     return changeResult;
@@ -46,6 +46,7 @@ struct FakeHost : ScreenHost {
   void SendFindUser(const char*) override {}
 
   int location = 4;
+  float elapsed = 0;
   int chatKind = 3;
   int changeResult = 1;
   std::vector<std::pair<int, int>> changes;
@@ -309,6 +310,51 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
   VYRBeginScene();
   EXPECT_EQ(screen.Render(), 1);
   VYREndScene();
+  screen.Close();
+}
+
+TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
+  host.location = 2;
+  PlainScreen screen;
+  screen.Create();
+  zyvUIComponent* line = screen.commentLine;
+  const struct {
+    float width, x, elapsed;
+    float widthAfter, xAfter;
+  } cases[] = {
+      {100, 579, 0.5f, 150, 529},  // 100 pixels per second, revealed from the right
+      {668, 11, 0.02f, 670, 9},    // not yet wider than 668
+      {669, 10, 0.02f, 0, 679},    // wider: back to the start
+      {100, 579, 1.0f, 100, 579},  // a frame of a second or more scrolls nothing
+  };
+  for (const auto& c : cases) {
+    line->SetSize(c.width, line->m_fHeight);
+    line->SetPosition(c.x, 20);
+    host.elapsed = c.elapsed;
+    VYRBeginScene();
+    screen.Render();
+    VYREndScene();
+    EXPECT_FLOAT_EQ(line->m_fWidth, c.widthAfter) << "width " << c.width << " elapsed " << c.elapsed;
+    EXPECT_FLOAT_EQ(line->m_fX, c.xAfter) << "width " << c.width << " elapsed " << c.elapsed;
+  }
+
+  // Nor does such a frame advance the delayed switch.
+  host.location = 11;
+  screen.OnNetEvent(kEventLocation);
+  host.elapsed = 2.0f;
+  VYRBeginScene();
+  screen.Render();
+  VYREndScene();
+  EXPECT_FLOAT_EQ(screen.switchTimer, 0);
+  EXPECT_TRUE(host.changes.empty());
+  host.elapsed = 0.3f;
+  for (int frame = 0; frame < 2; ++frame) {
+    VYRBeginScene();
+    screen.Render();
+    VYREndScene();
+  }
+  ASSERT_EQ(host.changes.size(), 1u);
+  EXPECT_EQ(host.changes[0], std::make_pair(9, 1));
   screen.Close();
 }
 

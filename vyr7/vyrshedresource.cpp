@@ -352,8 +352,15 @@ void LogAtCallerLevel(const ScriptState& script, const char16_t* format, const c
   KZOutputSetLevel(0);
 }
 
-// A model the script loads draws from user memory with built-in declaration 5, has
-// dynamic buffers and its textures from the folder of its file.
+// Built-in declaration 5 matches vertices with a diffuse colour (every VMX model, and VMH
+// files that flag them); a plain 32-byte VMH vertex needs declaration 4.
+DWORD ScriptModelDeclaration(const ModelKind& kind, const __VYRVMHMODEL* model) {
+  if (&kind == &kVmhKind && (model->file_flags & VYR_VMH_VERTEX_36) == 0) return 4;
+  return 5;
+}
+
+// A model the script loads draws from user memory with the declaration of its vertices,
+// has dynamic buffers and its textures from the folder of its file.
 void LoadSectionModel(ScriptState& script, const ModelKind& kind, const char16_t* loaded, const char16_t* failed) {
   void* element = nullptr;
   LoadModelElement(kind, script.shed, &element, script.archive, script.name.c_str(), 0);
@@ -364,7 +371,7 @@ void LoadSectionModel(ScriptState& script, const ModelKind& kind, const char16_t
   // A model the shed already held was set up when it was first loaded.
   if (KZInterfaceGetReference(element) == 1) {
     auto* model = static_cast<__VYRVMHMODEL*>(element);
-    VYRVMHSetSysVertexDeclaration(model, 5);
+    VYRVMHSetSysVertexDeclaration(model, ScriptModelDeclaration(kind, model));
     VYRVMHCreateBuffer(model, VYRVMHBLEND_SOFTWARE, 1);
     VYRVMHLoadTexture(model, script.archive, DirectoryPrefix(script.name).c_str());
   }

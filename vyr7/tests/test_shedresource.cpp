@@ -110,12 +110,13 @@ TEST_F(ShedTest, ScriptLoadsTexturesAndModelsByName) {
   EXPECT_EQ(KZInterfaceGetSubset(tree), VYRSUBSET_RESOURCE_VMH_MODEL);
   EXPECT_EQ(model->load_flags & 0x80000000u, 0x80000000u);
   EXPECT_NE(model->vertex_buffer, nullptr);
-  EXPECT_EQ(model->declaration, VYRGetSysVertexDeclaration(5));
+  EXPECT_EQ(model->declaration, VYRGetSysVertexDeclaration(4)) << "32-byte vertices without a colour";
   EXPECT_NE(model->resources[0].loaded_textures[0], nullptr) << "bark.png beside the model";
   void* box = nullptr;
   __VYRRESELEMENT* box_record = VYRShedResFind(shed, VYR_SHED_ROW_VMH, "box.vmx", &box);
   ASSERT_NE(box_record, nullptr);
   EXPECT_EQ(box_record->id, 1u);
+  EXPECT_EQ(static_cast<__VYRVMHMODEL*>(box)->declaration, VYRGetSysVertexDeclaration(5)) << "36-byte vertices";
   EXPECT_EQ(VYRShedResFindID(shed, VYR_SHED_ROW_VMH, 1, nullptr), box_record);
   void* none = reinterpret_cast<void*>(1);
   EXPECT_EQ(VYRShedResFindID(shed, VYR_SHED_ROW_PRIMITIVE, 0, &none), nullptr);

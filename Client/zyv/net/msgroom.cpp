@@ -21,6 +21,17 @@ constexpr UINT kNicknameWidth = 21;
 constexpr UINT kTeamListItem = 5;
 constexpr UINT kOrderListItem = 8;
 
+// Applies `change` to the user record of the player with `playerId`: the own record when
+// the id is the player's, otherwise every member listed with it.
+template <typename Change>
+void ChangePlayer(MemberRecord& own, MemberList& members, INT playerId, Change change) {
+  if (playerId == own.user.playerId) {
+    change(own.user);
+    return;
+  }
+  for (size_t i : FindMembers(members, playerId)) change(members[i].user);
+}
+
 }  // namespace
 
 void GameClient::RegisterRoomHandlers(MessageDispatch<GameClient>& handlers) {
@@ -302,11 +313,7 @@ void GameClient::OnTeamChanged(const BYTE* packet, UINT length) {
   INT playerId = reader.Int(0);
   BYTE team = reader.Byte(4);
   lastTeamUser = playerId;
-  if (playerId == ownRecord.user.playerId) {
-    ownRecord.user.team = team;
-    return;
-  }
-  for (size_t i : FindMembers(members, playerId)) members[i].user.team = team;
+  ChangePlayer(ownRecord, members, playerId, [team](UserRecord& user) { user.team = team; });
 }
 
 void GameClient::OnTeamList(const BYTE* packet, UINT length) {
@@ -314,13 +321,8 @@ void GameClient::OnTeamList(const BYTE* packet, UINT length) {
   UINT count = reader.WholeEntries(1, reader.Byte(0), kTeamListItem);
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * kTeamListItem;
-    INT playerId = reader.Int(at);
     BYTE team = reader.Byte(at + 4);
-    if (playerId == ownRecord.user.playerId) {
-      ownRecord.user.team = team;
-      continue;
-    }
-    for (size_t m : FindMembers(members, playerId)) members[m].user.team = team;
+    ChangePlayer(ownRecord, members, reader.Int(at), [team](UserRecord& user) { user.team = team; });
   }
 }
 
@@ -329,13 +331,8 @@ void GameClient::OnOrderList(const BYTE* packet, UINT length) {
   UINT count = reader.WholeEntries(1, reader.Byte(0), kOrderListItem);
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * kOrderListItem;
-    INT playerId = reader.Int(at);
     INT order = reader.Int(at + 4);
-    if (playerId == ownRecord.user.playerId) {
-      ownRecord.user.order = order;
-      continue;
-    }
-    for (size_t m : FindMembers(members, playerId)) members[m].user.order = order;
+    ChangePlayer(ownRecord, members, reader.Int(at), [order](UserRecord& user) { user.order = order; });
   }
 }
 
@@ -360,11 +357,8 @@ void GameClient::OnEquipmentList(const BYTE* packet, UINT length) {
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * static_cast<UINT>(sizeof(EquipmentBlock));
     INT playerId = reader.Int(at + ZYV_AT(EquipmentHead, playerId));
-    if (playerId == ownRecord.user.playerId) {
-      TakeListedEquipment(&ownRecord.user.profile, reader, at);
-      continue;
-    }
-    for (size_t m : FindMembers(members, playerId)) TakeListedEquipment(&members[m].user.profile, reader, at);
+    ChangePlayer(ownRecord, members, playerId,
+                 [&reader, at](UserRecord& user) { TakeListedEquipment(&user.profile, reader, at); });
   }
 }
 

@@ -2,7 +2,6 @@
 // store, the screenshots (names, and files taken from a real device), cutting a text at
 // a width, and the hidden edit control's filter.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <ctime>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "net/gameclient.h"
 #include "net/netframework.h"
 #include "gameapplication.h"
+#include "jpeg_reader.h"
 #include "scratch_folder.h"
 #include "shell/statictables.h"
 
@@ -96,39 +96,6 @@ class GameOnDevice : public ::testing::Test {
   GameApplication app_;
 };
 
-struct Jpeg {
-  bool ok = false;
-  unsigned width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-Jpeg ReadJpeg(const std::string& path) {
-  Jpeg jpeg;
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return jpeg;
-  jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    jpeg.width = info.output_width;
-    jpeg.height = info.output_height;
-    jpeg.rgb.resize(size_t{jpeg.width} * jpeg.height * 3);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = &jpeg.rgb[size_t{info.output_scanline} * jpeg.width * 3];
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg.ok = true;
-  }
-  jpeg_destroy_decompress(&info);
-  fclose(file);
-  return jpeg;
-}
-
 std::set<std::string> FilesIn(const std::string& folder) {
   std::set<std::string> names;
   std::error_code ignored;
@@ -159,14 +126,14 @@ TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock
   EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{8}_(AM|PM)_\d\d-[0-9 ]{2}-[0-9 ]{2}\.jpg)"))) << name;
   EXPECT_TRUE(name == ShotName(before) || name == ShotName(after)) << name;
 
-  Jpeg jpeg = ReadJpeg(shots + "/" + name);
+  JpegPicture jpeg = ReadJpegFile(shots + "/" + name);
   ASSERT_TRUE(jpeg.ok);
   EXPECT_EQ(jpeg.width, 1024u);
   EXPECT_EQ(jpeg.height, 768u);
-  const uint8_t* middle = &jpeg.rgb[(size_t{384} * 1024 + 512) * 3];
-  EXPECT_NEAR(middle[0], 0x30, 8);
-  EXPECT_NEAR(middle[1], 0x60, 8);
-  EXPECT_NEAR(middle[2], 0xC0, 8);
+  const uint32_t middle = jpeg.At(512, 384);
+  EXPECT_NEAR(middle >> 16 & 0xFF, 0x30, 8);
+  EXPECT_NEAR(middle >> 8 & 0xFF, 0x60, 8);
+  EXPECT_NEAR(middle & 0xFF, 0xC0, 8);
 
   // Whatever second the next shot lands in, a shot of that second is already there: it
   // is kept and the new one is numbered.
@@ -185,8 +152,8 @@ TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock
   ASSERT_GT(numbered.size(), 7u);
   EXPECT_EQ(numbered.substr(numbered.size() - 7), "(2).jpg") << numbered;
   EXPECT_EQ(placed.count(numbered.substr(0, numbered.size() - 7) + ".jpg"), 1u) << numbered;
-  EXPECT_TRUE(ReadJpeg(shots + "/" + numbered).ok);
-  EXPECT_TRUE(ReadJpeg(shots + "/" + name).ok) << "the first shot is untouched";
+  EXPECT_TRUE(ReadJpegFile(shots + "/" + numbered).ok);
+  EXPECT_TRUE(ReadJpegFile(shots + "/" + name).ok) << "the first shot is untouched";
 }
 
 // The widths of the first 0, 1, ... characters of `text` in the font.

@@ -1,56 +1,17 @@
 // Surfaces saved as JPEG files: what libjpeg reads back from them, for each colour
 // format a render target can have, and the calls that must fail.
 #include <d3dx9.h>
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "d3d9_fixture.h"
+#include "jpeg_reader.h"
 #include "scratch_folder.h"
 
 namespace d3d9test {
 namespace {
-
-// A decoded file: its size and its RGB bytes, row after row.
-struct Decoded {
-  bool ok = false;
-  UINT width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-
-  D3DCOLOR At(UINT x, UINT y) const {
-    const uint8_t* p = &rgb[(size_t{y} * width + x) * 3];
-    return 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-  }
-};
-
-Decoded DecodeJpegFile(const std::string& path) {
-  Decoded decoded;
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return decoded;
-  jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    decoded.width = info.output_width;
-    decoded.height = info.output_height;
-    decoded.rgb.resize(size_t{decoded.width} * decoded.height * 3);
-    while (info.output_scanline < info.output_height) {
-      JSAMPROW row = &decoded.rgb[size_t{info.output_scanline} * decoded.width * 3];
-      jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    decoded.ok = info.output_components == 3;
-  }
-  jpeg_destroy_decompress(&info);
-  fclose(file);
-  return decoded;
-}
 
 bool Near(D3DCOLOR got, D3DCOLOR want, int tolerance) {
   for (int shift : {0, 8, 16}) {
@@ -136,7 +97,7 @@ TEST_F(SaveSurface, EveryTargetFormatReadsBackAtItsSizeAndColours) {
     EXPECT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_JPG, surface, nullptr, nullptr), D3D_OK);
     surface->Release();
 
-    Decoded decoded = DecodeJpegFile(folder_.path() + "/shot.jpg");
+    JpegPicture decoded = ReadJpegFile(folder_.path() + "/shot.jpg");
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.width, kPictureWidth);
     EXPECT_EQ(decoded.height, kPictureHeight);

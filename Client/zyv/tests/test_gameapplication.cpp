@@ -156,6 +156,19 @@ TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock
   EXPECT_TRUE(ReadJpegFile(shots + "/" + name).ok) << "the first shot is untouched";
 }
 
+TEST_F(GameOnDevice, AWorkingFolderPathTooLongForTheShotFolderTakesNoScreenshot) {
+  app_.TakeScreenshot();
+  ASSERT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u);
+  std::string deep = folder_.path();
+  while (deep.size() <= 520) deep += "/" + std::string(60, 'd');
+  ASSERT_TRUE(std::filesystem::create_directories(deep));
+  std::filesystem::current_path(deep);
+  app_.TakeScreenshot();
+  std::filesystem::current_path(folder_.path());
+  EXPECT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u) << "not in the folder of the shot before";
+  EXPECT_TRUE(FilesIn(deep).empty());
+}
+
 // The widths of the first 0, 1, ... characters of `text` in the font.
 std::vector<int> PrefixWidths(FontResource* font, const std::u16string& text) {
   HDC context = font->Font()->font->GetDC();

@@ -156,6 +156,18 @@ TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock
   EXPECT_TRUE(ReadJpegFile(shots + "/" + name).ok) << "the first shot is untouched";
 }
 
+TEST_F(GameOnDevice, F11TakesAScreenshotUnlessAMatchIsLoading) {
+  const VYREVENT f11 = {WM_KEYDOWN, 0x7A << 16, 0, 0, 0};
+  app_.matchLoading = 1;
+  app_.OnEvent(f11);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/ScreenShot"));
+  app_.matchLoading = 0;
+  app_.OnEvent({WM_KEYDOWN, 0x7B << 16, 0, 0, 0});
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/ScreenShot")) << "F12 is no screenshot key";
+  app_.OnEvent(f11);
+  EXPECT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u);
+}
+
 TEST_F(GameOnDevice, AWorkingFolderPathTooLongForTheShotFolderTakesNoScreenshot) {
   app_.TakeScreenshot();
   ASSERT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "client_test_support.h"
 #include "gameapplication.h"
 #include "net/messages.h"
+#include "net/tests/client_test_support.h"
 #include "shell/module.h"
 
 namespace {

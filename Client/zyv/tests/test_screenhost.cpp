@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "game_messages_support.h"
 #include "gameapplication.h"
+#include "net/tests/game_messages_support.h"
 #include "screenhost.h"
 
 namespace {

@@ -45,7 +45,11 @@ void StoreTexel(D3DFORMAT format, D3DCOLOR color, BYTE alpha, BYTE* texel) {
       packed = (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
       break;
     case D3DFMT_X1R5G5B5:
-      packed = (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+    case D3DFMT_A1R5G5B5:
+      packed = uint32_t{alpha >> 7} << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+      break;
+    case D3DFMT_A4R4G4B4:
+      packed = uint32_t{alpha >> 4} << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
       break;
     default:
       ADD_FAILURE() << "no packing for format " << format;
@@ -87,6 +91,8 @@ TEST_F(SaveSurface, EveryTargetFormatReadsBackAtItsSizeAndColours) {
       {"R8G8B8", D3DFMT_R8G8B8, 3, 0},
       {"R5G6B5", D3DFMT_R5G6B5, 2, 0},
       {"X1R5G5B5", D3DFMT_X1R5G5B5, 2, 0},
+      {"A1R5G5B5, transparent", D3DFMT_A1R5G5B5, 2, 0x00},
+      {"A4R4G4B4, half transparent", D3DFMT_A4R4G4B4, 2, 0x80},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +108,7 @@ TEST_F(SaveSurface, EveryTargetFormatReadsBackAtItsSizeAndColours) {
     EXPECT_EQ(decoded.width, kPictureWidth);
     EXPECT_EQ(decoded.height, kPictureHeight);
     // The middle of each quadrant, away from the blur of the edges between colours; the
-    // 5-bit grey 0x10 widens to 0x84, within the tolerance.
+    // 5-bit grey 0x10 widens to 0x84 and the 4-bit 0x8 to 0x88, within the tolerance.
     const UINT xs[] = {kPictureWidth / 4, kPictureWidth * 3 / 4}, ys[] = {kPictureHeight / 4, kPictureHeight * 3 / 4};
     for (UINT y : ys)
       for (UINT x : xs)

@@ -43,6 +43,7 @@ threaded_tests=(
   platform_dsound_tests_test_directsound
   platform_dsound_tests_test_diskoutput
   Client_zyv_shell_tests_test_soundmanager
+  Client_zyv_shell_tests_test_allocation
 )
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON
 cmake --build build/tsan -j "$jobs" --target "${threaded_tests[@]}"

@@ -174,8 +174,17 @@ bool TotalFits(DWORD count, DWORD size, uint64_t* total) {
   return *total <= 0xFFFFFFFFull;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every block is its own exact allocation, freed at once, so the
+// sanitizer sees reads past the data and uses after a free.
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
+
 // The size class of a block of `total` bytes (header included), or 0 when it is not cached.
 size_t SizeClassOf(uint64_t total) {
+  if (!kCacheBlocks) return 0;
   uint64_t bytes = kLeadSize + total;
   return bytes <= kLargestCachedBlock ? static_cast<size_t>((bytes + kGranule - 1) / kGranule) : 0;
 }

@@ -1,5 +1,9 @@
 #include "shell/basemodule.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 #include "shell/application.h"
 #include "shell/optionsrecord.h"
 #include "shell/scenetransition.h"
@@ -80,6 +84,28 @@ void PlaceAt(zyvUIComponent* widget, const zyvUIComponent* panel, float dx, floa
 
 void ApplyVolumes() {
   if (g_pSoundManager != nullptr) g_pSoundManager->ApplyVolumes();
+}
+
+// Every change of the panel is kept at once, not only when the panel is closed.
+void SaveOptions() {
+  if (g_pOptions != nullptr) g_pOptions->Save();
+}
+
+// A volume bar's position for a volume of the options file, which may hold any value:
+// within 0..100, and a value that is no number shows as the default the sound manager
+// then plays at.
+int VolumePosition(float volume, float fallback) {
+  if (std::isnan(volume)) volume = fallback;
+  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * 100 + 0.5f);
+}
+
+// Every visible control of the group sees the move, so that one the pointer left shows
+// its normal picture again; 1 when one of them is under the pointer.
+int OfferMove(std::initializer_list<zyvUIComponent*> group, float x, float y) {
+  int taken = 0;
+  for (zyvUIComponent* widget : group)
+    if (Visible(widget)) taken |= widget->OnMouseMove(x, y);
+  return taken;
 }
 
 int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnLButtonUp(x, y); }
@@ -185,14 +211,16 @@ void BaseModule::CreateOptionsPanel() {
   const __KZRECT thumb = Rect(150, 340, 166, 360);
   const float bar_y[2] = {201 + 189, 201 + 218};
   zyvUICScroll** bars[2] = {&musicScroll, &effectScroll};
-  const float volumes[2] = {g_pOptions != nullptr ? g_pOptions->m_fMusicVolume : 0,
-                            g_pOptions != nullptr ? g_pOptions->m_fEffectVolume : 0};
+  const OptionsRecord defaults;
+  const int positions[2] = {
+      g_pOptions != nullptr ? VolumePosition(g_pOptions->m_fMusicVolume, defaults.m_fMusicVolume) : 0,
+      g_pOptions != nullptr ? VolumePosition(g_pOptions->m_fEffectVolume, defaults.m_fEffectVolume) : 0};
   for (int i = 0; i < 2; ++i) {
     auto* bar = new zyvUICScroll();
     bar->SetRange(2, 101, 1);
     bar->Create(kCommonsArchive, "P_option.png", __KZRECT{}, __KZRECT{}, thumb, 280);
     bar->SetPosition(293 + 100, bar_y[i]);
-    bar->SetScrollPos(static_cast<int>(volumes[i] * 100 + 0.5f));
+    bar->SetScrollPos(positions[i]);
     *bars[i] = bar;
   }
   CloseOptions();
@@ -469,23 +497,18 @@ int BaseModule::OnEvent(VYREVENT* event) {
   }
 }
 
-// Offers a move or a press to the dialogs, then (unless the message window holds the
-// input) the options panel; the control that took it, or null. Sets *modal when the
-// message window stopped it.
-zyvUIComponent* BaseModule::OfferPopups(PointerHandler handler, float x, float y, int* modal) {
-  *modal = 0;
+// Offers a press to the dialogs, then (unless the message window holds the input) the
+// options panel; 1 when a control took it or the message window stopped it.
+int BaseModule::OfferPress(float x, float y) {
   for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(quitButton), static_cast<zyvUIComponent*>(okButton),
                                  static_cast<zyvUIComponent*>(cancelButton)})
-    if (Visible(widget) && (widget->*handler)(x, y)) return widget;
-  if (Visible(messagePanel)) {
-    *modal = 1;
-    return nullptr;
-  }
+    if (Visible(widget) && widget->OnLButtonDown(x, y)) return 1;
+  if (Visible(messagePanel)) return 1;
   for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(optionsClose), static_cast<zyvUIComponent*>(musicToggle),
                                  static_cast<zyvUIComponent*>(effectToggle), &musicMuteMark, &effectMuteMark,
                                  static_cast<zyvUIComponent*>(musicScroll), static_cast<zyvUIComponent*>(effectScroll)})
-    if (Visible(widget) && (widget->*handler)(x, y)) return widget;
-  return nullptr;
+    if (Visible(widget) && widget->OnLButtonDown(x, y)) return 1;
+  return 0;
 }
 
 // The menu buttons and the own-information button each see the event (hover states).
@@ -499,11 +522,17 @@ int BaseModule::OfferMenu(PointerHandler handler, float x, float y) {
 
 int BaseModule::OnMouseMoveEvent(float x, float y) {
   if (cursor != nullptr) cursor->SetPosition(x, y - 15);
-  int modal = 0;
-  zyvUIComponent* taken = OfferPopups(&zyvUIComponent::OnMouseMove, x, y, &modal);
-  if (taken == musicScroll || taken == effectScroll) SetVolume(static_cast<zyvUICScroll*>(taken), taken == musicScroll);
-  if (taken != nullptr || modal) return 1;
-  return OfferMenu(&zyvUIComponent::OnMouseMove, x, y);
+  int taken = OfferMove({quitButton, okButton, cancelButton}, x, y);
+  if (Visible(messagePanel)) return 1;  // the message window is modal
+  taken |= OfferMove({optionsClose, musicToggle, effectToggle, &musicMuteMark, &effectMuteMark}, x, y);
+  // A dragged thumb follows the pointer wherever it goes, over the mute toggles too.
+  zyvUICScroll* bars[2] = {musicScroll, effectScroll};
+  for (int i = 0; i < 2; ++i) {
+    if (!Visible(bars[i]) || !bars[i]->OnMouseMove(x, y)) continue;
+    SetVolume(bars[i], i == 0);
+    taken = 1;
+  }
+  return OfferMenu(&zyvUIComponent::OnMouseMove, x, y) | taken;
 }
 
 int BaseModule::OnButtonDownEvent(float x, float y) {
@@ -512,8 +541,7 @@ int BaseModule::OnButtonDownEvent(float x, float y) {
     const __KZVECTOR origin{};
     g_pSoundManager->Play(kClickSound, &origin, &origin, 0);
   }
-  int modal = 0;
-  if (OfferPopups(&zyvUIComponent::OnLButtonDown, x, y, &modal) != nullptr || modal) return 1;
+  if (OfferPress(x, y)) return 1;
   return OfferMenu(&zyvUIComponent::OnLButtonDown, x, y);
 }
 
@@ -532,7 +560,7 @@ int BaseModule::OnButtonUpEvent(float x, float y) {
   }
   if (Visible(messagePanel)) return 1;
   if (OfferUp(optionsClose, x, y)) {
-    if (g_pOptions != nullptr) g_pOptions->Save();
+    SaveOptions();
     ApplyVolumes();
     CloseOptions();
     return 1;
@@ -546,15 +574,18 @@ int BaseModule::OnButtonUpEvent(float x, float y) {
       mute = !mute;
       marks[i]->m_bVisible = mute;
     }
+    SaveOptions();
     ApplyVolumes();
     return 1;
   }
   if (OfferUp(musicScroll, x, y)) {
     SetVolume(musicScroll, true);
+    SaveOptions();
     return 1;
   }
   if (OfferUp(effectScroll, x, y)) {
     SetVolume(effectScroll, false);
+    SaveOptions();
     return 1;
   }
   for (int i = 0; i < 10; ++i)

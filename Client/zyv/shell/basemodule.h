@@ -156,7 +156,7 @@ class BaseModule : public Module {
   void ScrollComment(float elapsed);
   void RenderFrame(float elapsed);
   typedef int (zyvUIComponent::*PointerHandler)(float x, float y);
-  zyvUIComponent* OfferPopups(PointerHandler handler, float x, float y, int* modal);
+  int OfferPress(float x, float y);
   int OfferMenu(PointerHandler handler, float x, float y);
   int OnMouseMoveEvent(float x, float y);
   int OnButtonDownEvent(float x, float y);

@@ -81,8 +81,8 @@ Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arg
   pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.path().c_str()) != 0) _exit(120);
-    FILE* errors = freopen(errors_path.c_str(), "w", stderr);
-    (void)errors;
+    // The program's log and its error output, in the order written.
+    if (freopen(errors_path.c_str(), "w", stderr) == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(122);
     std::vector<char*> argv;
     std::string path = program;
     argv.push_back(path.data());
@@ -202,6 +202,8 @@ TEST_F(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   Outcome outcome = RunGame(folder, {"name", "key"}, game);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.errors.find("Failed to connect to server"), std::string::npos) << outcome.errors;
+  EXPECT_EQ(outcome.errors.find("[*MEM unref"), std::string::npos) << "the start leaves nothing behind\n"
+                                                                    << outcome.errors;
   EXPECT_FALSE(fs::exists(folder.path() + "/started.txt")) << "the launcher is not started again";
   int status = 0;
   EXPECT_EQ(waitpid(other, &status, WNOHANG), other) << "the other copy was ended";

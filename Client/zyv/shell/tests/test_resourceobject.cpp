@@ -251,10 +251,13 @@ TEST_F(FontResourceTest, NewParametersReplaceTheEngineFont) {
   EXPECT_EQ(first->weight, 600u);
   EXPECT_EQ(first->italic, 1u);
 
+  // The same parameters again: a font of the same make replaces it, so nothing more is
+  // held only when the one replaced was closed.
   const DWORD before = KZMemoryGetUsedSize();
+  ASSERT_EQ(font->SetParams(u"Verdana", 13, 600, 1), 1);
+  EXPECT_EQ(KZMemoryGetUsedSize(), before) << "the font it replaced was closed";
   ASSERT_EQ(font->SetParams(u"Verdana", 20, 400, 0), 1);
   EXPECT_EQ(static_cast<__VYRDXFONT*>(font->m_pHandle)->height, 20u);
-  EXPECT_EQ(KZMemoryGetUsedSize(), before) << "the font it replaced was closed";
 
   const std::u16string long_face(70, u'F');
   font->SetParams(long_face.c_str(), 12, 400, 0);

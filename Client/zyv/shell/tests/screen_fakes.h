@@ -1,0 +1,83 @@
+// A program and protocol client for the screens' frame that answer from plain fields
+// and count the menu's requests, a screen that sends it mouse events, and a fixture
+// with a device and the data kit's pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "shell/basemodule.h"
+#include "vyr.h"
+
+struct FakeHost : ScreenHost {
+  FontResource* MainFont() override { return nullptr; }
+  float Elapsed() override { return elapsed; }
+  int ChangeModule(int id, int delete_old) override {
+    changes.emplace_back(id, delete_old);
+    return changeResult;
+  }
+  void FocusEditWindow() override {}
+  int ClientLocation() override { return location; }
+  int ChatKind() override { return chatKind; }
+  const WCHAR* ChatText() override { return u"notice"; }
+  int ResultFlag() override { return 0; }
+  int RoomLeft() override { return 0; }
+  void ClearRoomLeft() override {}
+  void RequestMessenger() override {}
+  int TutorialLocksShop() override { return tutorialLocks; }
+  const char* Nickname() override { return "me"; }
+  unsigned Level() override { return 2; }
+  unsigned Experience() override { return 488; }
+  int Money1() override { return 0; }
+  int Money3() override { return 0; }
+  int Beans() override { return 0; }
+  int GameKind() override { return 0; }
+  int RoomMode() override { return 0; }
+  void SendReturn() override {}
+  void RequestRoomList() override { ++roomListRequests; }
+  void SendMsg8150() override { ++sent8150; }
+  void SendMsg8126() override {}
+  void SendMsg8133(int) override {}
+  void SendFactoryMsg9403() override {}
+  void RequestFriendList() override {}
+  void SendFindUser(const char*) override {}
+
+  int location = 4;
+  float elapsed = 0;
+  int chatKind = 3;
+  int changeResult = 1;
+  int tutorialLocks = 0;
+  std::vector<std::pair<int, int>> changes;
+  int sent8150 = 0;
+  int roomListRequests = 0;
+};
+
+struct PlainScreen : BaseModule {
+  int Send(int code, float x, float y) {
+    VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+    return OnEvent(&event);
+  }
+  int Click(const zyvUIComponent* widget) {
+    const float x = widget->m_fX + 5, y = widget->m_fY + 5;
+    Send(513, x, y);
+    return Send(514, x, y);
+  }
+};
+
+// The frame built on a device from the kit's pictures.
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(VYRCreate(0));
+    ASSERT_TRUE(VYRCreateWindowFrame(u"frame test", 1, 1024, 768, nullptr, nullptr, 0));
+    ASSERT_TRUE(VYRCreateDevice(32));
+    SetScreenHost(&host);
+  }
+  void TearDown() override {
+    SetScreenHost(nullptr);
+    VYRClose();
+  }
+  FakeHost host;
+};

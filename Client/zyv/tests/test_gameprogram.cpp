@@ -290,7 +290,8 @@ TEST_F(GameProgram, TheFirstScreenHandsOverAtTheNextFrameOnceTheGameServerIsReac
   pid_t game = fork();
   if (game == 0) {
     if (chdir(run_folder.path().c_str()) != 0) _exit(120);
-    if (freopen(errors_path.c_str(), "w", stderr) == nullptr) _exit(122);
+    // The program's log and its error output, in the order written.
+    if (freopen(errors_path.c_str(), "w", stderr) == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(122);
     setenv("BX_START_SCREENS_LOG", log_path.c_str(), 1);
     execl(program.c_str(), program.c_str(), "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
     _exit(121);
@@ -301,6 +302,7 @@ TEST_F(GameProgram, TheFirstScreenHandsOverAtTheNextFrameOnceTheGameServerIsReac
   EXPECT_EQ(exit_code, 0) << log << errors;
   EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("[*MEM unref"), std::string::npos) << "the program leaves nothing behind\n" << errors;
   EXPECT_TRUE(servers.WaitForMessage(StandInServers::kGame, 8000, 0)) << "the game server had the login";
 
   std::vector<std::string> lines = Lines(log);

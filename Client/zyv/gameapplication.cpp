@@ -381,7 +381,10 @@ int GameApplication::OnEvent(VYREVENT event) {
 
 void GameApplication::TakeScreenshot() {
   char directory[512];
-  if (GetCurrentDirectoryA(sizeof(directory), directory) == 0) return;
+  // A longer path is not written into the buffer at all: no shot rather than a shot
+  // under a name made of whatever the buffer held.
+  DWORD length = GetCurrentDirectoryA(sizeof(directory), directory);
+  if (length == 0 || length >= sizeof(directory)) return;
   std::string folder = std::string(directory) + "\\ScreenShot\\";
   CreateDirectoryA(folder.c_str(), nullptr);
 

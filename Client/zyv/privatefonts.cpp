@@ -30,5 +30,6 @@ int PrivateFontFolder::Register(const WCHAR* folder) {
 
 void PrivateFontFolder::Unregister() {
   for (const std::u16string& path : m_Files) RemoveFontResourceExW(path.c_str(), FR_PRIVATE, nullptr);
-  m_Files.clear();
+  // The list's storage goes too: the game's close leaves none of its blocks behind.
+  std::vector<std::u16string>().swap(m_Files);
 }

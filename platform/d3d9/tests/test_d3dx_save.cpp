@@ -46,10 +46,10 @@ void StoreTexel(D3DFORMAT format, D3DCOLOR color, BYTE alpha, BYTE* texel) {
       break;
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5:
-      packed = uint32_t{alpha >> 7} << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+      packed = static_cast<uint32_t>(alpha >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
       break;
     case D3DFMT_A4R4G4B4:
-      packed = uint32_t{alpha >> 4} << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
+      packed = static_cast<uint32_t>(alpha >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4;
       break;
     default:
       ADD_FAILURE() << "no packing for format " << format;

@@ -17,6 +17,7 @@
 #include "jpeg_reader.h"
 #include "scratch_folder.h"
 #include "shell/statictables.h"
+#include "shell/tests/engine_scene.h"
 
 namespace {
 
@@ -78,18 +79,13 @@ TEST(Screenshot, NamesFollowTheClockInTwelveHourForm) {
 
 // The application on an engine with a 1024 by 768 window and a device, in a scratch
 // working folder.
-class GameOnDevice : public ::testing::Test {
+class GameOnDevice : public EngineSceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(VYRCreate(0));
-    ASSERT_TRUE(VYRCreateWindowFrame(u"application test", 1, 1024, 768, nullptr, nullptr, 0));
-    ASSERT_TRUE(VYRCreateDevice(32));
-  }
   void TearDown() override {
     for (FontResource* font : app_.faceFonts)
       if (font != nullptr) font->Release();
     app_.faceFonts.clear();
-    VYRClose();
+    EngineSceneTest::TearDown();
   }
 
   ScratchFolder folder_{ScratchFolder::kEnter};

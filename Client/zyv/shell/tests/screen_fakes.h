@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine_scene.h"
 #include "shell/basemodule.h"
 #include "vyr.h"
 
@@ -67,17 +68,15 @@ struct PlainScreen : BaseModule {
 };
 
 // The frame built on a device from the kit's pictures.
-class Frame : public ::testing::Test {
+class Frame : public EngineSceneTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(VYRCreate(0));
-    ASSERT_TRUE(VYRCreateWindowFrame(u"frame test", 1, 1024, 768, nullptr, nullptr, 0));
-    ASSERT_TRUE(VYRCreateDevice(32));
+    EngineSceneTest::SetUp();
     SetScreenHost(&host);
   }
   void TearDown() override {
     SetScreenHost(nullptr);
-    VYRClose();
+    EngineSceneTest::TearDown();
   }
   FakeHost host;
 };

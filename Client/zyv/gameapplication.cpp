@@ -12,6 +12,7 @@
 #include "net/gameclient.h"
 #include "net/loginserver.h"
 #include "net/netframework.h"
+#include "privatefonts.h"
 #include "screenhost.h"
 #include "shell/cameracontroller.h"
 #include "shell/optionsrecord.h"
@@ -37,6 +38,9 @@ const char* const kIntroArchive = ".\\Textures\\intro.zga";
 const WORD kPeerPort = 9007;
 const int kFailureCommand = 100;
 const int kKeyF11 = 0x7A;
+
+// The fonts of the game's Font folder, registered at start and withdrawn at close.
+PrivateFontFolder g_PrivateFonts;
 
 // The texture-stage presets every frame and the start use: anisotropic filtering on
 // stages 0 and 1.
@@ -182,6 +186,8 @@ int GameApplication::OnCreate() {
   g_pGameClient->loginTimer = 10.0f;
 
   ShowCursor(FALSE);
+  mainFont = MakeFont(u"Verdana", 13, 600);
+  g_PrivateFonts.Register(kPrivateFontFolder);
   CreateFonts();
   SetScreenHost(&g_ScreenHost);
   MakeFirstModule();
@@ -202,8 +208,8 @@ int GameApplication::OnCreate() {
   return 1;
 }
 
+// The face fonts and the other Verdana fonts; the face names need the private fonts.
 void GameApplication::CreateFonts() {
-  mainFont = MakeFont(u"Verdana", 13, 600);
   for (int i = 0; i < 5; ++i) {
     int height = i == 0 ? 11 : 12;
     faceFonts.push_back(MakeFont(FontFaceTable[i].text, height, 400));
@@ -375,7 +381,10 @@ int GameApplication::OnEvent(VYREVENT event) {
 
 void GameApplication::TakeScreenshot() {
   char directory[512];
-  if (GetCurrentDirectoryA(sizeof(directory), directory) == 0) return;
+  // A longer path is not written into the buffer at all: no shot rather than a shot
+  // under a name made of whatever the buffer held.
+  DWORD length = GetCurrentDirectoryA(sizeof(directory), directory);
+  if (length == 0 || length >= sizeof(directory)) return;
   std::string folder = std::string(directory) + "\\ScreenShot\\";
   CreateDirectoryA(folder.c_str(), nullptr);
 
@@ -434,6 +443,7 @@ void GameApplication::OnClose() {
     CellShadingEffect = nullptr;
   }
   ReleaseFonts();
+  g_PrivateFonts.Unregister();
   UIDestroy(&loadingBackground);
   UIDestroy(&loadingBar);
   if (moduleManager != nullptr) {

@@ -35,7 +35,7 @@ struct HttpRequest {
   int nTag;
 };
 
-class CUrlmonCallback : public IBindStatusCallback, public IHttpNegotiate {
+class CUrlmonCallback final : public IBindStatusCallback, public IHttpNegotiate {
  public:
   // Bytes read from the stream at a time.
   static constexpr ULONG kReadBufferSize = 8192;

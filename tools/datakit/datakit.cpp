@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameeffects.h"
+#include "gamefonts.h"
 #include "gamemodels.h"
 #include "gameprogram.h"
 #include "gamesounds.h"
@@ -43,9 +44,10 @@ int main(int argc, char** argv) {
     WriteGameModels(folder.string());
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
-    printf("datakit: %d sound files, %d UI archives, %d loading pictures, the text and effect archives, the models "
-           "and the game's icon in %s\n",
-           sounds, ui, loading, folder.string().c_str());
+    int fonts = WriteGameFonts(folder.string());
+    printf("datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "
+           "models and the game's icon in %s\n",
+           sounds, ui, loading, fonts, folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());
     return 1;

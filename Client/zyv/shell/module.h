@@ -36,12 +36,12 @@ class Module : public ResourceObject {
   virtual void Leave() { Close(); }                                        // slot 4
   virtual int Update() = 0;                                                // slot 5: 0 stops the frame
   virtual int Render() = 0;                                                // slot 6
-  virtual int OnEvent(VYREVENT* event) { return 1; }                       // slot 7
+  virtual int OnEvent(VYREVENT* /*event*/) { return 1; }                   // slot 7
   virtual int IsLoading() { return 0; }                                    // slot 8
   virtual unsigned LoadRemaining() { return 0; }                           // slot 9
   virtual unsigned LoadTotal() { return 0; }                               // slot 10
-  virtual int OnNetEvent(int code) { return 0; }                           // slot 11
-  virtual void ShowMessage(const WCHAR* text, int type, int command_id) {}  // slot 12
+  virtual int OnNetEvent(int /*code*/) { return 0; }                       // slot 11
+  virtual void ShowMessage(const WCHAR* /*text*/, int /*type*/, int /*command_id*/) {}  // slot 12
 };
 
 // Makes a module and runs its Enter; null when that fails (the module is released).

@@ -1,13 +1,22 @@
 // The application's own rules: the accessibility shortcut bits against the settings
-// store, the screenshot names, and the hidden edit control's filter.
+// store, the screenshots (names, and files taken from a real device), cutting a text at
+// a width, and the hidden edit control's filter.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "net/gameclient.h"
 #include "net/netframework.h"
 #include "gameapplication.h"
+#include "jpeg_reader.h"
+#include "scratch_folder.h"
+#include "shell/statictables.h"
 
 namespace {
 
@@ -65,6 +74,167 @@ TEST(Screenshot, NamesFollowTheClockInTwelveHourForm) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ScreenshotFileName("F\\", 2026, 12, 14, c.hour, c.minute, c.second), c.name) << c.hour;
+}
+
+// The application on an engine with a 1024 by 768 window and a device, in a scratch
+// working folder.
+class GameOnDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(VYRCreate(0));
+    ASSERT_TRUE(VYRCreateWindowFrame(u"application test", 1, 1024, 768, nullptr, nullptr, 0));
+    ASSERT_TRUE(VYRCreateDevice(32));
+  }
+  void TearDown() override {
+    for (FontResource* font : app_.faceFonts)
+      if (font != nullptr) font->Release();
+    app_.faceFonts.clear();
+    VYRClose();
+  }
+
+  ScratchFolder folder_{ScratchFolder::kEnter};
+  GameApplication app_;
+};
+
+std::set<std::string> FilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The screenshot name of a moment, without its folder.
+std::string ShotName(time_t moment) {
+  struct tm local = *localtime(&moment);
+  return ScreenshotFileName("", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                            local.tm_sec);
+}
+
+TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock) {
+  IDirect3DDevice9* device = VYRGetDeviceInterface();
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3060C0u, 1.0f, 0), D3D_OK);
+  const std::string shots = folder_.path() + "/ScreenShot";
+
+  time_t before = time(nullptr);
+  app_.TakeScreenshot();
+  time_t after = time(nullptr);
+  std::set<std::string> first = FilesIn(shots);
+  ASSERT_EQ(first.size(), 1u) << "the folder is made and holds the one shot";
+  const std::string name = *first.begin();
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{8}_(AM|PM)_\d\d-[0-9 ]{2}-[0-9 ]{2}\.jpg)"))) << name;
+  EXPECT_TRUE(name == ShotName(before) || name == ShotName(after)) << name;
+
+  JpegPicture jpeg = ReadJpegFile(shots + "/" + name);
+  ASSERT_TRUE(jpeg.ok);
+  EXPECT_EQ(jpeg.width, 1024u);
+  EXPECT_EQ(jpeg.height, 768u);
+  const uint32_t middle = jpeg.At(512, 384);
+  EXPECT_NEAR(middle >> 16 & 0xFF, 0x30, 8);
+  EXPECT_NEAR(middle >> 8 & 0xFF, 0x60, 8);
+  EXPECT_NEAR(middle & 0xFF, 0xC0, 8);
+
+  // Whatever second the next shot lands in, a shot of that second is already there: it
+  // is kept and the new one is numbered.
+  time_t now = time(nullptr);
+  for (time_t moment = now; moment <= now + 120; ++moment)
+    if (!std::filesystem::exists(shots + "/" + ShotName(moment)))
+      std::ofstream(shots + "/" + ShotName(moment)) << "earlier shot";
+  std::set<std::string> placed = FilesIn(shots);
+  app_.TakeScreenshot();
+  std::set<std::string> now_there = FilesIn(shots);
+  std::vector<std::string> added;
+  for (const std::string& file : now_there)
+    if (placed.count(file) == 0) added.push_back(file);
+  ASSERT_EQ(added.size(), 1u);
+  const std::string numbered = added[0];
+  ASSERT_GT(numbered.size(), 7u);
+  EXPECT_EQ(numbered.substr(numbered.size() - 7), "(2).jpg") << numbered;
+  EXPECT_EQ(placed.count(numbered.substr(0, numbered.size() - 7) + ".jpg"), 1u) << numbered;
+  EXPECT_TRUE(ReadJpegFile(shots + "/" + numbered).ok);
+  EXPECT_TRUE(ReadJpegFile(shots + "/" + name).ok) << "the first shot is untouched";
+}
+
+TEST_F(GameOnDevice, F11TakesAScreenshotUnlessAMatchIsLoading) {
+  const VYREVENT f11 = {WM_KEYDOWN, 0x7A << 16, 0, 0, 0};
+  app_.matchLoading = 1;
+  app_.OnEvent(f11);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/ScreenShot"));
+  app_.matchLoading = 0;
+  app_.OnEvent({WM_KEYDOWN, 0x7B << 16, 0, 0, 0});
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/ScreenShot")) << "F12 is no screenshot key";
+  app_.OnEvent(f11);
+  EXPECT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u);
+}
+
+TEST_F(GameOnDevice, AWorkingFolderPathTooLongForTheShotFolderTakesNoScreenshot) {
+  app_.TakeScreenshot();
+  ASSERT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u);
+  std::string deep = folder_.path();
+  while (deep.size() <= 520) deep += "/" + std::string(60, 'd');
+  ASSERT_TRUE(std::filesystem::create_directories(deep));
+  std::filesystem::current_path(deep);
+  app_.TakeScreenshot();
+  std::filesystem::current_path(folder_.path());
+  EXPECT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u) << "not in the folder of the shot before";
+  EXPECT_TRUE(FilesIn(deep).empty());
+}
+
+// The widths of the first 0, 1, ... characters of `text` in the font.
+std::vector<int> PrefixWidths(FontResource* font, const std::u16string& text) {
+  HDC context = font->Font()->font->GetDC();
+  std::vector<int> widths;
+  for (size_t count = 0; count <= text.size(); ++count) {
+    SIZE size = {0, 0};
+    EXPECT_TRUE(GetTextExtentExPointW(context, text.c_str(), static_cast<int>(count), 0, nullptr, nullptr, &size));
+    widths.push_back(size.cx);
+  }
+  return widths;
+}
+
+std::u16string Text(const WideString& text) { return text.text != nullptr ? text.text : u""; }
+
+TEST_F(GameOnDevice, ATextIsCutWhereItsHeadStillFitsTheWidth) {
+  for (int i = 0; i < 2; ++i) {
+    FontResource* font = nullptr;
+    ASSERT_TRUE(FontResource::Create(&font));
+    ASSERT_TRUE(font->SetParams(FontFaceTable[i].text, i == 0 ? 11 : 12, 400, 0));
+    app_.faceFonts.push_back(font);
+  }
+  app_.faceFonts.push_back(nullptr);
+
+  const std::u16string sentence = u"Wide fields hold long names, 한글 too";
+  for (int index = 0; index < 2; ++index) {
+    SCOPED_TRACE(index);
+    std::vector<int> widths = PrefixWidths(app_.faceFonts[index], sentence);
+    const int full = widths.back();
+    ASSERT_GT(full, 50);
+    // Widths between and on the prefixes' widths; the expected cut is the longest prefix
+    // no wider than the width.
+    for (int width : {full, full + 5, full - 1, widths[10], widths[10] + 1, widths[20] - 1, 1}) {
+      size_t fitting = 0;
+      while (fitting < sentence.size() && widths[fitting + 1] <= width) ++fitting;
+      WideString text(sentence.c_str()), rest(u"old rest");
+      int cut = app_.SplitTextAtWidth(text, index, width, rest);
+      if (width >= full) {
+        EXPECT_EQ(cut, 0) << width;
+        EXPECT_EQ(Text(text), sentence) << width;
+        EXPECT_EQ(Text(rest), u"old rest") << width;
+        continue;
+      }
+      EXPECT_EQ(cut, 1) << width;
+      EXPECT_EQ(Text(text), sentence.substr(0, fitting)) << width;
+      EXPECT_EQ(Text(text) + Text(rest), sentence) << width;
+    }
+  }
+
+  for (int index : {-1, 2, 3, 5}) {
+    WideString text(sentence.c_str()), rest(u"old rest");
+    EXPECT_EQ(app_.SplitTextAtWidth(text, index, 10, rest), 0) << index;
+    EXPECT_EQ(Text(text), sentence) << index;
+    EXPECT_EQ(Text(rest), u"old rest") << index;
+  }
 }
 
 std::vector<UINT> g_passed;

@@ -1,5 +1,6 @@
 // The built game program in a folder of its own: the launcher hand-over cases, the
-// failed login start, and finding another running copy of the game.
+// failed login start, the whole start up to the first change of screen, and finding
+// another running copy of the game.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +241,94 @@ TEST_F(GameProgram, TheWholeStartReachesTheGameServer) {
   EXPECT_TRUE(reached) << errors;
   EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+}
+
+// A working folder that sees the game folder's data through links; what the program
+// writes there (options, screenshots) stays in the scratch folder.
+void LinkGameFolder(const ScratchFolder& folder) {
+  for (const auto& entry : fs::directory_iterator(BX_GAME_FOLDER)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "Brallox.opt" || name == "ScreenShot") continue;
+    fs::create_symlink(entry.path(), folder.path() + "/" + name);
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// Waits (generously) for the child to end; its exit code, or -1 when it had to be ended.
+int WaitForExit(pid_t child, int seconds) {
+  int status = 0;
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (waitpid(child, &status, WNOHANG) == child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
+// The program with recording screens, started as the launcher starts it: its first
+// screen asks for the next once the game server's heartbeat comes, the next screen takes
+// over at the following frame, and its quit ends the program cleanly.
+TEST_F(GameProgram, TheFirstScreenHandsOverAtTheNextFrameOnceTheGameServerIsReached) {
+  if (PortInUse(8003)) GTEST_SKIP() << "something serves the test login port on this machine";
+  StandInServers servers;
+  ASSERT_TRUE(servers.Load(BX_STANDIN_SCRIPTS)) << servers.Error();
+  ASSERT_TRUE(servers.Start(8003)) << servers.Error();
+
+  ScratchFolder program_folder, run_folder;
+  LinkGameFolder(run_folder);
+  const std::string program = CopyProgram(program_folder, BX_START_SCREENS_PATH, UniqueProgramName("screens"));
+  const std::string log_path = run_folder.path() + "/screens.log";
+  const std::string errors_path = run_folder.path() + "/errors.txt";
+  pid_t game = fork();
+  if (game == 0) {
+    if (chdir(run_folder.path().c_str()) != 0) _exit(120);
+    // The program's log and its error output, in the order written.
+    if (freopen(errors_path.c_str(), "w", stderr) == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(122);
+    setenv("BX_START_SCREENS_LOG", log_path.c_str(), 1);
+    execl(program.c_str(), program.c_str(), "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  const int exit_code = WaitForExit(game, 240);
+  const std::string log = ReadFile(log_path);
+  const std::string errors = ReadFile(errors_path);
+  EXPECT_EQ(exit_code, 0) << log << errors;
+  EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("[*MEM unref"), std::string::npos) << "the program leaves nothing behind\n" << errors;
+  EXPECT_TRUE(servers.WaitForMessage(StandInServers::kGame, 8000, 0)) << "the game server had the login";
+
+  std::vector<std::string> lines = Lines(log);
+  ASSERT_FALSE(lines.empty()) << errors;
+  EXPECT_EQ(lines.front(), "create 1");
+  auto heartbeat = std::find(lines.begin(), lines.end(), "net 8058");
+  ASSERT_NE(heartbeat, lines.end()) << log;
+  ASSERT_GE(lines.end() - heartbeat, 8) << log;
+  int frame = 0, made = 0;
+  ASSERT_EQ(sscanf(heartbeat[2].c_str(), "switch asked frame %d made %d", &frame, &made), 2) << log;
+  EXPECT_EQ(made, 1);
+  // The new screen is made at once, the old one finishes its frame, and at the next
+  // frame the old one is closed (twice, harmlessly) and deleted before the new one runs.
+  std::vector<std::string> expected = {"net 8058",
+                                       "create 2",
+                                       heartbeat[2],
+                                       "update 1 frame " + std::to_string(frame),
+                                       "close 1",
+                                       "close 1",
+                                       "delete 1",
+                                       "update 2 frame " + std::to_string(frame + 1)};
+  EXPECT_EQ(std::vector<std::string>(heartbeat, heartbeat + 8), expected) << log;
+  // The quit countdown closes the engine; the close releases the screen.
+  std::vector<std::string> ending(lines.end() - 3, lines.end());
+  EXPECT_EQ(ending, (std::vector<std::string>{"quit asked", "close 2", "delete 2"})) << log;
+  for (const std::string& line : lines) EXPECT_NE(line.rfind("message", 0), 0u) << "no failure shown: " << line;
 }
 
 TEST_F(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {

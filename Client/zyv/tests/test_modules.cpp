@@ -1,16 +1,20 @@
 // The module framework: the factory table, the switch at the next frame, the frame's
-// order of steps with test modules, and the loading progress.
+// order of steps with test modules (with a protocol client whose connections are up to
+// loopback servers), and the loading progress.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "gameapplication.h"
+#include "net/messages.h"
+#include "net/tests/client_test_support.h"
 #include "shell/module.h"
 
 namespace {
 
 std::vector<std::string> g_log;
+std::u16string g_sMessage;
 int g_nFailCreate = 0;
 int g_nLoading = 0;
 unsigned g_nTotal = 0, g_nRemaining = 0;
@@ -44,6 +48,7 @@ class TestModule : public Module {
     return 1;
   }
   void ShowMessage(const WCHAR* text, int type, int command_id) override {
+    g_sMessage = text != nullptr ? text : u"";
     g_log.push_back(Tag("message " + std::to_string(type) + " " + std::to_string(command_id)));
   }
 
@@ -166,6 +171,116 @@ TEST_F(ModuleFramework, ALoadingScreenGetsNoStepsAndItsProgressIsClamped) {
   g_log.clear();
   EXPECT_EQ(app_.OnRenderFrame(0, 0.016f), 1);
   EXPECT_EQ(g_log, (std::vector<std::string>{"update 5"}));
+}
+
+// The frame with the protocol client: the logo screen current, the client's
+// connections up to loopback servers, and the engine's close recorded.
+class FrameWithClient : public ClientBench {
+ protected:
+  void SetUp() override {
+    ClientBench::SetUp();
+    ConnectAll();
+    g_pGameClient = client_.get();
+    g_log.clear();
+    g_sMessage.clear();
+    g_nFailCreate = 0;
+    g_nLoading = 0;
+    RegisterModuleFactory(MODULE_SPLASH, MakeTestModule<MODULE_SPLASH>);
+    RegisterModuleFactory(MODULE_GAME, MakeTestModule<MODULE_GAME>);
+    app_.moduleManager = ModuleManager::GetInstance();
+    Module* first = MakeTestModule<MODULE_SPLASH>();
+    app_.moduleManager->modules.push_back(first);
+    app_.moduleManager->current = first;
+    g_log.clear();
+  }
+  void TearDown() override {
+    VYRClose();
+    app_.moduleManager->ReleaseAll();
+    ModuleManager::FreeInstance();
+    g_pGameClient = nullptr;
+    ClientBench::TearDown();
+  }
+  static void RecordClose() { g_log.push_back("engine closed"); }
+  // An engine with a window and a device, whose close runs the recorded close step.
+  void OpenEngine() {
+    ASSERT_TRUE(VYRCreate(0));
+    ASSERT_TRUE(VYRCreateWindowFrame(u"frame test", 1, 320, 240, nullptr, nullptr, 0));
+    ASSERT_TRUE(VYRCreateDevice(32));
+    VYRSetCallbackClose(RecordClose);
+  }
+  // One frame's log; the frame time is stored first, as the engine's callback does.
+  std::vector<std::string> Frame(float elapsed = 0.016f, int* result = nullptr) {
+    g_log.clear();
+    app_.elapsed = elapsed;
+    int returned = app_.OnRenderFrame(0, elapsed);
+    if (result != nullptr) *result = returned;
+    return g_log;
+  }
+
+  GameApplication app_;
+};
+
+TEST_F(FrameWithClient, AFailureOfTheClientIsShownOnceOnTheCurrentScreenBeforeItsUpdate) {
+  client_->failureText.Assign(u"Lost the game server");
+  client_->showFailure = 1;
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"message 1 100 1", "update 1"}));
+  EXPECT_EQ(g_sMessage, u"Lost the game server");
+  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"update 1"})) << "shown once";
+}
+
+TEST_F(FrameWithClient, WhileTheScreenLoadsTheFailureAndTheEventWaitForItsFirstFullFrame) {
+  g_nLoading = 1;
+  g_nTotal = 4;
+  g_nRemaining = 2;
+  ASSERT_EQ(app_.ChangeModule(MODULE_GAME, 1), 1);
+  Frame();
+  client_->failureText.Assign(u"Notice");
+  client_->showFailure = 1;
+  Inject(NET_GAME, MSG_LOCATION, {5});
+  EXPECT_TRUE(Frame().empty()) << "the loading screen takes the frame";
+  EXPECT_EQ(client_->showFailure, 1);
+  g_nLoading = 0;
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"message 1 100 5", "update 5"}))
+      << "the event code of the loading frame is not kept";
+  EXPECT_EQ(g_sMessage, u"Notice");
+}
+
+TEST_F(FrameWithClient, TheClientsEventCodeReachesTheScreenUnlessItIsZeroOrMinusOne) {
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"update 1"})) << "nothing received: -1";
+
+  Inject(NET_GAME, MSG_LOCATION, {4});
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"net 8053 1", "update 1"})) << "a drain-ending id";
+  EXPECT_EQ(client_->clientLocation, 4) << "its handler ran first";
+
+  Inject(NET_GAME, MSG_SERVER_VALUE, {7});
+  EXPECT_EQ(Frame(), (std::vector<std::string>{"net 9035 1", "update 1"})) << "the last id of the drain";
+
+  DropServer(NET_GAME);
+  for (const std::string& step : Frame()) EXPECT_EQ(step.rfind("net ", 0), std::string::npos) << "code 0: " << step;
+}
+
+TEST_F(FrameWithClient, AQuitCountdownClosesTheEngineInTheFrameItReachesZero) {
+  OpenEngine();
+  client_->quitCountdown = 0.5f;
+  int result = -1;
+  EXPECT_EQ(Frame(0.25f, &result), (std::vector<std::string>{"update 1"}));
+  EXPECT_EQ(result, 1);
+  EXPECT_FLOAT_EQ(client_->quitCountdown, 0.25f);
+  EXPECT_EQ(Frame(0.25f, &result), (std::vector<std::string>{"engine closed"})) << "no screen step after the close";
+  EXPECT_EQ(result, 0);
+
+  // A frame longer than what is left stops the countdown at 0 too.
+  OpenEngine();
+  client_->quitCountdown = 0.1f;
+  EXPECT_EQ(Frame(0.25f, &result), (std::vector<std::string>{"engine closed"}));
+  EXPECT_EQ(result, 0);
+
+  // An inactive countdown never closes.
+  OpenEngine();
+  client_->quitCountdown = -1.0f;
+  EXPECT_EQ(Frame(5.0f, &result), (std::vector<std::string>{"update 1"}));
+  EXPECT_EQ(result, 1);
 }
 
 }  // namespace

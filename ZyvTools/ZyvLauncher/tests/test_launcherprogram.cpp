@@ -68,7 +68,7 @@ class LauncherProgram : public ::testing::Test {
       for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, error)) {
         std::string target = fs::read_symlink(entry.path(), error).string();
         if (target.rfind((folder_ / "runtime").string(), 0) != 0) continue;
-        lock = lock || target.size() > 5 && target.compare(target.size() - 5, 5, ".lock") == 0;
+        lock = lock || (target.size() > 5 && target.compare(target.size() - 5, 5, ".lock") == 0);
         guard = guard || target.find(".guard") != std::string::npos;
       }
       if (lock && !guard) return true;

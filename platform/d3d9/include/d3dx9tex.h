@@ -65,7 +65,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,
                                               IDirect3DCubeTexture9** texture);
 
-// Writes the surface (A8R8G8B8 or X8R8G8B8, lockable) to the file as the given format;
+// Writes the surface (lockable, in a render target's colour format: A8R8G8B8, X8R8G8B8,
+// R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5 or A4R4G4B4) to the file as the given format;
 // only D3DXIFF_JPG is written here, other formats fail with D3DERR_INVALIDCALL. The
 // palette and the source rectangle must be null (the whole surface). Paths accept '\' too.
 // D3DERR_INVALIDCALL when the surface cannot be read or the file cannot be written.

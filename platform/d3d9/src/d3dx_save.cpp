@@ -9,16 +9,76 @@
 
 namespace {
 
+// A channel of `bits` bits widened to 8 by repeating its high bits, so the darkest
+// value stays 0 and the brightest becomes 255.
+uint8_t Widen(uint32_t value, int bits) {
+  value &= (1u << bits) - 1;
+  uint32_t wide = value << (8 - bits);
+  for (int filled = bits; filled < 8; filled += bits) wide |= value << (8 - bits) >> filled;
+  return static_cast<uint8_t>(wide);
+}
+
+// Where the red, green and blue fields of a packed 16-bit texel sit.
+struct PackedLayout {
+  int red_shift, red_bits, green_shift, green_bits, blue_bits;
+};
+
+bool FindPackedLayout(D3DFORMAT format, PackedLayout* layout) {
+  switch (format) {
+    case D3DFMT_R5G6B5:
+      *layout = {11, 5, 5, 6, 5};
+      return true;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+      *layout = {10, 5, 5, 5, 5};
+      return true;
+    case D3DFMT_A4R4G4B4:
+      *layout = {8, 4, 4, 4, 4};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The colour formats a render target or its system-memory copy can have.
+bool IsSavable(D3DFORMAT format) {
+  PackedLayout packed;
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_R8G8B8 ||
+         FindPackedLayout(format, &packed);
+}
+
+// One row of the surface as the picture's B, G, R, A bytes (alpha is dropped by the
+// encoder, so it is left opaque).
+void ConvertRow(D3DFORMAT format, const BYTE* source, UINT width, uint8_t* row) {
+  PackedLayout packed;
+  if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
+    memcpy(row, source, size_t{width} * 4);
+  } else if (format == D3DFMT_R8G8B8) {
+    for (UINT x = 0; x < width; ++x) {
+      memcpy(row + x * 4, source + x * 3, 3);
+      row[x * 4 + 3] = 0xFF;
+    }
+  } else if (FindPackedLayout(format, &packed)) {
+    for (UINT x = 0; x < width; ++x) {
+      uint32_t texel = source[x * 2] | uint32_t{source[x * 2 + 1]} << 8;
+      row[x * 4 + 0] = Widen(texel, packed.blue_bits);
+      row[x * 4 + 1] = Widen(texel >> packed.green_shift, packed.green_bits);
+      row[x * 4 + 2] = Widen(texel >> packed.red_shift, packed.red_bits);
+      row[x * 4 + 3] = 0xFF;
+    }
+  }
+}
+
 bool ReadSurface(IDirect3DSurface9* surface, d3dximage::Picture* picture) {
   D3DSURFACE_DESC description;
   if (FAILED(surface->GetDesc(&description))) return false;
-  if (description.Format != D3DFMT_A8R8G8B8 && description.Format != D3DFMT_X8R8G8B8) return false;
+  if (!IsSavable(description.Format)) return false;
   D3DLOCKED_RECT locked;
   if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
   *picture = d3dximage::Picture(description.Width, description.Height);
   for (UINT y = 0; y < description.Height; ++y)
-    memcpy(picture->Row(y), static_cast<const BYTE*>(locked.pBits) + size_t{y} * locked.Pitch,
-           size_t{description.Width} * 4);
+    ConvertRow(description.Format, static_cast<const BYTE*>(locked.pBits) + size_t{y} * locked.Pitch,
+               description.Width, picture->Row(y));
   surface->UnlockRect();
   return true;
 }

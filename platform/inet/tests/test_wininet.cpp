@@ -111,7 +111,9 @@ TEST(WinInet, SecureRequestsNeedATrustedCertificate) {
                                          INTERNET_FLAG_SECURE, 0);
     char body[] = "picture";
     EXPECT_EQ(HttpSendRequestW(request, nullptr, 0, body, sizeof body - 1), c.sent ? TRUE : FALSE);
-    if (!c.sent) EXPECT_EQ(GetLastError(), ERROR_INTERNET_SEC_CERT_ERRORS);
+    if (!c.sent) {
+      EXPECT_EQ(GetLastError(), ERROR_INTERNET_SEC_CERT_ERRORS);
+    }
     EXPECT_TRUE(InternetCloseHandle(root));
   }
   BxInetSetOptions(BxInetOptions());

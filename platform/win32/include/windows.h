@@ -3,6 +3,7 @@
 
 #include "win32/wintypes.h"
 #include "win32/winbase.h"
+#include "win32/fileapi.h"
 #include "win32/winnls.h"
 #include "win32/msgbox.h"
 #include "win32/bxplatform.h"

@@ -97,8 +97,8 @@ TEST(AllocationFailure, DeletingNullLeavesTheErrorCodeAlone) {
 
 TEST(AllocationFailure, SizesBeyondTheAllocatorFailAsTheRuntimeDoes) {
   const size_t too_big = size_t{1} << 33;
-  EXPECT_THROW(::operator new(too_big), std::bad_alloc);
-  EXPECT_THROW(::operator new[](0xFFFFFFFFu), std::bad_alloc) << "the header does not fit";
+  EXPECT_THROW(static_cast<void>(::operator new(too_big)), std::bad_alloc);
+  EXPECT_THROW(static_cast<void>(::operator new[](0xFFFFFFFFu)), std::bad_alloc) << "the header does not fit";
   EXPECT_EQ(::operator new(too_big, std::nothrow), nullptr);
   EXPECT_EQ(::operator new[](too_big, std::nothrow), nullptr);
 
@@ -108,7 +108,7 @@ TEST(AllocationFailure, SizesBeyondTheAllocatorFailAsTheRuntimeDoes) {
   std::set_new_handler([] {
     if (++calls == 3) std::set_new_handler(nullptr);
   });
-  EXPECT_THROW(::operator new(too_big), std::bad_alloc);
+  EXPECT_THROW(static_cast<void>(::operator new(too_big)), std::bad_alloc);
   EXPECT_EQ(calls, 3);
 }
 

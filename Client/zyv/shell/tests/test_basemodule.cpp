@@ -205,8 +205,9 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
           << "location " << c.location << " button " << i;
     EXPECT_EQ(screen.commentLine->m_bVisible, c.commentShown) << "location " << c.location;
     EXPECT_EQ(std::u16string(screen.levelText->m_strText.text), u"50 %");
-    if (c.location == 4)  // the kit's "MultiCmt" of "Commons", a text ending in a line feed
+    if (c.location == 4) {  // the kit's "MultiCmt" of "Commons", a text ending in a line feed
       EXPECT_EQ(std::u16string(screen.commentLine->m_strText.text), u"Join a room or make your own.\n");
+    }
     EXPECT_EQ(screen.bottomBar->m_nTexWidth, 1024u);
     screen.Close();
     screen.Close();

@@ -28,8 +28,8 @@ using Rect = std::array<LONG, 4>;
 // A control's source rectangle in texels, read back from its texture coordinates.
 Rect Source(const zyvUIComponent* widget) {
   const float w = static_cast<float>(widget->m_nTexWidth), h = static_cast<float>(widget->m_nTexHeight);
-  return {std::lround(widget->m_fUV[0] * w), std::lround(widget->m_fUV[1] * h), std::lround(widget->m_fUV[6] * w),
-          std::lround(widget->m_fUV[7] * h)};
+  auto texel = [](float coordinate, float size) { return static_cast<int>(std::lround(coordinate * size)); };
+  return {texel(widget->m_fUV[0], w), texel(widget->m_fUV[1], h), texel(widget->m_fUV[6], w), texel(widget->m_fUV[7], h)};
 }
 
 std::string ReadFile(const std::string& path) {
@@ -191,7 +191,9 @@ TEST_F(OptionsPanel, VolumeBarsFollowTheDraggedThumb) {
     const float volume = d.music ? g_pOptions->m_fMusicVolume : g_pOptions->m_fEffectVolume;
     EXPECT_NEAR(volume, d.volume, 1e-6f);
     const LONG attenuation = d.music ? sound.m_nMusicAttenuation : sound.m_nEffectAttenuation;
-    if (d.attenuation != kAny) EXPECT_EQ(attenuation, d.attenuation);
+    if (d.attenuation != kAny) {
+      EXPECT_EQ(attenuation, d.attenuation);
+    }
 
     EXPECT_EQ(screen.Send(514, x, y), 1);
     EXPECT_NEAR(bar->m_pThumb->m_fX, kBarX + kStep * d.value, 0.01f) << "the thumb settles on the value";

@@ -23,7 +23,8 @@ typedef SIZE* LPSIZE;
 
 // Adds every face of a TrueType or OpenType file (a Windows-style path, '\' or '/')
 // to the registry for this process; returns the number of faces added, 0 when the
-// file is missing or no font. Adding a file again counts another reference.
+// file is missing or no font. Adding a file again counts another reference. A face
+// answers to every family name its file records, in any language.
 int AddFontResourceExW(LPCWSTR file_name, DWORD flags, PVOID reserved);
 // Drops one reference of a file added before; FALSE when it was not added.
 BOOL RemoveFontResourceExW(LPCWSTR file_name, DWORD flags, PVOID reserved);

@@ -4,10 +4,14 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <set>
 
 #include "bxfont.h"
 #include "freetype_library.h"
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 
 namespace bxfont {
@@ -73,7 +77,37 @@ int WeightOf(FT_Face face) {
   return (face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
 }
 
-// Every face the file holds, with its family name and style; empty when it is no font.
+bool IsUnicodeName(const FT_SfntName& name) {
+  return name.platform_id == TT_PLATFORM_APPLE_UNICODE ||
+         (name.platform_id == TT_PLATFORM_MICROSOFT &&
+          (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4));
+}
+
+// The family's names as the system knows them: every Unicode family record (in any
+// language: a Korean font is asked for by its Korean name), and FreeType's name, which
+// carries the family of fonts without such records.
+std::vector<std::u16string> FamilyNamesOf(FT_Face face) {
+  std::vector<std::u16string> names;
+  auto add = [&names](std::u16string name) {
+    name = Fold(name);
+    if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (FT_UInt i = 0, count = FT_Get_Sfnt_Name_Count(face); i < count; ++i) {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(face, i, &name) != 0 || !IsUnicodeName(name)) continue;
+    if (name.name_id != TT_NAME_ID_FONT_FAMILY && name.name_id != TT_NAME_ID_TYPOGRAPHIC_FAMILY) continue;
+    std::u16string text;
+    for (FT_UInt j = 0; j + 1 < name.string_len; j += 2)
+      text.push_back(static_cast<char16_t>(name.string[j] << 8 | name.string[j + 1]));
+    add(text);
+  }
+  // FreeType spells the letters beyond ASCII as '?': such a name is no face name.
+  if (face->family_name != nullptr && strchr(face->family_name, '?') == nullptr) add(FromAscii(face->family_name));
+  return names;
+}
+
+// Every face the file holds, under each of its family names, with its style; empty
+// when it is no font.
 std::vector<std::pair<std::u16string, FaceFile>> ReadFaces(const std::string& path, bool is_private) {
   std::vector<std::pair<std::u16string, FaceFile>> found;
   std::lock_guard<std::mutex> guard(FreeTypeLock());
@@ -82,9 +116,9 @@ std::vector<std::pair<std::u16string, FaceFile>> ReadFaces(const std::string& pa
     FT_Face face = nullptr;
     if (FT_New_Face(FreeTypeLibrary(), path.c_str(), index, &face) != 0) break;
     count = face->num_faces;
-    if (face->family_name != nullptr && FT_IS_SCALABLE(face)) {
+    if (FT_IS_SCALABLE(face)) {
       FaceFile file{path, index, WeightOf(face), (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0, is_private};
-      found.emplace_back(Fold(FromAscii(face->family_name)), file);
+      for (std::u16string& family : FamilyNamesOf(face)) found.emplace_back(std::move(family), file);
     }
     FT_Done_Face(face);
   }
@@ -196,11 +230,14 @@ int AddFontResourceExW(LPCWSTR file_name, DWORD, PVOID) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
+  // A face is listed once per family name; the count is of faces.
+  std::set<long> indices;
+  for (const auto& face : faces) indices.insert(face.second.index);
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> guard(registry.lock);
   if (registry.private_files[path]++ == 0)
     for (auto& face : faces) registry.faces.insert(std::move(face));
-  return static_cast<int>(faces.size());
+  return static_cast<int>(indices.size());
 }
 
 BOOL RemoveFontResourceExW(LPCWSTR file_name, DWORD, PVOID) {

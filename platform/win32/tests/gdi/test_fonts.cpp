@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "bxfont.h"
+#include "fontrename.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -51,6 +53,7 @@ TEST(FaceRegistry, NamesResolveToInstalledFilesOrTheirSubstitutes) {
       {u"NanumGothicCoding", 700, false, "NanumGothicCodingBold.ttf", false},
       {u"No Such Face", 400, false, "DejaVuSans.ttf", false},
       {u"NanumMyeongjo", 400, true, "NanumMyeongjo.ttf", false},
+      {u"\ub098\ub214\uba85\uc870", 400, false, "NanumMyeongjo.ttf", false},  // its Korean name
   };
   for (const FaceCase& c : cases) {
     bxfont::ResolvedFace resolved = bxfont::ResolveFace(c.face, c.weight, c.italic);
@@ -81,6 +84,25 @@ TEST(PrivateFonts, AFileAddedTakesPrecedenceUntilItsLastRemoval) {
   EXPECT_EQ(AddFontResourceExW(u".\\Font\\missing.ttf", FR_PRIVATE, nullptr), 0);
   EXPECT_EQ(AddFontResourceExW(u".\\Font\\notes.txt", FR_PRIVATE, nullptr), 0);
   EXPECT_EQ(AddFontResourceExW(nullptr, FR_PRIVATE, nullptr), 0);
+}
+
+TEST(PrivateFonts, AFamilyIsFoundByItsUnicodeNameUntilRemoved) {
+  ScratchFolder folder(ScratchFolder::kEnter);
+  std::ifstream in("/usr/share/fonts/truetype/nanum/NanumSquareR.ttf", std::ios::binary);
+  std::stringstream original;
+  original << in.rdbuf();
+  const std::u16string sky = u"Blue\ud478\ub978\ud558\ub298";  // "Blue푸른하늘"
+  folder.Write("Font/sky.ttf", RenameFontFamily(original.str(), sky));
+
+  EXPECT_EQ(AddFontResourceExW(u".\\Font\\sky.ttf", FR_PRIVATE, nullptr), 1);
+  EXPECT_EQ(bxfont::ResolveFace(sky, 400, false).path, "./Font/sky.ttf");
+  EXPECT_EQ(bxfont::ResolveFace(u"BLUE\ud478\ub978\ud558\ub298", 600, false).path, "./Font/sky.ttf");
+  EXPECT_TRUE(bxfont::ResolveFace(sky, 600, false).embolden) << "no bold file: the regular one is emboldened";
+  // The installed original keeps its own names.
+  EXPECT_EQ(FileName(bxfont::ResolveFace(u"NanumSquare", 400, false).path), "NanumSquareR.ttf");
+
+  EXPECT_TRUE(RemoveFontResourceExW(u".\\Font\\sky.ttf", FR_PRIVATE, nullptr));
+  EXPECT_EQ(FileName(bxfont::ResolveFace(sky, 400, false).path), "NanumGothic.ttf") << "the Korean substitute again";
 }
 
 TEST(Fonts, CellHeightIsTheHeightAskedForAndKoreanComesFromTheFallback) {

@@ -8,16 +8,26 @@
 //   make_seeds messages <folder> the stand-in servers' scripted messages, and one message
 //                                of each kind the client receives, in the dispatch
 //                                target's layout
+//   make_seeds sounds <folder>   music and effect files as the data kit writes them, and
+//                                the stereo and low-rate streams its encoder makes
+//   make_seeds replies <folder>  what the web stand-in answers the launcher with its
+//                                default script
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "gamesounds.h"
 #include "gametexts.h"
 #include "loopbackserver.h"
 #include "net/messages.h"
+#include "oggwriter.h"
 #include "stagescriptwriter.h"
+#include "standinreplies.h"
+#include "standinscript.h"
 #include "standinservers.h"
 
 namespace {
@@ -104,6 +114,43 @@ void WriteMessages(const fs::path& folder) {
   }
 }
 
+// Sound files are plain Ogg Vorbis streams (no header of the game's own before them);
+// the kit writes mono at 44.1 kHz, the decoder also takes two channels and other rates.
+void WriteSounds(const fs::path& folder) {
+  Save(folder / "music.vmu", GameMusicFile(0));
+  Save(folder / "effect.vsn", GameEffectFile(0));
+  Save(folder / "stereo.vsn", OggEncode(ToneSamples(440.0, 0.2, 2, 22050, 0.5), 2, 22050));
+  Save(folder / "lowrate.vsn", OggEncode(ToneSamples(300.0, 0.1, 1, 8000, 0.5), 1, 8000, 0.0f));
+}
+
+// The notice, both file lists, the login and profile replies of the script's first
+// account, and the refusal of a wrong password. The listed files are written to a
+// scratch folder first, as the lists carry their digests.
+bool WriteLauncherReplies(const fs::path& folder) {
+  StandInScript script;
+  std::string error;
+  if (!ParseStandInScript(DefaultStandInScript(), &script, &error) || script.accounts.empty()) return false;
+  char scratch[] = "/tmp/bxrepliesXXXXXX";
+  if (mkdtemp(scratch) == nullptr) return false;
+  for (const std::vector<std::string>* list : {&script.core_files, &script.data_files})
+    for (const std::string& relative : *list)
+      Save(fs::path(scratch) / SplitListedName(relative).url_path, "the bytes of " + relative);
+  const std::string mirror_server = "http://127.0.0.1:8080";
+  Save(folder / "notice.txt", script.notice);
+  Save(folder / "corefiles.txt", FileListReply(script.core_files, scratch, ""));
+  Save(folder / "datafiles.txt", FileListReply(script.data_files, scratch, mirror_server));
+  fs::remove_all(scratch);
+
+  const StandInAccount& account = script.accounts.front();
+  const std::string login = "id=" + account.id + "&pwd=" + account.password;
+  Save(folder / "login.txt", LoginReply(script, login + "&svr=2"));
+  Save(folder / "autherror.txt", LoginReply(script, "id=" + account.id + "&pwd=&svr=2"));
+  if (!account.characters.empty())
+    Save(folder / "profile.txt",
+         ProfileReply(script, login + "&svr=3&char=" + account.characters.front(), "0123456789abcdef0123456789abcdef"));
+  return true;
+}
+
 void WriteTree(const fs::path& folder) {
   Save(folder / "a.txt", "root a");
   Save(folder / "ten.bin", "0123456789");
@@ -137,7 +184,7 @@ void WriteServerMessages(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts|messages <folder>\n");
+    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies <folder>\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -153,6 +200,13 @@ int main(int argc, char** argv) {
     WriteMessages(folder);
   } else if (kind == "texts") {
     Save(folder / "zyvtext.dat", GameTextFile());
+  } else if (kind == "sounds") {
+    WriteSounds(folder);
+  } else if (kind == "replies") {
+    if (!WriteLauncherReplies(folder)) {
+      fprintf(stderr, "make_seeds: cannot write the stand-in's replies\n");
+      return 1;
+    }
   } else {
     fprintf(stderr, "make_seeds: unknown kind %s\n", argv[1]);
     return 2;

@@ -51,6 +51,10 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
+std::string GameMusicFile(int number) { return OggEncode(MusicPhrase(number), 1, kRate); }
+
+std::string GameEffectFile(int number) { return OggEncode(EffectTone(number), 1, kRate); }
+
 int WriteGameSounds(const std::string& folder) {
   std::set<std::string> written;
   int musics = 0;
@@ -59,8 +63,7 @@ int WriteGameSounds(const std::string& folder) {
     std::string relative = RelativePath(id);
     if (!written.insert(relative).second) continue;
     bool music = id <= kLastMusicId;
-    std::vector<int16_t> samples = music ? MusicPhrase(musics++) : EffectTone(effects++);
-    WriteFile(std::filesystem::path(folder) / relative, OggEncode(samples, 1, kRate));
+    WriteFile(std::filesystem::path(folder) / relative, music ? GameMusicFile(musics++) : GameEffectFile(effects++));
   }
   return static_cast<int>(written.size());
 }

@@ -5,17 +5,16 @@
 //
 //   bxwebstandin [--script FILE] [--print-script] [--files DIR] [--settings FILE]
 //                [--file-port N] [--account-port N]
-#include <openssl/evp.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "httptestserver.h"
+#include "standinreplies.h"
 #include "standinscript.h"
 #include "testcertificate.h"
 
@@ -69,28 +68,6 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* contents) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  *contents = buffer.str();
-  return true;
-}
-
-std::string Md5Text(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  static const char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 15];
-  }
-  return text;
-}
-
 std::string NewToken() {
   std::random_device random;
   std::string token;
@@ -137,29 +114,14 @@ class StandIn {
 
  private:
   // Each list is made when asked, so a rebuilt file is listed with its new digest.
-  std::string FileList(const std::vector<std::string>& names, bool with_mirrors) const {
-    std::string list;
-    for (const std::string& relative : names) {
-      ListedName listed = SplitListedName(relative);
-      std::string bytes;
-      if (!ReadWholeFile(options_.files + "/" + listed.url_path, &bytes)) {
-        std::cerr << "bxwebstandin: " << relative << " is not in " << options_.files << "; not listed\n";
-        continue;
-      }
-      list += listed.name + "," + listed.dir + "," + Md5Text(bytes);
-      if (with_mirrors)
-        list += "," + files_.Url("/mirror1/" + listed.url_path) + "," + files_.Url("/mirror2/" + listed.url_path);
-      list += "\n";
-    }
-    return list;
-  }
-
   void ServeFiles() {
     files_.SetReply("/Brallox/note1.asp", HttpTestReply::Text(script_.notice));
-    files_.SetHandler("/Brallox/corefiles1.asp",
-                      [this](const HttpTestRequest&) { return HttpTestReply::Text(FileList(script_.core_files, false)); });
-    files_.SetHandler("/Brallox/datafiles1.asp",
-                      [this](const HttpTestRequest&) { return HttpTestReply::Text(FileList(script_.data_files, true)); });
+    files_.SetHandler("/Brallox/corefiles1.asp", [this](const HttpTestRequest&) {
+      return HttpTestReply::Text(FileListReply(script_.core_files, options_.files, ""));
+    });
+    files_.SetHandler("/Brallox/datafiles1.asp", [this](const HttpTestRequest&) {
+      return HttpTestReply::Text(FileListReply(script_.data_files, options_.files, files_.Url("")));
+    });
     for (const std::string& relative : script_.data_files) {
       std::string path = options_.files + "/" + SplitListedName(relative).url_path;
       auto serve = [path](const HttpTestRequest&) {
@@ -172,37 +134,13 @@ class StandIn {
     }
   }
 
-  const StandInAccount* FindAccount(const HttpTestRequest& request) const {
-    std::string id = QueryValue(request.query, "id");
-    std::string password = QueryValue(request.query, "pwd");
-    for (const StandInAccount& account : script_.accounts)
-      if (account.id == id && account.password == password) return &account;
-    return nullptr;
-  }
-
-  HttpTestReply Login(const HttpTestRequest& request) const {
-    const StandInAccount* account = FindAccount(request);
-    if (account == nullptr || QueryValue(request.query, "svr") != "2") return HttpTestReply::Text("AuthError");
-    std::string reply = "OK:" + std::to_string(account->characters.size()) + ":";
-    for (const std::string& name : account->characters) reply += name + ",";
-    return HttpTestReply::Text(reply);
-  }
-
-  HttpTestReply Profile(const HttpTestRequest& request) const {
-    const StandInAccount* account = FindAccount(request);
-    std::string character = QueryValue(request.query, "char");
-    bool owns = false;
-    if (account != nullptr)
-      for (const std::string& name : account->characters) owns = owns || name == character;
-    if (!owns || QueryValue(request.query, "svr") != "3") return HttpTestReply::Text("AuthError");
-    return HttpTestReply::Text("OK:" + NewToken() + "," + character);
-  }
-
   void ServeAccounts() {
-    accounts_.SetHandler(std::string("/wendral1/") + kLoginPage + ".aspx",
-                         [this](const HttpTestRequest& request) { return Login(request); });
-    accounts_.SetHandler(std::string("/wendral1/") + kProfilePage + ".aspx",
-                         [this](const HttpTestRequest& request) { return Profile(request); });
+    accounts_.SetHandler(std::string("/wendral1/") + kLoginPage + ".aspx", [this](const HttpTestRequest& request) {
+      return HttpTestReply::Text(LoginReply(script_, request.query));
+    });
+    accounts_.SetHandler(std::string("/wendral1/") + kProfilePage + ".aspx", [this](const HttpTestRequest& request) {
+      return HttpTestReply::Text(ProfileReply(script_, request.query, NewToken()));
+    });
     const char* page =
         "<html><body><h1>Brallox test server</h1><p>Accounts are not made here: use the demo account "
         "the stand-in printed when it started.</p></body></html>";

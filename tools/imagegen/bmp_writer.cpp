@@ -2,20 +2,11 @@
 #include <stdexcept>
 
 #include "imagegen.h"
+#include "littleendian.h"
 
 namespace imagegen {
 
 namespace {
-
-void Put16(std::string& out, uint32_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
-
-void Put32(std::string& out, uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 // An 8-bit channel placed into a mask's bits.
 uint32_t Pack(uint32_t channel, uint32_t mask) {

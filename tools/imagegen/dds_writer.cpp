@@ -2,14 +2,11 @@
 #include <stdexcept>
 
 #include "imagegen.h"
+#include "littleendian.h"
 
 namespace imagegen {
 
 namespace {
-
-void Put32(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
 
 constexpr uint32_t FourCc(const char* text) {
   return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |

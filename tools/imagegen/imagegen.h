@@ -1,5 +1,5 @@
-// Test pictures and the image files that carry them: PNG, JPEG, TGA, BMP and DDS
-// writers with the layout choices the decoders must handle, and pictures with known
+// Test pictures and the image files that carry them: PNG, JPEG, TGA, BMP, DDS, icon and
+// cursor writers with the layout choices the decoders must handle, and pictures with known
 // texels (gradients, checkers, colour-key pixels, any size).
 #pragma once
 
@@ -91,6 +91,21 @@ struct DdsOptions {
 };
 // One face, or six for a cube map (+X, -X, +Y, -Y, +Z, -Z).
 std::string WriteDds(const std::vector<Pixels>& faces, const DdsOptions& options = {});
+
+// One image of an icon (.ico) or cursor (.cur) file, stored as a bitmap of twice its
+// height: the colours (through a palette of the picture's colours at 1, 4 and 8 bits,
+// with alpha at 32 bits only), then a 1-bit transparency mask.
+struct IconImage {
+  Pixels pixels;
+  int bits = 32;
+  std::vector<bool> transparent;  // the mask in the pixels' order; true = transparent
+  bool with_mask = true;          // only images with alpha may go without
+  uint16_t hot_x = 0;             // cursor files only
+  uint16_t hot_y = 0;
+};
+enum class IconKind { kIcon = 1, kCursor = 2 };
+// The directory of the images, then the images in the order given.
+std::string WriteIconFile(IconKind kind, const std::vector<IconImage>& images);
 
 // The texel an uncompressed DDS format gives back for an ARGB value,
 // so tests compare like with like.

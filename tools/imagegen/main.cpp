@@ -2,6 +2,9 @@
 //   imagegen fixtures <folder>
 //       one picture of each file family and layout, sizes that are no powers of two,
 //       and colour-key pixels (0xFFFF00FF) in the keyed ones
+//   imagegen cursors <folder>
+//       cursor and icon files: each colour depth, with and without a mask, one file of
+//       three sizes
 //   imagegen artwork <folder> <count> <width> <height>
 //       <count> (up to 10000) different PNG pictures named art000.png, art001.png, ...,
 //       each side up to 8192 pixels
@@ -24,6 +27,7 @@ constexpr int kLargestSide = 8192;
 int Usage() {
   fprintf(stderr,
           "usage: imagegen fixtures <folder>\n"
+          "       imagegen cursors <folder>\n"
           "       imagegen artwork <folder> <count> <width> <height>\n");
   return 2;
 }
@@ -68,6 +72,31 @@ void WriteFixtures(const std::filesystem::path& folder) {
                  Checker(16, 16, 4, 0xFF00FFFFu, 0xFF000000u), Checker(16, 16, 4, 0xFFFF00FFu, 0xFF000000u)}));
 }
 
+// Texels of alpha 0 are the transparent ones of the mask.
+imagegen::IconImage IconOf(const imagegen::Pixels& pixels, int bits, uint16_t hot_x = 0, uint16_t hot_y = 0) {
+  imagegen::IconImage image{pixels, bits, {}};
+  for (uint32_t argb : pixels.argb) image.transparent.push_back(argb >> 24 == 0);
+  image.hot_x = hot_x;
+  image.hot_y = hot_y;
+  return image;
+}
+
+void WriteCursors(const std::filesystem::path& folder) {
+  using namespace imagegen;
+  const uint32_t clear = 0x00000000u, black = 0xFF000000u, white = 0xFFFFFFFFu;
+  IconImage arrow = IconOf(Gradient(32, 32, true), 32, 1, 1);
+  arrow.with_mask = false;
+  Save(folder, "arrow.cur", WriteIconFile(IconKind::kCursor, {arrow}));
+  Save(folder, "mono.cur",
+       WriteIconFile(IconKind::kCursor, {IconOf(Checker(32, 32, 4, black, 0x00FFFFFFu), 1, 16, 16)}));
+  Save(folder, "sizes.cur",
+       WriteIconFile(IconKind::kCursor, {IconOf(Checker(16, 16, 2, white, clear), 4, 8, 8),
+                                         IconOf(Checker(32, 32, 4, 0xFFFF0000u, clear), 8, 16, 16),
+                                         IconOf(Gradient(48, 48, false), 24, 24, 24)}));
+  Save(folder, "masked.ico", WriteIconFile(IconKind::kIcon, {IconOf(Gradient(24, 24, true), 32)}));
+  Save(folder, "small.ico", WriteIconFile(IconKind::kIcon, {IconOf(Checker(20, 12, 3, black, 0xFF00FF00u), 1)}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,13 +110,17 @@ int main(int argc, char** argv) {
     width = PositiveNumber(argv[4], kLargestSide);
     height = PositiveNumber(argv[5], kLargestSide);
     if (count == 0 || width == 0 || height == 0) return Usage();
-  } else if (!(command == "fixtures" && argc == 3)) {
+  } else if (!((command == "fixtures" || command == "cursors") && argc == 3)) {
     return Usage();
   }
   try {
     std::filesystem::create_directories(folder);
     if (command == "fixtures") {
       WriteFixtures(folder);
+      return 0;
+    }
+    if (command == "cursors") {
+      WriteCursors(folder);
       return 0;
     }
     for (int i = 0; i < count; ++i) {

@@ -2,15 +2,11 @@
 #include <stdexcept>
 
 #include "imagegen.h"
+#include "littleendian.h"
 
 namespace imagegen {
 
 namespace {
-
-void Put16(std::string& out, uint32_t value) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>((value >> 8) & 0xFF));
-}
 
 // One texel or map entry of 15, 16, 24 or 32 bits; 16 bits store the alpha bit.
 std::string TrueColour(uint32_t argb, int bits) {

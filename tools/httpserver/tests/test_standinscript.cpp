@@ -1,7 +1,12 @@
 // The stand-in server's script: sections, accounts, refused lines, and the file
 // names and query values it turns into list lines and replies.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "standinreplies.h"
 #include "standinscript.h"
 
 namespace {
@@ -66,6 +71,53 @@ TEST(StandInScript, QueryValuesAreDecoded) {
   EXPECT_EQ(QueryValue(query, "char"), "Egg bert");
   EXPECT_EQ(QueryValue(query, "missing"), "");
   EXPECT_EQ(UrlDecode("100%"), "100%");
+}
+
+StandInScript DemoScript() {
+  StandInScript script;
+  std::string error;
+  EXPECT_TRUE(ParseStandInScript(DefaultStandInScript(), &script, &error)) << error;
+  return script;
+}
+
+TEST(StandInReplies, LoginAndProfileAnswerOnlyTheAccountOnItsServer) {
+  const StandInScript script = DemoScript();
+  struct Case {
+    const char* query;
+    const char* login;
+    const char* profile;
+  };
+  const Case cases[] = {
+      {"id=demo&pwd=brallox&svr=2", "OK:2:Eggbert,Robotina,", "AuthError"},
+      {"svr=3&id=de%6Do&pwd=brallox&char=Robotina", "AuthError", "OK:t0k,Robotina"},
+      {"id=demo&pwd=brallox&svr=3&char=Eggbert", "AuthError", "OK:t0k,Eggbert"},
+      {"id=demo&pwd=wrong&svr=2", "AuthError", "AuthError"},
+      {"id=demo&pwd=brallox&svr=3&char=Stranger", "AuthError", "AuthError"},
+      {"pwd=brallox&svr=2", "AuthError", "AuthError"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(LoginReply(script, c.query), c.login);
+    EXPECT_EQ(ProfileReply(script, c.query, "t0k"), c.profile);
+  }
+}
+
+TEST(StandInReplies, FileListsCarryDigestsAndMirrorsOfTheFilesThere) {
+  char pattern[] = "/tmp/bxstandinXXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  std::filesystem::create_directories(folder / "Misc");
+  std::ofstream(folder / "Misc" / "a.dat", std::ios::binary) << "abc";
+  std::ofstream(folder / "empty.txt", std::ios::binary);
+
+  const std::vector<std::string> files = {"Misc\\a.dat", "gone.exe", "empty.txt"};
+  EXPECT_EQ(FileListReply(files, folder.string(), ""),
+            "a.dat,\\Misc\\,900150983cd24fb0d6963f7d28e17f72\n"
+            "empty.txt,\\,d41d8cd98f00b204e9800998ecf8427e\n");
+  EXPECT_EQ(FileListReply({"Misc/a.dat"}, folder.string(), "http://127.0.0.1:81"),
+            "a.dat,\\Misc\\,900150983cd24fb0d6963f7d28e17f72,http://127.0.0.1:81/mirror1/Misc/a.dat,"
+            "http://127.0.0.1:81/mirror2/Misc/a.dat\n");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

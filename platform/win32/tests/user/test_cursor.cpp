@@ -3,127 +3,28 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 
 #include "../../src/user/icon_file.h"
+#include "imagegen.h"
 
 namespace {
 
-// One image of an icon or cursor file to build: colours top to bottom, and the
-// transparency mask (true = transparent).
-struct ImageLayout {
-  int width;
-  int height;
-  int bits;
-  std::vector<uint32_t> argb;
-  std::vector<bool> transparent;
-  bool with_mask = true;
-  uint16_t hot_x = 0;
-  uint16_t hot_y = 0;
-};
-
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void Pad(std::vector<uint8_t>& out, size_t from) {
-  while ((out.size() - from) % 4 != 0) out.push_back(0);
-}
-
-std::vector<uint8_t> EncodeImage(const ImageLayout& layout) {
-  std::vector<uint32_t> palette;
-  std::map<uint32_t, uint32_t> index;
-  if (layout.bits <= 8)
-    for (uint32_t colour : layout.argb)
-      if (index.emplace(colour & 0xFFFFFF, static_cast<uint32_t>(palette.size())).second)
-        palette.push_back(colour & 0xFFFFFF);
-  std::vector<uint8_t> out;
-  Put32(out, 40);
-  Put32(out, static_cast<uint32_t>(layout.width));
-  Put32(out, static_cast<uint32_t>(layout.height * 2));
-  Put16(out, 1);
-  Put16(out, static_cast<uint16_t>(layout.bits));
-  for (int i = 0; i < 4; ++i) Put32(out, 0);  // compression, image size, resolutions
-  Put32(out, static_cast<uint32_t>(palette.size()));
-  Put32(out, 0);
-  for (uint32_t colour : palette) Put32(out, colour);
-  for (int y = layout.height - 1; y >= 0; --y) {
-    size_t row = out.size();
-    uint32_t bit_buffer = 0;
-    int bit_count = 0;
-    for (int x = 0; x < layout.width; ++x) {
-      uint32_t colour = layout.argb[static_cast<size_t>(y) * layout.width + x];
-      if (layout.bits == 32) {
-        Put32(out, colour);
-      } else if (layout.bits == 24) {
-        out.push_back(static_cast<uint8_t>(colour));
-        out.push_back(static_cast<uint8_t>(colour >> 8));
-        out.push_back(static_cast<uint8_t>(colour >> 16));
-      } else {
-        bit_buffer = (bit_buffer << layout.bits) | index[colour & 0xFFFFFF];
-        bit_count += layout.bits;
-        if (bit_count == 8) {
-          out.push_back(static_cast<uint8_t>(bit_buffer));
-          bit_buffer = 0;
-          bit_count = 0;
-        }
-      }
-    }
-    if (bit_count > 0) out.push_back(static_cast<uint8_t>(bit_buffer << (8 - bit_count)));
-    Pad(out, row);
-  }
-  if (layout.with_mask) {
-    for (int y = layout.height - 1; y >= 0; --y) {
-      size_t row = out.size();
-      for (int x = 0; x < layout.width; x += 8) {
-        uint8_t byte = 0;
-        for (int b = 0; b < 8 && x + b < layout.width; ++b)
-          if (layout.transparent[static_cast<size_t>(y) * layout.width + x + b]) byte |= static_cast<uint8_t>(0x80 >> b);
-        out.push_back(byte);
-      }
-      Pad(out, row);
-    }
-  }
-  return out;
-}
-
-std::vector<uint8_t> BuildFile(uint16_t type, const std::vector<ImageLayout>& images) {
-  std::vector<std::vector<uint8_t>> encoded;
-  for (const ImageLayout& image : images) encoded.push_back(EncodeImage(image));
-  std::vector<uint8_t> out;
-  Put16(out, 0);
-  Put16(out, type);
-  Put16(out, static_cast<uint16_t>(images.size()));
-  uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
-  for (size_t i = 0; i < images.size(); ++i) {
-    out.push_back(static_cast<uint8_t>(images[i].width & 0xFF));
-    out.push_back(static_cast<uint8_t>(images[i].height & 0xFF));
-    out.push_back(0);
-    out.push_back(0);
-    Put16(out, type == 2 ? images[i].hot_x : 1);
-    Put16(out, type == 2 ? images[i].hot_y : static_cast<uint16_t>(images[i].bits));
-    Put32(out, static_cast<uint32_t>(encoded[i].size()));
-    Put32(out, offset);
-    offset += static_cast<uint32_t>(encoded[i].size());
-  }
-  for (const auto& image : encoded) out.insert(out.end(), image.begin(), image.end());
-  return out;
+std::vector<uint8_t> BuildFile(uint16_t type, const std::vector<imagegen::IconImage>& images) {
+  std::string file = imagegen::WriteIconFile(static_cast<imagegen::IconKind>(type), images);
+  return std::vector<uint8_t>(file.begin(), file.end());
 }
 
 // A 9 x 3 picture (wider than a mask byte) in at most two colours, with two
 // transparent corners.
-ImageLayout Picture(int bits, uint32_t alpha = 0) {
-  ImageLayout layout{9, 3, bits, {}, {}};
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 9; ++x) {
-      layout.argb.push_back(alpha | ((x + y) % 2 ? 0x00FF8000u : 0x000040C0u));
+imagegen::IconImage Picture(int bits, uint32_t alpha = 0) {
+  imagegen::IconImage layout{imagegen::Pixels(9, 3), bits, {}};
+  for (uint32_t y = 0; y < 3; ++y)
+    for (uint32_t x = 0; x < 9; ++x) {
+      layout.pixels.Set(x, y, alpha | ((x + y) % 2 ? 0x00FF8000u : 0x000040C0u));
       layout.transparent.push_back((x == 0 && y == 0) || (x == 8 && y == 2));
     }
   return layout;
@@ -131,14 +32,14 @@ ImageLayout Picture(int bits, uint32_t alpha = 0) {
 
 TEST(CursorFile, DecodesEveryColourDepth) {
   for (int bits : {1, 4, 8, 24, 32}) {
-    ImageLayout layout = Picture(bits);
+    imagegen::IconImage layout = Picture(bits);
     std::vector<uint8_t> file = BuildFile(1, {layout});
     bxuser::CursorImage image;
     ASSERT_TRUE(bxuser::ParseCursorFile(file.data(), file.size(), 32, &image)) << bits;
     ASSERT_EQ(image.width, 9);
     ASSERT_EQ(image.height, 3);
-    for (size_t i = 0; i < layout.argb.size(); ++i) {
-      uint32_t expected = layout.transparent[i] ? 0u : (layout.argb[i] | 0xFF000000u);
+    for (size_t i = 0; i < layout.pixels.argb.size(); ++i) {
+      uint32_t expected = layout.transparent[i] ? 0u : (layout.pixels.argb[i] | 0xFF000000u);
       EXPECT_EQ(image.argb[i], expected) << bits << " bits, pixel " << i;
     }
     EXPECT_EQ(image.hot_x, 4) << "an icon has its hot spot in the middle";
@@ -147,17 +48,17 @@ TEST(CursorFile, DecodesEveryColourDepth) {
 }
 
 TEST(CursorFile, AlphaChannelWinsOverTheMaskAndMayStandAlone) {
-  ImageLayout layout = Picture(32, 0x80000000u);
+  imagegen::IconImage layout = Picture(32, 0x80000000u);
   layout.with_mask = false;
   std::vector<uint8_t> file = BuildFile(1, {layout});
   bxuser::CursorImage image;
   ASSERT_TRUE(bxuser::ParseCursorFile(file.data(), file.size(), 32, &image));
-  EXPECT_EQ(image.argb, layout.argb);
+  EXPECT_EQ(image.argb, layout.pixels.argb);
 }
 
 TEST(CursorFile, PicksTheImageNearestTheCursorSizeAndKeepsTheHotSpot) {
-  auto solid = [](int side, int bits, uint32_t colour) {
-    ImageLayout layout{side, side, bits, std::vector<uint32_t>(side * side, colour), std::vector<bool>(side * side)};
+  auto solid = [](uint32_t side, int bits, uint32_t colour) {
+    imagegen::IconImage layout{imagegen::Pixels(side, side, colour), bits, std::vector<bool>(side * side)};
     layout.hot_x = 5;
     layout.hot_y = 40;
     return layout;

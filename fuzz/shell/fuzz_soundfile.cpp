@@ -28,12 +28,20 @@ void StartManager() {
   g_nNextId = kLastMusicId + 1;
 }
 
+// The scratch folder the inputs are written into, removed when the run ends.
+char g_szFolder[] = "/tmp/soundfuzzXXXXXX";
+
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_szFolder, ignored);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BxDirectSoundTestSetManualMix(true);
-  char folder[] = "/tmp/soundfuzzXXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) abort();
+  if (mkdtemp(g_szFolder) == nullptr || chdir(g_szFolder) != 0) abort();
+  atexit(RemoveFolder);
   std::filesystem::create_directory("Sounds");
   StartManager();
   return 0;

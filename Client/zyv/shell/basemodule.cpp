@@ -283,7 +283,7 @@ void BaseModule::ApplyLocation() {
                                                   : "RoomType3Cmt";
   const unsigned tutorial_locks = app->TutorialLocksShop() ? 0x38u : 0u;
   const Look looks[] = {
-      {2, 0, "NewStartCmt", 0, 0, false, false, false, false},
+      {2, 0, "NewStartCmt", 0, 0x1u, false, false, false, false},
       {3, 0, "NewStartCmt", -1, 0xFFu, false, true, true, false},
       {4, 1, "MultiCmt", 460, 0x3u, false, false, false, false},
       {5, 1, room_comment, 580, 0x2u, true, true, false, false},

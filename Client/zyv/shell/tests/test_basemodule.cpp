@@ -194,7 +194,7 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
     int location;
     unsigned disabled;  // bit per menu button
     int commentShown;
-  } cases[] = {{2, 0, 1}, {3, 0xFF, 0}, {4, 0x3, 1}, {5, 0x2, 0}, {11, 0x8, 1}, {14, 0x20, 0}};
+  } cases[] = {{2, 0x1, 1}, {3, 0xFF, 0}, {4, 0x3, 1}, {5, 0x2, 0}, {11, 0x8, 1}, {14, 0x20, 0}};
   for (const auto& c : cases) {
     host.location = c.location;
     PlainScreen screen;
@@ -213,7 +213,7 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
     screen.Close();
   }
 
-  host.location = 2;
+  host.location = 11;
   PlainScreen screen;
   screen.Create();
   EXPECT_EQ(screen.Click(screen.menuButtons[2]), 1);

@@ -485,6 +485,7 @@ int BaseModule::OnEvent(VYREVENT* event) {
   switch (event->code) {
     case 256:
       if (EventKey(*event) == 13 && Visible(messagePanel)) {
+        okPressed = 1;  // Enter is the first button's answer
         HideMessage();
         OnCommand(messageCommand, 1);
         return 1;

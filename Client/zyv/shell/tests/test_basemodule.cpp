@@ -114,6 +114,27 @@ TEST_F(Dialogs, NoticeOverAnOpenMessageKeepsItsCommand) {
   EXPECT_EQ(screen.commands[0], std::make_pair(77, 1));
 }
 
+// Enter answers the message window as its first button does; other keys, and Enter
+// without a message window, are left to the screen.
+TEST_F(Dialogs, EnterConfirmsLikeTheFirstButton) {
+  screen.ShowMessage(u"two buttons", 0, 42);
+  EXPECT_EQ(screen.Send(256, 0, 0, 27), 0);
+  EXPECT_EQ(screen.messagePanel->m_bVisible, 1);
+  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);
+  ASSERT_EQ(screen.commands.size(), 1u);
+  EXPECT_EQ(screen.commands[0], std::make_pair(42, 1));
+  EXPECT_EQ(screen.okPressed, 1);
+  EXPECT_EQ(screen.cancelPressed, 0);
+  EXPECT_EQ(screen.dialogOpen, 0);
+  EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
+  EXPECT_EQ(screen.cancelButton->m_bVisible, 0);
+
+  EXPECT_EQ(screen.Send(256, 0, 0, 13), 0);
+  screen.ShowQuitDialog();
+  EXPECT_EQ(screen.Send(256, 0, 0, 13), 0);
+  EXPECT_EQ(screen.commands.size(), 1u);
+}
+
 TEST_F(Dialogs, QuitDialogConfirmedQuits) {
   screen.ShowQuitDialog();
   screen.Click(screen.quitButton);

@@ -432,6 +432,8 @@ void BaseModule::ShowMessage(const WCHAR* text, int type, int command_id) {
   } else if (type == 1) {
     PlaceAt(okButton, messagePanel, 118, 140);
     Show(okButton, 1);
+    // The second button may still stand from a two-button message or the quit dialog.
+    Show(cancelButton, 0);
   }
   messageCommand = command_id;
   dialogOpen = 1;

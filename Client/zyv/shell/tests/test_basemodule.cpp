@@ -135,6 +135,33 @@ TEST_F(Dialogs, EnterConfirmsLikeTheFirstButton) {
   EXPECT_EQ(screen.commands.size(), 1u);
 }
 
+// A one-button message that replaces a two-button one (or opens over the quit dialog)
+// shows one button: no second button is left over its first.
+TEST_F(Dialogs, OneButtonMessageShowsOneButton) {
+  const float panel_x = 337, panel_y = 284;
+  screen.ShowMessage(u"question", 0, 7);
+  EXPECT_FLOAT_EQ(screen.okButton->m_fX, panel_x + 54);
+  EXPECT_FLOAT_EQ(screen.cancelButton->m_fX, panel_x + 183);
+  EXPECT_FLOAT_EQ(screen.cancelButton->m_fY, panel_y + 140);
+  EXPECT_EQ(screen.cancelButton->m_bVisible, 1);
+
+  screen.ShowMessage(u"notice", 1, 8);
+  EXPECT_FLOAT_EQ(screen.okButton->m_fX, panel_x + 118);
+  EXPECT_FLOAT_EQ(screen.okButton->m_fY, panel_y + 140);
+  EXPECT_EQ(screen.okButton->m_bVisible, 1);
+  EXPECT_EQ(screen.cancelButton->m_bVisible, 0);
+
+  screen.HideMessage();
+  screen.ShowQuitDialog();
+  EXPECT_EQ(screen.cancelButton->m_bVisible, 1);
+  screen.ShowMessage(u"notice", 1, 9);
+  EXPECT_EQ(screen.cancelButton->m_bVisible, 0);
+  screen.Click(screen.okButton);
+  ASSERT_EQ(screen.commands.size(), 1u);
+  EXPECT_EQ(screen.commands[0], std::make_pair(9, 1));
+  EXPECT_EQ(screen.quitPanel->m_bVisible, 0);
+}
+
 TEST_F(Dialogs, QuitDialogConfirmedQuits) {
   screen.ShowQuitDialog();
   screen.Click(screen.quitButton);

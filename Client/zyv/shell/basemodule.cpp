@@ -217,7 +217,7 @@ void BaseModule::CreateOptionsPanel() {
       g_pOptions != nullptr ? VolumePosition(g_pOptions->m_fEffectVolume, defaults.m_fEffectVolume) : 0};
   for (int i = 0; i < 2; ++i) {
     auto* bar = new zyvUICScroll();
-    bar->SetRange(2, 101, 1);
+    bar->SetRange(2, 100, 0);
     bar->Create(kCommonsArchive, "P_option.png", __KZRECT{}, __KZRECT{}, thumb, 280);
     bar->SetPosition(293 + 100, bar_y[i]);
     bar->SetScrollPos(positions[i]);

@@ -249,6 +249,7 @@ TEST_F(Frame, VolumeBarsStartFromTheOptions) {
     int musicValue, effectValue;
   } cases[] = {
       {0.8f, 1.0f, 80, 100}, {0.5f, 0.25f, 50, 25}, {0.0f, 0.0f, 0, 0},
+      {0.05f, 0.59f, 5, 59},  // what the bars saved comes back, though 0.05f * 100 < 5
       {1.5f, -0.5f, 100, 0},  // the file is taken as read: the bars stay on their tracks
       {nan, nan, 80, 100},    // no number: the defaults the sound manager plays at
   };

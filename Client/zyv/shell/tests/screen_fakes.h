@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,14 +20,14 @@ struct FakeHost : ScreenHost {
     changes.emplace_back(id, delete_old);
     return changeResult;
   }
-  void FocusEditWindow() override {}
+  void FocusEditWindow() override { requests.push_back("FocusEditWindow"); }
   int ClientLocation() override { return location; }
   int ChatKind() override { return chatKind; }
   const WCHAR* ChatText() override { return u"notice"; }
   int ResultFlag() override { return 0; }
   int RoomLeft() override { return 0; }
   void ClearRoomLeft() override {}
-  void RequestMessenger() override {}
+  void RequestMessenger() override { requests.push_back("RequestMessenger"); }
   int TutorialLocksShop() override { return tutorialLocks; }
   const char* Nickname() override { return "me"; }
   unsigned Level() override { return 2; }
@@ -36,14 +37,20 @@ struct FakeHost : ScreenHost {
   int Beans() override { return 0; }
   int GameKind() override { return 0; }
   int RoomMode() override { return 0; }
-  void SendReturn() override {}
-  void RequestRoomList() override { ++roomListRequests; }
-  void SendMsg8150() override { ++sent8150; }
-  void SendMsg8126() override {}
-  void SendMsg8133(int) override {}
-  void SendFactoryMsg9403() override {}
-  void RequestFriendList() override {}
-  void SendFindUser(const char*) override {}
+  void SendReturn() override { requests.push_back("SendReturn"); }
+  void RequestRoomList() override {
+    ++roomListRequests;
+    requests.push_back("RequestRoomList");
+  }
+  void SendMsg8150() override {
+    ++sent8150;
+    requests.push_back("SendMsg8150");
+  }
+  void SendMsg8126() override { requests.push_back("SendMsg8126"); }
+  void SendMsg8133(int mode) override { requests.push_back("SendMsg8133 " + std::to_string(mode)); }
+  void SendFactoryMsg9403() override { requests.push_back("SendFactoryMsg9403"); }
+  void RequestFriendList() override { requests.push_back("RequestFriendList"); }
+  void SendFindUser(const char* nickname) override { requests.push_back(std::string("SendFindUser ") + nickname); }
 
   int location = 4;
   float elapsed = 0;
@@ -53,6 +60,8 @@ struct FakeHost : ScreenHost {
   std::vector<std::pair<int, int>> changes;
   int sent8150 = 0;
   int roomListRequests = 0;
+  // Every request and call of the menu, in order.
+  std::vector<std::string> requests;
 };
 
 struct PlainScreen : BaseModule {

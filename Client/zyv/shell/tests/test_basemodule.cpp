@@ -291,6 +291,36 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
   screen.Close();
 }
 
+// Each menu button and the own-information button send their request; the room
+// answers the first two buttons and button 4 differently.
+TEST_F(Frame, MenuButtonsSendTheirRequests) {
+  const struct {
+    int location;
+    std::vector<int> buttons;  // 10: the own-information button
+    std::vector<std::string> requests;
+  } cases[] = {
+      {7,  // a location that disables nothing
+       {0, 1, 2, 3, 4, 5, 6, 7, 10},
+       {"RequestRoomList", "RequestRoomList", "SendMsg8150", "SendMsg8126", "SendMsg8133 0", "SendFactoryMsg9403",
+        "RequestFriendList", "RequestMessenger", "FocusEditWindow", "SendFindUser me"}},
+      {5, {0, 4}, {"SendReturn", "SendMsg8133 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "location " << c.location);
+    host.location = c.location;
+    host.requests.clear();
+    PlainScreen screen;
+    ASSERT_EQ(screen.Create(), 1);
+    for (int button : c.buttons) {
+      const zyvUIComponent* widget = button == 10 ? screen.infoButton : screen.menuButtons[button];
+      EXPECT_EQ(screen.Click(widget), 1) << "button " << button;
+    }
+    EXPECT_EQ(host.requests, c.requests);
+    EXPECT_EQ(screen.dialogOpen, 0);
+    screen.Close();
+  }
+}
+
 TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
   host.location = 2;
   PlainScreen screen;

@@ -24,9 +24,9 @@ struct FakeHost : ScreenHost {
   int ClientLocation() override { return location; }
   int ChatKind() override { return chatKind; }
   const WCHAR* ChatText() override { return u"notice"; }
-  int ResultFlag() override { return 0; }
-  int RoomLeft() override { return 0; }
-  void ClearRoomLeft() override {}
+  int ResultFlag() override { return resultFlag; }
+  int RoomLeft() override { return roomLeft; }
+  void ClearRoomLeft() override { roomLeft = 0; }
   void RequestMessenger() override { requests.push_back("RequestMessenger"); }
   int TutorialLocksShop() override { return tutorialLocks; }
   const char* Nickname() override { return "me"; }
@@ -55,6 +55,8 @@ struct FakeHost : ScreenHost {
   int location = 4;
   float elapsed = 0;
   int chatKind = 3;
+  int resultFlag = 0;
+  int roomLeft = 0;
   int changeResult = 1;
   int tutorialLocks = 0;
   std::vector<std::pair<int, int>> changes;

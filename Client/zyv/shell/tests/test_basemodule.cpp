@@ -33,6 +33,7 @@ struct DialogScreen : BaseModule {
     messageText = Bare<zyvUIComponent>(0, 0, 265, 77);
   }
   void OnCommand(int command_id, int flag) override { commands.emplace_back(command_id, flag); }
+  void OnUpdate(float elapsed) override { updates.push_back(elapsed); }
 
   int Send(int code, float x = 0, float y = 0, int key = 0) {
     VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
@@ -46,6 +47,7 @@ struct DialogScreen : BaseModule {
   }
 
   std::vector<std::pair<int, int>> commands;
+  std::vector<float> updates;
 };
 
 TEST(LevelPercent, Table) {
@@ -178,6 +180,25 @@ TEST_F(Dialogs, ChatKindsLeftToTheScreen) {
     screen.HideMessage();
     EXPECT_EQ(screen.OnNetEvent(kEventChat), c.handled) << "kind " << c.kind;
     EXPECT_EQ(screen.messagePanel->m_bVisible, c.handled) << "kind " << c.kind;
+  }
+}
+
+// The bars come back, and the room-left flag goes, only once the result has been seen;
+// the screen's update runs every time with the frame's time.
+TEST_F(Dialogs, UpdateShowsTheBarsAgainAfterTheResult) {
+  const struct {
+    int resultFlag, hideBarsAfter, roomLeftAfter;
+  } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 1, 1}};
+  for (const auto& c : cases) {
+    host.resultFlag = c.resultFlag;
+    host.roomLeft = 1;
+    host.elapsed = 0.25f;
+    screen.hideBars = 1;
+    screen.updates.clear();
+    EXPECT_EQ(screen.Update(), 1);
+    EXPECT_EQ(screen.hideBars, c.hideBarsAfter) << "result flag " << c.resultFlag;
+    EXPECT_EQ(host.roomLeft, c.roomLeftAfter) << "result flag " << c.resultFlag;
+    EXPECT_EQ(screen.updates, std::vector<float>{0.25f});
   }
 }
 

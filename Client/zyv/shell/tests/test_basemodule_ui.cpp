@@ -342,6 +342,35 @@ TEST_F(WithSound, CursorAndHoverStates) {
   screen.Close();
 }
 
+// The message window and the quit dialog, centred in the 1024 x 768 client area, with
+// their buttons where each kind of dialog puts them.
+TEST_F(Frame, DialogsOnTheirPanels) {
+  host.location = 11;
+  PlainScreen screen;
+  ASSERT_EQ(screen.Create(), 1);
+  auto at = [](const zyvUIComponent* widget) { return std::array<float, 2>{widget->m_fX, widget->m_fY}; };
+  using Point = std::array<float, 2>;
+  EXPECT_EQ(at(screen.messagePanel), (Point{337, 284}));
+  EXPECT_EQ(at(screen.messageText), (Point{383, 340}));
+  EXPECT_EQ(at(screen.quitPanel), (Point{337, 256}));
+
+  screen.ShowMessage(u"two", 0, 1);
+  EXPECT_EQ(Source(screen.messagePanel), (Rect{0, 400, 350, 600}));
+  EXPECT_EQ(at(screen.okButton), (Point{391, 424}));
+  EXPECT_EQ(at(screen.cancelButton), (Point{520, 424}));
+  screen.ShowMessage(u"one", 1, 1);
+  EXPECT_EQ(Source(screen.messagePanel), (Rect{0, 0, 350, 200}));
+  EXPECT_EQ(at(screen.okButton), (Point{455, 424}));
+  screen.HideMessage();
+
+  screen.ShowQuitDialog();
+  EXPECT_EQ(at(screen.quitButton), (Point{391, 397}));
+  EXPECT_EQ(at(screen.cancelButton), (Point{521, 397}));
+  EXPECT_EQ(screen.quitButton->m_bVisible, 1);
+  EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
+  screen.Close();
+}
+
 TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
   const char16_t* const kFirstComment = u"안녕하세요 테스트 중입니다. 나 기분 안 좋다!!! 팀장님 바보";
   const struct {

@@ -415,6 +415,9 @@ int BaseModule::OnNetEvent(int code) {
 
 void BaseModule::ShowMessage(const WCHAR* text, int type, int command_id) {
   if (messagePanel == nullptr) return;
+  // The message takes over the command, so an open quit dialog could no longer quit.
+  Show(quitPanel, 0);
+  Show(quitButton, 0);
   messagePanel->m_bVisible = 1;
   if (messageText != nullptr) {
     messageText->SetWrappedText(text, 1);

@@ -137,8 +137,8 @@ TEST_F(Dialogs, EnterConfirmsLikeTheFirstButton) {
   EXPECT_EQ(screen.commands.size(), 1u);
 }
 
-// A one-button message that replaces a two-button one (or opens over the quit dialog)
-// shows one button: no second button is left over its first.
+// A one-button message that replaces a two-button one or the quit dialog shows one
+// button: nothing of the earlier dialog is left on it.
 TEST_F(Dialogs, OneButtonMessageShowsOneButton) {
   const float panel_x = 337, panel_y = 284;
   screen.ShowMessage(u"question", 0, 7);
@@ -158,6 +158,9 @@ TEST_F(Dialogs, OneButtonMessageShowsOneButton) {
   EXPECT_EQ(screen.cancelButton->m_bVisible, 1);
   screen.ShowMessage(u"notice", 1, 9);
   EXPECT_EQ(screen.cancelButton->m_bVisible, 0);
+  // The message takes the dialog's command, so the quit button would no longer quit.
+  EXPECT_EQ(screen.quitButton->m_bVisible, 0);
+  EXPECT_EQ(screen.quitPanel->m_bVisible, 0);
   screen.Click(screen.okButton);
   ASSERT_EQ(screen.commands.size(), 1u);
   EXPECT_EQ(screen.commands[0], std::make_pair(9, 1));

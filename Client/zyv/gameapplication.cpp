@@ -227,8 +227,10 @@ void GameApplication::CreateFonts() {
 void GameApplication::ReleaseFonts() {
   SetUIMainFont(nullptr);
   ReleaseFont(&mainFont);
-  for (FontResource*& font : faceFonts) ReleaseFont(&font);
-  for (FontResource*& font : faceFontsBold) ReleaseFont(&font);
+  for (size_t i = 0; i < faceFonts.size() || i < faceFontsBold.size(); ++i) {
+    if (i < faceFonts.size()) ReleaseFont(&faceFonts[i]);
+    if (i < faceFontsBold.size()) ReleaseFont(&faceFontsBold[i]);
+  }
   faceFonts.clear();
   faceFontsBold.clear();
   ReleaseFont(&font12Bold);
@@ -433,6 +435,8 @@ void GameApplication::OnClose() {
   delete g_pPhotoPartFlags;
   g_pPhotoPartFlags = nullptr;
   if (g_pGameClient != nullptr) {
+    g_pGameClient->ownRecord.user.profile.listA.clear();
+    g_pGameClient->ownRecord.user.profile.listB.clear();
     g_pGameClient->members.clear();
     delete g_pGameClient;
     g_pGameClient = nullptr;

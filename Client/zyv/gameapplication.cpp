@@ -245,8 +245,9 @@ void GameApplication::ReleaseFonts() {
 // currentModuleId stays 0. Without a logo screen the frames run without a module.
 void GameApplication::MakeFirstModule() {
   ModuleFactory factory = FindModuleFactory(MODULE_SPLASH);
-  Module* first = factory != nullptr ? factory() : nullptr;
-  if (first == nullptr || moduleManager == nullptr) return;
+  if (factory == nullptr || moduleManager == nullptr) return;
+  Module* first = factory();
+  if (first == nullptr) return;
   moduleManager->modules.push_back(first);
   moduleManager->current = moduleManager->FindById(MODULE_SPLASH);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "kzfile.h"
 #include "kzinterface.h"
 #include "kzzga.h"
 #include "net/gameclient.h"
@@ -85,16 +86,6 @@ void SwitchShortcutsOff(UINT action, const Record& saved) {
   Record copy = saved;
   copy.dwFlags &= ~kHotKeys;
   SystemParametersInfoW(action, sizeof(Record), &copy, 0);
-}
-
-bool FileExists(const std::string& path) {
-  std::string host = path;
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  FILE* file = fopen(host.c_str(), "rb");
-  if (file == nullptr) return false;
-  fclose(file);
-  return true;
 }
 
 }  // namespace
@@ -406,7 +397,8 @@ void GameApplication::TakeScreenshot() {
                                           local.tm_hour, local.tm_min, local.tm_sec);
     // A second shot within the same second gets a number rather than replacing the first.
     std::string base = name.substr(0, name.size() - 4);
-    for (int n = 2; FileExists(name); ++n) name = base + "(" + std::to_string(n) + ").jpg";
+    // The name is in the system code page, as the file library takes it.
+    for (int n = 2; KZFileExist(nullptr, name.c_str()); ++n) name = base + "(" + std::to_string(n) + ").jpg";
     D3DXSaveSurfaceToFileA(name.c_str(), D3DXIFF_JPG, copy, nullptr, nullptr);
   }
   if (copy != nullptr) copy->Release();

@@ -107,6 +107,27 @@ std::string ShotName(time_t moment) {
                             local.tm_sec);
 }
 
+// Whatever second the next shot lands in, a shot of that second is already in `shots`:
+// it is kept and the new one is numbered.
+void ExpectANumberedShotBesideAnEarlierOne(GameApplication& app, const std::string& shots) {
+  time_t now = time(nullptr);
+  for (time_t moment = now; moment <= now + 120; ++moment)
+    if (!std::filesystem::exists(shots + "/" + ShotName(moment)))
+      std::ofstream(shots + "/" + ShotName(moment)) << "earlier shot";
+  std::set<std::string> placed = FilesIn(shots);
+  app.TakeScreenshot();
+  std::set<std::string> now_there = FilesIn(shots);
+  std::vector<std::string> added;
+  for (const std::string& file : now_there)
+    if (placed.count(file) == 0) added.push_back(file);
+  ASSERT_EQ(added.size(), 1u);
+  const std::string numbered = added[0];
+  ASSERT_GT(numbered.size(), 7u);
+  EXPECT_EQ(numbered.substr(numbered.size() - 7), "(2).jpg") << numbered;
+  EXPECT_EQ(placed.count(numbered.substr(0, numbered.size() - 7) + ".jpg"), 1u) << numbered;
+  EXPECT_TRUE(ReadJpegFile(shots + "/" + numbered).ok);
+}
+
 TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock) {
   IDirect3DDevice9* device = VYRGetDeviceInterface();
   ASSERT_NE(device, nullptr);
@@ -131,25 +152,16 @@ TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock
   EXPECT_NEAR(middle >> 8 & 0xFF, 0x60, 8);
   EXPECT_NEAR(middle & 0xFF, 0xC0, 8);
 
-  // Whatever second the next shot lands in, a shot of that second is already there: it
-  // is kept and the new one is numbered.
-  time_t now = time(nullptr);
-  for (time_t moment = now; moment <= now + 120; ++moment)
-    if (!std::filesystem::exists(shots + "/" + ShotName(moment)))
-      std::ofstream(shots + "/" + ShotName(moment)) << "earlier shot";
-  std::set<std::string> placed = FilesIn(shots);
-  app_.TakeScreenshot();
-  std::set<std::string> now_there = FilesIn(shots);
-  std::vector<std::string> added;
-  for (const std::string& file : now_there)
-    if (placed.count(file) == 0) added.push_back(file);
-  ASSERT_EQ(added.size(), 1u);
-  const std::string numbered = added[0];
-  ASSERT_GT(numbered.size(), 7u);
-  EXPECT_EQ(numbered.substr(numbered.size() - 7), "(2).jpg") << numbered;
-  EXPECT_EQ(placed.count(numbered.substr(0, numbered.size() - 7) + ".jpg"), 1u) << numbered;
-  EXPECT_TRUE(ReadJpegFile(shots + "/" + numbered).ok);
+  ExpectANumberedShotBesideAnEarlierOne(app_, shots);
   EXPECT_TRUE(ReadJpegFile(shots + "/" + name).ok) << "the first shot is untouched";
+}
+
+TEST_F(GameOnDevice, AShotInTheSecondOfAnEarlierOneIsNumberedInAFolderNamedInKorean) {
+  const std::string korean = folder_.path() + "/\xEA\xB2\x8C\xEC\x9E\x84";  // "게임" in UTF-8
+  ASSERT_TRUE(std::filesystem::create_directories(korean + "/ScreenShot"));
+  std::filesystem::current_path(korean);
+  ExpectANumberedShotBesideAnEarlierOne(app_, korean + "/ScreenShot");
+  std::filesystem::current_path(folder_.path());
 }
 
 TEST_F(GameOnDevice, F11TakesAScreenshotUnlessAMatchIsLoading) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "kzfile.h"
 #include "kzinterface.h"
 #include "kzzga.h"
 #include "net/gameclient.h"
@@ -85,16 +86,6 @@ void SwitchShortcutsOff(UINT action, const Record& saved) {
   Record copy = saved;
   copy.dwFlags &= ~kHotKeys;
   SystemParametersInfoW(action, sizeof(Record), &copy, 0);
-}
-
-bool FileExists(const std::string& path) {
-  std::string host = path;
-  for (char& c : host)
-    if (c == '\\') c = '/';
-  FILE* file = fopen(host.c_str(), "rb");
-  if (file == nullptr) return false;
-  fclose(file);
-  return true;
 }
 
 }  // namespace
@@ -227,8 +218,10 @@ void GameApplication::CreateFonts() {
 void GameApplication::ReleaseFonts() {
   SetUIMainFont(nullptr);
   ReleaseFont(&mainFont);
-  for (FontResource*& font : faceFonts) ReleaseFont(&font);
-  for (FontResource*& font : faceFontsBold) ReleaseFont(&font);
+  for (size_t i = 0; i < faceFonts.size() || i < faceFontsBold.size(); ++i) {
+    if (i < faceFonts.size()) ReleaseFont(&faceFonts[i]);
+    if (i < faceFontsBold.size()) ReleaseFont(&faceFontsBold[i]);
+  }
   faceFonts.clear();
   faceFontsBold.clear();
   ReleaseFont(&font12Bold);
@@ -243,8 +236,9 @@ void GameApplication::ReleaseFonts() {
 // currentModuleId stays 0. Without a logo screen the frames run without a module.
 void GameApplication::MakeFirstModule() {
   ModuleFactory factory = FindModuleFactory(MODULE_SPLASH);
-  Module* first = factory != nullptr ? factory() : nullptr;
-  if (first == nullptr || moduleManager == nullptr) return;
+  if (factory == nullptr || moduleManager == nullptr) return;
+  Module* first = factory();
+  if (first == nullptr) return;
   moduleManager->modules.push_back(first);
   moduleManager->current = moduleManager->FindById(MODULE_SPLASH);
 }
@@ -403,7 +397,8 @@ void GameApplication::TakeScreenshot() {
                                           local.tm_hour, local.tm_min, local.tm_sec);
     // A second shot within the same second gets a number rather than replacing the first.
     std::string base = name.substr(0, name.size() - 4);
-    for (int n = 2; FileExists(name); ++n) name = base + "(" + std::to_string(n) + ").jpg";
+    // The name is in the system code page, as the file library takes it.
+    for (int n = 2; KZFileExist(nullptr, name.c_str()); ++n) name = base + "(" + std::to_string(n) + ").jpg";
     D3DXSaveSurfaceToFileA(name.c_str(), D3DXIFF_JPG, copy, nullptr, nullptr);
   }
   if (copy != nullptr) copy->Release();
@@ -433,6 +428,8 @@ void GameApplication::OnClose() {
   delete g_pPhotoPartFlags;
   g_pPhotoPartFlags = nullptr;
   if (g_pGameClient != nullptr) {
+    g_pGameClient->ownRecord.user.profile.listA.clear();
+    g_pGameClient->ownRecord.user.profile.listB.clear();
     g_pGameClient->members.clear();
     delete g_pGameClient;
     g_pGameClient = nullptr;

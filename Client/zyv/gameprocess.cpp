@@ -5,7 +5,10 @@
 
 void OpenToggleDesktop() {
   WCHAR directory[260];
-  if (GetCurrentDirectoryW(260, directory) == 0) return;
+  // A longer path is not written into the buffer at all (the call only says how much
+  // room it needs): nothing is opened rather than a path made of whatever it held.
+  DWORD length = GetCurrentDirectoryW(260, directory);
+  if (length == 0 || length >= 260) return;
   WideString path;
   path.Assign(directory);
   path.AppendWide(u"\\ToggleDesktop.scf");

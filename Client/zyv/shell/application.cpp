@@ -10,14 +10,26 @@ namespace {
 
 const StartConfig kBaseConfig = {0, 0, 1, nullptr, 0, 0, nullptr, nullptr, 0, 0, 0, 0, 0};
 
-int CreateCallback() { return Application::GetInstance()->OnCreate(); }
+// The engine may call back after the application is gone: its destructor closes an
+// engine still open, and the exit handler closes one nothing closed. Without an
+// application there is nobody to tell.
+int CreateCallback() {
+  Application* app = Application::GetInstance();
+  return app != nullptr ? app->OnCreate() : 0;
+}
 
-void CloseCallback() { Application::GetInstance()->OnClose(); }
+void CloseCallback() {
+  if (Application* app = Application::GetInstance()) app->OnClose();
+}
 
-int EventCallback(VYREVENT event) { return Application::GetInstance()->OnEvent(event); }
+int EventCallback(VYREVENT event) {
+  Application* app = Application::GetInstance();
+  return app != nullptr ? app->OnEvent(event) : 0;
+}
 
 int FrameCallback(double time, float elapsed) {
   Application* app = Application::GetInstance();
+  if (app == nullptr) return 0;
   app->time = time;
   app->elapsed = elapsed;
   return app->OnFrame(time, elapsed);
@@ -25,12 +37,15 @@ int FrameCallback(double time, float elapsed) {
 
 int RenderFrameCallback(double time, float elapsed) {
   Application* app = Application::GetInstance();
+  if (app == nullptr) return 0;
   app->time = time;
   app->elapsed = elapsed;
   return app->OnRenderFrame(time, elapsed);
 }
 
-void RenderDeviceCallback(double time, float elapsed) { Application::GetInstance()->OnRenderDevice(time, elapsed); }
+void RenderDeviceCallback(double time, float elapsed) {
+  if (Application* app = Application::GetInstance()) app->OnRenderDevice(time, elapsed);
+}
 
 void CloseEngineAtExit() { VYR_win32_Close(); }
 

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -14,10 +15,13 @@
 #include "net/gameclient.h"
 #include "net/netframework.h"
 #include "gameapplication.h"
+#include "imagegen.h"
 #include "jpeg_reader.h"
 #include "scratch_folder.h"
 #include "shell/statictables.h"
 #include "shell/tests/engine_scene.h"
+#include "shell/uiprogress.h"
+#include "zgawriter.h"
 
 namespace {
 
@@ -107,6 +111,27 @@ std::string ShotName(time_t moment) {
                             local.tm_sec);
 }
 
+// Whatever second the next shot lands in, a shot of that second is already in `shots`:
+// it is kept and the new one is numbered.
+void ExpectANumberedShotBesideAnEarlierOne(GameApplication& app, const std::string& shots) {
+  time_t now = time(nullptr);
+  for (time_t moment = now; moment <= now + 120; ++moment)
+    if (!std::filesystem::exists(shots + "/" + ShotName(moment)))
+      std::ofstream(shots + "/" + ShotName(moment)) << "earlier shot";
+  std::set<std::string> placed = FilesIn(shots);
+  app.TakeScreenshot();
+  std::set<std::string> now_there = FilesIn(shots);
+  std::vector<std::string> added;
+  for (const std::string& file : now_there)
+    if (placed.count(file) == 0) added.push_back(file);
+  ASSERT_EQ(added.size(), 1u);
+  const std::string numbered = added[0];
+  ASSERT_GT(numbered.size(), 7u);
+  EXPECT_EQ(numbered.substr(numbered.size() - 7), "(2).jpg") << numbered;
+  EXPECT_EQ(placed.count(numbered.substr(0, numbered.size() - 7) + ".jpg"), 1u) << numbered;
+  EXPECT_TRUE(ReadJpegFile(shots + "/" + numbered).ok);
+}
+
 TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock) {
   IDirect3DDevice9* device = VYRGetDeviceInterface();
   ASSERT_NE(device, nullptr);
@@ -131,25 +156,16 @@ TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock
   EXPECT_NEAR(middle >> 8 & 0xFF, 0x60, 8);
   EXPECT_NEAR(middle & 0xFF, 0xC0, 8);
 
-  // Whatever second the next shot lands in, a shot of that second is already there: it
-  // is kept and the new one is numbered.
-  time_t now = time(nullptr);
-  for (time_t moment = now; moment <= now + 120; ++moment)
-    if (!std::filesystem::exists(shots + "/" + ShotName(moment)))
-      std::ofstream(shots + "/" + ShotName(moment)) << "earlier shot";
-  std::set<std::string> placed = FilesIn(shots);
-  app_.TakeScreenshot();
-  std::set<std::string> now_there = FilesIn(shots);
-  std::vector<std::string> added;
-  for (const std::string& file : now_there)
-    if (placed.count(file) == 0) added.push_back(file);
-  ASSERT_EQ(added.size(), 1u);
-  const std::string numbered = added[0];
-  ASSERT_GT(numbered.size(), 7u);
-  EXPECT_EQ(numbered.substr(numbered.size() - 7), "(2).jpg") << numbered;
-  EXPECT_EQ(placed.count(numbered.substr(0, numbered.size() - 7) + ".jpg"), 1u) << numbered;
-  EXPECT_TRUE(ReadJpegFile(shots + "/" + numbered).ok);
+  ExpectANumberedShotBesideAnEarlierOne(app_, shots);
   EXPECT_TRUE(ReadJpegFile(shots + "/" + name).ok) << "the first shot is untouched";
+}
+
+TEST_F(GameOnDevice, AShotInTheSecondOfAnEarlierOneIsNumberedInAFolderNamedInKorean) {
+  const std::string korean = folder_.path() + "/\xEA\xB2\x8C\xEC\x9E\x84";  // "게임" in UTF-8
+  ASSERT_TRUE(std::filesystem::create_directories(korean + "/ScreenShot"));
+  std::filesystem::current_path(korean);
+  ExpectANumberedShotBesideAnEarlierOne(app_, korean + "/ScreenShot");
+  std::filesystem::current_path(folder_.path());
 }
 
 TEST_F(GameOnDevice, F11TakesAScreenshotUnlessAMatchIsLoading) {
@@ -175,6 +191,102 @@ TEST_F(GameOnDevice, AWorkingFolderPathTooLongForTheShotFolderTakesNoScreenshot)
   std::filesystem::current_path(folder_.path());
   EXPECT_EQ(FilesIn(folder_.path() + "/ScreenShot").size(), 1u) << "not in the folder of the shot before";
   EXPECT_TRUE(FilesIn(deep).empty());
+}
+
+// The file name after ".\Textures\".
+std::string PictureName(const WideString& path) {
+  std::string text;
+  for (const WCHAR* c = path.text; *c != 0; ++c) text.push_back(static_cast<char>(*c));
+  return text.substr(text.find_last_of('\\') + 1);
+}
+
+// The loading screen in a folder whose intro archive holds each loading picture once,
+// every one of its own size, so that the size tells which picture a widget shows (sizes
+// are powers of two, which textures keep).
+class LoadingPictures : public GameOnDevice {
+ protected:
+  void SetUp() override {
+    GameOnDevice::SetUp();
+    std::vector<const WideString*> all = {&LoadingImageTable.Default};
+    for (const WideString& picture : LoadingImageTable.ByMap) all.push_back(&picture);
+    for (const WideString& picture : LoadingImageTable.Push) all.push_back(&picture);
+    std::vector<ZgaNode> files;
+    for (const WideString* picture : all) {
+      const std::string name = PictureName(*picture);
+      if (sizes_.count(name) != 0) continue;
+      const DWORD k = static_cast<DWORD>(sizes_.size()), width = 8u << (k % 4), height = 8u << (k / 4);
+      sizes_[name] = width * 1000 + height;
+      files.push_back(ZgaFile(name, imagegen::WritePng(imagegen::Pixels(width, height, 0xFF808080u))));
+    }
+    ZgaWriteOptions options;
+    options.dot_entries = true;
+    std::filesystem::create_directories(folder_.path() + "/Textures");
+    std::ofstream(folder_.path() + "/Textures/intro.zga", std::ios::binary)
+        << ZgaBuildArchive({ZgaDirectory("Textures", files)}, options);
+
+    framework_ = GetFramework();
+    ASSERT_NE(framework_, nullptr);
+    g_pGameClient = new GameClient(framework_);
+    const __KZRECT full = {0, 0, 1024, 768}, bar = {35, 780, 345, 845};
+    app_.loadingBackground = new zyvUIComponent();
+    app_.loadingBackground->CreateFrame(0, 0, 1024, 768, 1.0f, WideString(".\\Textures\\intro.zga"),
+                                        LoadingImageTable.Default, &full, 1);
+    app_.loadingBar = new zyvUIProgress();
+    app_.loadingBar->CreateFrame(698, 683, 310, 65, 1.0f, WideString(".\\Textures\\intro.zga"),
+                                 LoadingImageTable.Default, &bar, 1);
+  }
+  void TearDown() override {
+    UIDestroy(&app_.loadingBackground);
+    UIDestroy(&app_.loadingBar);
+    delete g_pGameClient;
+    g_pGameClient = nullptr;
+    DestroyFramework();
+    GameOnDevice::TearDown();
+  }
+  static DWORD Shown(zyvUIComponent* widget) {
+    void* texture = VYRPrimitiveGetTexture(widget->Quad());
+    return VYRTextureGetWidth(texture) * 1000 + VYRTextureGetHeight(texture);
+  }
+  DWORD Size(const WideString& picture) { return sizes_[PictureName(picture)]; }
+
+  std::map<std::string, DWORD> sizes_;
+  NetFramework* framework_ = nullptr;
+};
+
+TEST_F(LoadingPictures, TheMatchShowsThePictureOfItsKindAndMapAndOtherScreensKeepTheLastOne) {
+  ASSERT_EQ(Shown(app_.loadingBackground), Size(LoadingImageTable.Default));
+  MemberRecord& own = g_pGameClient->ownRecord;
+  struct {
+    int module, kind, map;
+    const WideString& shown;
+  } steps[] = {
+      {MODULE_GAME, 1, 2, LoadingImageTable.ByMap[0]},   // map 2 is the first picture
+      {MODULE_GAME, 1, 15, LoadingImageTable.ByMap[13]},
+      {MODULE_GAME, 2, 3, LoadingImageTable.Push[1]},
+      {MODULE_GAME, 2, 5, LoadingImageTable.Push[1]},    // past the push table: kept
+      {MODULE_GAME, 1, 16, LoadingImageTable.Push[1]},   // past the normal table: kept
+      {MODULE_GAME, 1, 1, LoadingImageTable.Push[1]},    // before either table: kept
+      {MODULE_GAME, 3, 2, LoadingImageTable.Push[1]},    // no such kind: kept
+      {MODULE_SHOP, 1, 2, LoadingImageTable.Push[1]},    // not a match: kept
+      {MODULE_TUTORIAL_STAGE, 1, 2, LoadingImageTable.Default},
+  };
+  for (const auto& step : steps) {
+    app_.currentModuleId = step.module;
+    own.room.gameKind = step.kind;
+    own.room.mapIndex = step.map;
+    app_.loadingPrepared = 0;
+    app_.DrawLoadingScreen();
+    EXPECT_EQ(app_.loadingPrepared, 1);
+    EXPECT_EQ(Shown(app_.loadingBackground), Size(step.shown)) << step.module << " " << step.kind << " " << step.map;
+    EXPECT_EQ(Shown(app_.loadingBar), Size(step.shown)) << step.module << " " << step.kind << " " << step.map;
+  }
+
+  // Chosen once per module: later frames of the same module do not choose again.
+  app_.currentModuleId = MODULE_GAME;
+  own.room.gameKind = 1;
+  own.room.mapIndex = 2;
+  app_.DrawLoadingScreen();
+  EXPECT_EQ(Shown(app_.loadingBackground), Size(LoadingImageTable.Default));
 }
 
 // The widths of the first 0, 1, ... characters of `text` in the font.

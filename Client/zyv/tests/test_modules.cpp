@@ -3,6 +3,7 @@
 // loopback servers), and the loading progress.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ class TestModule : public Module {
   }
   int Render() override {
     g_log.push_back(Tag("render"));
+    return 1;
+  }
+  int OnEvent(VYREVENT* event) override {
+    g_log.push_back(Tag("event " + std::to_string(event->code)));
     return 1;
   }
   int IsLoading() override { return m_dwTypeId == MODULE_GAME ? g_nLoading : 0; }
@@ -145,6 +150,38 @@ TEST_F(ModuleFramework, WithDeleteOldZeroTheOldScreenStaysListedUntilClose) {
   g_log.clear();
   app_.moduleManager->ReleaseAll();
   EXPECT_EQ(g_log, (std::vector<std::string>{"close 1", "delete 1", "close 3", "delete 3"}));
+}
+
+TEST_F(ModuleFramework, LosingTheFocusFreesTheCursorUnlessAMatchLoadsAndRefocusesTextEntryOutsideMatches) {
+  const RECT confined = {0, 0, 1024, 768};
+  RECT clip;
+  auto Confined = [&] { return GetClipCursor(&clip) && memcmp(&clip, &confined, sizeof(RECT)) == 0; };
+
+  // In a match that is still loading: the cursor stays confined, the screen never hears of it.
+  ClipCursor(&confined);
+  app_.currentModuleId = MODULE_GAME;
+  app_.matchLoading = 1;
+  EXPECT_EQ(app_.OnEvent({2, 0, 0, 0, 0}), 0);
+  EXPECT_TRUE(Confined());
+  EXPECT_EQ(app_.OnEvent({2, 0, 0, 0, 0}), 0) << "still away";
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(app_.OnEvent({WM_MOUSEMOVE, 5, 5, 0, 0}), 1);
+  EXPECT_EQ(app_.refocusIme, 0) << "a match takes no typed text";
+  EXPECT_EQ(g_log, (std::vector<std::string>{"event 512 1"}));
+
+  // In the lobby: the cursor goes free and the text entry is made again on return.
+  g_log.clear();
+  app_.currentModuleId = MODULE_LOBBY;
+  app_.matchLoading = 0;
+  app_.editCreated = 1;
+  EXPECT_EQ(app_.OnEvent({2, 0, 0, 0, 0}), 1);
+  EXPECT_FALSE(Confined());
+  EXPECT_EQ(app_.editCreated, 0);
+  EXPECT_EQ(app_.OnEvent({WM_KEYDOWN, 'A' << 16, 0, 0, 0}), 1);
+  EXPECT_EQ(app_.refocusIme, 1);
+  EXPECT_EQ(app_.editCreated, 1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"event 2 1", "event 256 1"}));
+  ClipCursor(nullptr);
 }
 
 TEST_F(ModuleFramework, ALoadingScreenGetsNoStepsAndItsProgressIsClamped) {

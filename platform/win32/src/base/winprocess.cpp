@@ -165,6 +165,13 @@ void MakeOwnProgramRunnable(const std::string& path, const struct stat& info) {
   if (HoldsProgramImage(path)) chmod(path.c_str(), info.st_mode | S_IXUSR);
 }
 
+// The shell decides by the name's extension what a file is: only a program file runs
+// as a program. No other kind of document has an opener on this platform, whatever the
+// file holds.
+bool IsProgramName(const std::string& path) {
+  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".exe") == 0;
+}
+
 HINSTANCE StartProgram(const std::string& program, LPCSTR parameters, LPCSTR directory) {
   struct stat info;
   if (stat(program.c_str(), &info) != 0) {
@@ -172,7 +179,7 @@ HINSTANCE StartProgram(const std::string& program, LPCSTR parameters, LPCSTR dir
       return ShellFailure(SE_ERR_PNF, ERROR_PATH_NOT_FOUND);
     return ShellFailureFromErrno(errno);
   }
-  if (S_ISDIR(info.st_mode)) return ShellFailure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  if (S_ISDIR(info.st_mode) || !IsProgramName(program)) return ShellFailure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
   MakeOwnProgramRunnable(program, info);
 
   std::string folder;

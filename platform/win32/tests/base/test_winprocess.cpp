@@ -122,6 +122,25 @@ TEST_F(ShellExecuteTest, AProgramImageWrittenAsAPlainFileStillRuns) {
   EXPECT_EQ(fs::status("notes.exe").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
+TEST_F(ShellExecuteTest, OnlyProgramFilesRunWhateverADocumentHolds) {
+  // A shell command file or any other document is opened by its kind's handler, which
+  // this platform does not have: it is never run, even when it holds a program.
+  WriteRecorder("ToggleDesktop.scf");
+  fs::copy_file("/bin/true", "notes.txt");
+  fs::permissions("notes.txt", fs::perms(0644));
+  for (const char* file : {"ToggleDesktop.scf", "notes.txt"}) {
+    SCOPED_TRACE(file);
+    SetLastError(0);
+    EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", file, nullptr, nullptr, SW_SHOWNORMAL)), SE_ERR_NOASSOC);
+    EXPECT_EQ(GetLastError(), ERROR_NO_ASSOCIATION);
+  }
+  EXPECT_EQ(fs::status("notes.txt").permissions() & fs::perms::owner_exec, fs::perms::none);
+  // A program file is found whatever the case of its extension.
+  WriteRecorder("Tool.EXE");
+  EXPECT_GT(Code(ShellExecuteA(nullptr, "open", "Tool.EXE", "x", nullptr, SW_SHOWNORMAL)), 32u);
+  EXPECT_TRUE(WaitFor("args.txt"));
+}
+
 TEST_F(ShellExecuteTest, ReportsWhatCannotBeStarted) {
   fs::create_directories("Folder");
   Write("plain.exe", "#!/bin/sh\n", fs::perms(0644));

@@ -16,8 +16,12 @@
 
 namespace {
 
-std::string ArchivePath() {
+// The file each input is written to, removed when the run ends.
+const std::string& ArchivePath() {
   static const std::string path = "/tmp/fuzz_zga_" + std::to_string(getpid()) + ".zga";
+  // Registered once the name is made, so it runs before the name is destroyed.
+  static const bool removed_at_exit = (atexit([] { remove(ArchivePath().c_str()); }), true);
+  (void)removed_at_exit;
   return path;
 }
 

@@ -1,12 +1,11 @@
 // One engine window and device for the whole run, and a file the inputs are written to.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "vyr.h"
 
@@ -27,12 +26,26 @@ inline bool FuzzDevice() {
   return ready;
 }
 
-// The input as a file of this process; its path.
+// The scratch folder of this process, removed when the run ends.
+inline const std::string& FuzzFolder() {
+  static const std::string folder = [] {
+    char name[] = "/tmp/vyr_fuzzXXXXXX";
+    if (mkdtemp(name) == nullptr) abort();
+    return std::string(name);
+  }();
+  // Registered once the name is made, so it runs before the name is destroyed.
+  static const bool removed_at_exit = (atexit([] {
+                                         std::error_code ignored;
+                                         std::filesystem::remove_all(FuzzFolder(), ignored);
+                                       }),
+                                       true);
+  (void)removed_at_exit;
+  return folder;
+}
+
+// The input as a file of the scratch folder; its path.
 inline std::string FuzzFile(const char* suffix, const uint8_t* data, size_t size) {
-  static const std::string folder = "/tmp/vyr_fuzz_" + std::to_string(getpid());
-  static const bool made = (mkdir(folder.c_str(), 0700), true);
-  (void)made;
-  const std::string path = folder + "/input" + suffix;
+  const std::string path = FuzzFolder() + "/input" + suffix;
   FILE* file = fopen(path.c_str(), "wb");
   if (file == nullptr) abort();
   if (size != 0) fwrite(data, 1, size, file);

@@ -72,26 +72,45 @@ struct Outcome {
 
 std::string CopyProgram(const ScratchFolder& folder, const std::string& source, const std::string& name);
 
+// Starts `program` in `folder` with `arguments`; its log and its error output go, in
+// the order written, into `output_path`. `environment` holds settings of its own.
+pid_t StartGame(const std::string& program, const std::string& folder, const std::vector<std::string>& arguments,
+                const std::string& output_path,
+                const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(120);
+    if (freopen(output_path.c_str(), "w", stderr) == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(122);
+    for (const auto& setting : environment) setenv(setting.first.c_str(), setting.second.c_str(), 1);
+    std::vector<std::string> copies = arguments;
+    std::string path = program;
+    std::vector<char*> argv{path.data()};
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(121);
+  }
+  return child;
+}
+
+// Polls `done` until it holds or about `bound_ms` milliseconds of polling have passed
+// (generous bounds: the pauses only stretch under load); whether it held.
+template <typename Condition>
+bool PollUntil(Condition done, int bound_ms) {
+  for (int waited = 0; waited < bound_ms; waited += 10) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 // Runs the game program in `folder` (a copy under a name of this test's own unless
 // `program` is given, so that no other run's "another copy" can be this one).
 Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments, std::string program = "") {
   if (program.empty())
     program = CopyProgram(folder, BX_BRALLOX_PATH, "Brallox-handover-" + std::to_string(getpid()) + ".exe");
   std::string errors_path = folder.path() + "/errors.txt";
-  pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.path().c_str()) != 0) _exit(120);
-    // The program's log and its error output, in the order written.
-    if (freopen(errors_path.c_str(), "w", stderr) == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(122);
-    std::vector<char*> argv;
-    std::string path = program;
-    argv.push_back(path.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(121);
-  }
+  pid_t child = StartGame(program, folder.path(), arguments, errors_path);
   Outcome outcome;
   int status = 0;
   waitpid(child, &status, 0);
@@ -128,21 +147,18 @@ pid_t StartProgram(const std::string& program, const char* argument) {
 // Waits (generously) until the walk lists `id` under `name`.
 bool WaitUntilListed(const std::string& name, DWORD id) {
   std::u16string wide(name.begin(), name.end());
-  for (int i = 0; i < 2000; ++i) {
-    if (FindOtherGameProcess(wide.c_str(), 0) == id) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  return PollUntil([&] { return FindOtherGameProcess(wide.c_str(), 0) == id; }, 10000);
 }
 
 // The launcher runs on its own; wait (generously) until it has noted its start.
 std::string WaitForStarts(const ScratchFolder& folder, size_t lines) {
   std::string text;
-  for (int i = 0; i < 2000; ++i) {
-    text = ReadFile(folder.path() + "/started.txt");
-    if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  PollUntil(
+      [&] {
+        text = ReadFile(folder.path() + "/started.txt");
+        return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines;
+      },
+      20000);
   return text;
 }
 
@@ -224,13 +240,7 @@ TEST_F(GameProgram, TheWholeStartReachesTheGameServer) {
   ScratchFolder program_folder;
   const std::string program = CopyProgram(program_folder, BX_BRALLOX_PATH, UniqueProgramName("start"));
   std::string errors_path = program_folder.path() + "/errors.txt";
-  pid_t game = fork();
-  if (game == 0) {
-    if (chdir(BX_GAME_FOLDER) != 0) _exit(120);
-    if (freopen(errors_path.c_str(), "w", stderr) == nullptr) _exit(122);
-    execl(program.c_str(), program.c_str(), "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
-    _exit(121);
-  }
+  pid_t game = StartGame(program, BX_GAME_FOLDER, {"Hero", "key", "zalpemo3"}, errors_path);
   const int kGameLogin = 8000;
   bool reached = servers.WaitForMessage(StandInServers::kGame, kGameLogin, 60000);
   int status = 0;
@@ -263,11 +273,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // Waits (generously) for the child to end; its exit code, or -1 when it had to be ended.
 int WaitForExit(pid_t child, int seconds) {
   int status = 0;
-  for (int i = 0; i < seconds * 100; ++i) {
-    if (waitpid(child, &status, WNOHANG) == child)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  if (PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, seconds * 1000))
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   kill(child, SIGKILL);
   waitpid(child, &status, 0);
   return -1;
@@ -287,15 +294,8 @@ TEST_F(GameProgram, TheFirstScreenHandsOverAtTheNextFrameOnceTheGameServerIsReac
   const std::string program = CopyProgram(program_folder, BX_START_SCREENS_PATH, UniqueProgramName("screens"));
   const std::string log_path = run_folder.path() + "/screens.log";
   const std::string errors_path = run_folder.path() + "/errors.txt";
-  pid_t game = fork();
-  if (game == 0) {
-    if (chdir(run_folder.path().c_str()) != 0) _exit(120);
-    // The program's log and its error output, in the order written.
-    if (freopen(errors_path.c_str(), "w", stderr) == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) _exit(122);
-    setenv("BX_START_SCREENS_LOG", log_path.c_str(), 1);
-    execl(program.c_str(), program.c_str(), "Hero", "key", "zalpemo3", static_cast<char*>(nullptr));
-    _exit(121);
-  }
+  pid_t game = StartGame(program, run_folder.path(), {"Hero", "key", "zalpemo3"}, errors_path,
+                         {{"BX_START_SCREENS_LOG", log_path}});
   const int exit_code = WaitForExit(game, 240);
   const std::string log = ReadFile(log_path);
   const std::string errors = ReadFile(errors_path);

@@ -1,5 +1,7 @@
 #include "shell/statictables.h"
 
+#include "kzstring.h"
+
 // Entries written as 8-bit literals are taken from the system code page; the font
 // faces are UTF-16.
 
@@ -153,3 +155,37 @@ const EmoteWords EmoteKeywords[14] = {
     List(g_Emote13),
     List(g_Emote14),
 };
+
+namespace {
+
+// The word search answers 0 exactly when the word begins at the start position asked,
+// so every start position of the text is asked in turn.
+bool Contains(const WideString& text, const WideString& word) {
+  const DWORD length = text.GetLength();
+  for (DWORD start = 0; start < length; ++start) {
+    if (KZStringFind(text.text, word.text, static_cast<int>(start)) == 0) return true;
+  }
+  return false;
+}
+
+bool ContainsAny(const WideString& text, const WideString* words, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) {
+    if (Contains(text, words[i])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int IsProfane(const WideString& text) {
+  return ContainsAny(text, ProfanityList, sizeof(ProfanityList) / sizeof(ProfanityList[0])) ? 1 : 0;
+}
+
+int IsProfaneA(const char* text) { return IsProfane(WideString(text)); }
+
+int GetEmotion(const WideString& text) {
+  for (int i = 0; i < 14; ++i) {
+    if (ContainsAny(text, EmoteKeywords[i].words, EmoteKeywords[i].count)) return i + 1;
+  }
+  return 0;
+}

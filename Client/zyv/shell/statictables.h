@@ -30,3 +30,12 @@ struct EmoteWords {
   DWORD count;
 };
 extern const EmoteWords EmoteKeywords[14];
+
+// Whether a text holds any word of the profanity list, matched without regard to case
+// anywhere in it (no word boundaries). Callers replace an offending text whole.
+int IsProfane(const WideString& text);
+// The same test for an 8-bit text in the system code page.
+int IsProfaneA(const char* text);
+// The emote (1 to 14) of the first emote list with a word somewhere in the text, 0 for
+// none; a text matching several lists gets the lowest.
+int GetEmotion(const WideString& text);

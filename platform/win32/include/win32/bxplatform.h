@@ -12,6 +12,10 @@ bool BxIsHeadless();
 // `source`, which returns nanoseconds; null restores the real monotonic clock.
 void BxTestSetClock(LONGLONG (*source)());
 
+// Makes GetLocalTime answer `fixed` (copied) from now on; null restores the real time.
+struct SYSTEMTIME;
+void BxTestSetLocalTime(const SYSTEMTIME* fixed);
+
 // Makes QueryPerformanceFrequency report that no performance counter exists.
 void BxTestSetPerformanceCounterAvailable(bool available);
 

@@ -20,6 +20,20 @@ void Sleep(DWORD milliseconds);
 // Gives the rest of the time slice to another ready thread.
 BOOL SwitchToThread();
 
+// The wall-clock date and time in the local time zone; wDayOfWeek counts from Sunday = 0.
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+typedef SYSTEMTIME* LPSYSTEMTIME;
+void GetLocalTime(LPSYSTEMTIME time);
+
 // ---- critical sections (re-entrant for the owning thread) ----
 // Opaque storage for the system's lock object (as the real record is opaque to its
 // users); the source checks that the lock fits.

@@ -136,10 +136,14 @@ std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
                                        Mesh("hand_L", 4, 2, left, colour, 0)}));
 }
 
+// The transformation bodies wear an opaque white skin: their fade blends by the
+// picture's alpha.
+const char kChangeSkin[] = "change_skin.png";
+
 std::string ChangeMesh(const std::string& label, uint32_t colour) {
   const Box body = {{-1.0f, 0, -0.8f}, {1.0f, 2.4f, 0.8f}};
-  return modelwriter::WriteVmh(
-      Figure(label, {Paint("body", colour)}, {Helper("change", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0)}));
+  return modelwriter::WriteVmh(Figure(label, {Paint("body", colour, kChangeSkin)},
+                                      {Helper("change", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0)}));
 }
 
 // kMotionCount one-second motions that hold `frame` (a root at the origin) in place.
@@ -244,6 +248,7 @@ void WriteFigureArchives(const std::string& folder_name) {
     goggles[GoggleMeshName(g)] = PartMesh(GoggleMeshName(g), "item_Gogul_Bone01", kHeadNubY, band, Tint(g, 6));
   }
   const uint32_t change_colours[CHANGE_KIND_COUNT] = {0xFFE6B43Cu, 0xFF5AAA46u};
+  change[kChangeSkin] = imagegen::WritePng(imagegen::Pixels(8, 8, 0xFFFFFFFFu));
   Members change_motions;
   for (int kind = 0; kind < CHANGE_KIND_COUNT; ++kind) {
     const std::string body = BareName(ChangeBodies[kind].mesh), motion = BareName(ChangeBodies[kind].motion);

@@ -125,15 +125,16 @@ std::string BagMesh(const std::string& label, uint32_t colour) {
 }
 
 // The hand hangs as a child of the body's "Head" frame, so its own "Head" stands at
-// its origin; the fists (or the left fist and a weapon) lie below it.
+// its origin; the fists (or a grey left fist and the weapon) lie below it.
 std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
+  const uint32_t fist = weapon ? 0xFFB4B4B4u : colour;
   const Box left = {{-1.45f, -1.25f, -0.3f}, {-0.9f, -0.7f, 0.3f}};
   const Box right = {{0.9f, -1.25f, -0.3f}, {1.45f, -0.7f, 0.3f}};
   const Box gun = {{0.9f, -1.35f, -1.3f}, {1.6f, -0.6f, 0.3f}};
   return modelwriter::WriteVmh(Figure(label, {Paint("hand", colour)},
                                       {Helper("hand", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
                                        Mesh(label, 3, 2, weapon ? gun : right, colour, 0),
-                                       Mesh("hand_L", 4, 2, left, colour, 0)}));
+                                       Mesh("hand_L", 4, 2, left, fist, 0)}));
 }
 
 // The transformation bodies wear an opaque white skin: their fade blends by the

@@ -50,7 +50,8 @@ void AvatarModel::LoadParts(int avatar, const char* motion_archive, const char* 
   // The face pictures lie in the avatar's archive; one that fails stays without a handle.
   {
     PartArchive open(this, AvatarArchive);
-    for (int row = 0; row < FACE_ROW_COUNT; ++row) m_FaceTex[row].Load(open.Get(), FaceTextureName(avatar, row).c_str(), 0);
+    for (int row = 0; row < FACE_ROW_COUNT; ++row)
+      m_FaceTex[row].Load(open.Get(), FaceTextureName(avatar, row).c_str(), 0);
   }
   LoadPartMotion(this, motion_archive, motion_file);
   // A reload runs no Create: the face must not stay on the model the load replaced.

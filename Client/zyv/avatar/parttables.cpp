@@ -10,32 +10,28 @@ const char* Entry(const char* const (&table)[N], int index) {
 }
 
 const char* const AvatarMeshNames[AVATAR_COUNT] = {
-    "avatar01_idle01.vmh", "avatar02_idle01.vmh", "avatar03_idle01.vmh",
-    "avatar04_idle01.vmh", "s_avatar001_idle01.vmh", "s_avatar002_idle01.vmh",
-    "s_avatar003_idle01.vmh", "n_avatar02_idle01.vmh", "n_avatar01_idle01.vmh",
-    "n_avatar03_idle01.vmh", "e_avatar03_idle01.vmh", "e_avatar01_idle01.vmh",
-    "e_avatar02_idle01.vmh", "A_avatar001_idle01.vmh", "S_CH004_idle01.vmh",
+    "avatar01_idle01.vmh",    "avatar02_idle01.vmh",    "avatar03_idle01.vmh",    "avatar04_idle01.vmh",
+    "s_avatar001_idle01.vmh", "s_avatar002_idle01.vmh", "s_avatar003_idle01.vmh", "n_avatar02_idle01.vmh",
+    "n_avatar01_idle01.vmh",  "n_avatar03_idle01.vmh",  "e_avatar03_idle01.vmh",  "e_avatar01_idle01.vmh",
+    "e_avatar02_idle01.vmh",  "A_avatar001_idle01.vmh", "S_CH004_idle01.vmh",
 };
 
 // Rows 0 to 7 are the stem, an underscore and the row's word; rows 8 and 9 are named
 // by avatar, and one picture breaks the rule.
 const char* const FaceStems[AVATAR_COUNT] = {
-    "CH001_Face", "CH002_Face", "CH003_Face", "CH004_Face", "S_CH001_Face",
-    "S_CH002_Face", "S_CH003_Face", "N_CH002", "N_CH001", "N_CH003",
-    "E_CH003", "E_CH001", "E_CH002", "A_CH001", "S_CH004",
+    "CH001_Face", "CH002_Face", "CH003_Face", "CH004_Face", "S_CH001_Face", "S_CH002_Face", "S_CH003_Face", "N_CH002",
+    "N_CH001",    "N_CH003",    "E_CH003",    "E_CH001",    "E_CH002",      "A_CH001",      "S_CH004",
 };
 const char* const FaceRowWords[FACE_PLAIN] = {"hi", "smile", "dance", "eyemotion", "love", "scale", "cry", "sleep"};
 const char* const PlainFaceNames[AVATAR_COUNT] = {
-    "CH001_Face.jpg", "CH002_Face.jpg", "CH003_Face.jpg", "CH004_Face.jpg",
-    "S_CH001_Face.jpg", "S_CH002_Face.jpg", "S_CH003_Face.jpg", "N_CH002_Face.jpg",
-    "N_CH001_Face.jpg", "N_CH003_Face.jpg", "E_CH003_face.jpg", "E_CH001_Face.jpg",
-    "E_CH002_Face.jpg", "A_CH001_Face.jpg", "S_CH004_Face.jpg",
+    "CH001_Face.jpg",   "CH002_Face.jpg",   "CH003_Face.jpg",   "CH004_Face.jpg",   "S_CH001_Face.jpg",
+    "S_CH002_Face.jpg", "S_CH003_Face.jpg", "N_CH002_Face.jpg", "N_CH001_Face.jpg", "N_CH003_Face.jpg",
+    "E_CH003_face.jpg", "E_CH001_Face.jpg", "E_CH002_Face.jpg", "A_CH001_Face.jpg", "S_CH004_Face.jpg",
 };
 const char* const FireFaceNames[AVATAR_COUNT] = {
-    "CH001_fire.jpg", "CH001_fire.jpg", "CH001_fire.jpg", "CH001_fire.jpg",
-    "CH001_fire.jpg", "S_CH002_fire.jpg", "S_CH003_fire.jpg", "CH001_fire.jpg",
-    "CH001_fire.jpg", "CH001_fire.jpg", "E_CH003_fire.jpg", "CH001_fire.jpg",
-    "CH001_fire.jpg", "CH001_fire.jpg", "S_CH004_fire.jpg",
+    "CH001_fire.jpg",   "CH001_fire.jpg",   "CH001_fire.jpg", "CH001_fire.jpg", "CH001_fire.jpg",
+    "S_CH002_fire.jpg", "S_CH003_fire.jpg", "CH001_fire.jpg", "CH001_fire.jpg", "CH001_fire.jpg",
+    "E_CH003_fire.jpg", "CH001_fire.jpg",   "CH001_fire.jpg", "CH001_fire.jpg", "S_CH004_fire.jpg",
 };
 struct FaceException {
   int avatar;
@@ -68,34 +64,30 @@ const Expression Expressions[] = {
     {FACE_FIRE, FACE_FIRE},        // 14
 };
 
-const char* const HelmetMeshNames[AVATAR_HELMET_COUNT + ITEM_HELMET_COUNT] = {
-    // by avatar
-    "helmet01.vmh", "helmet02.vmh", "helmet03.vmh", "helmet04.vmh",
-    "s_helmet001.vmh", "s_helmet002.vmh", "s_helmet003.vmh", "n_helmet02.vmh",
-    "n_helmet01.vmh", "n_helmet03.vmh", "e_helmet03.vmh", "e_helmet01.vmh",
-    "e_helmet02.vmh", "A_helmet001.vmh", "S_CH004_Hat.vmh",
-    // items
-    "helmet01.vmh", "helmet02.vmh", "helmet03.vmh", "helmet04.vmh",
-    "s_helmet001.vmh", "s_helmet002.vmh", "s_helmet003.vmh", "helmet05.vmh",
-    "helmet06.vmh", "helmet07.vmh", "helmet08.vmh", "s_helmet004.vmh",
-    "s_helmet005.vmh", "s_helmet006.vmh", "item_helmet002.vmh", "item_helmet001.vmh",
-    "item_helmet005.vmh", "Lv_helmet001.vmh", "Lv_helmet002.vmh", "Lv_helmet003.vmh",
-    "Lv_helmet004.vmh", "item_helmet004.vmh", "item_helmet006.vmh", "item_helmet013.vmh",
-    "item_helmet014.vmh", "item_helmet015.vmh", "item_helmet016.vmh", "item_helmet017.vmh",
-    "item_helmet018.vmh", "item_helmet019.vmh", "Item_Hat_Santa.vmh", "item_helmet007.vmh",
-    "Item_Hat_Mouse.vmh", "Item_Hat_Rudolf.vmh", "item_helmet003.vmh",
+// One list in the game: the avatar helmets (by avatar), then the item helmets.
+const char* const AvatarHelmetNames[AVATAR_HELMET_COUNT] = {
+    "helmet01.vmh",    "helmet02.vmh",    "helmet03.vmh",   "helmet04.vmh",    "s_helmet001.vmh",
+    "s_helmet002.vmh", "s_helmet003.vmh", "n_helmet02.vmh", "n_helmet01.vmh",  "n_helmet03.vmh",
+    "e_helmet03.vmh",  "e_helmet01.vmh",  "e_helmet02.vmh", "A_helmet001.vmh", "S_CH004_Hat.vmh",
+};
+const char* const ItemHelmetNames[ITEM_HELMET_COUNT] = {
+    "helmet01.vmh",       "helmet02.vmh",       "helmet03.vmh",       "helmet04.vmh",        "s_helmet001.vmh",
+    "s_helmet002.vmh",    "s_helmet003.vmh",    "helmet05.vmh",       "helmet06.vmh",        "helmet07.vmh",
+    "helmet08.vmh",       "s_helmet004.vmh",    "s_helmet005.vmh",    "s_helmet006.vmh",     "item_helmet002.vmh",
+    "item_helmet001.vmh", "item_helmet005.vmh", "Lv_helmet001.vmh",   "Lv_helmet002.vmh",    "Lv_helmet003.vmh",
+    "Lv_helmet004.vmh",   "item_helmet004.vmh", "item_helmet006.vmh", "item_helmet013.vmh",  "item_helmet014.vmh",
+    "item_helmet015.vmh", "item_helmet016.vmh", "item_helmet017.vmh", "item_helmet018.vmh",  "item_helmet019.vmh",
+    "Item_Hat_Santa.vmh", "item_helmet007.vmh", "Item_Hat_Mouse.vmh", "Item_Hat_Rudolf.vmh", "item_helmet003.vmh",
 };
 
 const char* const BagMeshNames[BAG_COUNT] = {
-    "bag01.vmh", "bag02.vmh", "bag03.vmh", "bag05.vmh", "bag04.vmh", "bag_Lv01.vmh",
-    "bag_Lv02.vmh", "bag_Lv03.vmh", "bag_Lv04.vmh", "bag13.vmh", "bag07.vmh", "bag14.vmh",
-    "bag12.vmh", "bag06.vmh", "bag15.vmh", "bag16.vmh", "bag17.vmh", "bag18.vmh",
-    "bag19.vmh", "bag20.vmh", "bag21.vmh", "bag22.vmh", "bag23.vmh", "bag24.vmh",
-    "bag25.vmh", "bag26.vmh", "bag27.vmh", "bag28.vmh", "bag29.vmh", "bag30.vmh",
-    "bag31.vmh", "bag32.vmh", "bag33.vmh", "bag34.vmh", "bag35.vmh", "bag36.vmh",
-    "bag37.vmh", "bag38.vmh", "bag39.vmh", "bag40.vmh", "bag41.vmh", "bag42.vmh",
-    "bag43.vmh", "bag44.vmh", "bag45.vmh", "bag46.vmh", "bag47.vmh", "bag48.vmh",
-    "bag49.vmh", "bag50.vmh", "bag51.vmh", "bag52.vmh", "bag53.vmh",
+    "bag01.vmh",    "bag02.vmh", "bag03.vmh", "bag05.vmh", "bag04.vmh", "bag_Lv01.vmh", "bag_Lv02.vmh", "bag_Lv03.vmh",
+    "bag_Lv04.vmh", "bag13.vmh", "bag07.vmh", "bag14.vmh", "bag12.vmh", "bag06.vmh",    "bag15.vmh",    "bag16.vmh",
+    "bag17.vmh",    "bag18.vmh", "bag19.vmh", "bag20.vmh", "bag21.vmh", "bag22.vmh",    "bag23.vmh",    "bag24.vmh",
+    "bag25.vmh",    "bag26.vmh", "bag27.vmh", "bag28.vmh", "bag29.vmh", "bag30.vmh",    "bag31.vmh",    "bag32.vmh",
+    "bag33.vmh",    "bag34.vmh", "bag35.vmh", "bag36.vmh", "bag37.vmh", "bag38.vmh",    "bag39.vmh",    "bag40.vmh",
+    "bag41.vmh",    "bag42.vmh", "bag43.vmh", "bag44.vmh", "bag45.vmh", "bag46.vmh",    "bag47.vmh",    "bag48.vmh",
+    "bag49.vmh",    "bag50.vmh", "bag51.vmh", "bag52.vmh", "bag53.vmh",
 };
 
 const char* const GoggleMeshNames[GOGGLE_COUNT] = {
@@ -103,16 +95,13 @@ const char* const GoggleMeshNames[GOGGLE_COUNT] = {
 };
 
 const char* const WeaponMeshNames[WEAPON_COUNT] = {
-    "Punch_Volley.vmh", "Punch_Single.vmh", "P_ice.vmh", "Punch_4Volley.vmh",
-    "Punch_Snip.vmh", "Punch_Auto.vmh", "Punch_poison.vmh", "Punch_Auto02.vmh",
-    "Punch_Black.vmh", "Punch_Bwing.vmh", "Punch_Steam.vmh", "weapon13.vmh",
-    "weapon14.vmh", "weapon15.vmh", "weapon16.vmh", "weapon17.vmh",
-    "weapon18.vmh", "weapon19.vmh", "weapon20.vmh", "weapon21.vmh",
-    "weapon22.vmh", "weapon23.vmh", "weapon24.vmh", "weapon25.vmh",
-    "weapon26.vmh", "weapon27.vmh", "weapon28.vmh", "weapon29.vmh",
-    "weapon30.vmh", "weapon31.vmh", "weapon32.vmh", "weapon33.vmh",
-    "weapon34.vmh", "weapon35.vmh", "weapon36.vmh", "weapon37.vmh",
-    "weapon38.vmh", "weapon39.vmh", "weapon40.vmh", "weapon41.vmh",
+    "Punch_Volley.vmh", "Punch_Single.vmh", "P_ice.vmh",       "Punch_4Volley.vmh", "Punch_Snip.vmh",  "Punch_Auto.vmh",
+    "Punch_poison.vmh", "Punch_Auto02.vmh", "Punch_Black.vmh", "Punch_Bwing.vmh",   "Punch_Steam.vmh", "weapon13.vmh",
+    "weapon14.vmh",     "weapon15.vmh",     "weapon16.vmh",    "weapon17.vmh",      "weapon18.vmh",    "weapon19.vmh",
+    "weapon20.vmh",     "weapon21.vmh",     "weapon22.vmh",    "weapon23.vmh",      "weapon24.vmh",    "weapon25.vmh",
+    "weapon26.vmh",     "weapon27.vmh",     "weapon28.vmh",    "weapon29.vmh",      "weapon30.vmh",    "weapon31.vmh",
+    "weapon32.vmh",     "weapon33.vmh",     "weapon34.vmh",    "weapon35.vmh",      "weapon36.vmh",    "weapon37.vmh",
+    "weapon38.vmh",     "weapon39.vmh",     "weapon40.vmh",    "weapon41.vmh",
 };
 
 }  // namespace
@@ -131,13 +120,14 @@ const ChangeBody ChangeBodies[CHANGE_KIND_COUNT] = {
     {".\\Meshs\\Character\\hero_idle.vmh", ".\\Animations\\hero_motions.van"},
     {".\\Meshs\\Character\\uggro_idle.vmh", ".\\Animations\\uggro_motions.van"}};
 
-#define MOTION(name) {".\\Animations\\" name ".zga", ".\\Animations\\" name ".van"}
+#define MOTION(name) \
+  { ".\\Animations\\" name ".zga", ".\\Animations\\" name ".van" }
 
 const MotionFile AvatarMotion = MOTION("avatar_motions");
-const MotionFile BodyMotionSets[MOTION_SET_COUNT] = {
-    MOTION("N_eggro_motions_body"), MOTION("T_eggro_motions_body"), MOTION("S_eggro_motions_body")};
-const MotionFile HandMotionSets[MOTION_SET_COUNT] = {
-    MOTION("N_eggro_motions_hand"), MOTION("T_eggro_motions_hand"), MOTION("S_eggro_motions_hand")};
+const MotionFile BodyMotionSets[MOTION_SET_COUNT] = {MOTION("N_eggro_motions_body"), MOTION("T_eggro_motions_body"),
+                                                     MOTION("S_eggro_motions_body")};
+const MotionFile HandMotionSets[MOTION_SET_COUNT] = {MOTION("N_eggro_motions_hand"), MOTION("T_eggro_motions_hand"),
+                                                     MOTION("S_eggro_motions_hand")};
 const MotionFile AvatarMotionSets[MOTION_SET_COUNT] = {MOTION("N_avatar_motions"), MOTION("T_avatar_motions"),
                                                        MOTION("S_avatar_motions")};
 
@@ -172,7 +162,10 @@ int FaceRowOfExpression(int mode, int type) {
   return mode != 0 ? Expressions[type].held : Expressions[type].passing;
 }
 
-const char* HelmetMeshName(int index) { return Entry(HelmetMeshNames, index); }
+const char* HelmetMeshName(int index) {
+  return index < AVATAR_HELMET_COUNT ? Entry(AvatarHelmetNames, index)
+                                     : Entry(ItemHelmetNames, index - AVATAR_HELMET_COUNT);
+}
 
 const char* BagMeshName(int index) { return Entry(BagMeshNames, index); }
 

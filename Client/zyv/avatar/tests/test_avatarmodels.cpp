@@ -52,8 +52,7 @@ TEST_F(PartModelsTest, EachLoadTakesItsTablesEntry) {
       {"hand 12, screens' form",
        Loads<HandModel>([](HandModel& m) { m.Load(12, HandMotionSets[0].archive, HandMotionSets[0].file); }),
        "GM_idle01_hand.vmh"},
-      {"hand 48, set N", Loads<HandModel>([](HandModel& m) { m.LoadWithMotionSet(48, 0); }),
-       "Real013_idle01_hand.vmh"},
+      {"hand 48, set N", Loads<HandModel>([](HandModel& m) { m.LoadWithMotionSet(48, 0); }), "Real013_idle01_hand.vmh"},
       {"hand 49, set S", Loads<HandModel>([](HandModel& m) { m.LoadWithMotionSet(49, 2); }), "Punch_Volley.vmh"},
   };
   for (const Case& c : cases) {
@@ -92,7 +91,8 @@ TEST_F(PartModelsTest, AnIndexOutsideItsTableLeavesThePartEmpty) {
   const Case cases[] = {
       {"avatar 15", Loads<AvatarModel>([](AvatarModel& m) { m.Load(0), m.Load(15); })},
       {"avatar -1", Loads<AvatarModel>([](AvatarModel& m) { m.Load(0), m.Reload(-1, 0); })},
-      {"helmet variant (36, item)", Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.LoadVariant(36, 1); })},
+      {"helmet variant (36, item)",
+       Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.LoadVariant(36, 1); })},
       {"helmet variant (15, avatar)",
        Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.LoadVariant(15, 0); })},
       {"helmet (35, item)", Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.Load(35, 0, 0, 1); })},
@@ -221,10 +221,17 @@ TEST_F(AvatarFaceTest, BlinksForTheFirstTenthsOfEverySecond) {
     int row;  // -1: the face stays as it was
     DWORD start;
   };
-  const Step steps[] = {{0.2, FACE_EYEMOTION, 0}, {0.3, FACE_PLAIN, 0},         {0.59, FACE_PLAIN, 0},
-                        {0.05, FACE_EYEMOTION, 0}, {0.6, -1, 0},                {0.9, -1, 0},
-                        {1.05, -1, 1},             {1.1, FACE_EYEMOTION, 1},   {1.45, FACE_PLAIN, 1},
-                        {3.7, -1, 3},              {3.2, FACE_EYEMOTION, 3}};
+  const Step steps[] = {{0.2, FACE_EYEMOTION, 0},
+                        {0.3, FACE_PLAIN, 0},
+                        {0.59, FACE_PLAIN, 0},
+                        {0.05, FACE_EYEMOTION, 0},
+                        {0.6, -1, 0},
+                        {0.9, -1, 0},
+                        {1.05, -1, 1},
+                        {1.1, FACE_EYEMOTION, 1},
+                        {1.45, FACE_PLAIN, 1},
+                        {3.7, -1, 3},
+                        {3.2, FACE_EYEMOTION, 3}};
   for (const Step& step : steps) {
     void* before = Shown();
     At(step.time);

@@ -12,9 +12,9 @@ TEST(ChangeCharacterFade, AlphaIsTheFadedShareKeptInRange) {
     float timer, length;
     int alpha;
   };
-  const Case cases[] = {{0.0f, 1.2f, 0},   {0.6f, 1.2f, 127},   {1.19f, 1.2f, 252}, {1.2f, 1.2f, 255},
-                        {3.0f, 1.2f, 255}, {-0.5f, 1.2f, 0},    {0.5f, 0.0f, 255},  {0.0f, 0.0f, 255},
-                        {0.5f, -1.0f, 255}, {NAN, 1.0f, 0},     {1.0f, NAN, 255}};
+  const Case cases[] = {{0.0f, 1.2f, 0},    {0.6f, 1.2f, 127}, {1.19f, 1.2f, 252}, {1.2f, 1.2f, 255},
+                        {3.0f, 1.2f, 255},  {-0.5f, 1.2f, 0},  {0.5f, 0.0f, 255},  {0.0f, 0.0f, 255},
+                        {0.5f, -1.0f, 255}, {NAN, 1.0f, 0},    {1.0f, NAN, 255}};
   for (const Case& c : cases) {
     ChangeCharacter body;
     body.SetParams(CHANGE_FADING_OUT, c.timer, c.length);

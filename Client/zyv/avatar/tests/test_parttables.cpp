@@ -51,13 +51,20 @@ TEST(PartTables, FacePicturesFollowTheRuleAndItsExceptions) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, FACE_HI, "CH001_Face_hi.jpg"},        {7, FACE_SMILE, "N_CH002_smile.jpg"},
-      {13, FACE_EYEMOTION, "A_CH001_eyemotion.jpg"}, {5, FACE_LOVE, "S_CH002_Face_dance.jpg"},
-      {6, FACE_LOVE, "S_CH003_Face_love.jpg"},  {0, FACE_PLAIN, "CH001_Face.jpg"},
-      {6, FACE_PLAIN, "S_CH003_Face.jpg"},      {9, FACE_PLAIN, "N_CH003_Face.jpg"},
-      {10, FACE_PLAIN, "E_CH003_face.jpg"},     {11, FACE_PLAIN, "E_CH001_Face.jpg"},
-      {5, FACE_FIRE, "S_CH002_fire.jpg"},       {10, FACE_FIRE, "E_CH003_fire.jpg"},
-      {14, FACE_FIRE, "S_CH004_fire.jpg"},      {9, FACE_FIRE, "CH001_fire.jpg"},
+      {0, FACE_HI, "CH001_Face_hi.jpg"},
+      {7, FACE_SMILE, "N_CH002_smile.jpg"},
+      {13, FACE_EYEMOTION, "A_CH001_eyemotion.jpg"},
+      {5, FACE_LOVE, "S_CH002_Face_dance.jpg"},
+      {6, FACE_LOVE, "S_CH003_Face_love.jpg"},
+      {0, FACE_PLAIN, "CH001_Face.jpg"},
+      {6, FACE_PLAIN, "S_CH003_Face.jpg"},
+      {9, FACE_PLAIN, "N_CH003_Face.jpg"},
+      {10, FACE_PLAIN, "E_CH003_face.jpg"},
+      {11, FACE_PLAIN, "E_CH001_Face.jpg"},
+      {5, FACE_FIRE, "S_CH002_fire.jpg"},
+      {10, FACE_FIRE, "E_CH003_fire.jpg"},
+      {14, FACE_FIRE, "S_CH004_fire.jpg"},
+      {9, FACE_FIRE, "CH001_fire.jpg"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FaceTextureName(c.avatar, c.row), std::string(".\\Meshs\\Character\\") + c.expected)
@@ -68,11 +75,11 @@ TEST(PartTables, ExpressionsShowTheirRows) {
   struct Case {
     int type, held, passing;
   };
-  const Case cases[] = {{0, FACE_PLAIN, FACE_PLAIN}, {1, FACE_HI, FACE_PLAIN},         {4, FACE_HI, FACE_PLAIN},
-                        {7, FACE_HI, FACE_PLAIN},    {3, FACE_DANCE, FACE_PLAIN},      {5, FACE_EYEMOTION, FACE_PLAIN},
-                        {6, FACE_LOVE, FACE_PLAIN},  {9, FACE_CRY, FACE_PLAIN},        {10, FACE_SLEEP, FACE_PLAIN},
-                        {13, FACE_SLEEP, FACE_PLAIN}, {11, FACE_PLAIN, FACE_PLAIN},    {12, FACE_SCALE, FACE_SCALE},
-                        {14, FACE_FIRE, FACE_FIRE},  {15, FACE_PLAIN, FACE_PLAIN},     {-1, FACE_PLAIN, FACE_PLAIN}};
+  const Case cases[] = {{0, FACE_PLAIN, FACE_PLAIN},  {1, FACE_HI, FACE_PLAIN},     {4, FACE_HI, FACE_PLAIN},
+                        {7, FACE_HI, FACE_PLAIN},     {3, FACE_DANCE, FACE_PLAIN},  {5, FACE_EYEMOTION, FACE_PLAIN},
+                        {6, FACE_LOVE, FACE_PLAIN},   {9, FACE_CRY, FACE_PLAIN},    {10, FACE_SLEEP, FACE_PLAIN},
+                        {13, FACE_SLEEP, FACE_PLAIN}, {11, FACE_PLAIN, FACE_PLAIN}, {12, FACE_SCALE, FACE_SCALE},
+                        {14, FACE_FIRE, FACE_FIRE},   {15, FACE_PLAIN, FACE_PLAIN}, {-1, FACE_PLAIN, FACE_PLAIN}};
   for (const Case& c : cases) {
     EXPECT_EQ(FaceRowOfExpression(1, c.type), c.held) << "type " << c.type << " held";
     EXPECT_EQ(FaceRowOfExpression(0, c.type), c.passing) << "type " << c.type << " passing";

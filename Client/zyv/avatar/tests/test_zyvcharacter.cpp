@@ -79,7 +79,7 @@ TEST_F(MoveMotionTest, SidewaysFirstThenForwardsOrBackwards) {
     DWORD expected;
   };
   const DWORD kRunning = 1;
-  const Case cases[] = {{0, 0, kRunning}, {-1, 0, 3}, {1, 0, 4}, {0, 1, 2}, {0, -1, 5},
+  const Case cases[] = {{0, 0, kRunning}, {-1, 0, 3}, {1, 0, 4}, {0, 1, 2},      {0, -1, 5},
                         {-1, 1, 2},       {1, -1, 5}, {1, 1, 2}, {-0.001f, 0, 3}};
   for (const Case& c : cases) {
     figure_.SetAnimation(kRunning, 0, 1, 1);

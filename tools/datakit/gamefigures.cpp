@@ -10,7 +10,6 @@
 #include "avatar/parttables.h"
 #include "gamemodels.h"
 #include "imagegen.h"
-#include "shell/statictables.h"
 #include "vyrwriters.h"
 #include "zgawriter.h"
 
@@ -92,36 +91,36 @@ modelwriter::Model Figure(const std::string& name, std::vector<modelwriter::Reso
 
 std::string BodyMesh(const std::string& label, uint32_t colour) {
   const Box body = {{-0.8f, 0, -0.6f}, {0.8f, kHeadY, 0.6f}};
-  return modelwriter::WriteVmh(Figure(label, {Paint("body", colour)},
-                                      {Helper("Bip01", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0),
-                                       Anchor("Head", 3, 1, kHeadY, kHeadY)}));
+  return modelwriter::WriteVmh(Figure(
+      label, {Paint("body", colour)},
+      {Helper("Bip01", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0), Anchor("Head", 3, 1, kHeadY, kHeadY)}));
 }
 
 std::string AvatarMesh(const std::string& label, const std::string& face_frame, const std::string& face_picture,
                        uint32_t colour) {
   const Box head = {{-0.6f, 0, -0.6f}, {0.6f, kHeadNubY - kHeadY, 0.6f}};
   const Box face = {{-0.45f, 0.1f, -0.66f}, {0.45f, 1.0f, -0.6f}};
-  return modelwriter::WriteVmh(Figure(
-      label, {Paint("head", colour), Paint("face", 0xFFFFFFFFu, face_picture)},
-      {Helper("avatar", 1, 0, 0, 0, 0), Helper("avatar_Bip01", 2, 1, 0, kHeadY, 0),
-       Anchor("avatar_Bip01_HeadNub", 3, 2, kHeadNubY - kHeadY, kHeadNubY), Mesh(label, 4, 2, head, colour, 0),
-       Mesh(face_frame, 5, 2, face, 0xFFFFFFFFu, 1)}));
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("head", colour), Paint("face", 0xFFFFFFFFu, face_picture)},
+             {Helper("avatar", 1, 0, 0, 0, 0), Helper("avatar_Bip01", 2, 1, 0, kHeadY, 0),
+              Anchor("avatar_Bip01_HeadNub", 3, 2, kHeadNubY - kHeadY, kHeadNubY), Mesh(label, 4, 2, head, colour, 0),
+              Mesh(face_frame, 5, 2, face, 0xFFFFFFFFu, 1)}));
 }
 
 // A part hung by `anchor` at `anchor_y` with one box below it.
 std::string PartMesh(const std::string& label, const std::string& anchor, float anchor_y, const Box& box,
                      uint32_t colour) {
-  return modelwriter::WriteVmh(Figure(label, {Paint("part", colour)},
-                                      {Helper("part", 1, 0, 0, 0, 0), Helper(anchor, 2, 1, 0, anchor_y, 0),
-                                       Mesh(label, 3, 2, box, colour, 0)}));
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("part", colour)},
+             {Helper("part", 1, 0, 0, 0, 0), Helper(anchor, 2, 1, 0, anchor_y, 0), Mesh(label, 3, 2, box, colour, 0)}));
 }
 
 std::string BagMesh(const std::string& label, uint32_t colour) {
   const Box bag = {{-1.2f, -0.3f, 0.0f}, {1.2f, 0.5f, 0.4f}};
-  return modelwriter::WriteVmh(Figure(label, {Paint("bag", colour)},
-                                      {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, kHeadY, 0),
-                                       Helper("item_back_Bone01", 3, 1, 0, 1.0f, 0.65f),
-                                       Mesh(label, 4, 3, bag, colour, 0)}));
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("bag", colour)},
+             {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, kHeadY, 0),
+              Helper("item_back_Bone01", 3, 1, 0, 1.0f, 0.65f), Mesh(label, 4, 3, bag, colour, 0)}));
 }
 
 // The hand hangs as a child of the body's "Head" frame, so its own "Head" stands at
@@ -131,10 +130,10 @@ std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
   const Box left = {{-1.45f, -1.25f, -0.3f}, {-0.9f, -0.7f, 0.3f}};
   const Box right = {{0.9f, -1.25f, -0.3f}, {1.45f, -0.7f, 0.3f}};
   const Box gun = {{0.9f, -1.35f, -1.3f}, {1.6f, -0.6f, 0.3f}};
-  return modelwriter::WriteVmh(Figure(label, {Paint("hand", colour)},
-                                      {Helper("hand", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
-                                       Mesh(label, 3, 2, weapon ? gun : right, colour, 0),
-                                       Mesh("hand_L", 4, 2, left, fist, 0)}));
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("hand", colour)},
+             {Helper("hand", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
+              Mesh(label, 3, 2, weapon ? gun : right, colour, 0), Mesh("hand_L", 4, 2, left, fist, 0)}));
 }
 
 // The transformation bodies wear an opaque white skin: their fade blends by the
@@ -182,13 +181,8 @@ std::string FacePicture(int avatar, int row) {
 
 std::string BareName(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
 
-std::string BodyName(int index) {
-  std::string name;
-  for (const WCHAR* c = BodyMeshFiles[index].text; c != nullptr && *c != 0; ++c) name += static_cast<char>(*c);
-  return BareName(name);
-}
-
-// Members of one folder by name; a name met twice keeps its first data.
+// Members of one folder by name; a name met twice (shared face pictures and helmets)
+// is written once.
 using Members = std::map<std::string, std::string>;
 
 // A game path (".\\Meshs\\Character\\helmet.zga") below the game folder.
@@ -199,7 +193,8 @@ std::filesystem::path GamePath(const std::filesystem::path& folder, std::string 
   return folder / name;
 }
 
-// An archive of `members` under the folder of the game path `directory` (".\\Animations\\").
+// The archive `archive` (a game path) holding `members` in the folder whose names from
+// the top are `directory`.
 void WriteArchive(const std::filesystem::path& folder, const char* archive, const std::vector<std::string>& directory,
                   const Members& members) {
   std::vector<ZgaNode> files;
@@ -220,7 +215,8 @@ const std::vector<std::string> kCharacterFolder = {"Meshs", "Character"};
 const std::vector<std::string> kAnimationFolder = {"Animations"};
 
 void WriteMotionSet(const std::filesystem::path& folder, const MotionFile& motion, const std::string& frame) {
-  WriteArchive(folder, motion.archive, kAnimationFolder, {{BareName(motion.file), Motions(BareName(motion.file), frame)}});
+  WriteArchive(folder, motion.archive, kAnimationFolder,
+               {{BareName(motion.file), Motions(BareName(motion.file), frame)}});
 }
 
 }  // namespace
@@ -229,7 +225,8 @@ void WriteFigureArchives(const std::string& folder_name) {
   const std::filesystem::path folder(folder_name);
   Members bodies, avatars, helmets, bags, goggles, hands, change;
   for (int i = 0; i < HAND_BODY_COUNT; ++i) {
-    bodies[BodyName(i)] = BodyMesh(BodyName(i), Tint(i, 0));
+    const std::string body = BodyMeshName(i);
+    bodies[body] = BodyMesh(body, Tint(i, 0));
     const std::string hand = HandMeshName(i);
     hands[hand] = HandMesh(hand, Tint(i, 0), false);
   }
@@ -237,7 +234,8 @@ void WriteFigureArchives(const std::string& folder_name) {
   for (int a = 0; a < AVATAR_COUNT; ++a) {
     avatars[AvatarMeshName(a)] =
         AvatarMesh(AvatarMeshName(a), FaceFrameName(a), BareName(FaceTextureName(a, FACE_PLAIN)), Tint(a, 2));
-    for (int row = 0; row < FACE_ROW_COUNT; ++row) avatars.emplace(BareName(FaceTextureName(a, row)), FacePicture(a, row));
+    for (int row = 0; row < FACE_ROW_COUNT; ++row)
+      avatars.emplace(BareName(FaceTextureName(a, row)), FacePicture(a, row));
   }
   for (int h = 0; h < AVATAR_HELMET_COUNT + ITEM_HELMET_COUNT; ++h) {
     const Box helmet = {{-0.7f, -0.35f, -0.7f}, {0.7f, 0.35f, 0.7f}};
@@ -258,8 +256,8 @@ void WriteFigureArchives(const std::string& folder_name) {
   }
 
   const std::pair<const char*, const Members*> meshes[] = {
-      {BodyArchive, &bodies}, {AvatarArchive, &avatars}, {HelmetArchive, &helmets}, {BagArchive, &bags},
-      {GoggleArchive, &goggles}, {HandArchive, &hands}, {ChangeArchive, &change}};
+      {BodyArchive, &bodies},    {AvatarArchive, &avatars}, {HelmetArchive, &helmets}, {BagArchive, &bags},
+      {GoggleArchive, &goggles}, {HandArchive, &hands},     {ChangeArchive, &change}};
   for (const auto& [archive, members] : meshes) WriteArchive(folder, archive, kCharacterFolder, *members);
   WriteArchive(folder, ChangeMotionArchive, kAnimationFolder, change_motions);
   for (int set = 0; set < MOTION_SET_COUNT; ++set) {

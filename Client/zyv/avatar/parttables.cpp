@@ -1,5 +1,7 @@
 #include "avatar/parttables.h"
 
+#include <iterator>
+
 #include "shell/statictables.h"
 
 namespace {
@@ -140,6 +142,13 @@ std::string CharacterMeshPath(const char* name) {
   return name != nullptr ? std::string(CharacterMeshFolder) + name : std::string();
 }
 
+std::string BodyMeshName(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= std::size(BodyMeshFiles)) return std::string();
+  std::string name;
+  for (const WCHAR* c = BodyMeshFiles[index].text; c != nullptr && *c != 0; ++c) name += static_cast<char>(*c);
+  return name.substr(name.rfind('\\') + 1);
+}
+
 const char* AvatarMeshName(int avatar) { return Entry(AvatarMeshNames, avatar); }
 
 const char* FaceFrameName(int avatar) {
@@ -178,12 +187,9 @@ std::string HandMeshName(int index) {
     const char* weapon = WeaponMeshName(index - HAND_BODY_COUNT + 1);
     return weapon != nullptr ? weapon : std::string();
   }
-  if (index < 0) return std::string();
   // A hand is named as the body of its colour: "<stem>_idle01_body.vmh" in the body
   // table, "<stem>_idle01_hand.vmh" here.
-  std::string name;
-  for (const WCHAR* c = BodyMeshFiles[index].text; c != nullptr && *c != 0; ++c) name += static_cast<char>(*c);
-  name.erase(0, name.rfind('\\') + 1);
+  std::string name = BodyMeshName(index);
   const size_t body = name.rfind("body.vmh");
   return body == std::string::npos ? std::string() : name.replace(body, 4, "hand");
 }

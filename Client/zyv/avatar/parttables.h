@@ -70,6 +70,8 @@ extern const ChangeBody ChangeBodies[CHANGE_KIND_COUNT];
 // ".\Meshs\Character\" + name; empty for a null name.
 std::string CharacterMeshPath(const char* name);
 
+// The body of a body colour (the shell's body mesh table), without its folder.
+std::string BodyMeshName(int index);
 const char* AvatarMeshName(int avatar);
 // The frame of the avatar's mesh whose material shows the face.
 const char* FaceFrameName(int avatar);

@@ -10,19 +10,12 @@
 #include "avatar/avatarmodel.h"
 #include "avatar/partloading.h"
 #include "figure_scene.h"
-#include "shell/statictables.h"
 #include "shell/uicmodelview.h"
 
 namespace {
 
 // Where the figure stands, in front of the default camera.
 constexpr float kX = 0.0f, kY = -1.5f, kZ = 9.0f;
-
-std::string Narrow(const WideString& text) {
-  std::string out;
-  for (const WCHAR* c = text.text; c != nullptr && *c != 0; ++c) out += static_cast<char>(*c);
-  return out;
-}
 
 // The colour the data kit gave the vertices of the model's frame `name`.
 D3DCOLOR PaintOf(const zyvActor& actor, const char* name) {
@@ -39,7 +32,7 @@ class FigureTest : public FigureSceneTest {
     FigureSceneTest::SetUp();
     // The body advances its mesh in its update, as the player character does.
     body_ = std::make_unique<zyvActor>();
-    ASSERT_EQ(LoadPartMesh(body_.get(), BodyArchive, Narrow(BodyMeshFiles[3]).c_str()), 1);
+    ASSERT_EQ(LoadPartMesh(body_.get(), BodyArchive, CharacterMeshPath(BodyMeshName(3).c_str()).c_str()), 1);
     ASSERT_EQ(LoadPartMotion(body_.get(), BodyMotionSets[0].archive, BodyMotionSets[0].file), 1);
     body_->Create();
     avatar_ = std::make_unique<AvatarModel>();

@@ -31,6 +31,7 @@ TEST(PartTables, MeshNamesByIndex) {
       {"bag 14", Text(BagMeshName(14)), "bag15.vmh"},
       {"bag 52", Text(BagMeshName(52)), "bag53.vmh"},
       {"goggles 0", Text(GoggleMeshName(0)), "CH_Gogul002.vmh"},
+      {"body 12", BodyMeshName(12), "GM_idle01_body.vmh"},
       {"hand 1", HandMeshName(1), "eggro03_idle01_hand.vmh"},
       {"hand 12", HandMeshName(12), "GM_idle01_hand.vmh"},
       {"hand 48", HandMeshName(48), "Real013_idle01_hand.vmh"},
@@ -95,6 +96,7 @@ TEST(PartTables, IndexesOutsideATableNameNothing) {
     EXPECT_EQ(HelmetMeshName(bad), nullptr);
     EXPECT_EQ(BagMeshName(bad), nullptr);
     EXPECT_EQ(GoggleMeshName(bad), nullptr);
+    EXPECT_EQ(BodyMeshName(bad), "");
     EXPECT_EQ(HandMeshName(bad), "");
     EXPECT_EQ(WeaponMeshName(bad), nullptr);
     EXPECT_EQ(MotionSet(BodyMotionSets, bad)->archive, nullptr);

@@ -213,6 +213,10 @@ TEST_F(AvatarFaceTest, LoadsItsFaceFrameAndTenPictures) {
   EXPECT_EQ(avatar_.m_nBlinkStart, 0u);
   for (int row = 0; row < FACE_ROW_COUNT; ++row) EXPECT_NE(Row(row), nullptr) << row;
   for (int row = 1; row < FACE_ROW_COUNT; ++row) EXPECT_NE(Row(row), Row(row - 1)) << row;
+  avatar_.m_fTurn = 0.5f;
+  EXPECT_EQ(avatar_.Release(), 0);
+  for (int row = 0; row < FACE_ROW_COUNT; ++row) EXPECT_EQ(Row(row), nullptr) << "slot 3 closes the faces";
+  EXPECT_FLOAT_EQ(avatar_.m_fTurn, 0.5f) << "and resets only the actor's fields";
 }
 
 TEST_F(AvatarFaceTest, BlinksForTheFirstTenthsOfEverySecond) {

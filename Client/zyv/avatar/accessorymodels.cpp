@@ -20,8 +20,7 @@ void GoggleModel::LoadWithMotion(int n, int, int) { Load(n); }
 
 void HandModel::Load(int n, const char* motion_archive, const char* motion_file) {
   m_nIndex = n;
-  const std::string name = HandMeshName(n);
-  if (LoadPartMesh(this, HandArchive, name.empty() ? nullptr : CharacterMeshPath(name.c_str()).c_str()))
+  if (LoadPartMesh(this, HandArchive, CharacterMeshPath(HandMeshName(n).c_str()).c_str()))
     LoadPartMotion(this, motion_archive, motion_file);
   Create();
 }

@@ -39,21 +39,18 @@ void AvatarModel::Reload(int avatar, int tag) {
 void AvatarModel::LoadParts(int avatar, const char* motion_archive, const char* motion_file) {
   m_nAvatar = avatar;
   CloseFaces();
+  // A bad index empties the mesh holder and loads nothing else.
   const char* mesh = AvatarMeshName(avatar);
-  if (mesh == nullptr) {
-    LoadPartMesh(this, AvatarArchive, nullptr);
-    m_pModel = nullptr;
-    m_pFaceFrame = nullptr;
-    return;
-  }
   LoadPartMesh(this, AvatarArchive, CharacterMeshPath(mesh).c_str());
-  // The face pictures lie in the avatar's archive; one that fails stays without a handle.
-  {
-    PartArchive open(this, AvatarArchive);
-    for (int row = 0; row < FACE_ROW_COUNT; ++row)
-      m_FaceTex[row].Load(open.Get(), FaceTextureName(avatar, row).c_str(), 0);
+  if (mesh != nullptr) {
+    // The face pictures lie in the avatar's archive; one that fails stays without a handle.
+    {
+      PartArchive open(this, AvatarArchive);
+      for (int row = 0; row < FACE_ROW_COUNT; ++row)
+        m_FaceTex[row].Load(open.Get(), FaceTextureName(avatar, row).c_str(), 0);
+    }
+    LoadPartMotion(this, motion_archive, motion_file);
   }
-  LoadPartMotion(this, motion_archive, motion_file);
   // A reload runs no Create: the face must not stay on the model the load replaced.
   m_pModel = Model();
   FindFaceFrame();

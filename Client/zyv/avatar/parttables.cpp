@@ -139,7 +139,7 @@ const MotionFile* MotionSet(const MotionFile (&sets)[MOTION_SET_COUNT], int set)
 }
 
 std::string CharacterMeshPath(const char* name) {
-  return name != nullptr ? std::string(CharacterMeshFolder) + name : std::string();
+  return name != nullptr && name[0] != '\0' ? std::string(CharacterMeshFolder) + name : std::string();
 }
 
 std::string BodyMeshName(int index) {

@@ -67,7 +67,7 @@ extern const char ChangeArchive[];
 extern const char ChangeMotionArchive[];
 extern const ChangeBody ChangeBodies[CHANGE_KIND_COUNT];
 
-// ".\Meshs\Character\" + name; empty for a null name.
+// ".\Meshs\Character\" + name; empty for a null or empty name.
 std::string CharacterMeshPath(const char* name);
 
 // The body of a body colour (the shell's body mesh table), without its folder.

@@ -111,6 +111,7 @@ TEST(PartTables, IndexesOutsideATableNameNothing) {
   EXPECT_EQ(WeaponMeshName(WEAPON_COUNT + 1), nullptr);
   EXPECT_EQ(MotionSet(HandMotionSets, MOTION_SET_COUNT)->file, nullptr);
   EXPECT_EQ(CharacterMeshPath(nullptr), "");
+  EXPECT_EQ(CharacterMeshPath(""), "");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ LIBRARIES = [
     ("shell", "Client/zyv/shell/"),
     ("net", "Client/zyv/net/"),
     ("fx", "Client/zyv/fx/"),
+    ("avatar", "Client/zyv/avatar/"),
     ("match", "Client/zyv/match/"),
     ("hud", "Client/zyv/hud/"),
     ("frontend", "Client/zyv/frontend/"),
@@ -37,7 +38,7 @@ LIBRARIES = [
     ("fuzz", "fuzz/"),
 ]
 
-GAME_PARTS = ["shell", "net", "fx", "match", "hud", "frontend", "shop"]
+GAME_PARTS = ["shell", "net", "fx", "avatar", "match", "hud", "frontend", "shop"]
 GAME_ROOT = "Client/zyv/"
 
 # ---- the direction of the layers: what each library may include besides itself ----
@@ -53,10 +54,11 @@ MAY_INCLUDE = {
     "shell": BASE,
     "net": BASE + ["shell"],
     "fx": BASE + ["shell"],
-    "match": BASE + ["shell", "net", "fx"],
-    "hud": BASE + ["shell", "net", "fx", "match"],
-    "frontend": BASE + ["shell", "net", "fx", "match"],
-    "shop": BASE + ["shell", "net", "fx", "match", "frontend"],
+    "avatar": BASE + ["shell", "net", "fx"],
+    "match": BASE + ["shell", "net", "fx", "avatar"],
+    "hud": BASE + ["shell", "net", "fx", "avatar", "match"],
+    "frontend": BASE + ["shell", "net", "fx", "avatar", "match"],
+    "shop": BASE + ["shell", "net", "fx", "avatar", "match", "frontend"],
     "game": BASE + GAME_PARTS,
     "launcher": ["platform"],
     "updater": ["platform"],

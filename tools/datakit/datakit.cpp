@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameeffects.h"
+#include "gamefigures.h"
 #include "gamefonts.h"
 #include "gamemodels.h"
 #include "gameprogram.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     WriteGameModels(folder.string());
+    WriteFigureArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());

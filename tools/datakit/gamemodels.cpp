@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint32_t kVertexSize = 32;
-
 struct Corner {
   float x, y, z;
 };
@@ -16,7 +14,7 @@ struct Corner {
 // Two triangles of a face given by its corners as seen from outside: top left, top
 // right, bottom left, bottom right; clockwise, so the face points out.
 std::string Face(const Corner& tl, const Corner& tr, const Corner& bl, const Corner& br, const float normal[3],
-                 uint32_t colour) {
+                 uint32_t colour, uint32_t vertex_size) {
   struct Textured {
     Corner c;
     float u, v;
@@ -25,21 +23,23 @@ std::string Face(const Corner& tl, const Corner& tr, const Corner& bl, const Cor
   std::string out;
   for (const Textured& t : order) {
     const float p[3] = {t.c.x, t.c.y, t.c.z};
-    out += modelwriter::Vertex(kVertexSize, p, normal, colour, t.u, t.v);
+    out += modelwriter::Vertex(vertex_size, p, normal, colour, t.u, t.v);
   }
   return out;
 }
 
-std::string BoxFaces(const float lo[3], const float hi[3], uint32_t colour) {
+}  // namespace
+
+std::string BoxFaces(const float lo[3], const float hi[3], uint32_t colour, uint32_t vertex_size) {
   const float ax = lo[0], ay = lo[1], az = lo[2], bx = hi[0], by = hi[1], bz = hi[2];
   const float front[3] = {0, 0, -1}, back[3] = {0, 0, 1}, left[3] = {-1, 0, 0};
   const float right[3] = {1, 0, 0}, top[3] = {0, 1, 0}, bottom[3] = {0, -1, 0};
-  return Face({ax, by, az}, {bx, by, az}, {ax, ay, az}, {bx, ay, az}, front, colour) +
-         Face({bx, by, bz}, {ax, by, bz}, {bx, ay, bz}, {ax, ay, bz}, back, colour) +
-         Face({ax, by, bz}, {ax, by, az}, {ax, ay, bz}, {ax, ay, az}, left, colour) +
-         Face({bx, by, az}, {bx, by, bz}, {bx, ay, az}, {bx, ay, bz}, right, colour) +
-         Face({ax, by, bz}, {bx, by, bz}, {ax, by, az}, {bx, by, az}, top, colour) +
-         Face({ax, ay, az}, {bx, ay, az}, {ax, ay, bz}, {bx, ay, bz}, bottom, colour);
+  return Face({ax, by, az}, {bx, by, az}, {ax, ay, az}, {bx, ay, az}, front, colour, vertex_size) +
+         Face({bx, by, bz}, {ax, by, bz}, {bx, ay, bz}, {ax, ay, bz}, back, colour, vertex_size) +
+         Face({ax, by, bz}, {ax, by, az}, {ax, ay, bz}, {ax, ay, az}, left, colour, vertex_size) +
+         Face({bx, by, az}, {bx, by, bz}, {bx, ay, az}, {bx, ay, bz}, right, colour, vertex_size) +
+         Face({ax, by, bz}, {bx, by, bz}, {ax, by, az}, {bx, by, az}, top, colour, vertex_size) +
+         Face({ax, ay, az}, {bx, ay, az}, {ax, ay, bz}, {bx, ay, bz}, bottom, colour, vertex_size);
 }
 
 void SetBounds(modelwriter::Frame& frame, const float lo[3], const float hi[3]) {
@@ -53,13 +53,15 @@ void SetBounds(modelwriter::Frame& frame, const float lo[3], const float hi[3]) 
   frame.sphere_radius = std::sqrt(radius_squared);
 }
 
+namespace {
+
 modelwriter::Frame MeshFrame(const std::string& name, uint32_t id, const float lo[3], const float hi[3],
                              uint32_t colour) {
   modelwriter::Frame frame;
   frame.name = name;
   frame.id = id;
   frame.parent_id = 1;
-  frame.vertices = BoxFaces(lo, hi, colour);
+  frame.vertices = BoxFaces(lo, hi, colour, 32);
   SetBounds(frame, lo, hi);
   return frame;
 }

@@ -5,6 +5,12 @@
 
 #include "modelwriter.h"
 
+// The six faces of the box from `lo` to `hi` as triangles of `vertex_size`-byte
+// vertices, each face pointing out; a 36-byte vertex carries `colour`.
+std::string BoxFaces(const float lo[3], const float hi[3], uint32_t colour, uint32_t vertex_size);
+// The frame's box and the sphere around it.
+void SetBounds(modelwriter::Frame& frame, const float lo[3], const float hi[3]);
+
 // ".\Meshs\Test\Box.vmh": a root helper "Box_Root" over two named mesh frames, the
 // cube "Box_Body" from (-1, -1, -1) to (1, 1, 1) and the flat "Box_Lid" from
 // (-1, 1, -1) to (1, 1.5, 1), each with its faces, box and sphere.

@@ -1,0 +1,269 @@
+#include "gamefigures.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "avatar/parttables.h"
+#include "gamemodels.h"
+#include "imagegen.h"
+#include "vyrwriters.h"
+#include "zgawriter.h"
+
+namespace {
+
+using Box = float[2][3];
+
+// Heights in the figure's own space, shared by every part so that a part drawn where
+// the body stands sits on it whether it is bound to the body's frames or not.
+constexpr float kHeadY = 1.6f;     // the body's "Head" frame
+constexpr float kHeadNubY = 2.8f;  // the top of the avatar's head
+constexpr uint32_t kVertexSize = 36;
+constexpr uint16_t kColouredVertices = 1;
+constexpr int kMotionCount = 91;
+constexpr uint32_t kFaceSize = 16;
+
+// A bright colour of its own for each index.
+uint32_t Tint(int index, int family) {
+  const float hue = std::fmod(index * 0.618034f + family * 0.29f, 1.0f) * 6.0f;
+  const float x = 1.0f - std::fabs(std::fmod(hue, 2.0f) - 1.0f);
+  float rgb[3] = {0, 0, 0};
+  const int sector = static_cast<int>(hue);
+  const int order[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
+  rgb[order[sector][0]] = 1.0f;
+  rgb[order[sector][1]] = x;
+  uint32_t colour = 0xFF000000u;
+  for (int i = 0; i < 3; ++i) colour |= static_cast<uint32_t>(40 + 215 * rgb[i]) << (16 - 8 * i);
+  return colour;
+}
+
+modelwriter::Resource Paint(const std::string& name, uint32_t colour, const std::string& picture = {}) {
+  modelwriter::Resource paint;
+  paint.name = name;
+  for (int i = 0; i < 3; ++i) paint.material.diffuse[i] = ((colour >> (16 - 8 * i)) & 0xFF) / 255.0f;
+  if (!picture.empty()) paint.stages.push_back({0, picture});
+  return paint;
+}
+
+modelwriter::Frame Helper(const std::string& name, uint32_t id, uint32_t parent, float x, float y, float z) {
+  modelwriter::Frame frame;
+  frame.name = name;
+  frame.id = id;
+  frame.parent_id = parent;
+  frame.type = 1;
+  frame.local = modelwriter::Translation(x, y, z);
+  frame.rest_position[0] = x, frame.rest_position[1] = y, frame.rest_position[2] = z;
+  return frame;
+}
+
+// A helper other parts hang on: its bone offset takes a bound frame back from the
+// helper's rest place (`world_y` above the model's origin).
+modelwriter::Frame Anchor(const std::string& name, uint32_t id, uint32_t parent, float local_y, float world_y) {
+  modelwriter::Frame frame = Helper(name, id, parent, 0, local_y, 0);
+  frame.bone_offset = modelwriter::Translation(0, -world_y, 0);
+  return frame;
+}
+
+modelwriter::Frame Mesh(const std::string& name, uint32_t id, uint32_t parent, const Box& box, uint32_t colour,
+                        uint32_t resource) {
+  modelwriter::Frame frame;
+  frame.name = name;
+  frame.id = id;
+  frame.parent_id = parent;
+  frame.resource = resource;
+  frame.vertices = BoxFaces(box[0], box[1], colour, kVertexSize);
+  SetBounds(frame, box[0], box[1]);
+  return frame;
+}
+
+modelwriter::Model Figure(const std::string& name, std::vector<modelwriter::Resource> paints,
+                          std::vector<modelwriter::Frame> frames) {
+  modelwriter::Model model;
+  model.name = name;
+  model.flags = kColouredVertices;
+  model.resources = std::move(paints);
+  model.frames = std::move(frames);
+  return model;
+}
+
+std::string BodyMesh(const std::string& label, uint32_t colour) {
+  const Box body = {{-0.8f, 0, -0.6f}, {0.8f, kHeadY, 0.6f}};
+  return modelwriter::WriteVmh(Figure(
+      label, {Paint("body", colour)},
+      {Helper("Bip01", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0), Anchor("Head", 3, 1, kHeadY, kHeadY)}));
+}
+
+std::string AvatarMesh(const std::string& label, const std::string& face_frame, const std::string& face_picture,
+                       uint32_t colour) {
+  const Box head = {{-0.6f, 0, -0.6f}, {0.6f, kHeadNubY - kHeadY, 0.6f}};
+  const Box face = {{-0.45f, 0.1f, -0.66f}, {0.45f, 1.0f, -0.6f}};
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("head", colour), Paint("face", 0xFFFFFFFFu, face_picture)},
+             {Helper("avatar", 1, 0, 0, 0, 0), Helper("avatar_Bip01", 2, 1, 0, kHeadY, 0),
+              Anchor("avatar_Bip01_HeadNub", 3, 2, kHeadNubY - kHeadY, kHeadNubY), Mesh(label, 4, 2, head, colour, 0),
+              Mesh(face_frame, 5, 2, face, 0xFFFFFFFFu, 1)}));
+}
+
+// A part hung by `anchor` at `anchor_y` with one box below it.
+std::string PartMesh(const std::string& label, const std::string& anchor, float anchor_y, const Box& box,
+                     uint32_t colour) {
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("part", colour)},
+             {Helper("part", 1, 0, 0, 0, 0), Helper(anchor, 2, 1, 0, anchor_y, 0), Mesh(label, 3, 2, box, colour, 0)}));
+}
+
+std::string BagMesh(const std::string& label, uint32_t colour) {
+  const Box bag = {{-1.2f, -0.3f, 0.0f}, {1.2f, 0.5f, 0.4f}};
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("bag", colour)},
+             {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, kHeadY, 0),
+              Helper("item_back_Bone01", 3, 1, 0, 1.0f, 0.65f), Mesh(label, 4, 3, bag, colour, 0)}));
+}
+
+// The hand hangs as a child of the body's "Head" frame, so its own "Head" stands at
+// its origin; the fists (or a grey left fist and the weapon) lie below it.
+std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
+  const uint32_t fist = weapon ? 0xFFB4B4B4u : colour;
+  const Box left = {{-1.45f, -1.25f, -0.3f}, {-0.9f, -0.7f, 0.3f}};
+  const Box right = {{0.9f, -1.25f, -0.3f}, {1.45f, -0.7f, 0.3f}};
+  const Box gun = {{0.9f, -1.35f, -1.3f}, {1.6f, -0.6f, 0.3f}};
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("hand", colour)},
+             {Helper("hand", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
+              Mesh(label, 3, 2, weapon ? gun : right, colour, 0), Mesh("hand_L", 4, 2, left, fist, 0)}));
+}
+
+// The transformation bodies wear an opaque white skin: their fade blends by the
+// picture's alpha.
+const char kChangeSkin[] = "change_skin.png";
+
+std::string ChangeMesh(const std::string& label, uint32_t colour) {
+  const Box body = {{-1.0f, 0, -0.8f}, {1.0f, 2.4f, 0.8f}};
+  return modelwriter::WriteVmh(Figure(label, {Paint("body", colour, kChangeSkin)},
+                                      {Helper("change", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0)}));
+}
+
+// kMotionCount one-second motions that hold `frame` (a root at the origin) in place.
+std::string Motions(const std::string& name, const std::string& frame) {
+  vyrwriters::Animation animation;
+  animation.name = name;
+  for (int m = 0; m < kMotionCount; ++m) {
+    vyrwriters::AnimTrack track;
+    track.frame_id = 1;
+    track.name = frame;
+    for (float time : {0.0f, 4800.0f}) {
+      track.positions.push_back({time, 0, 0, 0});
+      track.rotations.push_back({time, 0, 0, 0, 1});
+      track.scales.push_back({time, 1, 1, 1});
+    }
+    animation.units.push_back({"motion" + std::to_string(m), 0.0f, 4800.0f, {track}});
+  }
+  const vyrwriters::Bytes bytes = vyrwriters::WriteVan(animation);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A face picture: the row's colour, the avatar's tint along the bottom, and eyes that
+// are open except in the "eyemotion" row.
+std::string FacePicture(int avatar, int row) {
+  imagegen::Pixels face(kFaceSize, kFaceSize, Tint(row, 3));
+  for (uint32_t x = 0; x < kFaceSize; ++x)
+    for (uint32_t y = kFaceSize - 3; y < kFaceSize; ++y) face.Set(x, y, Tint(avatar, 0));
+  const uint32_t eye_rows = row == FACE_EYEMOTION ? 1 : 3;
+  for (uint32_t eye : {3u, 10u})
+    for (uint32_t x = eye; x < eye + 3; ++x)
+      for (uint32_t y = 5; y < 5 + eye_rows; ++y) face.Set(x, y, 0xFF101010u);
+  imagegen::JpegOptions options;
+  return imagegen::WriteJpeg(face, options);
+}
+
+std::string BareName(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+// Members of one folder by name; a name met twice (shared face pictures and helmets)
+// is written once.
+using Members = std::map<std::string, std::string>;
+
+// A game path (".\\Meshs\\Character\\helmet.zga") below the game folder.
+std::filesystem::path GamePath(const std::filesystem::path& folder, std::string name) {
+  if (name.rfind(".\\", 0) == 0) name.erase(0, 2);
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  return folder / name;
+}
+
+// The archive `archive` (a game path) holding `members` in the folder whose names from
+// the top are `directory`.
+void WriteArchive(const std::filesystem::path& folder, const char* archive, const std::vector<std::string>& directory,
+                  const Members& members) {
+  std::vector<ZgaNode> files;
+  for (const auto& [name, data] : members) files.push_back(ZgaFile(name, data));
+  ZgaNode tree = ZgaDirectory(directory.back(), std::move(files));
+  for (auto outer = directory.rbegin() + 1; outer != directory.rend(); ++outer) tree = ZgaDirectory(*outer, {tree});
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  const std::string bytes = ZgaBuildArchive({tree}, options);
+  const std::filesystem::path path = GamePath(folder, archive);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error(std::string("cannot write ") + archive);
+}
+
+const std::vector<std::string> kCharacterFolder = {"Meshs", "Character"};
+const std::vector<std::string> kAnimationFolder = {"Animations"};
+
+void WriteMotionSet(const std::filesystem::path& folder, const MotionFile& motion, const std::string& frame) {
+  WriteArchive(folder, motion.archive, kAnimationFolder,
+               {{BareName(motion.file), Motions(BareName(motion.file), frame)}});
+}
+
+}  // namespace
+
+void WriteFigureArchives(const std::string& folder_name) {
+  const std::filesystem::path folder(folder_name);
+  Members bodies, avatars, helmets, bags, goggles, hands, change;
+  for (int i = 0; i < HAND_BODY_COUNT; ++i) {
+    const std::string body = BodyMeshName(i);
+    bodies[body] = BodyMesh(body, Tint(i, 0));
+    const std::string hand = HandMeshName(i);
+    hands[hand] = HandMesh(hand, Tint(i, 0), false);
+  }
+  for (int k = 1; k <= WEAPON_COUNT; ++k) hands[WeaponMeshName(k)] = HandMesh(WeaponMeshName(k), Tint(k, 1), true);
+  for (int a = 0; a < AVATAR_COUNT; ++a) {
+    avatars[AvatarMeshName(a)] =
+        AvatarMesh(AvatarMeshName(a), FaceFrameName(a), BareName(FaceTextureName(a, FACE_PLAIN)), Tint(a, 2));
+    for (int row = 0; row < FACE_ROW_COUNT; ++row)
+      avatars.emplace(BareName(FaceTextureName(a, row)), FacePicture(a, row));
+  }
+  for (int h = 0; h < AVATAR_HELMET_COUNT + ITEM_HELMET_COUNT; ++h) {
+    const Box helmet = {{-0.7f, -0.35f, -0.7f}, {0.7f, 0.35f, 0.7f}};
+    helmets.emplace(HelmetMeshName(h), PartMesh(HelmetMeshName(h), "avatar_Bone01", kHeadNubY, helmet, Tint(h, 4)));
+  }
+  for (int b = 0; b < BAG_COUNT; ++b) bags[BagMeshName(b)] = BagMesh(BagMeshName(b), Tint(b, 5));
+  for (int g = 0; g < GOGGLE_COUNT; ++g) {
+    const Box band = {{-0.7f, -0.6f, -0.75f}, {0.7f, -0.4f, -0.62f}};
+    goggles[GoggleMeshName(g)] = PartMesh(GoggleMeshName(g), "item_Gogul_Bone01", kHeadNubY, band, Tint(g, 6));
+  }
+  const uint32_t change_colours[CHANGE_KIND_COUNT] = {0xFFE6B43Cu, 0xFF5AAA46u};
+  change[kChangeSkin] = imagegen::WritePng(imagegen::Pixels(8, 8, 0xFFFFFFFFu));
+  Members change_motions;
+  for (int kind = 0; kind < CHANGE_KIND_COUNT; ++kind) {
+    const std::string body = BareName(ChangeBodies[kind].mesh), motion = BareName(ChangeBodies[kind].motion);
+    change[body] = ChangeMesh(body, change_colours[kind]);
+    change_motions[motion] = Motions(motion, "change");
+  }
+
+  const std::pair<const char*, const Members*> meshes[] = {
+      {BodyArchive, &bodies},    {AvatarArchive, &avatars}, {HelmetArchive, &helmets}, {BagArchive, &bags},
+      {GoggleArchive, &goggles}, {HandArchive, &hands},     {ChangeArchive, &change}};
+  for (const auto& [archive, members] : meshes) WriteArchive(folder, archive, kCharacterFolder, *members);
+  WriteArchive(folder, ChangeMotionArchive, kAnimationFolder, change_motions);
+  for (int set = 0; set < MOTION_SET_COUNT; ++set) {
+    WriteMotionSet(folder, BodyMotionSets[set], "Bip01");
+    WriteMotionSet(folder, HandMotionSets[set], "hand");
+    WriteMotionSet(folder, AvatarMotionSets[set], "avatar");
+  }
+  WriteMotionSet(folder, AvatarMotion, "avatar");
+}

@@ -1,0 +1,11 @@
+// The egg-robot figure's data: bodies, avatars with their face pictures, helmets, back
+// items, goggles, hands and weapons, the transformation bodies, and their motion sets.
+// One generated mesh per family, written under every name its table holds, tinted by
+// the index and with its main mesh frame named after the member (so a test can tell
+// which entry loaded); every part carries the frames the figure's bindings name.
+#pragma once
+
+#include <string>
+
+// Writes the figure's mesh and motion archives below `folder`.
+void WriteFigureArchives(const std::string& folder);

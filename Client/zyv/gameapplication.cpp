@@ -10,6 +10,7 @@
 #include "kzfile.h"
 #include "kzinterface.h"
 #include "kzzga.h"
+#include "fx/zyvmesheffect.h"
 #include "net/gameclient.h"
 #include "net/loginserver.h"
 #include "net/netframework.h"
@@ -151,6 +152,7 @@ int GameApplication::OnCreate() {
   g_pSoundManager = new SoundManager();
   g_pSoundManager->Init();
   g_pPhotoPartFlags = new PhotoPartFlags();
+  InstallEffectHooks();
 
   LoginServerSettings settings = DefaultLoginServerSettings();
   int argc = 0;

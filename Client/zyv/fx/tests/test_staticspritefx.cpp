@@ -182,7 +182,7 @@ TEST_F(SpriteTimeline, TwoAlphaActionsChain) {
   EXPECT_EQ(alphas, (std::vector<INT>{217, 178, 139, 139, 105, 70}));
 }
 
-TEST_F(SpriteTimeline, AWithoutAlphaFileDrawsAtZeroAndNothingWithoutACamera) {
+TEST_F(SpriteTimeline, WithoutAlphaItDrawsAtZeroAndWithoutACameraItsOffsetIsNotTurned) {
   zyvStaticSpriteFX* sprite = Load("LIFE=1\nPOS_X=1\nPOS_Y=2\n");
   sprite->Start(5, 0, 0, 0.3f, 0.3f, 0.3f);
   EXPECT_EQ(sprite->m_nCurrentAlpha, 0);

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "fx/zyvmesheffect.h"
 #include "kzfile.h"
 #include "kzinterface.h"
 #include "kzzga.h"
-#include "fx/zyvmesheffect.h"
 #include "net/gameclient.h"
 #include "net/loginserver.h"
 #include "net/netframework.h"

@@ -41,8 +41,7 @@ imagegen::Pixels Word(const std::string& word, uint32_t colour) {
         if (!(rows[row] & (0x10 >> column))) continue;
         for (uint32_t dy = 0; dy < kDot; ++dy)
           for (uint32_t dx = 0; dx < kDot; ++dx)
-            picture.Set(left + static_cast<uint32_t>(i) * kAdvance + column * kDot + dx, top + row * kDot + dy,
-                        colour);
+            picture.Set(left + static_cast<uint32_t>(i) * kAdvance + column * kDot + dx, top + row * kDot + dy, colour);
       }
   }
   return picture;
@@ -143,10 +142,9 @@ const std::map<std::string, DamageEffectData>& Effects() {
 }  // namespace
 
 const std::vector<std::string>& DamageEffectNames() {
-  static const std::vector<std::string> names = {"Ef_txt_critical", "Ef_d_ring",  "Ef_d_00",     "Ef_d_01",
-                                                 "Ef_d_02",         "Ef_d_02_02", "Ef_shield",   "Ef_txt_hit",
-                                                 "Ef_txt_da",       "Ef_txt_boom", "Ef_txt_cold", "Ef_txt_pang",
-                                                 "Ef_txt_hot"};
+  static const std::vector<std::string> names = {
+      "Ef_txt_critical", "Ef_d_ring", "Ef_d_00",     "Ef_d_01",     "Ef_d_02",     "Ef_d_02_02", "Ef_shield",
+      "Ef_txt_hit",      "Ef_txt_da", "Ef_txt_boom", "Ef_txt_cold", "Ef_txt_pang", "Ef_txt_hot"};
   return names;
 }
 

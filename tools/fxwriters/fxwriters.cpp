@@ -81,7 +81,7 @@ modelwriter::Model UnitQuad() {
   // The plane's corners laid down (y becomes z), which keeps their turning order as
   // seen from above.
   const float up[3] = {0, 1, 0};
-  const float corners[6][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f},
+  const float corners[6][2] = {{-0.5f, 0.5f},  {0.5f, 0.5f}, {-0.5f, -0.5f},
                                {-0.5f, -0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
   std::string vertices;
   for (const auto& c : corners) {

@@ -36,17 +36,38 @@ int FadeAlpha(int mode, int alpha, float elapsed, float life) {
   const float t = life > 0.0f ? elapsed / life : 0.0f;
   float value;
   switch (mode) {
-    case 0: value = a; break;
-    case 1: value = (1.0f - t) * a; break;
-    case 2: value = std::sin(t * kPi / 2) * a; break;
-    case 3: value = std::cos(t * kPi / 2) * a; break;
-    case 4: value = std::asin(t * kPi / 2) * a; break;
-    case 5: value = std::acos(t * kPi / 2) * a; break;
-    case 6: value = std::sin(t * kPi / 4) * a; break;
-    case 7: value = std::cos(t * kPi / 4) * a; break;
-    case 8: value = std::asin(t * kPi / 4) * a; break;
-    case 9: value = std::acos(t * kPi / 4) * a; break;
-    default: return 255;
+    case 0:
+      value = a;
+      break;
+    case 1:
+      value = (1.0f - t) * a;
+      break;
+    case 2:
+      value = std::sin(t * kPi / 2) * a;
+      break;
+    case 3:
+      value = std::cos(t * kPi / 2) * a;
+      break;
+    case 4:
+      value = std::asin(t * kPi / 2) * a;
+      break;
+    case 5:
+      value = std::acos(t * kPi / 2) * a;
+      break;
+    case 6:
+      value = std::sin(t * kPi / 4) * a;
+      break;
+    case 7:
+      value = std::cos(t * kPi / 4) * a;
+      break;
+    case 8:
+      value = std::asin(t * kPi / 4) * a;
+      break;
+    case 9:
+      value = std::acos(t * kPi / 4) * a;
+      break;
+    default:
+      return 255;
   }
   return ClampAlpha(std::trunc(value));
 }
@@ -80,8 +101,9 @@ void StepScaleCurve(ScaleCurve* curve, float elapsed, float dt) {
     case 6: {
       if (!(curve->speed > 0.0f)) break;  // no period to repeat
       const float phase = PeriodicPhase(elapsed, curve->speed);
-      float f = curve->mode == 4 ? std::sin(phase * kPi / 2) : curve->mode == 5 ? std::cos(phase * kPi / 2)
-                                                                                 : std::sin(phase * kPi);
+      float f = curve->mode == 4   ? std::sin(phase * kPi / 2)
+                : curve->mode == 5 ? std::cos(phase * kPi / 2)
+                                   : std::sin(phase * kPi);
       curve->current = curve->minimum + span * f;
       break;
     }
@@ -93,13 +115,16 @@ void StepScaleCurve(ScaleCurve* curve, float elapsed, float dt) {
 float ScaleCurveStart(const ScaleCurve& curve) {
   switch (curve.mode) {
     case 2:
-    case 5: return curve.maximum;
+    case 5:
+      return curve.maximum;
     case 0:
     case 1:
     case 3:
     case 4:
-    case 6: return curve.minimum;
-    default: return curve.current;
+    case 6:
+      return curve.minimum;
+    default:
+      return curve.current;
   }
 }
 

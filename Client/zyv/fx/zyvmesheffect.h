@@ -72,7 +72,7 @@ class zyvMeshEffect : public zyvEffect {
   float m_fMaxDistance = 0.0f;
   float m_fTravelled = 0.0f;
   float m_fSpeed = 0.0f;
-  zyvActor* m_pFollow = nullptr;  // not owned
+  zyvActor* m_pFollow = nullptr;   // not owned
   WorldQuery* m_pWorld = nullptr;  // not owned
   Vec3 m_vScaleAxes;               // non-zero: that axis takes the current scale
   Vec3 m_avTrail[MESH_EFFECT_TRAIL];

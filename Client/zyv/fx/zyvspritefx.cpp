@@ -225,8 +225,8 @@ int zyvSpriteFx::Update(float seconds) {
     AnimatedSprite* child = m_vChildren[i];
     if (!child->m_bFinished) live = true;
     if (facing) {
-      Vec3 own;
-      child->m_pMesh->GetRotation(&own);
+      Vec3 own = child->m_vRotation;
+      if (child->Model() != nullptr) child->m_pMesh->GetRotation(&own);
       child->SetRotation(view.x, view.y, own.z);
     }
     if (m_pParent != nullptr) child->SetPosition(carry.x, carry.y, carry.z);

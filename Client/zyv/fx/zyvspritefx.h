@@ -64,8 +64,7 @@ class zyvSpriteFx : public zyvActor {
   virtual int Render(float seconds);
   // Slot 19: a new child at the position (turned unless billboard), from the texture
   // archive or `texture_archive`; null inside the spawn interval.
-  virtual AnimatedSprite* Spawn(WideString texture_archive, float px, float py, float pz, float rx, float ry,
-                                float rz);
+  virtual AnimatedSprite* Spawn(WideString texture_archive, float px, float py, float pz, float rx, float ry, float rz);
   // Slot 20: restarts the first child there; null when there is none.
   virtual AnimatedSprite* Fire(float px, float py, float pz, float rx, float ry, float rz);
 

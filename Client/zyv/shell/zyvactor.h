@@ -79,7 +79,7 @@ class zyvActor : public zyvObject {
   __VYRVMHMODEL* Model() const { return m_pMesh != nullptr ? m_pMesh->m_pModel : nullptr; }
 
   float m_afFootprint[8] = {};  // four (x, z) corners; written by subclasses
-  INT m_bFinished = 0;  // an effect's run is over; cleared by Release
+  INT m_bFinished = 0;          // an effect's run is over; cleared by Release
   INT m_anState[3] = {};
   MeshResource* m_pMesh = nullptr;
   CameraResource* m_pCamera = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fx/zyvmesheffect.h"
+#include "fx/zyvspritefx.h"
 #include "kzzga.h"
 #include "shell/tests/engine_scene.h"
 #include "shell/tests/stand_ins.h"
@@ -68,6 +69,17 @@ TEST(MeshEffectRun, StartsVisibleAndOpaqueAndLaunchArmsARun) {
   EXPECT_FLOAT_EQ(effect.m_fSpeed, 5.0f);
   EXPECT_FLOAT_EQ(effect.m_fMaxDistance, 7.0f);
   EXPECT_FLOAT_EQ(effect.m_fTravelled, 4.0f) << "a launch leaves the distance flown";
+}
+
+TEST(EffectClasses, SpritesAnswerAsTheirRegisteredBases) {
+  zyvMeshEffect mesh_effect;
+  AnimatedSprite sprite;
+  zyvSpriteFx emitter;
+  EXPECT_TRUE(mesh_effect.IsKindOf(&classzyvMeshEffect));
+  EXPECT_TRUE(sprite.IsKindOf(&classzyvEffect));
+  EXPECT_FALSE(sprite.IsKindOf(&classzyvMeshEffect));
+  EXPECT_TRUE(emitter.IsKindOf(&classzyvActor));
+  EXPECT_FALSE(emitter.IsKindOf(&classzyvEffect));
 }
 
 TEST(MeshEffectRun, AStillLaunchEndsByItsLifeAlone) {

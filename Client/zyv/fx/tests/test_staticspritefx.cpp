@@ -72,7 +72,9 @@ TEST(VfxReader, ActionBlocks) {
       // Parameters in any order; every type name, matched by prefix.
       {"ACTION_TYPE=ROTATE\nACTION_LIFE=3\nACTION_VALUE=1\nACTION_START=2\n"
        "ACTION_TYPE=MOVE_UP_DOWN\nACTION_VALUE=4\n\n\nACTION_TYPE=MOVE_LEFT_RIGHTLY\nACTION_VALUE=5\n\n\n",
-       {{VFX_ACTION_ROTATE, 1, 2, 3}, {VFX_ACTION_MOVE_UP_DOWN, 4, 0, 0}, {VFX_ACTION_MOVE_LEFT_RIGHT, 5, 0, 0},
+       {{VFX_ACTION_ROTATE, 1, 2, 3},
+        {VFX_ACTION_MOVE_UP_DOWN, 4, 0, 0},
+        {VFX_ACTION_MOVE_LEFT_RIGHT, 5, 0, 0},
         {VFX_ACTION_EXIT, 0, 0, 0}}},
       // A comment inside a block is used up; the line after the block is no parameter.
       {"ACTION_TYPE=ALPHA\n# fade\nACTION_VALUE=10\nACTION_LIFE=2\nACTION_START=5\n",
@@ -122,11 +124,10 @@ class SpriteTimeline : public EngineSceneTest {
   // Loads `body` after a mesh and texture line.
   zyvStaticSpriteFX* Load(const std::string& body) {
     const std::string text = "VMHFILE=.\\Effects\\plane.vmh\nVXTFILE=.\\Effects\\still.vxt\n" + body;
-    std::vector<ZgaNode> files = {ZgaFile("plane.vmh", modelwriter::WriteVmh(fxwriters::UnitPlane())),
-                                  ZgaFile(fxwriters::kSolidTextureName, fxwriters::SolidTexture()),
-                                  ZgaFile("f3.png", fxwriters::SolidTexture()),
-                                  ZgaFile("still.vxt", fxwriters::WriteVxt({{"f3.png"}, 1.0f})),
-                                  ZgaFile("t.vfx", text)};
+    std::vector<ZgaNode> files = {
+        ZgaFile("plane.vmh", modelwriter::WriteVmh(fxwriters::UnitPlane())),
+        ZgaFile(fxwriters::kSolidTextureName, fxwriters::SolidTexture()), ZgaFile("f3.png", fxwriters::SolidTexture()),
+        ZgaFile("still.vxt", fxwriters::WriteVxt({{"f3.png"}, 1.0f})), ZgaFile("t.vfx", text)};
     ZgaWriteOptions options;
     options.dot_entries = true;
     scratch_->Write("Effects/t.zga", ZgaBuildArchive({ZgaDirectory("Effects", files)}, options));
@@ -201,8 +202,8 @@ TEST_F(SpriteTimeline, ASidewaysMoveCoversItsValueHoweverTheFramesSplitIt) {
   __KZMATRIX turn;
   const __KZVECTOR angles{0.2f, 0.9f, 0.0f};
   MatrixRotationYawPitchRoll(&turn, &angles);
-  const std::vector<std::vector<float>> splits = {{0.5f}, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {0.3f, 0.3f},
-                                                  {0.07f, 0.2f, 0.05f, 0.3f}};
+  const std::vector<std::vector<float>> splits = {
+      {0.5f}, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, {0.3f, 0.3f}, {0.07f, 0.2f, 0.05f, 0.3f}};
   for (const auto& frames : splits) {
     sprite->Start(1, 2, 3, 0, 0, 0);
     for (float dt : frames) sprite->Update(dt);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "fx/zyvmesheffect.h"
 #include "kzfile.h"
 #include "kzinterface.h"
 #include "kzzga.h"
@@ -151,6 +152,7 @@ int GameApplication::OnCreate() {
   g_pSoundManager = new SoundManager();
   g_pSoundManager->Init();
   g_pPhotoPartFlags = new PhotoPartFlags();
+  InstallEffectHooks();
 
   LoginServerSettings settings = DefaultLoginServerSettings();
   int argc = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "fxwriters.h"
 #include "gameeffects.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     int sounds = WriteGameSounds(folder.string());
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
+    fxwriters::WriteDamageFxArchive(folder.string());
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
     int ui = WriteUIArchives(folder.string());

@@ -43,6 +43,7 @@ zyvActor* zyvActor::Create() {
 }
 
 int zyvActor::Release() {
+  m_bFinished = 0;
   for (INT& word : m_anState) word = 0;
   m_bMatrixDirty = 0;
   m_pCamera = nullptr;

@@ -79,10 +79,11 @@ class zyvActor : public zyvObject {
   __VYRVMHMODEL* Model() const { return m_pMesh != nullptr ? m_pMesh->m_pModel : nullptr; }
 
   float m_afFootprint[8] = {};  // four (x, z) corners; written by subclasses
-  INT m_anState[4] = {};
+  INT m_bFinished = 0;          // an effect's run is over; cleared by Release
+  INT m_anState[3] = {};
   MeshResource* m_pMesh = nullptr;
   CameraResource* m_pCamera = nullptr;
-  INT m_nWord0 = 0;
+  zyvActor* m_pOwner = nullptr;  // not owned; left out of the collision tests of what it launches
   TextureResource* m_pToonTexture = nullptr;
   INT m_nWord1 = 0;
   Vec3 m_vPosition;

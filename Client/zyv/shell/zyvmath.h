@@ -14,6 +14,14 @@ struct Vec3 : public __KZVECTOR {
   Vec3* Scale(float s, Vec3* out) const;
   // True when any component differs (exact comparison).
   bool NotEqual(const __KZVECTOR& other) const;
+  // 1 when all three components equal `other`'s (exact comparison), else 0.
+  int Equals(const __KZVECTOR& other) const { return x == other.x && y == other.y && z == other.z ? 1 : 0; }
+  // Component-wise difference, in place.
+  void Subtract(const __KZVECTOR& other) {
+    x -= other.x;
+    y -= other.y;
+    z -= other.z;
+  }
   float Length() const;
   void Normalize();
   void TransformCoord(const __KZMATRIX& m);

@@ -1,0 +1,67 @@
+// Writers of the effects' data: vxt scripts, ".vfx" texts, the unit plane and quad
+// meshes, and the damage effects archive ".\Effects\DamageFX.zga". They write what
+// they are given, so tests can describe odd files as easily as sound ones.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "modelwriter.h"
+
+namespace fxwriters {
+
+// A vxt script: one "FILE=" line per frame picture, then "FPS=".
+struct VxtScript {
+  std::vector<std::string> frames;
+  float fps = 24.0f;
+};
+std::string WriteVxt(const VxtScript& script);
+
+// An action block of a ".vfx" text: "ACTION_TYPE=" and its three lines.
+struct VfxActionText {
+  std::string type;  // SCALE, ALPHA, ROTATE, MOVE_UP_DOWN, MOVE_LEFT_RIGHT or anything
+  float value = 0.0f;
+  float start = 0.0f;
+  float life = 0.0f;
+};
+
+// A ".vfx" text; keys left empty (or at their negative marker) are not written.
+struct VfxText {
+  std::string comment;  // a "#" line first, when not empty
+  float life = 1.0f;
+  int alpha = 255;
+  bool with_alpha = true;
+  std::string mesh_file;
+  std::string texture_file;
+  float start_time = 0.0f;
+  float pos_x = 0.0f;
+  float pos_y = 0.0f;
+  float base_scale = 1.0f;
+  std::vector<VfxActionText> actions;
+};
+std::string WriteVfx(const VfxText& text);
+
+// The solid white picture the unit meshes name, "fx_white.png".
+extern const char kSolidTextureName[];
+std::string SolidTexture();
+// A unit square from (-0.5, -0.5) to (0.5, 0.5), white, textured with the solid
+// picture, in one mesh frame (the model's first): the plane stands in the xy plane
+// facing -z (towards a camera looking along +z), the quad lies in the xz plane
+// facing up.
+modelwriter::Model UnitPlane();
+modelwriter::Model UnitQuad();
+
+// The thirteen ".vfx" effects of the damage archive, by file name without extension.
+const std::vector<std::string>& DamageEffectNames();
+// The ".vfx" text of one of them.
+VfxText DamageEffect(const std::string& name);
+// ".\Effects\DamageFX.zga": under "Effects/" the unit plane "Ef_plane.vmh" and quad
+// "Ef_quad.vmh", the solid picture, and for each effect its ".vfx", a one-frame vxt
+// script and the picture of its word or ring.
+std::string DamageFxArchive();
+// Writes the archive as "Effects/DamageFX.zga" below `folder`.
+void WriteDamageFxArchive(const std::string& folder);
+
+}  // namespace fxwriters

@@ -235,5 +235,10 @@ int WriteUIArchives(const std::string& folder) {
                {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                           ZgaFile("point_number.png", PointNumber()),
                                           ZgaFile("push_number.png", PushNumber())})});
-  return 3;
+  // The archive a control opens when given no archive name; the screens name no picture
+  // of it yet, so it holds none.
+  const std::filesystem::path ui = std::filesystem::path(folder) / "UI";
+  std::filesystem::create_directories(ui);
+  WriteArchive(ui / "common.zga", {});
+  return 4;
 }

@@ -65,3 +65,8 @@ char *VYRDepictCopyName(void *object, char *buffer, DWORD length) {
   if (length > VYR_DEPICT_NAME_SIZE) memset(buffer + VYR_DEPICT_NAME_SIZE, 0, length - VYR_DEPICT_NAME_SIZE);
   return buffer;
 }
+
+__KZMATRIX* VYR_math_matrix_RotationAngles(__KZMATRIX* out, const __KZVECTOR* angles) {
+  if (out == nullptr || angles == nullptr) return nullptr;
+  return vyr::RotationFromAngles(out, angles);
+}

@@ -43,3 +43,6 @@ VYRAPI int VYRDepictUpdate(void *object);
 // with no terminator when the name fills it; the buffer, or null for a null
 // node or buffer.
 VYRAPI char *VYRDepictCopyName(void *object, char *buffer, DWORD length);
+// The rotation about x, then y, then z (Rx x Ry x Rz) by the angles in radians, the
+// one every node and placed object turns by; the out matrix, or null for null.
+VYRAPI __KZMATRIX* VYR_math_matrix_RotationAngles(__KZMATRIX* out, const __KZVECTOR* angles);

@@ -10,6 +10,7 @@
 #include "vyrmathinternal.h"
 #include "vyrstate.h"
 #include "vyrtransform.h"
+#include "vyrvmhinternal.h"
 
 namespace {
 
@@ -316,8 +317,8 @@ void RenderObjects(VYRIHM* map, VYRVMHDRAWCALLBACK callback, bool from_memory) {
     if (model == nullptr) continue;
     if (from_memory) {
       VYRSetSysVertexDeclaration(5);
-    } else {
-      VYRSetVertexDeclaration(model->declaration);
+    } else if (!vyr::PrepareModelBuffers(model)) {
+      continue;
     }
     const bool tested = from_memory || object->file.kind != VYR_HM_OBJECT_ALWAYS_DRAWN;
     for (DWORD r = 0; r < model->resource_count; ++r) {
@@ -367,10 +368,9 @@ int VYRLoadHM(void** out, __KZZGA* archive, const char* file_name) {
   if (map == nullptr) return 0;
   unsigned char* data = nullptr;
   const DWORD size = KZFileBufferRead(archive, file_name, &data);
-  void* shed = nullptr;
-  const bool loaded = size != 0 && ParseVht(map, data, size) && VYRCreateShedResource(&shed);
+  // The map's shed comes with its first resource script.
+  const bool loaded = size != 0 && ParseVht(map, data, size);
   if (data != nullptr) KZFileBufferRelease(data);
-  map->shed = static_cast<__VYRSHEDRESOURCE*>(shed);
   if (!loaded) {
     FreeMap(map);
     return 0;
@@ -394,13 +394,17 @@ int VYREventHM(void* map, DWORD code, KZITEM /*parameter*/) {
 
 int VYRHMLoadResource(VYRIHM* map, __KZZGA* archive, const char* script_name) {
   if (map == nullptr) return 0;
+  // The models belong to the shed: no object keeps one past its close, so a script
+  // that fails to load leaves every object without a model.
+  for (DWORD i = 0; i < KZArrayGetSize(map->objects); ++i) ObjectAt(map, i)->model = nullptr;
+  map->frame_total = 0;
   if (map->shed != nullptr) KZInterfaceClose(map->shed);
   map->shed = nullptr;
   void* shed = nullptr;
   if (!VYRLoadShedResource(&shed, archive, script_name, 0)) return 0;
   map->shed = static_cast<__VYRSHEDRESOURCE*>(shed);
   for (DWORD i = 0; i < KZArrayGetSize(map->objects); ++i) {
-    auto* object = reinterpret_cast<__VYRHMOBJECT*>(KZArrayAt(map->objects, i));
+    __VYRHMOBJECT* object = ObjectAt(map, i);
     void* model = nullptr;
     VYRShedResFind(map->shed, VYR_SHED_ROW_VMH, object->file.model_name, &model);
     object->model = model;

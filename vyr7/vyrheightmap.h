@@ -79,9 +79,9 @@ struct VYRIHM {
   VYRIVB* vertex_buffer;  // loaded maps only
   VYRIIB* index_buffer;
   float planes[4][4];  // a, b, c, d; inside when a x + b y + c z + d > 0
-  __VYRSHEDRESOURCE* shed;
+  __VYRSHEDRESOURCE* shed;  // a made map's own, a loaded map's from its last script
   __KZARRAY* objects;  // __VYRHMOBJECT pointers
-  DWORD frame_total;
+  DWORD frame_total;   // the objects' model frames, counted by the last script load
 };
 
 // Magic of VHT files: seven characters and one byte not compared.
@@ -98,7 +98,7 @@ VYRAPI int VYRCloseHM(void* map);
 // VYROBJEVENT_CLOSE closes the map; 1 for every code, 0 for null.
 VYRAPI int VYREventHM(void* map, DWORD code, KZITEM parameter);
 // Replaces the map's shed with one loaded from the script, and finds each object's
-// model in it by name.
+// model in it by name; when the script fails to load, no object has a model.
 VYRAPI int VYRHMLoadResource(VYRIHM* map, __KZZGA* archive, const char* script_name);
 // The four side planes of the view from the projection and the camera matrix (the
 // inverse view), and the tiles with a corner inside all four marked visible.

@@ -128,7 +128,6 @@ int VYRShedPrimitiveAddPrimitive(VYRISHEDPRIMITIVE* shed, VYRIPRIMITIVE* primiti
   }
   ++shed->next_id;
   primitive->shed_tag = tag;
-  KZInterfaceAddReference(primitive);
   return static_cast<int>(tag->id);
 }
 
@@ -200,8 +199,11 @@ int VYRShedPrimitiveAddVMH(VYRISHEDPRIMITIVE* shed, __VYRVMHMODEL* model, D3DCOL
     auto* primitive = static_cast<VYRIPRIMITIVE*>(box);
     VYRPrimitiveWireBoxSetProperty(primitive, &frame.box_minimum.x, &frame.box_maximum.x,
                                    BoxColour(frame, root, types));
-    if (VYRShedPrimitiveAddPrimitive(shed, primitive, nullptr) >= 0) primitive->shed_tag->followed = &frame;
-    KZInterfaceClose(primitive);  // the shed holds it now
+    // Filed, the box's reference is the shed's.
+    if (VYRShedPrimitiveAddPrimitive(shed, primitive, nullptr) >= 0)
+      primitive->shed_tag->followed = &frame;
+    else
+      KZInterfaceClose(primitive);
   }
   shed->model = model;
   return 1;

@@ -31,9 +31,10 @@ VYRAPI int VYRCreateShedPrimitive(void** out);
 VYRAPI int VYRCloseShedPrimitive(void* shed);
 // VYROBJEVENT_CLOSE closes it; 1 for every code, 0 for null.
 VYRAPI int VYREventShedPrimitive(void* shed, DWORD code, KZITEM parameter);
-// Files the primitive with one more reference and a new tag following `followed`
-// when one is given; the tag's id, or -1 (nothing filed) for a null shed or
-// primitive, a primitive already filed in a shed, or short memory.
+// Files the primitive with a new tag following `followed` when one is given; the
+// caller's reference passes to the shed. The tag's id, or -1 (nothing filed, the
+// reference stays the caller's) for a null shed or primitive, a primitive already
+// filed in a shed, or short memory.
 VYRAPI int VYRShedPrimitiveAddPrimitive(VYRISHEDPRIMITIVE* shed, VYRIPRIMITIVE* primitive, void* followed);
 // Takes the primitive out (the ones behind it move up) and releases the shed's
 // reference. With `unlink` set every primitive following it stops following; so do

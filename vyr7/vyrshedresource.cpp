@@ -156,9 +156,11 @@ int CloseModelElement(void* object) {
   return 1;
 }
 
+// As a model answers: dynamic buffers are filled again after a reset.
 int EventModelElement(void* object, DWORD code, KZITEM /*parameter*/) {
   if (object == nullptr) return 0;
   if (code == VYROBJEVENT_CLOSE) CloseModelElement(object);
+  if (code == VYROBJEVENT_RESET) vyr::RefillModelBuffer(&static_cast<VYRVMHSHEDELEMENT*>(object)->model);
   return 1;
 }
 

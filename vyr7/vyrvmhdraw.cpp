@@ -131,17 +131,6 @@ int DrawListUP(__VYRVMHFRAME* first, __VYRVMHMODEL* model, VYRVMHDRAWCALLBACK ca
   return result;
 }
 
-// Declaration, buffers and processor skinning; false when the buffers are missing.
-bool PrepareBuffers(__VYRVMHMODEL* model) {
-  if (model->vertex_buffer == nullptr || model->index_buffer == nullptr) return false;
-  VYRSetVertexDeclaration(model->declaration);
-  VYRSetIndexBuffer(model->index_buffer);
-  VYRSetVertexBuffer(0, model->vertex_buffer);
-  if (model->blend_type == VYRVMHBLEND_SOFTWARE && (model->load_flags & VYR_VMH_BLEND_WEIGHTS))
-    VYR_vmh_UpdateSkinned(model);
-  return true;
-}
-
 int DrawResources(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback) {
   int result = 0;
   for (DWORD r = 0; r < model->resource_count; ++r) {
@@ -189,6 +178,16 @@ void LoadResourceTextures(__VYRVMHRESOURCE& resource, __KZZGA* archive, const ch
 }  // namespace
 
 namespace vyr {
+
+bool PrepareModelBuffers(__VYRVMHMODEL* model) {
+  if (model->vertex_buffer == nullptr || model->index_buffer == nullptr) return false;
+  VYRSetVertexDeclaration(model->declaration);
+  VYRSetIndexBuffer(model->index_buffer);
+  VYRSetVertexBuffer(0, model->vertex_buffer);
+  if (model->blend_type == VYRVMHBLEND_SOFTWARE && (model->load_flags & VYR_VMH_BLEND_WEIGHTS))
+    VYR_vmh_UpdateSkinned(model);
+  return true;
+}
 
 void RefillModelBuffer(__VYRVMHMODEL* model) {
   VYRIVB* buffer = model->vertex_buffer;
@@ -331,14 +330,14 @@ int VYRVMHStageDrawUP(__VYRVMHMODEL* model, DWORD resource, VYRVMHDRAWCALLBACK c
 }
 
 int VYRVMHDraw(__VYRVMHMODEL* model, VYRVMHDRAWCALLBACK callback) {
-  if (model == nullptr || model->visible_count == 0 || !PrepareBuffers(model)) return 0;
+  if (model == nullptr || model->visible_count == 0 || !vyr::PrepareModelBuffers(model)) return 0;
   return DrawResources(model, callback);
 }
 
 int VYRVMHDrawShader(__VYRVMHMODEL* model, VYRISHADER* shader, D3DXHANDLE technique, VYRVMHDRAWCALLBACK callback) {
   if (model == nullptr) return 0;
   if (shader == nullptr) return VYRVMHDraw(model, callback);
-  if (!PrepareBuffers(model)) return 0;
+  if (!vyr::PrepareModelBuffers(model)) return 0;
   VYRShaderSetTechnique(shader, technique);
   UINT passes = 0;
   if (VYRShaderBeginFX(shader, 0, &passes) != D3D_OK) return 0;

@@ -57,6 +57,9 @@ bool ReadStageNames(ModelReader& reader, DWORD count, DWORD last_stage, __VYRVMH
 void RegisterModel(__VYRVMHMODEL* model);
 // The parent matrix of a root whose parent is not in the model.
 __KZMATRIX* RootParentMatrix();
+// Binds the model's declaration and its own buffers (skinning on the processor first);
+// false when the model has no buffers.
+bool PrepareModelBuffers(__VYRVMHMODEL* model);
 // A vertex buffer in the default pool comes back empty after a reset: made again
 // (whoever comes first) and filled anew.
 void RefillModelBuffer(__VYRVMHMODEL* model);

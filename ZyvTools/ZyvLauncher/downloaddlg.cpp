@@ -162,6 +162,9 @@ void CDownloadDlg::DownloadNextFile() {
   int nNext = FindNextDownload();
   if (nNext < 0) {
     m_bFinished = true;
+    // Full also when nothing needed fetching.
+    OverallBar()->SetRange(0, kBarRange);
+    OverallBar()->SetPos(kBarRange);
     SetStatus("Update complete");
     GetDlgItem(IDOK)->SetWindowText("Done");
     FinishUpdate();

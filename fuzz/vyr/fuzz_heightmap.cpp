@@ -1,14 +1,46 @@
 // Loads arbitrary bytes as a VHT height map through a real device; what loads is
 // asked for heights over and around it, culled from two cameras, drawn, and its
-// objects toggled by name.
+// objects toggled by name. Its objects then find their models in a shed loaded from a
+// script ("m.vmh" beside it), are drawn both ways and tested for collisions at their
+// places; a script that fails to load follows, and the same is asked again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 
 #include "fuzz_device.h"
+#include "modelwriter.h"
 #include "vyrheightmap.h"
+#include "vyrwriters.h"
 
 namespace {
+
+// The shed script with a model and a picture beside it; the script's path.
+const std::string& ShedScript() {
+  static const std::string path = [] {
+    const std::string folder = FuzzFolder() + "/";
+    const std::string model = modelwriter::WriteVmh(modelwriter::SampleModel(6, 32, false, 1));
+    std::ofstream(folder + "m.vmh", std::ios::binary).write(model.data(), static_cast<std::streamsize>(model.size()));
+    std::ofstream(folder + "shed.txt") << vyrwriters::WriteShedScript({{"VMH", {{"DESC", "m.vmh"}}}});
+    return folder + "shed.txt";
+  }();
+  return path;
+}
+
+// Draws the objects both ways and tests a point at each of the first objects.
+void AskObjects(VYRIHM* map) {
+  VYRBeginScene();
+  VYRHMRenderObj(map, nullptr);
+  VYRHMRenderUpObj(map, nullptr);
+  VYREndScene();
+  for (DWORD i = 0; i < KZArrayGetSize(map->objects) && i < 4; ++i) {
+    const auto* object = reinterpret_cast<const __VYRHMOBJECT*>(KZArrayAt(map->objects, i));
+    const __KZVECTOR at{object->world._41, object->world._42, object->world._43};
+    __VYRVMHFRAME* frame = nullptr;
+    float distance = 0;
+    if (VYRHMObjCollision(map, &at, 1.0f, &frame, &distance) == nullptr && frame != nullptr) abort();
+  }
+}
 
 __KZMATRIX Camera(float x, float y, float z, bool down) {
   __KZMATRIX m{};
@@ -52,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VYREndScene();
   }
   VYRHMTurnObjVisible(map, "", 0);
+  if (VYRHMLoadResource(map, nullptr, ShedScript().c_str())) AskObjects(map);
+  if (VYRHMLoadResource(map, nullptr, (FuzzFolder() + "/none.txt").c_str())) abort();
+  AskObjects(map);
   VYRCloseHM(map);
   return 0;
 }

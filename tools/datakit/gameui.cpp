@@ -200,7 +200,10 @@ std::string OptionsPanel() {
   Pixels p(512, 512, kClear);
   Box(p, 0, 0, 442, 330, 0xE0283C5Au);
   Button(p, 0, 340, 113, 30, 2, 0xFF3C8C3Cu);  // close
-  Box(p, 120, 340, 144, 360, 0xFFC83C3Cu);     // mute mark
+  // The mute mark: red where it shows past the toggle drawn over it (three pixels to
+  // the right and one below), so a muted toggle reads apart from a sounding one.
+  Fill(p, 120, 340, 144, 360, 0xFFC83C3Cu);
+  Box(p, 120, 340, 139, 359, 0xFF3CB43Cu);     // the toggle: green, sound on
   Box(p, 150, 340, 166, 360, 0xFFF0F0F0u);     // volume thumb
   return imagegen::WritePng(p);
 }
@@ -232,5 +235,10 @@ int WriteUIArchives(const std::string& folder) {
                {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                           ZgaFile("point_number.png", PointNumber()),
                                           ZgaFile("push_number.png", PushNumber())})});
-  return 3;
+  // The archive a control opens when given no archive name; the screens name no picture
+  // of it yet, so it holds none.
+  const std::filesystem::path ui = std::filesystem::path(folder) / "UI";
+  std::filesystem::create_directories(ui);
+  WriteArchive(ui / "common.zga", {});
+  return 4;
 }

@@ -353,6 +353,12 @@ TEST_F(FreeTypeTest, DrawsOnTheBaselineAndLaysTextOutInARectangle) {
   const __KZRECT narrow{40, 10, 60, 90};
   RECT cut = InkOf([&] { VYRFreeTypeDrawText2(font, &narrow, 0, u"HHHHHH"); });
   EXPECT_LE(cut.right, 60 + 15);
+  // Lines are measured with the character spacing they are drawn with: a right-aligned
+  // line still ends its last advance at the edge.
+  VYRFreeTypeSetState(font, 2, 10);
+  RECT spaced = InkOf([&] { VYRFreeTypeDrawText2(font, &box, VYR_FREETYPE_RIGHT, u"HH"); });
+  EXPECT_EQ(spaced.right, right.right - 10);
+  EXPECT_EQ(spaced.left, right.left - 20);
   KZInterfaceClose(font);
 }
 

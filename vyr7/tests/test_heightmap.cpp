@@ -305,6 +305,10 @@ TEST_F(HeightMap, RenderDrawsVisibleTilesOnceWithTheirLayer) {
   other.values[0] = 4;
   file.tiles = {vyrwriters::VhtTile{}, other};
   ASSERT_EQ(Load(file), 1);
+  // The map's textures come from a shed its scripts fill; here one made by hand.
+  void* shed = nullptr;
+  ASSERT_EQ(VYRCreateShedResource(&shed), 1);
+  map_->shed = static_cast<__VYRSHEDRESOURCE*>(shed);
   void* element = nullptr;
   ASSERT_NE(VYRShedResAddTexture(map_->shed, &element, TextureOf(imagegen::Pixels(4, 4, 0xffff0000u), "red")),
             nullptr);

@@ -143,6 +143,9 @@ TEST_F(ShaderObjects, RegisteredHandlesAndTheirBounds) {
   // The -1 of a failed registration, or any index past the table, sets nothing.
   EXPECT_EQ(VYRShaderSetVector4(effect, -1, &red), D3DERR_INVALIDCALL);
   EXPECT_EQ(VYRShaderSetVector4(effect, 2, &red), D3DERR_INVALIDCALL);
+  // With the table full (three slots), the index equal to the count lies past its end.
+  ASSERT_EQ(VYRShaderRegister(effect, "vColor"), 2);
+  EXPECT_EQ(VYRShaderSetVector4(effect, 3, &red), D3DERR_INVALIDCALL);
   EXPECT_EQ(VYRShaderSetFloat(nullptr, 0, 1.0f), D3DERR_INVALIDCALL);
   // The constant family has no table on an effect, the effect family no effect on a
   // vertex shader.

@@ -45,11 +45,12 @@ TEST_F(Shed, IdsKeepGrowingAndOrderIsKept) {
   EXPECT_EQ(VYRShedPrimitiveAddPrimitive(shed_, a, nullptr), 0);
   EXPECT_EQ(VYRShedPrimitiveAddPrimitive(shed_, b, nullptr), 1);
   EXPECT_EQ(VYRShedPrimitiveAddPrimitive(shed_, c, nullptr), 2);
-  EXPECT_EQ(KZInterfaceGetReference(b), 2);
+  EXPECT_EQ(KZInterfaceGetReference(b), 1) << "the caller's reference passed to the shed";
   EXPECT_EQ(VYRShedPrimitiveAddPrimitive(shed_, b, nullptr), -1) << "filed already";
   EXPECT_EQ(VYRShedPrimitiveAddPrimitive(shed_, nullptr, nullptr), -1);
   EXPECT_EQ(VYRShedPrimitiveAddPrimitive(nullptr, a, nullptr), -1);
 
+  KZInterfaceAddReference(b);  // kept past its removal
   ASSERT_EQ(VYRShedPrimitiveRemovePrimitive(shed_, b, 0), 1);
   EXPECT_EQ(KZInterfaceGetReference(b), 1);
   EXPECT_EQ(b->shed_tag, nullptr);
@@ -66,15 +67,17 @@ TEST_F(Shed, IdsKeepGrowingAndOrderIsKept) {
   EXPECT_EQ(VYRShedPrimitiveRemovePrimitiveByID(shed_, 0, 0), 1);
   EXPECT_EQ(VYRShedPrimitiveGetPrimitive(shed_, 0), c);
   EXPECT_EQ(VYRShedPrimitiveRemovePrimitiveByID(shed_, 0, 0), 0);
+  EXPECT_EQ(Registered(VYRSUBSET_PRIMITIVE), 2) << "the removal released a's only reference";
 
-  // Closing releases the shed's reference of what is left.
+  // Closing releases the reference of each primitive left.
+  KZInterfaceAddReference(b);
   KZInterfaceClose(shed_);
   shed_ = nullptr;
   EXPECT_EQ(LogCount("[+SHEDPRIMITIVE] Closed. (Left primitives: 2)"), 1);
   EXPECT_EQ(KZInterfaceGetReference(b), 1);
   EXPECT_EQ(b->shed_tag, nullptr);
-  for (VYRIPRIMITIVE* p : {a, b, c}) KZInterfaceClose(p);
-  EXPECT_EQ(Registered(VYRSUBSET_PRIMITIVE), 0);
+  EXPECT_EQ(Registered(VYRSUBSET_PRIMITIVE), 1);
+  KZInterfaceClose(b);
 }
 
 TEST_F(Shed, FollowersTakeTheWorldMatrixUntilUnlinked) {
@@ -107,6 +110,7 @@ TEST_F(Shed, FollowersTakeTheWorldMatrixUntilUnlinked) {
 
   // Filed again and removed with unlinking: the follower keeps its last matrix.
   ASSERT_EQ(VYRShedPrimitiveAddPrimitive(shed_, leader, nullptr), 3);
+  KZInterfaceAddReference(leader);
   ASSERT_EQ(VYRShedPrimitiveRemovePrimitive(shed_, leader, 1), 1);
   EXPECT_EQ(follower->shed_tag->follow, 0u);
   EXPECT_EQ(follower->shed_tag->followed, nullptr);
@@ -117,17 +121,13 @@ TEST_F(Shed, FollowersTakeTheWorldMatrixUntilUnlinked) {
   // A removal that releases the last reference unlinks the followers too, so nothing
   // reads the freed primitive.
   ASSERT_EQ(VYRShedPrimitiveAddPrimitive(shed_, leader, nullptr), 4);
-  KZInterfaceClose(leader);
-  KZInterfaceClose(leader);  // the shed's is the last reference now
-  ASSERT_EQ(KZInterfaceGetReference(leader), 1);
+  ASSERT_EQ(KZInterfaceGetReference(leader), 1) << "the shed's is the only reference";
+  KZInterfaceAddReference(other);
   VYRShedPrimitiveRemovePrimitive(shed_, other, 0);
   ASSERT_EQ(VYRShedPrimitiveAddPrimitive(shed_, other, leader), 5);
   ASSERT_EQ(VYRShedPrimitiveRemovePrimitive(shed_, leader, 0), 1);
   EXPECT_EQ(other->shed_tag->follow, 0u);
   VYRShedPrimitiveUpdate(shed_);
-
-  KZInterfaceClose(follower);
-  KZInterfaceClose(other);
   VYRCloseDepict(node);
 }
 
@@ -136,10 +136,7 @@ TEST_F(Shed, DrawsWhatIsNotHiddenInOrder) {
   VYRIPRIMITIVE* red = Square(0, 0xffff0000u);
   VYRIPRIMITIVE* green = Square(8, 0xff00ff00u);
   VYRIPRIMITIVE* blue = Square(4, 0xff0000ffu);  // over the others' inner halves
-  for (VYRIPRIMITIVE* p : {red, green, blue}) {
-    VYRShedPrimitiveAddPrimitive(shed_, p, nullptr);
-    KZInterfaceClose(p);  // the shed holds them now
-  }
+  for (VYRIPRIMITIVE* p : {red, green, blue}) VYRShedPrimitiveAddPrimitive(shed_, p, nullptr);
   green->shed_tag->hidden = 1;
   VYRBeginScene();
   ASSERT_EQ(VYRShedPrimitiveRender(shed_), 1);
@@ -247,7 +244,6 @@ TEST_F(Shed, FrameBoxesOfAModel) {
   shed_ = nullptr;
   EXPECT_EQ(KZInterfaceGetReference(model), 1);
   VYRCloseVMH(model);
-  KZInterfaceClose(follower);
   KZInterfaceClose(leader);
 }
 

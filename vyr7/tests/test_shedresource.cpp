@@ -66,6 +66,18 @@ class ShedTest : public RenderTest {
 
   static DWORD Count(__VYRSHEDRESOURCE* shed, DWORD row) { return KZArrayGetSize(shed->rows[row]); }
 
+  // The map of the file, loaded from disk.
+  void LoadMap(const vyrwriters::VhtMap& file) {
+    const std::string path = folder_ + "/map.vht";
+    const vyrwriters::Bytes bytes = vyrwriters::WriteVht(file);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    void* out = nullptr;
+    ASSERT_EQ(VYRLoadHM(&out, nullptr, path.c_str()), 1);
+    map_ = static_cast<VYRIHM*>(out);
+  }
+
+  __VYRHMOBJECT* Object(DWORD index) const { return reinterpret_cast<__VYRHMOBJECT*>(KZArrayAt(map_->objects, index)); }
+
   __VYRSHEDRESOURCE* shed_ = nullptr;
   VYRIHM* map_ = nullptr;
 };
@@ -310,14 +322,9 @@ TEST_F(ShedTest, HeightMapObjectsFindTheirModelsDrawAndCollide) {
   file.objects = {{"oak", "tree.vmh", {5, 0, 5}, {0, 0, 0}, {1, 1, 1}, 1, 1},
                   {"ghost", "tree.vmh", {-5, 0, -5}, {0, 0, 0}, {1, 1, 1}, 2, 1},
                   {"stone", "stone.vmh", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 1, 1}};
-  const std::string path = folder_ + "/map.vht";
-  const vyrwriters::Bytes bytes = vyrwriters::WriteVht(file);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  void* out = nullptr;
-  ASSERT_EQ(VYRLoadHM(&out, nullptr, path.c_str()), 1);
-  map_ = static_cast<VYRIHM*>(out);
+  ASSERT_NO_FATAL_FAILURE(LoadMap(file));
   ASSERT_EQ(VYRHMLoadResource(map_, archive, "maps/shed.txt"), 1);
-  auto object = [&](DWORD i) { return reinterpret_cast<__VYRHMOBJECT*>(KZArrayAt(map_->objects, i)); };
+  auto object = [&](DWORD i) { return Object(i); };
   ASSERT_NE(object(0)->model, nullptr);
   EXPECT_EQ(object(0)->model, object(1)->model);
   EXPECT_EQ(object(2)->model, nullptr) << "not in the shed";
@@ -360,6 +367,67 @@ TEST_F(ShedTest, HeightMapObjectsFindTheirModelsDrawAndCollide) {
   EXPECT_EQ(drawn, 1) << "only the oak's trunk";
   auto* model = static_cast<__VYRVMHMODEL*>(object(0)->model);
   EXPECT_FLOAT_EQ(model->depict.world._41, -5.0f) << "the last object drawn placed the model";
+}
+
+TEST_F(ShedTest, HeightMapShedComesWithItsScriptAndItsModelsGoWithIt) {
+  __KZZGA* archive = MapArchive(vyrwriters::WriteShedScript({{"VMH", {{"DESC", "tree.vmh"}}}}));
+  vyrwriters::VhtMap file;
+  file.cells = 2;
+  file.cell_size = 10.0f;
+  file.objects = {{"oak", "tree.vmh", {5, 0, 5}, {0, 0, 0}, {1, 1, 1}, 1, 1}};
+  ASSERT_NO_FATAL_FAILURE(LoadMap(file));
+  EXPECT_EQ(map_->shed, nullptr);
+  EXPECT_EQ(LogCount("[+SHEDRESOURCE] Create.\n"), 0);
+
+  for (int load = 1; load <= 2; ++load) {
+    ASSERT_EQ(VYRHMLoadResource(map_, archive, "maps/shed.txt"), 1);
+    EXPECT_EQ(LogCount("[+SHEDRESOURCE] Create.\n"), load);
+    EXPECT_EQ(map_->frame_total, 2u) << "the current shed's trunk and root, load " << load;
+  }
+  const __KZVECTOR inside{5.5f, 2.0f, 5.0f};
+  ASSERT_NE(VYRHMObjCollision(map_, &inside, 0.5f, nullptr, nullptr), nullptr);
+
+  // A script that fails closes the old shed and leaves no object with its models.
+  EXPECT_EQ(VYRHMLoadResource(map_, archive, "maps/missing.txt"), 0);
+  EXPECT_EQ(Object(0)->model, nullptr);
+  EXPECT_EQ(map_->frame_total, 0u);
+  EXPECT_EQ(VYRHMObjCollision(map_, &inside, 0.5f, nullptr, nullptr), nullptr);
+  VYRBeginScene();
+  EXPECT_EQ(VYRHMRenderObj(map_, nullptr), 1);
+  EXPECT_EQ(VYRHMRenderUpObj(map_, nullptr), 1);
+  VYREndScene();
+}
+
+TEST_F(ShedTest, HeightMapObjectsDrawFromTheirModelsBuffersThroughAReset) {
+  constexpr D3DCOLOR kBark = 0xff804000u;
+  Model panel;
+  Resource bark = MakeResource("bark");
+  bark.stages = {{0, "bark.png"}};
+  panel.resources = {bark};
+  panel.frames = {Helper("root", 1, 0), Mesh("panel", 2, 1, 32, 8, 8, 24, 24, 50)};
+  ZgaNode maps{"maps",
+               true,
+               "",
+               {{"shed.txt", false, vyrwriters::WriteShedScript({{"VMH", {{"DESC", "panel.vmh"}}}}), {}},
+                {"panel.vmh", false, modelwriter::WriteVmh(panel), {}},
+                {"bark.png", false, Png(kBark), {}}}};
+  __KZZGA* archive = Archive({maps});
+  vyrwriters::VhtMap file;
+  file.objects = {{"sign", "panel.vmh", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, VYR_HM_OBJECT_ALWAYS_DRAWN, 1}};
+  ASSERT_NO_FATAL_FAILURE(LoadMap(file));
+  ASSERT_EQ(VYRHMLoadResource(map_, archive, "maps/shed.txt"), 1);
+
+  auto drawn_colour = [&] {
+    FlatScreen();
+    VYRTurnCulling(1);
+    VYRBeginScene();
+    EXPECT_EQ(VYRHMRenderObj(map_, nullptr), 1);
+    VYREndScene();
+    return Pixel(16, 16);
+  };
+  EXPECT_EQ(drawn_colour(), kBark);
+  LoseAndReset();
+  EXPECT_EQ(drawn_colour(), kBark) << "the model's dynamic buffer is filled again";
 }
 
 }  // namespace

@@ -301,6 +301,12 @@ TEST_F(VmhTest, UpdateBuildsWorldAndDrawMatricesDownTheHierarchy) {
   ASSERT_EQ(VYRVMHFrameSetPaletteTM(&f[3], &shift), 1);
   VYRVMHUpdate(model);
   ExpectTranslation(f[4].world, 0, 2, 5);
+  // A quarter turn about z turns the head's own offset (0, 2, 0) with it: (-2, 0, 0).
+  __KZMATRIX turn{};
+  turn._12 = 1, turn._21 = -1, turn._33 = 1, turn._44 = 1;
+  ASSERT_EQ(VYRVMHFrameSetPaletteTM(&f[3], &turn), 1);
+  VYRVMHUpdate(model);
+  ExpectTranslation(f[3].world, -2, 0, 0);
   ASSERT_EQ(VYRVMHFrameSetPaletteTM(&f[3], nullptr), 1);
   EXPECT_EQ(f[3].palette_tm, nullptr);
 

@@ -207,9 +207,10 @@ void BaseModule::CreateOptionsPanel() {
   const __KZRECT mark = Rect(120, 340, 144, 360);
   musicMuteMark.CreateFrame(293 + 397, 201 + 189, 22, 20, 1.0f, kCommonsArchive, "P_option.png", &mark, 1);
   effectMuteMark.CreateFrame(293 + 397, 201 + 218, 22, 20, 1.0f, kCommonsArchive, "P_option.png", &mark, 1);
-  // Thumb-only horizontal bars over the positions 0..100.
-  const __KZRECT thumb = Rect(150, 340, 166, 360);
-  const float bar_y[2] = {201 + 189, 201 + 218};
+  // Thumb-only horizontal bars over the positions 0..100; the thumb's picture is a
+  // 16 x 20 cell of the sheet.
+  const __KZRECT thumb_source = Rect(150, 340, 166, 360);
+  const LONG bar_y[2] = {201 + 189, 201 + 218};
   zyvUICScroll** bars[2] = {&musicScroll, &effectScroll};
   const OptionsRecord defaults;
   const int positions[2] = {
@@ -218,8 +219,9 @@ void BaseModule::CreateOptionsPanel() {
   for (int i = 0; i < 2; ++i) {
     auto* bar = new zyvUICScroll();
     bar->SetRange(2, 100, 0);
+    const __KZRECT thumb = Rect(293 + 100, bar_y[i], 293 + 100 + 16, bar_y[i] + 20);
     bar->Create(kCommonsArchive, "P_option.png", __KZRECT{}, __KZRECT{}, thumb, 280);
-    bar->SetPosition(293 + 100, bar_y[i]);
+    bar->SetRects(nullptr, nullptr, &thumb_source);
     bar->SetScrollPos(positions[i]);
     *bars[i] = bar;
   }

@@ -87,6 +87,11 @@ void CameraController::StartShake(float amplitude, float amplitude2, float durat
   m_fShakeElapsed = 0.0f;
 }
 
+void CameraController::SetRecoil(float a, float b, float c, float d, float e, float f, float g, float h) {
+  const float values[8] = {a, b, c, d, e, f, g, h};
+  for (int i = 0; i < 8; ++i) m_fRecoil[i] = values[i];
+}
+
 void CameraController::SetZoom(int flag) { m_nZoomState = flag != 0 ? 1 : 2; }
 
 void CameraController::SetMode(INT mode) {

@@ -25,6 +25,9 @@ class CameraController : public zyvObject {
   // Places eye and look-at around `target`; the camera's SetView result.
   int Follow(zyvActor* target, float seconds);
   void StartShake(float amplitude, float amplitude2, float duration, DWORD count);
+  // The recoil of an attack, eight values as the attack gives them; the attack's end
+  // sets them back to 0.
+  void SetRecoil(float a, float b, float c, float d, float e, float f, float g, float h);
   // Non-zero zooms in, zero zooms out.
   void SetZoom(int flag);
   void SetMode(INT mode);
@@ -60,6 +63,7 @@ class CameraController : public zyvObject {
   float m_fFovFactor = 2.5f;
   float m_fBobTimer = 0.0f;
   INT m_nZoomState = 0;
+  float m_fRecoil[8] = {};
 
  private:
   void RunShake(float seconds);

@@ -286,12 +286,13 @@ int zyvUIComponent::SetFont(FontResource* font, D3DCOLOR color, int effect, DWOR
 }
 
 void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
-  m_strText.Assign(text);
+  // Copied before the old text goes: `text` may be this control's own.
+  WideString rest(text);
+  m_strText = rest;
   if (!wrap || m_strText.IsEmpty() || UIFontOf(g_pUIMainFont) == nullptr) return;
   HDC dc = UIFontOf(g_pUIMainFont)->font->GetDC();
   const int limit = static_cast<int>(m_fWidth);
   WideString result;
-  WideString rest(text);
   for (int breaks = 0; breaks < kMaxTextBreaks; ++breaks) {
     int length = static_cast<int>(rest.GetLength());
     int fit = 0;
@@ -307,6 +308,8 @@ void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
     rest = rest.Right(length - fit);
   }
 }
+
+char* zyvUIComponent::GetTextA() { return m_strText.IsEmpty() ? nullptr : m_strText.UpdateAnsi(m_strText.text); }
 
 void zyvUIComponent::RenderText() const {
   WideString text(m_strText);

@@ -68,6 +68,10 @@ class zyvUIComponent : public zyvObject {
   // With `wrap`, breaks the text where the control's width is reached (at characters,
   // at most 10 lines; a text needing more stays unbroken).
   void SetWrappedText(const WCHAR* text, int wrap);
+  // The text in the system's 8-bit code page, null when there is none; valid until the
+  // text changes.
+  char* GetTextA();
+  int IsVisible() const { return m_bVisible; }
   // The tooltip's box in client pixels, shown while the pointer is on the control.
   void SetTooltip(float x, float y, float width, float height, const char* text);
   int HitTest(float x, float y);

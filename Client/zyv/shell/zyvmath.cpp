@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vyrdepict.h"
+
 namespace {
 
 __KZVECTOR Subtract(const __KZVECTOR& a, const __KZVECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -91,22 +93,9 @@ __KZMATRIX* MatrixMultiply(__KZMATRIX* out, const __KZMATRIX* a, const __KZMATRI
   return out;
 }
 
+// The engine's rotation, so placed objects and the game's scene turn alike.
 __KZMATRIX* MatrixRotationYawPitchRoll(__KZMATRIX* out, const __KZVECTOR* angles) {
-  float cx = std::cos(angles->x), sx = std::sin(angles->x);
-  float cy = std::cos(angles->y), sy = std::sin(angles->y);
-  float cz = std::cos(angles->z), sz = std::sin(angles->z);
-  *out = {};
-  out->_11 = cy * cz;
-  out->_12 = cy * sz;
-  out->_13 = -sy;
-  out->_21 = sx * sy * cz - cx * sz;
-  out->_22 = sx * sy * sz + cx * cz;
-  out->_23 = sx * cy;
-  out->_31 = cx * sy * cz + sx * sz;
-  out->_32 = cx * sy * sz - sx * cz;
-  out->_33 = cx * cy;
-  out->_44 = 1.0f;
-  return out;
+  return VYR_math_matrix_RotationAngles(out, angles);
 }
 
 __KZMATRIX* MatrixLookAt(__KZMATRIX* out, const __KZVECTOR* eye, const __KZVECTOR* at, const __KZVECTOR* up) {

@@ -94,6 +94,7 @@ TEST_F(PatchTest, AnEmptyListCompletesAtOnce) {
       PatchStatus("Update complete"),
       InPatch([](CDownloadDlg* p) {
         EXPECT_EQ(TextOf(p->GetDlgItem(IDOK)), "Done");
+        EXPECT_EQ(static_cast<CProgressCtrl*>(p->GetDlgItem(IDC_OVERALL_PROGRESS))->GetPos(), 1000);
         BxTestClick(p->GetDlgItem(IDOK));
         return true;
       }),

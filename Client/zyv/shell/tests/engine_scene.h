@@ -2,6 +2,7 @@
 // the device's viewport and transforms.
 #pragma once
 
+#include <d3d9test.h>
 #include <gtest/gtest.h>
 
 #include "vyr.h"
@@ -14,4 +15,12 @@ class EngineSceneTest : public ::testing::Test {
     ASSERT_TRUE(VYRCreateDevice(32));
   }
   void TearDown() override { VYRClose(); }
+
+  // A pixel of the last frame drawn, opaque.
+  static D3DCOLOR Pixel(float x, float y) {
+    RECT rect{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + 1, static_cast<LONG>(y) + 1};
+    D3DCOLOR pixel = 0;
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+    return pixel | 0xFF000000u;
+  }
 };

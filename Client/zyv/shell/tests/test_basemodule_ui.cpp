@@ -208,6 +208,26 @@ TEST_F(OptionsPanel, VolumeBarsFollowTheDraggedThumb) {
   EXPECT_EQ(screen.effectScroll->m_nPos, 53);
 }
 
+TEST_F(OptionsPanel, ThumbsAndTogglesShowTheirPictures) {
+  constexpr D3DCOLOR kThumb = 0xFFF0F0F0u, kSounding = 0xFF3CB43Cu, kMuted = 0xFFC83C3Cu;
+  const float toggle_x = 293 + 397, toggle_y = 201 + 189;
+  for (bool muted : {false, true}) {
+    if (muted) screen.Click(screen.musicToggle);
+    VYRSetBackgroundColor(0xFF000000u);
+    VYRBeginScene();
+    VYRClearDevice(1, 1, 0);
+    EXPECT_EQ(screen.Render(), 1);
+    VYREndScene();
+    for (bool music : {true, false}) {
+      const zyvUIComponent* thumb = Bar(music)->m_pThumb;
+      EXPECT_EQ(Pixel(thumb->m_fX + 8, thumb->m_fY + 10), kThumb) << "music " << music;
+    }
+    EXPECT_EQ(Pixel(toggle_x + 9, toggle_y + 9), kSounding);
+    // The mark shows past the toggle's right edge while muted.
+    EXPECT_EQ(Pixel(toggle_x + 20, toggle_y + 9) == kMuted, muted);
+  }
+}
+
 TEST_F(OptionsPanel, PressesOffTheThumbChangeNothing) {
   // Music at 80 (thumb 604.2 to 620.2), effects at 100 (thumb 657 to 673).
   const struct {

@@ -157,6 +157,14 @@ TEST_F(CameraControllerTest, SetFovTakesAFractionOfPi) {
   EXPECT_FLOAT_EQ(camera_.m_pCamera->m_fFarPlane, 350.0f);
 }
 
+TEST_F(CameraControllerTest, RecoilIsKeptUntilTheAttackEnds) {
+  camera_.SetRecoil(0.45f, -0.05f, 0.05f, 1, 2, 3, 4, 5);
+  const float given[8] = {0.45f, -0.05f, 0.05f, 1, 2, 3, 4, 5};
+  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(camera_.m_fRecoil[i], given[i]) << i;
+  camera_.SetRecoil(0, 0, 0, 0, 0, 0, 0, 0);
+  for (float value : camera_.m_fRecoil) EXPECT_EQ(value, 0.0f);
+}
+
 TEST_F(CameraControllerTest, ShakeSwitchesPhasesAtQuartersAndEnds) {
   camera_.StartShake(1.0f, -0.5f, 1.0f, 2);
   struct Step {

@@ -11,9 +11,10 @@
 #include "kzfile.h"
 #include "kzzga.h"
 #include "shell/optionsrecord.h"
-#include "shell/statictables.h"
 #include "shell/soundmanager.h"
+#include "shell/statictables.h"
 #include "shell/texttable.h"
+#include "shell/uicomponent.h"
 
 namespace {
 
@@ -47,6 +48,12 @@ TEST(GameData, EveryTextSectionLoads) {
   EXPECT_FALSE(table.GetText("itemname", "42001").IsEmpty());
   EXPECT_FALSE(table.GetText("Factory", "Tooltip5").IsEmpty());
   EXPECT_FALSE(table.GetText("Result", "Comment11").IsEmpty());
+}
+
+TEST(GameData, TheDefaultUIArchiveOpens) {
+  __KZZGA* archive = nullptr;
+  ASSERT_TRUE(KZOpenZGA(&archive, kUIDefaultArchive));
+  KZCloseZGA(archive);
 }
 
 TEST(GameData, EveryLoadingPictureIsInTheIntroArchive) {

@@ -181,6 +181,25 @@ TEST_F(SoundManagerTest, MixedLevelsFollowTheVolumes) {
   for (size_t i = 0; i < full.size(); ++i) ASSERT_NEAR(half[i], full[i] * 0.0562341, 1.0) << i;
 }
 
+TEST_F(SoundManagerTest, TheLastMusicIdTakesTheMusicVolume) {
+  g_pOptions->m_fEffectVolume = 0.5f;  // -2500: 0.0562
+  ASSERT_NO_FATAL_FAILURE(Init());
+  for (int id : {kLastMusicId, kLastMusicId + 1}) {
+    std::string path = SoundFilePath(id).substr(2);  // without the leading dot and separator
+    for (char& c : path) c = c == '\\' ? '/' : c;
+    folder_.Write(path, Tone(440, 0.25));
+    sound_.Load(id, 0, 0, 0);
+  }
+  Play(kLastMusicId, 1);
+  EXPECT_NEAR(Peak(Mix(2048)), 16384 * 0.6317, 600);  // -399
+  g_pOptions->m_fMusicVolume = 0.6f;                  // -1600: 0.1585
+  sound_.ApplyVolumes();
+  EXPECT_NEAR(Peak(Mix(2048)), 16384 * 0.1585, 200);
+  sound_.Stop(kLastMusicId);
+  Play(kLastMusicId + 1);
+  EXPECT_NEAR(Peak(MixToEnd(kLastMusicId + 1)), 16384 * 0.0562, 100);
+}
+
 TEST_F(SoundManagerTest, VolumeChangesReachPlayingSounds) {
   ASSERT_NO_FATAL_FAILURE(Init());
   sound_.Load(kMusic, 0, 0, 1);

@@ -186,6 +186,22 @@ TEST_F(UIText, WrapsAtTheWidthUpToTenLines) {
   label.Release();
 }
 
+TEST_F(UIText, OwnTextIsWrappedAgainAndReadBack) {
+  zyvUIComponent label;
+  label.CreateFrame(20, 20, 0, 200, 1.0f, WideString(), WideString(), nullptr, 1);
+  EXPECT_EQ(label.GetTextA(), nullptr);
+  EXPECT_EQ(label.IsVisible(), 0);
+  label.m_bVisible = 1;
+  EXPECT_EQ(label.IsVisible(), 1);
+  label.m_fWidth = static_cast<float>(Width(u"MMMM") + 1);
+  label.SetWrappedText(std::u16string(12, u'M').c_str(), 0);
+  EXPECT_STREQ(label.GetTextA(), "MMMMMMMMMMMM");
+  // A label wrapped again after a resize hands in its own text.
+  label.SetWrappedText(label.m_strText.text, 1);
+  EXPECT_STREQ(label.GetTextA(), "MMMM\nMMMM\nMMMM");
+  label.Release();
+}
+
 TEST_F(UIText, TooltipShowsWhileThePointerIsOn) {
   zyvUIComponent label;
   label.CreateFrame(100, 100, 80, 20, 1.0f, WideString(), WideString(), nullptr, 1);

@@ -388,6 +388,30 @@ TEST_F(Slider, NoDragFromCoordinateZeroOrWithoutSteps) {
   EXPECT_FLOAT_EQ(rest, 3);
 }
 
+TEST(UIScroll, ArrowsStopAtTheEnds) {
+  zyvUICScroll scroll;
+  scroll.SetRange(4, 3, 0);  // arrows only, positions 0 to 3
+  zyvUICButton* arrows[2] = {new zyvUICButton(), new zyvUICButton()};
+  for (int i = 0; i < 2; ++i) {
+    arrows[i]->m_fY = 20.0f * i;
+    arrows[i]->m_fWidth = arrows[i]->m_fHeight = 10;
+    arrows[i]->m_bVisible = 1;
+  }
+  scroll.m_pUpButton = arrows[0];
+  scroll.m_pDownButton = arrows[1];
+  for (int press = 0; press < 5; ++press) {
+    EXPECT_EQ(scroll.OnLButtonDown(5, 25), 1);
+    scroll.OnLButtonUp(5, 25);
+  }
+  EXPECT_EQ(scroll.m_nPos, 3) << "the down arrow stops at the last position";
+  for (int press = 0; press < 5; ++press) {
+    EXPECT_EQ(scroll.OnLButtonDown(5, 5), 1);
+    scroll.OnLButtonUp(5, 5);
+  }
+  EXPECT_EQ(scroll.m_nPos, 0);
+  scroll.Release();
+}
+
 TEST(UIScroll, DragStepTable) {
   struct Case {
     float step;

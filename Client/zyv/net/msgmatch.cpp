@@ -41,10 +41,12 @@ constexpr INT kTutorialLastPage = 3;
 constexpr UINT kResultValuesItem = 5;  // byte rank, int32 player id
 constexpr BYTE kHighestRank = 8;
 
-// True when the `count` floats from payload offset `at` are all finite numbers.
-bool Finite(const WireReader& reader, UINT at, UINT count) {
+// Reads `count` floats from payload offset `at`; false when one is not a finite number
+// (a position that would become a grid cell out of any range).
+bool ReadFinite(const WireReader& reader, UINT at, UINT count, float* values) {
   for (UINT i = 0; i < count; ++i) {
-    if (!std::isfinite(reader.Float(at + 4 * i))) return false;
+    values[i] = reader.Float(at + 4 * i);
+    if (!std::isfinite(values[i])) return false;
   }
   return true;
 }
@@ -407,58 +409,55 @@ const char* GameClient::NicknameOf(INT playerId) const {
 
 void GameClient::OnPeerState(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (!Finite(reader, ZYV_AT(PeerStatePayload, x), 3)) return;
+  float at[3];
+  if (!ReadFinite(reader, ZYV_AT(PeerStatePayload, x), 3, at)) return;
   MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerStatePayload, playerId)), kRemoteOnly);
   if (character == nullptr) return;
   character->ApplyRemoteMove(reader.Byte(ZYV_AT(PeerStatePayload, previousState)),
                              reader.Byte(ZYV_AT(PeerStatePayload, state)),
                              reader.Byte(ZYV_AT(PeerStatePayload, moveBits)),
-                             reader.Byte(ZYV_AT(PeerStatePayload, flags)), reader.Float(ZYV_AT(PeerStatePayload, x)),
-                             reader.Float(ZYV_AT(PeerStatePayload, y)), reader.Float(ZYV_AT(PeerStatePayload, z)));
+                             reader.Byte(ZYV_AT(PeerStatePayload, flags)), at[0], at[1], at[2]);
 }
 
 void GameClient::OnPeerPosition(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  // The target id after the floats is the receiver's own and is not read.
-  if (!Finite(reader, ZYV_AT(PeerPositionPayload, x), 6)) return;
+  // x, y, z, heading, rotation x, rotation z; the receiver's id after them is not read.
+  float values[6];
+  if (!ReadFinite(reader, ZYV_AT(PeerPositionPayload, x), 6, values)) return;
   MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerPositionPayload, playerId)), kRemoteOnly);
   if (character == nullptr) return;
-  character->SetPosition(reader.Float(ZYV_AT(PeerPositionPayload, x)), reader.Float(ZYV_AT(PeerPositionPayload, y)),
-                         reader.Float(ZYV_AT(PeerPositionPayload, z)));
-  character->SetRotation(reader.Float(ZYV_AT(PeerPositionPayload, rotationX)),
-                         reader.Float(ZYV_AT(PeerPositionPayload, heading)),
-                         reader.Float(ZYV_AT(PeerPositionPayload, rotationZ)));
+  character->SetPosition(values[0], values[1], values[2]);
+  character->SetRotation(values[4], values[3], values[5]);
 }
 
 void GameClient::OnShot(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (!Finite(reader, ZYV_AT(ShotPayload, x), 4)) return;
+  // x, y, z, aim pitch.
+  float values[4];
+  if (!ReadFinite(reader, ZYV_AT(ShotPayload, x), 4, values)) return;
   MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(ShotPayload, playerId)), kRemoteOnly);
   if (character == nullptr) return;
-  character->Fire(reader.Float(ZYV_AT(ShotPayload, x)), reader.Float(ZYV_AT(ShotPayload, y)),
-                  reader.Float(ZYV_AT(ShotPayload, z)));
-  character->SetAimPitch(reader.Float(ZYV_AT(ShotPayload, pitch)));
+  character->Fire(values[0], values[1], values[2]);
+  character->SetAimPitch(values[3]);
 }
 
 void GameClient::OnFire(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (!Finite(reader, ZYV_AT(FirePayload, values), 6)) return;
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(FirePayload, playerId)), kRemoteOnly);
-  if (character == nullptr) return;
   float values[6];
-  for (UINT i = 0; i < 6; ++i) values[i] = reader.Float(ZYV_AT(FirePayload, values) + 4 * i);
-  character->FireRocketArm(values, reader.Int(ZYV_AT(FirePayload, value)));
+  if (!ReadFinite(reader, ZYV_AT(FirePayload, values), 6, values)) return;
+  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(FirePayload, playerId)), kRemoteOnly);
+  if (character != nullptr) character->FireRocketArm(values, reader.Int(ZYV_AT(FirePayload, value)));
 }
 
 void GameClient::OnRocketHit(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (!Finite(reader, ZYV_AT(RocketHitPayload, x), 3)) return;
+  float at[3];
+  if (!ReadFinite(reader, ZYV_AT(RocketHitPayload, x), 3, at)) return;
   MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(RocketHitPayload, playerId)), kRemoteOnly);
   if (character == nullptr) return;
-  character->ApplyRocketArmHit(
-      reader.Int(ZYV_AT(RocketHitPayload, value)), reader.Byte(ZYV_AT(RocketHitPayload, armNumber)),
-      reader.Word(ZYV_AT(RocketHitPayload, secondValue)), reader.Float(ZYV_AT(RocketHitPayload, x)),
-      reader.Float(ZYV_AT(RocketHitPayload, y)), reader.Float(ZYV_AT(RocketHitPayload, z)));
+  character->ApplyRocketArmHit(reader.Int(ZYV_AT(RocketHitPayload, value)),
+                               reader.Byte(ZYV_AT(RocketHitPayload, armNumber)),
+                               reader.Word(ZYV_AT(RocketHitPayload, secondValue)), at[0], at[1], at[2]);
 }
 
 void GameClient::OnKillLine(const BYTE* packet, UINT length) {
@@ -678,34 +677,28 @@ void GameClient::OnSpecialGauge(const BYTE* packet, UINT length) {
 
 void GameClient::OnCubePush(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (!Finite(reader, ZYV_AT(CubeImpactPayload, hit), 6) || m_pMatchLink == nullptr) return;
+  // The hit point, then the direction.
+  float values[6];
+  if (!ReadFinite(reader, ZYV_AT(CubeImpactPayload, hit), 6, values) || m_pMatchLink == nullptr) return;
   MatchCubeField* field = m_pMatchLink->CubeField();
   if (field == nullptr) return;
   MatchCube* cube =
       field->FindCube(reader.Byte(ZYV_AT(CubeImpactPayload, cubeKey)), reader.Word(ZYV_AT(CubeImpactPayload, cubeId)));
   MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(CubeImpactPayload, ownerId)), kOwnOrRemote);
-  if (cube == nullptr || character == nullptr) return;
-  float hit[3];
-  float direction[3];
-  for (UINT i = 0; i < 3; ++i) {
-    hit[i] = reader.Float(ZYV_AT(CubeImpactPayload, hit) + 4 * i);
-    direction[i] = reader.Float(ZYV_AT(CubeImpactPayload, direction) + 4 * i);
-  }
-  cube->Push(character, hit, direction);
+  if (cube != nullptr && character != nullptr) cube->Push(character, values, values + 3);
 }
 
 void GameClient::OnCubePosition(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (!Finite(reader, ZYV_AT(CubePositionPayload, x), 3) || m_pMatchLink == nullptr) return;
+  float at[3];
+  if (!ReadFinite(reader, ZYV_AT(CubePositionPayload, x), 3, at) || m_pMatchLink == nullptr) return;
   MatchCubeField* field = m_pMatchLink->CubeField();
   if (field == nullptr) return;
   MatchCube* cube = field->FindCube(reader.Byte(ZYV_AT(CubePositionPayload, cubeKey)),
                                     reader.Word(ZYV_AT(CubePositionPayload, cubeId)));
   if (cube == nullptr) return;
   INT own = reader.Int(ZYV_AT(CubePositionPayload, playerId)) == ownRecord.user.playerId ? 1 : 0;
-  cube->SetNetPosition(reader.Float(ZYV_AT(CubePositionPayload, x)), reader.Float(ZYV_AT(CubePositionPayload, y)),
-                       reader.Float(ZYV_AT(CubePositionPayload, z)), reader.Byte(ZYV_AT(CubePositionPayload, value)),
-                       own);
+  cube->SetNetPosition(at[0], at[1], at[2], reader.Byte(ZYV_AT(CubePositionPayload, value)), own);
 }
 
 void GameClient::OnBombChain(const BYTE* packet, UINT length) {
@@ -718,23 +711,23 @@ void GameClient::OnItemCreate(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT kind = reader.Int(ZYV_AT(ItemCreatePayload, kind));
   INT id = reader.Int(ZYV_AT(ItemCreatePayload, id));
-  if (kind == 0 || id == 0 || !Finite(reader, ZYV_AT(ItemCreatePayload, x), 3) || m_pMatchLink == nullptr) return;
-  if (MatchItems* items = m_pMatchLink->Items()) {
-    items->CreateItem(reader.Float(ZYV_AT(ItemCreatePayload, x)), reader.Float(ZYV_AT(ItemCreatePayload, y)),
-                      reader.Float(ZYV_AT(ItemCreatePayload, z)), kind, id);
+  float at[3];
+  if (kind == 0 || id == 0 || !ReadFinite(reader, ZYV_AT(ItemCreatePayload, x), 3, at) || m_pMatchLink == nullptr) {
+    return;
   }
+  if (MatchItems* items = m_pMatchLink->Items()) items->CreateItem(at[0], at[1], at[2], kind, id);
 }
 
 void GameClient::OnItemTaken(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (!Finite(reader, ZYV_AT(ItemTakenPayload, x), 3) || m_pMatchLink == nullptr) return;
+  float at[3];
+  if (!ReadFinite(reader, ZYV_AT(ItemTakenPayload, x), 3, at) || m_pMatchLink == nullptr) return;
   MatchItems* items = m_pMatchLink->Items();
   if (items == nullptr) return;
   INT id = reader.Int(ZYV_AT(ItemTakenPayload, id));
   MatchItemBar* bar = m_pMatchLink->ItemBar();
   if (reader.Int(ZYV_AT(ItemTakenPayload, takerId)) == ownRecord.user.playerId && bar != nullptr) {
-    bar->AddItem(reader.Int(ZYV_AT(ItemTakenPayload, kind)) - 1, reader.Float(ZYV_AT(ItemTakenPayload, x)),
-                 reader.Float(ZYV_AT(ItemTakenPayload, y)), reader.Float(ZYV_AT(ItemTakenPayload, z)), id);
+    bar->AddItem(reader.Int(ZYV_AT(ItemTakenPayload, kind)) - 1, at[0], at[1], at[2], id);
   }
   items->RemoveItem(id);
 }

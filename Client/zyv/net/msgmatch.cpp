@@ -70,6 +70,9 @@ INT KillIcon(BYTE cause) {
 }
 constexpr BYTE kHammerRingCause = 17;
 
+// A server's value plus or minus another, wrapping as 32-bit arithmetic does.
+INT Add32(INT value, INT other) { return static_cast<INT>(static_cast<DWORD>(value) + static_cast<DWORD>(other)); }
+
 // Adds an unsigned 64-bit amount as the server sends it (low word first).
 LONGLONG AddMoney(LONGLONG total, const WireReader& reader, UINT at) {
   ULONGLONG amount = reader.Dword(at) | (static_cast<ULONGLONG>(reader.Dword(at + 4)) << 32);
@@ -407,27 +410,29 @@ const char* GameClient::NicknameOf(INT playerId) const {
 
 // ---- handlers: characters ----
 
+// The two moves every other player sends twenty times a second: each is read as one
+// record.
 void GameClient::OnPeerState(const BYTE* packet, UINT length) {
-  WireReader reader(packet, length);
-  float at[3];
-  if (!ReadFinite(reader, ZYV_AT(PeerStatePayload, x), 3, at)) return;
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerStatePayload, playerId)), kRemoteOnly);
+  PeerStatePayload move;
+  WireReader(packet, length).Read(0, &move, sizeof(move));
+  if (!std::isfinite(move.x) || !std::isfinite(move.y) || !std::isfinite(move.z)) return;
+  MatchCharacter* character = FindCharacter(move.playerId, kRemoteOnly);
   if (character == nullptr) return;
-  character->ApplyRemoteMove(reader.Byte(ZYV_AT(PeerStatePayload, previousState)),
-                             reader.Byte(ZYV_AT(PeerStatePayload, state)),
-                             reader.Byte(ZYV_AT(PeerStatePayload, moveBits)),
-                             reader.Byte(ZYV_AT(PeerStatePayload, flags)), at[0], at[1], at[2]);
+  character->ApplyRemoteMove(move.previousState, move.state, move.moveBits, move.flags, move.x, move.y, move.z);
 }
 
 void GameClient::OnPeerPosition(const BYTE* packet, UINT length) {
-  WireReader reader(packet, length);
-  // x, y, z, heading, rotation x, rotation z; the receiver's id after them is not read.
-  float values[6];
-  if (!ReadFinite(reader, ZYV_AT(PeerPositionPayload, x), 6, values)) return;
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerPositionPayload, playerId)), kRemoteOnly);
+  // The receiver's id after the floats is not read.
+  PeerPositionPayload move;
+  WireReader(packet, length).Read(0, &move, sizeof(move));
+  const float values[6] = {move.x, move.y, move.z, move.heading, move.rotationX, move.rotationZ};
+  for (float value : values) {
+    if (!std::isfinite(value)) return;
+  }
+  MatchCharacter* character = FindCharacter(move.playerId, kRemoteOnly);
   if (character == nullptr) return;
-  character->SetPosition(values[0], values[1], values[2]);
-  character->SetRotation(values[4], values[3], values[5]);
+  character->SetPosition(move.x, move.y, move.z);
+  character->SetRotation(move.rotationX, move.heading, move.rotationZ);
 }
 
 void GameClient::OnShot(const BYTE* packet, UINT length) {
@@ -482,7 +487,7 @@ void GameClient::OnKillLine(const BYTE* packet, UINT length) {
 void GameClient::OnItemUsed(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(ZYV_AT(ItemUsedPayload, playerId));
-  INT kind = reader.Int(ZYV_AT(ItemUsedPayload, kindPlusOne)) - 1;
+  INT kind = Add32(reader.Int(ZYV_AT(ItemUsedPayload, kindPlusOne)), -1);
   if (m_pMatchLink == nullptr) return;
   if (playerId == ownRecord.user.playerId) {
     MatchCharacter* local = m_pMatchLink->LocalCharacter();
@@ -499,13 +504,14 @@ void GameClient::OnItemUsed(const BYTE* packet, UINT length) {
 
 void GameClient::OnItemEnd(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote)) character->EndItem(reader.Int(4) - 1);
+  if (MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote))
+    character->EndItem(Add32(reader.Int(4), -1));
 }
 
 void GameClient::OnArmChange(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote);
-  if (character != nullptr) character->ChangeArm(reader.Int(4) - kWeaponBase, reader.Byte(8) - 1);
+  if (character != nullptr) character->ChangeArm(Add32(reader.Int(4), -kWeaponBase), reader.Byte(8) - 1);
 }
 
 void GameClient::OnArmSelect(const BYTE* packet, UINT length) {
@@ -727,7 +733,7 @@ void GameClient::OnItemTaken(const BYTE* packet, UINT length) {
   INT id = reader.Int(ZYV_AT(ItemTakenPayload, id));
   MatchItemBar* bar = m_pMatchLink->ItemBar();
   if (reader.Int(ZYV_AT(ItemTakenPayload, takerId)) == ownRecord.user.playerId && bar != nullptr) {
-    bar->AddItem(reader.Int(ZYV_AT(ItemTakenPayload, kind)) - 1, at[0], at[1], at[2], id);
+    bar->AddItem(Add32(reader.Int(ZYV_AT(ItemTakenPayload, kind)), -1), at[0], at[1], at[2], id);
   }
   items->RemoveItem(id);
 }
@@ -922,9 +928,9 @@ void GameClient::TakeResultEntry(UserRecord* user, const WireReader& reader, UIN
   if (!team) user->results1[1] = score;
   user->results1[2] = score;
   user->resultValue = team ? 0 : reader.Byte(at + ZYV_AT(ResultEntry, resultValue));
-  user->beans += beans;
+  user->beans = Add32(user->beans, beans);
   user->results1[0] = beans;
-  user->profileValue += profileGain;
+  user->profileValue = Add32(user->profileValue, profileGain);
   user->results2[0] = profileGain;
   user->money3 = AddMoney(user->money3, reader, at + ZYV_AT(ResultEntry, moneyLow));
   user->results2[1] = reader.Int(at + ZYV_AT(ResultEntry, moneyLow));

@@ -383,6 +383,10 @@ TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
   Handle(8155, At(14, {{0, Le(4242, 4)}}));
   c.ownRecord.user.profile.slotCount = 100;
   Handle(8155, At(14 + 16 * 5, {{0, Le(4242, 4)}}));
+  // Item kinds and weapon codes at the ends of the int range.
+  Handle(8096, Cat({Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
+  Handle(8101, Cat({Le(4242, 4), Le(-0x7FFFFFFF - 1, 4), {0}}));
+  Handle(8095, Cat({{0}, Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
   // Every match message cut to each length, and with no link.
   for (int pass = 0; pass < 2; ++pass) {
     for (const Row& row : kRows) {
@@ -440,6 +444,11 @@ TEST_F(MatchMessages, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
 
   Handle(8033, Cat({{1}, Result(4242, 1, 300, 0, 0, 0)}));
   EXPECT_TRUE(c.members.empty()) << "only the player listed";
+
+  // Totals wrap as the server's 32-bit values do.
+  c.ownRecord.user.profileValue = 0x7FFFFFFF;
+  Handle(8033, Cat({{1}, Result(4242, 1, 300, 0, 2, 0)}));
+  EXPECT_EQ(c.ownRecord.user.profileValue, -0x7FFFFFFF);
 }
 
 TEST_F(MatchMessages, TeamResultsKeepTheTeamsAndTheWinningSide) {

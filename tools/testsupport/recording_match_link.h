@@ -162,13 +162,18 @@ class RecordingLink : public MatchLink,
   Character* AddRemote(INT playerId, INT team, std::string label = "") {
     if (label.empty()) label = "P" + std::to_string(playerId);
     remotes_.push_back(playerId == 0 ? nullptr : std::make_unique<Character>(this, playerId, team, label));
+    list_.push_back(remotes_.back().get());
     return remotes_.back().get();
   }
 
   // ---- MatchLink ----
   MatchCharacter* LocalCharacter() override { return local_.get(); }
-  INT RemoteCount() override { return static_cast<INT>(remotes_.size()); }
-  MatchCharacter* RemoteCharacter(INT index) override { return remotes_[static_cast<size_t>(index)].get(); }
+  MatchCharacter* const* RemoteCharacters(INT* count) override {
+    *count = static_cast<INT>(list_.size());
+    return list_.data();
+  }
+  // Remote entry `index`.
+  Character* Remote(size_t index) { return remotes_[index].get(); }
   MatchCubeField* CubeField() override { return hasCubes ? this : nullptr; }
   MatchItems* Items() override { return hasItems ? this : nullptr; }
   MatchItemBar* ItemBar() override { return hasItemBar ? this : nullptr; }
@@ -241,6 +246,7 @@ class RecordingLink : public MatchLink,
  private:
   std::unique_ptr<Character> local_;
   std::vector<std::unique_ptr<Character>> remotes_;
+  std::vector<MatchCharacter*> list_;  // the same entries, as the match keeps them
   Cube cube_{this};
   Gauge hpGauge_{this, "HpGauge"};
   Gauge boosterGauge_{this, "BoosterGauge"};

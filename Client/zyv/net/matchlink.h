@@ -167,10 +167,9 @@ class MatchGauge {
 class MatchLink {
  public:
   virtual MatchCharacter* LocalCharacter() = 0;
-  // The remote characters, one entry per room member in member order; empty entries are
-  // null.
-  virtual INT RemoteCount() = 0;
-  virtual MatchCharacter* RemoteCharacter(INT index) = 0;
+  // The remote characters, one entry per room member in member order (empty entries are
+  // null), and their number in `count`: the match's own list, read by every lookup.
+  virtual MatchCharacter* const* RemoteCharacters(INT* count) = 0;
   virtual MatchCubeField* CubeField() = 0;
   virtual MatchItems* Items() = 0;
   virtual MatchItemBar* ItemBar() = 0;

@@ -92,8 +92,10 @@ INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesCl
 template <typename Call>
 void EachRemote(MatchLink* link, INT playerId, bool skipLeft, Call call) {
   if (link == nullptr) return;
-  for (INT i = 0, count = link->RemoteCount(); i < count; ++i) {
-    MatchCharacter* character = link->RemoteCharacter(i);
+  INT count = 0;
+  MatchCharacter* const* remotes = link->RemoteCharacters(&count);
+  for (INT i = 0; i < count; ++i) {
+    MatchCharacter* character = remotes[i];
     if (character == nullptr || character->GetPlayerId() != playerId) continue;
     if (skipLeft && character->IsLeft() != 0) continue;
     call(character);
@@ -375,8 +377,10 @@ MatchCharacter* GameClient::FindCharacter(INT playerId, unsigned rule) const {
     if (local != nullptr && local->GetPlayerId() == playerId) return local;
   }
   MatchCharacter* found = nullptr;
-  for (INT i = 0, count = m_pMatchLink->RemoteCount(); i < count; ++i) {
-    MatchCharacter* character = m_pMatchLink->RemoteCharacter(i);
+  INT count = 0;
+  MatchCharacter* const* remotes = m_pMatchLink->RemoteCharacters(&count);
+  for (INT i = 0; i < count; ++i) {
+    MatchCharacter* character = remotes[i];
     if (character == nullptr) {
       if ((rule & kStopAtGap) != 0) break;
       continue;
@@ -393,8 +397,10 @@ void GameClient::ClearOpponentAttachedFlags() {
   if (m_pMatchLink == nullptr) return;
   MatchCharacter* local = m_pMatchLink->LocalCharacter();
   bool everyone = ownRecord.room.roomMode == 1;
-  for (INT i = 0, count = m_pMatchLink->RemoteCount(); i < count; ++i) {
-    MatchCharacter* character = m_pMatchLink->RemoteCharacter(i);
+  INT count = 0;
+  MatchCharacter* const* remotes = m_pMatchLink->RemoteCharacters(&count);
+  for (INT i = 0; i < count; ++i) {
+    MatchCharacter* character = remotes[i];
     if (character == nullptr) continue;
     if (everyone || (local != nullptr && character->GetTeam() != local->GetTeam())) character->ClearAttachedFlag();
   }

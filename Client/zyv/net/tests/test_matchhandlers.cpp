@@ -240,16 +240,16 @@ TEST_F(MatchMessages, LookupsOverHolesAndLeftCharacters) {
   } cases[] = {
       {4242, GameClient::kOwnOrRemote, local_},
       {4242, GameClient::kRemoteOnly, nullptr},
-      {6161, GameClient::kRemoteOnly, link_.RemoteCharacter(1)},
-      {6161, GameClient::kLastMatch, link_.RemoteCharacter(4)},
-      {6161, GameClient::kLastMatch | GameClient::kStopAtGap, link_.RemoteCharacter(1)},
+      {6161, GameClient::kRemoteOnly, link_.Remote(1)},
+      {6161, GameClient::kLastMatch, link_.Remote(4)},
+      {6161, GameClient::kLastMatch | GameClient::kStopAtGap, link_.Remote(1)},
       {7171, GameClient::kRemoteOnly, far_},
       {7171, GameClient::kStopAtGap, nullptr},
       {7171, GameClient::kSkipLeft, nullptr},
       {999, GameClient::kOwnOrRemote, nullptr},
   };
   for (const Case& test : cases) EXPECT_EQ(c.FindCharacter(test.id, test.rule), test.expected) << test.id;
-  EXPECT_EQ(c.CharacterOf(5151), link_.RemoteCharacter(0));
+  EXPECT_EQ(c.CharacterOf(5151), link_.Remote(0));
   c.SetMatchLink(nullptr);
   EXPECT_EQ(c.CharacterOf(4242), nullptr);
 }

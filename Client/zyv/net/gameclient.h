@@ -81,8 +81,8 @@ class GameClient : public ClientValues {
   void SendMsg8126();
   void SendMsg8133(INT mode);
   // Also marks a room creation as pending; a null password sends none.
-  void SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option, BYTE maxPlayers,
-                      const char* password, BYTE lobbyValueB);
+  void SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option,
+                      BYTE maxPlayers, const char* password, BYTE lobbyValueB);
   // Sends only while the player is in the lobby; keeps the option.
   void SendMsg8114(BYTE option, BYTE gameKind, BYTE page);
   void SendMsg8018(BYTE gameKind);

@@ -22,7 +22,7 @@ class RecordingLink : public MatchLink,
                       public MatchSpecialAttacks,
                       public MatchHudLink {
  public:
-  class Character : public MatchCharacter {
+  class Character final : public MatchCharacter {
    public:
     Character(RecordingLink* link, INT playerId, INT team, std::string label)
         : link_(link), id_(playerId), team_(team), label_(std::move(label)) {}
@@ -122,7 +122,7 @@ class RecordingLink : public MatchLink,
     std::string label_;
   };
 
-  class Cube : public MatchCube {
+  class Cube final : public MatchCube {
    public:
     explicit Cube(RecordingLink* link) : link_(link) {}
     void Name(INT key, INT id) {
@@ -143,7 +143,7 @@ class RecordingLink : public MatchLink,
     INT id_ = 0;
   };
 
-  class Gauge : public MatchGauge {
+  class Gauge final : public MatchGauge {
    public:
     Gauge(RecordingLink* link, const char* name) : link_(link), format_(std::string(name) + ".SetMax(%d)") {}
     void SetMax(INT maximum) override { link_->Note(format_.c_str(), maximum); }

@@ -26,7 +26,6 @@
 #include "shell/zyvactor.h"
 
 PhotoPartFlags* g_pPhotoPartFlags = nullptr;
-TutorialProgress g_TutorialProgress = {};
 TextTable* g_pTooltipTexts = nullptr;
 WNDPROC g_pfnEditWndProc = nullptr;
 AccessibilitySettings g_SavedAccessibility = {{sizeof(STICKYKEYS), 0}, {sizeof(TOGGLEKEYS), 0},

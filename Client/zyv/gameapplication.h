@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/matchrecords.h"
 #include "shell/application.h"
 #include "shell/fontresource.h"
 #include "shell/module.h"
@@ -21,14 +22,7 @@ struct PhotoPartFlags {
   INT flags[5] = {};
 };
 
-// The tutorial's progress, cleared at start.
-struct TutorialProgress {
-  BYTE bytes[68];
-};
-static_assert(sizeof(TutorialProgress) == 68, "the tutorial progress record keeps its size");
-
 extern PhotoPartFlags* g_pPhotoPartFlags;
-extern TutorialProgress g_TutorialProgress;
 extern TextTable* g_pTooltipTexts;
 // The hidden edit control's own procedure, which EditWndProc passes messages on to.
 extern WNDPROC g_pfnEditWndProc;

@@ -1,14 +1,17 @@
 // Feeds arbitrary received messages (queue, id and payload) to the protocol client's
 // dispatch with its records in a valid state chosen by the input (room members, room
-// list, item slots, upgrade table, flags): no handler may read or write outside the
-// packet or its stores, or hang, whatever a server sends. Messages that make the client
-// connect to a server address they carry are left out: they would dial out.
+// list, item slots, upgrade table, flags, whether a match runs) and, when the input asks
+// for one, a match world built from the members with empty entries and missing objects:
+// no handler may read or write outside the packet or its stores, or hang, whatever a
+// server sends. Messages that make the client connect to a server address they carry
+// are left out: they would dial out.
 #include <cstdint>
 #include <cstring>
 
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
+#include "recording_match_link.h"
 
 namespace {
 
@@ -69,6 +72,27 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   }
 }
 
+// A match world over the members the input chose: the local character, then a remote
+// character per member, some entries empty or left; each other object may be missing.
+void ArrangeWorld(GameClient* client, RecordingLink* link, const uint8_t** data, size_t* size) {
+  BYTE shape = Take(data, size);
+  if ((shape & 1) == 0) return;
+  link->countOnly = true;
+  link->hasCubes = (shape & 2) != 0;
+  link->hasItems = (shape & 4) != 0;
+  link->hasItemBar = (shape & 8) != 0;
+  link->hasEvents = (shape & 16) != 0;
+  link->hasSpecialAttacks = (shape & 32) != 0;
+  link->hasHud = (shape & 64) != 0;
+  if ((shape & 128) != 0) link->SetLocal(client->ownRecord.user.playerId, 0);
+  for (const MemberRecord& member : client->members) {
+    BYTE entry = Take(data, size);
+    RecordingLink::Character* character = link->AddRemote((entry & 1) != 0 ? 0 : member.user.playerId, entry & 2);
+    if (character != nullptr) character->left_ = (entry >> 2) & 1;
+  }
+  client->SetMatchLink(link);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client.ownRecord.user.playerId = 7;
   CopyField(client.ownRecord.user.profile.nickname, "Hero");
   Arrange(&client, &data, &size);
+  RecordingLink link;
+  ArrangeWorld(&client, &link, &data, &size);
   static BYTE packet[kNetPacketSize];
   // Each message: queue byte, id (2 bytes), declared length (2 bytes, 12 bits used), then
   // up to that many payload bytes; the rest of the buffer keeps stale bytes.
@@ -96,5 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Dials(id)) continue;
     Feed(&client, queue, id, packet, static_cast<UINT>(kNetHeaderSize + sent));
   }
+  client.SetMatchLink(nullptr);
   return 0;
 }

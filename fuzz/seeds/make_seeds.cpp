@@ -77,12 +77,15 @@ void WritePacketStreams(const fs::path& folder) {
   Save(folder / "large.bin", FuzzInput(false, large, 240));
 }
 
-// The dispatch target first reads the records' state: flags (in a room), two members
-// (ids 9 and 10) of a room of three, two rooms, the page, three item slots and one
-// upgrade record with its twenty step attributes.
+// The dispatch target first reads the records' state: flags (in a room, a match
+// running), two members (ids 9 and 10) of a room of three, two rooms, the page, three
+// item slots and one upgrade record with its twenty step attributes; then the match
+// world: every object and the local character, a remote character for member 9 (team 0)
+// and one for member 10 (team 1).
 std::string DispatchState() {
-  std::string state = {1, 2, 9, 10, 3, 2, 1, 2, 0, 3, 1, 3};
+  std::string state = {3, 2, 9, 10, 3, 2, 1, 2, 0, 3, 1, 3};
   for (int step = 0; step < 20; ++step) state.push_back(static_cast<char>(step % 8));
+  state += {static_cast<char>(0xFF), 0, 2};
   return state;
 }
 

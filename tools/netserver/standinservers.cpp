@@ -1,6 +1,8 @@
 #include "standinservers.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -56,10 +58,29 @@ bool StandInServers::LoadScript(Role role, const std::string& path) {
 
 bool StandInServers::ParseRule(const std::string& line, Rule* rule) {
   std::istringstream words(line);
-  std::string when, trigger, send;
-  words >> when >> trigger >> send >> rule->id;
-  if (words.fail() || send != "send" || (when != "on" && when != "every")) {
-    error_ = "expected 'on <id|connect> send <id> ...' or 'every <ms> send <id> ...'";
+  std::string when;
+  words >> when;
+  if (!when.empty() && when.front() == '[') {
+    if (when.back() != ']') {
+      error_ = "tags are written [a,!b] without spaces";
+      return false;
+    }
+    std::istringstream tags(when.substr(1, when.size() - 2));
+    std::string tag;
+    while (std::getline(tags, tag, ',')) {
+      if (tag.empty()) continue;
+      if (tag[0] == '!') {
+        rule->forbidden.push_back(tag.substr(1));
+      } else {
+        rule->needed.push_back(tag);
+      }
+    }
+    words >> when;
+  }
+  std::string trigger;
+  words >> trigger;
+  if (words.fail() || (when != "on" && when != "every")) {
+    error_ = "expected '[tags] on <id|connect> [if @N=V] <action>' or '[tags] every <ms> <action>'";
     return false;
   }
   if (when == "every") {
@@ -70,32 +91,73 @@ bool StandInServers::ParseRule(const std::string& line, Rule* rule) {
   } else {
     rule->trigger = std::atoi(trigger.c_str());
   }
+  return ParseAction(words, rule);
+}
+
+bool StandInServers::ParseAction(std::istringstream& words, Rule* rule) {
+  std::string verb;
+  words >> verb;
+  if (verb == "if") {
+    std::string condition;
+    words >> condition;
+    size_t equals = condition.find('=');
+    if (condition.size() < 4 || condition[0] != '@' || equals == std::string::npos) {
+      error_ = "a condition is if @<offset>=<value>, not '" + condition + "'";
+      return false;
+    }
+    rule->conditionOffset = std::atoi(condition.c_str() + 1);
+    rule->conditionValue = static_cast<int>(std::strtol(condition.c_str() + equals + 1, nullptr, 0));
+    words >> verb;
+  }
+  if (verb == "after") {
+    words >> rule->delay >> verb;
+  }
+  if (verb == "set" || verb == "clear") {
+    rule->action = verb == "set" ? Rule::kSet : Rule::kClear;
+    words >> rule->tag;
+    if (words.fail()) {
+      error_ = verb + " needs a tag";
+      return false;
+    }
+    return true;
+  }
+  words >> rule->id;
+  if (words.fail() || verb != "send") {
+    error_ = "an action is [after <ms>] send <id> <fields...>, set <tag> or clear <tag>";
+    return false;
+  }
   std::string word;
   while (words >> word) {
     Field field;
-    if (word[0] == '@') {
-      field.kind = "@";
-      field.value = word.substr(1);
-    } else {
-      size_t colon = word.find(':');
-      if (colon == std::string::npos) {
-        error_ = "a field is kind:value or @offset, not '" + word + "'";
-        return false;
-      }
-      field.kind = word.substr(0, colon);
-      field.value = word.substr(colon + 1);
-      if (field.kind[0] == 't' && field.kind.size() > 1) {
-        field.width = static_cast<size_t>(std::atoi(field.kind.c_str() + 1));
-        field.kind = "t";
-      }
-      if (field.kind != "u8" && field.kind != "u16" && field.kind != "i32" && field.kind != "t" && field.kind != "z") {
-        error_ = "unknown field kind '" + field.kind + "'";
-        return false;
-      }
-    }
+    if (!ParseField(word, &field)) return false;
     rule->fields.push_back(field);
   }
   return true;
+}
+
+bool StandInServers::ParseField(const std::string& word, Field* field) {
+  if (word[0] == '@') {
+    field->kind = "@";
+    field->value = word.substr(1);
+    return true;
+  }
+  size_t colon = word.find(':');
+  if (colon == std::string::npos) {
+    error_ = "a field is kind:value or @offset, not '" + word + "'";
+    return false;
+  }
+  field->kind = word.substr(0, colon);
+  field->value = word.substr(colon + 1);
+  if (field->kind[0] == 't' && field->kind.size() > 1) {
+    field->width = static_cast<size_t>(std::atoi(field->kind.c_str() + 1));
+    field->kind = "t";
+  }
+  static const char* const kKinds[] = {"u8", "u16", "i32", "f32", "t", "z", "echo"};
+  for (const char* kind : kKinds) {
+    if (field->kind == kind) return true;
+  }
+  error_ = "unknown field kind '" + field->kind + "'";
+  return false;
 }
 
 long long StandInServers::Value(const std::string& text) const {
@@ -109,7 +171,7 @@ std::string StandInServers::TextValue(const std::string& text) const {
   return text == "$address" ? LoopbackServer::Address() : text;
 }
 
-Bytes StandInServers::BuildPayload(const std::vector<Field>& fields) const {
+Bytes StandInServers::BuildPayload(const std::vector<Field>& fields, const Bytes& trigger) const {
   Bytes payload;
   auto put = [&](long long value, int bytes) {
     for (int i = 0; i < bytes; ++i) payload.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -123,6 +185,13 @@ Bytes StandInServers::BuildPayload(const std::vector<Field>& fields) const {
       put(Value(field.value), 2);
     } else if (field.kind == "i32") {
       put(Value(field.value), 4);
+    } else if (field.kind == "f32") {
+      float value = std::strtof(field.value.c_str(), nullptr);
+      uint32_t bits;
+      std::memcpy(&bits, &value, sizeof(bits));
+      put(bits, 4);
+    } else if (field.kind == "echo") {
+      payload.insert(payload.end(), trigger.begin(), trigger.end());
     } else {
       std::string text = TextValue(field.value);
       size_t width = field.kind == "z" ? text.size() + 1 : field.width;
@@ -134,15 +203,56 @@ Bytes StandInServers::BuildPayload(const std::vector<Field>& fields) const {
 
 std::vector<StandInServers::Message> StandInServers::Messages(Role role) const {
   std::vector<Message> messages;
-  for (const Rule& rule : rules_[role]) messages.push_back({rule.id, BuildPayload(rule.fields)});
+  for (const Rule& rule : rules_[role]) {
+    if (rule.action == Rule::kSend) messages.push_back({rule.id, BuildPayload(rule.fields)});
+  }
   return messages;
 }
 
-void StandInServers::Answer(Role role, Rule::When when, int trigger) {
+bool StandInServers::Allowed(const Rule& rule) {
+  std::lock_guard<std::mutex> guard(state_lock_);
+  for (const std::string& tag : rule.needed) {
+    if (tags_.count(tag) == 0) return false;
+  }
+  for (const std::string& tag : rule.forbidden) {
+    if (tags_.count(tag) != 0) return false;
+  }
+  return true;
+}
+
+bool StandInServers::HasTag(const std::string& tag) {
+  std::lock_guard<std::mutex> guard(state_lock_);
+  return tags_.count(tag) != 0;
+}
+
+void StandInServers::Answer(Role role, Rule::When when, int trigger, const Bytes& payload) {
   for (const Rule& rule : rules_[role]) {
-    if (rule.when == when && rule.trigger == trigger) {
-      servers_[role].SendPacket(rule.id, BuildPayload(rule.fields));
+    if (rule.when != when || rule.trigger != trigger || !Allowed(rule)) continue;
+    if (rule.conditionOffset >= 0 && (static_cast<size_t>(rule.conditionOffset) >= payload.size() ||
+                                      payload[static_cast<size_t>(rule.conditionOffset)] != rule.conditionValue)) {
+      continue;
     }
+    Bytes reply = rule.action == Rule::kSend ? BuildPayload(rule.fields, payload) : Bytes();
+    if (rule.delay > 0) {
+      std::lock_guard<std::mutex> guard(state_lock_);
+      pending_.push_back({Clock::now() + std::chrono::milliseconds(rule.delay), role, &rule, reply});
+      continue;
+    }
+    Act(role, rule, reply);
+  }
+}
+
+void StandInServers::Act(Role role, const Rule& rule, const Bytes& payload) {
+  if (rule.action == Rule::kSend) {
+    std::lock_guard<std::mutex> guard(send_lock_);
+    servers_[role].SendPacket(rule.id, payload);
+    return;
+  }
+  std::lock_guard<std::mutex> guard(state_lock_);
+  if (rule.action == Rule::kSet) {
+    tags_.insert(rule.tag);
+  } else {
+    tags_.erase(rule.tag);
   }
 }
 
@@ -150,8 +260,9 @@ bool StandInServers::Start(uint16_t loginPort) {
   servers_[kLogin].SetPort(loginPort);
   for (int index = 0; index < kRoleCount; ++index) {
     Role role = static_cast<Role>(index);
-    servers_[role].SetOnAccept([this, role] { Answer(role, Rule::kOnConnect, 0); });
-    servers_[role].SetOnPacket([this, role](const FramedPacket& packet) { Answer(role, Rule::kOnMessage, packet.id); });
+    servers_[role].SetOnAccept([this, role] { Answer(role, Rule::kOnConnect, 0, Bytes()); });
+    servers_[role].SetOnPacket(
+        [this, role](const FramedPacket& packet) { Answer(role, Rule::kOnMessage, packet.id, packet.payload); });
     if (!servers_[role].Start()) {
       error_ = std::string("cannot listen for the ") + kRoleNames[role] + " server";
       return false;
@@ -162,21 +273,39 @@ bool StandInServers::Start(uint16_t loginPort) {
 }
 
 void StandInServers::Tick() {
-  using Clock = std::chrono::steady_clock;
   std::vector<Clock::time_point> due[kRoleCount];
   for (int role = 0; role < kRoleCount; ++role) {
     for (const Rule& rule : rules_[role]) due[role].push_back(Clock::now() + std::chrono::milliseconds(rule.trigger));
   }
   std::unique_lock<std::mutex> guard(stop_lock_);
   while (!stop_.wait_for(guard, std::chrono::milliseconds(10), [this] { return stopping_.load(); })) {
-    for (int role = 0; role < kRoleCount; ++role) {
+    for (int index = 0; index < kRoleCount; ++index) {
+      Role role = static_cast<Role>(index);
       for (size_t i = 0; i < rules_[role].size(); ++i) {
         const Rule& rule = rules_[role][i];
         if (rule.when != Rule::kEvery || Clock::now() < due[role][i]) continue;
         due[role][i] = Clock::now() + std::chrono::milliseconds(rule.trigger);
-        if (servers_[role].HasClient()) servers_[role].SendPacket(rule.id, BuildPayload(rule.fields));
+        if (servers_[role].HasClient() && Allowed(rule)) {
+          Act(role, rule, rule.action == Rule::kSend ? BuildPayload(rule.fields) : Bytes());
+        }
       }
     }
+    // The waiting actions that are due, in the order they were triggered.
+    std::vector<Pending> ready;
+    {
+      std::lock_guard<std::mutex> state(state_lock_);
+      Clock::time_point now = Clock::now();
+      for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->due <= now) {
+          ready.push_back(*it);
+          it = pending_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    std::stable_sort(ready.begin(), ready.end(), [](const Pending& a, const Pending& b) { return a.due < b.due; });
+    for (const Pending& action : ready) Act(action.role, *action.rule, action.payload);
   }
 }
 

@@ -5,22 +5,36 @@
 //
 // A script folder holds login.script, game.script, relay.script and messenger.script;
 // a missing file leaves that server silent. One rule per line, '#' starts a comment:
-//   on connect send <id> <fields...>     when a client connects
-//   on <id> send <id> <fields...>        when a message with that id arrives
-//   every <ms> send <id> <fields...>     repeatedly while a client is connected
-// A rule's reply is framed with that server's header mask (the game server's). Fields
-// are written in order from payload offset 0:
+//   [<tags>] on connect <action>             when a client connects
+//   [<tags>] on <id> [if @N=V] <action>      when a message with that id arrives (and
+//                                            its payload byte N is V)
+//   [<tags>] every <ms> <action>             repeatedly while a client is connected
+// An action is one of
+//   [after <ms>] send <id> <fields...>       a message, now or that long after the trigger
+//   [after <ms>] set <tag>                   the tag set, or cleared
+//   [after <ms>] clear <tag>
+// Tags are shared by the four servers: a rule that starts with [a,!b] acts only while
+// tag a is set and tag b is not (checked when it triggers, and for an `every` rule at
+// each period), so the scripts can play sequences that run only while, say, a match
+// does. A reply is framed with its server's header mask (the game server's). Fields are
+// written in order from payload offset 0:
 //   u8:N  u16:N  i32:N     little-endian integers
+//   f32:X                  a little-endian float
 //   t<width>:TEXT          a zero-padded text field of <width> bytes ("t21:Hero")
 //   z:TEXT                 a zero-terminated text
+//   echo:                  the payload of the message that triggered the rule
 //   @N                     moves to offset N, zero-filling (a final @N fixes the size)
 // Values may name $address (the servers' address text) or the ports $login, $game,
 // $relay and $messenger. Texts cannot hold spaces.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,26 +71,47 @@ class StandInServers {
 
   // Waits until `role` has received a message `id`.
   bool WaitForMessage(Role role, int id, int timeout_ms);
+  // True while the scripts have the tag set.
+  bool HasTag(const std::string& tag);
 
  private:
+  using Clock = std::chrono::steady_clock;
   struct Field {
-    std::string kind;  // u8, u16, i32, t, z, @
+    std::string kind;  // u8, u16, i32, f32, t, z, echo, @
     std::string value;
     size_t width = 0;
   };
   struct Rule {
     enum When { kOnConnect, kOnMessage, kEvery } when = kOnMessage;
-    int trigger = 0;  // message id or period in milliseconds
+    int trigger = 0;                     // message id or period in milliseconds
+    std::vector<std::string> needed;     // tags that must be set
+    std::vector<std::string> forbidden;  // tags that must not be
+    int conditionOffset = -1;            // the payload byte tested, -1 for none
+    int conditionValue = 0;
+    enum Action { kSend, kSet, kClear } action = kSend;
+    int delay = 0;  // milliseconds after the trigger
     int id = 0;
+    std::string tag;
     std::vector<Field> fields;
+  };
+  // An action waiting for its time.
+  struct Pending {
+    Clock::time_point due;
+    Role role;
+    const Rule* rule;
+    Bytes payload;  // built when the rule triggered
   };
 
   bool LoadScript(Role role, const std::string& path);
   bool ParseRule(const std::string& line, Rule* rule);
-  Bytes BuildPayload(const std::vector<Field>& fields) const;
+  bool ParseAction(std::istringstream& words, Rule* rule);
+  bool ParseField(const std::string& word, Field* field);
+  Bytes BuildPayload(const std::vector<Field>& fields, const Bytes& trigger = Bytes()) const;
   long long Value(const std::string& text) const;
   std::string TextValue(const std::string& text) const;
-  void Answer(Role role, Rule::When when, int trigger);
+  bool Allowed(const Rule& rule);
+  void Answer(Role role, Rule::When when, int trigger, const Bytes& payload);
+  void Act(Role role, const Rule& rule, const Bytes& payload);
   void Tick();
 
   std::vector<Rule> rules_[kRoleCount];
@@ -85,6 +120,12 @@ class StandInServers {
   std::atomic<bool> stopping_{false};
   std::mutex stop_lock_;
   std::condition_variable stop_;
+  // The tags and the waiting actions, shared by the serving threads and the ticker.
+  std::mutex state_lock_;
+  std::set<std::string> tags_;
+  std::vector<Pending> pending_;
+  // One reply at a time, so replies from the ticker and a serving thread never mix.
+  std::mutex send_lock_;
   // Last, so the servers (whose threads answer from the rules) stop first.
   LoopbackServer servers_[kRoleCount];
 };

@@ -79,6 +79,8 @@ ClientValues::ClientValues()
   Zero(upgradeResult);
   Zero(factoryValues);
   Zero(eventValues);
+  Zero(eventTable);
+  memset(&lastStats, 0, sizeof(lastStats));
   Zero(matchValues);
   Zero(memberLoading);
 }

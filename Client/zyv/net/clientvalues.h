@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "net/matchrecords.h"
 #include "net/playerrecords.h"
 #include "net/shoprecords.h"
 #include "shell/widestring.h"
@@ -84,6 +85,10 @@ struct ClientValues : ShopStores {
   INT upgradeResult[3];
   INT factoryValues[2];
   INT eventValues[14];
+  // The event board: 25 pairs (cell, number); a pair whose number is 0 is free.
+  static constexpr int kEventTableSize = 25;
+  INT eventTable[kEventTableSize][2];
+  StatsRecord lastStats;  // the last MSG_STATS
   INT matchValues[4];
   INT memberLoading[8];
   INT teamResultSide;

@@ -38,9 +38,12 @@ GameClient::GameClient(NetFramework* framework)
       peerPingTimer(0),
       relayAccepted(0),
       m_pFramework(framework),
-      m_pHandlers(&Handlers()) {}
+      m_pMatchLink(nullptr),
+      m_pHandlers(&Handlers()) {
+  PublishRoomValues();
+}
 
-GameClient::~GameClient() = default;
+GameClient::~GameClient() { WithdrawRoomValues(); }
 
 void GameClient::SetProgramArguments(const WideString& characterName, const WideString& loginKey) {
   m_CharacterName = characterName;
@@ -59,6 +62,7 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
     RegisterInventoryHandlers(table);
     RegisterShopHandlers(table);
     RegisterFactoryHandlers(table);
+    RegisterMatchHandlers(table);
     return table;
   }();
   return handlers;

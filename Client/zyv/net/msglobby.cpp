@@ -3,6 +3,7 @@
 // updates and pages, the lobby's game-kind requests, and the value lists.
 #include "net/gameclient.h"
 #include "net/lobbywire.h"
+#include "net/matchlink.h"
 #include "net/messages.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr INT kMaxRooms = 8;
 constexpr INT kLobby = 4;
+// When the match starts, the local character is asked for state 12 for cause 18.
+constexpr INT kStartState = 12;
+constexpr INT kStartCause = 18;
 
 enum RoomState : INT { kOther = 0, kWaiting = 1, kPlaying = 2, kFull = 3 };
 
@@ -192,6 +196,7 @@ void GameClient::OnLocation(const BYTE* packet, UINT length) {
       break;
     case 8:
       matchRunning = 1;
+      if (MatchCharacter* local = LocalCharacter()) local->RequestState(kStartState, kStartCause);
       break;
     case 11:
     case 13:

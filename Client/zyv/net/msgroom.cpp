@@ -5,6 +5,7 @@
 
 #include "net/gameclient.h"
 #include "net/lobbywire.h"
+#include "net/matchlink.h"
 #include "net/messages.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
@@ -253,6 +254,9 @@ void GameClient::OnRoomUserLeft(const BYTE* packet, UINT length) {
     members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
     --ownRecord.room.memberCount;
     break;
+  }
+  if (matchRunning == 1) {
+    if (MatchCharacter* character = FindCharacter(playerId, kRemoteOnly)) character->SetLeft(1);
   }
   m_pFramework->GetPeer()->RemovePeer(playerId);
 }

@@ -45,6 +45,13 @@ void WireReader::Text(UINT offset, char* destination, UINT width) const {
   }
 }
 
+void WireReader::Read(UINT offset, void* destination, UINT count) const {
+  UINT held = offset < m_nSize ? m_nSize - offset : 0;
+  if (held > count) held = count;
+  if (held > 0) memcpy(destination, m_pPayload + offset, held);
+  memset(static_cast<BYTE*>(destination) + held, 0, count - held);
+}
+
 UINT WireReader::WholeEntries(UINT offset, UINT count, UINT item) const {
   if (item == 0 || offset > m_nSize) return 0;
   UINT fit = (m_nSize - offset) / item;

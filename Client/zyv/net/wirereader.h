@@ -28,6 +28,10 @@ class WireReader {
   // destination is zeroed, so its last byte is always 0.
   void Text(UINT offset, char* destination, UINT width) const;
 
+  // Copies the `count` payload bytes from `offset` into `destination` (a wire record of
+  // that size): the bytes past the payload are zeroed, as single fields read.
+  void Read(UINT offset, void* destination, UINT count) const;
+
   // How many of `count` entries of `item` bytes starting at `offset` were sent whole.
   UINT WholeEntries(UINT offset, UINT count, UINT item) const;
 

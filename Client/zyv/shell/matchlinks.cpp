@@ -3,6 +3,8 @@
 #include "shell/zyvactor.h"
 
 RoomMemberCountSource g_pfnRoomMemberCount = nullptr;
+RoomValueSource g_pfnRoomGameKind = nullptr;
+RoomValueSource g_pfnRoomMapIndex = nullptr;
 
 PlayerCharacterLink* AsPlayerCharacter(zyvActor* actor) {
   if (actor == nullptr || !actor->IsKindOf(&classzyvPC)) return nullptr;

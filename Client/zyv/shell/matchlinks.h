@@ -1,6 +1,6 @@
 // What the scene bases read of match objects that live above the shell: the match's
 // player character and cube field implement these beside their zyvActor base, and the
-// protocol client gives the room's member count. Each reader tests for null.
+// protocol client gives the room's values. Each reader tests for null.
 #pragma once
 
 #include "kzdef.h"
@@ -32,6 +32,10 @@ class CubeFieldLink {
 // The player character behind a scene object, or null for any other object.
 PlayerCharacterLink* AsPlayerCharacter(zyvActor* actor);
 
-// The number of member records of the current room; set by the protocol client.
+// Values of the current room, each set by the protocol client while it exists: the
+// number of member records, the game kind (1 normal, 2 push) and the map index.
 typedef INT (*RoomMemberCountSource)(void);
+typedef INT (*RoomValueSource)(void);
 extern RoomMemberCountSource g_pfnRoomMemberCount;
+extern RoomValueSource g_pfnRoomGameKind;
+extern RoomValueSource g_pfnRoomMapIndex;

@@ -79,6 +79,19 @@ TEST(WireReader, WholeEntriesStopAtTheLastWholeOne) {
   EXPECT_EQ(reader.WholeEntries(1, 5, 0), 0u);
 }
 
+TEST(WireReader, ARecordReadZeroesWhatWasNotSent) {
+  Stale packet(6);
+  WireReader reader(packet.bytes, kNetPacketSize);
+  BYTE record[8];
+  memset(record, 0xEE, sizeof(record));
+  reader.Read(2, record, sizeof(record));
+  const BYTE expected[8] = {0xA2, 0xA3, 0xA4, 0xA5, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(record, expected, sizeof(record)), 0);
+  memset(record, 0xEE, sizeof(record));
+  reader.Read(9, record, sizeof(record));
+  EXPECT_EQ(memcmp(record, expected + 4, 4), 0) << "an offset past the payload reads zeros";
+}
+
 TEST(WireWriter, FramesTheMessageWithItsListedLengthAndBoundsEveryWrite) {
   WireWriter writer(MSG_FRIEND_DELETE);  // 21 bytes as sent
   ShortHeader header = ShortHeader::Read(writer.Packet());

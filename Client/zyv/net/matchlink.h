@@ -1,0 +1,184 @@
+// What the protocol client's match handlers drive in the match world, which lives above
+// the network part: the player characters, the cube field, the world items and the item
+// bar, the event objects, the special attacks, the HUD and its two gauges. The match
+// implements these interfaces; the game screen registers its MatchLink with the client
+// while the match world is built (GameClient::SetMatchLink) and clears it first when it
+// closes. Without a link the handlers only update the client's records.
+#pragma once
+
+#include <windows.h>
+
+// Where a character stands and faces, as the position broadcast sends it.
+struct CharacterPose {
+  BYTE flags;
+  BYTE state;
+  float x, y, z;
+  float heading;  // radians; the broadcast adds pi
+  float rotationX;
+  float rotationZ;
+};
+
+// One player character, the local one or a remote one.
+class MatchCharacter {
+ public:
+  virtual INT GetPlayerId() const = 0;
+  // 1 once the player's room member left during the match.
+  virtual INT IsLeft() const = 0;
+  virtual void SetLeft(INT left) = 0;
+  virtual INT GetTeam() const = 0;
+  virtual void GetPose(CharacterPose* pose) const = 0;
+
+  // A remote character's state, next state, move bits, flags and position.
+  virtual void ApplyRemoteMove(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y,
+                               float z) = 0;
+  virtual void SetPosition(float x, float y, float z) = 0;
+  virtual void SetRotation(float x, float heading, float z) = 0;
+  // A remote shot at the position, and the shooter's aim pitch.
+  virtual void Fire(float x, float y, float z) = 0;
+  virtual void SetAimPitch(float pitch) = 0;
+  virtual void FireRocketArm(const float values[6], INT value) = 0;
+  virtual void ApplyRocketArmHit(INT value, BYTE armNumber, WORD secondValue, float x, float y, float z) = 0;
+  virtual void ApplyItem(INT kind) = 0;
+  virtual void EndItem(INT kind) = 0;
+  virtual void ChangeArm(INT weapon, INT armSlot) = 0;
+  virtual void SelectArmFromSlot() = 0;
+  virtual void SetRadarAlert(INT flag) = 0;
+  // Kind 1 grows, kind 2 shrinks; flag 0 ends it.
+  virtual void SetScale(INT kind, INT flag) = 0;
+  virtual void SetHp(INT hitPoints) = 0;
+  virtual void PlayCriticalSound() = 0;
+  virtual void PlayHitVoice() = 0;
+  virtual void PlayHitVoiceAlt() = 0;
+  virtual void SetCubeDisguise(INT flag) = 0;
+  virtual void SetFreeze(INT flag) = 0;
+  virtual void SetShield(INT flag, INT silent) = 0;
+  virtual void SetTransform(INT flag, INT kind) = 0;
+  virtual void SetChicken(INT flag) = 0;
+  virtual void SetBurning(INT flag) = 0;
+  virtual void SetZoomView(INT flag) = 0;
+  virtual void AddAmmo(INT rounds) = 0;
+  virtual void SetSpecialAttackState(INT state) = 0;
+  // 1 while the character is in its special attack.
+  virtual INT IsInSpecialAttack() const = 0;
+  virtual void SetSpecialGauge(INT value) = 0;
+  // A state change taken at the character's next update under its priority rules.
+  virtual void RequestState(INT state, INT cause) = 0;
+  // Another character pushed this one.
+  virtual void Contact(MatchCharacter* other, const float vector[3]) = 0;
+  // Flattened: the flatten flag set, its timer at 0.
+  virtual void Flatten() = 0;
+  virtual void ClearContactFlag() = 0;
+  // The attached part's flag (the name tag) cleared.
+  virtual void ClearAttachedFlag() = 0;
+  virtual void SetAbilityFactor(float factor) = 0;
+  virtual void SetHpBase(float hitPoints) = 0;
+  // The own side's and the other side's score counters.
+  virtual INT GetOwnCounter() const = 0;
+  virtual void SetOwnCounter(INT value) = 0;
+  virtual INT GetOtherCounter() const = 0;
+  virtual void SetOtherCounter(INT value) = 0;
+
+ protected:
+  ~MatchCharacter() = default;
+};
+
+class MatchCube {
+ public:
+  virtual void Push(MatchCharacter* by, const float hit[3], const float direction[3]) = 0;
+  // `own` is 1 when the local player moved it.
+  virtual void SetNetPosition(float x, float y, float z, BYTE value, INT own) = 0;
+
+ protected:
+  ~MatchCube() = default;
+};
+
+class MatchCubeField {
+ public:
+  // The cube of kind key `key` (cube kind + 6) with that id, or null.
+  virtual MatchCube* FindCube(INT key, INT id) = 0;
+  virtual void StartBombChain(MatchCharacter* credited) = 0;
+  // The push cubes owned by team 1 and by team 2.
+  virtual void CountPushCubes(INT* teamOne, INT* teamTwo) = 0;
+
+ protected:
+  ~MatchCubeField() = default;
+};
+
+class MatchItems {
+ public:
+  virtual void CreateItem(float x, float y, float z, INT kind, INT id) = 0;
+  virtual void RemoveItem(INT id) = 0;
+
+ protected:
+  ~MatchItems() = default;
+};
+
+class MatchItemBar {
+ public:
+  virtual void AddItem(INT kind, float x, float y, float z, INT id) = 0;
+  virtual void UseFirst(float x, float y, float z) = 0;
+  virtual void PlayPickupSound(float x, float y, float z) = 0;
+
+ protected:
+  ~MatchItemBar() = default;
+};
+
+class MatchEventGroup {
+ public:
+  virtual void Trigger(INT playerId, INT index, INT crackCount) = 0;
+
+ protected:
+  ~MatchEventGroup() = default;
+};
+
+class MatchSpecialAttacks {
+ public:
+  virtual void ShowCutIn(float x, float y, float z, INT stage) = 0;
+  virtual void AddPlayer(MatchCharacter* character, INT value) = 0;
+  virtual void SetState(INT playerId, INT state) = 0;
+
+ protected:
+  ~MatchSpecialAttacks() = default;
+};
+
+class MatchHudLink {
+ public:
+  virtual void ShowHitWord(INT word) = 0;
+  virtual void ShowStateWord(INT word) = 0;
+  virtual void SetSpecialGauge(INT value, INT form) = 0;
+  virtual void OnScoreGained(INT difference) = 0;
+  virtual void SetCounter(INT value) = 0;
+  virtual void AddKillLine(const char* first, const char* second, INT icon) = 0;
+
+ protected:
+  ~MatchHudLink() = default;
+};
+
+class MatchGauge {
+ public:
+  virtual void SetMax(INT maximum) = 0;
+
+ protected:
+  ~MatchGauge() = default;
+};
+
+// The match world as the handlers reach it. Every object may be absent (null): a handler
+// that needs one does nothing without it.
+class MatchLink {
+ public:
+  virtual MatchCharacter* LocalCharacter() = 0;
+  // The remote characters, one entry per room member in member order (empty entries are
+  // null), and their number in `count`: the match's own list, read by every lookup.
+  virtual MatchCharacter* const* RemoteCharacters(INT* count) = 0;
+  virtual MatchCubeField* CubeField() = 0;
+  virtual MatchItems* Items() = 0;
+  virtual MatchItemBar* ItemBar() = 0;
+  virtual MatchEventGroup* EventGroup() = 0;
+  virtual MatchSpecialAttacks* SpecialAttacks() = 0;
+  virtual MatchHudLink* Hud() = 0;
+  virtual MatchGauge* HpGauge() = 0;
+  virtual MatchGauge* BoosterGauge() = 0;
+
+ protected:
+  ~MatchLink() = default;
+};

@@ -1,0 +1,3 @@
+#include "net/matchrecords.h"
+
+TutorialProgressRecord g_TutorialProgress = {};

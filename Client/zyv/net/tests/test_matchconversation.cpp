@@ -1,0 +1,136 @@
+// A whole match against the stand-in servers and their shipped scripts, in a room each
+// for himself and in a team room: the room with its other player, the start, loading,
+// the server's news and the other player's moves reaching a registered match world, the
+// player's own actions answered, the results, the event board and the way back.
+#include <algorithm>
+#include <string>
+
+#include "recording_match_link.h"
+#include "standin_test_support.h"
+
+namespace {
+
+constexpr INT kPal = 5151;
+
+class MatchConversation : public StandInBench {
+ protected:
+  void SetUp() override {
+    StandInBench::SetUp();
+    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+  }
+  void TearDown() override {
+    if (client_ != nullptr) client_->SetMatchLink(nullptr);
+    StandInBench::TearDown();
+  }
+  bool Saw(const std::string& call) const {
+    return std::find(link_.calls.begin(), link_.calls.end(), call) != link_.calls.end();
+  }
+  bool SawPrefix(const std::string& prefix) const {
+    for (const std::string& call : link_.calls) {
+      if (call.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  }
+  // Runs frames until the match world got the call.
+  bool RunUntilCall(const std::string& call) {
+    return RunUntil([&] { return Saw(call); });
+  }
+
+  // Plays a match in a created room of that mode.
+  void PlayMatch(BYTE roomMode) {
+    GameClient& c = *client_;
+    c.SendMsg8150();
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+    c.SendRoomCreate("Standin", 0, 1, roomMode, 1, 6, nullptr, 0);
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
+    EXPECT_EQ(c.ownRecord.room.roomMode, roomMode);
+    EXPECT_EQ(c.members[0].user.playerId, kPal);
+    EXPECT_EQ(c.members[0].user.team, 1);
+
+    // The start and the loading; the game screen registers its world meanwhile.
+    c.SendMsg8030();
+    ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
+    EXPECT_EQ(c.matchTime, 180);
+    link_.SetLocal(4242, 0);
+    link_.AddRemote(kPal, 1);
+    c.SetMatchLink(&link_);
+    c.SendMsg8049(100);
+    c.SendMsg8031();
+    ASSERT_TRUE(RunUntilCall("P4242.RequestState(12,18)"));
+    EXPECT_EQ(c.matchRunning, 1);
+
+    // Pal moves and fires; the server's news arrives.
+    ASSERT_TRUE(RunUntil([&] {
+      return SawPrefix("P5151.ApplyRemoteMove(") && SawPrefix("P5151.SetPosition(") &&
+             SawPrefix("P5151.FireRocketArm(") && Saw("Hud.SetSpecialGauge(500,0)");
+    }));
+    EXPECT_TRUE(Saw("P5151.SetAbilityFactor(1.2)"));
+    EXPECT_TRUE(Saw("Items.CreateItem(1,0,2,3,11)"));
+    EXPECT_TRUE(Saw("P4242.SetHp(80)"));
+    EXPECT_TRUE(Saw("P5151.SetScale(1,1)"));
+    EXPECT_TRUE(Saw("Hud.AddKillLine(Hero,Pal,1)"));
+    EXPECT_TRUE(Saw("Hud.SetCounter(3)"));
+    EXPECT_EQ(c.matchTime, 60);
+    if (roomMode == 2) {
+      EXPECT_TRUE(Saw("P4242.SetOwnCounter(2)"));
+      EXPECT_TRUE(Saw("P4242.SetOtherCounter(1)"));
+    } else {
+      EXPECT_TRUE(Saw("Hud.OnScoreGained(2)"));
+    }
+    // The full gauge asked for the special attack; the server echoed it.
+    ASSERT_TRUE(RunUntilCall("SA.AddPlayer(P4242,0)"));
+
+    // The player's own moves go to Pal through the relay.
+    c.BroadcastState(0, 1, 0, 0, 4, 5, 6);
+    c.BroadcastPosition();
+    ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kRelay, MSG_PEER_POSITION, 10000));
+    for (const FramedPacket& packet : servers_.Server(StandInServers::kRelay).Packets()) {
+      if (packet.id == MSG_PEER_STATE) {
+        EXPECT_EQ(packet.payload[20], kPal % 256);
+      }
+    }
+
+    // The player picks up an item, uses it and changes arms.
+    c.SendMsg8092(11, 0);
+    ASSERT_TRUE(RunUntilCall("Bar.AddItem(2,1,0,2,11)"));
+    EXPECT_TRUE(Saw("Items.RemoveItem(11)"));
+    c.SendMsg8094(11);
+    ASSERT_TRUE(RunUntilCall("P4242.EndItem(2)"));
+    EXPECT_TRUE(Saw("P4242.ApplyItem(2)"));
+    EXPECT_TRUE(Saw("Bar.UseFirst(1,2,3)"));
+    c.SendMsg8100(2);
+    ASSERT_TRUE(RunUntilCall("P4242.ChangeArm(2,1)"));
+
+    // The end: ranks, results, the result screen, the event board and back to the room.
+    LONGLONG money = c.ownRecord.user.money3;
+    c.SendMsg8191();
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+    // The game screen closes: the world goes first.
+    c.SetMatchLink(nullptr);
+    EXPECT_EQ(c.matchRunning, 0);
+    EXPECT_EQ(c.ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);
+    EXPECT_EQ(c.ownRecord.user.money3, money + 250);
+    EXPECT_EQ(c.ownRecord.user.results1[2], 300);
+    ASSERT_EQ(c.members.size(), 1u);
+    EXPECT_EQ(c.members[0].user.resultValue, roomMode == 2 ? 0 : 2);
+    if (roomMode == 2) {
+      EXPECT_EQ(c.teamResultSide, 0);
+      EXPECT_EQ(c.ownRecord.user.results2[3], 3);
+    }
+    EXPECT_EQ(c.eventTable[0][0], 1);
+    EXPECT_EQ(c.eventTable[0][1], 5);
+    c.SendMsg9304(5);
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
+    EXPECT_EQ(c.eventValues[0], 1);
+    EXPECT_EQ(c.eventValues[12], roomMode == 2 ? 100 : 0);
+    EXPECT_EQ(c.showFailure, 0);
+  }
+
+  RecordingLink link_;
+};
+
+TEST_F(MatchConversation, EachForHimself) { PlayMatch(1); }
+
+TEST_F(MatchConversation, InTeams) { PlayMatch(2); }
+
+}  // namespace

@@ -1,0 +1,572 @@
+// The match handlers against a recording match world: which calls each message makes,
+// which messages act while no match runs, the character lookups, and hostile payloads.
+#include <cmath>
+#include <limits>
+
+#include "match_messages_support.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A character message: the player id at 0, then bytes.
+Bytes Who(INT id, std::initializer_list<uint8_t> rest = {}) {
+  Bytes out = Le(id, 4);
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+Bytes PeerState(INT id, float x) {
+  return At(24, {{0, Le(id, 4)}, {4, {1, 2, 3, 4}}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}, {20, Le(4242, 4)}});
+}
+Bytes CubeImpact(INT owner, uint8_t key, float hitX) {
+  return At(31, {{0, Le(owner, 4)},
+                 {4, {key}},
+                 {5, Le(300, 2)},
+                 {7, Fl(hitX)},
+                 {11, Fl(2)},
+                 {15, Fl(3)},
+                 {19, Fl(4)},
+                 {23, Fl(5)},
+                 {27, Fl(6)}});
+}
+Bytes CubePosition(INT player) {
+  return At(20, {{0, Le(player, 4)}, {4, {7}}, {5, Le(9, 2)}, {7, Fl(1)}, {11, Fl(2)}, {15, Fl(3)}, {19, {5}}});
+}
+Bytes ItemCreate(INT kind, INT id, float x = 1) {
+  return At(20, {{0, Le(kind, 4)}, {4, Le(id, 4)}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}});
+}
+Bytes ItemTaken(INT taker, float x = 1) {
+  return At(26, {{0, Le(3, 4)}, {4, Le(11, 4)}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}, {22, Le(taker, 4)}});
+}
+Bytes Flattened(INT attacker, INT victim, uint8_t cause) { return Cat({Le(attacker, 4), Le(victim, 4), {cause}}); }
+Bytes Hp(INT id, int hp, uint8_t kind) { return Cat({Le(id, 4), Le(hp, 2), {kind}}); }
+Bytes Status(INT id, uint8_t status, uint8_t value, uint8_t second) { return Who(id, {status, value, second}); }
+Bytes KillLine(INT second, INT first, uint8_t cause) { return Cat({Le(second, 4), Le(first, 4), {cause}}); }
+Bytes Stats(INT id, int statA, int hpMax, int bpMax) {
+  return At(14 + 16, {{0, Le(id, 4)}, {4, Le(statA, 2)}, {6, Le(hpMax, 2)}, {8, Le(bpMax, 2)}, {14, Le(13001, 4)}});
+}
+Bytes StatsUpdate(INT id, int statA, int hpMax, int bpMax) {
+  return At(1 + 94, {{0, {1}}, {1, Le(id, 4)}, {5, Le(statA, 2)}, {7, Le(hpMax, 2)}, {9, Le(bpMax, 2)}});
+}
+
+struct Row {
+  const char* what;
+  int id;
+  Bytes payload;
+  Calls calls;
+};
+
+const Row kRows[] = {
+    {"8035 from a remote player", 8035, PeerState(5151, 1), {"P5151.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
+    {"8035 skips the empty entry", 8035, PeerState(7171, 1), {"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
+    {"8035 never moves the local character", 8035, PeerState(4242, 1), {}},
+    {"8037 ignores the trailing receiver id",
+     8037,
+     At(34, {{0, Le(5151, 4)},
+             {6, Fl(1)},
+             {10, Fl(2)},
+             {14, Fl(3)},
+             {18, Fl(4)},
+             {22, Fl(5)},
+             {26, Fl(6)},
+             {30, Le(4242, 4)}}),
+     {"P5151.SetPosition(1,2,3)", "P5151.SetRotation(5,4,6)"}},
+    {"8036 fires and aims",
+     8036,
+     At(24, {{0, Le(6161, 4)}, {8, Fl(1)}, {12, Fl(2)}, {16, Fl(3)}, {20, Fl(0.5f)}}),
+     {"P6161.Fire(1,2,3)", "P6161.SetAimPitch(0.5)"}},
+    {"8044 pushes the cube", 8044, CubeImpact(4242, 7, 1), {"Cube7/300.Push(P4242,1,2,3,4,5,6)"}},
+    {"8040 pushes as 8044", 8040, CubeImpact(5151, 7, 1), {"Cube7/300.Push(P5151,1,2,3,4,5,6)"}},
+    {"8044 for no cube", 8044, CubeImpact(5151, 8, 1), {}},
+    {"8044 for no character", 8044, CubeImpact(999, 7, 1), {}},
+    {"8045 own", 8045, CubePosition(4242), {"Cube7/9.SetNetPosition(1,2,3,5,1)"}},
+    {"8045 another's", 8045, CubePosition(5151), {"Cube7/9.SetNetPosition(1,2,3,5,0)"}},
+    {"8041 the hammer ring by the local player",
+     8041,
+     KillLine(5151, 4242, 17),
+     {"SA.ShowCutIn(1,2,3,1)", "Hud.AddKillLine(Hero,Pal,4)"}},
+    {"8041 cause 3", 8041, KillLine(6161, 5151, 3), {"Hud.AddKillLine(Pal,m6161,1)"}},
+    {"8041 cause 11", 8041, KillLine(6161, 5151, 11), {"Hud.AddKillLine(Pal,m6161,3)"}},
+    {"8041 with an unknown player", 8041, KillLine(999, 5151, 4), {}},
+    {"8042 launches the rocket arm",
+     8042,
+     At(32, {{0, Le(5151, 4)},
+             {4, Fl(1)},
+             {8, Fl(2)},
+             {12, Fl(3)},
+             {16, Fl(4)},
+             {20, Fl(5)},
+             {24, Fl(6)},
+             {28, Le(77, 4)}}),
+     {"P5151.FireRocketArm(1,2,3,4,5,6,77)"}},
+    {"8043 hits",
+     8043,
+     At(23, {{0, Le(5151, 4)}, {4, Le(9, 4)}, {8, {2}}, {9, Le(500, 2)}, {11, Fl(1)}, {15, Fl(2)}, {19, Fl(3)}}),
+     {"P5151.ApplyRocketArmHit(9,2,500,1,2,3)"}},
+    {"8043 for nobody", 8043, At(23, {{0, Le(999, 4)}}), {}},
+    {"8048 does nothing", 8048, Who(5151, {1}), {}},
+    {"8091 creates", 8091, ItemCreate(3, 11), {"Items.CreateItem(1,2,3,3,11)"}},
+    {"8091 kind 0", 8091, ItemCreate(0, 11), {}},
+    {"8091 id 0", 8091, ItemCreate(3, 0), {}},
+    {"8093 taken by the player", 8093, ItemTaken(4242), {"Bar.AddItem(2,1,2,3,11)", "Items.RemoveItem(11)"}},
+    {"8093 taken by another player", 8093, ItemTaken(5151), {"Items.RemoveItem(11)"}},
+    {"8095 used by the player", 8095, Cat({{0}, Le(4242, 4), Le(3, 4)}), {"P4242.ApplyItem(2)", "Bar.UseFirst(1,2,3)"}},
+    {"8095 used by another", 8095, Cat({{0}, Le(5151, 4), Le(3, 4)}), {"P5151.ApplyItem(2)"}},
+    {"8096 ends the item", 8096, Cat({Le(6161, 4), Le(4, 4)}), {"P6161.EndItem(3)"}},
+    {"8101 changes the arm", 8101, Cat({Le(4242, 4), Le(13005, 4), {2}}), {"P4242.ChangeArm(5,1)"}},
+    {"8103 for the player", 8103, Who(4242), {}},
+    {"8103 for another", 8103, Who(5151), {"P5151.SelectArmFromSlot()"}},
+    {"8117 cause 2 on the player", 8117, Flattened(5151, 4242, 2), {"P4242.Flatten()"}},
+    {"8117 cause 2 by the player",
+     8117,
+     Flattened(4242, 5151, 2),
+     {"P5151.Flatten()", "Hud.ShowHitWord(2)", "P4242.PlayHitVoice()"}},
+    {"8117 cause 1 by the player",
+     8117,
+     Flattened(4242, 5151, 1),
+     {"P5151.Contact(P4242,0,0,0)", "Hud.ShowHitWord(1)", "P4242.PlayHitVoiceAlt()"}},
+    {"8117 cause 4 shows no word", 8117, Flattened(4242, 5151, 4), {"P5151.Flatten()"}},
+    {"8117 cause 3 only the word", 8117, Flattened(4242, 5151, 3), {"Hud.ShowHitWord(3)"}},
+    {"8117 keeps the last match", 8117, Flattened(5151, 6161, 0), {"P6161b.Flatten()"}},
+    {"8117 on the player by himself", 8117, Flattened(4242, 4242, 0), {}},
+    {"8119 outside a team room", 8119, Who(6161, {1}), {}},
+    {"8121 scales", 8121, Who(5151, {1, 2}), {"P5151.SetScale(2,1)"}},
+    {"8121 stops at the empty entry", 8121, Who(7171, {1, 2}), {}},
+    {"8123 hit kind 12 on the player", 8123, Hp(4242, 30, 12), {"Hud.ShowHitWord(3)", "P4242.PlayCriticalSound()"}},
+    {"8123 hit kind 13 on the player", 8123, Hp(4242, 30, 13), {"Hud.ShowStateWord(0)", "P4242.SetHp(30)"}},
+    {"8123 on the player", 8123, Hp(4242, 30, 1), {"P4242.SetHp(30)"}},
+    {"8123 on every remote character", 8123, Hp(6161, 30, 12), {"P6161.SetHp(30)", "P6161b.SetHp(30)"}},
+    {"8124", 8124, Who(5151), {"P5151.ClearContactFlag()"}},
+    {"8125", 8125, Who(5151), {"Cubes.StartBombChain(P5151)"}},
+    {"8139", 8139, Who(4242), {"P4242.SetCubeDisguise(0)"}},
+    {"8156", 8156, Who(7171, {1}), {"P7171.SetFreeze(1)"}},
+    {"8159 status 5", 8159, Status(5151, 5, 1, 0), {"P5151.SetFreeze(1)"}},
+    {"8159 status 9", 8159, Status(5151, 9, 0, 0), {"P5151.SetFreeze(0)"}},
+    {"8159 status 6", 8159, Status(5151, 6, 1, 0), {"P5151.SetScale(1,1)"}},
+    {"8159 status 7", 8159, Status(5151, 7, 1, 0), {"P5151.SetScale(2,1)"}},
+    {"8159 status 8", 8159, Status(5151, 8, 1, 2), {"P5151.SetTransform(1,2)"}},
+    {"8159 status 10", 8159, Status(5151, 10, 1, 0), {"P5151.SetCubeDisguise(1)"}},
+    {"8159 status 15", 8159, Status(4242, 15, 1, 1), {"P4242.SetShield(1,1)"}},
+    {"8159 status 16", 8159, Status(5151, 16, 1, 0), {"P5151.SetChicken(1)"}},
+    {"8159 status 20", 8159, Status(5151, 20, 1, 0), {"P5151.SetBurning(1)"}},
+    {"8159 another status", 8159, Status(5151, 3, 1, 0), {}},
+    {"8159 stops at the empty entry", 8159, Status(7171, 5, 1, 0), {}},
+    {"8161", 8161, Who(5151, {3, 2}), {"Events.Trigger(5151,3,2)"}},
+    {"8193 every remote character", 8193, Who(6161, {1}), {"P6161.SetZoomView(1)", "P6161b.SetZoomView(1)"}},
+    {"8198", 8198, {7}, {"P4242.AddAmmo(7)"}},
+    {"8201 state 0", 8201, Who(5151, {0}), {"P5151.SetSpecialAttackState(0)", "SA.SetState(5151,0)"}},
+    {"8201 state 1",
+     8201,
+     Who(5151, {1}),
+     {"P5151.SetSpecialAttackState(1)", "SA.AddPlayer(P5151,0)", "SA.SetState(5151,1)"}},
+    {"8201 state 2 of the player",
+     8201,
+     Who(4242, {2}),
+     {"Hud.SetSpecialGauge(0,1)", "SA.SetState(4242,2)", "P4242.SetSpecialAttackState(2)"}},
+    {"8201 state 2 of another", 8201, Who(5151, {2}), {"SA.SetState(5151,2)", "P5151.SetSpecialAttackState(2)"}},
+    {"8201 state 3", 8201, Who(5151, {3}), {}},
+    {"8202 under full", 8202, Le(499, 2), {"P4242.SetSpecialGauge(499)", "Hud.SetSpecialGauge(499,0)"}},
+    {"8155 of the player, hpMax 0",
+     8155,
+     Stats(4242, 150, 0, 80),
+     {"BoosterGauge.SetMax(80)", "P4242.SetAbilityFactor(1.5)"}},
+    {"8155 of another", 8155, Stats(5151, 200, 300, 80), {"P5151.SetAbilityFactor(2)"}},
+    {"8195 of the player", 8195, StatsUpdate(4242, 150, 300, 80), {"HpGauge.SetMax(300)", "BoosterGauge.SetMax(80)"}},
+    {"8195 of another", 8195, StatsUpdate(5151, 150, 300, 80), {"P5151.SetHpBase(300)"}},
+    {"8195 of a player without a member record", 8195, StatsUpdate(999, 150, 300, 80), {}},
+};
+
+// The handlers that act while no match runs.
+bool ActsAnyTime(int id) {
+  for (int anyTime : {8049, 8151, 8153, 8155, 8161, 8172, 8195, 8033, 8113, 9301, 9302, 9303}) {
+    if (id == anyTime) return true;
+  }
+  return false;
+}
+
+TEST_F(MatchMessages, HandlersCallTheMatchWorld) {
+  for (const Row& row : kRows) {
+    client_->matchRunning = 1;
+    local_->special_ = 0;
+    EXPECT_EQ(CallsOf(row.id, row.payload), row.calls) << row.what;
+    // While no match runs only the messages of any time act.
+    client_->matchRunning = 0;
+    local_->special_ = 0;
+    EXPECT_EQ(CallsOf(row.id, row.payload), ActsAnyTime(row.id) ? row.calls : Calls{})
+        << row.what << " while no match runs";
+  }
+}
+
+TEST_F(MatchMessages, EveryMatchMessageHasAHandler) {
+  for (int id : {8033, 8035, 8036, 8037, 8040, 8041, 8042, 8043, 8044, 8045, 8048, 8049, 8091, 8093, 8095, 8096,
+                 8101, 8103, 8113, 8116, 8117, 8118, 8119, 8121, 8123, 8124, 8125, 8139, 8151, 8153, 8155, 8156,
+                 8159, 8161, 8170, 8172, 8173, 8192, 8193, 8195, 8198, 8201, 8202, 9301, 9302, 9303}) {
+    EXPECT_NE(GameClient::Handlers().Find(static_cast<WORD>(id)), nullptr) << id;
+  }
+}
+
+TEST_F(MatchMessages, RadarAlertOnlyForATeamMate) {
+  client_->ownRecord.room.roomMode = 2;
+  EXPECT_EQ(CallsOf(8119, Who(6161, {1})), Calls{"P4242.SetRadarAlert(1)"});
+  EXPECT_EQ(CallsOf(8119, Who(5151, {1})), Calls{});
+  EXPECT_EQ(CallsOf(8119, Who(4242, {1})), Calls{});
+}
+
+TEST_F(MatchMessages, LeftCharactersGetNoHitPointsAndNoStats) {
+  far_->left_ = 1;
+  EXPECT_EQ(CallsOf(8123, Hp(7171, 30, 1)), Calls{});
+  EXPECT_EQ(CallsOf(8155, Stats(7171, 200, 300, 80)), Calls{});
+  // The other lookups still find a character that left.
+  EXPECT_EQ(CallsOf(8035, PeerState(7171, 1)), Calls{"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"});
+}
+
+TEST_F(MatchMessages, SpecialGaugeFullAsksForTheSpecialAttackOnce) {
+  std::vector<FramedPacket> sent = SentBy([&] { Handle(8202, Le(500, 2)); });
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, MSG_SPECIAL_STATE);
+  EXPECT_EQ(sent[0].payload, Cat({Le(4242, 4), {1}}));
+  EXPECT_TRUE(SentBy([&] { Handle(8202, Le(499, 2)); }, 0).empty());
+  local_->special_ = 2;
+  EXPECT_TRUE(SentBy([&] { Handle(8202, Le(600, 2)); }, 0).empty()) << "already in the special attack";
+}
+
+TEST_F(MatchMessages, LookupsOverHolesAndLeftCharacters) {
+  GameClient& c = *client_;
+  far_->left_ = 1;
+  struct Case {
+    INT id;
+    unsigned rule;
+    MatchCharacter* expected;
+  } cases[] = {
+      {4242, GameClient::kOwnOrRemote, local_},
+      {4242, GameClient::kRemoteOnly, nullptr},
+      {6161, GameClient::kRemoteOnly, link_.Remote(1)},
+      {6161, GameClient::kLastMatch, link_.Remote(4)},
+      {6161, GameClient::kLastMatch | GameClient::kStopAtGap, link_.Remote(1)},
+      {7171, GameClient::kRemoteOnly, far_},
+      {7171, GameClient::kStopAtGap, nullptr},
+      {7171, GameClient::kSkipLeft, nullptr},
+      {999, GameClient::kOwnOrRemote, nullptr},
+  };
+  for (const Case& test : cases) EXPECT_EQ(c.FindCharacter(test.id, test.rule), test.expected) << test.id;
+  EXPECT_EQ(c.CharacterOf(5151), link_.Remote(0));
+  c.SetMatchLink(nullptr);
+  EXPECT_EQ(c.CharacterOf(4242), nullptr);
+}
+
+TEST_F(MatchMessages, TheMatchStartAndALeavingMember) {
+  GameClient& c = *client_;
+  c.matchRunning = 0;
+  EXPECT_EQ(CallsOf(MSG_LOCATION, {8}), Calls{"P4242.RequestState(12,18)"});
+  EXPECT_EQ(c.matchRunning, 1);
+  EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(7171, 4)), Calls{"P7171.SetLeft(1)"});
+  EXPECT_EQ(c.members.size(), 2u);
+  c.matchRunning = 0;
+  EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(5151, 4)), Calls{}) << "outside a match nothing is marked";
+}
+
+TEST_F(MatchMessages, OpponentsLoseTheirNameTags) {
+  GameClient& c = *client_;
+  link_.calls.clear();
+  c.ClearOpponentAttachedFlags();
+  EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P6161.ClearAttachedFlag()", "P7171.ClearAttachedFlag()",
+                                "P6161b.ClearAttachedFlag()"}));
+  c.ownRecord.room.roomMode = 2;
+  link_.calls.clear();
+  c.ClearOpponentAttachedFlags();
+  EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P7171.ClearAttachedFlag()"}));
+}
+
+TEST_F(MatchMessages, MissingMatchObjectsAreLeftAlone) {
+  link_.hasCubes = link_.hasItems = link_.hasItemBar = link_.hasEvents = link_.hasSpecialAttacks = link_.hasHud = false;
+  EXPECT_EQ(CallsOf(8044, CubeImpact(4242, 7, 1)), Calls{});
+  EXPECT_EQ(CallsOf(8093, ItemTaken(4242)), Calls{});
+  EXPECT_EQ(CallsOf(8095, Cat({{0}, Le(4242, 4), Le(3, 4)})), Calls{});
+  EXPECT_EQ(CallsOf(8123, Hp(4242, 30, 12)), Calls{"P4242.PlayCriticalSound()"});
+  EXPECT_EQ(CallsOf(8201, Who(5151, {1})), Calls{"P5151.SetSpecialAttackState(1)"});
+  EXPECT_EQ(CallsOf(8172, {3, 0}), Calls{});
+}
+
+// ---- team counters ----
+
+struct CounterCase {
+  INT mode;
+  INT team;
+  INT kind;
+  int id;
+  Bytes payload;
+  INT own, other;  // the counters after, starting from own 5 and other 5
+  Calls score;     // the HUD calls
+};
+
+const CounterCase kCounterCases[] = {
+    // 8173: each for himself, the own counter with the gain; lowered without a call.
+    {1, 0, 1, 8173, Cat({Le(8, 2), Le(2, 2)}), 8, 5, {"Hud.OnScoreGained(3)"}},
+    {1, 0, 1, 8173, Cat({Le(3, 2), Le(2, 2)}), 3, 5, {}},
+    {1, 0, 2, 8173, Cat({Le(8, 2), Le(2, 2)}), 8, 2, {"Hud.OnScoreGained(3)"}},
+    {2, 0, 1, 8173, Cat({Le(8, 2), Le(2, 2)}), 8, 2, {}},
+    {2, 1, 1, 8173, Cat({Le(8, 2), Le(2, 2)}), 2, 8, {}},
+    // 8172: game kind 1 only shows the counter.
+    {1, 0, 1, 8172, {9, 4}, 5, 5, {"Hud.SetCounter(9)", "Bar.PlayPickupSound(0,0,0)"}},
+    {1, 0, 2, 8172, {9, 4}, 9, 4, {"Hud.OnScoreGained(4)"}},
+    {2, 0, 2, 8172, {9, 4}, 4, 9, {"Hud.OnScoreGained(4)"}},
+    {2, 1, 2, 8172, {9, 0}, 9, 5, {"Hud.OnScoreGained(4)"}},
+    {2, 1, 2, 8172, {0, 4}, 5, 4, {}},
+    // 8192: by the own team.
+    {2, 0, 2, 8192, {7, 3}, 7, 3, {}},
+    {2, 1, 2, 8192, {7, 3}, 3, 7, {}},
+};
+
+TEST_F(MatchMessages, TeamCountersFollowTheOwnSide) {
+  for (const CounterCase& test : kCounterCases) {
+    client_->ownRecord.room.roomMode = test.mode;
+    client_->ownRecord.user.team = test.team;
+    client_->ownRecord.room.gameKind = test.kind;
+    local_->own_ = 5;
+    local_->other_ = 5;
+    Calls calls = CallsOf(test.id, test.payload);
+    Calls hud;
+    for (const std::string& call : calls) {
+      if (call.rfind("P4242.", 0) != 0) hud.push_back(call);
+    }
+    std::string what = std::to_string(test.id) + " mode " + std::to_string(test.mode) + " team " +
+                       std::to_string(test.team) + " kind " + std::to_string(test.kind);
+    EXPECT_EQ(local_->own_, test.own) << what;
+    EXPECT_EQ(local_->other_, test.other) << what;
+    EXPECT_EQ(hud, test.score) << what;
+  }
+}
+
+// ---- hostile payloads ----
+
+// Every received match message, cut short, with huge counts, and with every float slot
+// not a number: nothing is called for a non-finite position, nothing reads past the
+// packet (AddressSanitizer watches the reads).
+TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
+  const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                        -std::numeric_limits<float>::infinity()};
+  struct FloatMessage {
+    int id;
+    Bytes payload;
+    size_t at;
+  } floatMessages[] = {
+      {8035, PeerState(5151, 1), 8},
+      {8035, PeerState(5151, 1), 16},
+      {8037, At(34, {{0, Le(5151, 4)}}), 26},
+      {8036, At(24, {{0, Le(5151, 4)}}), 20},
+      {8042, At(32, {{0, Le(5151, 4)}}), 24},
+      {8043, At(23, {{0, Le(5151, 4)}}), 19},
+      {8044, CubeImpact(4242, 7, 1), 27},
+      {8040, CubeImpact(4242, 7, 1), 7},
+      {8045, CubePosition(4242), 15},
+      {8091, ItemCreate(3, 11), 8},
+      {8093, ItemTaken(4242), 16},
+  };
+  for (const FloatMessage& message : floatMessages) {
+    for (float bad : kBad) {
+      Bytes payload = message.payload;
+      Bytes bits = Fl(bad);
+      std::copy(bits.begin(), bits.end(), payload.begin() + static_cast<std::ptrdiff_t>(message.at));
+      EXPECT_EQ(CallsOf(message.id, payload), Calls{}) << message.id << " at " << message.at;
+    }
+  }
+  // Counts far beyond what arrived or what the stores hold.
+  GameClient& c = *client_;
+  Handle(8195, {255, 1, 2});
+  Handle(8033, {255});
+  EXPECT_EQ(c.ownRecord.room.memberCount, 255);
+  EXPECT_TRUE(c.members.empty()) << "no entry arrived: nobody is listed";
+  Handle(8113, {1, 0, 0, 0, 0, 255});
+  Handle(8153, At(30, {{28, {255}}}));
+  Handle(9301, {26, 1, 2});
+  Handle(8118, {255, 1, 0x92, 0x10});
+  Handle(8155, At(14, {{0, Le(4242, 4)}}));
+  c.ownRecord.user.profile.slotCount = 100;
+  Handle(8155, At(14 + 16 * 5, {{0, Le(4242, 4)}}));
+  // Item kinds and weapon codes at the ends of the int range.
+  Handle(8096, Cat({Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
+  Handle(8101, Cat({Le(4242, 4), Le(-0x7FFFFFFF - 1, 4), {0}}));
+  Handle(8095, Cat({{0}, Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
+  // Every match message cut to each length, and with no link.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Row& row : kRows) {
+      for (size_t cut = 0; cut < row.payload.size(); ++cut) {
+        Bytes full = row.payload;
+        Handle(row.id, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+        HandleCut(row.id, full, static_cast<int>(cut));
+      }
+    }
+    c.SetMatchLink(nullptr);
+  }
+}
+
+// ---- records ----
+
+Bytes Result(INT id, uint8_t value, int score, uint8_t beans, INT profile, unsigned long long money) {
+  return Cat({Le(id, 4),
+              {value},
+              Le(score, 2),
+              {beans},
+              Le(profile, 4),
+              Le(static_cast<long long>(money), 8),
+              Le(21, 2),
+              Le(22, 2),
+              {24, 25, 26}});
+}
+
+TEST_F(MatchMessages, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
+  GameClient& c = *client_;
+  c.ownRecord.user.money3 = 0xFFFFFFFFll;
+  c.ownRecord.user.beans = 10;
+  c.ownRecord.user.profileValue = 100;
+  Handle(8033, Cat({{2}, Result(4242, 1, 300, 4, 50, 1), Result(5151, 2, 100, 1, 7, 0x100000002ull)}));
+  const UserRecord& own = c.ownRecord.user;
+  EXPECT_EQ(own.money3, 0x100000000ll);
+  EXPECT_EQ(own.results2[1], 1);
+  EXPECT_EQ(own.beans, 14);
+  EXPECT_EQ(own.results1[0], 4);
+  EXPECT_EQ(own.results1[1], 300);
+  EXPECT_EQ(own.results1[2], 300);
+  EXPECT_EQ(own.resultValue, 1);
+  EXPECT_EQ(own.profileValue, 150);
+  EXPECT_EQ(own.results2[0], 50);
+  EXPECT_EQ(own.results3[0], 21);
+  EXPECT_EQ(own.results3[1], 22);
+  EXPECT_EQ(own.results3[2], 24);
+  EXPECT_EQ(own.results3[3], 26);
+  EXPECT_EQ(own.results3[4], 25);
+  ASSERT_EQ(c.members.size(), 1u);
+  EXPECT_EQ(c.members[0].user.playerId, 5151);
+  EXPECT_EQ(c.members[0].user.money3, 0x100000002ll);
+  EXPECT_EQ(c.members[0].user.resultValue, 2);
+  EXPECT_EQ(c.ownRecord.room.memberCount, 2);
+  EXPECT_EQ(c.matchRunning, 0);
+
+  Handle(8033, Cat({{1}, Result(4242, 1, 300, 0, 0, 0)}));
+  EXPECT_TRUE(c.members.empty()) << "only the player listed";
+
+  // Totals wrap as the server's 32-bit values do.
+  c.ownRecord.user.profileValue = 0x7FFFFFFF;
+  Handle(8033, Cat({{1}, Result(4242, 1, 300, 0, 2, 0)}));
+  EXPECT_EQ(c.ownRecord.user.profileValue, -0x7FFFFFFF);
+}
+
+TEST_F(MatchMessages, TeamResultsKeepTheTeamsAndTheWinningSide) {
+  GameClient& c = *client_;
+  c.ownRecord.user.results1[1] = 77;
+  Handle(8113, Cat({{1}, Le(30, 2), Le(40, 2), {2}, Result(4242, 5, 300, 0, 0, 9), Result(6161, 5, 100, 0, 0, 0)}));
+  const UserRecord& own = c.ownRecord.user;
+  EXPECT_EQ(c.teamResultSide, 1);
+  EXPECT_EQ(own.resultValue, 0);
+  EXPECT_EQ(own.results1[1], 77) << "kept by the team results";
+  EXPECT_EQ(own.results1[2], 300);
+  EXPECT_EQ(own.results2[3], 30);
+  EXPECT_EQ(own.results2[4], 40);
+  EXPECT_EQ(own.results2[5], 1);
+  ASSERT_EQ(c.members.size(), 1u);
+  EXPECT_EQ(c.members[0].user.results2[5], 1);
+  EXPECT_EQ(c.matchRunning, 0);
+}
+
+TEST_F(MatchMessages, RecordsOfTheMatchAndTheEventBoard) {
+  GameClient& c = *client_;
+  c.matchRunning = 0;
+  Handle(8049, Cat({{50}, Le(6161, 4)}));
+  Handle(8049, Cat({{70}, Le(4242, 4)}));
+  EXPECT_EQ(c.memberLoading[1], 50);
+  EXPECT_EQ(c.memberLoading[0], 0);
+
+  c.matchRunning = 1;
+  Handle(8116, Le(65000, 2));
+  EXPECT_EQ(c.matchTime, 65);
+  Handle(8170, {0, 1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(c.matchValues[0], 0x04030201);
+  EXPECT_EQ(c.matchValues[3], 7);
+  Handle(8118, Cat({{3}, {3}, Le(4242, 4), {9}, Le(5151, 4), {2}, Le(6161, 4)}));
+  EXPECT_EQ(c.ownRecord.user.resultValue, 3);
+  EXPECT_EQ(c.members[0].user.resultValue, 0) << "rank 9 is off the table";
+  EXPECT_EQ(c.members[1].user.resultValue, 2);
+
+  c.matchRunning = 0;
+  Handle(9301, {2, 10, 1, 20, 2});
+  EXPECT_EQ(c.eventTable[0][0], 1);
+  EXPECT_EQ(c.eventTable[0][1], 10);
+  EXPECT_EQ(c.eventTable[1][0], 2);
+  Handle(9301, Cat({{26}, Bytes(52, 1)}));
+  EXPECT_EQ(c.eventTable[0][0], 1) << "a count above 25 is ignored whole";
+  Handle(9303, {1, 2, 0, 0, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+  EXPECT_EQ(c.eventValues[0], 13);
+  EXPECT_EQ(c.eventValues[1], 14);
+  EXPECT_EQ(c.eventValues[2], 3);
+  EXPECT_EQ(c.eventValues[11], 12);
+  EXPECT_EQ(c.eventValues[12], 2);
+  EXPECT_EQ(c.eventValues[13], 1);
+  Handle(9302, {5, 6});
+  EXPECT_EQ(c.eventValues[0], 5);
+  EXPECT_EQ(c.eventValues[1], 6);
+  EXPECT_EQ(c.eventValues[2], 0);
+}
+
+TEST_F(MatchMessages, StatsFillTheProfiles) {
+  GameClient& c = *client_;
+  c.matchRunning = 0;
+  UserProfile& pal = c.members[0].user.profile;
+  pal.slotCount = 2;
+  Bytes arms = Cat({Le(13001, 4),
+                    {1},
+                    Le(2, 2),
+                    Le(3, 2),
+                    Le(4, 2),
+                    {5},
+                    Le(6, 2),
+                    {0, 0},
+                    Bytes(16, 0),
+                    Le(13009, 4),
+                    Bytes(12, 0)});
+  Handle(8155, Cat({Le(5151, 4), Le(120, 2), Le(300, 2), Le(80, 2), {7, 8, 9, 10}, arms}));
+  EXPECT_EQ(pal.statsPlayerId, 5151);
+  EXPECT_EQ(pal.statA, 120);
+  EXPECT_EQ(pal.hpMax, 300);
+  EXPECT_EQ(pal.statC, 7);
+  EXPECT_EQ(pal.statB, 8);
+  EXPECT_EQ(pal.arms[0].code, 13001);
+  EXPECT_EQ(pal.arms[0].valueE, 6);
+  EXPECT_EQ(pal.arms[1].code, 12999) << "an empty entry";
+  EXPECT_EQ(pal.arms[2].code, 0) << "beyond the slot count";
+  EXPECT_EQ(c.lastStats.playerId, 5151);
+  EXPECT_EQ(c.lastStats.arms[2].code, 13009);
+
+  Handle(8195, Cat({{1}, Le(5151, 4), Le(120, 2), Le(300, 2), Le(80, 2), {10, 8, 9, 10}, Bytes(80, 0)}));
+  EXPECT_EQ(pal.statC, 7) << "8195 keeps a statC outside 1..9";
+  EXPECT_EQ(pal.arms[1].code, 0);
+}
+
+TEST_F(MatchMessages, TutorialStartAndResult) {
+  GameClient& c = *client_;
+  c.matchRunning = 0;
+  g_TutorialProgress = TutorialProgressRecord{};
+  Handle(8151, {1, 5, 7, 8, 9});
+  EXPECT_EQ(c.tutorialStarted, 1);
+  EXPECT_EQ(g_TutorialProgress.tutorialPage, 3);
+  EXPECT_EQ(c.tutorialFlag5, 5);
+  EXPECT_EQ(g_TutorialProgress.tutorialBytes[2], 9);
+  Handle(8151, {1, 2, 0, 0, 0});
+  EXPECT_EQ(g_TutorialProgress.tutorialPage, 1);
+  Handle(8151, {0, 4, 0, 0, 0});
+  EXPECT_EQ(g_TutorialProgress.tutorialPage, 1) << "not a start";
+
+  c.ownRecord.user.money3 = 999;
+  Bytes pairs;
+  for (int i = 0; i < 4; ++i) pairs = Cat({pairs, Le(100 + i, 4), Fl(1.5f + i)});
+  Handle(8153, Cat({Fl(2), Fl(1), Le(7, 4), Le(8, 4), Le(9, 4), Le(0x100000005ll, 8), {4, 0}, pairs}));
+  EXPECT_EQ(g_TutorialProgress.tutorialTimes[0], 1.0f);
+  EXPECT_EQ(g_TutorialProgress.tutorialTimes[1], 2.0f);
+  EXPECT_EQ(g_TutorialProgress.tutorialResultFirst, 7);
+  EXPECT_EQ(g_TutorialProgress.tutorialResultsRest[1], 9);
+  EXPECT_EQ(c.ownRecord.user.money3, 0x100000005ll) << "replaced";
+  EXPECT_EQ(g_TutorialProgress.tutorialBonus[2].value, 102);
+  EXPECT_EQ(g_TutorialProgress.tutorialBonus[2].time, 3.5f);
+  EXPECT_EQ(c.tutorialResultSeen, 1);
+}
+
+}  // namespace

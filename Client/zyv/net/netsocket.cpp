@@ -74,7 +74,7 @@ void NetSocket::BindEvent(int index, WSAEVENT event) {
   m_nEventIndex = index;
 }
 
-bool NetSocket::PostReceive() {
+bool NetSocket::PostReceive(bool* waiting) {
   NetLockGuard guard(m_Lock);
   if (m_hSocket == INVALID_SOCKET) return false;
   WSAEVENT event = m_RecvOverlapped.hEvent;
@@ -83,13 +83,16 @@ bool NetSocket::PostReceive() {
   WSABUF buffer{kNetPacketSize, reinterpret_cast<CHAR*>(m_abRecvBuffer)};
   DWORD received = 0;
   DWORD flags = 0;
+  bool pending = false;
   if (WSARecv(m_hSocket, &buffer, 1, &received, &flags, &m_RecvOverlapped, nullptr) == SOCKET_ERROR) {
     int error = WSAGetLastError();
     if (error != WSA_IO_PENDING && error != WSAEWOULDBLOCK) {
       Close();
       return false;
     }
+    pending = true;
   }
+  if (waiting != nullptr) *waiting = pending;
   m_bReceivePosted = true;
   return true;
 }

@@ -40,8 +40,9 @@ class NetSocket {
   // Receives and sends of this socket report to `event`, known to the network thread as
   // `index`.
   void BindEvent(int index, WSAEVENT event);
-  // Posts one overlapped receive of a whole buffer; a failure closes the socket.
-  bool PostReceive();
+  // Posts one overlapped receive of a whole buffer; a failure closes the socket. With
+  // `waiting`, tells whether the receive waits for data (none was there yet).
+  bool PostReceive(bool* waiting = nullptr);
   // Queues `length` bytes behind those not yet sent and sends what the kernel takes now;
   // never waits. An error, or bytes that do not fit the send buffer, close the socket. A
   // closed socket sends nothing.

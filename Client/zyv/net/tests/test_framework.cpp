@@ -7,14 +7,22 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "loopbackserver.h"
-#include "net_test_support.h"
 #include "net/netframework.h"
+#include "net_test_support.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A connection's receive queue, as the network thread reaches it.
+struct ReceiveQueueAccess : NetConnection {
+  static PacketQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
+};
+PacketQueue& ReceiveQueueOf(NetConnection* connection) { return ReceiveQueueAccess::Of(connection); }
 
 TEST(NetServerEndpoint, CopiesAtMost20Characters) {
   struct Case {
@@ -74,6 +82,13 @@ class NetConnections : public ::testing::Test {
       EXPECT_TRUE(server.WaitForAccepted(accepted + 1, kPatienceMs));
     }
     return result;
+  }
+  // Two connections up at once, each to its own server.
+  void ConnectLoginAndMessenger(LoopbackServer& login, LoopbackServer& messenger) {
+    ASSERT_TRUE(login.Start());
+    ASSERT_TRUE(messenger.Start());
+    ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+    ASSERT_EQ(Connect(NET_MESSENGER, messenger), 1);
   }
   static bool Down(NetConnection* connection) {
     return WaitUntil([&] { return connection->m_nConnected == 0; });
@@ -260,13 +275,49 @@ TEST_F(NetConnections, ConnectToAnAddressThatNeverAnswersEndsAtTheBound) {
   close(listener);
 }
 
+TEST_F(NetConnections, AFullQueueHoldsTheStreamBackWhileOtherConnectionsFlow) {
+  LoopbackServer login;
+  LoopbackServer messenger;
+  ConnectLoginAndMessenger(login, messenger);
+  LogCapture log;
+
+  // 5,000 packets of many sizes, far more than a queue holds, while nobody pops.
+  constexpr int kPackets = 5000;
+  std::vector<Bytes> sent;
+  Bytes stream;
+  for (int i = 0; i < kPackets; ++i) {
+    sent.push_back(LoopbackServer::Frame(1000 + i % 3000, Payload(1 + (i * 37) % 700, i)));
+    stream.insert(stream.end(), sent.back().begin(), sent.back().end());
+  }
+  std::thread sender([&] { login.Send(stream); });
+  PacketQueue& queue = ReceiveQueueOf(Connection(NET_LOGIN));
+  EXPECT_TRUE(WaitUntil([&] { return queue.Waiting() == PacketQueue::kSlotCount - 1; })) << "the queue fills";
+
+  // The other connection keeps flowing meanwhile.
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(messenger.SendPacket(9002 + round, Payload(20, round)));
+    std::vector<Received> got = PopCount(Connection(NET_MESSENGER), 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].packet, LoopbackServer::Frame(9002 + round, Payload(20, round)));
+  }
+
+  std::vector<Received> got = PopCount(Connection(NET_LOGIN), kPackets);
+  sender.join();
+  size_t lines = log.Count("[NET]");
+  EXPECT_GE(lines, 1u);
+  EXPECT_EQ(log.Count("[NET] Receive queue full, reading paused.\n"), lines) << log.Text();
+  ASSERT_EQ(got.size(), sent.size()) << "nothing dropped";
+  for (size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(got[i].packet, sent[i]) << "packet " << i << " in order, with its contents";
+  }
+  EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 1);
+  EXPECT_EQ(log.Count("[NET] Broken"), 0u);
+}
+
 TEST_F(NetConnections, OversizedLengthResetsOnlyThatConnection) {
   LoopbackServer login;
   LoopbackServer messenger;
-  ASSERT_TRUE(login.Start());
-  ASSERT_TRUE(messenger.Start());
-  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
-  ASSERT_EQ(Connect(NET_MESSENGER, messenger), 1);
+  ConnectLoginAndMessenger(login, messenger);
   LogCapture log;
 
   Bytes stream = LoopbackServer::Frame(2002, Payload(6, 1));
@@ -377,8 +428,7 @@ TEST_F(NetConnections, EventsAreLentAgainAcrossReconnects) {
   for (int cycle = 0; cycle < 100; ++cycle) {
     ASSERT_EQ(Connect(NET_LOGIN, login), 1) << cycle;
     int index = connection->GetEventIndex();
-    EXPECT_TRUE(index == 1 || index == 2) << "at most the event of a reset still being finished is held, "
-                                          << index;
+    EXPECT_TRUE(index == 1 || index == 2) << "at most the event of a reset still being finished is held, " << index;
     ASSERT_TRUE(login.SendPacket(5000 + cycle, Payload(4, cycle)));
     std::vector<Received> got = PopCount(connection, 1);
     ASSERT_EQ(got.size(), 1u) << cycle;

@@ -11,6 +11,32 @@ bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event
   return true;
 }
 
+NetSocket::ConnectStart NetConnection::StartConnect(const char* ip, WORD port, int index, WSAEVENT event) {
+  if (ip == nullptr || port == 0 || !PrepareConnect() || !CreateTcp()) return kConnectFailed;
+  BindEvent(index, event);
+  return StartConnectTo(ip, port, event);
+}
+
+bool NetConnection::IsConnecting() {
+  NetLockGuard guard(m_Lock);
+  return m_bConnectPending;
+}
+
+NetCompletion NetConnection::CompleteConnect(int index) {
+  NetLockGuard guard(m_Lock);
+  if (!m_bConnectPending || m_nEventIndex != index) return NetCompletion::kIgnored;
+  WSANETWORKEVENTS events;
+  if (WSAEnumNetworkEvents(m_hSocket, nullptr, &events) != 0 || (events.lNetworkEvents & FD_CONNECT) == 0) {
+    return NetCompletion::kIgnored;
+  }
+  m_bConnectPending = false;
+  if (events.iErrorCode[FD_CONNECT_BIT] != 0 || WSAEventSelect(m_hSocket, nullptr, 0) != 0 || !Start()) {
+    Reset();
+    return NetCompletion::kReset;
+  }
+  return NetCompletion::kServed;
+}
+
 bool NetConnection::Start() {
   NetLockGuard guard(m_Lock);
   // Up before the first receive is posted, so a stream that ends at once is seen going
@@ -27,6 +53,11 @@ int NetConnection::Reset() {
   m_nScramble = 0;
   m_nConnected = 0;
   return 1;
+}
+
+void NetConnection::DiscardQueued() {
+  while (m_RecvQueue.DropOldest()) {
+  }
 }
 
 bool NetConnection::PopPacket(int* id, BYTE* packet, int* length) {

@@ -22,16 +22,27 @@ class NetConnection : public NetStreamSocket {
   // (event index `index`). No receive is posted yet; a failure leaves the socket closed.
   // Fails at once while the socket is still open.
   bool Connect(const char* ip, WORD port, int index, WSAEVENT event);
+  // Starts connecting without waiting, with the end of the attempt reported to `event`
+  // (event index `index`): kConnectUp when made at once (not started yet),
+  // kConnectPending while under way, kConnectFailed with the socket closed.
+  ConnectStart StartConnect(const char* ip, WORD port, int index, WSAEVENT event);
+  // True while a connection attempt started by StartConnect is under way.
+  bool IsConnecting();
   // Marks the connection up and posts its first receive; false when that fails.
   bool Start();
   // Closes the socket and clears the flags. Packets already queued stay to be popped.
   int Reset();
 
+  // Main thread: forgets every packet still queued (the connection is down).
+  void DiscardQueued();
   // Pops the oldest received packet (whole, word first) into `packet` (4096 bytes). When
   // reading paused for a full queue and the queue has room again, the network thread is
   // asked to read on.
   bool PopPacket(int* id, BYTE* packet, int* length);
 
+  // Network thread: takes up the end of a connection attempt behind event `index`: a
+  // connection made is started, a failed one reset.
+  NetCompletion CompleteConnect(int index);
   // Network thread: takes up the completed receive behind event `index`, queues the
   // packets it finishes and posts the next receive.
   NetCompletion CompleteReceive(int index);

@@ -5,7 +5,12 @@
 #include <cstring>
 
 NetSocket::NetSocket()
-    : m_hSocket(INVALID_SOCKET), m_nEventIndex(0), m_bReceivePosted(false), m_nSendIssued(0), m_nSendFill(0) {
+    : m_hSocket(INVALID_SOCKET),
+      m_nEventIndex(0),
+      m_bReceivePosted(false),
+      m_bConnectPending(false),
+      m_nSendIssued(0),
+      m_nSendFill(0) {
   memset(&m_RecvOverlapped, 0, sizeof(m_RecvOverlapped));
   memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
   memset(m_abRecvBuffer, 0, sizeof(m_abRecvBuffer));
@@ -41,14 +46,39 @@ bool NetSocket::CreateTcp() {
   return true;
 }
 
+void NetSocket::SetPeerAddress(const char* ip, WORD port) {
+  m_PeerAddress.sin_family = AF_INET;
+  m_PeerAddress.sin_addr.s_addr = inet_addr(ip);
+  m_PeerAddress.sin_port = htons(port);
+}
+
+NetSocket::ConnectStart NetSocket::StartConnectTo(const char* ip, WORD port, WSAEVENT event) {
+  NetLockGuard guard(m_Lock);
+  SetPeerAddress(ip, port);
+  // The event reports the end of the attempt; the socket is non-blocking from here on.
+  if (WSAEventSelect(m_hSocket, event, FD_CONNECT) != 0) {
+    Close();
+    return kConnectFailed;
+  }
+  if (WSAConnect(m_hSocket, reinterpret_cast<const sockaddr*>(&m_PeerAddress), sizeof(m_PeerAddress), nullptr, nullptr,
+                 nullptr, nullptr) == 0) {
+    WSAEventSelect(m_hSocket, nullptr, 0);
+    return kConnectUp;
+  }
+  if (WSAGetLastError() != WSAEWOULDBLOCK) {
+    Close();
+    return kConnectFailed;
+  }
+  m_bConnectPending = true;
+  return kConnectPending;
+}
+
 bool NetSocket::ConnectTo(const char* ip, WORD port) {
   SOCKET handle;
   sockaddr_in address;
   {
     NetLockGuard guard(m_Lock);
-    m_PeerAddress.sin_family = AF_INET;
-    m_PeerAddress.sin_addr.s_addr = inet_addr(ip);
-    m_PeerAddress.sin_port = htons(port);
+    SetPeerAddress(ip, port);
     handle = m_hSocket;
     address = m_PeerAddress;
   }
@@ -169,6 +199,7 @@ void NetSocket::Close() {
   m_hSocket = INVALID_SOCKET;
   m_nEventIndex = 0;
   m_bReceivePosted = false;
+  m_bConnectPending = false;
   // Closing ended the send in flight: the kernel no longer reads the buffer.
   m_nSendIssued = 0;
   m_nSendFill = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "blackhole_listener.h"
 #include "loopbackserver.h"
 #include "net/netframework.h"
 #include "net_test_support.h"
@@ -243,27 +244,11 @@ TEST_F(NetConnections, ConnectFailuresLeaveTheConnectionClosed) {
 }
 
 TEST_F(NetConnections, ConnectToAnAddressThatNeverAnswersEndsAtTheBound) {
-  // A listener with no room in its queue, filled by two connection attempts, drops
-  // further requests unanswered.
-  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = inet_addr("127.0.0.1");
-  socklen_t length = sizeof(address);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  int fillers[2];
-  for (int& filler : fillers) {
-    filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  }
-  // The queue is full once a finished connection waits in it to be accepted.
-  pollfd queued{listener, POLLIN, 0};
-  ASSERT_EQ(poll(&queued, 1, 20000), 1);
+  BlackHoleListener hole;
+  ASSERT_TRUE(hole.Ready());
 
   BxTestSetSocketWaitBound(300);
-  WORD port = ntohs(address.sin_port);
+  WORD port = hole.Port();
   auto started = Clock::now();
   EXPECT_EQ(framework_->ConnectServer(Connection(NET_MESSENGER), "127.0.0.1", &port), 0);
   auto elapsed = Clock::now() - started;
@@ -271,8 +256,41 @@ TEST_F(NetConnections, ConnectToAnAddressThatNeverAnswersEndsAtTheBound) {
   // Far below the kernel's own give-up time of about two minutes.
   EXPECT_LT(elapsed, std::chrono::seconds(60));
   EXPECT_FALSE(Connection(NET_MESSENGER)->IsOpen());
-  for (int filler : fillers) close(filler);
-  close(listener);
+}
+
+TEST_F(NetConnections, AConnectThatDoesNotWaitIsStartedOrResetByTheNetworkThread) {
+  BlackHoleListener hole;
+  ASSERT_TRUE(hole.Ready());
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  DWORD waits = BxTestSocketWaits();
+
+  NetConnection* game = Connection(NET_GAME);
+  WORD port = hole.Port();
+  ASSERT_EQ(framework_->StartConnectServer(game, "127.0.0.1", &port), 1);
+  EXPECT_TRUE(game->IsConnecting()) << "returns while the attempt goes on";
+  EXPECT_EQ(game->m_nConnected, 0);
+  framework_->DisconnectServer(game);
+  EXPECT_FALSE(game->IsConnecting()) << "a disconnect ends the attempt";
+
+  port = server.Port();
+  ASSERT_EQ(framework_->StartConnectServer(game, LoopbackServer::Address(), &port), 1);
+  ASSERT_TRUE(WaitUntil([&] { return game->m_nConnected == 1; })) << "started once made";
+  ASSERT_TRUE(server.WaitForAccepted(1, kPatienceMs));
+  ASSERT_TRUE(server.SendPacket(8001, Payload(5, 1)));
+  std::vector<Received> got = PopCount(game, 1);
+  ASSERT_EQ(got.size(), 1u) << "and receiving";
+  EXPECT_EQ(got[0].packet, LoopbackServer::Frame(8001, Payload(5, 1)));
+
+  // Nothing listens at port 1: refused at once, or soon after on the network thread.
+  port = 1;
+  NetConnection* relay = Connection(NET_RELAY);
+  if (framework_->StartConnectServer(relay, "127.0.0.1", &port) == 1) {
+    EXPECT_TRUE(WaitUntil([&] { return !relay->IsConnecting(); }));
+  }
+  EXPECT_EQ(relay->m_nConnected, 0);
+  EXPECT_FALSE(relay->IsOpen());
+  EXPECT_EQ(BxTestSocketWaits(), waits) << "no call waited for a socket";
 }
 
 TEST_F(NetConnections, AFullQueueHoldsTheStreamBackWhileOtherConnectionsFlow) {

@@ -68,19 +68,8 @@ bool NetConnection::PopPacket(int* id, BYTE* packet, int* length) {
   if (!popped) std::atomic_thread_fence(std::memory_order_seq_cst);
   if (m_nReadState.load(std::memory_order_relaxed) == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
     AskResume();
-  } else if (!popped && TakeUpWaitingReceive()) {
-    popped = m_RecvQueue.Pop(&owner, packet, length, id);
   }
   return popped;
-}
-
-bool NetConnection::TakeUpWaitingReceive() {
-  // Never waits for the network thread: when it holds the lock, it is at work already.
-  if (!m_Lock.TryEnter()) return false;
-  bool served =
-      m_bReceivePosted && m_nReadState == kReading && CompleteReceive(m_nEventIndex) == NetCompletion::kServed;
-  m_Lock.Leave();
-  return served;
 }
 
 void NetConnection::AskResume() {

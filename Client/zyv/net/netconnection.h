@@ -90,10 +90,6 @@ class NetConnection : public NetStreamSocket {
   NetCompletion ResumeReading();
   // Main thread, the queue has room again after a pause: reads on.
   void AskResume();
-  // Main thread, the queue found empty: takes up a receive that has completed but that
-  // the network thread has not taken up yet (it may be waiting for a processor); true
-  // when one was.
-  bool TakeUpWaitingReceive();
 
   PacketQueue m_RecvQueue;
   std::atomic<int> m_nReadState;

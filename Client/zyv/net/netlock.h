@@ -23,8 +23,6 @@ class NetLock {
     }
     EnterCriticalSection(&m_Section);
   }
-  // Takes the section only when it is free.
-  bool TryEnter() { return TryEnterCriticalSection(&m_Section) != FALSE; }
   void Leave() { LeaveCriticalSection(&m_Section); }
 
  private:

@@ -43,9 +43,10 @@ Bytes MakeStream(size_t payload, size_t count) {
 }
 
 // Pops until every packet has come or, once the server has sent everything, nothing
-// more has come for a while (a full queue drops packets, which are then counted as
-// dropped). The main thread polls without yielding, as a frame loop that waits for
-// packets would; `last_pop` is when the last packet was popped.
+// more has come for a while (packets that never came are counted as lost: a full queue
+// holds the stream back, so there should be none). The main thread polls without
+// yielding, as a frame loop that waits for packets would; `last_pop` is when the last
+// packet was popped.
 size_t PopAll(NetConnection* connection, size_t count, const std::atomic<bool>& sending_done,
               Clock::time_point* last_pop) {
   BYTE packet[kNetPacketSize];
@@ -76,7 +77,7 @@ void NetworkThreadToQueue(benchmark::State& state) {
   const size_t payload = static_cast<size_t>(state.range(0));
   const size_t count = PacketCount(payload);
   const Bytes stream = MakeStream(payload, count);
-  KZOutputSetLevel(0);  // no log line per dropped packet
+  KZOutputSetLevel(0);  // no log line per pause of a full queue
   NetFramework* framework = GetFramework();
   if (framework == nullptr || framework->Startup() != 1) {
     state.SkipWithError("no network framework");
@@ -86,7 +87,7 @@ void NetworkThreadToQueue(benchmark::State& state) {
   server.Start();
   NetConnection* connection = framework->GetConnection(NET_LOGIN);
   int64_t delivered = 0;
-  int64_t dropped = 0;
+  int64_t lost = 0;
   int accepted = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -105,17 +106,17 @@ void NetworkThreadToQueue(benchmark::State& state) {
     });
     Clock::time_point last_pop;
     size_t popped = PopAll(connection, count, done, &last_pop);
-    // The wait that ends a run with dropped packets is not part of the transfer.
+    // The wait that ends a run with lost packets is not part of the transfer.
     state.SetIterationTime(std::chrono::duration<double>(last_pop - start).count());
     sender.join();
     state.PauseTiming();
     framework->DisconnectServer(connection);
     state.ResumeTiming();
     delivered += static_cast<int64_t>(popped);
-    dropped += static_cast<int64_t>(count - popped);
+    lost += static_cast<int64_t>(count - popped);
   }
   state.SetItemsProcessed(delivered);
-  state.counters["dropped"] = static_cast<double>(dropped);
+  state.counters["lost"] = static_cast<double>(lost);
   DestroyFramework();
 }
 
@@ -275,8 +276,7 @@ void LatencyNetworkThreadToPop(benchmark::State& state) {
   server.Start();
   NetConnection* connection = framework->GetConnection(NET_LOGIN);
   WORD port = server.Port();
-  if (framework->ConnectServer(connection, LoopbackServer::Address(), &port) != 1 ||
-      !server.WaitForAccepted(1, 5000)) {
+  if (framework->ConnectServer(connection, LoopbackServer::Address(), &port) != 1 || !server.WaitForAccepted(1, 5000)) {
     state.SkipWithError("connect failed");
     DestroyFramework();
     return;

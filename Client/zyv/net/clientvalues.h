@@ -14,6 +14,11 @@
 
 // The shop, inventory and factory stores are part of them.
 struct ClientValues : ShopStores {
+  // The most entries the lists that servers fill may hold, whatever a server sends.
+  static constexpr size_t kMaxMembers = 7;    // the others in a room of at most eight
+  static constexpr size_t kMaxFriends = 200;  // 25 pages of the messenger's eight rows
+  static constexpr size_t kMaxNotes = 100;    // the newest are kept
+
   ClientValues();
 
   // The player's own record: the current room, the own state and profile.

@@ -39,7 +39,9 @@ GameClient::GameClient(NetFramework* framework)
       relayAccepted(0),
       m_pFramework(framework),
       m_pMatchLink(nullptr),
-      m_pHandlers(&Handlers()) {
+      m_pHandlers(&Handlers()),
+      m_aAwaitedConnects(),
+      m_szBusyAnswered() {
   PublishRoomValues();
 }
 
@@ -125,6 +127,7 @@ bool GameClient::DrainRelay(BYTE* packet, int* lastId, int* code) {
   NetConnection* relay = Connection(NET_RELAY);
   if (relay->m_nConnected == 1) {
     if (relayWatchdog == kWaiting) {
+      m_aAwaitedConnects[NET_RELAY] = AwaitedConnect();
       relayWatchdog = kUp;
       SendRelayLogin();
       relayTimer = 0;
@@ -137,8 +140,8 @@ bool GameClient::DrainRelay(BYTE* packet, int* lastId, int* code) {
     }
     return false;
   }
-  if (relayWatchdog == kWaiting && relayTimer <= 0) {
-    ReportFailure(kRelayNeverUp, 5);
+  if (relayWatchdog == kWaiting && (relayTimer <= 0 || AwaitedConnectFailed(NET_RELAY))) {
+    if (!ReportAwaitedConnect(NET_RELAY)) ReportFailure(kRelayNeverUp, 5);
   } else if (relayWatchdog == kUp) {
     ReportFailure(kRelayLost, 10);
   } else {
@@ -197,6 +200,7 @@ bool GameClient::DrainMessenger(BYTE* packet, int* lastId, int* code) {
   NetConnection* messenger = Connection(NET_MESSENGER);
   if (messenger->m_nConnected == 1) {
     if (messengerWatchdog == kWaiting) {
+      m_aAwaitedConnects[NET_MESSENGER] = AwaitedConnect();
       messengerWatchdog = kUp;
       messengerTimer = 0;
     }
@@ -212,8 +216,18 @@ bool GameClient::DrainMessenger(BYTE* packet, int* lastId, int* code) {
     return false;
   }
   // A messenger that was up and went down is retried like one that never came up.
-  bool due = (messengerWatchdog == kWaiting && messengerTimer <= 0) || messengerWatchdog == kUp;
+  bool due = (messengerWatchdog == kWaiting && (messengerTimer <= 0 || AwaitedConnectFailed(NET_MESSENGER))) ||
+             messengerWatchdog == kUp;
   if (!due) return false;
+  if (messengerWatchdog == kWaiting) {
+    bool retry = m_aAwaitedConnects[NET_MESSENGER].kind == kMessengerReconnect;
+    if (ReportAwaitedConnect(NET_MESSENGER)) {
+      messengerWatchdog = retry ? kWaiting : kIdle;
+      messengerTimer = retry ? kConnectWait : 0;
+      *code = 0;
+      return true;
+    }
+  }
   if (ReconnectMessenger()) return false;
   *code = 0;
   return true;
@@ -224,7 +238,7 @@ bool GameClient::ReconnectMessenger() {
   NetConnection* messenger = Connection(NET_MESSENGER);
   m_pFramework->DisconnectServer(messenger);
   ServerEndpoint* address = m_pFramework->GetEndpoint(NET_MESSENGER);
-  if (m_pFramework->ConnectServer(messenger, address->ip, &address->port) == 0) {
+  if (m_pFramework->StartConnectServer(messenger, address->ip, &address->port) == 0) {
     failureText.Assign(kMessengerGone);
     messengerTimer = kConnectWait;
     messengerWatchdog = kWaiting;
@@ -233,7 +247,29 @@ bool GameClient::ReconnectMessenger() {
   if (messenger->m_nConnected == 0) {
     messengerWatchdog = kWaiting;
     messengerTimer = kConnectWait;
+    AwaitConnect(NET_MESSENGER, kMessengerGone, kNoQuit, kMessengerReconnect);
   }
+  return true;
+}
+
+void GameClient::AwaitConnect(int connection, const WCHAR* failureText, float quitAfter, ConnectKind kind) {
+  static_assert(kServerConnections == NET_CONNECTION_COUNT, "one awaited connect per server connection");
+  m_aAwaitedConnects[connection] = AwaitedConnect{failureText, quitAfter, kind};
+}
+
+bool GameClient::AwaitedConnectFailed(int connection) {
+  NetConnection* awaited = Connection(connection);
+  // Connecting is asked before connected: a connect that ends in between is seen up.
+  return m_aAwaitedConnects[connection].failureText != nullptr && !awaited->IsConnecting() &&
+         awaited->m_nConnected == 0;
+}
+
+bool GameClient::ReportAwaitedConnect(int connection) {
+  AwaitedConnect awaited = m_aAwaitedConnects[connection];
+  if (awaited.failureText == nullptr) return false;
+  m_aAwaitedConnects[connection] = AwaitedConnect();
+  m_pFramework->DisconnectServer(Connection(connection));
+  ReportFailure(awaited.failureText, awaited.quitAfter);
   return true;
 }
 
@@ -254,8 +290,8 @@ void GameClient::CheckDoubleLogin() {
 int GameClient::DrainGame(BYTE* packet, int lastId) {
   NetConnection* game = Connection(NET_GAME);
   if (game->m_nConnected == 0) {
-    if (gameWatchdog == kWaiting && gameTimer <= 0) {
-      ReportFailure(kGameNeverUp, 5);
+    if (gameWatchdog == kWaiting && (gameTimer <= 0 || AwaitedConnectFailed(NET_GAME))) {
+      if (!ReportAwaitedConnect(NET_GAME)) ReportFailure(kGameNeverUp, 5);
       gameWatchdog = kIdle;
     } else if (gameWatchdog == kUp) {
       ReportFailure(kGameLost, 10);
@@ -264,9 +300,11 @@ int GameClient::DrainGame(BYTE* packet, int lastId) {
     return 0;
   }
   if (gameWatchdog == kWaiting) {
+    bool serverChange = m_aAwaitedConnects[NET_GAME].kind == kServerChange;
+    m_aAwaitedConnects[NET_GAME] = AwaitedConnect();
     gameTimer = 0;
     gameWatchdog = kUp;
-    SendGameLogin(pendingJoin != 0 ? 1 : 0);
+    SendGameLogin(pendingJoin != 0 || serverChange ? 1 : 0);
   }
   if (game->m_nConnected != 1) return lastId;
   int id = 0;

@@ -327,6 +327,28 @@ class GameClient : public ClientValues {
   // False when the messenger could not be connected again.
   bool ReconnectMessenger();
 
+  // Connects do not wait: one still under way when its handler has run leaves the
+  // connection's watchdog waiting. Should it fail, or not come up in time, the pump
+  // reports what the handler reports for a failed connect.
+  enum ConnectKind {
+    kPlainConnect,
+    kMessengerReconnect,  // the messenger's reconnect: tried again after the wait
+    kServerChange,        // the game login it brings carries the server-change flag
+  };
+  struct AwaitedConnect {
+    const WCHAR* failureText;  // null while no connect is awaited
+    float quitAfter;
+    ConnectKind kind;
+  };
+  static constexpr int kServerConnections = 4;
+  void AwaitConnect(int connection, const WCHAR* failureText, float quitAfter, ConnectKind kind = kPlainConnect);
+  // True when the awaited connect of `connection` has failed (its watchdog then reports
+  // it even before its time is out).
+  bool AwaitedConnectFailed(int connection);
+  // Reports the awaited connect of `connection` as failed, ending the attempt; false
+  // when none was awaited.
+  bool ReportAwaitedConnect(int connection);
+
   // Sets the text and the show flag, and the quit countdown unless kNoQuit.
   void ReportFailure(const WCHAR* text, float quitAfter);
   // Runs the registered handler of a message that travels on `connection`; the drain
@@ -365,6 +387,8 @@ class GameClient : public ClientValues {
   NetFramework* m_pFramework;
   MatchLink* m_pMatchLink;
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
+  AwaitedConnect m_aAwaitedConnects[kServerConnections];
+  char m_szBusyAnswered[21];  // the request answered while another was shown
   WideString m_CharacterName;
   WideString m_LoginKey;  // never logged
 };

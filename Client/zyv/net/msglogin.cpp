@@ -85,7 +85,7 @@ void GameClient::OnServerAddresses(const BYTE* packet, UINT length) {
   messenger.port = reader.Word(44);
 
   NetConnection* gameConnection = Connection(NET_GAME);
-  if (m_pFramework->ConnectServer(gameConnection, game.ip, &game.port) == 0) {
+  if (m_pFramework->StartConnectServer(gameConnection, game.ip, &game.port) == 0) {
     ReportFailure(kGameConnectFailed, 5);
     return;
   }
@@ -103,14 +103,16 @@ void GameClient::OnServerAddresses(const BYTE* packet, UINT length) {
   } else {
     gameWatchdog = kWaiting;
     gameTimer = kConnectWait;
+    AwaitConnect(NET_GAME, kGameConnectFailed, 5);
   }
 
   NetConnection* messengerConnection = Connection(NET_MESSENGER);
-  if (m_pFramework->ConnectServer(messengerConnection, messenger.ip, &messenger.port) == 0) {
+  if (m_pFramework->StartConnectServer(messengerConnection, messenger.ip, &messenger.port) == 0) {
     ReportFailure(kMessengerConnectFailed, 5);
   } else if (messengerConnection->m_nConnected == 0) {
     messengerWatchdog = kWaiting;
     messengerTimer = kConnectWait;
+    AwaitConnect(NET_MESSENGER, kMessengerConnectFailed, 5);
   } else {
     messengerWatchdog = kUp;
   }
@@ -153,7 +155,7 @@ void GameClient::OnRelayAddress(const BYTE* packet, UINT length) {
   reader.Text(0, relay->ip, sizeof(relay->ip));
   relay->port = reader.Word(21);
   NetConnection* relayConnection = Connection(NET_RELAY);
-  if (m_pFramework->ConnectServer(relayConnection, relay->ip, &relay->port) == 0) {
+  if (m_pFramework->StartConnectServer(relayConnection, relay->ip, &relay->port) == 0) {
     ReportFailure(kRelayConnectFailed, 5);
     return;
   }
@@ -163,6 +165,7 @@ void GameClient::OnRelayAddress(const BYTE* packet, UINT length) {
   } else {
     relayWatchdog = kWaiting;
     relayTimer = kConnectWait;
+    AwaitConnect(NET_RELAY, kRelayConnectFailed, 5);
   }
   m_pFramework->DisconnectServer(Connection(NET_LOGIN));
 }
@@ -175,11 +178,16 @@ void GameClient::OnResult(const BYTE* packet, UINT length) {
 int GameClient::MoveToGameServer(const char* address, WORD port) {
   // Leaving the relay on purpose is no loss for its watchdog to report.
   relayWatchdog = kIdle;
-  m_pFramework->DisconnectServer(Connection(NET_GAME));
-  m_pFramework->DisconnectServer(Connection(NET_RELAY));
   NetConnection* game = Connection(NET_GAME);
+  NetConnection* relay = Connection(NET_RELAY);
+  m_pFramework->DisconnectServer(game);
+  m_pFramework->DisconnectServer(relay);
+  // What the old servers sent and was not handled yet is theirs: none of it may be taken
+  // for the new server's.
+  game->DiscardQueued();
+  relay->DiscardQueued();
   gameWatchdog = kIdle;
-  if (m_pFramework->ConnectServer(game, address, &port) == 0) {
+  if (m_pFramework->StartConnectServer(game, address, &port) == 0) {
     ReportFailure(kServerChangeFailed, kNoQuit);
     return 0;
   }
@@ -191,6 +199,7 @@ int GameClient::MoveToGameServer(const char* address, WORD port) {
   } else {
     gameWatchdog = kWaiting;
     gameTimer = kConnectWait;
+    AwaitConnect(NET_GAME, kServerChangeFailed, kNoQuit, kServerChange);
   }
   return 1;
 }

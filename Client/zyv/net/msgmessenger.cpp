@@ -121,7 +121,7 @@ void GameClient::OnFriendList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   UINT count = reader.WholeEntries(1, reader.Byte(0), kFriendEntrySize);
   char previous[kNameWidth] = {};
-  for (UINT i = 0; i < count; ++i) {
+  for (UINT i = 0; i < count && friends.size() < kMaxFriends; ++i) {
     UINT at = 1 + i * kFriendEntrySize;
     FriendRecord entry{};
     reader.Text(at, entry.name, sizeof(entry.name));
@@ -147,9 +147,13 @@ void GameClient::OnFriendRequest(const BYTE* packet, UINT length) {
   char name[kNameWidth];
   reader.Text(0, name, sizeof(name));
   if (friendRequestPending != 0) {
+    // A request repeated while one is shown is answered once.
+    if (SameName(name, friendRequestName) || SameName(name, m_szBusyAnswered)) return;
+    memcpy(m_szBusyAnswered, name, sizeof(m_szBusyAnswered));
     SendMsg9006(name, "");
     return;
   }
+  memset(m_szBusyAnswered, 0, sizeof(m_szBusyAnswered));
   friendRequestPending = 1;
   memcpy(friendRequestName, name, sizeof(friendRequestName));
   friendRequestValueA = reader.Int(52);
@@ -179,6 +183,7 @@ void GameClient::OnMessengerMessage(const BYTE* packet, UINT length) {
       NoteRecord note{};
       reader.Text(131, note.name, sizeof(note.name));
       reader.Text(2, note.text, sizeof(note.text));
+      if (notes.size() >= kMaxNotes) notes.erase(notes.begin());
       notes.push_back(note);
       notePending = 1;
       break;

@@ -221,6 +221,7 @@ void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
 void GameClient::OnRoomMember(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   if (inRoom != 1 || reader.Byte(ZYV_AT(RoomMemberPayload, skip)) == 1) return;
+  if (members.size() >= kMaxMembers) return;
   MemberRecord member;
   UserRecord& user = member.user;
   UserProfile& profile = user.profile;

@@ -2,13 +2,39 @@
 
 #include <kzoutput.h>
 
-NetConnection::NetConnection() : m_nConnected(0), m_nScramble(0), m_nDropped(0) {}
+NetConnection::NetConnection() : m_nConnected(0), m_nScramble(0), m_nReadState(kReading), m_bPauseReported(false) {}
 
 bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event) {
   if (ip == nullptr || port == 0) return false;
   if (!PrepareConnect() || !CreateTcp() || !ConnectTo(ip, port)) return false;
   BindEvent(index, event);
   return true;
+}
+
+NetSocket::ConnectStart NetConnection::StartConnect(const char* ip, WORD port, int index, WSAEVENT event) {
+  if (ip == nullptr || port == 0 || !PrepareConnect() || !CreateTcp()) return kConnectFailed;
+  BindEvent(index, event);
+  return StartConnectTo(ip, port, event);
+}
+
+bool NetConnection::IsConnecting() {
+  NetLockGuard guard(m_Lock);
+  return m_bConnectPending;
+}
+
+NetCompletion NetConnection::CompleteConnect(int index) {
+  NetLockGuard guard(m_Lock);
+  if (!m_bConnectPending || m_nEventIndex != index) return NetCompletion::kIgnored;
+  WSANETWORKEVENTS events;
+  if (WSAEnumNetworkEvents(m_hSocket, nullptr, &events) != 0 || (events.lNetworkEvents & FD_CONNECT) == 0) {
+    return NetCompletion::kIgnored;
+  }
+  m_bConnectPending = false;
+  if (events.iErrorCode[FD_CONNECT_BIT] != 0 || WSAEventSelect(m_hSocket, nullptr, 0) != 0 || !Start()) {
+    Reset();
+    return NetCompletion::kReset;
+  }
+  return NetCompletion::kServed;
 }
 
 bool NetConnection::Start() {
@@ -21,21 +47,51 @@ bool NetConnection::Start() {
 
 int NetConnection::Reset() {
   NetLockGuard guard(m_Lock);
-  ReportDropped();
   Close();
+  m_nReadState = kReading;
+  m_bPauseReported = false;
   m_nScramble = 0;
   m_nConnected = 0;
   return 1;
 }
 
+void NetConnection::DiscardQueued() {
+  while (m_RecvQueue.DropOldest()) {
+  }
+}
+
 bool NetConnection::PopPacket(int* id, BYTE* packet, int* length) {
   NetSocket* owner = nullptr;
-  return m_RecvQueue.Pop(&owner, packet, length, id);
+  bool popped = m_RecvQueue.Pop(&owner, packet, length, id);
+  // Pairs with the fence of PauseReading: a pause announced while the last packets were
+  // popped is seen here at the latest, so a queue popped empty never stays paused.
+  if (!popped) std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (m_nReadState.load(std::memory_order_relaxed) == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
+    AskResume();
+  }
+  return popped;
+}
+
+void NetConnection::AskResume() {
+  int paused = kPaused;
+  if (!m_nReadState.compare_exchange_strong(paused, kResumeAsked)) return;
+  NetLockGuard guard(m_Lock);
+  if (m_hSocket == INVALID_SOCKET) return;
+  // The main thread reads on itself, as far as data already waits in the kernel: no
+  // wake-up of the network thread stands between the queue's room and the next packets.
+  // The event of the last receive wakes the network thread for the rest.
+  int index = m_nEventIndex;
+  for (int read = 0; read < kMainThreadReads; ++read) {
+    if (CompleteReceive(index) != NetCompletion::kServed || m_nReadState != kReading) break;
+  }
+  if (m_nReadState == kResumeAsked) WSASetEvent(m_RecvOverlapped.hEvent);
 }
 
 NetCompletion NetConnection::CompleteReceive(int index) {
   NetLockGuard guard(m_Lock);
-  if (m_nEventIndex != index || !m_bReceivePosted) return NetCompletion::kIgnored;
+  if (m_nEventIndex != index) return NetCompletion::kIgnored;
+  if (m_nReadState == kResumeAsked) return ResumeReading();
+  if (!m_bReceivePosted) return NetCompletion::kIgnored;
   DWORD count = 0;
   DWORD flags = 0;
   if (!WSAGetOverlappedResult(m_hSocket, &m_RecvOverlapped, &count, FALSE, &flags)) {
@@ -60,32 +116,73 @@ NetCompletion NetConnection::CompleteSend(int index) {
   return NetCompletion::kReset;
 }
 
+NetCompletion NetConnection::ResumeReading() {
+  m_nReadState = kReading;
+  if (!QueueHeld()) {
+    KZOutputLevelString(4, u"[NET] Broken stream, connection reset.\n");
+    Reset();
+    return NetCompletion::kReset;
+  }
+  if (m_nReadState != kReading || m_bReceivePosted) return NetCompletion::kServed;
+  if (!PostReceive()) {
+    Reset();
+    return NetCompletion::kReset;
+  }
+  return NetCompletion::kServed;
+}
+
 bool NetConnection::OnReceive(int count) {
   if (!QueueReceived(count)) {
     KZOutputLevelString(4, u"[NET] Broken stream, connection reset.\n");
     return false;
   }
-  return PostReceive();
+  if (m_nReadState != kReading) return true;
+  bool waiting = false;
+  if (!PostReceive(&waiting)) return false;
+  // Whatever a pause held back in the kernel has been read: the run of pauses is over.
+  if (waiting) m_bPauseReported = false;
+  return true;
 }
 
 bool NetConnection::QueueReceived(int count) {
   if (!AppendReceived(count)) return false;
+  return QueueHeld();
+}
+
+bool NetConnection::QueueHeld() {
   bool scramble = m_nScramble != 0;
-  BYTE packet[kNetPacketSize];
-  NetExtract result;
-  while ((result = ExtractPacket(packet, scramble)) == NetExtract::kPacket) {
-    ShortHeader header = ShortHeader::Read(packet);
-    if (m_RecvQueue.Push(this, packet, header.Length() + kNetHeaderSize, header.Id()) == nullptr) {
-      ++m_nDropped;
-    } else {
-      ReportDropped();
+  NetExtract result = NetExtract::kNone;
+  for (int queued = 1;; ++queued) {
+    if (!m_RecvQueue.HasRoom()) {
+      m_RecvQueue.Publish();
+      if (PauseReading()) return true;
     }
+    // Cut straight into the queue's next slot: one copy from the held bytes.
+    BYTE* slot = m_RecvQueue.BeginPush();
+    result = ExtractPacket(slot, scramble);
+    if (result != NetExtract::kPacket) break;
+    ShortHeader header = ShortHeader::Read(slot);
+    m_RecvQueue.CommitPush(this, header.Length() + kNetHeaderSize, header.Id());
+    if (queued % kPublishBatch == 0) m_RecvQueue.Publish();
   }
+  m_RecvQueue.Publish();
   return result != NetExtract::kBroken;
 }
 
-void NetConnection::ReportDropped() {
-  if (m_nDropped == 0) return;
-  KZOutputLevelString(4, u"[NET] Receive queue full, %d messages dropped.\n", m_nDropped);
-  m_nDropped = 0;
+bool NetConnection::PauseReading() {
+  m_nReadState = kPaused;
+  // Pairs with the fence of PopPacket: either the main thread sees the pause, or this
+  // thread sees the room the main thread made.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (m_RecvQueue.HasRoom()) {
+    // Emptied before the main thread could see the pause; any resume it asked for finds
+    // reading going on.
+    m_nReadState = kReading;
+    return false;
+  }
+  if (!m_bPauseReported) {
+    KZOutputLevelString(4, u"[NET] Receive queue full, reading paused.\n");
+    m_bPauseReported = true;
+  }
+  return true;
 }

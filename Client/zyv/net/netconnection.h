@@ -22,14 +22,27 @@ class NetConnection : public NetStreamSocket {
   // (event index `index`). No receive is posted yet; a failure leaves the socket closed.
   // Fails at once while the socket is still open.
   bool Connect(const char* ip, WORD port, int index, WSAEVENT event);
+  // Starts connecting without waiting, with the end of the attempt reported to `event`
+  // (event index `index`): kConnectUp when made at once (not started yet),
+  // kConnectPending while under way, kConnectFailed with the socket closed.
+  ConnectStart StartConnect(const char* ip, WORD port, int index, WSAEVENT event);
+  // True while a connection attempt started by StartConnect is under way.
+  bool IsConnecting();
   // Marks the connection up and posts its first receive; false when that fails.
   bool Start();
   // Closes the socket and clears the flags. Packets already queued stay to be popped.
   int Reset();
 
-  // Pops the oldest received packet (whole, word first) into `packet` (4096 bytes).
+  // Main thread: forgets every packet still queued (the connection is down).
+  void DiscardQueued();
+  // Pops the oldest received packet (whole, word first) into `packet` (4096 bytes). When
+  // reading paused for a full queue and the queue has room again, the network thread is
+  // asked to read on.
   bool PopPacket(int* id, BYTE* packet, int* length);
 
+  // Network thread: takes up the end of a connection attempt behind event `index`: a
+  // connection made is started, a failed one reset.
+  NetCompletion CompleteConnect(int index);
   // Network thread: takes up the completed receive behind event `index`, queues the
   // packets it finishes and posts the next receive.
   NetCompletion CompleteReceive(int index);
@@ -43,15 +56,44 @@ class NetConnection : public NetStreamSocket {
   std::atomic<int32_t> m_nScramble;
 
  protected:
-  // Appends `count` received bytes, queues every whole packet and posts the next receive.
+  // Where the network thread stands with reading. Nothing received is ever dropped: while
+  // the queue is full the network thread posts no receive (the kernel's buffers and the
+  // server's flow control hold the rest back) and keeps the packets it cut out but could
+  // not queue in the reassembly buffer, until the main thread has made room.
+  enum ReadState {
+    kReading,
+    kPaused,       // the queue was full; no receive is posted
+    kResumeAsked,  // the main thread made room and set the connection's event
+  };
+  // Reading resumes once the main thread has popped the queue down to this many packets:
+  // once per quarter of a queue rather than once per packet, and while enough packets
+  // still wait to keep the main thread busy as reading gets going again.
+  static constexpr int kResumeAtWaiting = PacketQueue::kSlotCount * 3 / 4;
+  // Packets cut out of one receive are shown to the main thread in batches of this many:
+  // it then reads the ring's shared write index once per batch, not once per packet.
+  static constexpr int kPublishBatch = 32;
+  // Receives the main thread takes up itself when it makes room in a paused queue.
+  static constexpr int kMainThreadReads = 16;
+
+  // Appends `count` received bytes and posts the next receive unless reading paused.
   bool OnReceive(int count);
-  // Appends and queues; false when the stream is broken.
+  // Appends `count` received bytes and queues the whole packets held, as far as the queue
+  // takes them; false when the stream is broken.
   bool QueueReceived(int count);
-  // Logs the packets dropped for a full receive queue since the last report, if any.
-  void ReportDropped();
+  // Queues the whole packets held while the queue has room, pausing reading when it is
+  // full; false when the stream is broken.
+  bool QueueHeld();
+  // Network thread, queue full: pauses reading; false when the main thread made room
+  // meanwhile and reading goes on.
+  bool PauseReading();
+  // Network thread, asked by the main thread: queues what is held and reads on.
+  NetCompletion ResumeReading();
+  // Main thread, the queue has room again after a pause: reads on.
+  void AskResume();
 
   PacketQueue m_RecvQueue;
-  // Packets dropped in the current run of a full receive queue: reported in one line
-  // when the queue takes a packet again or the connection resets.
-  int m_nDropped;
+  std::atomic<int> m_nReadState;
+  // The current run of pauses has been logged; the run ends once reading has caught up
+  // with the server (a receive finds no data waiting).
+  bool m_bPauseReported;
 };

@@ -30,8 +30,7 @@ int NetFramework::Startup() {
   return m_bSocketsStarted ? 1 : 0;
 }
 
-int NetFramework::ConnectServer(NetConnection* connection, const char* ip, const WORD* port) {
-  if (connection == nullptr) return 0;
+int NetFramework::LendEvent(NetConnection* connection, const char* ip, const WORD* port) {
   if (ip == nullptr || port == nullptr || *port == 0) {
     ResetConnection(connection);
     return 0;
@@ -40,8 +39,19 @@ int NetFramework::ConnectServer(NetConnection* connection, const char* ip, const
   if (index == 0) {
     KZOutputLevelString(0, u"[NET] No free socket event for a new connection.\n");
     ResetConnection(connection);
-    return 0;
   }
+  return index;
+}
+
+void NetFramework::Register(NetConnection* connection, int index) {
+  NetLockGuard guard(m_TableLock);
+  m_apEventTable[index] = connection;
+}
+
+int NetFramework::ConnectServer(NetConnection* connection, const char* ip, const WORD* port) {
+  if (connection == nullptr) return 0;
+  int index = LendEvent(connection, ip, port);
+  if (index == 0) return 0;
   if (!connection->Connect(ip, *port, index, m_IoThread.GetEvent(index))) {
     m_IoThread.ReleaseEvent(index);
     ResetConnection(connection);
@@ -49,11 +59,22 @@ int NetFramework::ConnectServer(NetConnection* connection, const char* ip, const
   }
   // Registered before the first receive is posted, so its completion always finds the
   // connection in the table.
-  {
-    NetLockGuard guard(m_TableLock);
-    m_apEventTable[index] = connection;
-  }
+  Register(connection, index);
   if (!connection->Start()) {
+    ResetConnection(connection);
+    return 0;
+  }
+  return 1;
+}
+
+int NetFramework::StartConnectServer(NetConnection* connection, const char* ip, const WORD* port) {
+  if (connection == nullptr) return 0;
+  int index = LendEvent(connection, ip, port);
+  if (index == 0) return 0;
+  // Registered first: the end of the attempt may be reported before the start returns.
+  Register(connection, index);
+  NetSocket::ConnectStart start = connection->StartConnect(ip, *port, index, m_IoThread.GetEvent(index));
+  if (start == NetSocket::kConnectFailed || (start == NetSocket::kConnectUp && !connection->Start())) {
     ResetConnection(connection);
     return 0;
   }
@@ -81,8 +102,10 @@ void NetFramework::ServeEvent(int index) {
   NetConnection* connection = FindConnection(index);
   if (connection == nullptr) return;
   // Receives and sends of a connection share its event: either may have completed.
-  if (connection->CompleteReceive(index) == NetCompletion::kReset ||
-      connection->CompleteSend(index) == NetCompletion::kReset) {
+  if (connection->CompleteConnect(index) == NetCompletion::kReset ||
+      connection->CompleteReceive(index) == NetCompletion::kReset ||
+      connection->CompleteSend(index) == NetCompletion::kReset || connection->GetEventIndex() != index) {
+    // Reset here, or by the main thread while it read on a paused connection.
     Unregister(connection);
   }
 }

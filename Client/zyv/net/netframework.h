@@ -35,6 +35,10 @@ class NetFramework {
   // Connects `connection` to ip:*port and starts receiving on it; 1 when it is up. On any
   // failure the connection is reset and 0 returned.
   int ConnectServer(NetConnection* connection, const char* ip, const WORD* port);
+  // Starts connecting `connection` to ip:*port without waiting: 1 when the connection is
+  // up or being made (the network thread starts it once made, or resets it when the
+  // attempt fails), 0 when the attempt failed at once (the connection is reset then).
+  int StartConnectServer(NetConnection* connection, const char* ip, const WORD* port);
   // Stops serving the connection and resets it; returns 1.
   int DisconnectServer(NetConnection* connection);
 
@@ -55,6 +59,10 @@ class NetFramework {
 
  private:
   int Send(NetConnection* connection, BYTE* packet, bool scramble);
+  // A connect's first steps: the address checked and an event lent; 0 (the connection
+  // reset) when either fails.
+  int LendEvent(NetConnection* connection, const char* ip, const WORD* port);
+  void Register(NetConnection* connection, int index);
   // Resets the connection after taking it out of the event table.
   void ResetConnection(NetConnection* connection);
   // Takes the connection out of the event table (every entry) and returns its events.

@@ -5,7 +5,12 @@
 #include <cstring>
 
 NetSocket::NetSocket()
-    : m_hSocket(INVALID_SOCKET), m_nEventIndex(0), m_bReceivePosted(false), m_nSendIssued(0), m_nSendFill(0) {
+    : m_hSocket(INVALID_SOCKET),
+      m_nEventIndex(0),
+      m_bReceivePosted(false),
+      m_bConnectPending(false),
+      m_nSendIssued(0),
+      m_nSendFill(0) {
   memset(&m_RecvOverlapped, 0, sizeof(m_RecvOverlapped));
   memset(&m_SendOverlapped, 0, sizeof(m_SendOverlapped));
   memset(m_abRecvBuffer, 0, sizeof(m_abRecvBuffer));
@@ -41,14 +46,39 @@ bool NetSocket::CreateTcp() {
   return true;
 }
 
+void NetSocket::SetPeerAddress(const char* ip, WORD port) {
+  m_PeerAddress.sin_family = AF_INET;
+  m_PeerAddress.sin_addr.s_addr = inet_addr(ip);
+  m_PeerAddress.sin_port = htons(port);
+}
+
+NetSocket::ConnectStart NetSocket::StartConnectTo(const char* ip, WORD port, WSAEVENT event) {
+  NetLockGuard guard(m_Lock);
+  SetPeerAddress(ip, port);
+  // The event reports the end of the attempt; the socket is non-blocking from here on.
+  if (WSAEventSelect(m_hSocket, event, FD_CONNECT) != 0) {
+    Close();
+    return kConnectFailed;
+  }
+  if (WSAConnect(m_hSocket, reinterpret_cast<const sockaddr*>(&m_PeerAddress), sizeof(m_PeerAddress), nullptr, nullptr,
+                 nullptr, nullptr) == 0) {
+    WSAEventSelect(m_hSocket, nullptr, 0);
+    return kConnectUp;
+  }
+  if (WSAGetLastError() != WSAEWOULDBLOCK) {
+    Close();
+    return kConnectFailed;
+  }
+  m_bConnectPending = true;
+  return kConnectPending;
+}
+
 bool NetSocket::ConnectTo(const char* ip, WORD port) {
   SOCKET handle;
   sockaddr_in address;
   {
     NetLockGuard guard(m_Lock);
-    m_PeerAddress.sin_family = AF_INET;
-    m_PeerAddress.sin_addr.s_addr = inet_addr(ip);
-    m_PeerAddress.sin_port = htons(port);
+    SetPeerAddress(ip, port);
     handle = m_hSocket;
     address = m_PeerAddress;
   }
@@ -74,7 +104,7 @@ void NetSocket::BindEvent(int index, WSAEVENT event) {
   m_nEventIndex = index;
 }
 
-bool NetSocket::PostReceive() {
+bool NetSocket::PostReceive(bool* waiting) {
   NetLockGuard guard(m_Lock);
   if (m_hSocket == INVALID_SOCKET) return false;
   WSAEVENT event = m_RecvOverlapped.hEvent;
@@ -83,13 +113,16 @@ bool NetSocket::PostReceive() {
   WSABUF buffer{kNetPacketSize, reinterpret_cast<CHAR*>(m_abRecvBuffer)};
   DWORD received = 0;
   DWORD flags = 0;
+  bool pending = false;
   if (WSARecv(m_hSocket, &buffer, 1, &received, &flags, &m_RecvOverlapped, nullptr) == SOCKET_ERROR) {
     int error = WSAGetLastError();
     if (error != WSA_IO_PENDING && error != WSAEWOULDBLOCK) {
       Close();
       return false;
     }
+    pending = true;
   }
+  if (waiting != nullptr) *waiting = pending;
   m_bReceivePosted = true;
   return true;
 }
@@ -166,6 +199,7 @@ void NetSocket::Close() {
   m_hSocket = INVALID_SOCKET;
   m_nEventIndex = 0;
   m_bReceivePosted = false;
+  m_bConnectPending = false;
   // Closing ended the send in flight: the kernel no longer reads the buffer.
   m_nSendIssued = 0;
   m_nSendFill = 0;

@@ -26,6 +26,9 @@ class NetSocket {
   NetSocket(const NetSocket&) = delete;
   NetSocket& operator=(const NetSocket&) = delete;
 
+  // How a connect that does not wait started.
+  enum ConnectStart { kConnectFailed, kConnectPending, kConnectUp };
+
   bool IsOpen();
   // The event index the socket's receives report to; 0 while closed.
   int GetEventIndex();
@@ -37,11 +40,15 @@ class NetSocket {
   // closes the socket). The lock is not held while the connection is made. A connected
   // socket is made non-blocking, so sends never wait.
   bool ConnectTo(const char* ip, WORD port);
+  // Starts connecting to ip:port without waiting; the end of the attempt sets `event`.
+  // kConnectFailed closes the socket.
+  ConnectStart StartConnectTo(const char* ip, WORD port, WSAEVENT event);
   // Receives and sends of this socket report to `event`, known to the network thread as
   // `index`.
   void BindEvent(int index, WSAEVENT event);
-  // Posts one overlapped receive of a whole buffer; a failure closes the socket.
-  bool PostReceive();
+  // Posts one overlapped receive of a whole buffer; a failure closes the socket. With
+  // `waiting`, tells whether the receive waits for data (none was there yet).
+  bool PostReceive(bool* waiting = nullptr);
   // Queues `length` bytes behind those not yet sent and sends what the kernel takes now;
   // never waits. An error, or bytes that do not fit the send buffer, close the socket. A
   // closed socket sends nothing.
@@ -53,6 +60,9 @@ class NetSocket {
   // Shuts the socket down both ways and closes it.
   void Close();
 
+  // Sets the peer address from ip:port; under the lock.
+  void SetPeerAddress(const char* ip, WORD port);
+
   WSAOVERLAPPED m_RecvOverlapped;
   WSAOVERLAPPED m_SendOverlapped;
   BYTE m_abRecvBuffer[kNetPacketSize];
@@ -62,6 +72,8 @@ class NetSocket {
   // Set while a posted receive has not been taken up by the network thread, so a stray
   // event never reads a result that belongs to no receive.
   bool m_bReceivePosted;
+  // Set while a connection attempt started by StartConnectTo is under way.
+  bool m_bConnectPending;
   // m_abSendBuffer[0, m_nSendIssued) is the overlapped send in flight (the kernel reads
   // it until the send completes, so it never moves meanwhile); [m_nSendIssued,
   // m_nSendFill) waits behind it.

@@ -2,29 +2,38 @@
 
 #include <cstring>
 
-PacketQueue::PacketQueue() : m_nRead(0), m_nWriteSeen(0), m_nWrite(0), m_nReadSeen(0) {
+PacketQueue::PacketQueue() : m_nRead(0), m_nWriteSeen(0), m_nWrite(0), m_nCommitted(0), m_nReadSeen(0) {
   memset(m_aSlots, 0, sizeof(m_aSlots));
 }
 
 BYTE* PacketQueue::Push(NetSocket* owner, const BYTE* bytes, int length, int tag) {
   if (owner == nullptr || bytes == nullptr || length < 0 || length > kNetPacketSize) return nullptr;
-  int write = m_nWrite.load(std::memory_order_relaxed);
-  int next = (write + 1) % kSlotCount;
-  if (next == m_nReadSeen) {
-    m_nReadSeen = m_nRead.load(std::memory_order_acquire);
-    if (next == m_nReadSeen) return nullptr;
-  }
+  BYTE* slot = BeginPush();
+  if (slot == nullptr) return nullptr;
+  memcpy(slot, bytes, static_cast<size_t>(length));
+  CommitPush(owner, length, tag);
+  Publish();
+  return slot;
+}
+
+BYTE* PacketQueue::BeginPush() {
+  if (!HasRoom()) return nullptr;
+  return m_aSlots[(m_nCommitted + 1) % kSlotCount].bytes;
+}
+
+void PacketQueue::CommitPush(NetSocket* owner, int length, int tag) {
+  int next = (m_nCommitted + 1) % kSlotCount;
   PacketSlot& slot = m_aSlots[next];
   // Slots are zero beyond their length; clearing only what the previous packet left
   // keeps that without wiping 4096 bytes per packet.
   if (slot.length > length) memset(slot.bytes + length, 0, static_cast<size_t>(slot.length - length));
-  memcpy(slot.bytes, bytes, static_cast<size_t>(length));
   slot.owner = owner;
   slot.length = length;
   slot.tag = tag;
-  m_nWrite.store(next, std::memory_order_release);
-  return slot.bytes;
+  m_nCommitted = next;
 }
+
+void PacketQueue::Publish() { m_nWrite.store(m_nCommitted, std::memory_order_release); }
 
 bool PacketQueue::Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag) {
   if (owner == nullptr || bytes == nullptr || length == nullptr || tag == nullptr) return false;
@@ -52,8 +61,21 @@ void PacketQueue::Clear() {
   memset(m_aSlots, 0, sizeof(m_aSlots));
   m_nRead.store(0, std::memory_order_release);
   m_nWrite.store(0, std::memory_order_release);
+  m_nCommitted = 0;
   m_nReadSeen = 0;
   m_nWriteSeen = 0;
+}
+
+bool PacketQueue::HasRoom() {
+  int next = (m_nCommitted + 1) % kSlotCount;
+  if (next != m_nReadSeen) return true;
+  m_nReadSeen = m_nRead.load(std::memory_order_acquire);
+  return next != m_nReadSeen;
+}
+
+int PacketQueue::Waiting() const {
+  int waiting = m_nWrite.load(std::memory_order_acquire) - m_nRead.load(std::memory_order_relaxed);
+  return waiting < 0 ? waiting + kSlotCount : waiting;
 }
 
 void PacketQueue::PrefetchWaiting(int slot) {

@@ -10,12 +10,13 @@
 
 class NetSocket;
 
-// One queued packet.
+// One queued packet. The length and the tag come before the bytes, so that a small
+// packet and its record share the slot's first cache lines.
 struct PacketSlot {
-  NetSocket* owner;             // the connection (received) or the socket (sent)
-  BYTE bytes[kNetPacketSize];   // the packet, word first; zero beyond `length`
-  INT length;                   // valid bytes, word included
-  INT tag;                      // message id (received packets)
+  NetSocket* owner;            // the connection (received) or the socket (sent)
+  INT length;                  // valid bytes, word included
+  INT tag;                     // message id (received packets)
+  BYTE bytes[kNetPacketSize];  // the packet, word first; zero beyond `length`
 };
 
 class PacketQueue {
@@ -38,6 +39,18 @@ class PacketQueue {
   // Empties the ring; only while neither side is pushing or popping.
   void Clear();
 
+  // Pushing side, a push in steps for packets made in place: the bytes of the slot the
+  // next push fills (null when the queue is full); the record of the packet made there;
+  // and, for every packet committed so far, their publication to the popping side.
+  BYTE* BeginPush();
+  void CommitPush(NetSocket* owner, int length, int tag);
+  void Publish();
+  // Pushing side: true when a push would find a free slot. Only the pushing thread
+  // takes slots, so the answer holds until it pushes.
+  bool HasRoom();
+  // Popping side: how many packets wait (at least; the pushing side may be adding).
+  int Waiting() const;
+
  private:
   // True when a packet waits at the slot after `read` (popping side).
   bool HoldsPacket(int read);
@@ -57,5 +70,9 @@ class PacketQueue {
   int m_nWriteSeen;  // popping side's view of m_nWrite
   char m_abPadWrite[64];
   std::atomic<int> m_nWrite;
-  int m_nReadSeen;  // pushing side's view of m_nRead
+  int m_nCommitted;  // pushing side: the last slot committed, published or not
+  int m_nReadSeen;   // pushing side's view of m_nRead
+  // Keeps what follows the queue in its owner off the pushing side's line, which that
+  // side writes for every packet.
+  char m_abPadEnd[64];
 };

@@ -8,8 +8,12 @@
 // headers first and gets their identical declarations instead.
 //
 // How the emulation behaves:
-// - Sockets are non-blocking underneath. WSAConnect still returns only once the
-//   connection is made or has failed, but never waits longer than about 10 seconds.
+// - Sockets are non-blocking underneath. WSAConnect on a blocking socket still returns
+//   only once the connection is made or has failed, but never waits longer than about 10
+//   seconds; on a non-blocking socket (ioctlsocket, WSAEventSelect) it returns
+//   WSAEWOULDBLOCK while the connection is being made, and FD_CONNECT reports the end of
+//   the attempt through WSAEventSelect's event, set by a thread waiting in
+//   WSAWaitForMultipleEvents.
 // - WSASend without an OVERLAPPED record on a blocking socket writes the whole buffer
 //   before it returns (waiting at most the same bound for room in the kernel's buffer);
 //   on a non-blocking socket (ioctlsocket) it never waits. An overlapped
@@ -192,6 +196,23 @@ BOOL WSAGetOverlappedResult(SOCKET socket, LPWSAOVERLAPPED overlapped, LPDWORD t
 
 // ---- events (manual reset) ----
 typedef HANDLE WSAEVENT;
+
+// Network events of WSAEventSelect: only the end of a connection attempt is offered.
+#define FD_CONNECT_BIT 4
+#define FD_CONNECT (1 << FD_CONNECT_BIT)
+#define FD_MAX_EVENTS 10
+struct WSANETWORKEVENTS {
+  long lNetworkEvents;
+  int iErrorCode[FD_MAX_EVENTS];  // iErrorCode[FD_CONNECT_BIT]: 0 when connected, else the error
+};
+typedef WSANETWORKEVENTS* LPWSANETWORKEVENTS;
+// Sets `event` when one of `network_events` happens on the socket and makes the socket
+// non-blocking; 0 for `network_events` ends the association (the socket stays
+// non-blocking). Events other than FD_CONNECT fail with WSAEINVAL.
+int WSAEventSelect(SOCKET socket, HANDLE event, long network_events);
+// Reports the network events recorded since the last call and forgets them; resets
+// `event` when it is given.
+int WSAEnumNetworkEvents(SOCKET socket, WSAEVENT event, LPWSANETWORKEVENTS network_events);
 #define WSA_INVALID_EVENT (static_cast<WSAEVENT>(nullptr))
 #define WSA_MAXIMUM_WAIT_EVENTS 64u
 #define WSA_INFINITE INFINITE

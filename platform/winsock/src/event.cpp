@@ -20,9 +20,7 @@ using namespace bxsock;
 
 namespace {
 
-WSAEVENT HandleFromDescriptor(int fd) {
-  return reinterpret_cast<WSAEVENT>((static_cast<uintptr_t>(fd) << 2) | 2u);
-}
+WSAEVENT HandleFromDescriptor(int fd) { return reinterpret_cast<WSAEVENT>((static_cast<uintptr_t>(fd) << 2) | 2u); }
 
 void Drain(int fd) {
   uint64_t count = 0;
@@ -45,6 +43,16 @@ void TryCompleteLocked(State& state, SocketObject& socket) {
     }
     return;
   }
+}
+
+// Ends the connection attempt of a socket that poll reported writable or failed.
+void FinishConnectIfDoneLocked(State& state, SocketObject& socket) {
+  pollfd entry{socket.fd, POLLOUT, 0};
+  if (poll(&entry, 1, 0) != 1) return;
+  int error = 0;
+  socklen_t length = sizeof(error);
+  if (getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+  FinishConnectLocked(state, socket, error == 0 ? 0 : CodeFromErrno(error));
 }
 
 // The descriptors one wait watches: the events first, then the wake-up, then the sockets
@@ -166,7 +174,8 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_al
       if (polled && wait_ms == 0) return WSA_WAIT_TIMEOUT;
       list.fds.push_back({waiter.fd, POLLIN, 0});
       for (const auto& entry : state.sockets) {
-        short watched = (entry.second->receive_pending ? POLLIN : 0) | (entry.second->sends.empty() ? 0 : POLLOUT);
+        short watched = (entry.second->receive_pending ? POLLIN : 0) |
+                        (entry.second->sends.empty() && !entry.second->connect_pending ? 0 : POLLOUT);
         if (watched == 0) continue;
         list.sockets.push_back(entry);
         list.fds.push_back({entry.second->fd, watched, 0});
@@ -192,6 +201,7 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL wait_al
       // have been closed, or its operations completed, since the list was taken.
       auto found = state.sockets.find(list.sockets[j].first);
       if (found == state.sockets.end() || found->second != list.sockets[j].second) continue;
+      if (found->second->connect_pending) FinishConnectIfDoneLocked(state, *found->second);
       if (found->second->receive_pending) TryCompleteLocked(state, *found->second);
       if (!found->second->sends.empty()) ContinueSendsLocked(state, *found->second);
     }

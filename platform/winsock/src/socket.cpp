@@ -46,10 +46,23 @@ int WSAConnect(SOCKET handle, const sockaddr* name, int name_length, LPWSABUF ca
   if (caller_data != nullptr || callee_data != nullptr || socket_qos != nullptr || group_qos != nullptr) {
     return Fail(WSAEINVAL);
   }
-  if (::connect(socket->fd, name, static_cast<socklen_t>(name_length)) == 0) return 0;
+  if (::connect(socket->fd, name, static_cast<socklen_t>(name_length)) == 0) {
+    State& state = GetState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    FinishConnectLocked(state, *socket, 0);
+    return 0;
+  }
   if (errno != EINPROGRESS && errno != EINTR) {
     SetErrorFromErrno(errno);
     return SOCKET_ERROR;
+  }
+  if (socket->non_blocking) {
+    // Finished by the wait, which watches the socket from now on.
+    State& state = GetState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    socket->connect_pending = true;
+    WakeWaitersLocked(state);
+    return Fail(WSAEWOULDBLOCK);
   }
   // The caller expects a finished connection, as from a blocking socket, but not a wait
   // of minutes for an address that never answers.
@@ -90,6 +103,39 @@ int ioctlsocket(SOCKET handle, long command, u_long* argument) {
   auto found = state.sockets.find(handle);
   if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
   found->second->non_blocking = *argument != 0;
+  return 0;
+}
+
+int WSAEventSelect(SOCKET handle, HANDLE event, long network_events) {
+  if ((network_events & ~FD_CONNECT) != 0) return Fail(WSAEINVAL);
+  State& state = GetState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  auto found = state.sockets.find(handle);
+  if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
+  if (network_events != 0 && EventDescriptorLocked(state, event) < 0) return Fail(WSAEINVAL);
+  SocketObject& socket = *found->second;
+  socket.selected_events = network_events;
+  socket.select_event = network_events != 0 ? event : nullptr;
+  socket.recorded_events = 0;
+  socket.non_blocking = true;
+  return 0;
+}
+
+int WSAEnumNetworkEvents(SOCKET handle, WSAEVENT event, LPWSANETWORKEVENTS network_events) {
+  if (network_events == nullptr) return Fail(WSAEFAULT);
+  State& state = GetState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  auto found = state.sockets.find(handle);
+  if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
+  SocketObject& socket = *found->second;
+  *network_events = WSANETWORKEVENTS{};
+  network_events->lNetworkEvents = socket.recorded_events;
+  if ((socket.recorded_events & FD_CONNECT) != 0) network_events->iErrorCode[FD_CONNECT_BIT] = socket.connect_error;
+  socket.recorded_events = 0;
+  if (event != nullptr) {
+    int fd = EventDescriptorLocked(state, event);
+    if (fd >= 0) state.events[static_cast<size_t>(fd)].signaled = false;
+  }
   return 0;
 }
 

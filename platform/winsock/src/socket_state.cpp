@@ -1,8 +1,8 @@
 #include "socket_state.h"
 
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,39 +16,64 @@ namespace {
 std::atomic<DWORD> g_wait_bound{BX_SOCKET_WAIT_BOUND_MS};
 std::atomic<DWORD> g_failing_sends{0};
 std::atomic<int> g_send_failure{0};
+std::atomic<DWORD> g_waits{0};
 }  // namespace
 
 int CodeFromErrno(int error) {
   switch (error) {
-    case EAGAIN: return WSAEWOULDBLOCK;
-    case EINPROGRESS: return WSAEINPROGRESS;
-    case EALREADY: return WSAEALREADY;
+    case EAGAIN:
+      return WSAEWOULDBLOCK;
+    case EINPROGRESS:
+      return WSAEINPROGRESS;
+    case EALREADY:
+      return WSAEALREADY;
     case EACCES:
-    case EPERM: return WSAEACCES;
-    case EFAULT: return WSAEFAULT;
-    case EINVAL: return WSAEINVAL;
+    case EPERM:
+      return WSAEACCES;
+    case EFAULT:
+      return WSAEFAULT;
+    case EINVAL:
+      return WSAEINVAL;
     case EMFILE:
-    case ENFILE: return WSAEMFILE;
+    case ENFILE:
+      return WSAEMFILE;
     case EBADF:
-    case ENOTSOCK: return WSAENOTSOCK;
-    case EOPNOTSUPP: return WSAEOPNOTSUPP;
-    case EAFNOSUPPORT: return WSAEAFNOSUPPORT;
-    case EADDRINUSE: return WSAEADDRINUSE;
-    case EADDRNOTAVAIL: return WSAEADDRNOTAVAIL;
-    case ENETDOWN: return WSAENETDOWN;
-    case ENETUNREACH: return WSAENETUNREACH;
-    case ECONNABORTED: return WSAECONNABORTED;
+    case ENOTSOCK:
+      return WSAENOTSOCK;
+    case EOPNOTSUPP:
+      return WSAEOPNOTSUPP;
+    case EAFNOSUPPORT:
+      return WSAEAFNOSUPPORT;
+    case EADDRINUSE:
+      return WSAEADDRINUSE;
+    case EADDRNOTAVAIL:
+      return WSAEADDRNOTAVAIL;
+    case ENETDOWN:
+      return WSAENETDOWN;
+    case ENETUNREACH:
+      return WSAENETUNREACH;
+    case ECONNABORTED:
+      return WSAECONNABORTED;
     case ECONNRESET:
-    case EPIPE: return WSAECONNRESET;
+    case EPIPE:
+      return WSAECONNRESET;
     case ENOBUFS:
-    case ENOMEM: return WSAENOBUFS;
-    case EISCONN: return WSAEISCONN;
-    case ENOTCONN: return WSAENOTCONN;
-    case ESHUTDOWN: return WSAESHUTDOWN;
-    case ETIMEDOUT: return WSAETIMEDOUT;
-    case ECONNREFUSED: return WSAECONNREFUSED;
-    case EHOSTUNREACH: return WSAEHOSTUNREACH;
-    default: return WSAENETDOWN;
+    case ENOMEM:
+      return WSAENOBUFS;
+    case EISCONN:
+      return WSAEISCONN;
+    case ENOTCONN:
+      return WSAENOTCONN;
+    case ESHUTDOWN:
+      return WSAESHUTDOWN;
+    case ETIMEDOUT:
+      return WSAETIMEDOUT;
+    case ECONNREFUSED:
+      return WSAECONNREFUSED;
+    case EHOSTUNREACH:
+      return WSAEHOSTUNREACH;
+    default:
+      return WSAENETDOWN;
   }
 }
 
@@ -129,6 +154,14 @@ void ContinueSendsLocked(State& state, SocketObject& socket) {
   }
 }
 
+void FinishConnectLocked(State& state, SocketObject& socket, int error) {
+  socket.connect_pending = false;
+  if ((socket.selected_events & FD_CONNECT) == 0) return;
+  socket.recorded_events |= FD_CONNECT;
+  socket.connect_error = error;
+  SignalLocked(state, socket.select_event);
+}
+
 void AbortSendsLocked(State& state, SocketObject& socket, ULONG_PTR status) {
   while (!socket.sends.empty()) {
     PendingSend send = socket.sends.front();
@@ -159,6 +192,7 @@ bool TakeInjectedSendFailure(int* code) {
 }
 
 bool WaitReady(int fd, short events) {
+  g_waits.fetch_add(1, std::memory_order_relaxed);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WaitBound());
   for (;;) {
@@ -181,6 +215,8 @@ bool WaitReady(int fd, short events) {
 }  // namespace bxsock
 
 DWORD BxTestSetSocketWaitBound(DWORD milliseconds) { return bxsock::g_wait_bound.exchange(milliseconds); }
+
+DWORD BxTestSocketWaits() { return bxsock::g_waits.load(std::memory_order_relaxed); }
 
 void BxTestFailSends(DWORD count, int error) {
   bxsock::g_send_failure.store(error);

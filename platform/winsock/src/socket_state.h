@@ -58,8 +58,17 @@ struct SocketObject {
   // Overlapped sends waiting for room in the kernel's buffer, oldest first; they go out
   // in this order, before any later send.
   std::deque<PendingSend> sends;
-  // Set through ioctlsocket(FIONBIO): sends without an OVERLAPPED record never wait.
+  // Set through ioctlsocket(FIONBIO) or WSAEventSelect: sends without an OVERLAPPED
+  // record never wait, and connects return while the connection is being made.
   std::atomic<bool> non_blocking{false};
+  // A connection attempt is under way (watched by WSAWaitForMultipleEvents).
+  bool connect_pending = false;
+  // WSAEventSelect: the events asked for, their event, those recorded since the last
+  // WSAEnumNetworkEvents, and the result of the connection attempt.
+  long selected_events = 0;
+  HANDLE select_event = nullptr;
+  long recorded_events = 0;
+  int connect_error = 0;
 };
 
 using SocketRef = std::shared_ptr<SocketObject>;
@@ -104,6 +113,9 @@ void AbortReceiveLocked(State& state, SocketObject& socket, ULONG_PTR status);
 // Under the lock: writes as much of the socket's pending sends as the kernel takes now,
 // completing each one that is written in full; an error completes them all with it.
 void ContinueSendsLocked(State& state, SocketObject& socket);
+// Under the lock: records the end of the socket's connection attempt (0 or a Windows
+// Sockets code) and sets its WSAEventSelect event.
+void FinishConnectLocked(State& state, SocketObject& socket, int error);
 // Under the lock: ends every pending send of the socket with `status`.
 void AbortSendsLocked(State& state, SocketObject& socket, ULONG_PTR status);
 // Under the lock: wakes threads asleep in WSAWaitForMultipleEvents so they rebuild their

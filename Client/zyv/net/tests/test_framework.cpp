@@ -7,14 +7,23 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "blackhole_listener.h"
 #include "loopbackserver.h"
-#include "net_test_support.h"
 #include "net/netframework.h"
+#include "net_test_support.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A connection's receive queue, as the network thread reaches it.
+struct ReceiveQueueAccess : NetConnection {
+  static PacketQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
+};
+PacketQueue& ReceiveQueueOf(NetConnection* connection) { return ReceiveQueueAccess::Of(connection); }
 
 TEST(NetServerEndpoint, CopiesAtMost20Characters) {
   struct Case {
@@ -74,6 +83,13 @@ class NetConnections : public ::testing::Test {
       EXPECT_TRUE(server.WaitForAccepted(accepted + 1, kPatienceMs));
     }
     return result;
+  }
+  // Two connections up at once, each to its own server.
+  void ConnectLoginAndMessenger(LoopbackServer& login, LoopbackServer& messenger) {
+    ASSERT_TRUE(login.Start());
+    ASSERT_TRUE(messenger.Start());
+    ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+    ASSERT_EQ(Connect(NET_MESSENGER, messenger), 1);
   }
   static bool Down(NetConnection* connection) {
     return WaitUntil([&] { return connection->m_nConnected == 0; });
@@ -228,27 +244,11 @@ TEST_F(NetConnections, ConnectFailuresLeaveTheConnectionClosed) {
 }
 
 TEST_F(NetConnections, ConnectToAnAddressThatNeverAnswersEndsAtTheBound) {
-  // A listener with no room in its queue, filled by two connection attempts, drops
-  // further requests unanswered.
-  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = inet_addr("127.0.0.1");
-  socklen_t length = sizeof(address);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-  ASSERT_EQ(::listen(listener, 0), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  int fillers[2];
-  for (int& filler : fillers) {
-    filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-  }
-  // The queue is full once a finished connection waits in it to be accepted.
-  pollfd queued{listener, POLLIN, 0};
-  ASSERT_EQ(poll(&queued, 1, 20000), 1);
+  BlackHoleListener hole;
+  ASSERT_TRUE(hole.Ready());
 
   BxTestSetSocketWaitBound(300);
-  WORD port = ntohs(address.sin_port);
+  WORD port = hole.Port();
   auto started = Clock::now();
   EXPECT_EQ(framework_->ConnectServer(Connection(NET_MESSENGER), "127.0.0.1", &port), 0);
   auto elapsed = Clock::now() - started;
@@ -256,17 +256,86 @@ TEST_F(NetConnections, ConnectToAnAddressThatNeverAnswersEndsAtTheBound) {
   // Far below the kernel's own give-up time of about two minutes.
   EXPECT_LT(elapsed, std::chrono::seconds(60));
   EXPECT_FALSE(Connection(NET_MESSENGER)->IsOpen());
-  for (int filler : fillers) close(filler);
-  close(listener);
+}
+
+TEST_F(NetConnections, AConnectThatDoesNotWaitIsStartedOrResetByTheNetworkThread) {
+  BlackHoleListener hole;
+  ASSERT_TRUE(hole.Ready());
+  LoopbackServer server;
+  ASSERT_TRUE(server.Start());
+  DWORD waits = BxTestSocketWaits();
+
+  NetConnection* game = Connection(NET_GAME);
+  WORD port = hole.Port();
+  ASSERT_EQ(framework_->StartConnectServer(game, "127.0.0.1", &port), 1);
+  EXPECT_TRUE(game->IsConnecting()) << "returns while the attempt goes on";
+  EXPECT_EQ(game->m_nConnected, 0);
+  framework_->DisconnectServer(game);
+  EXPECT_FALSE(game->IsConnecting()) << "a disconnect ends the attempt";
+
+  port = server.Port();
+  ASSERT_EQ(framework_->StartConnectServer(game, LoopbackServer::Address(), &port), 1);
+  ASSERT_TRUE(WaitUntil([&] { return game->m_nConnected == 1; })) << "started once made";
+  ASSERT_TRUE(server.WaitForAccepted(1, kPatienceMs));
+  ASSERT_TRUE(server.SendPacket(8001, Payload(5, 1)));
+  std::vector<Received> got = PopCount(game, 1);
+  ASSERT_EQ(got.size(), 1u) << "and receiving";
+  EXPECT_EQ(got[0].packet, LoopbackServer::Frame(8001, Payload(5, 1)));
+
+  // Nothing listens at port 1: refused at once, or soon after on the network thread.
+  port = 1;
+  NetConnection* relay = Connection(NET_RELAY);
+  if (framework_->StartConnectServer(relay, "127.0.0.1", &port) == 1) {
+    EXPECT_TRUE(WaitUntil([&] { return !relay->IsConnecting(); }));
+  }
+  EXPECT_EQ(relay->m_nConnected, 0);
+  EXPECT_FALSE(relay->IsOpen());
+  EXPECT_EQ(BxTestSocketWaits(), waits) << "no call waited for a socket";
+}
+
+TEST_F(NetConnections, AFullQueueHoldsTheStreamBackWhileOtherConnectionsFlow) {
+  LoopbackServer login;
+  LoopbackServer messenger;
+  ConnectLoginAndMessenger(login, messenger);
+  LogCapture log;
+
+  // 5,000 packets of many sizes, far more than a queue holds, while nobody pops.
+  constexpr int kPackets = 5000;
+  std::vector<Bytes> sent;
+  Bytes stream;
+  for (int i = 0; i < kPackets; ++i) {
+    sent.push_back(LoopbackServer::Frame(1000 + i % 3000, Payload(1 + (i * 37) % 700, i)));
+    stream.insert(stream.end(), sent.back().begin(), sent.back().end());
+  }
+  std::thread sender([&] { login.Send(stream); });
+  PacketQueue& queue = ReceiveQueueOf(Connection(NET_LOGIN));
+  EXPECT_TRUE(WaitUntil([&] { return queue.Waiting() == PacketQueue::kSlotCount - 1; })) << "the queue fills";
+
+  // The other connection keeps flowing meanwhile.
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(messenger.SendPacket(9002 + round, Payload(20, round)));
+    std::vector<Received> got = PopCount(Connection(NET_MESSENGER), 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].packet, LoopbackServer::Frame(9002 + round, Payload(20, round)));
+  }
+
+  std::vector<Received> got = PopCount(Connection(NET_LOGIN), kPackets);
+  sender.join();
+  size_t lines = log.Count("[NET]");
+  EXPECT_GE(lines, 1u);
+  EXPECT_EQ(log.Count("[NET] Receive queue full, reading paused.\n"), lines) << log.Text();
+  ASSERT_EQ(got.size(), sent.size()) << "nothing dropped";
+  for (size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(got[i].packet, sent[i]) << "packet " << i << " in order, with its contents";
+  }
+  EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 1);
+  EXPECT_EQ(log.Count("[NET] Broken"), 0u);
 }
 
 TEST_F(NetConnections, OversizedLengthResetsOnlyThatConnection) {
   LoopbackServer login;
   LoopbackServer messenger;
-  ASSERT_TRUE(login.Start());
-  ASSERT_TRUE(messenger.Start());
-  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
-  ASSERT_EQ(Connect(NET_MESSENGER, messenger), 1);
+  ConnectLoginAndMessenger(login, messenger);
   LogCapture log;
 
   Bytes stream = LoopbackServer::Frame(2002, Payload(6, 1));
@@ -377,8 +446,7 @@ TEST_F(NetConnections, EventsAreLentAgainAcrossReconnects) {
   for (int cycle = 0; cycle < 100; ++cycle) {
     ASSERT_EQ(Connect(NET_LOGIN, login), 1) << cycle;
     int index = connection->GetEventIndex();
-    EXPECT_TRUE(index == 1 || index == 2) << "at most the event of a reset still being finished is held, "
-                                          << index;
+    EXPECT_TRUE(index == 1 || index == 2) << "at most the event of a reset still being finished is held, " << index;
     ASSERT_TRUE(login.SendPacket(5000 + cycle, Payload(4, cycle)));
     std::vector<Received> got = PopCount(connection, 1);
     ASSERT_EQ(got.size(), 1u) << cycle;

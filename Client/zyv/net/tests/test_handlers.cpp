@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstring>
 #include <functional>
 
@@ -152,6 +154,47 @@ TEST_F(Handlers, ASecondFriendRequestIsAnsweredWithAFriendAddAndTheFirstStaysSho
   EXPECT_EQ(Bytes(got[0].payload.begin() + 8, got[0].payload.begin() + 29), Field("second", 21));
   EXPECT_STREQ(client_->friendRequestName, "first");
   EXPECT_EQ(client_->friendRequestValueA, 7);
+}
+
+TEST_F(Handlers, RequestsRepeatedWhileOneIsShownAreAnsweredOnce) {
+  auto request = [](const char* name) { return At(60, {{0, Field(name, 21)}, {52, Le(7, 4)}}); };
+  Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, request("first"));
+  servers_[NET_MESSENGER].ClearReceived();
+  for (int i = 0; i < 300; ++i) Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, request("flood"));
+  for (int i = 0; i < 3; ++i) Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, request("first"));
+  Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, request("other"));
+  Handle(NET_MESSENGER, MSG_SERVER_VALUE, {});  // a marker behind the answers
+  std::vector<FramedPacket> got = Got(NET_MESSENGER, 2);
+  ASSERT_EQ(got.size(), 2u) << "one answer per name";
+  EXPECT_EQ(Bytes(got[0].payload.begin() + 8, got[0].payload.begin() + 29), Field("flood", 21));
+  EXPECT_EQ(Bytes(got[1].payload.begin() + 8, got[1].payload.begin() + 29), Field("other", 21));
+  EXPECT_STREQ(client_->friendRequestName, "first");
+
+  // Once the shown request is settled, a new one from an answered name is shown.
+  client_->friendRequestPending = 0;
+  Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, request("flood"));
+  EXPECT_STREQ(client_->friendRequestName, "flood");
+}
+
+TEST_F(Handlers, FriendsAndNotesStopAtTheirCaps) {
+  for (int list = 0; list < 3; ++list) {
+    Bytes payload = {80};
+    for (int i = 0; i < 80; ++i) {
+      Bytes entry = At(51, {{0, Field("f" + std::to_string(list * 80 + i), 21)}});
+      payload.insert(payload.end(), entry.begin(), entry.end());
+    }
+    Handle(NET_MESSENGER, MSG_FRIEND_LIST, payload);
+  }
+  EXPECT_EQ(client_->friends.size(), ClientValues::kMaxFriends);
+  EXPECT_EQ(client_->friendCount, static_cast<INT>(ClientValues::kMaxFriends));
+  EXPECT_STREQ(client_->friends.back().name, "f199");
+
+  for (int i = 0; i < 150; ++i) {
+    Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, At(152, {{0, {4}}, {2, Field("n" + std::to_string(i), 129)}}));
+  }
+  ASSERT_EQ(client_->notes.size(), ClientValues::kMaxNotes);
+  EXPECT_STREQ(client_->notes.front().text, "n50") << "the newest are kept";
+  EXPECT_STREQ(client_->notes.back().text, "n149");
 }
 
 TEST_F(Handlers, AnInvitationWhileOneIsShownIsDropped) {

@@ -360,6 +360,16 @@ TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
   EXPECT_EQ(c.returnedToLobby, 1);
 }
 
+TEST_F(LobbyRoom, JoiningMembersStopAtTheSeatsOfARoom) {
+  GameClient& c = *client_;
+  InRoom({});
+  for (int i = 0; i < 12; ++i)
+    Handle(MSG_ROOM_MEMBER, At(110, {{50, Text("m" + std::to_string(i))}, {79, Le(600 + i, 4)}}));
+  ASSERT_EQ(c.members.size(), ClientValues::kMaxMembers);
+  EXPECT_EQ(c.members.back().user.playerId, 606);
+  EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(ClientValues::kMaxMembers) + 1) << "the player too";
+}
+
 TEST_F(LobbyRoom, AMemberJoinsOnlyWhileThePlayerIsInARoom) {
   GameClient& c = *client_;
   Bytes payload = At(110, {{0, Text("palacct")},

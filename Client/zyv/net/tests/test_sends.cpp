@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "loopbackserver.h"
-#include "net_test_support.h"
 #include "net/netframework.h"
+#include "net_test_support.h"
 
 namespace {
 
@@ -15,6 +15,8 @@ constexpr int kBigPacket = kBigPayload + kNetHeaderSize;
 // takes up completions by hand, sees the unsent bytes and feeds received bytes.
 class ProbeConnection : public NetConnection {
  public:
+  int Waiting() { return m_RecvQueue.Waiting(); }
+  static int ResumeAt() { return kResumeAtWaiting; }
   int Unsent() {
     NetLockGuard guard(m_Lock);
     return m_nSendFill;
@@ -68,29 +70,33 @@ class NetProbe : public ::testing::Test {
   ProbeConnection connection_;
 };
 
-TEST_F(NetProbe, FullReceiveQueueReportsEachRunOfDropsInOneLine) {
+TEST_F(NetProbe, FullReceiveQueuePausesReadingUntilTheMainThreadMadeRoom) {
   LogCapture log;
   connection_.Feed(Packets(1000, 600));
-  connection_.Feed(Packets(1600, 2));
-  EXPECT_EQ(log.Count("[NET]"), 0u) << "nothing per dropped packet: " << log.Text();
-  std::vector<Received> got = PopAll(&connection_);
-  ASSERT_EQ(got.size(), 499u) << "one slot of the ring stays free";
-  for (int i = 0; i < 499; ++i) {
+  EXPECT_EQ(log.Text(), "[NET] Receive queue full, reading paused.\n") << "one line for the pause";
+
+  // Popping the queue down to where reading resumes reads on, and the packets held back
+  // follow the others.
+  const size_t kBeforeResume = PacketQueue::kSlotCount - 2 - ProbeConnection::ResumeAt();
+  std::vector<Received> got;
+  BYTE packet[kNetPacketSize];
+  int id = 0;
+  int length = 0;
+  while (got.size() < kBeforeResume && connection_.PopPacket(&id, packet, &length)) {
+    got.push_back({id, Bytes(packet, packet + length)});
+  }
+  EXPECT_EQ(connection_.Waiting(), ProbeConnection::ResumeAt() + 1) << "still paused";
+  ASSERT_TRUE(connection_.PopPacket(&id, packet, &length));
+  got.push_back({id, Bytes(packet, packet + length)});
+  EXPECT_EQ(connection_.Waiting(), ProbeConnection::ResumeAt() + 101) << "read on";
+  for (Received& rest : PopAll(&connection_)) got.push_back(std::move(rest));
+  ASSERT_EQ(got.size(), 600u) << "nothing dropped";
+  for (int i = 0; i < 600; ++i) {
     EXPECT_EQ(got[i].id, 1000 + i);
     EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i)));
   }
-  connection_.Feed(Packets(2000, 1));
-  EXPECT_EQ(log.Text(), "[NET] Receive queue full, 103 messages dropped.\n") << "reported when the queue takes again";
-  got = PopAll(&connection_);
-  ASSERT_EQ(got.size(), 1u) << "the stream goes on after the drops";
-  EXPECT_EQ(got[0].id, 2000);
-
-  // A run still going when the connection resets is reported then.
-  connection_.Feed(Packets(3000, 504));
-  EXPECT_EQ(log.Count("[NET]"), 1u);
-  connection_.Reset();
-  EXPECT_EQ(log.Count("[NET] Receive queue full, 5 messages dropped.\n"), 1u);
-  EXPECT_EQ(PopAll(&connection_).size(), 499u);
+  EXPECT_EQ(log.Count("[NET]"), 1u) << log.Text();
+  EXPECT_TRUE(connection_.IsOpen());
 }
 
 TEST_F(NetProbe, HeldSendsGoOutInOrderOnceTheServerReadsAgain) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "blackhole_listener.h"
+
+#include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "client_test_support.h"
 #include "net/messages.h"
@@ -11,19 +16,26 @@ class Watchdogs : public ClientBench {
  protected:
   // The login server's address message naming the loopback game and messenger servers.
   Bytes ServerAddresses(WORD messengerPort) {
-    return Cat({Field("127.0.0.1", 21), Le(servers_[NET_GAME].Port(), 2), Field("127.0.0.1", 21), Le(messengerPort, 2)});
+    return Cat(
+        {Field("127.0.0.1", 21), Le(servers_[NET_GAME].Port(), 2), Field("127.0.0.1", 21), Le(messengerPort, 2)});
   }
   // Runs the login server's address message and the game server's relay address.
   void ConnectGameMessengerAndRelay() {
     Connect(NET_LOGIN);
     Inject(NET_LOGIN, MSG_SERVER_ADDRESSES, ServerAddresses(servers_[NET_MESSENGER].Port()));
-    client_->ProcessMessages();
-    ASSERT_EQ(Connection(NET_GAME)->m_nConnected, 1);
-    ASSERT_EQ(Connection(NET_MESSENGER)->m_nConnected, 1);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return client_->gameWatchdog == GameClient::kUp && client_->messengerWatchdog == GameClient::kUp; }));
     Inject(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("127.0.0.1", 21), Le(servers_[NET_RELAY].Port(), 2)}));
-    client_->ProcessMessages();
-    ASSERT_EQ(Connection(NET_RELAY)->m_nConnected, 1);
+    ASSERT_TRUE(PumpUntil([&] { return client_->relayWatchdog == GameClient::kUp; }));
     ASSERT_EQ(client_->showFailure, 0) << Failure();
+  }
+  // Runs frames until `condition` holds: connects end on the network thread.
+  template <typename Condition>
+  bool PumpUntil(Condition condition) {
+    return WaitUntil([&] {
+      client_->ProcessMessages();
+      return condition();
+    });
   }
   void ExpectFailure(const char* text, float quit) {
     EXPECT_EQ(Failure(), text);
@@ -74,7 +86,7 @@ TEST_P(LostServer, IsReportedWithItsTextAndQuitDelay) {
   ExpectFailure(c.text, c.quit);
   if (c.connection == NET_MESSENGER) {
     EXPECT_TRUE(servers_[NET_MESSENGER].WaitForAccepted(2, 5000)) << "connected again at once";
-    EXPECT_EQ(Connection(NET_MESSENGER)->m_nConnected, 1);
+    EXPECT_TRUE(PumpUntil([&] { return Connection(NET_MESSENGER)->m_nConnected == 1; }));
   }
 }
 
@@ -84,8 +96,10 @@ TEST_F(Watchdogs, AFailedMessengerReconnectIsRetriedEveryTenSecondsWithoutQuitti
   ConnectGameMessengerAndRelay();
   framework_->GetEndpoint(NET_MESSENGER)->port = 1;  // nothing listens there
   DropServer(NET_MESSENGER);
-  EXPECT_EQ(client_->ProcessMessages(), 0);
-  ExpectFailure("메신져 서버에 접속 할 수 없어 종료합니다.\n \n잠시 후 다시 접속 해 주십시오", -1);
+  const std::string gone = "메신져 서버에 접속 할 수 없어 종료합니다.\n \n잠시 후 다시 접속 해 주십시오";
+  // Refused at once, or soon after on the network thread.
+  ASSERT_TRUE(PumpUntil([&] { return Failure() == gone; }));
+  ExpectFailure(gone.c_str(), -1);
   EXPECT_EQ(client_->messengerWatchdog, GameClient::kWaiting);
   EXPECT_EQ(client_->messengerTimer, 10.0f);
   client_->showFailure = 0;
@@ -93,8 +107,8 @@ TEST_F(Watchdogs, AFailedMessengerReconnectIsRetriedEveryTenSecondsWithoutQuitti
   EXPECT_EQ(client_->ProcessMessages(), -1) << "no retry before ten seconds";
   EXPECT_EQ(client_->showFailure, 0);
   client_->UpdateTimers(0.5f);
-  EXPECT_EQ(client_->ProcessMessages(), 0);
-  EXPECT_EQ(client_->showFailure, 1);
+  client_->ProcessMessages();
+  EXPECT_EQ(client_->showFailure, 1) << "tried again";
 }
 
 TEST_F(Watchdogs, AConnectionThatNeverCameUpIsReportedOnlyAfterTenSeconds) {
@@ -166,15 +180,109 @@ TEST_F(Watchdogs, AServerChangeLogsInWithFlagOneAndLeavesTheRelayUnreported) {
   other.SetHeaderMask(kNetHeaderMask);
   ASSERT_TRUE(other.Start());
   EXPECT_EQ(client_->MoveToGameServer("127.0.0.1", other.Port()), 1);
-  ASSERT_TRUE(other.WaitForPackets(1, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return !other.Packets().empty(); }));
   EXPECT_EQ(other.Packets()[0].id, MSG_GAME_LOGIN);
   EXPECT_EQ(other.Packets()[0].payload[0], 1);
   EXPECT_EQ(Connection(NET_RELAY)->m_nConnected, 0);
   EXPECT_EQ(client_->ProcessMessages(), -1);
   EXPECT_EQ(client_->showFailure, 0) << Failure();
 
-  EXPECT_EQ(client_->MoveToGameServer("127.0.0.1", 1), 0);
+  // Nothing listens at port 1: refused at once, or soon after on the network thread.
+  if (client_->MoveToGameServer("127.0.0.1", 1) == 1) ASSERT_TRUE(PumpUntil([&] { return client_->showFailure == 1; }));
   ExpectFailure("Connection Failure", -1);
+}
+
+// Frames of 50 ms of game time against a messenger address that never answers: the
+// frames never wait for it (no call waits in the socket layer, and the attempt is still
+// going when a frame returns), while the ten-second time-out and the retries run as
+// they did when connects waited.
+TEST_F(Watchdogs, AMessengerThatNeverAnswersHoldsNoFrameAndIsStillTimedOutAndRetried) {
+  ConnectGameMessengerAndRelay();
+  BlackHoleListener hole;
+  ASSERT_TRUE(hole.Ready());
+  framework_->GetEndpoint(NET_MESSENGER)->port = hole.Port();
+  // A connect that waited would hold its frame this long (and count as a socket wait).
+  BxTestSetSocketWaitBound(3000);
+  DropServer(NET_MESSENGER);
+  const DWORD waits = BxTestSocketWaits();
+
+  std::vector<std::pair<int, std::string>> shown;  // frame, text
+  std::chrono::steady_clock::duration longest{};
+  bool pendingAfterFrame = false;
+  for (int frame = 0; frame < 500; ++frame) {  // 25 s
+    auto started = std::chrono::steady_clock::now();
+    client_->ProcessMessages();
+    longest = std::max(longest, std::chrono::steady_clock::now() - started);
+    if (frame == 0) pendingAfterFrame = Connection(NET_MESSENGER)->IsConnecting();
+    if (client_->showFailure != 0) {
+      shown.emplace_back(frame, Failure());
+      client_->showFailure = 0;
+    }
+    client_->UpdateTimers(0.05f);
+  }
+  BxTestSetSocketWaitBound(BX_SOCKET_WAIT_BOUND_MS);
+  EXPECT_EQ(BxTestSocketWaits(), waits) << "no frame waited for a socket";
+  EXPECT_TRUE(pendingAfterFrame) << "the frame returned while the connect went on";
+  // Far below the bound a waiting connect would take; no tighter wall-clock margin.
+  EXPECT_LT(longest, std::chrono::milliseconds(1500));
+
+  const std::string retry = "메신저 서버 접속 실패! \n \n다시 시도 합니다.";
+  const std::string gone = "메신져 서버에 접속 할 수 없어 종료합니다.\n \n잠시 후 다시 접속 해 주십시오";
+  std::vector<std::pair<int, std::string>> expected = {{0, retry}, {200, gone}, {400, retry}};
+  EXPECT_EQ(shown, expected) << "tried, timed out after 10 s, tried again 10 s later";
+  EXPECT_EQ(client_->quitCountdown, -1.0f);
+}
+
+// The relay's address names a server that never answers: the relay's own ten seconds
+// run, and the game connection's timer is not touched.
+TEST_F(Watchdogs, ARelayConnectStillUnderWayArmsTheRelayTimer) {
+  Connect(NET_LOGIN);
+  Connect(NET_GAME);
+  client_->gameWatchdog = GameClient::kUp;
+  BlackHoleListener hole;
+  ASSERT_TRUE(hole.Ready());
+  Inject(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("127.0.0.1", 21), Le(hole.Port(), 2)}));
+  client_->ProcessMessages();
+  EXPECT_EQ(client_->relayWatchdog, GameClient::kWaiting);
+  EXPECT_EQ(client_->relayTimer, 10.0f);
+  EXPECT_EQ(client_->gameTimer, 0.0f);
+  for (int frame = 0; frame < 39; ++frame) {  // 9.75 s
+    client_->UpdateTimers(0.25f);
+    client_->ProcessMessages();
+    ASSERT_EQ(client_->showFailure, 0) << "at " << frame << ": " << Failure();
+  }
+  client_->UpdateTimers(0.25f);
+  EXPECT_EQ(client_->ProcessMessages(), 0);
+  ExpectFailure("Failed to connect to Brallox server (id:9005)", 5);
+  EXPECT_FALSE(Connection(NET_RELAY)->IsConnecting()) << "the attempt ended";
+}
+
+// Packets the old game server sent before a deliberate server change are not handled
+// as the new server's; a connection that merely drops keeps what it queued.
+TEST_F(Watchdogs, AServerChangeForgetsWhatTheOldServersQueued) {
+  ConnectGameMessengerAndRelay();
+  Inject(NET_GAME, MSG_RESULT, Le(30, 2));
+  Inject(NET_GAME, MSG_HEARTBEAT, {});
+  Inject(NET_RELAY, MSG_RELAY_LOGIN_RESULT, {0});
+  DropServer(NET_GAME);
+  BYTE packet[kNetPacketSize];
+  EXPECT_EQ(ReceiveQueueAccess::Of(Connection(NET_GAME)).Waiting(), 2) << "a drop keeps the queue";
+
+  LoopbackServer other;
+  other.SetHeaderMask(kNetHeaderMask);
+  ASSERT_TRUE(other.Start());
+  ASSERT_EQ(client_->MoveToGameServer("127.0.0.1", other.Port()), 1);
+  ASSERT_TRUE(PumpUntil([&] { return client_->gameWatchdog == GameClient::kUp && !other.Packets().empty(); }));
+  for (int frame = 0; frame < 3; ++frame) client_->ProcessMessages();
+  int id = 0;
+  int length = 0;
+  EXPECT_FALSE(Connection(NET_GAME)->PopPacket(&id, packet, &length));
+  EXPECT_EQ(client_->showFailure, 0) << Failure();
+  EXPECT_EQ(client_->quitCountdown, -1.0f);
+  ASSERT_TRUE(other.WaitForPackets(1, kPatienceMs));
+  std::vector<FramedPacket> got = other.Packets();
+  ASSERT_EQ(got.size(), 1u) << "no answer to the old server's heartbeat";
+  EXPECT_EQ(got[0].id, MSG_GAME_LOGIN);
 }
 
 }  // namespace

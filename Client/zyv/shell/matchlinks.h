@@ -35,3 +35,7 @@ PlayerCharacterLink* AsPlayerCharacter(zyvActor* actor);
 // The number of member records of the current room; set by the protocol client.
 typedef INT (*RoomMemberCountSource)(void);
 extern RoomMemberCountSource g_pfnRoomMemberCount;
+
+// The current room's game kind and map number; set by the protocol client.
+extern INT (*g_pfnRoomGameKind)(void);
+extern INT (*g_pfnRoomMapIndex)(void);

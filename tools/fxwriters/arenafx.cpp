@@ -1,0 +1,98 @@
+// The cube and arena effects' archives.
+#include "arenafx.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "fxwriters.h"
+#include "imagegen.h"
+#include "zgawriter.h"
+
+namespace fxwriters {
+
+namespace {
+
+struct BeamPaint {
+  const char* mesh;
+  uint32_t colour;
+};
+const BeamPaint kBeams[] = {
+    {"CubeExplosion", 0xFFFF3020u}, {"CubeScaleFx", 0xFF20FF30u},  {"CubeScaleS", 0xFF2040FFu},
+    {"CubeIce", 0xFF20FFFFu},       {"Cubechange01", 0xFFFF20FFu},
+};
+
+std::vector<ZgaNode> PaintedMembers(const std::vector<PaintedMesh>& meshes) {
+  std::vector<ZgaNode> files;
+  for (const PaintedMesh& painted : meshes) {
+    const std::string picture = painted.mesh + ".png";
+    files.push_back(ZgaFile(painted.mesh + ".vmh", modelwriter::WriteVmh(PaintedPlane(painted.mesh, picture))));
+    files.push_back(ZgaFile(picture, imagegen::WritePng(imagegen::Pixels(8, 8, painted.colour))));
+  }
+  return files;
+}
+
+std::string EffectsArchive(std::vector<ZgaNode> files) {
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive({ZgaDirectory("Effects", std::move(files))}, options);
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+modelwriter::Model PaintedPlane(const std::string& name, const std::string& picture) {
+  modelwriter::Model model = UnitPlane();
+  model.name = name;
+  model.resources[0].name = name + "_Paint";
+  model.resources[0].stages[0].file = picture;
+  model.frames[0].name = name;
+  return model;
+}
+
+std::string CubeExploArchive() {
+  return EffectsArchive(PaintedMembers({{"cube_light", kCubeLightColour}, {"cube_cloud", kCubeCloudColour}}));
+}
+
+uint32_t CubeBeamColour(const std::string& mesh) {
+  for (const BeamPaint& beam : kBeams)
+    if (mesh == beam.mesh) return beam.colour;
+  throw std::invalid_argument("no beam mesh " + mesh);
+}
+
+std::string ExplosionMArchive() {
+  std::vector<PaintedMesh> meshes;
+  for (const BeamPaint& beam : kBeams) meshes.push_back({beam.mesh, beam.colour});
+  return EffectsArchive(PaintedMembers(meshes));
+}
+
+std::string ExploReadyArchive() {
+  std::vector<ZgaNode> files = PaintedMembers({{"cube_eff", 0xFFFFA020u}});
+  VxtScript glow;
+  glow.fps = 25.0f;
+  const uint32_t shades[4] = {0xFFFF8000u, 0xFFFFA020u, 0xFFFFC040u, 0xFFFFE060u};
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "cubeexploready" + std::to_string(i) + ".png";
+    glow.frames.push_back(name);
+    files.push_back(ZgaFile(name, imagegen::WritePng(imagegen::Pixels(8, 8, shades[i]))));
+  }
+  files.push_back(ZgaFile("cubeexploready.vxt", WriteVxt(glow)));
+  return EffectsArchive(std::move(files));
+}
+
+void WriteArenaFxArchives(const std::string& folder) {
+  const std::filesystem::path effects = std::filesystem::path(folder) / "Effects";
+  WriteFile(effects / "cubeexplo.zga", CubeExploArchive());
+  WriteFile(effects / "explosionM.zga", ExplosionMArchive());
+  WriteFile(effects / "exploReady.zga", ExploReadyArchive());
+}
+
+}  // namespace fxwriters

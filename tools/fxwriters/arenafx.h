@@ -1,0 +1,36 @@
+// Writers of the cube and arena effects' archives: each mesh is the unit plane painted
+// with a picture of its own colour, so a drawn test tells by colour which member an
+// effect read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "modelwriter.h"
+
+namespace fxwriters {
+
+// The unit plane named `name`, painted with the picture `picture`.
+modelwriter::Model PaintedPlane(const std::string& name, const std::string& picture);
+// A member pair for one painted mesh: "<mesh>.vmh" and the 8 by 8 picture "<mesh>.png"
+// of `colour` (0xAARRGGBB).
+struct PaintedMesh {
+  std::string mesh;  // without ".vmh"
+  uint32_t colour;
+};
+
+// The burst: "cube_light.vmh" and "cube_cloud.vmh".
+constexpr uint32_t kCubeLightColour = 0xFFFFFF40u;
+constexpr uint32_t kCubeCloudColour = 0xFF8080FFu;
+std::string CubeExploArchive();
+// The beams: "CubeExplosion.vmh", "CubeScaleFx.vmh", "CubeScaleS.vmh", "CubeIce.vmh" and
+// "Cubechange01.vmh", each of its own colour.
+uint32_t CubeBeamColour(const std::string& mesh);
+std::string ExplosionMArchive();
+// The ready glow: "cube_eff.vmh" and "cubeexploready.vxt" with four frames.
+std::string ExploReadyArchive();
+
+// Writes every cube and arena archive below `folder` (".\Effects\..." as "Effects/...").
+void WriteArenaFxArchives(const std::string& folder);
+
+}  // namespace fxwriters

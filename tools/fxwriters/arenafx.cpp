@@ -49,6 +49,21 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
+std::string PaintedArchive(const std::vector<PaintedMesh>& meshes, const std::vector<PaintedAnimation>& animations) {
+  std::vector<ZgaNode> files = PaintedMembers(meshes);
+  for (const PaintedAnimation& animation : animations) {
+    VxtScript script;
+    script.fps = animation.fps;
+    for (size_t i = 0; i < animation.colours.size(); ++i) {
+      const std::string name = animation.name + std::to_string(i) + ".png";
+      script.frames.push_back(name);
+      files.push_back(ZgaFile(name, imagegen::WritePng(imagegen::Pixels(8, 8, animation.colours[i]))));
+    }
+    files.push_back(ZgaFile(animation.name + ".vxt", WriteVxt(script)));
+  }
+  return EffectsArchive(std::move(files));
+}
+
 modelwriter::Model PaintedPlane(const std::string& name, const std::string& picture) {
   modelwriter::Model model = UnitPlane();
   model.name = name;
@@ -75,17 +90,15 @@ std::string ExplosionMArchive() {
 }
 
 std::string ExploReadyArchive() {
-  std::vector<ZgaNode> files = PaintedMembers({{"cube_eff", 0xFFFFA020u}});
-  VxtScript glow;
-  glow.fps = 25.0f;
-  const uint32_t shades[4] = {0xFFFF8000u, 0xFFFFA020u, 0xFFFFC040u, 0xFFFFE060u};
-  for (int i = 0; i < 4; ++i) {
-    const std::string name = "cubeexploready" + std::to_string(i) + ".png";
-    glow.frames.push_back(name);
-    files.push_back(ZgaFile(name, imagegen::WritePng(imagegen::Pixels(8, 8, shades[i]))));
-  }
-  files.push_back(ZgaFile("cubeexploready.vxt", WriteVxt(glow)));
-  return EffectsArchive(std::move(files));
+  return PaintedArchive({{"cube_eff", 0xFFFFA020u}},
+                        {{"cubeexploready", {0xFFFF8000u, 0xFFFFA020u, 0xFFFFC040u, 0xFFFFE060u}, 25.0f}});
+}
+
+std::string ShadowArchive() { return PaintedArchive({{"shadow", kShadowColour}}, {}); }
+
+std::string RunTrailArchive() {
+  return PaintedArchive({{"CH1_run01_smoke01", 0xFFC0B090u}},
+                        {{"runsmoke", {0xFFE0D0B0u, 0xFFC0B090u, 0xFFA09070u, 0xFF807050u}, 8.0f}});
 }
 
 void WriteArenaFxArchives(const std::string& folder) {
@@ -93,6 +106,8 @@ void WriteArenaFxArchives(const std::string& folder) {
   WriteFile(effects / "cubeexplo.zga", CubeExploArchive());
   WriteFile(effects / "explosionM.zga", ExplosionMArchive());
   WriteFile(effects / "exploReady.zga", ExploReadyArchive());
+  WriteFile(effects / "Shadow.zga", ShadowArchive());
+  WriteFile(effects / "runtrail.zga", RunTrailArchive());
 }
 
 }  // namespace fxwriters

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "modelwriter.h"
 
@@ -19,6 +20,15 @@ struct PaintedMesh {
   uint32_t colour;
 };
 
+// A vxt script "<name>.vxt" with one 8 by 8 picture "<name><n>.png" of each colour.
+struct PaintedAnimation {
+  std::string name;  // without ".vxt"
+  std::vector<uint32_t> colours;
+  float fps;
+};
+// An archive of painted meshes and animations, all under "Effects/".
+std::string PaintedArchive(const std::vector<PaintedMesh>& meshes, const std::vector<PaintedAnimation>& animations);
+
 // The burst: "cube_light.vmh" and "cube_cloud.vmh".
 constexpr uint32_t kCubeLightColour = 0xFFFFFF40u;
 constexpr uint32_t kCubeCloudColour = 0xFF8080FFu;
@@ -29,6 +39,12 @@ uint32_t CubeBeamColour(const std::string& mesh);
 std::string ExplosionMArchive();
 // The ready glow: "cube_eff.vmh" and "cubeexploready.vxt" with four frames.
 std::string ExploReadyArchive();
+
+// The blob shadow: "shadow.vmh".
+constexpr uint32_t kShadowColour = 0xFF303030u;
+std::string ShadowArchive();
+// The run smoke: "CH1_run01_smoke01.vmh" and "runsmoke.vxt" with four frames.
+std::string RunTrailArchive();
 
 // Writes every cube and arena archive below `folder` (".\Effects\..." as "Effects/...").
 void WriteArenaFxArchives(const std::string& folder);

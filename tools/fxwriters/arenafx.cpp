@@ -101,6 +101,40 @@ std::string RunTrailArchive() {
                         {{"runsmoke", {0xFFE0D0B0u, 0xFFC0B090u, 0xFFA09070u, 0xFF807050u}, 8.0f}});
 }
 
+const std::vector<std::string>& SkyStems() {
+  static const std::vector<std::string> stems = {"M_spc01", "M_ghost01", "M_treasure", "M_ice01",
+                                                 "M_toy",   "tutorial",  "map1"};
+  return stems;
+}
+
+uint32_t SkyColour(const std::string& stem, bool cloud) {
+  const std::vector<std::string>& stems = SkyStems();
+  for (size_t i = 0; i < stems.size(); ++i) {
+    if (stems[i] != stem) continue;
+    // Sky and cloud colours apart in every channel step, so a read pixel names both.
+    const uint32_t n = static_cast<uint32_t>(i) + 1;
+    return cloud ? 0xFF000000u | (n * 0x20u) << 16 | 0xF000u | (0x100u - n * 0x20u)
+                 : 0xFF000000u | (0x100u - n * 0x20u) << 16 | (n * 0x20u) << 8 | 0x10u;
+  }
+  throw std::invalid_argument("no sky " + stem);
+}
+
+std::string SkyArchive(const std::string& stem, bool cloud) {
+  const std::string mesh = cloud ? "map1_sky02" : "map1_sky01";
+  const std::string picture = stem + (cloud ? "_cloud.png" : "_sky.png");
+  std::vector<ZgaNode> files = {ZgaFile(mesh + ".vmh", modelwriter::WriteVmh(PaintedPlane(mesh, picture))),
+                                ZgaFile(picture, imagegen::WritePng(imagegen::Pixels(8, 8, SkyColour(stem, cloud))))};
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive({ZgaDirectory("Meshs", {ZgaDirectory("Sky", std::move(files))})}, options);
+}
+
+std::string SnowArchive() {
+  return EffectsArchive({ZgaFile("M_snow02.png", imagegen::WritePng(imagegen::Pixels(8, 8, 0xFFFFFFFFu)))});
+}
+
+std::string VolcanoSmokeArchive() { return PaintedArchive({{"MAP1_S_smoke", 0xFF606060u}}, {}); }
+
 void WriteArenaFxArchives(const std::string& folder) {
   const std::filesystem::path effects = std::filesystem::path(folder) / "Effects";
   WriteFile(effects / "cubeexplo.zga", CubeExploArchive());
@@ -108,6 +142,13 @@ void WriteArenaFxArchives(const std::string& folder) {
   WriteFile(effects / "exploReady.zga", ExploReadyArchive());
   WriteFile(effects / "Shadow.zga", ShadowArchive());
   WriteFile(effects / "runtrail.zga", RunTrailArchive());
+  WriteFile(effects / "Snow.zga", SnowArchive());
+  WriteFile(effects / "MAP1_S_smoke.zga", VolcanoSmokeArchive());
+  const std::filesystem::path skies = std::filesystem::path(folder) / "Meshs" / "Sky";
+  for (const std::string& stem : SkyStems()) {
+    WriteFile(skies / (stem + "_sky.zga"), SkyArchive(stem, false));
+    WriteFile(skies / (stem + "_cloud.zga"), SkyArchive(stem, true));
+  }
 }
 
 }  // namespace fxwriters

@@ -46,6 +46,17 @@ std::string ShadowArchive();
 // The run smoke: "CH1_run01_smoke01.vmh" and "runsmoke.vxt" with four frames.
 std::string RunTrailArchive();
 
+// The sky and cloud archives of ".\Meshs\Sky\": "<stem>_sky.zga" holds "map1_sky01.vmh",
+// "<stem>_cloud.zga" holds "map1_sky02.vmh", each painted in the archive's own colour;
+// the stems are the six skies and "map1".
+const std::vector<std::string>& SkyStems();
+uint32_t SkyColour(const std::string& stem, bool cloud);
+std::string SkyArchive(const std::string& stem, bool cloud);
+// The snow: "M_snow02.png", white.
+std::string SnowArchive();
+// The volcano smoke: "MAP1_S_smoke.vmh".
+std::string VolcanoSmokeArchive();
+
 // Writes every cube and arena archive below `folder` (".\Effects\..." as "Effects/...").
 void WriteArenaFxArchives(const std::string& folder);
 

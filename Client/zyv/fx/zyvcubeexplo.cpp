@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "fx/meshsprite.h"
 #include "kzzga.h"
 #include "vyr.h"
 
@@ -108,13 +109,8 @@ zyvCubeExplo::zyvCubeExplo() {
 
 void zyvCubeExplo::SetFiles(const char*, const char*) {
   for (const BurstChild& entry : kBurstChildren) {
-    auto* child = new (std::nothrow) AnimatedSprite();
+    AnimatedSprite* child = NewMeshSprite(entry.name, kBurstArchive, entry.mesh);
     if (child == nullptr) continue;
-    child->SetName(entry.name);
-    __KZZGA* archive = nullptr;
-    KZOpenZGA(&archive, kBurstArchive);
-    child->LoadMesh(archive, entry.mesh, kEffectFolder);
-    KZCloseZGA(archive);
     if (entry.scale > 0.0f)
       child->SetScale(entry.scale, entry.scale, entry.scale);
     else

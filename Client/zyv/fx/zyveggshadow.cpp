@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "fx/fxmath.h"
+#include "fx/meshsprite.h"
 #include "kzzga.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-const char kEffectFolder[] = ".\\Effects\\";
 constexpr float kPulse = 0.3f;  // seconds of one size pulse while jumping
 
 // The puffs of the run.
@@ -26,17 +25,6 @@ constexpr float kSmokeRaise = 0.3f;
 int PlayedMotion(const zyvActor* actor) {
   if (actor->m_pMesh == nullptr || actor->m_pMesh->Animation() == nullptr) return -1;
   return static_cast<int>(actor->m_pMesh->Animation()->current_index);
-}
-
-AnimatedSprite* NewSprite(const char* name, const char* archive_name, const char* mesh) {
-  auto* sprite = new (std::nothrow) AnimatedSprite();
-  if (sprite == nullptr) return nullptr;
-  sprite->SetName(name);
-  __KZZGA* archive = nullptr;
-  KZOpenZGA(&archive, archive_name);
-  sprite->LoadMesh(archive, mesh, kEffectFolder);
-  KZCloseZGA(archive);
-  return sprite;
 }
 
 }  // namespace
@@ -76,7 +64,7 @@ zyvEggShadow::zyvEggShadow() {
 }
 
 void zyvEggShadow::SetFiles(const char*, const char*) {
-  AnimatedSprite* blob = NewSprite("zyvEggShadow", m_pszMeshArchive, m_pszMeshFile);
+  AnimatedSprite* blob = NewMeshSprite("zyvEggShadow", m_pszMeshArchive, m_pszMeshFile);
   if (blob == nullptr) return;
   blob->SetPositionOffset(0.0f, 0.001f, -0.0f);
   m_vChildren.push_back(blob);
@@ -117,7 +105,7 @@ INT RunSmokeFx::s_bSideFlag = 0;
 zyvActor* RunSmokeFx::Create() {
   m_fSpawnInterval = 0.18f;
   for (int i = 0; i < RUN_SMOKE_PUFFS; ++i) {
-    AnimatedSprite* puff = NewSprite("zyvRocketSmoke", kRunArchive, ".\\Effects\\CH1_run01_smoke01.vmh");
+    AnimatedSprite* puff = NewMeshSprite("zyvRocketSmoke", kRunArchive, ".\\Effects\\CH1_run01_smoke01.vmh");
     if (puff == nullptr) continue;
     __KZZGA* archive = nullptr;
     KZOpenZGA(&archive, kRunArchive);
@@ -215,17 +203,14 @@ RocketSmokeFx::RocketSmokeFx() {
 }
 
 void RocketSmokeFx::SetFiles(const char*, const char*) {
-  AnimatedSprite* puff = NewSprite("zyvRocketSmoke", m_pszMeshArchive, m_pszMeshFile);
+  AnimatedSprite* puff = NewMeshSprite("zyvRocketSmoke", m_pszMeshArchive, m_pszMeshFile);
   if (puff == nullptr) return;
   __KZZGA* archive = nullptr;
   KZOpenZGA(&archive, m_pszTextureArchive);
   puff->SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
   puff->Setup(archive, m_pszTextureFile, m_fChildFps, m_fChildLife, m_bKeep);
   KZCloseZGA(archive);
-  puff->m_fGrow = m_fChildGrow;
-  puff->m_nAlpha = static_cast<DWORD>(m_nChildAlpha);
-  puff->m_nAlphaRef = m_nChildAlphaRef;
-  puff->m_nFadeMode = m_nChildFadeMode;
+  TakeChildSettings(*this, puff);
   m_vChildren.push_back(puff);
 }
 

@@ -9,6 +9,7 @@
 
 #include "fxwriters.h"
 #include "imagegen.h"
+#include "vyrwriters.h"
 #include "zgawriter.h"
 
 namespace fxwriters {
@@ -135,6 +136,33 @@ std::string SnowArchive() {
 
 std::string VolcanoSmokeArchive() { return PaintedArchive({{"MAP1_S_smoke", 0xFF606060u}}, {}); }
 
+std::string HoldingAnimation(const std::string& name, const std::string& unit, const std::string& frame) {
+  vyrwriters::AnimTrack track;
+  track.frame_id = 1;
+  track.name = frame;
+  for (float time : {0.0f, 4800.0f}) {
+    track.positions.push_back({time, 0, 0, 0});
+    track.rotations.push_back({time, 0, 0, 0, 1});
+    track.scales.push_back({time, 1, 1, 1});
+  }
+  vyrwriters::Animation animation;
+  animation.name = name;
+  animation.units.push_back({unit, 0.0f, 4800.0f, {track}});
+  const vyrwriters::Bytes bytes = vyrwriters::WriteVan(animation);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string StartUfoArchive() {
+  std::vector<ZgaNode> files = PaintedMembers({{"ufo", kUfoColour}, {"ufolazer", kLaserColour}});
+  files.push_back(ZgaFile("ufolazer.van", HoldingAnimation("ufolazer", "beam", "ufolazer")));
+  return EffectsArchive(std::move(files));
+}
+
+std::string StartOutArchive() {
+  return PaintedArchive({{"plane_1m", 0xFFFFFFFFu}},
+                        {{"StartEffect", {0xFFFFFF00u, 0xFFFFC000u, 0xFFFF8000u, 0xFFFF4000u}, 13.0f}});
+}
+
 void WriteArenaFxArchives(const std::string& folder) {
   const std::filesystem::path effects = std::filesystem::path(folder) / "Effects";
   WriteFile(effects / "cubeexplo.zga", CubeExploArchive());
@@ -144,6 +172,8 @@ void WriteArenaFxArchives(const std::string& folder) {
   WriteFile(effects / "runtrail.zga", RunTrailArchive());
   WriteFile(effects / "Snow.zga", SnowArchive());
   WriteFile(effects / "MAP1_S_smoke.zga", VolcanoSmokeArchive());
+  WriteFile(effects / "startufo.zga", StartUfoArchive());
+  WriteFile(effects / "StartOut.zga", StartOutArchive());
   const std::filesystem::path skies = std::filesystem::path(folder) / "Meshs" / "Sky";
   for (const std::string& stem : SkyStems()) {
     WriteFile(skies / (stem + "_sky.zga"), SkyArchive(stem, false));

@@ -57,6 +57,16 @@ std::string SnowArchive();
 // The volcano smoke: "MAP1_S_smoke.vmh".
 std::string VolcanoSmokeArchive();
 
+// A VAN animation of one unit `unit` that holds the first frame `frame` in place for
+// a second.
+std::string HoldingAnimation(const std::string& name, const std::string& unit, const std::string& frame);
+// The start of the match: "startufo.zga" ("ufo.vmh", "ufolazer.vmh", "ufolazer.van") and
+// "StartOut.zga" ("plane_1m.vmh", "StartEffect.vxt" with four frames).
+constexpr uint32_t kUfoColour = 0xFF40C0FFu;
+constexpr uint32_t kLaserColour = 0xFFFF4040u;
+std::string StartUfoArchive();
+std::string StartOutArchive();
+
 // Writes every cube and arena archive below `folder` (".\Effects\..." as "Effects/...").
 void WriteArenaFxArchives(const std::string& folder);
 

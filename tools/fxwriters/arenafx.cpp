@@ -163,6 +163,17 @@ std::string StartOutArchive() {
                         {{"StartEffect", {0xFFFFFF00u, 0xFFFFC000u, 0xFFFF8000u, 0xFFFF4000u}, 13.0f}});
 }
 
+std::string Cube100tArchive() {
+  std::vector<ZgaNode> files =
+      PaintedMembers({{"100T_ef_wind", 0xFFC0FFFFu}, {"100T_ef_crack", 0xFF402010u}, {"100T_ef_cloud", 0xFFD0C0A0u}});
+  files.push_back(ZgaFile("100T_ef_cloud.van", HoldingAnimation("100T_ef_cloud", "cloud", "100T_ef_cloud")));
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive({ZgaFile("100T_ef_wind.van", HoldingAnimation("100T_ef_wind", "wind", "100T_ef_wind")),
+                          ZgaDirectory("Effects", std::move(files))},
+                         options);
+}
+
 void WriteArenaFxArchives(const std::string& folder) {
   const std::filesystem::path effects = std::filesystem::path(folder) / "Effects";
   WriteFile(effects / "cubeexplo.zga", CubeExploArchive());
@@ -174,6 +185,7 @@ void WriteArenaFxArchives(const std::string& folder) {
   WriteFile(effects / "MAP1_S_smoke.zga", VolcanoSmokeArchive());
   WriteFile(effects / "startufo.zga", StartUfoArchive());
   WriteFile(effects / "StartOut.zga", StartOutArchive());
+  WriteFile(effects / "cube_100t_effect.zga", Cube100tArchive());
   const std::filesystem::path skies = std::filesystem::path(folder) / "Meshs" / "Sky";
   for (const std::string& stem : SkyStems()) {
     WriteFile(skies / (stem + "_sky.zga"), SkyArchive(stem, false));

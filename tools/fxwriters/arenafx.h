@@ -67,6 +67,11 @@ constexpr uint32_t kLaserColour = 0xFFFF4040u;
 std::string StartUfoArchive();
 std::string StartOutArchive();
 
+// The 100-ton cube: under "Effects/" "100T_ef_wind.vmh", "100T_ef_crack.vmh",
+// "100T_ef_cloud.vmh" and "100T_ef_cloud.van"; the wind's animation "100T_ef_wind.van" at
+// the archive's root, where the effect reads it.
+std::string Cube100tArchive();
+
 // Writes every cube and arena archive below `folder` (".\Effects\..." as "Effects/...").
 void WriteArenaFxArchives(const std::string& folder);
 

@@ -3,33 +3,26 @@
 // the ground, and the hidden part.
 #include <gtest/gtest.h>
 
-#include <memory>
 
-#include "arenafx.h"
+#include "arena_scene.h"
 #include "fx/zyvcube100t.h"
-#include "scratch_folder.h"
-#include "shell/tests/engine_scene.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-class Cube100t : public EngineSceneTest {
+class Cube100t : public ArenaSceneTest {
  protected:
   void SetUp() override {
-    EngineSceneTest::SetUp();
-    scratch_ = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
-    fxwriters::WriteArenaFxArchives(scratch_->path());
+    ArenaSceneTest::SetUp();
     cube_.SetPosition(3.0f, 20.0f, -4.0f);
     effect_.Create();
     effect_.SetFollow(&cube_);
   }
   void TearDown() override {
     effect_.Release();
-    scratch_.reset();
-    EngineSceneTest::TearDown();
+    ArenaSceneTest::TearDown();
   }
-  std::unique_ptr<ScratchFolder> scratch_;
   zyvActor cube_;
   Cube100tEffect effect_;
 };

@@ -7,11 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "arenafx.h"
+#include "arena_scene.h"
 #include "fx/zyvcubeexplo.h"
 #include "kzzga.h"
-#include "scratch_folder.h"
-#include "shell/tests/engine_scene.h"
 #include "shell/tests/stand_ins.h"
 #include "shell/worldquery.h"
 
@@ -143,18 +141,15 @@ class Arena : public zyvActor {
 
 std::string Member(const char* name) { return std::string(".\\Effects\\") + name; }
 
-class CubeExploTest : public EngineSceneTest {
+class CubeExploTest : public ArenaSceneTest {
  protected:
   void SetUp() override {
-    EngineSceneTest::SetUp();
-    scratch_ = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
-    fxwriters::WriteArenaFxArchives(scratch_->path());
+    ArenaSceneTest::SetUp();
     world_.Init(&arena_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     world_.Close();
-    scratch_.reset();
-    EngineSceneTest::TearDown();
+    ArenaSceneTest::TearDown();
   }
   // A cube's beams as the cube makes and fires them.
   std::unique_ptr<zyvCubeExploM> Beams(int kind, zyvActor* credited) {
@@ -179,7 +174,6 @@ class CubeExploTest : public EngineSceneTest {
     return ran;
   }
 
-  std::unique_ptr<ScratchFolder> scratch_;
   Arena arena_;
   WorldQuery world_;
 };

@@ -4,13 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "arenafx.h"
+#include "arena_scene.h"
 #include "fx/zyveggshadow.h"
-#include "scratch_folder.h"
-#include "shell/tests/engine_scene.h"
 
 namespace {
 
@@ -40,19 +37,12 @@ TEST(ShadowTable, SizeByTheAnimationPlayed) {
   }
 }
 
-class GroundEffects : public EngineSceneTest {
+class GroundEffects : public ArenaSceneTest {
  protected:
   void SetUp() override {
-    EngineSceneTest::SetUp();
-    scratch_ = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
-    fxwriters::WriteArenaFxArchives(scratch_->path());
+    ArenaSceneTest::SetUp();
     RunSmokeFx::s_bSideFlag = 0;
   }
-  void TearDown() override {
-    scratch_.reset();
-    EngineSceneTest::TearDown();
-  }
-  std::unique_ptr<ScratchFolder> scratch_;
 };
 
 TEST_F(GroundEffects, TheShadowLiesAheadOfItsParentOnTheGroundAndFades) {

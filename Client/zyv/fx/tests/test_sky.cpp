@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
-#include "arenafx.h"
+#include "arena_scene.h"
 #include "fx/zyvsky.h"
-#include "scratch_folder.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "shell/matchlinks.h"
-#include "shell/tests/engine_scene.h"
 
 namespace {
 
@@ -48,12 +45,10 @@ TEST(SkyTable, TheArchiveByIndexGameAndTutorial) {
     EXPECT_STREQ(SkyArchiveStem(c.index, c.push, c.tutorial), c.stem) << c.index << " " << c.push << c.tutorial;
 }
 
-class SkyDraw : public EngineSceneTest {
+class SkyDraw : public ArenaSceneTest {
  protected:
   void SetUp() override {
-    EngineSceneTest::SetUp();
-    scratch_ = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
-    fxwriters::WriteArenaFxArchives(scratch_->path());
+    ArenaSceneTest::SetUp();
     camera_.Init();
     const __KZVECTOR eye{0.0f, 0.0f, -5.0f}, at{0.0f, 0.0f, 0.0f};
     camera_.m_pCamera->SetView(eye, at);
@@ -63,8 +58,7 @@ class SkyDraw : public EngineSceneTest {
     g_pfnRoomGameKind = nullptr;
     g_pCamera = nullptr;
     camera_.CloseCamera();
-    scratch_.reset();
-    EngineSceneTest::TearDown();
+    ArenaSceneTest::TearDown();
   }
   D3DCOLOR DrawAndReadCentre(SkyLayers* sky) {
     camera_.Apply(0.0f);
@@ -89,7 +83,6 @@ class SkyDraw : public EngineSceneTest {
     }
   }
 
-  std::unique_ptr<ScratchFolder> scratch_;
   CameraController camera_;
 };
 

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "arenafx.h"
+#include "arena_scene.h"
 #include "fx/zyvsnoweffect.h"
-#include "scratch_folder.h"
 #include "shell/matchlinks.h"
-#include "shell/tests/engine_scene.h"
 
 namespace {
 
@@ -72,20 +69,13 @@ TEST(SnowRules, SizesChangeOnlyBelowThirtyFramesASecond) {
   EXPECT_FLOAT_EQ(big.y, 25.0f);
 }
 
-class SnowDraw : public EngineSceneTest {
+class SnowDraw : public ArenaSceneTest {
  protected:
-  void SetUp() override {
-    EngineSceneTest::SetUp();
-    scratch_ = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
-    fxwriters::WriteArenaFxArchives(scratch_->path());
-  }
   void TearDown() override {
     g_pfnRoomGameKind = nullptr;
     g_pfnRoomMapIndex = nullptr;
-    scratch_.reset();
-    EngineSceneTest::TearDown();
+    ArenaSceneTest::TearDown();
   }
-  std::unique_ptr<ScratchFolder> scratch_;
 };
 
 TEST_F(SnowDraw, TheRoomDecides) {

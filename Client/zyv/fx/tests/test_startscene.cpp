@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
-#include "arenafx.h"
+#include "arena_scene.h"
 #include "fx/zyvstartscene.h"
-#include "scratch_folder.h"
-#include "shell/tests/engine_scene.h"
 
 namespace {
 
@@ -39,19 +36,7 @@ TEST(StartSceneCurves, TheApproachAndTheLaserHeight) {
   for (const auto& c : cases) EXPECT_NEAR(LaserHeightScale(c.clock), c.height, 1e-5f) << c.clock;
 }
 
-class StartScene : public EngineSceneTest {
- protected:
-  void SetUp() override {
-    EngineSceneTest::SetUp();
-    scratch_ = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
-    fxwriters::WriteArenaFxArchives(scratch_->path());
-  }
-  void TearDown() override {
-    scratch_.reset();
-    EngineSceneTest::TearDown();
-  }
-  std::unique_ptr<ScratchFolder> scratch_;
-};
+using StartScene = ArenaSceneTest;
 
 TEST_F(StartScene, TheUfoComesFromTheCentreAndSpinsOverItsCharacter) {
   zyvStartScene scene;

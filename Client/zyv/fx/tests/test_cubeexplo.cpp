@@ -1,6 +1,7 @@
 // Cube explosions: the burst's timeline, the beams' launch table, and the beams flying
 // through the shell's world query among stand-in players, cubes and static objects:
 // who is told, who is credited, where a beam ends; the ice trail and the ready glow.
+#include <d3d9test.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "arena_scene.h"
 #include "fx/zyvcubeexplo.h"
 #include "kzzga.h"
+#include "shell/cameracontroller.h"
+#include "shell/cameraresource.h"
 #include "shell/tests/stand_ins.h"
 #include "shell/worldquery.h"
 
@@ -230,6 +233,40 @@ TEST_F(CubeExploTest, TheCloudsComeInTheirWindowsAndOnlyWhenFinished) {
   for (int i = 0; i < 5; ++i) burst.Update(0.25f);
   EXPECT_EQ(burst.m_bActive, 0);
   burst.Release();
+}
+
+TEST_F(CubeExploTest, TheBurstFacesTheCameraFromTheSide) {
+  CameraController camera;
+  camera.Init();
+  const __KZVECTOR eye{5.0f, 0.0f, 0.0f}, at{0.0f, 0.0f, 0.0f};
+  camera.m_pCamera->SetView(eye, at);
+  g_pCamera = &camera;
+  zyvCubeExplo burst;
+  burst.SetFiles(nullptr, nullptr);
+  burst.m_pCameraController = &camera;
+  burst.Fire(0, 0, 0, 0, 0, 0);
+  burst.Update(0.25f);
+  Vec3 view;
+  camera.m_pCamera->GetAngles(&view);
+  for (AnimatedSprite* child : burst.m_vChildren) {
+    EXPECT_FLOAT_EQ(child->m_vRotation.x, view.x);
+    EXPECT_FLOAT_EQ(child->m_vRotation.y, view.y);
+  }
+  // Seen from the side, planes that kept their rotation would be edge-on.
+  camera.Apply(0.0f);
+  VYRTurnLighting(0);
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(burst.Render(0.0f), 3) << "the light and two clouds run at 0.25 s";
+  VYREndScene();
+  RECT rect{512, 384, 513, 385};
+  D3DCOLOR pixel = 0;
+  ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+  EXPECT_NE(pixel & 0x00FFFFFFu, 0u);
+  burst.Release();
+  g_pCamera = nullptr;
+  camera.CloseCamera();
 }
 
 TEST_F(CubeExploTest, CreateLoadsTheMeshOfTheBeamKind) {

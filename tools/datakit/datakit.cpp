@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "arenafx.h"
 #include "fxwriters.h"
 #include "gameeffects.h"
 #include "gamefigures.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     fxwriters::WriteDamageFxArchive(folder.string());
+    fxwriters::WriteArenaFxArchives(folder.string());
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
     int ui = WriteUIArchives(folder.string());

@@ -79,11 +79,13 @@ class zyvMeshEffect : public zyvEffect {
   INT m_nTrailIndex = 0;
   INT m_bVisible = 1;
 
+ protected:
+  void EndRun();
+
  private:
   void StepScale(float seconds);
   // 1 when the flight met something and the run ended.
   int StepFlight(float seconds);
-  void EndRun();
 };
 
 // Lets the model view draw the mesh effects among its models. The game's start-up

@@ -1,0 +1,78 @@
+// Writers of the cube and arena effects' archives: each mesh is the unit plane painted
+// with a picture of its own colour, so a drawn test tells by colour which member an
+// effect read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "modelwriter.h"
+
+namespace fxwriters {
+
+// The unit plane named `name`, painted with the picture `picture`.
+modelwriter::Model PaintedPlane(const std::string& name, const std::string& picture);
+// A member pair for one painted mesh: "<mesh>.vmh" and the 8 by 8 picture "<mesh>.png"
+// of `colour` (0xAARRGGBB).
+struct PaintedMesh {
+  std::string mesh;  // without ".vmh"
+  uint32_t colour;
+};
+
+// A vxt script "<name>.vxt" with one 8 by 8 picture "<name><n>.png" of each colour.
+struct PaintedAnimation {
+  std::string name;  // without ".vxt"
+  std::vector<uint32_t> colours;
+  float fps;
+};
+// An archive of painted meshes and animations, all under "Effects/".
+std::string PaintedArchive(const std::vector<PaintedMesh>& meshes, const std::vector<PaintedAnimation>& animations);
+
+// The burst: "cube_light.vmh" and "cube_cloud.vmh".
+constexpr uint32_t kCubeLightColour = 0xFFFFFF40u;
+constexpr uint32_t kCubeCloudColour = 0xFF8080FFu;
+std::string CubeExploArchive();
+// The beams: "CubeExplosion.vmh", "CubeScaleFx.vmh", "CubeScaleS.vmh", "CubeIce.vmh" and
+// "Cubechange01.vmh", each of its own colour.
+uint32_t CubeBeamColour(const std::string& mesh);
+std::string ExplosionMArchive();
+// The ready glow: "cube_eff.vmh" and "cubeexploready.vxt" with four frames.
+std::string ExploReadyArchive();
+
+// The blob shadow: "shadow.vmh".
+constexpr uint32_t kShadowColour = 0xFF303030u;
+std::string ShadowArchive();
+// The run smoke: "CH1_run01_smoke01.vmh" and "runsmoke.vxt" with four frames.
+std::string RunTrailArchive();
+
+// The sky and cloud archives of ".\Meshs\Sky\": "<stem>_sky.zga" holds "map1_sky01.vmh",
+// "<stem>_cloud.zga" holds "map1_sky02.vmh", each painted in the archive's own colour;
+// the stems are the six skies and "map1".
+const std::vector<std::string>& SkyStems();
+uint32_t SkyColour(const std::string& stem, bool cloud);
+std::string SkyArchive(const std::string& stem, bool cloud);
+// The snow: "M_snow02.png", white.
+std::string SnowArchive();
+// The volcano smoke: "MAP1_S_smoke.vmh".
+std::string VolcanoSmokeArchive();
+
+// A VAN animation of one unit `unit` that holds the first frame `frame` in place for
+// a second.
+std::string HoldingAnimation(const std::string& name, const std::string& unit, const std::string& frame);
+// The start of the match: "startufo.zga" ("ufo.vmh", "ufolazer.vmh", "ufolazer.van") and
+// "StartOut.zga" ("plane_1m.vmh", "StartEffect.vxt" with four frames).
+constexpr uint32_t kUfoColour = 0xFF40C0FFu;
+constexpr uint32_t kLaserColour = 0xFFFF4040u;
+std::string StartUfoArchive();
+std::string StartOutArchive();
+
+// The 100-ton cube: under "Effects/" "100T_ef_wind.vmh", "100T_ef_crack.vmh",
+// "100T_ef_cloud.vmh" and "100T_ef_cloud.van"; the wind's animation "100T_ef_wind.van" at
+// the archive's root, where the effect reads it.
+std::string Cube100tArchive();
+
+// Writes every cube and arena archive below `folder` (".\Effects\..." as "Effects/...").
+void WriteArenaFxArchives(const std::string& folder);
+
+}  // namespace fxwriters

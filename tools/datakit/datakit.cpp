@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     WriteTextArchive(folder);
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     fxwriters::WriteDamageFxArchive(folder.string());
+    fxwriters::WritePunchEffectArchive(folder.string());
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
     int ui = WriteUIArchives(folder.string());

@@ -64,4 +64,18 @@ std::string DamageFxArchive();
 // Writes the archive as "Effects/DamageFX.zga" below `folder`.
 void WriteDamageFxArchive(const std::string& folder);
 
+// Writes `archive` as "Effects/<name>" below `folder`.
+void WriteArchiveFile(const std::string& folder, const std::string& name, const std::string& archive);
+
+// The punch archive ".\Effects\PunchEffect.zga": under "Effects/" the ten punch flash
+// meshes and the rocket smoke's "p_effect01.vmh" (unit planes; "punch_n_ef01.vmh" and
+// "punch_n_ef02.vmh" painted with their pictures, the rest white), the pictures
+// "punch_n_ef01.png" (red) and "punch_n_ef02.png" (blue), and the smoke's three-frame
+// "PunchFx.vxt".
+extern const uint32_t kPunchFirstColour;
+extern const uint32_t kPunchSecondColour;
+const std::vector<std::string>& PunchMeshNames();
+std::string PunchEffectArchive();
+void WritePunchEffectArchive(const std::string& folder);
+
 }  // namespace fxwriters

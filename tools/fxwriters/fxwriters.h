@@ -52,6 +52,8 @@ std::string SolidTexture();
 // facing up.
 modelwriter::Model UnitPlane();
 modelwriter::Model UnitQuad();
+// The unit plane under the model and frame name `name`, painted with `texture`.
+modelwriter::Model NamedPlane(const std::string& name, const std::string& texture);
 
 // The thirteen ".vfx" effects of the damage archive, by file name without extension.
 const std::vector<std::string>& DamageEffectNames();
@@ -77,5 +79,25 @@ extern const uint32_t kPunchSecondColour;
 const std::vector<std::string>& PunchMeshNames();
 std::string PunchEffectArchive();
 void WritePunchEffectArchive(const std::string& folder);
+
+// The character effects' archives, each under "Effects/" with unit planes painted
+// with one flat colour ("<mesh>.png") and the pictures and scripts the effects read:
+//   "dasheff.zga"      "dasheff_blow.vmh", "dashspark.vmh"
+//   "Ef_fire.zga"      "Ef_fire01.vmh" (orange), "Ef_fire_smoke.vmh" (grey)
+//   "itemShield.zga"   "shield.vmh" (cyan), "anti_shield.vmh" (magenta)
+//   "Ef_jb.zga"        "Ef_jb.vmh"
+//   "wchange.zga"      "wchange.vmh", its frame named "Point01"
+//   "ItemPickup.zga"   "plane_1m.vmh", "ItemPickup.vxt" (four frames at 14 per second)
+//   "ItemUseFx.zga"    "item_icon.vmh" and the eight icon scripts, one picture each
+//                      with its own mark (ItemUseMarkColour)
+struct ArchiveFile {
+  std::string name;  // as written below "Effects/"
+  std::string bytes;
+};
+const std::vector<ArchiveFile>& CharacterFxArchives();
+const std::vector<std::string>& ItemUseScripts();  // "HpUp", "BpUp", ... by index
+uint32_t ItemUseMarkColour(size_t index);
+// Writes every one of them below `folder`.
+void WriteCharacterFxArchives(const std::string& folder);
 
 }  // namespace fxwriters

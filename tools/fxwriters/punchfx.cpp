@@ -10,20 +10,6 @@
 
 namespace fxwriters {
 
-namespace {
-
-// The unit plane under its own name, painted with `texture`.
-modelwriter::Model NamedPlane(const std::string& name, const std::string& texture) {
-  modelwriter::Model model = UnitPlane();
-  model.name = name;
-  model.frames[0].name = name;
-  model.resources[0].name = name + "_Paint";
-  model.resources[0].stages[0].file = texture;
-  return model;
-}
-
-}  // namespace
-
 const uint32_t kPunchFirstColour = 0xFFFF2020u;   // red
 const uint32_t kPunchSecondColour = 0xFF2040FFu;  // blue
 

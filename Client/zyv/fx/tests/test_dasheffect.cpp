@@ -30,8 +30,7 @@ class DashTrail : public EngineSceneTest {
  protected:
   void SetUp() override {
     EngineSceneTest::SetUp();
-    for (const fxwriters::ArchiveFile& archive : fxwriters::CharacterFxArchives())
-      scratch_.Write("Effects/" + archive.name, archive.bytes);
+    fxwriters::WriteCharacterFxArchives(scratch_.path());
     effect_.Create();
     character_.SetPosition(1, 0, 2);
     character_.SetRotation(0, 0.5f, 0);

@@ -38,8 +38,7 @@ class CharacterFx : public EngineSceneTest {
  protected:
   void SetUp() override {
     EngineSceneTest::SetUp();
-    for (const fxwriters::ArchiveFile& archive : fxwriters::CharacterFxArchives())
-      scratch_.Write("Effects/" + archive.name, archive.bytes);
+    fxwriters::WriteCharacterFxArchives(scratch_.path());
     character_.SetPosition(1, 2, 3);
   }
   // Set up as the player character does.

@@ -318,3 +318,92 @@ int zyvPunchEffect::Render(float seconds) {
   VYRTurnCulling(3);
   return 1;
 }
+
+// ---- ArmChangeFx ----
+
+namespace {
+
+constexpr char kArmChangeArchive[] = ".\\Effects\\wchange.zga";
+constexpr char kArmChangeMesh[] = ".\\Effects\\wchange.vmh";
+const char* const kForearms[2] = {"Bip01_R_Forearm", "Bip01_L_Forearm"};
+
+// The part's frame "Point01" takes the character's frame as its parent.
+void Hang(zyvMeshEffect* part, __VYRVMHMODEL* character, const char* frame_name) {
+  __VYRVMHFRAME* point = zyvActor::MeshFindFrame(part->Model(), "Point01");
+  __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(character, frame_name);
+  if (point == nullptr || frame == nullptr) return;
+  point->parent = frame;
+  point->parent_matrix = &frame->world;
+}
+
+}  // namespace
+
+ArmChangeFx::~ArmChangeFx() { FreeParts(); }
+
+zyvActor* ArmChangeFx::Create() {
+  __KZZGA* archive = nullptr;
+  KZOpenZGA(&archive, kArmChangeArchive);
+  // The right part shrinks from 1.5 to 0.1 in a second, the left one follows the cosine.
+  const int modes[2] = {2, 5};
+  for (int i = 0; i < 2; ++i) {
+    m_apPart[i] = LoadPart(archive, kArmChangeMesh);
+    if (m_apPart[i] == nullptr) continue;
+    m_apPart[i]->SetAlpha(0, 255, 0);
+    m_apPart[i]->SetScaleAnim(0.1f, 1.5f, modes[i], 1.0f, 1, 1, 1);
+  }
+  KZCloseZGA(archive);
+  return zyvActor::Create();
+}
+
+void ArmChangeFx::FreeParts() {
+  for (zyvMeshEffect*& part : m_apPart) {
+    if (part == nullptr) continue;
+    part->Release();
+    delete part;
+    part = nullptr;
+  }
+}
+
+int ArmChangeFx::Release() {
+  FreeParts();
+  m_pCharacter = nullptr;
+  return zyvActor::Release();
+}
+
+void ArmChangeFx::Start(zyvActor* character) {
+  m_pCharacter = character;
+  const Vec3 at = character != nullptr ? character->m_vPosition : Vec3();
+  for (int i = 0; i < 2; ++i) {
+    zyvMeshEffect* part = m_apPart[i];
+    if (part == nullptr) continue;
+    part->SetScaleAnim(0.1f, 1.5f, part->m_nScaleMode, 1.0f, 1, 1, 1);
+    part->Launch(at.x, at.y, at.z, 0, 0, 0, 0, 0, 0);
+    if (character != nullptr && character->Model() != nullptr) Hang(part, character->Model(), kForearms[i]);
+  }
+  m_fClock = 0.0f;
+  m_bActive = 1;
+}
+
+int ArmChangeFx::Update(float seconds) {
+  if (m_bActive) {
+    m_fClock += seconds;
+    for (zyvMeshEffect* part : m_apPart) {
+      if (part == nullptr) continue;
+      if (m_pCharacter != nullptr) {
+        part->SetPosition(m_pCharacter->m_vPosition.x, m_pCharacter->m_vPosition.y, m_pCharacter->m_vPosition.z);
+        part->SetRotation(m_pCharacter->m_vRotation.x, m_pCharacter->m_vRotation.y, m_pCharacter->m_vRotation.z);
+      }
+      part->Update(seconds);
+    }
+    if (m_fClock >= ARM_CHANGE_TIME) m_bActive = 0;
+  }
+  return zyvActor::Update(seconds);
+}
+
+int ArmChangeFx::Render(float seconds) {
+  if (!m_bActive) return 0;
+  int drawn = 0;
+  for (zyvMeshEffect* part : m_apPart)
+    if (part != nullptr) drawn += part->Render(seconds);
+  return drawn;
+}

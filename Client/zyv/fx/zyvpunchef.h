@@ -71,3 +71,30 @@ class zyvPunchEffect : public zyvActor {
   void StepVariant(float t);
   void FreeParts();
 };
+
+// The flash over both forearms when a character changes its arm: two meshes hung on
+// the forearms' frames for one second, the right one shrinking, the left one swelling
+// and shrinking on a cosine.
+#define ARM_CHANGE_TIME 1.0f
+
+class ArmChangeFx : public zyvActor {
+ public:
+  ~ArmChangeFx() override;
+
+  // Slot 2: loads both parts from ".\Effects\wchange.zga".
+  zyvActor* Create() override;
+  int Release() override;
+  int Update(float seconds) override;
+  virtual int Render(float seconds);
+
+  // Relaunches both parts on `character`'s forearms and runs for one second.
+  void Start(zyvActor* character);
+
+  INT m_bActive = 0;
+  zyvMeshEffect* m_apPart[2] = {};   // right, left
+  zyvActor* m_pCharacter = nullptr;  // not owned
+  float m_fClock = 0.0f;
+
+ private:
+  void FreeParts();
+};

@@ -15,6 +15,7 @@
 #include "shell/cameraresource.h"
 #include "shell/resourceobject.h"
 #include "shell/tests/engine_scene.h"
+#include "zgawriter.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ class PunchEffect : public EngineSceneTest {
   void SetUp() override {
     EngineSceneTest::SetUp();
     scratch_.Write("Effects/PunchEffect.zga", fxwriters::PunchEffectArchive());
+    fxwriters::WriteCharacterFxArchives(scratch_.path());
     effect_.Create();
   }
   void TearDown() override {
@@ -253,6 +255,62 @@ TEST_F(PunchEffect, TheNormalFlashShowsItsFirstPictureThenItsSecond) {
   EXPECT_LT(after & 0xFF0000u, 0x400000u) << std::hex << after;
   g_pCamera = nullptr;
   camera.CloseCamera();
+}
+
+// A character: the unit plane with the two forearm frames beside it.
+std::string CharacterArchive() {
+  modelwriter::Model model = fxwriters::UnitPlane();
+  for (const char* name : {"Bip01_R_Forearm", "Bip01_L_Forearm"}) {
+    modelwriter::Frame arm;
+    arm.name = name;
+    arm.id = static_cast<uint32_t>(model.frames.size() + 1);
+    arm.type = 1;
+    arm.local = modelwriter::Translation(model.frames.size() == 1 ? 1.0f : -1.0f, 1, 0);
+    model.frames.push_back(arm);
+  }
+  return ZgaBuildArchive({ZgaFile("character.vmh", modelwriter::WriteVmh(model)),
+                          ZgaFile(fxwriters::kSolidTextureName, fxwriters::SolidTexture())});
+}
+
+TEST_F(PunchEffect, TheArmChangeHangsOnTheForearmsForOneSecond) {
+  scratch_.Write("character.zga", CharacterArchive());
+  __KZZGA* archive = nullptr;
+  ASSERT_EQ(KZOpenZGA(&archive, "character.zga"), 1);
+  auto* character = new zyvActor();
+  ASSERT_EQ(character->LoadMesh(archive, "character.vmh", ""), 1);
+  KZCloseZGA(archive);
+  character->SetPosition(3, 0, 4);
+  ArmChangeFx change;
+  change.Create();
+  ASSERT_NE(change.m_apPart[0]->Model(), nullptr);
+  EXPECT_EQ(change.m_apPart[0]->m_nScaleMode, 2);
+  EXPECT_EQ(change.m_apPart[1]->m_nScaleMode, 5);
+  EXPECT_EQ(change.Render(0.0f), 0) << "inactive";
+  for (int run = 0; run < 2; ++run) {
+    change.Start(character);
+    EXPECT_EQ(change.m_bActive, 1);
+    const char* forearms[2] = {"Bip01_R_Forearm", "Bip01_L_Forearm"};
+    for (int i = 0; i < 2; ++i) {
+      __VYRVMHFRAME* point = zyvActor::MeshFindFrame(change.m_apPart[i]->Model(), "Point01");
+      __VYRVMHFRAME* arm = zyvActor::MeshFindFrame(character->Model(), forearms[i]);
+      ASSERT_NE(point, nullptr);
+      EXPECT_EQ(point->parent, arm);
+      EXPECT_EQ(point->parent_matrix, &arm->world);
+    }
+    EXPECT_FLOAT_EQ(change.m_apPart[0]->m_fScale, 1.5f) << "run " << run;
+    character->SetPosition(5, 0, 4);
+    change.Update(0.5f);
+    EXPECT_FLOAT_EQ(change.m_apPart[1]->m_vPosition.x, 5.0f) << "moved with the character";
+    EXPECT_NEAR(change.m_apPart[0]->m_fScale, 1.5f - 1.4f * 0.5f, 0.05f) << "shrinking to 0.1 in a second";
+    change.Update(0.49f);
+    EXPECT_EQ(change.m_bActive, 1);
+    change.Update(0.02f);
+    EXPECT_EQ(change.m_bActive, 0);
+    character->SetPosition(3, 0, 4);
+  }
+  change.Release();
+  character->Release();
+  delete character;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The burning: the timeline of the flames and the smoke, the pulse on the sprites,
 // where the children sit around the character with and without a camera, and a new
 // Fire during a run.
+#include <d3d9test.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "fx/zyvfirepunchfx.h"
 #include "fxwriters.h"
+#include "kzzga.h"
 #include "scratch_folder.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
@@ -159,6 +161,49 @@ TEST_F(Burning, ANewFireRestartsTheClockAndStopsTheSecondFlameAndTheSmoke) {
   fire_.Update(0.01f);
   EXPECT_EQ(Running(0), 1);
   EXPECT_EQ(Running(1) + Running(2) + Running(3) + Running(4), 0);
+}
+
+TEST_F(Burning, TheFlamesAreDrawnInFrontOfTheCharacterFromEitherSide) {
+  // A white character plane at the origin; the orange flame shows over it only when
+  // it sits on the camera's side (behind it, the character's depth hides it).
+  auto* character = new zyvActor();
+  __KZZGA* archive = nullptr;
+  ASSERT_EQ(KZOpenZGA(&archive, ".\\Effects\\Ef_jb.zga"), 1);
+  ASSERT_EQ(character->LoadMesh(archive, ".\\Effects\\Ef_jb.vmh", ".\\Effects\\"), 1);
+  KZCloseZGA(archive);
+  character->SetScale(3, 3, 3);
+  fire_.m_pParent = character;
+  fire_.SetScale(2, 2, 2);
+  CameraController camera;
+  camera.Init();
+  g_pCamera = &camera;
+  fire_.m_pCameraController = &camera;
+  for (float yaw : {0.4f, 2.5f}) {
+    const __KZVECTOR eye{6 * std::sin(yaw), 0, -6 * std::cos(yaw)};
+    camera.m_pCamera->SetView(eye, __KZVECTOR{0, 0, 0});
+    fire_.Fire(0, 0, 0, 0, 0, 0);
+    RunTo(0.13f);  // the first flame at pulse 3 (alpha 230), the second hidden
+    camera.Apply(0.0f);
+    VYRTurnLighting(0);
+    VYRSetBackgroundColor(0xFF000000u);
+    VYRClearDevice(1, 1, 0);
+    VYRBeginScene();
+    VYRTurnCulling(1);
+    character->Draw(0.0f, nullptr);
+    VYRTurnCulling(3);
+    fire_.Render(0.0f);
+    VYREndScene();
+    RECT rect{512, 384, 513, 385};
+    D3DCOLOR pixel = 0;
+    ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+    EXPECT_LT(pixel & 0xFFu, 0x60u) << "yaw " << yaw << ": " << std::hex << pixel;
+    EXPECT_GT((pixel >> 16) & 0xFFu, 0xC0u) << "yaw " << yaw << ": " << std::hex << pixel;
+  }
+  g_pCamera = nullptr;
+  camera.CloseCamera();
+  fire_.m_pParent = nullptr;
+  character->Release();
+  delete character;
 }
 
 }  // namespace

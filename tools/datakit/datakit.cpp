@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     fxwriters::WriteDamageFxArchive(folder.string());
     fxwriters::WriteArenaFxArchives(folder.string());
+    fxwriters::WritePunchEffectArchive(folder.string());
+    fxwriters::WriteCharacterFxArchives(folder.string());
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
     int ui = WriteUIArchives(folder.string());

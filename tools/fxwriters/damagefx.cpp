@@ -1,10 +1,7 @@
 // The damage effects archive: thirteen ".vfx" effects, each showing its own word or
 // ring on the unit plane, whose actions between them use every action type.
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <stdexcept>
 
 #include "fxwriters.h"
 #include "imagegen.h"
@@ -166,13 +163,6 @@ std::string DamageFxArchive() {
   return ZgaBuildArchive({ZgaDirectory("Effects", files)}, options);
 }
 
-void WriteDamageFxArchive(const std::string& folder) {
-  const std::filesystem::path target = std::filesystem::path(folder) / "Effects";
-  std::filesystem::create_directories(target);
-  const std::string archive = DamageFxArchive();
-  std::ofstream out(target / "DamageFX.zga", std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write the damage effects archive");
-}
+void WriteDamageFxArchive(const std::string& folder) { WriteArchiveFile(folder, "DamageFX.zga", DamageFxArchive()); }
 
 }  // namespace fxwriters

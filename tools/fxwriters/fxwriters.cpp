@@ -77,6 +77,15 @@ modelwriter::Model UnitPlane() {
   return UnitSquare("Ef_plane", modelwriter::Square(kVertexSize, -0.5f, -0.5f, 0.5f, 0.5f, 0.0f, kWhite), false);
 }
 
+modelwriter::Model NamedPlane(const std::string& name, const std::string& texture) {
+  modelwriter::Model model = UnitPlane();
+  model.name = name;
+  model.frames[0].name = name;
+  model.resources[0].name = name + "_Paint";
+  model.resources[0].stages[0].file = texture;
+  return model;
+}
+
 modelwriter::Model UnitQuad() {
   // The plane's corners laid down (y becomes z), which keeps their turning order as
   // seen from above.

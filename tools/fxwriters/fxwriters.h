@@ -52,6 +52,8 @@ std::string SolidTexture();
 // facing up.
 modelwriter::Model UnitPlane();
 modelwriter::Model UnitQuad();
+// The unit plane under the model and frame name `name`, painted with `texture`.
+modelwriter::Model NamedPlane(const std::string& name, const std::string& texture);
 
 // The thirteen ".vfx" effects of the damage archive, by file name without extension.
 const std::vector<std::string>& DamageEffectNames();
@@ -63,5 +65,39 @@ VfxText DamageEffect(const std::string& name);
 std::string DamageFxArchive();
 // Writes the archive as "Effects/DamageFX.zga" below `folder`.
 void WriteDamageFxArchive(const std::string& folder);
+
+// Writes `archive` as "Effects/<name>" below `folder`.
+void WriteArchiveFile(const std::string& folder, const std::string& name, const std::string& archive);
+
+// The punch archive ".\Effects\PunchEffect.zga": under "Effects/" the ten punch flash
+// meshes and the rocket smoke's "p_effect01.vmh" (unit planes; "punch_n_ef01.vmh" and
+// "punch_n_ef02.vmh" painted with their pictures, the rest white), the pictures
+// "punch_n_ef01.png" (red) and "punch_n_ef02.png" (blue), and the smoke's three-frame
+// "PunchFx.vxt".
+extern const uint32_t kPunchFirstColour;
+extern const uint32_t kPunchSecondColour;
+const std::vector<std::string>& PunchMeshNames();
+std::string PunchEffectArchive();
+void WritePunchEffectArchive(const std::string& folder);
+
+// The character effects' archives, each under "Effects/" with unit planes painted
+// with one flat colour ("<mesh>.png") and the pictures and scripts the effects read:
+//   "dasheff.zga"      "dasheff_blow.vmh", "dashspark.vmh"
+//   "Ef_fire.zga"      "Ef_fire01.vmh" (orange), "Ef_fire_smoke.vmh" (grey)
+//   "itemShield.zga"   "shield.vmh" (cyan), "anti_shield.vmh" (magenta)
+//   "Ef_jb.zga"        "Ef_jb.vmh"
+//   "wchange.zga"      "wchange.vmh", its frame named "Point01"
+//   "ItemPickup.zga"   "plane_1m.vmh", "ItemPickup.vxt" (four frames at 14 per second)
+//   "ItemUseFx.zga"    "item_icon.vmh" and the eight icon scripts, one picture each
+//                      with its own mark (ItemUseMarkColour)
+struct ArchiveFile {
+  std::string name;  // as written below "Effects/"
+  std::string bytes;
+};
+const std::vector<ArchiveFile>& CharacterFxArchives();
+const std::vector<std::string>& ItemUseScripts();  // "HpUp", "BpUp", ... by index
+uint32_t ItemUseMarkColour(size_t index);
+// Writes every one of them below `folder`.
+void WriteCharacterFxArchives(const std::string& folder);
 
 }  // namespace fxwriters

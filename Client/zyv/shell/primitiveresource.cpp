@@ -18,6 +18,16 @@ int PrimitiveResource::Close() {
   return result;
 }
 
+void* PrimitiveResource::GetTexture() const { return VYRPrimitiveGetTexture(Primitive()); }
+
+int PrimitiveResource::SetTexture(void* texture) { return VYRPrimitiveSetTexture(Primitive(), texture); }
+
+int PrimitiveResource::SetRectEx(int left, int top, int right, int bottom, float depth, D3DCOLOR colour, float left_u,
+                                 float top_v, float right_u, float bottom_v) {
+  return VYRPrimitiveRectSetProperty2DEx(Primitive(), left, top, right, bottom, depth, colour, colour, colour, colour,
+                                         left_u, top_v, right_u, bottom_v);
+}
+
 int CreatePrimitiveResource(PrimitiveResource** out) {
   auto* resource = new (std::nothrow) PrimitiveResource();
   if (resource == nullptr) return 0;

@@ -41,6 +41,13 @@ int TextureResource::Load(__KZZGA* archive, const char* file_name, DWORD load_fl
 
 int TextureResource::Create() { return 1; }
 
+int CreateTextureResource(TextureResource** out) {
+  auto* resource = new (std::nothrow) TextureResource();
+  if (resource == nullptr) return 0;
+  *out = resource;
+  return 1;
+}
+
 int TextureResource::Close() {
   int result = KZInterfaceClose(m_pHandle);
   m_pHandle = nullptr;

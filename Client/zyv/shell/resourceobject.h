@@ -46,6 +46,10 @@ class TextureResource : public ResourceObject {
   void* GetHandle() const { return m_pHandle; }
 };
 
+// An empty texture resource (reference count 1, no texture) through `out`; 0, with
+// `out` untouched, when it cannot be allocated.
+int CreateTextureResource(TextureResource** out);
+
 #define RESOURCE_KIND_FONT 0x059FB15Au
 #define FONT_FACE_NAME_SIZE 64
 

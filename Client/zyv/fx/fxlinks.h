@@ -1,0 +1,11 @@
+// What the effects need of the match, which they cannot include: the match registers
+// these while the objects they reach exist, and clears them after.
+#pragma once
+
+// Counts one hit on the match's aim target.
+using AimHitCounter = void (*)();
+
+// Registers the aim target's hit counter while a match with an aim target runs; null
+// clears it. Without one, nothing is counted.
+void SetAimHitCounter(AimHitCounter counter);
+AimHitCounter GetAimHitCounter();

@@ -13,6 +13,16 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/bx-run-test.XXXXXX)
 game="$work/game"
 run=(bash "$source_dir/scripts/run.sh" --build "$build" --folder "$game" --free-ports)
+# Every start sees the display this test was given (none: the start makes its own);
+# the checks look at the display the start printed.
+given_display=${DISPLAY-}
+start_run() {
+  if [ -n "$given_display" ]; then
+    DISPLAY=$given_display "${run[@]}" "$@"
+  else
+    env -u DISPLAY "${run[@]}" "$@"
+  fi
+}
 
 # The launcher's single-copy lock lives in a runtime folder of this test's own.
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -79,7 +89,7 @@ none_running() {
 # Starts a run; checks that every printed process runs and the launcher shows its window.
 start_and_check() {
   local output=$1 pid launcher
-  "${run[@]}" >"$output" 2>&1 || fail "the start failed"
+  start_run >"$output" 2>&1 || fail "the start failed"
   for pid in $(printed_processes "$output"); do
     running "$pid" || fail "process $pid, printed by the start, does not run"
   done

@@ -13,7 +13,7 @@
 #   --build DIR    use the build tree DIR as it is (no package install, no build)
 #   --folder DIR   the game folder (default build/game)
 #   --free-ports   let every server take a free port, even where the default one is free
-set -euo pipefail
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
 build=""
@@ -103,6 +103,8 @@ stop_started
 
 run_id="$game:$$:$(date +%s%N)"
 echo "$run_id" >"$run_id_file"
+# A step that fails unexpectedly leaves nothing of the run behind either.
+trap 'echo "run.sh: the step at line $LINENO failed; stopping what this run started" >&2; stop_started >&2' ERR
 
 # Ends what this run started so far, says why and fails.
 fail() {
@@ -195,7 +197,10 @@ launcher_lock_holders() {
   [ -n "$folder" ] && [ -d "$folder" ] || folder=/tmp/bx-$(id -u)
   lock="$folder/mutex-$launcher_mutex.lock"
   for link in /proc/[0-9]*/fd/*; do
-    [ "$(readlink "$link" 2>/dev/null)" = "$lock" ] && { link=${link#/proc/}; echo "${link%%/*}"; }
+    if [ "$(readlink "$link" 2>/dev/null)" = "$lock" ]; then
+      link=${link#/proc/}
+      echo "${link%%/*}"
+    fi
   done | sort -u | tr '\n' ' '
 }
 

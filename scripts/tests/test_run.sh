@@ -2,9 +2,10 @@
 # The run command as a person uses it, in a game folder of this test's own with every
 # server on a free port: a start leaves every printed process running and the launcher
 # showing its window; a login typed into the launcher starts the game, which logs to its
-# own file; a second start first stops everything of the first (the game too); a stop
-# leaves nothing of the run; a display that does not answer fails the start with the
-# reason and leaves nothing behind.
+# own file; a start in another folder while a launcher runs fails, naming it; a second
+# start first stops everything of the first (the game too); a stop leaves nothing of the
+# run; a display that does not answer fails the start with the reason and leaves nothing
+# behind.
 #
 #   bash scripts/tests/test_run.sh <build tree>
 set -euo pipefail
@@ -16,13 +17,15 @@ run=(bash "$source_dir/scripts/run.sh" --build "$build" --folder "$game" --free-
 # Every start sees the display this test was given (none: the start makes its own);
 # the checks look at the display the start printed.
 given_display=${DISPLAY-}
-start_run() {
+# The programs a run starts live on after it: they must not hold this test's lock.
+with_given_display() {
   if [ -n "$given_display" ]; then
-    DISPLAY=$given_display "${run[@]}" "$@"
+    DISPLAY=$given_display "$@" 9>&-
   else
-    env -u DISPLAY "${run[@]}" "$@"
+    env -u DISPLAY "$@" 9>&-
   fi
 }
+start_run() { with_given_display "${run[@]}" "$@"; }
 
 # The launcher's single-copy lock lives in a runtime folder of this test's own.
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -33,7 +36,7 @@ exec 9>"/tmp/bx-game-program-tests.lock"
 flock 9
 
 cleanup() {
-  "${run[@]}" stop >/dev/null 2>&1 || true
+  "${run[@]}" stop >/dev/null 2>&1 9>&- || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -135,7 +138,23 @@ log_in() {
 start_and_check "$work/start1.txt"
 first_processes=$(printed_processes "$work/start1.txt")
 first_id=$(cat "$game/run.id")
-log_in "$(printed_launcher "$work/start1.txt")"
+first_launcher=$(printed_launcher "$work/start1.txt")
+
+# A run in another folder while the first one's launcher runs: its launcher ends at once.
+cp -a "$game" "$work/other"
+rm -f "$work/other/run.id"
+if with_given_display bash "$source_dir/scripts/run.sh" --build "$build" --folder "$work/other" --free-ports \
+  >"$work/other.txt" 2>&1; then
+  fail "a second launcher started beside the first"
+fi
+grep -q "another launcher is running (process $first_launcher)" "$work/other.txt" ||
+  fail "the start did not name the running launcher"
+for pid in $(sed -n 's/^stopping process \([0-9]*\).*/\1/p' "$work/other.txt"); do
+  running "$pid" && fail "the failed start left process $pid running"
+done
+running "$first_launcher" || fail "the failed start ended the first run's launcher"
+
+log_in "$first_launcher"
 wait_until 120 has_game || fail "no game started after the character was chosen"
 game_pid=$(game_process)
 wait_until 120 grep -q '^\[+FRAMEWORK\] Create\.$' "$game/Brallox.log" ||
@@ -152,14 +171,14 @@ none_running $first_processes "$game_pid" || fail "the second start left process
 second_processes=$(printed_processes "$work/start2.txt")
 second_id=$(cat "$game/run.id")
 
-"${run[@]}" stop >"$work/stop.txt" 2>&1 || fail "the stop failed"
+"${run[@]}" stop >"$work/stop.txt" 2>&1 9>&- || fail "the stop failed"
 # shellcheck disable=SC2086
 none_running $second_processes || fail "the stop left printed processes running"
 [ -z "$(run_processes "$second_id")" ] || fail "the stop left processes of the run: $(run_processes "$second_id")"
 [ -z "$(game_process)" ] || fail "a game is left running"
 
 # ---- a display that does not answer ----
-if DISPLAY=:65000 "${run[@]}" >"$work/nodisplay.txt" 2>&1; then fail "a start without a display succeeded"; fi
+if DISPLAY=:65000 "${run[@]}" >"$work/nodisplay.txt" 2>&1 9>&-; then fail "a start without a display succeeded"; fi
 grep -q 'no X display answers at DISPLAY=:65000' "$work/nodisplay.txt" || fail "the start did not say the display is missing"
 for pid in $(sed -n 's/^stopping process \([0-9]*\).*/\1/p' "$work/nodisplay.txt"); do
   running "$pid" && fail "the failed start left process $pid running"

@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libjpeg-dev libpng-dev
   glslang-dev glslang-tools spirv-cross libspirv-cross-c-shared-dev
-  xvfb xauth fonts-dejavu-core fonts-nanum
+  xvfb xauth xdotool fonts-dejavu-core fonts-nanum
   python3 clang-format
 )
 

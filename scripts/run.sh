@@ -1,121 +1,246 @@
 #!/usr/bin/env bash
-# Builds every deliverable (release), starts the local stand-ins for the launcher's
-# file and account servers and for the game's login, game, relay and messenger servers
-# on 127.0.0.1 and opens the launcher against them, in a game folder of its own under
-# build/ (the launcher makes its data folders where it runs); choosing a character in
-# the launcher starts Brallox.exe there.
+# Builds every deliverable (release), installs the game folder (the programs, the
+# libraries they load and the data kit's output), starts the local stand-ins for the
+# launcher's file and account servers and for the game's login, game, relay and
+# messenger servers on 127.0.0.1 and opens the launcher there; choosing a character in
+# the launcher starts Brallox.exe in the same folder. Each program writes its own log
+# into the game folder.
 #
-#   bash scripts/run.sh          build, start, and print the demo account
-#   bash scripts/run.sh stop     stop what an earlier run started
-set -euo pipefail
+#   bash scripts/run.sh [options]        stop the last run, build, start, print the demo account
+#   bash scripts/run.sh [options] stop   stop every process the last run started
+#
+# Options:
+#   --build DIR    use the build tree DIR as it is (no package install, no build)
+#   --folder DIR   the game folder (default build/game)
+#   --free-ports   let every server take a free port, even where the default one is free
+set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
+build=""
 game=build/game
-bin=build/release/bin
+free_ports=0
+action=start
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=${2:?--build needs a folder}; shift 2 ;;
+    --folder) game=${2:?--folder needs a folder}; shift 2 ;;
+    --free-ports) free_ports=1; shift ;;
+    stop) action=stop; shift ;;
+    *)
+      echo "usage: bash scripts/run.sh [--build DIR] [--folder DIR] [--free-ports] [stop]" >&2
+      exit 2
+      ;;
+  esac
+done
+mkdir -p "$game"
+game=$(cd "$game" && pwd)
+run_id_file="$game/run.id"
+launcher_mutex=WendralZyvLauncher2009VARN0xFBA80793
 
-# Stops the processes an earlier run recorded, by their ids only.
-stop_started() {
-  local pid_file pid
-  for pid_file in "$game"/launcher.pid "$game"/standin.pid "$game"/gameservers.pid "$game"/xvfb.pid; do
-    [ -f "$pid_file" ] || continue
-    pid=$(cat "$pid_file")
-    if kill -0 "$pid" 2>/dev/null; then
-      kill "$pid" 2>/dev/null || true
-      # A server blocked on its input may not end at once; it is made to.
-      for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-      kill -KILL "$pid" 2>/dev/null || true
-      echo "stopped $(basename "$pid_file" .pid) (process $pid)"
-    fi
-    rm -f "$pid_file"
+# The processes of a run carry its id in their environment (inherited by everything
+# they start, the game included), so a stop finds each of them and nothing else.
+run_processes() {
+  local id=$1 path pid
+  grep -lzxF "BX_RUN_ID=$id" /proc/[0-9]*/environ 2>/dev/null | while read -r path; do
+    pid=${path#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" != "$$" ] && echo "$pid"
   done
-  rm -f "$game/gameservers.fifo"
+  return 0
 }
 
-if [ "${1:-}" = "stop" ]; then
+# Whether process `pid` still runs (an ended one waiting to be collected does not).
+running() {
+  local state
+  state=$(sed -n 's/.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+describe() {
+  local pid=$1 name
+  name=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-80) || true
+  echo "process $pid (${name:-ended})"
+}
+
+# Stops every process the last run in this folder started: asked first, then made to;
+# one that appears meanwhile (a program started by another) is found by a last look.
+stop_started() {
+  [ -f "$run_id_file" ] || return 0
+  local id pids pid alive
+  id=$(cat "$run_id_file")
+  pids=$(run_processes "$id")
+  for pid in $pids; do
+    echo "stopping $(describe "$pid")"
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  for _ in $(seq 100); do
+    alive=""
+    for pid in $pids; do running "$pid" && alive="$alive $pid"; done
+    [ -z "$alive" ] && break
+    sleep 0.1
+  done
+  for pid in $(run_processes "$id"); do
+    echo "$(describe "$pid") did not end; killing it"
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  rm -f "$run_id_file" "$game/gameservers.fifo"
+}
+
+if [ "$action" = stop ]; then
   stop_started
   exit 0
 fi
-if [ $# -gt 0 ]; then
-  echo "usage: bash scripts/run.sh [stop]" >&2
-  exit 2
-fi
 
-bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF
-cmake --build build/release -j "$(nproc)"
+if [ -z "$build" ]; then
+  bash scripts/install-deps.sh
+  build=build/release
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF
+  cmake --build "$build" -j "$(nproc)"
+fi
+bin="$build/bin"
 
 stop_started
-mkdir -p "$game"
-cp "$bin/BXLauncher.exe" "$bin/BXupdater.exe" "$bin/Brallox.exe" "$game/"
-"$bin/datakit" "$game" >/dev/null
 
-# The game's servers: the login server on the game's login port, the others on ports
-# it hands out. They serve until their input ends; a FIFO they hold open for reading
-# and writing never ends.
-rm -f "$game/gameservers.fifo"
-mkfifo "$game/gameservers.fifo"
-nohup "$bin/standinservers" tools/netserver/scripts 9001 <>"$game/gameservers.fifo" >"$game/gameservers.log" 2>&1 &
-echo $! >"$game/gameservers.pid"
-for _ in $(seq 100); do
-  grep -q '^messenger server' "$game/gameservers.log" 2>/dev/null && break
-  kill -0 "$(cat "$game/gameservers.pid")" 2>/dev/null || break
-  sleep 0.1
-done
-if ! grep -q '^messenger server' "$game/gameservers.log"; then
-  echo "The stand-in game servers did not start:" >&2
-  cat "$game/gameservers.log" >&2
-  stop_started
+run_id="$game:$$:$(date +%s%N)"
+echo "$run_id" >"$run_id_file"
+# A step that fails unexpectedly leaves nothing of the run behind either.
+trap 'echo "run.sh: the step at line $LINENO failed; stopping what this run started" >&2; stop_started >&2' ERR
+
+# Ends what this run started so far, says why and fails.
+fail() {
+  echo "run.sh: $*" >&2
+  stop_started >&2
   exit 1
+}
+
+# Starts a program in a session of its own (so closing the terminal does not end it),
+# marked as this run's, with its output in `log` (the system's programs write their own
+# logs into the game folder); prints its process id.
+start_program() {
+  local log=$1
+  shift
+  BX_RUN_ID="$run_id" BX_LOG_FOLDER="$game" setsid "$@" >"$log" 2>&1 &
+  echo $!
+}
+
+# Waits until `file` holds a line matching `pattern` while process `pid` lives.
+wait_for_line() {
+  local file=$1 pattern=$2 pid=$3
+  for _ in $(seq 600); do
+    grep -q "$pattern" "$file" 2>/dev/null && return 0
+    running "$pid" || break
+    sleep 0.1
+  done
+  grep -q "$pattern" "$file" 2>/dev/null
+}
+
+rm -f "$game"/*.log
+cmake --install "$build" --prefix "$game" --component game >/dev/null
+# The data kit's output is written again only when the kit was built anew.
+if [ ! -f "$game/datakit.stamp" ] || [ "$bin/datakit" -nt "$game/datakit.stamp" ]; then
+  "$bin/datakit" "$game" >/dev/null
+  touch "$game/datakit.stamp"
 fi
+
+# The game's servers: the login server on the game's login port (a free one when that
+# is taken, handed to the game through BX_LOGIN_SERVER), the others on ports the login
+# server hands out. They serve until their input ends; a FIFO they hold open for reading
+# and writing never ends.
+start_game_servers() {
+  local port=$1
+  rm -f "$game/gameservers.fifo"
+  mkfifo "$game/gameservers.fifo"
+  BX_RUN_ID="$run_id" setsid "$bin/standinservers" tools/netserver/scripts "$port" <>"$game/gameservers.fifo" \
+    >"$game/gameservers.log" 2>&1 &
+  gameservers_pid=$!
+  wait_for_line "$game/gameservers.log" '^messenger server' "$gameservers_pid"
+}
+login_port=9001
+[ "$free_ports" = 1 ] && login_port=0
+if ! start_game_servers "$login_port"; then
+  if [ "$login_port" != 0 ] && grep -q "cannot listen for the login server" "$game/gameservers.log"; then
+    echo "The login port is not free: $(cat "$game/gameservers.log"); the login server takes a free port."
+    start_game_servers 0 || fail "the stand-in game servers did not start: $(cat "$game/gameservers.log")"
+  else
+    fail "the stand-in game servers did not start: $(cat "$game/gameservers.log")"
+  fi
+fi
+login_address=$(sed -n 's/^login server on //p' "$game/gameservers.log")
+[ "${login_address##*:}" != 9001 ] && export BX_LOGIN_SERVER="$login_address"
 
 # The stand-in lists the game folder's programs with their digests, so the launcher
-# finds itself up to date; it writes the launcher's settings for its own addresses.
+# finds itself up to date; it writes the launcher's settings for its own addresses on
+# ports the kernel chooses.
 rm -f "$game/BXLauncher.ini"
-nohup "$bin/bxwebstandin" --files "$game" --settings "$game/BXLauncher.ini" >"$game/standin.log" 2>&1 &
-echo $! >"$game/standin.pid"
-for _ in $(seq 100); do
-  grep -q '^ready$' "$game/standin.log" 2>/dev/null && break
-  kill -0 "$(cat "$game/standin.pid")" 2>/dev/null || break
+standin_pid=$(start_program "$game/standin.log" "$bin/bxwebstandin" --files "$game" --settings "$game/BXLauncher.ini")
+wait_for_line "$game/standin.log" '^ready$' "$standin_pid" ||
+  fail "the stand-in file and account server did not start: $(cat "$game/standin.log")"
+
+# Without a desktop the launcher gets a virtual display of its own, and the programs
+# the silent audio driver.
+display_note=""
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb_pid=$(start_program "$game/xvfb.log" Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset)
+  wait_for_line "$game/xvfb.log" '^[0-9][0-9]*$' "$xvfb_pid" ||
+    fail "the virtual display did not start: $(cat "$game/xvfb.log")"
+  export DISPLAY=":$(grep -m1 '^[0-9][0-9]*$' "$game/xvfb.log")"
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+  display_note=" (no desktop was found: a virtual display, process $xvfb_pid, and silent sound)"
+fi
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "no X display answers at DISPLAY=$DISPLAY"
+
+# The launcher's single-copy rule: a launcher already running holds its mutex's lock.
+launcher_lock_holders() {
+  local folder lock link
+  folder=${XDG_RUNTIME_DIR:-}
+  [ -n "$folder" ] && [ -d "$folder" ] || folder=/tmp/bx-$(id -u)
+  lock="$folder/mutex-$launcher_mutex.lock"
+  for link in /proc/[0-9]*/fd/*; do
+    if [ "$(readlink "$link" 2>/dev/null)" = "$lock" ]; then
+      link=${link#/proc/}
+      echo "${link%%/*}"
+    fi
+  done | sort -u | tr '\n' ' '
+}
+
+launcher_pid=$(cd "$game" && start_program "$game/launcher.out" ./BXLauncher.exe)
+# The launcher is up once its window is; a launcher that ends first says why.
+launcher_window=""
+for _ in $(seq 1200); do
+  launcher_window=$(xdotool search --all --onlyvisible --pid "$launcher_pid" --name '^Brallox Launcher$' 2>/dev/null | head -n 1) || true
+  [ -n "$launcher_window" ] && break
+  running "$launcher_pid" || break
   sleep 0.1
 done
-if ! grep -q '^ready$' "$game/standin.log"; then
-  echo "The stand-in server did not start:" >&2
-  cat "$game/standin.log" >&2
-  stop_started
-  exit 1
+if [ -z "$launcher_window" ]; then
+  holders=$(launcher_lock_holders)
+  if ! running "$launcher_pid" && [ -n "$holders" ]; then
+    fail "BXLauncher.exe ended at once: another launcher is running (process ${holders% }); only one runs at a time"
+  fi
+  fail "BXLauncher.exe shows no window on DISPLAY=$DISPLAY; its log: $game/BXLauncher.log"
 fi
-
-# Without a desktop the launcher gets a virtual display of its own.
-display_note=""
-if [ -z "${DISPLAY:-}" ]; then
-  number=99
-  while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-  nohup Xvfb ":$number" -screen 0 1280x1024x24 >"$game/xvfb.log" 2>&1 &
-  echo $! >"$game/xvfb.pid"
-  export DISPLAY=":$number"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
-  display_note=" on the virtual display $DISPLAY (no desktop was found; run from a desktop session to see it)"
-fi
-
-(cd "$game" && exec nohup ./BXLauncher.exe >launcher.log 2>&1) &
-echo $! >"$game/launcher.pid"
+for pid in "$gameservers_pid" "$standin_pid" ${xvfb_pid:+"$xvfb_pid"}; do
+  running "$pid" || fail "$(describe "$pid") ended; see the logs in $game"
+done
 
 cat <<EOF
 
-Started:
-  stand-in file and account server (process $(cat "$game/standin.pid"), log $game/standin.log)
-  stand-in game servers (process $(cat "$game/gameservers.pid"), log $game/gameservers.log)
+Started (each a process of this run; logs in $game):
+  stand-in file and account server (process $standin_pid, log $game/standin.log)
+$(sed -n 's/^\(file server\|account server\): */    \1: /p' "$game/standin.log")
+  stand-in game servers (process $gameservers_pid, log $game/gameservers.log)
 $(sed 's/^/    /' "$game/gameservers.log")
-$(sed -n 's/^\(file server\|account server\):/    \1:/p' "$game/standin.log")
-  BXLauncher.exe in $game (process $(cat "$game/launcher.pid"), log $game/launcher.log)${display_note}
+  BXLauncher.exe (process $launcher_pid, log $game/BXLauncher.log, window $launcher_window)
     settings: $game/BXLauncher.ini
-$([ -f "$game/xvfb.pid" ] && echo "  Xvfb $DISPLAY (process $(cat "$game/xvfb.pid"))")
+  display $DISPLAY$display_note
 
 Log in with the demo account:
 $(sed -n 's/^account: */  /p' "$game/standin.log")
 Choosing a character ends the launcher, which then starts Brallox.exe in $game with the
-character's name and login key; the game connects to the stand-in login server.
+character's name and login key; the game logs to $game/Brallox.log and connects to
+the stand-in login server${BX_LOGIN_SERVER:+ at $BX_LOGIN_SERVER}.
 
 Stop everything with:
-  bash scripts/run.sh stop
+  bash scripts/run.sh${game:+ --folder $game} stop
 EOF

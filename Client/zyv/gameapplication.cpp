@@ -154,6 +154,9 @@ int GameApplication::OnCreate() {
   InstallEffectHooks();
 
   LoginServerSettings settings = DefaultLoginServerSettings();
+  char setting[64];
+  DWORD length = GetEnvironmentVariableA(kLoginServerSetting, setting, sizeof(setting));
+  if (length > 0 && length < sizeof(setting)) ApplyLoginServerSetting(setting, &settings);
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   ServerEndpoint login = SelectLoginServer(argc, argv, settings);

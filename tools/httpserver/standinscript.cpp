@@ -3,6 +3,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "demoaccount.h"
+
 namespace {
 
 constexpr size_t kMaxCharacters = 11;  // the character dialog has 11 buttons
@@ -53,23 +55,31 @@ bool SetAccountValue(StandInAccount* account, const std::string& key, const std:
   return true;
 }
 
+// The demo account comes from its one definition, shared with the game's stand-ins.
+std::string DefaultScriptText() {
+  std::string characters;
+  for (const char* name : demo_account::kCharacters) characters += (characters.empty() ? "" : ", ") + std::string(name);
+  return std::string(
+             "# The local stand-in for the launcher's file and account servers.\n"
+             "[notice]\n"
+             "UP\n"
+             "Welcome to the local Brallox test server. Log in with the demo account.\n"
+             "[core]\n"
+             "BXLauncher.exe\n"
+             "BXupdater.exe\n"
+             "[data]\n"
+             "BXLauncher.exe\n"
+             "BXupdater.exe\n"
+             "[account]\n"
+             "id = ") +
+         demo_account::kId + "\npassword = " + demo_account::kPassword + "\ncharacters = " + characters + "\n";
+}
+
 }  // namespace
 
 const char* DefaultStandInScript() {
-  return "# The local stand-in for the launcher's file and account servers.\n"
-         "[notice]\n"
-         "UP\n"
-         "Welcome to the local Brallox test server. Log in with the demo account.\n"
-         "[core]\n"
-         "BXLauncher.exe\n"
-         "BXupdater.exe\n"
-         "[data]\n"
-         "BXLauncher.exe\n"
-         "BXupdater.exe\n"
-         "[account]\n"
-         "id = demo\n"
-         "password = brallox\n"
-         "characters = Eggbert, Robotina\n";
+  static const std::string script = DefaultScriptText();
+  return script.c_str();
 }
 
 bool ParseStandInScript(const std::string& text, StandInScript* script, std::string* error) {

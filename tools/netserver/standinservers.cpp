@@ -1,10 +1,13 @@
 #include "standinservers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "demoaccount.h"
 
 namespace {
 
@@ -13,9 +16,16 @@ constexpr uint32_t kGameHeaderMask = 0x2B14A162u;
 
 const char* const kRoleNames[] = {"login", "game", "relay", "messenger"};
 
+// The game's login message: the character name is the text at 50, 50 bytes wide.
+constexpr int kLoginMessage = 2001;
+constexpr size_t kLoginCharacterAt = 50;
+constexpr size_t kLoginCharacterWidth = 50;
+
 }  // namespace
 
-StandInServers::StandInServers() { servers_[kGame].SetHeaderMask(kGameHeaderMask); }
+StandInServers::StandInServers() : character_(demo_account::kCharacters[0]) {
+  servers_[kGame].SetHeaderMask(kGameHeaderMask);
+}
 
 StandInServers::~StandInServers() {
   {
@@ -168,7 +178,24 @@ long long StandInServers::Value(const std::string& text) const {
 }
 
 std::string StandInServers::TextValue(const std::string& text) const {
-  return text == "$address" ? LoopbackServer::Address() : text;
+  if (text == "$address") return LoopbackServer::Address();
+  if (text == "$account") return demo_account::kId;
+  if (text == "$character") {
+    std::lock_guard<std::mutex> guard(character_lock_);
+    return character_;
+  }
+  return text;
+}
+
+void StandInServers::NoteLogin(const FramedPacket& packet) {
+  if (packet.id != kLoginMessage || packet.payload.size() <= kLoginCharacterAt) return;
+  const char* field = reinterpret_cast<const char*>(packet.payload.data()) + kLoginCharacterAt;
+  size_t width = std::min(kLoginCharacterWidth, packet.payload.size() - kLoginCharacterAt);
+  std::string name(field, strnlen(field, width));
+  // A name with a space could not be played back as one script field.
+  if (name.empty() || name.find(' ') != std::string::npos) return;
+  std::lock_guard<std::mutex> guard(character_lock_);
+  character_ = name;
 }
 
 Bytes StandInServers::BuildPayload(const std::vector<Field>& fields, const Bytes& trigger) const {
@@ -261,10 +288,14 @@ bool StandInServers::Start(uint16_t loginPort) {
   for (int index = 0; index < kRoleCount; ++index) {
     Role role = static_cast<Role>(index);
     servers_[role].SetOnAccept([this, role] { Answer(role, Rule::kOnConnect, 0, Bytes()); });
-    servers_[role].SetOnPacket(
-        [this, role](const FramedPacket& packet) { Answer(role, Rule::kOnMessage, packet.id, packet.payload); });
+    servers_[role].SetOnPacket([this, role](const FramedPacket& packet) {
+      if (role == kLogin) NoteLogin(packet);
+      Answer(role, Rule::kOnMessage, packet.id, packet.payload);
+    });
+    uint16_t port = role == kLogin ? loginPort : 0;
     if (!servers_[role].Start()) {
-      error_ = std::string("cannot listen for the ") + kRoleNames[role] + " server";
+      error_ = std::string("cannot listen for the ") + kRoleNames[role] + " server on " + LoopbackServer::Address() +
+               ":" + std::to_string(port) + ": " + std::strerror(errno);
       return false;
     }
   }

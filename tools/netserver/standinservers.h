@@ -25,7 +25,9 @@
 //   echo:                  the payload of the message that triggered the rule
 //   @N                     moves to offset N, zero-filling (a final @N fixes the size)
 // Values may name $address (the servers' address text) or the ports $login, $game,
-// $relay and $messenger. Texts cannot hold spaces.
+// $relay and $messenger; texts may name $account (the demo account's id) and
+// $character (the character the game logged in with, the demo account's first before
+// any login). Texts cannot hold spaces.
 #pragma once
 
 #include <atomic>
@@ -54,6 +56,8 @@ class StandInServers {
   // cannot be read.
   bool Load(const std::string& folder);
   // Starts the four servers; the login server on `loginPort` (0: the kernel chooses).
+  // False when one cannot listen: Error() names the server, the port and the system's
+  // reason.
   bool Start(uint16_t loginPort = 0);
 
   uint16_t Port(Role role) const { return servers_[role].Port(); }
@@ -112,10 +116,13 @@ class StandInServers {
   bool Allowed(const Rule& rule);
   void Answer(Role role, Rule::When when, int trigger, const Bytes& payload);
   void Act(Role role, const Rule& rule, const Bytes& payload);
+  void NoteLogin(const FramedPacket& packet);
   void Tick();
 
   std::vector<Rule> rules_[kRoleCount];
   std::string error_;
+  mutable std::mutex character_lock_;
+  std::string character_;
   std::thread ticker_;
   std::atomic<bool> stopping_{false};
   std::mutex stop_lock_;

@@ -1,5 +1,6 @@
 #include "net/loginserver.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -13,7 +14,39 @@ bool SameWide(const WCHAR* a, const WCHAR* b) {
   return *a == *b;
 }
 
+// Four numbers of 0 to 255 between dots.
+bool IsDottedAddress(const char* text, size_t length) {
+  int parts = 0, value = -1;
+  for (size_t i = 0; i <= length; ++i) {
+    if (i == length || text[i] == '.') {
+      if (value < 0 || ++parts > 4) return false;
+      value = -1;
+    } else if (text[i] >= '0' && text[i] <= '9') {
+      value = (value < 0 ? 0 : value * 10) + (text[i] - '0');
+      if (value > 255) return false;
+    } else {
+      return false;
+    }
+  }
+  return parts == 4;
+}
+
 }  // namespace
+
+int ApplyLoginServerSetting(const char* text, LoginServerSettings* settings) {
+  if (text == nullptr || settings == nullptr) return 0;
+  const char* colon = strrchr(text, ':');
+  if (colon == nullptr) return 0;
+  size_t address_length = static_cast<size_t>(colon - text);
+  if (address_length >= sizeof(settings->address) || !IsDottedAddress(text, address_length)) return 0;
+  char* end = nullptr;
+  long port = strtol(colon + 1, &end, 10);
+  if (end == colon + 1 || *end != '\0' || port < 1 || port > 65535) return 0;
+  memcpy(settings->address, text, address_length);
+  settings->address[address_length] = '\0';
+  settings->port = static_cast<WORD>(port);
+  return 1;
+}
 
 LoginServerSettings DefaultLoginServerSettings() {
   LoginServerSettings settings;

@@ -41,7 +41,7 @@ TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
   EXPECT_EQ(c.inRoom, 1);
   EXPECT_EQ(c.ownRecord.room.roomNumber, 3);
   EXPECT_EQ(c.ownRecord.room.isHost, 1);
-  EXPECT_STREQ(c.ownRecord.room.creatorName, "standin");
+  EXPECT_STREQ(c.ownRecord.room.creatorName, "demo") << "the demo account's name";
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
   EXPECT_EQ(c.roomCreatePending, 1) << "a room location leaves the pending creation";
 

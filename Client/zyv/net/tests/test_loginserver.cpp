@@ -40,4 +40,36 @@ TEST(LoginServer, TheTestWordIsASetting) {
   EXPECT_EQ(SelectLoginServer(4, argv, settings).port, 8003);
 }
 
+TEST(LoginServer, ALocalRunNamesItsOwnLoginServer) {
+  struct Case {
+    const char* text;
+    int applied;
+    const char* address;
+    WORD port;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:40123", 1, "127.0.0.1", 40123},
+      {"10.20.30.40:1", 1, "10.20.30.40", 1},
+      {"127.0.0.1:0", 0, "127.0.0.1", 9001},
+      {"127.0.0.1:65536", 0, "127.0.0.1", 9001},
+      {"127.0.0.1:", 0, "127.0.0.1", 9001},
+      {"127.0.0.1:12x", 0, "127.0.0.1", 9001},
+      {"127.0.0.1", 0, "127.0.0.1", 9001},
+      {"localhost:4000", 0, "127.0.0.1", 9001},
+      {"127.0.0.256:4000", 0, "127.0.0.1", 9001},
+      {"127.0.0:4000", 0, "127.0.0.1", 9001},
+      {"1.2.3.4.5:4000", 0, "127.0.0.1", 9001},
+      {"127..0.1:4000", 0, "127.0.0.1", 9001},
+      {"", 0, "127.0.0.1", 9001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LoginServerSettings settings = DefaultLoginServerSettings();
+    EXPECT_EQ(ApplyLoginServerSetting(c.text, &settings), c.applied);
+    EXPECT_STREQ(settings.address, c.address);
+    EXPECT_EQ(settings.port, c.port);
+    EXPECT_EQ(settings.testPort, 8003) << "the test server stays";
+  }
+}
+
 }  // namespace

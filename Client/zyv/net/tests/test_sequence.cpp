@@ -12,8 +12,8 @@ TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   // Version check, login, addresses, game login, player record, relay address.
   ASSERT_TRUE(RunUntil([&] { return c.relayAccepted == 1 && c.ownRecord.user.playerId == 4242; })) << c.showFailure;
   EXPECT_EQ(c.gameLoginAccepted, 1);
-  EXPECT_STREQ(c.ownRecord.user.accountName, "standin");
-  EXPECT_STREQ(c.ownRecord.user.profile.nickname, "Hero");
+  EXPECT_STREQ(c.ownRecord.user.accountName, "demo") << "the stand-ins' demo account";
+  EXPECT_STREQ(c.ownRecord.user.profile.nickname, "Hero") << "the character the client logged in with";
   EXPECT_EQ(c.ownRecord.user.money1, 20);
   EXPECT_EQ(framework_->GetConnection(NET_LOGIN)->m_nConnected, 0) << "closed once the relay is up";
   std::vector<FramedPacket> login = servers_.Server(StandInServers::kLogin).Packets();

@@ -39,3 +39,7 @@ int BxRunThreadCalls();
 // Called (from any thread) after each post, so that a message loop waiting for input
 // wakes up; the dialog framework sets it. Null for none.
 void BxSetThreadCallWaker(void (*waker)());
+
+// Called before the process starts another program that shares its output, so the
+// program's output can end a line it left open first. Null for none.
+void BxSetBeforeProgramStart(void (*call)());

@@ -82,6 +82,11 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 HMODULE GetModuleHandleA(LPCSTR name);
 HMODULE GetModuleHandleW(LPCWSTR name);
 
+// The value of an environment variable (system code page text): the length stored
+// without the terminator, or the size needed with it when the buffer is too small; 0
+// with ERROR_ENVVAR_NOT_FOUND when the variable is not set.
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
+
 // ---- the process's current folder (system code page text) ----
 BOOL SetCurrentDirectoryA(LPCSTR path);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -80,14 +81,24 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   return static_cast<DWORD>(text_length);
 }
 
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
+  const char* value = name != nullptr ? getenv(name) : nullptr;
+  if (value == nullptr) {
+    SetLastError(ERROR_ENVVAR_NOT_FOUND);
+    return 0;
+  }
+  std::string text = IsAscii(value) ? std::string(value) : Utf8ToAnsi(value);
+  if (buffer == nullptr || text.size() >= size) return static_cast<DWORD>(text.size() + 1);
+  memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<DWORD>(text.size());
+}
+
 HMODULE GetModuleHandleA(LPCSTR name) {
   // Only the executable itself has a handle here: null names it.
   return name == nullptr ? reinterpret_cast<HMODULE>(0x400000) : nullptr;
 }
 
-HMODULE GetModuleHandleW(LPCWSTR name) {
-  return name == nullptr ? reinterpret_cast<HMODULE>(0x400000) : nullptr;
-}
+HMODULE GetModuleHandleW(LPCWSTR name) { return name == nullptr ? reinterpret_cast<HMODULE>(0x400000) : nullptr; }
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE) {
   int flags = path ? OpenFlags(access, creation) : -1;

@@ -9,11 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <strings.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -110,6 +111,8 @@ void ReapWhenDone(pid_t child) {
   }
 }
 
+std::atomic<void (*)()> g_before_program_start{nullptr};
+
 // Spawns `program` (searched on PATH when `search` is set) with `arguments`.
 HINSTANCE Spawn(const std::string& program, const std::vector<std::string>& arguments, const char* directory,
                 bool search) {
@@ -118,6 +121,7 @@ HINSTANCE Spawn(const std::string& program, const std::vector<std::string>& argu
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  if (void (*before)() = g_before_program_start.load()) before();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (directory != nullptr) posix_spawn_file_actions_addchdir_np(&actions, directory);
@@ -134,9 +138,16 @@ bool IsWebAddress(const std::string& file) {
   return strncasecmp(file.c_str(), "http://", 7) == 0 || strncasecmp(file.c_str(), "https://", 8) == 0;
 }
 
-HINSTANCE OpenWebAddress(const std::string& address) {
-  HINSTANCE result = Spawn("xdg-open", {address}, nullptr, true);
-  if (reinterpret_cast<uintptr_t>(result) == SE_ERR_FNF) return ShellFailure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+// `address` as the caller gave it (system code page) for the message, and in UTF-8 for
+// the desktop's opener.
+HINSTANCE OpenWebAddress(const char* address, const std::string& utf8_address) {
+  HINSTANCE result = Spawn("xdg-open", {utf8_address}, nullptr, true);
+  if (reinterpret_cast<uintptr_t>(result) == SE_ERR_FNF) {
+    // Nothing on the screen shows the failure: say where the page is.
+    fprintf(stderr, "Cannot open %s: this desktop has no program that opens web addresses (xdg-open)\n", address);
+    fflush(stderr);
+    return ShellFailure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  }
   return result;
 }
 
@@ -154,7 +165,10 @@ bool HoldsProgramImage(const std::string& path) {
   if (file == nullptr) return false;
   size_t read = fread(magic, 1, sizeof(magic), file);
   fclose(file);
-  return read == sizeof(magic) && memcmp(magic, "\x7F" "ELF", 4) == 0;
+  return read == sizeof(magic) && memcmp(magic,
+                                         "\x7F"
+                                         "ELF",
+                                         4) == 0;
 }
 
 // A program is runnable on the real platform by what it holds, not by a permission
@@ -195,12 +209,14 @@ HINSTANCE StartProgram(const std::string& program, LPCSTR parameters, LPCSTR dir
 
 }  // namespace
 
+void BxSetBeforeProgramStart(void (*call)()) { g_before_program_start.store(call); }
+
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT) {
   if (file == nullptr || file[0] == '\0') return ShellFailure(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
   if (operation != nullptr && strcasecmp(operation, "open") != 0)
     return ShellFailure(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
   std::string target = bxwin::AnsiToUtf8(file);
-  if (IsWebAddress(target)) return OpenWebAddress(target);
+  if (IsWebAddress(target)) return OpenWebAddress(file, target);
   return StartProgram(BxHostPath(file), parameters, directory);
 }
 

@@ -210,6 +210,24 @@ TEST(Modules, ExecutablePathIsCutLikeTheRealCall) {
   EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
 }
 
+TEST(Environment, VariablesAreReadAsTheRealCallReadsThem) {
+  setenv("BX_TEST_SETTING", "127.0.0.1:4000", 1);
+  unsetenv("BX_TEST_UNSET");
+  char exact[15], small[14];
+  EXPECT_EQ(GetEnvironmentVariableA("BX_TEST_SETTING", exact, sizeof(exact)), 14u);
+  EXPECT_STREQ(exact, "127.0.0.1:4000");
+  EXPECT_EQ(GetEnvironmentVariableA("BX_TEST_SETTING", small, sizeof(small)), 15u) << "the size needed";
+  EXPECT_EQ(GetEnvironmentVariableA("BX_TEST_SETTING", nullptr, 0), 15u);
+  SetLastError(0);
+  EXPECT_EQ(GetEnvironmentVariableA("BX_TEST_UNSET", exact, sizeof(exact)), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_ENVVAR_NOT_FOUND);
+  // Text beyond ASCII arrives in the system code page.
+  setenv("BX_TEST_SETTING", "\xED\x95\x9C", 1);
+  EXPECT_EQ(GetEnvironmentVariableA("BX_TEST_SETTING", exact, sizeof(exact)), 2u);
+  EXPECT_STREQ(exact, "\xC7\xD1");
+  unsetenv("BX_TEST_SETTING");
+}
+
 TEST(MessageBoxes, HeadlessBoxesAnswerAtOnce) {
   setenv("KZ_HEADLESS", "1", 1);
   testing::internal::CaptureStderr();

@@ -185,8 +185,10 @@ TEST_F(ShellExecuteTest, WebAddressesGoToTheDesktopOpener) {
                                    nullptr, SW_SHOWNORMAL);
   setenv("PATH", "/nonexistent", 1);
   SetLastError(0);
+  testing::internal::CaptureStderr();
   HINSTANCE missing = ShellExecuteA(nullptr, nullptr, "http://account.invalid/", nullptr, nullptr, SW_SHOWNORMAL);
   DWORD missing_error = GetLastError();
+  std::string told = testing::internal::GetCapturedStderr();
   setenv("PATH", saved_path.c_str(), 1);
 
   ASSERT_GT(Code(opened), 32u);
@@ -194,6 +196,9 @@ TEST_F(ShellExecuteTest, WebAddressesGoToTheDesktopOpener) {
   EXPECT_EQ(Read(record), "https://account.invalid/wendral1/Create1.aspx\n");
   EXPECT_EQ(Code(missing), static_cast<uintptr_t>(SE_ERR_NOASSOC));
   EXPECT_EQ(missing_error, ERROR_NO_ASSOCIATION);
+  EXPECT_NE(told.find("Cannot open http://account.invalid/: this desktop has no program that opens web addresses"),
+            std::string::npos)
+      << told;
 }
 
 // ---- folders, deletes and moves ----

@@ -1,0 +1,218 @@
+#include "shop/zyvtooltip.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "avatar/itemcodes.h"
+#include "shell/textformat.h"
+#include "shell/texttable.h"
+
+namespace {
+
+const char kTooltipSection[] = "ToolTip";
+// Price-list kinds: an item shown with its two icons, and the two line colours.
+const INT kIconPriceKind = 100;
+const INT kFirstPriceKind = 102;
+const INT kSecondPriceKind = 103;
+
+const D3DCOLOR kFirstPriceColor = D3DCOLOR_ARGB(255, 230, 200, 30);
+const D3DCOLOR kGreenLineColor = D3DCOLOR_ARGB(255, 80, 200, 80);
+
+const int kGradeWidth = 31;
+const int kGradeLeft = 100;
+
+WideString Text(const TextTable* table, const char* section, const std::string& key) {
+  return table != nullptr ? table->GetText(section, key.c_str()) : WideString();
+}
+
+const char* Ansi(WideString& text) {
+  const char* ansi = text.UpdateAnsi(text.text);
+  return ansi != nullptr ? ansi : "";
+}
+
+bool IsLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Days counted from a fixed origin, so two dates subtract to the days between them.
+// Months outside 1 to 12 count no month lengths beyond the year's twelve.
+long long DayNumber(long long year, long long month, long long day) {
+  static const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  long long days = 365 * year + (year - 1) / 400 + (year - 1) / 4 - (year - 1) / 100 - 365 + day;
+  for (long long m = 1; m < month && m <= 12; ++m) days += kMonthDays[m - 1] + (m == 2 && IsLeapYear(year) ? 1 : 0);
+  return days;
+}
+
+}  // namespace
+
+ItemToolTip::ItemToolTip()
+    : visible(0),
+      displayMode(TOOLTIP_ICONS),
+      m_fX(0),
+      m_fY(0),
+      m_nCode(0),
+      m_GradeRect{kGradeLeft, 380, kGradeLeft + kGradeWidth, 411},
+      m_nFirstTextFont(TOOLTIP_OWN_FONT),
+      m_dwLineColor(kGreenLineColor),
+      m_pItemTexts(nullptr),
+      m_pTooltipTexts(nullptr) {}
+
+ItemToolTip::~ItemToolTip() = default;
+
+void ItemToolTip::SetTexts(const TextTable* itemTexts, const TextTable* tooltipTexts) {
+  m_pItemTexts = itemTexts;
+  m_pTooltipTexts = tooltipTexts;
+}
+
+void ItemToolTip::Show(int column, int itemIndex, const ShopStores& stores) {
+  if (visible != 0) return;
+  visible = 1;
+  Fill(ShowLeft(column), TOOLTIP_TOP, static_cast<int>(static_cast<long long>(itemIndex) + 1), stores);
+}
+
+void ItemToolTip::Fill(float x, float y, int code, const ShopStores& stores) {
+  m_fX = x;
+  m_fY = y;
+  m_nCode = code;
+  m_Content = FillContent(code, m_pItemTexts);
+  displayMode = GetDisplayMode(code, stores.shopPriceList);
+  GradeRect(m_Content.grade, &m_GradeRect);
+  m_nFirstTextFont = FirstTextFont(code);
+  FillLine(code, stores);
+}
+
+ToolTipContent ItemToolTip::FillContent(int code, const TextTable* itemTexts) {
+  ToolTipContent content;
+  WideString name = Text(itemTexts, ItemTextSection, ItemTextKey(code, ITEM_TEXT_NAME));
+  if (!name.IsEmpty()) content.name = name;
+  WideString grade = Text(itemTexts, ItemTextSection, ItemTextKey(code, ITEM_TEXT_GRADE));
+  content.grade = std::atoi(Ansi(grade));
+  content.firstText = Text(itemTexts, ItemTextSection, ItemTextKey(code, ITEM_TEXT_DESCRIPTION1));
+  content.secondText = Text(itemTexts, ItemTextSection, ItemTextKey(code, ITEM_TEXT_DESCRIPTION2));
+  return content;
+}
+
+int ItemToolTip::GetDisplayMode(int code, const std::vector<ShopPriceEntry>& prices) {
+  for (const ShopPriceEntry& entry : prices)
+    if (entry.itemCode == code && entry.priceKind == kIconPriceKind) return TOOLTIP_ICONS;
+  return TOOLTIP_PREVIEW;
+}
+
+int ItemToolTip::GetPriceKind(int code, const std::vector<ShopPriceEntry>& prices) {
+  for (const ShopPriceEntry& entry : prices) {
+    if (entry.itemCode != code) continue;
+    if (entry.priceKind == kIconPriceKind) return PRICE_KIND_NONE;
+    if (entry.priceKind == kFirstPriceKind) return PRICE_KIND_FIRST;
+    if (entry.priceKind == kSecondPriceKind) return PRICE_KIND_SECOND;
+  }
+  return PRICE_KIND_NONE;
+}
+
+// Each option's text carries the line so far through its leading "%s", so the line
+// grows by one option at a time; it is built in a string of its own that grows with it.
+WideString ItemToolTip::FormatPriceLine(int code, const std::vector<ShopPriceEntry>& prices,
+                                        const TextTable* tooltipTexts) {
+  const WideString perDay = Text(tooltipTexts, kTooltipSection, "PricePerDay");
+  const WideString perInfinity = Text(tooltipTexts, kTooltipSection, "PricePerInfinity");
+  WideString line("");
+  for (const ShopPriceEntry& entry : prices) {
+    if (entry.itemCode != code) continue;
+    const std::string sofar = Ansi(line);
+    line = entry.days != 0 ? FormatTableText(perDay, {sofar.c_str(), entry.price, entry.days})
+                           : FormatTableText(perInfinity, {sofar.c_str(), entry.price});
+  }
+  return line;
+}
+
+WideString ItemToolTip::FormatPeriodLine(int code, const std::vector<OwnedItem>& items, const TextTable* tooltipTexts) {
+  for (const OwnedItem& item : items) {
+    if (item.itemCode != code) continue;
+    if (item.stateBytes[0] == 2) return Text(tooltipTexts, kTooltipSection, "PeriodEnd");
+    if (item.itemBytes[0] == 8) return WideString("Purchased item.");
+    char expiry[sizeof(item.expiry) + 1] = {};
+    std::memcpy(expiry, item.expiry, sizeof(item.expiry));
+    return FormatExpiry(expiry, tooltipTexts);
+  }
+  return WideString();
+}
+
+WideString ItemToolTip::FormatExpiry(const char* expiry, const TextTable* tooltipTexts) {
+  std::string pieces[5];
+  int count = 0;
+  for (const char* c = expiry != nullptr ? expiry : ""; *c != '\0'; ++c) {
+    if (*c == '-' || *c == ' ' || *c == ':') {
+      if (!pieces[count].empty() && count < 4) ++count;
+      continue;
+    }
+    pieces[count] += *c;
+  }
+  if (pieces[0].empty() || pieces[0] == "9999") return Text(tooltipTexts, kTooltipSection, "Infinity");
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  // Pieces are digits only (the separators end them); a piece longer than any date's is
+  // held to six digits, so the day arithmetic cannot overflow.
+  auto number = [&](int i) { return std::atoll(pieces[i].substr(0, 6).c_str()); };
+  long long days = DayNumber(number(0), number(1), number(2)) - DayNumber(now.wYear, now.wMonth, now.wDay);
+  long long hours = number(3) - now.wHour;
+  if (hours <= 0) {
+    days -= 1;
+    hours += 24;
+  }
+  return FormatTableText(Text(tooltipTexts, kTooltipSection, "Period"),
+                         {static_cast<int>(days), static_cast<int>(hours)});
+}
+
+void ItemToolTip::FormatPurchasePeriods(const ShopStores& stores, const TextTable* tooltipTexts, WideString& first,
+                                        WideString& second) {
+  char text[sizeof(stores.purchaseText1) + 1] = {};
+  std::memcpy(text, stores.purchaseText1, sizeof(stores.purchaseText1));
+  first = FormatExpiry(text, tooltipTexts);
+  std::memcpy(text, stores.purchaseText2, sizeof(stores.purchaseText2));
+  second = FormatExpiry(text, tooltipTexts);
+}
+
+void ItemToolTip::GradeRect(int grade, __KZRECT* rect) {
+  // Rows of the grade icons: the first grade of each row and its top.
+  static const struct {
+    int first;
+    int last;
+    LONG top;
+  } kRows[] = {{1, 4, 380}, {5, 7, 411}, {8, 11, 442}, {12, 14, 473}};
+  if (grade == 0) {
+    *rect = {kGradeLeft, 380, kGradeLeft, 380};
+    return;
+  }
+  for (const auto& row : kRows) {
+    if (grade < row.first || grade > row.last) continue;
+    const LONG left = kGradeLeft + kGradeWidth * (grade - row.first);
+    *rect = {left, row.top, left + kGradeWidth, row.top + kGradeWidth};
+    return;
+  }
+}
+
+float ItemToolTip::ShowLeft(int column) {
+  static const float kLefts[] = {208, 403, 597, 367, 561};
+  return column >= 0 && column < 5 ? kLefts[column] : 0;
+}
+
+int ItemToolTip::FirstTextFont(int code) { return IsFontItem(code) ? FontItemFont(code) : TOOLTIP_OWN_FONT; }
+
+void ShopToolTip::FillLine(int code, const ShopStores& stores) {
+  switch (GetPriceKind(code, stores.shopPriceList)) {
+    case PRICE_KIND_FIRST:
+      m_dwLineColor = kFirstPriceColor;
+      m_LineText = FormatPriceLine(code, stores.shopPriceList, m_pTooltipTexts);
+      break;
+    case PRICE_KIND_SECOND:
+      m_dwLineColor = kGreenLineColor;
+      m_LineText = FormatPriceLine(code, stores.shopPriceList, m_pTooltipTexts);
+      break;
+    default:
+      m_LineText = WideString("");
+      break;
+  }
+}
+
+void InventoryToolTip::FillLine(int code, const ShopStores& stores) {
+  m_dwLineColor = kGreenLineColor;
+  m_LineText = FormatPeriodLine(code, stores.itemList, m_pTooltipTexts);
+}

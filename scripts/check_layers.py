@@ -111,7 +111,7 @@ def library_of(path):
 
 
 def is_test(path):
-    return "/tests/" in "/" + path or "/test/" in "/" + path
+    return "/tests/" in "/" + path or "/test/" in "/" + path or path.startswith(GAME_ROOT + "testsupport/")
 
 
 def strip_comments_and_strings(text):

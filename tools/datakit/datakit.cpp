@@ -44,12 +44,14 @@ int main(int argc, char** argv) {
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
+    WriteItemArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());
-    printf("datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "
-           "models and the game's icon in %s\n",
-           sounds, ui, loading, fonts, folder.string().c_str());
+    printf(
+        "datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "
+        "models and the game's icon in %s\n",
+        sounds, ui, loading, fonts, folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());
     return 1;

@@ -273,6 +273,10 @@ void WriteFigureArchives(const std::string& folder_name) {
   // its hands in their result motion.
   WriteMotionSet(folder, {".\\Animations\\eggro_motions_body.zga", ".\\Animations\\eggro_motions_body.van"}, "Bip01");
   WriteMotionSet(folder, {".\\Animations\\eggro_result_hand.zga", ".\\Animations\\eggro_result_hand.van"}, "hand");
+  // The tooltip's turning previews: an avatar in its selection motions, a mechro in
+  // its result motions.
+  WriteMotionSet(folder, {".\\Animations\\avatar_select_motions.zga", ".\\Animations\\A_select_motions.van"}, "avatar");
+  WriteMotionSet(folder, {".\\Animations\\eggro_result_body.zga", ".\\Animations\\eggro_result_body.van"}, "Bip01");
 }
 
 void WriteItemArchives(const std::string& folder_name) {

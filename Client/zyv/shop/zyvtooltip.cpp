@@ -4,9 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "avatar/accessorymodels.h"
+#include "avatar/avatarmodel.h"
 #include "avatar/itemcodes.h"
+#include "avatar/parttables.h"
 #include "shell/textformat.h"
 #include "shell/texttable.h"
+#include "shell/uicmodelview.h"
 
 namespace {
 
@@ -29,6 +33,47 @@ WideString Text(const TextTable* table, const char* section, const std::string& 
 const char* Ansi(WideString& text) {
   const char* ansi = text.UpdateAnsi(text.text);
   return ansi != nullptr ? ansi : "";
+}
+
+const char kCubeFolder[] = ".\\Meshs\\Cube\\";
+const char kAvatarPreviewMotionArchive[] = ".\\Animations\\avatar_select_motions.zga";
+const char kAvatarPreviewMotionFile[] = ".\\Animations\\A_select_motions.van";
+const char kMechroPreviewMotionArchive[] = ".\\Animations\\eggro_result_body.zga";
+const char kMechroPreviewMotionFile[] = ".\\Animations\\eggro_result_body.van";
+const float kFigurePreviewScale = 50;
+const float kItemPreviewScale = 80;
+const float kFontPreviewScale = 30;
+const float kUsePreviewScale = 15;
+const float kBoxPreviewScale = 25;
+
+// The avatar preview's motion by avatar model number; -1 sets none.
+int AvatarPreviewMotion(int avatar) {
+  static const int kMotions[] = {2, 8, 2, 6, 2, 4, 6, 6, 2, 6, 4, 6, 8};
+  return avatar >= 0 && avatar < static_cast<int>(sizeof(kMotions) / sizeof(kMotions[0])) ? kMotions[avatar] : -1;
+}
+
+void PreviewAvatar(int avatar, zyvUICModelView* view) {
+  zyvActor* body =
+      view->LoadModel(AvatarArchive, CharacterMeshPath(AvatarMeshName(avatar)).c_str(), CharacterMeshFolder,
+                      kAvatarPreviewMotionArchive, kAvatarPreviewMotionFile, kFigurePreviewScale, 0, 0, 0);
+  auto* head = new HelmetModel();
+  head->LoadVariant(avatar, 0);
+  view->AddModel(head, kFigurePreviewScale, 0, 0, 0);
+  view->AttachPart(body, "avatar_Bip01_HeadNub", head, "avatar_Bone01", 0);
+  const int motion = AvatarPreviewMotion(avatar);
+  if (motion >= 0) view->SetAnimation(motion, 0, 1);
+}
+
+void PreviewMechro(int mechro, zyvUICModelView* view) {
+  zyvActor* body =
+      view->LoadModel(BodyArchive, CharacterMeshPath(BodyMeshName(mechro).c_str()).c_str(), CharacterMeshFolder,
+                      kMechroPreviewMotionArchive, kMechroPreviewMotionFile, kFigurePreviewScale, 0, 0, 0);
+  auto* hand = new HandModel();
+  hand->Load(mechro, kMechroPreviewMotionArchive, kMechroPreviewMotionFile);
+  view->AddModel(hand, kFigurePreviewScale, 0, 0, 0);
+  view->AttachPart(body, "Head", hand, "Head", 0);
+  view->SetAnimation(0, 0, 1);
+  body->LoadCellShading();
 }
 
 bool IsLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -168,6 +213,35 @@ void ItemToolTip::FormatPurchasePeriods(const ShopStores& stores, const TextTabl
   first = FormatExpiry(text, tooltipTexts);
   std::memcpy(text, stores.purchaseText2, sizeof(stores.purchaseText2));
   second = FormatExpiry(text, tooltipTexts);
+}
+
+void ItemToolTip::CreatePreviewModel(int itemIndex, zyvUICModelView* view, int presentView) {
+  view->ClearModels();
+  const int code = static_cast<int>(static_cast<long long>(itemIndex) + 1);
+  const std::string mesh = ItemMeshPath(code);
+  if (mesh.empty()) return;
+  switch (ItemCategoryOf(code)) {
+    case ITEM_AVATAR:
+      PreviewAvatar(ItemModelNumber(code), view);
+      break;
+    case ITEM_MECHRO:
+      PreviewMechro(ItemModelNumber(code), view);
+      break;
+    case ITEM_FONT:
+      view->LoadModel(PresentArchive, mesh.c_str(), kCubeFolder, nullptr, nullptr, kFontPreviewScale, 0, 0, 0);
+      break;
+    case ITEM_USE:
+      view->LoadModel(PresentArchive, mesh.c_str(), kCubeFolder, nullptr, nullptr, kUsePreviewScale, 0, 0, 0);
+      break;
+    case ITEM_BOX:
+      if (presentView != 0)
+        view->LoadModel(PresentArchive, mesh.c_str(), kCubeFolder, nullptr, nullptr, kBoxPreviewScale, 0, 0, 0);
+      break;
+    default:
+      view->LoadModel(ItemMeshArchive(code), mesh.c_str(), CharacterMeshFolder, nullptr, nullptr, kItemPreviewScale, 0,
+                      0, 0);
+      break;
+  }
 }
 
 void ItemToolTip::GradeRect(int grade, __KZRECT* rect) {

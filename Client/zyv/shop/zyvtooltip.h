@@ -14,6 +14,7 @@
 #include "vyrdef.h"
 
 class TextTable;
+class zyvUICModelView;
 
 // The texts of one item.
 struct ToolTipContent {
@@ -63,6 +64,10 @@ class ItemToolTip {
   // The purchase confirmation's two periods, from the purchase answer's two date texts.
   static void FormatPurchasePeriods(const ShopStores& stores, const TextTable* tooltipTexts, WideString& first,
                                     WideString& second);
+  // Fills `view` with the models of item index `itemIndex`: an avatar with its head, a
+  // mechro with its hands, the item model of the other categories, and a box only in
+  // the present view. A code whose model number lies past its list shows nothing.
+  static void CreatePreviewModel(int itemIndex, zyvUICModelView* view, int presentView);
   // The grade icon's cell of `grade`; a grade above 14 leaves `rect` as it is.
   static void GradeRect(int grade, __KZRECT* rect);
   // The left edge of the tooltip for a cell column.

@@ -8,9 +8,11 @@
 #include "avatar/avatarmodel.h"
 #include "avatar/itemcodes.h"
 #include "avatar/parttables.h"
+#include "shell/basemodule.h"
 #include "shell/textformat.h"
 #include "shell/texttable.h"
 #include "shell/uicmodelview.h"
+#include "vyr.h"
 
 namespace {
 
@@ -87,6 +89,34 @@ long long DayNumber(long long year, long long month, long long day) {
   return days;
 }
 
+const D3DCOLOR kWhite = D3DCOLOR_ARGB(255, 255, 255, 255);
+const D3DCOLOR kFirstTextColor = D3DCOLOR_ARGB(255, 100, 240, 255);
+const DWORD kCentred = 5;
+const DWORD kLeftCentred = 4;
+const char kShopArchive[] = ".\\Textures\\Shop.zga";
+const char kPreviewArchive[] = ".\\avatar_idle1.zga";
+
+zyvUIComponent* MakePicture(float width, float height, const char* archive, const char* picture, __KZRECT source,
+                            int is2D) {
+  auto* picture_control = new zyvUIComponent();
+  picture_control->CreateFrame(0, 0, width, height, 0, archive, picture, &source, is2D);
+  picture_control->m_bBlend = 1;
+  picture_control->m_bVisible = 1;
+  return picture_control;
+}
+
+zyvUIComponent* MakeLabel(float width, float height, FontResource* font, D3DCOLOR colour, DWORD format,
+                          const WCHAR* text) {
+  auto* label = new zyvUIComponent();
+  label->CreateFrame(0, 0, width, height, 0, WideString(), WideString(), nullptr, 1);
+  label->m_bDrawQuad = 0;
+  label->SetFont(font, colour, 0, format);
+  label->m_dwTextFormat = format;
+  label->SetWrappedText(text, 1);
+  label->m_bVisible = 1;
+  return label;
+}
+
 }  // namespace
 
 ItemToolTip::ItemToolTip()
@@ -98,10 +128,110 @@ ItemToolTip::ItemToolTip()
       m_GradeRect{kGradeLeft, 380, kGradeLeft + kGradeWidth, 411},
       m_nFirstTextFont(TOOLTIP_OWN_FONT),
       m_dwLineColor(kGreenLineColor),
+      m_bPresentView(0),
       m_pItemTexts(nullptr),
-      m_pTooltipTexts(nullptr) {}
+      m_pTooltipTexts(nullptr),
+      m_pFontA(nullptr),
+      m_pFontB(nullptr),
+      m_pHost(nullptr),
+      m_pOwnTexts(nullptr),
+      m_pPanel(nullptr),
+      m_pGradeIcon(nullptr),
+      m_pIconLeft(nullptr),
+      m_pIconRight(nullptr),
+      m_pPreview(nullptr),
+      m_pNameLabel(nullptr),
+      m_pLineLabel(nullptr),
+      m_pFirstTextLabel(nullptr),
+      m_pSecondTextLabel(nullptr) {}
 
-ItemToolTip::~ItemToolTip() = default;
+ItemToolTip::~ItemToolTip() { Release(); }
+
+int ItemToolTip::Create(ScreenHost* host) {
+  Release();
+  m_pHost = host;
+  m_pOwnTexts = new TextTable();
+  m_pOwnTexts->LoadCommons();
+  m_pOwnTexts->LoadSection(ItemTextSection);
+  SetTexts(m_pOwnTexts, host != nullptr ? host->TooltipTexts() : nullptr);
+  m_pFontA = host != nullptr ? host->VerdanaFont(13) : nullptr;
+  m_pFontB = host != nullptr ? host->VerdanaFont(12) : nullptr;
+
+  const Look& look = GetLook();
+  m_pPanel = MakePicture(256, 325, look.panelArchive, look.panelPicture, {0, 0, 256, 325}, look.panel2D);
+  m_pGradeIcon = MakePicture(31, 31, look.panelArchive, look.panelPicture, m_GradeRect, 0);
+  m_pIconLeft = MakePicture(39, 38, kShopArchive, look.panelPicture, {0, 350, 39, 388}, 0);
+  m_pIconRight = MakePicture(39, 38, kShopArchive, look.panelPicture, {0, 350, 39, 388}, 0);
+  m_pPreview = new zyvUICModelView();
+  m_pPreview->CreateFrame(0, 0, look.previewWidth, look.previewHeight, 0, kPreviewArchive, WideString(), nullptr, 0);
+  m_pPreview->m_bVisible = 1;
+  m_pNameLabel = MakeLabel(202, 33, m_pFontA, kWhite, kCentred, u"");
+  m_pLineLabel = MakeLabel(98, 80, LineFont(), kWhite, look.lineFormat, u"");
+  m_pFirstTextLabel = MakeLabel(239, 75, m_pFontA, kFirstTextColor, kCentred, u"Item");
+  m_pSecondTextLabel = MakeLabel(239, 52, m_pFontA, kGreenLineColor, kCentred, u"Special");
+  return 1;
+}
+
+void ItemToolTip::Release() {
+  UIDestroy(&m_pPanel);
+  UIDestroy(&m_pGradeIcon);
+  UIDestroy(&m_pIconLeft);
+  UIDestroy(&m_pIconRight);
+  UIDestroy(&m_pPreview);
+  UIDestroy(&m_pNameLabel);
+  UIDestroy(&m_pLineLabel);
+  UIDestroy(&m_pFirstTextLabel);
+  UIDestroy(&m_pSecondTextLabel);
+  if (m_pItemTexts == m_pOwnTexts) m_pItemTexts = nullptr;
+  delete m_pOwnTexts;
+  m_pOwnTexts = nullptr;
+}
+
+void ItemToolTip::Render(float seconds) {
+  if (visible == 0 || m_pPanel == nullptr) return;
+  const Look& look = GetLook();
+  if (look.depthOff) VYRTurnZBuffer(0);
+  for (zyvUIComponent* control :
+       {m_pPanel, m_pGradeIcon, m_pNameLabel, m_pLineLabel, m_pFirstTextLabel, m_pSecondTextLabel})
+    control->Render(seconds);
+  if (displayMode == TOOLTIP_ICONS) {
+    m_pIconLeft->Render(seconds);
+    m_pIconRight->Render(seconds);
+  } else if (displayMode == TOOLTIP_PREVIEW) {
+    VYRTurnZBuffer(1);
+    m_pPreview->Render3D(seconds, 1);
+  }
+  if (look.depthOff) VYRTurnZBuffer(1);
+}
+
+void ItemToolTip::ShowContent() {
+  if (m_pPanel == nullptr) return;
+  const float x = m_fX, y = m_fY;
+  m_pPanel->SetPosition(x, y);
+  m_pNameLabel->SetWrappedText(m_Content.name.text != nullptr ? m_Content.name.text : u"", 1);
+  m_pNameLabel->SetPosition(x + 45, y + 15);
+  m_pGradeIcon->SetTextureRect(m_GradeRect);
+  m_pGradeIcon->SetPosition(x + 7, y + 15);
+  FontResource* first =
+      m_nFirstTextFont != TOOLTIP_OWN_FONT && m_pHost != nullptr ? m_pHost->FaceFont(m_nFirstTextFont) : m_pFontA;
+  m_pFirstTextLabel->SetFont(first, kFirstTextColor, 0, kCentred);
+  m_pFirstTextLabel->SetWrappedText(m_Content.firstText.text != nullptr ? m_Content.firstText.text : u"", 1);
+  m_pFirstTextLabel->SetPosition(x + 9, y + 193);
+  m_pSecondTextLabel->SetWrappedText(m_Content.secondText.text != nullptr ? m_Content.secondText.text : u"", 1);
+  m_pSecondTextLabel->SetPosition(x + 9, y + 270);
+  m_pLineLabel->SetFont(LineFont(), m_dwLineColor, 0, GetLook().lineFormat);
+  m_pLineLabel->SetWrappedText(m_LineText.text != nullptr ? m_LineText.text : u"", 1);
+  m_pLineLabel->SetPosition(x + 150, y + 90);
+  if (displayMode == TOOLTIP_ICONS) {
+    m_pIconLeft->SetPosition(x + 54, y + 112);
+    m_pIconRight->SetPosition(x + 180, y + 112);
+    return;
+  }
+  const Look& look = GetLook();
+  const bool figure = m_nCode <= 13000;
+  m_pPreview->MoveTo(static_cast<int>(x + (figure ? look.figureX : look.itemX)),
+                     static_cast<DWORD>(static_cast<int>(y + (figure ? look.figureY : look.itemY))));
+}
 
 void ItemToolTip::SetTexts(const TextTable* itemTexts, const TextTable* tooltipTexts) {
   m_pItemTexts = itemTexts;
@@ -123,6 +253,8 @@ void ItemToolTip::Fill(float x, float y, int code, const ShopStores& stores) {
   GradeRect(m_Content.grade, &m_GradeRect);
   m_nFirstTextFont = FirstTextFont(code);
   FillLine(code, stores);
+  if (displayMode == TOOLTIP_PREVIEW && m_pPreview != nullptr) CreatePreviewModel(code - 1, m_pPreview, m_bPresentView);
+  ShowContent();
 }
 
 ToolTipContent ItemToolTip::FillContent(int code, const TextTable* itemTexts) {
@@ -284,6 +416,17 @@ void ShopToolTip::FillLine(int code, const ShopStores& stores) {
       m_LineText = WideString("");
       break;
   }
+}
+
+const ItemToolTip::Look& ShopToolTip::GetLook() const {
+  static const Look look = {kShopArchive, ".\\Textures\\Tip_shop.png", 0, 73, 172, kLeftCentred, 30, 85, 38, 45, 1};
+  return look;
+}
+
+const ItemToolTip::Look& InventoryToolTip::GetLook() const {
+  static const Look look = {
+      ".\\Textures\\inventory.zga", ".\\Textures\\Tip_inven.png", 1, 135, 95, kCentred, 5, 125, 5, 85, 0};
+  return look;
 }
 
 void InventoryToolTip::FillLine(int code, const ShopStores& stores) {

@@ -13,7 +13,10 @@
 #include "shell/widestring.h"
 #include "vyrdef.h"
 
+class FontResource;
+class ScreenHost;
 class TextTable;
+class zyvUIComponent;
 class zyvUICModelView;
 
 // The texts of one item.
@@ -45,6 +48,14 @@ class ItemToolTip {
   ItemToolTip();
   virtual ~ItemToolTip();
 
+  // Loads the tooltip's own item texts, takes the host's "ToolTip" texts and fonts and
+  // builds the controls, hidden. 0 when the texts could not be made.
+  int Create(ScreenHost* host);
+  // Draws the panel, the grade icon, the texts and the icons or the turning preview
+  // while visible.
+  void Render(float seconds);
+  // Releases the own texts and every control; the tooltip can be created again.
+  void Release();
   // The item texts ("itemname" loaded) and the shared "ToolTip" texts; both borrowed.
   void SetTexts(const TextTable* itemTexts, const TextTable* tooltipTexts);
   // Unless visible, shows item index `itemIndex` (code itemIndex + 1) at the point of the
@@ -76,6 +87,13 @@ class ItemToolTip {
   // tooltip's own.
   static int FirstTextFont(int code);
 
+  zyvUIComponent* Panel() const { return m_pPanel; }
+  zyvUIComponent* GradeIcon() const { return m_pGradeIcon; }
+  zyvUIComponent* NameLabel() const { return m_pNameLabel; }
+  zyvUIComponent* LineLabel() const { return m_pLineLabel; }
+  zyvUIComponent* FirstTextLabel() const { return m_pFirstTextLabel; }
+  zyvUICModelView* Preview() const { return m_pPreview; }
+
   INT visible;
   INT displayMode;
   float m_fX;
@@ -86,26 +104,64 @@ class ItemToolTip {
   INT m_nFirstTextFont;
   WideString m_LineText;
   D3DCOLOR m_dwLineColor;
+  // Set by the inventory while it shows the presents: boxes get their preview then.
+  INT m_bPresentView;
 
  protected:
   // The line under the descriptions, which the two kinds fill differently.
   virtual void FillLine(int code, const ShopStores& stores) = 0;
+  // What differs in the controls of the two kinds.
+  struct Look {
+    const char* panelArchive;
+    const char* panelPicture;
+    int panel2D;
+    float previewWidth, previewHeight;
+    DWORD lineFormat;
+    // The preview's place from the tooltip's corner, for codes up to 13000 and above.
+    float figureX, figureY, itemX, itemY;
+    // The shop draws without depth testing; the inventory keeps the screen's.
+    int depthOff;
+  };
+  virtual const Look& GetLook() const = 0;
+  // The line's font: fontB in the shop, fontA in the inventory.
+  virtual FontResource* LineFont() const = 0;
+
+  FontResource* m_pFontA;
+  FontResource* m_pFontB;
+  ScreenHost* m_pHost;
 
   const TextTable* m_pItemTexts;
   const TextTable* m_pTooltipTexts;
 
  private:
   void Fill(float x, float y, int code, const ShopStores& stores);
+  // Puts the filled content into the controls.
+  void ShowContent();
+
+  TextTable* m_pOwnTexts;
+  zyvUIComponent* m_pPanel;
+  zyvUIComponent* m_pGradeIcon;
+  zyvUIComponent* m_pIconLeft;
+  zyvUIComponent* m_pIconRight;
+  zyvUICModelView* m_pPreview;
+  zyvUIComponent* m_pNameLabel;
+  zyvUIComponent* m_pLineLabel;
+  zyvUIComponent* m_pFirstTextLabel;
+  zyvUIComponent* m_pSecondTextLabel;
 };
 
 // The shop's tooltip: the line lists the rental prices, coloured by the price kind.
 class ShopToolTip : public ItemToolTip {
  protected:
   void FillLine(int code, const ShopStores& stores) override;
+  const Look& GetLook() const override;
+  FontResource* LineFont() const override { return m_pFontB; }
 };
 
 // The inventory's tooltip: the line tells the period left.
 class InventoryToolTip : public ItemToolTip {
  protected:
   void FillLine(int code, const ShopStores& stores) override;
+  const Look& GetLook() const override;
+  FontResource* LineFont() const override { return m_pFontA; }
 };

@@ -48,10 +48,9 @@ int main(int argc, char** argv) {
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());
-    printf(
-        "datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "
-        "models and the game's icon in %s\n",
-        sounds, ui, loading, fonts, folder.string().c_str());
+    printf("datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "
+           "models and the game's icon in %s\n",
+           sounds, ui, loading, fonts, folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());
     return 1;

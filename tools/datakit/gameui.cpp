@@ -29,34 +29,20 @@ void Box(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
 
 // Segments a to g of a seven-segment digit inside the cell.
 void Digit(Pixels& p, int left, int top, int width, int height, int digit, uint32_t colour) {
-  static const char* const kSegments[10] = {"abcdef", "bc",     "abged", "abgcd",   "fgbc",
-                                            "afgcd",  "afgedc", "abc",   "abcdefg", "abcdfg"};
+  static const char* const kSegments[10] = {"abcdef", "bc", "abged", "abgcd", "fgbc",
+                                            "afgcd",  "afgedc", "abc", "abcdefg", "abcdfg"};
   const int t = std::max(2, width / 8);
   const int l = left + width / 5, r = left + width - width / 5;
   const int tp = top + height / 8, md = top + height / 2, bt = top + height - height / 8;
   for (const char* s = kSegments[digit]; *s != 0; ++s) {
     switch (*s) {
-      case 'a':
-        Fill(p, l, tp, r, tp + t, colour);
-        break;
-      case 'b':
-        Fill(p, r - t, tp, r, md, colour);
-        break;
-      case 'c':
-        Fill(p, r - t, md, r, bt, colour);
-        break;
-      case 'd':
-        Fill(p, l, bt - t, r, bt, colour);
-        break;
-      case 'e':
-        Fill(p, l, md, l + t, bt, colour);
-        break;
-      case 'f':
-        Fill(p, l, tp, l + t, md, colour);
-        break;
-      case 'g':
-        Fill(p, l, md - t / 2, r, md + t - t / 2, colour);
-        break;
+      case 'a': Fill(p, l, tp, r, tp + t, colour); break;
+      case 'b': Fill(p, r - t, tp, r, md, colour); break;
+      case 'c': Fill(p, r - t, md, r, bt, colour); break;
+      case 'd': Fill(p, l, bt - t, r, bt, colour); break;
+      case 'e': Fill(p, l, md, l + t, bt, colour); break;
+      case 'f': Fill(p, l, tp, l + t, md, colour); break;
+      case 'g': Fill(p, l, md - t / 2, r, md + t - t / 2, colour); break;
     }
   }
 }
@@ -72,8 +58,7 @@ std::string Combobox() {
   Box(p, 32, 0, 64, 32, 0xFF5A9BF0u);  // arrow, hover
   Box(p, 64, 0, 96, 32, 0xFF28508Cu);  // arrow, pressed
   for (int cell = 0; cell < 3; ++cell)
-    for (int row = 0; row < 8; ++row)
-      Fill(p, cell * 32 + 8 + row, 12 + row, cell * 32 + 24 - row, 13 + row, 0xFFFFFFFFu);
+    for (int row = 0; row < 8; ++row) Fill(p, cell * 32 + 8 + row, 12 + row, cell * 32 + 24 - row, 13 + row, 0xFFFFFFFFu);
   Box(p, 96, 0, 128, 32, 0xFFF0EBDCu);  // list frame
   return imagegen::WritePng(p);
 }
@@ -172,8 +157,7 @@ std::string InGameUI() {
 // The common frame's pictures: each region a source rectangle of the screens' frame
 // names is a flat box, the states of one button in related shades.
 void Button(Pixels& p, int left, int top, int width, int height, int states, uint32_t colour) {
-  for (int i = 0; i < states; ++i)
-    Box(p, left, top + i * height, left + width, top + (i + 1) * height, colour + 0x00101010u * i);
+  for (int i = 0; i < states; ++i) Box(p, left, top + i * height, left + width, top + (i + 1) * height, colour + 0x00101010u * i);
 }
 
 std::string GameEnd() {
@@ -208,9 +192,9 @@ std::string Cursor() {
 
 std::string BottomBar() {
   Pixels p(1024, 512, kClear);
-  Button(p, 0, 20, 34, 34, 1, 0xFF5078B4u);   // own information, normal
-  Button(p, 34, 20, 34, 34, 1, 0xFF6E96D2u);  // and hover
-  Fill(p, 0, 60, 104, 76, 0xFF64C850u);       // level bar
+  Button(p, 0, 20, 34, 34, 1, 0xFF5078B4u);  // own information, normal
+  Button(p, 34, 20, 34, 34, 1, 0xFF6E96D2u); // and hover
+  Fill(p, 0, 60, 104, 76, 0xFF64C850u);      // level bar
   Box(p, 0, 260, 1024, 426, 0xE0202838u);
   return imagegen::WritePng(p);
 }
@@ -267,22 +251,23 @@ void WriteArchive(const std::filesystem::path& path, const std::vector<ZgaNode>&
 int WriteUIArchives(const std::string& folder) {
   const std::filesystem::path textures = std::filesystem::path(folder) / "Textures";
   std::filesystem::create_directories(textures);
-  WriteArchive(
-      textures / "commons.zga",
-      {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox())}),
-       ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
-       ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)), ZgaFile("P_gameend.png", GameEnd()),
-       ZgaFile("P_notice.png", Notice()), ZgaFile("ui_pop_button.png", PopButton()), ZgaFile("cursor.png", Cursor()),
-       ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()), ZgaFile("Top2.png", LocationTitles()),
-       ZgaFile("Menu.png", MenuSheet()), ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel())});
-  WriteArchive(textures / "shop.zga", {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip()),
-                                                                 ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
-                                                                 ZgaFile("shop_weapon_001.png", WeaponIcons())})});
+  WriteArchive(textures / "commons.zga", {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox())}),
+                                          ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
+                                          ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)),
+                                          ZgaFile("P_gameend.png", GameEnd()), ZgaFile("P_notice.png", Notice()),
+                                          ZgaFile("ui_pop_button.png", PopButton()), ZgaFile("cursor.png", Cursor()),
+                                          ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()),
+                                          ZgaFile("Top2.png", LocationTitles()), ZgaFile("Menu.png", MenuSheet()),
+                                          ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel())});
+  WriteArchive(textures / "shop.zga",
+               {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip()),
+                                          ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
+                                          ZgaFile("shop_weapon_001.png", WeaponIcons())})});
   WriteArchive(textures / "inventory.zga",
                {ZgaDirectory("Textures", {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu))})});
   WriteArchive(textures / "ingameui.zga",
-               {ZgaDirectory("Textures",
-                             {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
-                              ZgaFile("point_number.png", PointNumber()), ZgaFile("push_number.png", PushNumber())})});
+               {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
+                                          ZgaFile("point_number.png", PointNumber()),
+                                          ZgaFile("push_number.png", PushNumber())})});
   return 4;
 }

@@ -30,6 +30,7 @@ LIBRARIES = [
     ("hud", "Client/zyv/hud/"),
     ("frontend", "Client/zyv/frontend/"),
     ("shop", "Client/zyv/shop/"),
+    ("gametestsupport", "Client/zyv/testsupport/"),  # the game's shared test fixtures
     ("game", "Client/zyv/"),  # the program's own files beside the parts
     ("launcher", "ZyvTools/ZyvLauncher/"),
     ("updater", "ZyvTools/updater/"),
@@ -60,11 +61,12 @@ MAY_INCLUDE = {
     "frontend": BASE + ["shell", "net", "fx", "avatar", "match"],
     "shop": BASE + ["shell", "net", "fx", "avatar", "match", "frontend"],
     "game": BASE + GAME_PARTS,
+    "gametestsupport": BASE + GAME_PARTS + ["game", "tools"],
     "launcher": ["platform"],
     "updater": ["platform"],
 }
 # Tests of a library may also use the project's test helpers, servers and generators.
-TESTS_MAY_ALSO_INCLUDE = ["tools"]
+TESTS_MAY_ALSO_INCLUDE = ["tools", "gametestsupport"]
 
 # ---- system headers and functions, allowed only in these folders and in tests ----
 SYSTEM_FOLDERS = ["platform/", "tools/", "bench/", "fuzz/"]
@@ -111,7 +113,7 @@ def library_of(path):
 
 
 def is_test(path):
-    return "/tests/" in "/" + path or "/test/" in "/" + path
+    return "/tests/" in "/" + path or "/test/" in "/" + path or path.startswith(GAME_ROOT + "testsupport/")
 
 
 def strip_comments_and_strings(text):

@@ -10,17 +10,12 @@
 #include "shell/application.h"
 #include "shell/fontresource.h"
 #include "shell/module.h"
+#include "shell/photopartflags.h"
 #include "shell/widestring.h"
 
 class zyvUIComponent;
 class zyvUIProgress;
 class TextTable;
-
-// Which avatar parts the avatar picture screen draws.
-struct PhotoPartFlags {
-  virtual ~PhotoPartFlags() = default;
-  INT flags[5] = {};
-};
 
 extern PhotoPartFlags* g_pPhotoPartFlags;
 extern TextTable* g_pTooltipTexts;

@@ -10,6 +10,10 @@ namespace {
 GameApplication* Game() { return GameApplication::GetGame(); }
 GameClient* Client() { return g_pGameClient; }
 
+FontResource* FontAt(const std::vector<FontResource*>& fonts, int index) {
+  return index >= 0 && static_cast<size_t>(index) < fonts.size() ? fonts[index] : nullptr;
+}
+
 }  // namespace
 
 FontResource* GameScreenHost::MainFont() { return Game() != nullptr ? Game()->mainFont : nullptr; }
@@ -43,7 +47,9 @@ int GameScreenHost::TutorialLocksShop() {
 }
 
 const char* GameScreenHost::Nickname() { return Client() != nullptr ? Client()->ownRecord.user.profile.nickname : ""; }
-unsigned GameScreenHost::Level() { return Client() != nullptr ? static_cast<unsigned>(Client()->ownRecord.user.status) : 0; }
+unsigned GameScreenHost::Level() {
+  return Client() != nullptr ? static_cast<unsigned>(Client()->ownRecord.user.status) : 0;
+}
 unsigned GameScreenHost::Experience() {
   return Client() != nullptr ? static_cast<unsigned>(Client()->ownRecord.user.profileValue) : 0;
 }
@@ -78,3 +84,33 @@ void GameScreenHost::RequestFriendList() {
 void GameScreenHost::SendFindUser(const char* nickname) {
   if (Client() != nullptr) Client()->SendFindUser(nickname);
 }
+
+FontResource* GameScreenHost::FaceFont(int index) {
+  return Game() != nullptr ? FontAt(Game()->faceFonts, index) : nullptr;
+}
+FontResource* GameScreenHost::BubbleFont(int index) {
+  return Game() != nullptr ? FontAt(Game()->faceFontsBold, index) : nullptr;
+}
+
+FontResource* GameScreenHost::VerdanaFont(int height) {
+  if (Game() == nullptr) return nullptr;
+  switch (height) {
+    case 11:
+      return Game()->font11Bold;
+    case 12:
+      return Game()->font12Bold;
+    case 13:
+      return Game()->mainFont;
+    default:
+      return nullptr;
+  }
+}
+
+HWND GameScreenHost::EditWindow() { return Game() != nullptr ? Game()->editWindow : nullptr; }
+
+int GameScreenHost::SplitTextAtWidth(WideString& text, int font_index, int width, WideString& rest) {
+  return Game() != nullptr ? Game()->SplitTextAtWidth(text, font_index, width, rest) : 0;
+}
+
+TextTable* GameScreenHost::TooltipTexts() { return g_pTooltipTexts; }
+PhotoPartFlags* GameScreenHost::PhotoParts() { return g_pPhotoPartFlags; }

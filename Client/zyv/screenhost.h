@@ -34,6 +34,13 @@ class GameScreenHost : public ScreenHost {
   void SendFactoryMsg9403() override;
   void RequestFriendList() override;
   void SendFindUser(const char* nickname) override;
+  FontResource* FaceFont(int index) override;
+  FontResource* BubbleFont(int index) override;
+  FontResource* VerdanaFont(int height) override;
+  HWND EditWindow() override;
+  int SplitTextAtWidth(WideString& text, int font_index, int width, WideString& rest) override;
+  TextTable* TooltipTexts() override;
+  PhotoPartFlags* PhotoParts() override;
 
   // Set by the room screen when the player leaves a room, cleared by the lobby.
   INT roomLeft = 0;

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     fxwriters::WriteCharacterFxArchives(folder.string());
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
+    WriteItemArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "avatar/itemcodes.h"
 #include "avatar/parttables.h"
 #include "gamemodels.h"
 #include "imagegen.h"
@@ -213,6 +214,7 @@ void WriteArchive(const std::filesystem::path& folder, const char* archive, cons
 
 const std::vector<std::string> kCharacterFolder = {"Meshs", "Character"};
 const std::vector<std::string> kAnimationFolder = {"Animations"};
+const std::vector<std::string> kCubeFolder = {"Meshs", "Cube"};
 
 void WriteMotionSet(const std::filesystem::path& folder, const MotionFile& motion, const std::string& frame) {
   WriteArchive(folder, motion.archive, kAnimationFolder,
@@ -266,4 +268,56 @@ void WriteFigureArchives(const std::string& folder_name) {
     WriteMotionSet(folder, AvatarMotionSets[set], "avatar");
   }
   WriteMotionSet(folder, AvatarMotion, "avatar");
+
+  // The robot the shop and the inventory preview moves by the body motions and shows
+  // its hands in their result motion.
+  WriteMotionSet(folder, {".\\Animations\\eggro_motions_body.zga", ".\\Animations\\eggro_motions_body.van"}, "Bip01");
+  WriteMotionSet(folder, {".\\Animations\\eggro_result_hand.zga", ".\\Animations\\eggro_result_hand.van"}, "hand");
+  // The tooltip's turning previews: an avatar in its selection motions, a mechro in
+  // its result motions.
+  WriteMotionSet(folder, {".\\Animations\\avatar_select_motions.zga", ".\\Animations\\A_select_motions.van"}, "avatar");
+  WriteMotionSet(folder, {".\\Animations\\eggro_result_body.zga", ".\\Animations\\eggro_result_body.van"}, "Bip01");
+}
+
+void WriteItemArchives(const std::string& folder_name) {
+  const std::filesystem::path folder(folder_name);
+  // Members by archive; every item model is tinted by its model number and family.
+  std::map<std::string, Members> archives;
+  const Box helmet = {{-0.7f, -0.35f, -0.7f}, {0.7f, 0.35f, 0.7f}};
+  const Box band = {{-0.7f, -0.6f, -0.75f}, {0.7f, -0.4f, -0.62f}};
+  const Box cube = {{-0.5f, 0, -0.5f}, {0.5f, 1.0f, 0.5f}};
+  for (int code = ITEM_PUNCH * 1000 + 1; code <= ITEM_BOX * 1000 + 1; ++code) {
+    const std::string path = ItemMeshPath(code);
+    if (path.empty()) continue;
+    const std::string name = BareName(path);
+    Members& members = archives[ItemMeshArchive(code)];
+    if (members.count(name) != 0) continue;
+    const int model = ItemModelNumber(code);
+    const uint32_t colour = Tint(model < 0 ? ItemCategoryOf(code) : model, ItemCategoryOf(code));
+    switch (ItemCategoryOf(code)) {
+      case ITEM_PUNCH:
+        members[name] = HandMesh(name, colour, true);
+        break;
+      case ITEM_HELMET:
+        members[name] = PartMesh(name, "avatar_Bone01", kHeadNubY, helmet, colour);
+        break;
+      case ITEM_GOGGLES:
+        members[name] = PartMesh(name, "item_Gogul_Bone01", kHeadNubY, band, colour);
+        break;
+      case ITEM_BAG:
+        members[name] = BagMesh(name, colour);
+        break;
+      default:
+        members[name] = PartMesh(name, "part", 0, cube, colour);
+        break;
+    }
+  }
+  Members events;
+  for (int e = 0; e < EVENT_PRESENT_COUNT; ++e) {
+    const std::string name = BareName(EventPresentMeshPath(e));
+    events[name] = PartMesh(name, "part", 0, cube, Tint(e, 20));
+  }
+  archives[EventPresentArchive] = events;
+  for (const auto& [archive, members] : archives)
+    WriteArchive(folder, archive.c_str(), archive == PresentArchive ? kCubeFolder : kCharacterFolder, members);
 }

@@ -9,3 +9,8 @@
 
 // Writes the figure's mesh and motion archives below `folder`.
 void WriteFigureArchives(const std::string& folder);
+
+// Writes the item models the shop, the inventory and the tooltips show: punches, helmet
+// items, goggles, back items, the present archive's font, use and box models and the
+// event presents, each tinted by its model number, with the part models' frames.
+void WriteItemArchives(const std::string& folder);

@@ -79,6 +79,38 @@ std::string Tooltip() {
   return imagegen::WritePng(p);
 }
 
+// An item tooltip's panel (256 x 325), with the grade icons in 31-texel cells from
+// (100, 380), four rows of 4, 3, 4 and 3 grades, and the two fixed icons at (0, 350).
+std::string ToolTipPanel(uint32_t colour) {
+  Pixels p(256, 512, kClear);
+  Fill(p, 0, 0, 256, 325, colour);
+  Fill(p, 0, 0, 256, 4, kOutline);
+  Fill(p, 0, 321, 256, 325, kOutline);
+  Fill(p, 0, 350, 39, 388, 0xFFE6C83Cu);
+  const int grades[4] = {4, 3, 4, 3};
+  for (int row = 0; row < 4; ++row)
+    for (int cell = 0; cell < grades[row]; ++cell) {
+      const int left = 100 + 31 * cell, top = 380 + 31 * row;
+      Fill(p, left, top, left + 31, top + 31,
+           0xFF000000u | static_cast<uint32_t>(0x203040 + 0x101008 * (row * 4 + cell)));
+      Box(p, left, top, left + 31, top + 31, kOutline);
+    }
+  return imagegen::WritePng(p);
+}
+
+// The item bar's weapon icons: 62-texel cells every 112 texels across and 62 down,
+// each cell in a shade of its own.
+std::string WeaponIcons() {
+  Pixels p(1024, 1024, kClear);
+  for (int top = 0; top + 62 <= 744; top += 62)
+    for (int left = 0; left + 62 <= 622; left += 112) {
+      Fill(p, left, top, left + 62, top + 62,
+           0xFF000000u | static_cast<uint32_t>((left * 0x31 + top * 0x1307) & 0xFFFFFF));
+      Box(p, left, top, left + 62, top + 62, kOutline);
+    }
+  return imagegen::WritePng(p);
+}
+
 // Separator at texels 0 to 56, digits 0 to 9 in 56 x 70 cells from x 56.
 std::string TimeNumber() {
   Pixels p(1024, 128, kClear);
@@ -230,7 +262,12 @@ int WriteUIArchives(const std::string& folder) {
                                           ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()),
                                           ZgaFile("Top2.png", LocationTitles()), ZgaFile("Menu.png", MenuSheet()),
                                           ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel())});
-  WriteArchive(textures / "shop.zga", {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip())})});
+  WriteArchive(textures / "shop.zga",
+               {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip()),
+                                          ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
+                                          ZgaFile("shop_weapon_001.png", WeaponIcons())})});
+  WriteArchive(textures / "inventory.zga",
+               {ZgaDirectory("Textures", {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu))})});
   WriteArchive(textures / "ingameui.zga",
                {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                           ZgaFile("point_number.png", PointNumber()),
@@ -240,5 +277,5 @@ int WriteUIArchives(const std::string& folder) {
   const std::filesystem::path ui = std::filesystem::path(folder) / "UI";
   std::filesystem::create_directories(ui);
   WriteArchive(ui / "common.zga", {});
-  return 4;
+  return 5;
 }

@@ -1,12 +1,14 @@
 // The pictures of the UI controls, drawn at the texel sizes and positions the controls
 // read: ".\Textures\commons.zga" (the combo box sheet, the two transition panels and the
 // screens' common frame: bars, menu, cursor, dialogs and options panel),
-// ".\Textures\shop.zga" (the tooltip box) and ".\Textures\ingameui.zga" (the match's
-// icons, panels and digit sheets). Every sheet has power-of-two sides, as textures are
-// made at such sizes and the controls address texels of the whole texture.
+// ".\Textures\shop.zga" (the tooltip box, the shop's item tooltip panel and the weapon
+// icons), ".\Textures\inventory.zga" (the inventory's item tooltip panel) and
+// ".\Textures\ingameui.zga" (the match's icons, panels and digit sheets). Every sheet
+// has power-of-two sides, as textures are made at such sizes and the controls address
+// texels of the whole texture.
 #pragma once
 
 #include <string>
 
-// Writes the three archives into "Textures" below `folder`; returns their count.
+// Writes the UI archives into "Textures" and "UI" below `folder`; returns their count.
 int WriteUIArchives(const std::string& folder);

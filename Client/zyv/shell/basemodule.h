@@ -15,6 +15,8 @@
 
 class SceneTransition;
 class TextTable;
+class WideString;
+struct PhotoPartFlags;
 
 // What the screens' frame needs from the program and its protocol client. The shell
 // cannot include either, so the program implements this and registers it at start-up.
@@ -58,6 +60,25 @@ class ScreenHost {
   virtual void SendFactoryMsg9403() = 0;
   virtual void RequestFriendList() = 0;
   virtual void SendFindUser(const char* nickname) = 0;
+
+  // What the menu screens use of the application. A host that has none of it (a test's
+  // frame) answers null, 0 or "not cut".
+  // Entry `index` of the regular-weight private-face fonts (0 the default, 1 to 4 the
+  // font items) and of the weight-600 list the speech bubbles use; null outside a list.
+  virtual FontResource* FaceFont(int /*index*/) { return nullptr; }
+  virtual FontResource* BubbleFont(int /*index*/) { return nullptr; }
+  // The Verdana weight-600 font of height 11, 12 or 13 pixels; null for other heights.
+  virtual FontResource* VerdanaFont(int /*height*/) { return nullptr; }
+  // The hidden edit window whose text the screens' text fields mirror.
+  virtual HWND EditWindow() { return nullptr; }
+  // Cuts `text` at `width` pixels in face font `font_index`; 1 when it was cut, the cut-off
+  // end going to `rest`.
+  virtual int SplitTextAtWidth(WideString& /*text*/, int /*font_index*/, int /*width*/, WideString& /*rest*/) {
+    return 0;
+  }
+  // The shared text table with the section "ToolTip".
+  virtual TextTable* TooltipTexts() { return nullptr; }
+  virtual PhotoPartFlags* PhotoParts() { return nullptr; }
 };
 
 void SetScreenHost(ScreenHost* host);

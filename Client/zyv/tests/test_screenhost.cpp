@@ -9,6 +9,7 @@
 #include "gameapplication.h"
 #include "net/tests/game_messages_support.h"
 #include "screenhost.h"
+#include "shell/texttable.h"
 
 namespace {
 
@@ -136,6 +137,47 @@ TEST_F(ScreenHostOnClient, TheApplicationsValuesAndItsScreenChange) {
   RegisterModuleFactory(MODULE_SHOP, nullptr);
 }
 
+TEST_F(ScreenHostOnClient, TheFontsTablesAndEditWindowAreTheApplications) {
+  GameApplication app;
+  FontResource face[2], bubble[2], verdana[3];
+  app.faceFonts = {&face[0], &face[1]};
+  app.faceFontsBold = {&bubble[0], &bubble[1]};
+  app.font11Bold = &verdana[0];
+  app.font12Bold = &verdana[1];
+  app.mainFont = &verdana[2];
+  app.editWindow = reinterpret_cast<HWND>(0x1234);
+  struct {
+    const char* what;
+    FontResource* got;
+    FontResource* expected;
+  } fonts[] = {
+      {"face 0", host_.FaceFont(0), &face[0]},
+      {"face 1", host_.FaceFont(1), &face[1]},
+      {"face 2", host_.FaceFont(2), nullptr},
+      {"face -1", host_.FaceFont(-1), nullptr},
+      {"bubble 1", host_.BubbleFont(1), &bubble[1]},
+      {"bubble 2", host_.BubbleFont(2), nullptr},
+      {"verdana 11", host_.VerdanaFont(11), &verdana[0]},
+      {"verdana 12", host_.VerdanaFont(12), &verdana[1]},
+      {"verdana 13", host_.VerdanaFont(13), &verdana[2]},
+      {"verdana 14", host_.VerdanaFont(14), nullptr},
+  };
+  for (const auto& font : fonts) EXPECT_EQ(font.got, font.expected) << font.what;
+  EXPECT_EQ(host_.EditWindow(), app.editWindow);
+  TextTable tooltips;
+  PhotoPartFlags photo;
+  g_pTooltipTexts = &tooltips;
+  g_pPhotoPartFlags = &photo;
+  EXPECT_EQ(host_.TooltipTexts(), &tooltips);
+  EXPECT_EQ(host_.PhotoParts(), &photo);
+  g_pTooltipTexts = nullptr;
+  g_pPhotoPartFlags = nullptr;
+  app.faceFonts.clear();
+  app.faceFontsBold.clear();
+  app.font11Bold = app.font12Bold = app.mainFont = nullptr;
+  app.editWindow = nullptr;
+}
+
 TEST_F(ScreenHostOnClient, TheMessengerRequestAndTheRoomLeftFlagAreTheHostsOwn) {
   host_.messengerCompanion = 9;
   host_.RequestMessenger();
@@ -153,8 +195,8 @@ TEST(ScreenHost, TheEditWindowIsEmptiedAndFocused) {
   GameApplication app;
   GameScreenHost host;
   host.FocusEditWindow();  // no edit window yet: nothing happens
-  app.editWindow = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD, 10, 10, 200, 20, VYRGetHWND(), nullptr, nullptr,
-                                   nullptr);
+  app.editWindow =
+      CreateWindowExW(0, u"Edit", nullptr, WS_CHILD, 10, 10, 200, 20, VYRGetHWND(), nullptr, nullptr, nullptr);
   ASSERT_NE(app.editWindow, nullptr);
   SetWindowTextW(app.editWindow, u"typed before");
   SetFocus(VYRGetHWND());
@@ -187,6 +229,12 @@ TEST(ScreenHost, WithoutApplicationOrClientEveryAnswerIsEmptyAndNothingIsSent) {
   EXPECT_EQ(host.Beans(), 0);
   EXPECT_EQ(host.GameKind(), 0);
   EXPECT_EQ(host.RoomMode(), 0);
+  EXPECT_EQ(host.FaceFont(0), nullptr);
+  EXPECT_EQ(host.BubbleFont(0), nullptr);
+  EXPECT_EQ(host.VerdanaFont(13), nullptr);
+  EXPECT_EQ(host.EditWindow(), nullptr);
+  WideString text(u"a text"), rest;
+  EXPECT_EQ(host.SplitTextAtWidth(text, 0, 1, rest), 0);
   host.SendReturn();
   host.RequestRoomList();
   host.SendMsg8150();

@@ -1,0 +1,100 @@
+// The bench of the menu screens' tests: a 1024 by 768 window with a device, a screen
+// host that answers from fields the test sets, a protocol client connected to loopback
+// servers (what each server received is read back), a way to put a received packet into
+// the client's queue, and one frame run in the application's order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "net/tests/client_test_support.h"
+#include "shell/basemodule.h"
+
+// A screen host whose answers are its fields and which records every request.
+struct FieldHost : ScreenHost {
+  FontResource* MainFont() override { return mainFont; }
+  float Elapsed() override { return elapsed; }
+  int ChangeModule(int id, int delete_old) override;
+  void FocusEditWindow() override { requests.push_back("FocusEditWindow"); }
+  int ClientLocation() override { return location; }
+  int ChatKind() override { return chatKind; }
+  const WCHAR* ChatText() override { return chatText; }
+  int ResultFlag() override { return resultFlag; }
+  int RoomLeft() override { return roomLeft; }
+  void ClearRoomLeft() override { roomLeft = 0; }
+  void RequestMessenger() override { requests.push_back("RequestMessenger"); }
+  int TutorialLocksShop() override { return tutorialLocks; }
+  const char* Nickname() override { return nickname.c_str(); }
+  unsigned Level() override { return level; }
+  unsigned Experience() override { return experience; }
+  int Money1() override { return money1; }
+  int Money3() override { return money3; }
+  int Beans() override { return beans; }
+  int GameKind() override { return gameKind; }
+  int RoomMode() override { return roomMode; }
+  void SendReturn() override { requests.push_back("SendReturn"); }
+  void RequestRoomList() override { requests.push_back("RequestRoomList"); }
+  void SendMsg8150() override { requests.push_back("SendMsg8150"); }
+  void SendMsg8126() override { requests.push_back("SendMsg8126"); }
+  void SendMsg8133(int mode) override { requests.push_back("SendMsg8133 " + std::to_string(mode)); }
+  void SendFactoryMsg9403() override { requests.push_back("SendFactoryMsg9403"); }
+  void RequestFriendList() override { requests.push_back("RequestFriendList"); }
+  void SendFindUser(const char* name) override { requests.push_back(std::string("SendFindUser ") + name); }
+  FontResource* FaceFont(int index) override { return FontAt(faceFonts, index); }
+  FontResource* BubbleFont(int index) override { return FontAt(bubbleFonts, index); }
+  FontResource* VerdanaFont(int height) override;
+  HWND EditWindow() override { return editWindow; }
+  int SplitTextAtWidth(WideString& text, int font_index, int width, WideString& rest) override;
+  TextTable* TooltipTexts() override { return tooltipTexts; }
+  PhotoPartFlags* PhotoParts() override { return photoParts; }
+
+  FontResource* mainFont = nullptr;
+  float elapsed = 0;
+  int location = 0;
+  int chatKind = 0;
+  const WCHAR* chatText = u"";
+  int resultFlag = 0;
+  int roomLeft = 0;
+  int tutorialLocks = 0;
+  std::string nickname = "Hero";
+  unsigned level = 1;
+  unsigned experience = 0;
+  int money1 = 0;
+  int money3 = 0;
+  int beans = 0;
+  int gameKind = 0;
+  int roomMode = 0;
+  std::vector<FontResource*> faceFonts;
+  std::vector<FontResource*> bubbleFonts;
+  FontResource* verdana11 = nullptr;
+  FontResource* verdana12 = nullptr;
+  FontResource* verdana13 = nullptr;
+  HWND editWindow = nullptr;
+  // SplitTextAtWidth cuts after this many characters when the text is longer (-1 never).
+  int splitAfter = -1;
+  TextTable* tooltipTexts = nullptr;
+  PhotoPartFlags* photoParts = nullptr;
+  int changeResult = 1;
+  // Every ChangeModule as (id, delete-old flag), and every request, in order.
+  std::vector<std::pair<int, int>> changes;
+  std::vector<std::string> requests;
+
+ private:
+  static FontResource* FontAt(const std::vector<FontResource*>& fonts, int index);
+};
+
+class ScreenBench : public ClientBench {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One frame of `screen` as the application runs it: the client stores the messages
+  // that arrived, a failure text opens the screen's message box, the event code goes to
+  // the screen, then the screen updates and draws. 0 when the update or the draw
+  // failed.
+  int RunFrame(Module* screen);
+  // The packets game server connection `index` received, waiting for `count` of them.
+  std::vector<FramedPacket> Received(int index, size_t count) { return Got(index, count); }
+
+  FieldHost host_;
+};

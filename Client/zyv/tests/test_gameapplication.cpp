@@ -19,7 +19,7 @@
 #include "jpeg_reader.h"
 #include "scratch_folder.h"
 #include "shell/statictables.h"
-#include "shell/tests/engine_scene.h"
+#include "testsupport/engine_scene.h"
 #include "shell/uiprogress.h"
 #include "zgawriter.h"
 

@@ -9,7 +9,7 @@
 
 #include "gameapplication.h"
 #include "net/messages.h"
-#include "net/tests/client_test_support.h"
+#include "testsupport/client_test_support.h"
 #include "shell/module.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gameapplication.h"
-#include "net/tests/game_messages_support.h"
+#include "testsupport/game_messages_support.h"
 #include "screenhost.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "loopbackserver.h"
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 #include "net/netframework.h"
 
 namespace {

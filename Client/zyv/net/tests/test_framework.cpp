@@ -9,7 +9,7 @@
 #include <string>
 
 #include "loopbackserver.h"
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 #include "net/netframework.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "client_test_support.h"
+#include "testsupport/client_test_support.h"
 #include "net/messages.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 #include "net/packetqueue.h"
 
 namespace {

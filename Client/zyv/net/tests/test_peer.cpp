@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "client_test_support.h"
+#include "testsupport/client_test_support.h"
 #include "net/messages.h"
 #include "net/wirewriter.h"
 

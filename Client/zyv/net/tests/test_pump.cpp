@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "client_test_support.h"
+#include "testsupport/client_test_support.h"
 #include "net/messages.h"
 
 namespace {

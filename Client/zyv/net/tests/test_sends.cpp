@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "loopbackserver.h"
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 #include "net/netframework.h"
 
 namespace {

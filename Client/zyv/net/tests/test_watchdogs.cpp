@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "client_test_support.h"
+#include "testsupport/client_test_support.h"
 #include "net/messages.h"
 
 namespace {

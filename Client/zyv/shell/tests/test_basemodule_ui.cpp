@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "scratch_folder.h"
-#include "screen_fakes.h"
+#include "testsupport/screen_fakes.h"
 #include "shell/optionsrecord.h"
 #include "shell/scenetransition.h"
 #include "shell/soundmanager.h"

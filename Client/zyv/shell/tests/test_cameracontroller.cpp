@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_scene.h"
+#include "testsupport/engine_scene.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "shell/matchlinks.h"

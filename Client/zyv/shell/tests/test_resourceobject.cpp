@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_scene.h"
+#include "testsupport/engine_scene.h"
 #include "modelwriter.h"
 #include "scratch_folder.h"
 #include "shell/cameraresource.h"

@@ -11,7 +11,7 @@
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 #include "standinservers.h"
 
 class StandInBench : public ::testing::Test {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine_scene.h"
+#include "testsupport/engine_scene.h"
 #include "shell/basemodule.h"
 #include "vyr.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "client_test_support.h"
+#include "testsupport/client_test_support.h"
 #include "net/messages.h"
 
 inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }

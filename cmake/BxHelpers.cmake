@@ -55,8 +55,11 @@ function(bx_add_tests)
   if(labels)
     list(APPEND props LABELS "${labels}")
   endif()
+  # Listing the cases starts the program once; on a loaded machine that can take far
+  # longer than the 5 seconds CTest allows by default, which fails the whole run.
   gtest_discover_tests(${program}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES ${props} ${ARG_PROPERTIES})
 endfunction()

@@ -51,7 +51,8 @@ struct Engine {
       bench::Fail("no device (run under xvfb-run)");
     void* textures[kTextures];
     for (int t = 0; t < kTextures; ++t) {
-      if (!VYRCreateNullTexture(&textures[t], kTextureSize, kTextureSize, D3DFMT_A8R8G8B8, 1, 0)) bench::Fail("no texture");
+      if (!VYRCreateNullTexture(&textures[t], kTextureSize, kTextureSize, D3DFMT_A8R8G8B8, 1, 0))
+        bench::Fail("no texture");
       DWORD pitch = 0;
       auto* bits = static_cast<BYTE*>(VYRTextureLock(textures[t], 0, &pitch));
       const std::vector<DWORD> texels = Texels(t);

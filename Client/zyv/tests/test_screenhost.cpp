@@ -7,8 +7,8 @@
 #include <string>
 
 #include "gameapplication.h"
-#include "testsupport/game_messages_support.h"
 #include "screenhost.h"
+#include "testsupport/game_messages_support.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "loopbackserver.h"
-#include "testsupport/net_test_support.h"
 #include "net/netframework.h"
+#include "testsupport/net_test_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <functional>
 
-#include "testsupport/client_test_support.h"
 #include "net/messages.h"
+#include "testsupport/client_test_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "loopbackserver.h"
-#include "testsupport/net_test_support.h"
 #include "net/netframework.h"
+#include "testsupport/net_test_support.h"
 
 namespace {
 

@@ -1,48 +1,107 @@
 # bx_add_tests(DIR <dir> LIBS <libs...> [LABELS <labels...>] [PROPERTIES <ctest props...>])
-# Every test_*.cpp in DIR becomes its own GoogleTest program, so one broken test file
-# never hides the others; each test case is registered with CTest when the tests run.
+# The test_*.cpp files of DIR make one GoogleTest program for the folder, named after its
+# path (vyr7/kz/tests -> vyr7_kz_tests). Each file is compiled as an object library of its
+# own, named after the file's path (vyr7/kz/tests/test_array.cpp -> vyr7_kz_tests_test_array),
+# so a file's own needs are set on that name: target_compile_definitions,
+# target_link_libraries (linked into the folder's program) and add_dependencies.
+# CTest still lists every test case by its name and runs each in a process of its own
+# (the program with --gtest_filter), so a case never sees another's state.
+# In the ThreadSanitizer tree (BX_TSAN) a folder's program holds only the files named
+# in BX_TSAN_TESTS; its cases carry the label "tsan".
 function(bx_add_tests)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;PROPERTIES" ${ARGN})
   if(NOT BX_TESTS)
     return()
   endif()
   file(GLOB test_sources CONFIGURE_DEPENDS ${ARG_DIR}/test_*.cpp)
+  file(RELATIVE_PATH relative_dir ${CMAKE_SOURCE_DIR} ${ARG_DIR})
+  string(MAKE_C_IDENTIFIER ${relative_dir} program)
+  # The tests of a library with a public include root also see its private headers.
+  get_filename_component(library_dir ${ARG_DIR} DIRECTORY)
+  set(private_dirs ${ARG_DIR})
+  foreach(lib ${ARG_LIBS})
+    if(TARGET ${lib})
+      get_target_property(private_dir ${lib} BX_PRIVATE_INCLUDE_DIR)
+      if(private_dir STREQUAL library_dir)
+        list(APPEND private_dirs ${private_dir})
+      endif()
+    endif()
+  endforeach()
+  set(objects)
   foreach(src ${test_sources})
-    # Named after its path, e.g. vyr7/kz/tests/test_array.cpp -> vyr7_kz_tests_test_array.
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${src})
     string(REGEX REPLACE "\\.cpp$" "" relative ${relative})
     string(MAKE_C_IDENTIFIER ${relative} target)
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-    target_include_directories(${target} PRIVATE ${ARG_DIR})
-    # The tests of a library with a public include root also see its private headers.
-    get_filename_component(library_dir ${ARG_DIR} DIRECTORY)
-    foreach(lib ${ARG_LIBS})
-      if(TARGET ${lib})
-        get_target_property(private_dir ${lib} BX_PRIVATE_INCLUDE_DIR)
-        if(private_dir STREQUAL library_dir)
-          target_include_directories(${target} PRIVATE ${private_dir})
-        endif()
-      endif()
-    endforeach()
-    set(props TIMEOUT 300)
-    if(ARG_LABELS)
-      list(APPEND props LABELS "${ARG_LABELS}")
+    add_library(${target} OBJECT EXCLUDE_FROM_ALL ${src})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest)
+    target_include_directories(${target} PRIVATE ${private_dirs})
+    target_precompile_headers(${target} REUSE_FROM bx_test_pch)
+    if(NOT BX_TSAN OR target IN_LIST BX_TSAN_TESTS)
+      list(APPEND objects ${target})
     endif()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-      PROPERTIES ${props} ${ARG_PROPERTIES})
   endforeach()
+  if(NOT objects)
+    return()
+  endif()
+  add_executable(${program})
+  # Linking the object libraries brings their objects and whatever each links.
+  target_link_libraries(${program} PRIVATE ${objects} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  set_property(GLOBAL APPEND PROPERTY BX_TEST_PROGRAMS ${program})
+  set(props TIMEOUT 300)
+  set(labels ${ARG_LABELS})
+  if(BX_TSAN)
+    list(APPEND labels tsan)
+  endif()
+  if(labels)
+    list(APPEND props LABELS "${labels}")
+  endif()
+  # Listing the cases starts the program once; on a loaded machine that can take far
+  # longer than the 5 seconds CTest allows by default, which fails the whole run.
+  gtest_discover_tests(${program}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    PROPERTIES ${props} ${ARG_PROPERTIES})
 endfunction()
 
-# bx_add_benchmark(<name> <source> LIBS <libs...>)
+# The precompiled header every test object reuses: GoogleTest and the standard headers
+# the tests include most. Made once per build tree.
+function(bx_test_precompiled_header)
+  set(source ${CMAKE_BINARY_DIR}/bx_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the tests' precompiled header.\n")
+  add_library(bx_test_pch OBJECT EXCLUDE_FROM_ALL ${source})
+  target_link_libraries(bx_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(bx_test_pch PRIVATE
+    <gtest/gtest.h>
+    <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstdio> <cstdlib>
+    <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <set> <sstream>
+    <string> <thread> <vector>)
+endfunction()
+
+# bx_add_benchmark(<name> <source> LIBS <libs...> [PAIRS <product> <baseline>...])
+# PAIRS names each product benchmark with the baseline it is measured against, in the
+# same program; the test command prints each pair's ratio (scripts/bench_ratios.py). A
+# product name also covers its runs with arguments ("FrameworkSends" -> "FrameworkSends/64",
+# compared with "BareSendLoop/64").
 function(bx_add_benchmark name source)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PAIRS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+  set_property(GLOBAL APPEND PROPERTY BX_BENCHMARK_PROGRAMS ${name})
+  list(LENGTH ARG_PAIRS count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "bx_add_benchmark(${name}): PAIRS takes a product and a baseline each")
+  endif()
+  set(pairs "")
+  while(ARG_PAIRS)
+    list(POP_FRONT ARG_PAIRS product baseline)
+    string(APPEND pairs "${product} ${baseline}\n")
+  endwhile()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/bench-bin/${name}.pairs CONTENT "${pairs}")
 endfunction()
 
 # bx_add_fuzzer(<name> <source> LIBS <libs...>)
@@ -52,6 +111,7 @@ function(bx_add_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-bin)
+  set_property(GLOBAL APPEND PROPERTY BX_FUZZER_PROGRAMS ${name})
 endfunction()
 
 # bx_public_headers(<target> DIR <dir> [PRIVATE <header names...>])

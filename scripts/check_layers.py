@@ -30,7 +30,7 @@ LIBRARIES = [
     ("hud", "Client/zyv/hud/"),
     ("frontend", "Client/zyv/frontend/"),
     ("shop", "Client/zyv/shop/"),
-    ("gametestsupport", "Client/zyv/testsupport/"),  # the game's shared test fixtures
+    ("gametests", "Client/zyv/testsupport/"),  # the game's shared test fixtures
     ("game", "Client/zyv/"),  # the program's own files beside the parts
     ("launcher", "ZyvTools/ZyvLauncher/"),
     ("updater", "ZyvTools/updater/"),
@@ -61,12 +61,13 @@ MAY_INCLUDE = {
     "frontend": BASE + ["shell", "net", "fx", "avatar", "match"],
     "shop": BASE + ["shell", "net", "fx", "avatar", "match", "frontend"],
     "game": BASE + GAME_PARTS,
-    "gametestsupport": BASE + GAME_PARTS + ["game", "tools"],
+    "gametests": BASE + GAME_PARTS + ["game", "tools"],
     "launcher": ["platform"],
     "updater": ["platform"],
 }
-# Tests of a library may also use the project's test helpers, servers and generators.
-TESTS_MAY_ALSO_INCLUDE = ["tools", "gametestsupport"]
+# Tests of a library may also use the project's test helpers, servers and generators, and
+# the game's shared test fixtures.
+TESTS_MAY_ALSO_INCLUDE = ["tools", "gametests"]
 
 # ---- system headers and functions, allowed only in these folders and in tests ----
 SYSTEM_FOLDERS = ["platform/", "tools/", "bench/", "fuzz/"]
@@ -249,6 +250,9 @@ SELF_TEST_TREE = {
     "Client/zyv/net/gamepacket.h": ("#include <sys/socket.h>\n", "system header <sys/socket.h>"),
     "Client/zyv/net/tests/test_client.cpp": ('#include <SDL.h>\n#include "support.h"\n#include "log_capture.h"\n', None),
     "Client/zyv/net/tests/support.h": ("#pragma once\n", None),
+    "Client/zyv/testsupport/bench.h": ('#include <unistd.h>\n#include "log_capture.h"\n', None),
+    "Client/zyv/net/tests/test_bench.cpp": ('#include "testsupport/bench.h"\n', None),
+    "Client/zyv/net/netbench.cpp": ('#include "testsupport/bench.h"\n', 'net includes "testsupport/bench.h" of gametests'),
     "tools/testsupport/log_capture.h": ("#include <unistd.h>\n", None),
     "ZyvTools/ZyvLauncher/downloaddlg.cpp": ('#include <curl/curl.h>\n#include "kz.h"\n', "curl/curl.h"),
     "vyr7/kz/kz.h": ("#pragma once\n", None),

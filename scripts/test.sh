@@ -2,16 +2,43 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test under a virtual X display with a silent audio driver, leaks counted; builds
 # the tests of threaded code with ThreadSanitizer and runs them; then builds the
-# benchmarks and fuzz targets and runs each briefly, the fuzzers from their seeds.
-# Nothing is retried: a test that fails once fails the run.
+# benchmarks and fuzz targets and runs each, the benchmarks with their ratios to their
+# baselines, the fuzzers briefly from their seeds. Nothing is retried: a test that fails
+# once fails the run. Every stage prints how long it took, and the run ends with the list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+stage_times=() current_stage="" fuzz_display_pid=""
+# stage <name> <command...>: runs the command as the script's own step (a failure still
+# ends the run) and records how long it took.
+stage() {
+  current_stage=$1
+  stage_start=$SECONDS
+  shift
+  echo "== stage $current_stage"
+  "$@"
+  end_stage ""
+}
+end_stage() {
+  local took=$((SECONDS - stage_start))
+  stage_times+=("$(printf '%-20s %3d:%02d%s' "$current_stage" $((took / 60)) $((took % 60)) "$1")")
+  echo "== stage $current_stage took ${took}s$1"
+  current_stage=""
+}
+at_exit() {
+  [ -z "$current_stage" ] || end_stage "  (failed)"
+  [ -z "$fuzz_display_pid" ] || kill "$fuzz_display_pid" 2>/dev/null || true
+  echo "== stage times (minutes:seconds)"
+  local line
+  for line in "${stage_times[@]}"; do echo "$line"; done
+}
+trap at_exit EXIT
+
+stage install bash scripts/install-deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_SANITIZE=ON
-cmake --build build/asan -j "$jobs"
+stage "asan configure" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_SANITIZE=ON
+stage "asan build" cmake --build build/asan -j "$jobs"
 
 export KZ_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
@@ -22,10 +49,13 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppr
 export UBSAN_OPTIONS=print_stacktrace=1
 # Without -noreset the display server resets whenever its last client leaves, and a
 # test that connects during the reset is dropped and finds no display.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+stage "asan tests" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 
-# Only the programs that test threaded code are built with ThreadSanitizer.
+# Only the test files of threaded code are built with ThreadSanitizer, named as their
+# object libraries (the file's path: Client/zyv/net/tests/test_concurrency.cpp ->
+# Client_zyv_net_tests_test_concurrency); each folder's program holds its listed files,
+# and every case runs in a process of its own, as in the tree above.
 threaded_tests=(
   Client_zyv_net_tests_test_concurrency
   Client_zyv_net_tests_test_framework
@@ -46,32 +76,37 @@ threaded_tests=(
   Client_zyv_shell_tests_test_soundmanager
   Client_zyv_shell_tests_test_allocation
 )
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON
-cmake --build build/tsan -j "$jobs" --target "${threaded_tests[@]}"
-for test in "${threaded_tests[@]}"; do
-  echo "== $test (ThreadSanitizer)"
-  (cd build/tsan/bin && TSAN_OPTIONS=halt_on_error=1 "./$test" --gtest_brief=1)
-done
+stage "tsan configure" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON \
+  -DBX_TSAN_TESTS="$(IFS=';'; echo "${threaded_tests[*]}")"
+stage "tsan build" cmake --build build/tsan -j "$jobs" --target bx_tests
+stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
+  ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON
-cmake --build build/release -j "$jobs"
-for bench in build/release/bench-bin/*; do
-  [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  xvfb-run -a "$bench" --benchmark_min_time=0.05
-done
+# The release tree builds the benchmarks and what they link, nothing else. Each pair's
+# figure is the median of three repetitions; the ratios of each program print in one
+# line per pair (scripts/bench_ratios.py, pairs as the benchmark's CMakeLists names them).
+run_benchmarks() {
+  local bench name out
+  out=$(mktemp -d)
+  for bench in build/release/bench-bin/*; do
+    [ -x "$bench" ] || continue
+    name=$(basename "$bench")
+    echo "== $name"
+    xvfb-run -a "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+      --benchmark_out="$out/$name.json" --benchmark_out_format=json
+  done
+  echo "== benchmark ratios (product over baseline, median of three)"
+  python3 scripts/bench_ratios.py build/release/bench-bin "$out"
+}
+stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON
+stage "release build" cmake --build build/release -j "$jobs" --target bx_benchmarks
+stage benchmarks run_benchmarks
 
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBX_TESTS=OFF -DBX_FUZZ=ON
-cmake --build build/fuzz -j "$jobs"
+stage "fuzz configure" env CC=clang CXX=clang++ \
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBX_TESTS=OFF -DBX_FUZZ=ON
+stage "fuzz build" cmake --build build/fuzz -j "$jobs" --target bx_fuzzers
 # The fuzzers run side by side, as many as there are cores, on one shared display (some
 # readers draw what they read); each one's last lines are printed when all have ended.
-fuzz_logs=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fuzz_logs/display" &
-fuzz_display_pid=$!
-trap 'kill "$fuzz_display_pid" 2>/dev/null || true' EXIT
-until [ -s "$fuzz_logs/display" ]; do sleep 0.1; done
-fuzz_display=":$(cat "$fuzz_logs/display")"
-
 run_fuzzer() {
   local fuzzer=$1 name options dictionary corpora seeds status=0
   name=$(basename "$fuzzer")
@@ -93,24 +128,33 @@ running_fuzzers() {
   echo "$count"
 }
 
-fuzz_pids=()
-for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
-  [ -x "$fuzzer" ] || continue
-  while [ "$(running_fuzzers)" -ge "$jobs" ]; do sleep 1; done
-  run_fuzzer "$fuzzer" &
-  fuzz_pids+=($!)
-done
-wait "${fuzz_pids[@]}"
+run_fuzzers() {
+  fuzz_logs=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fuzz_logs/display" &
+  fuzz_display_pid=$!
+  until [ -s "$fuzz_logs/display" ]; do sleep 0.1; done
+  fuzz_display=":$(cat "$fuzz_logs/display")"
 
-fuzz_failed=0
-for status in "$fuzz_logs"/*.status; do
-  name=$(basename "$status" .status)
-  echo "== $name"
-  tail -n 2 "$fuzz_logs/$name.log"
-  if [ "$(cat "$status")" != 0 ]; then
-    echo "$name failed:"
-    tail -n 60 "$fuzz_logs/$name.log"
-    fuzz_failed=1
-  fi
-done
-[ "$fuzz_failed" = 0 ]
+  fuzz_pids=()
+  for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
+    [ -x "$fuzzer" ] || continue
+    while [ "$(running_fuzzers)" -ge "$jobs" ]; do sleep 1; done
+    run_fuzzer "$fuzzer" &
+    fuzz_pids+=($!)
+  done
+  wait "${fuzz_pids[@]}"
+
+  local fuzz_failed=0
+  for status in "$fuzz_logs"/*.status; do
+    name=$(basename "$status" .status)
+    echo "== $name"
+    tail -n 2 "$fuzz_logs/$name.log"
+    if [ "$(cat "$status")" != 0 ]; then
+      echo "$name failed:"
+      tail -n 60 "$fuzz_logs/$name.log"
+      fuzz_failed=1
+    fi
+  done
+  [ "$fuzz_failed" = 0 ]
+}
+stage fuzzing run_fuzzers

@@ -95,9 +95,7 @@ struct PlainGl {
       if (move_each) glLoadMatrixf(&scene.worlds[static_cast<size_t>(i)].m[0][0]);
       glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, i * 4);
     }
-    GLubyte pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    benchmark::DoNotOptimize(pixel);
+    benchmark::DoNotOptimize(target.EndFrame());
   }
 };
 

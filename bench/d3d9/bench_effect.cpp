@@ -141,9 +141,7 @@ struct PlainGl {
       glUniformMatrix4fv(matrix, 1, GL_FALSE, &scene.matrices[static_cast<size_t>(i)].m[0][0]);
       glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, i * 4);
     }
-    GLubyte pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    benchmark::DoNotOptimize(pixel);
+    benchmark::DoNotOptimize(target.EndFrame());
   }
 };
 

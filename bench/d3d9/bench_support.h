@@ -3,17 +3,12 @@
 // draws the same geometry into a framebuffer of the same size.
 #pragma once
 
-#include <SDL.h>
 #include <d3d9.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "plain_gl.h"
 
 namespace bench {
 
@@ -24,11 +19,6 @@ struct ColorVertex {
   float x, y, z;
   DWORD color;
 };
-
-[[noreturn]] inline void Fail(const char* what) {
-  std::fprintf(stderr, "benchmark: %s\n", what);
-  std::exit(1);
-}
 
 inline LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window, message, wparam, lparam);
@@ -77,29 +67,11 @@ inline void MakeBuffers(IDirect3DDevice9* device, const std::vector<ColorVertex>
   (*index_buffer)->Unlock();
 }
 
-// A compatibility context of its own drawing into a kSize x kSize framebuffer with
-// a depth buffer, the geometry in GL buffers bound as the vertex and colour arrays.
+// The plain GL context with a depth buffer, the geometry in GL buffers bound as the
+// vertex and colour arrays.
 class PlainGlTarget {
  public:
   PlainGlTarget(const std::vector<ColorVertex>& vertices, const std::vector<WORD>& indices) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window_ = SDL_CreateWindow("plain", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) Fail("no window for plain GL");
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) Fail("no GL context");
-    GLuint renderbuffers[2] = {};
-    glGenRenderbuffers(2, renderbuffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, kSize, kSize);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
     GLuint buffers[2] = {};
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
@@ -112,21 +84,17 @@ class PlainGlTarget {
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(ColorVertex), reinterpret_cast<const void*>(12));
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glViewport(0, 0, kSize, kSize);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
   }
 
   // Current, and cleared to black.
-  void BeginFrame() {
-    SDL_GL_MakeCurrent(window_, context_);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  void BeginFrame() { context_.BeginFrame(); }
+  // Waits for the frame to be drawn.
+  GLuint EndFrame() { return context_.EndFrame(); }
 
  private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
+  PlainGlContext context_{kSize, kSize, PlainGlContext::kColorAndDepth};
 };
 
 }  // namespace bench

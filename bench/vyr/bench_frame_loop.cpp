@@ -12,8 +12,10 @@ constexpr int kFrames = 10000;
 
 int g_frames = 0;
 
+// The last frame of a run posts the quit message, which ends VYRRun and leaves the
+// frame ready for the next run (VYRExit would end the loop for good).
 int CountFrame(double, float) {
-  if (++g_frames >= kFrames) VYRExit();
+  if (++g_frames == kFrames) PostQuitMessage(0);
   return 0;
 }
 
@@ -57,8 +59,7 @@ void BM_EngineFrameLoop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareSdlEventLoop)->Unit(benchmark::kMillisecond);
-// VYRExit ends the loop for good, so the engine runs its frames once.
-BENCHMARK(BM_EngineFrameLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineFrameLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,19 +5,13 @@
 // A frame is a clear, the 2,000 rectangles and a read of one pixel, which waits for
 // the frame to be drawn. On a busy machine LP_NUM_THREADS=0 (rasterising on the
 // calling thread) gives steadier figures for both.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "plain_gl.h"
 #include "vyr.h"
 
 namespace {
@@ -28,11 +22,6 @@ constexpr int kRectangles = 2000;
 constexpr int kColumns = 50;
 constexpr int kTextures = 4;
 constexpr int kTextureSize = 32;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_primitives: %s\n", what);
-  std::exit(1);
-}
 
 // Rectangle i: a 16 x 12 pixel cell of a 50-column grid, coloured by its index.
 struct Placement {
@@ -59,10 +48,11 @@ struct Engine {
     KZOutputSetLevel(0);
     if (!VYRCreate(0) || !VYRCreateWindowFrame(u"primitives", 1, kWidth, kHeight, nullptr, nullptr, 0) ||
         !VYRCreateDevice(32))
-      Fail("no device (run under xvfb-run)");
+      bench::Fail("no device (run under xvfb-run)");
     void* textures[kTextures];
     for (int t = 0; t < kTextures; ++t) {
-      if (!VYRCreateNullTexture(&textures[t], kTextureSize, kTextureSize, D3DFMT_A8R8G8B8, 1, 0)) Fail("no texture");
+      if (!VYRCreateNullTexture(&textures[t], kTextureSize, kTextureSize, D3DFMT_A8R8G8B8, 1, 0))
+        bench::Fail("no texture");
       DWORD pitch = 0;
       auto* bits = static_cast<BYTE*>(VYRTextureLock(textures[t], 0, &pitch));
       const std::vector<DWORD> texels = Texels(t);
@@ -72,7 +62,7 @@ struct Engine {
     }
     for (int i = 0; i < kRectangles; ++i) {
       void* rectangle = nullptr;
-      if (!VYRCreatePrimitiveRect(&rectangle, VYRGetSysVertexDeclaration(3), 3)) Fail("no rectangle");
+      if (!VYRCreatePrimitiveRect(&rectangle, VYRGetSysVertexDeclaration(3), 3)) bench::Fail("no rectangle");
       VYRPrimitiveSetTexture(static_cast<VYRIPRIMITIVE*>(rectangle), textures[i % kTextures]);
       rectangles.push_back(static_cast<VYRIPRIMITIVE*>(rectangle));
     }
@@ -107,27 +97,11 @@ struct PlainGl {
     float u, v;
   };
 
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  GLuint framebuffer = 0;
-  GLuint renderbuffer = 0;
+  bench::PlainGlContext context{kWidth, kHeight};
   std::vector<GLuint> buffers = std::vector<GLuint>(kRectangles);
   GLuint textures[kTextures] = {};
 
   PlainGl() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window = SDL_CreateWindow("plain", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) Fail("no window for plain GL");
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) Fail("no GL context");
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, kWidth, kHeight);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     glGenTextures(kTextures, textures);
     for (int t = 0; t < kTextures; ++t) {
       glBindTexture(GL_TEXTURE_2D, textures[t]);
@@ -147,7 +121,6 @@ struct PlainGl {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glViewport(0, 0, kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, kWidth, kHeight, 0, -100, 100);
@@ -155,9 +128,7 @@ struct PlainGl {
   }
 
   void Frame() {
-    SDL_GL_MakeCurrent(window, context);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    context.BeginFrame();
     static const GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (int i = 0; i < kRectangles; ++i) {
       const Placement p = PlacementOf(i);
@@ -176,9 +147,7 @@ struct PlainGl {
       glBindTexture(GL_TEXTURE_2D, textures[i % kTextures]);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
-    GLubyte pixel[4];
-    glReadPixels(1, kHeight - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    benchmark::DoNotOptimize(pixel);
+    benchmark::DoNotOptimize(context.EndFrame(1, 1));
   }
 };
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "net/gameclient.h"
-#include "net/netframework.h"
 #include "gameapplication.h"
 #include "imagegen.h"
 #include "jpeg_reader.h"
+#include "net/gameclient.h"
+#include "net/netframework.h"
 #include "scratch_folder.h"
 #include "shell/statictables.h"
-#include "shell/tests/engine_scene.h"
 #include "shell/uiprogress.h"
+#include "testsupport/engine_scene.h"
 #include "zgawriter.h"
 
 namespace {

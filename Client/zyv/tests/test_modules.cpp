@@ -9,8 +9,8 @@
 
 #include "gameapplication.h"
 #include "net/messages.h"
-#include "net/tests/client_test_support.h"
 #include "shell/module.h"
+#include "testsupport/client_test_support.h"
 
 namespace {
 

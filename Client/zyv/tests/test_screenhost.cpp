@@ -7,9 +7,9 @@
 #include <string>
 
 #include "gameapplication.h"
-#include "net/tests/game_messages_support.h"
 #include "screenhost.h"
 #include "shell/texttable.h"
+#include "testsupport/game_messages_support.h"
 
 namespace {
 

@@ -178,6 +178,7 @@ class Device final : public IDirect3DDevice9 {
   // Puts the program of the bound shaders in use with their constants; false when
   // they cannot be linked. Nothing to do without shaders.
   bool ApplyShaders(const VertexLayout& layout);
+  bool ShadersBound() const { return vertex_shader_ != nullptr || pixel_shader_ != nullptr; }
   void UnbindShaders();
 
   Direct3DHold direct3d_;

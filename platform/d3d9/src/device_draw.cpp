@@ -226,7 +226,7 @@ const VertexLayout* Device::PrepareStreams() {
     BindArrays(*layout, sources);
     arrays_dirty_ = false;
   }
-  pipeline_.Apply(*layout);
+  pipeline_.Apply(*layout, ShadersBound());
   return ApplyShaders(*layout) ? layout : nullptr;
 }
 
@@ -241,7 +241,7 @@ const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride)
   sources[0] = {0, reinterpret_cast<uintptr_t>(vertices), stride};
   BindArrays(*layout, sources);
   arrays_dirty_ = true;
-  pipeline_.Apply(*layout);
+  pipeline_.Apply(*layout, ShadersBound());
   return ApplyShaders(*layout) ? layout : nullptr;
 }
 

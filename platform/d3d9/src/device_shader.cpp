@@ -117,7 +117,7 @@ void Device::UnbindShaders() {
 }
 
 bool Device::ApplyShaders(const VertexLayout& layout) {
-  if (vertex_shader_ == nullptr && pixel_shader_ == nullptr) return true;
+  if (!ShadersBound()) return true;
   // Pre-transformed vertices reach a lone pixel shader through the placing shader.
   const bool placing = vertex_shader_ == nullptr && layout.pretransformed;
   const ProgramKey key(placing ? static_cast<const void*>(&kPlacingShader) : vertex_shader_, pixel_shader_);

@@ -463,11 +463,11 @@ void PipelineState::RememberApplied() {
   raster_lost_ = false;
 }
 
-void PipelineState::Apply(const VertexLayout& layout) {
+void PipelineState::Apply(const VertexLayout& layout, bool shader_program) {
   bool vertex_diffuse = layout.has_diffuse;
   if (vertex_diffuse != lit_with_vertex_diffuse_) dirty_ |= kLighting;
   if (layout.pretransformed != points_pretransformed_) dirty_ |= kPoints;
-  DropUnchangedGroups();
+  if (dirty_ != 0) DropUnchangedGroups();
   if (dirty_ != 0) {
     if (dirty_ & kViewport) ApplyViewport();
     if (dirty_ & kLights) ApplyLights();
@@ -485,7 +485,7 @@ void PipelineState::Apply(const VertexLayout& layout) {
     dirty_ = 0;
     RememberApplied();
   }
-  SelectProgram(layout.pretransformed);
+  if (!shader_program) SelectProgram(layout.pretransformed);
 }
 
 void PipelineState::ApplyViewport() {

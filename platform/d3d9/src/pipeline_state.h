@@ -71,8 +71,10 @@ class PipelineState {
   // The texture coordinate set stage `stage` reads.
   UINT TexCoordSet(DWORD stage) const;
 
-  // Brings GL up to date for drawing geometry of `layout`.
-  void Apply(const VertexLayout& layout);
+  // Brings GL up to date for drawing geometry of `layout`, and puts the fixed-function
+  // program in use unless the device puts a shader program in use next (switching
+  // programs twice a draw makes GL validate everything again).
+  void Apply(const VertexLayout& layout, bool shader_program);
   // Puts a shader program in use in place of the one Apply chose.
   void UseProgram(GLuint program);
   // The vertex shader placing pre-transformed vertices, for programs that pair it

@@ -50,13 +50,13 @@ TEST(Application, StartRunsInitInstanceWithTheArgumentsAndEndsWithExitInstance) 
   {
     CProbeApp app;
     EXPECT_EQ(AfxGetApp(), &app);
-    EXPECT_STREQ(app.m_pszAppName, "platform_mfc_tests_test_app");
+    EXPECT_STREQ(app.m_pszAppName, "platform_mfc_tests");
     EXPECT_EQ(app.m_pszRegistryKey, nullptr);
     EXPECT_EQ(AfxWinMain(), 42);
     EXPECT_EQ(app.nInitCalls, 1);
     EXPECT_EQ(app.commandLine, expected);
     EXPECT_STREQ(app.m_pszRegistryKey, "Probe Settings");
-    EXPECT_STREQ(app.m_pszProfileName, "/tmp/bx-settings/Probe Settings/platform_mfc_tests_test_app.ini");
+    EXPECT_STREQ(app.m_pszProfileName, "/tmp/bx-settings/Probe Settings/platform_mfc_tests.ini");
   }
   EXPECT_EQ(AfxGetApp(), nullptr);
   EXPECT_EQ(AfxWinMain(), -1) << "no application object";

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "client_test_support.h"
 #include "net/messages.h"
+#include "testsupport/client_test_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "loopbackserver.h"
-#include "net_test_support.h"
 #include "net/netframework.h"
+#include "testsupport/net_test_support.h"
 
 namespace {
 

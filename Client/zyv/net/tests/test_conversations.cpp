@@ -1,6 +1,6 @@
 // The lobby, room, shop and factory conversations against the stand-in servers and
 // their shipped scripts, frame by frame as the application drives the client.
-#include "standin_test_support.h"
+#include "testsupport/standin_test_support.h"
 
 namespace {
 

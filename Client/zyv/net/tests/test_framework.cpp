@@ -13,7 +13,7 @@
 #include "blackhole_listener.h"
 #include "loopbackserver.h"
 #include "net/netframework.h"
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 
 namespace {
 

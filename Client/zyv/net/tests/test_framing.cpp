@@ -5,8 +5,8 @@
 #include <string>
 
 #include "loopbackserver.h"
-#include "net_test_support.h"
 #include "net/netconnection.h"
+#include "testsupport/net_test_support.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "client_test_support.h"
 #include "net/messages.h"
+#include "testsupport/client_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The lobby and room messages: every builder's bytes, and each handler's effect on the
 // records for well-formed packets.
-#include "game_messages_support.h"
+#include "testsupport/game_messages_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The lobby, room, shop and factory handlers on packets cut short (fields not sent read
 // as 0, never the stale bytes behind them) and on counts and indexes beyond their stores
 // (bounded: nothing read or written outside the packet or the store).
-#include "game_messages_support.h"
+#include "testsupport/game_messages_support.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "net_test_support.h"
 #include "net/packetqueue.h"
+#include "testsupport/net_test_support.h"
 
 namespace {
 

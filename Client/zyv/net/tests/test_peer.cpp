@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "client_test_support.h"
 #include "net/messages.h"
 #include "net/wirewriter.h"
+#include "testsupport/client_test_support.h"
 
 namespace {
 

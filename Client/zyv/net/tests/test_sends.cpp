@@ -4,7 +4,7 @@
 
 #include "loopbackserver.h"
 #include "net/netframework.h"
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 
 namespace {
 

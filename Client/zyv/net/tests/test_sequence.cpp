@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "standin_test_support.h"
+#include "testsupport/standin_test_support.h"
 
 namespace {
 

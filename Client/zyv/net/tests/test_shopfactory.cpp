@@ -1,6 +1,6 @@
 // The shop, inventory, present and factory messages: every builder's bytes, and each
 // handler's effect on the records for well-formed packets.
-#include "game_messages_support.h"
+#include "testsupport/game_messages_support.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "client_test_support.h"
 #include "net/messages.h"
+#include "testsupport/client_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "screen_fakes.h"
+#include "testsupport/screen_fakes.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "scratch_folder.h"
-#include "screen_fakes.h"
 #include "shell/optionsrecord.h"
 #include "shell/scenetransition.h"
 #include "shell/soundmanager.h"
+#include "testsupport/screen_fakes.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_scene.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "shell/matchlinks.h"
 #include "shell/worldquery.h"
+#include "testsupport/engine_scene.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "shell/gamehelperobject.h"
 #include "shell/zyvactor.h"
-#include "stand_ins.h"
+#include "testsupport/stand_ins.h"
 
 namespace {
 

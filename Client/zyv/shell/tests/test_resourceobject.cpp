@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_scene.h"
 #include "modelwriter.h"
 #include "scratch_folder.h"
 #include "shell/cameraresource.h"
 #include "shell/meshresource.h"
 #include "shell/resourceobject.h"
+#include "testsupport/engine_scene.h"
 #include "vyrwriters.h"
 
 namespace {

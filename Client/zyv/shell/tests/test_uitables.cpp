@@ -98,7 +98,7 @@ TEST(UIGeometry, HitTestClearsHoverOutsideButNotWhenHidden) {
   EXPECT_EQ(control.m_bTooltipShown, 1);
 }
 
-TEST(UIText, PassesByEffect) {
+TEST(UITextPassOffset, PassesByEffect) {
   auto passes = [](int effect) {
     std::vector<std::array<LONG, 5>> drawn;
     for (int pass = 0; pass < 5; ++pass) {

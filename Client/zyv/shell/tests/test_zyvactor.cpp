@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "engine_scene.h"
 #include "scratch_folder.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "shell/resourceobject.h"
 #include "shell/zyvactor.h"
-#include "stand_ins.h"
+#include "testsupport/engine_scene.h"
+#include "testsupport/stand_ins.h"
 #include "vyrwriters.h"
 #include "zgawriter.h"
 

@@ -201,7 +201,10 @@ TEST(Modules, ExecutablePathIsCutLikeTheRealCall) {
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   ASSERT_GT(length, 0u);
   EXPECT_EQ(length, strlen(path));
-  EXPECT_NE(std::string(path).find("test_kernel"), std::string::npos);
+  char self[MAX_PATH] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+  const std::string program = std::string(self).substr(std::string(self).find_last_of('/') + 1);
+  EXPECT_NE(std::string(path).find(program), std::string::npos) << path;
 
   char small[8];
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), sizeof(small));

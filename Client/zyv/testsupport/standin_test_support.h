@@ -11,8 +11,8 @@
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
-#include "net_test_support.h"
 #include "standinservers.h"
+#include "testsupport/net_test_support.h"
 
 class StandInBench : public ::testing::Test {
  protected:

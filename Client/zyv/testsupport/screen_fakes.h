@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine_scene.h"
 #include "shell/basemodule.h"
+#include "testsupport/engine_scene.h"
 #include "vyr.h"
 
 struct FakeHost : ScreenHost {

@@ -12,7 +12,7 @@
 #include "loopbackserver.h"
 #include "net/gameclient.h"
 #include "net/netframework.h"
-#include "net_test_support.h"
+#include "testsupport/net_test_support.h"
 
 // Reaches a connection's receive queue as the network thread does.
 struct ReceiveQueueAccess : NetConnection {

@@ -4,11 +4,10 @@
 // context; the ratio is what parsing, checking and the model record add over the bare
 // read and upload.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 
+#include "archive_on_device.h"
 #include "modelwriter.h"
 #include "vyr.h"
 #include "zgawriter.h"
@@ -24,36 +23,17 @@ constexpr int kLoads = 100;
 constexpr uint32_t kVertices = 20001;
 constexpr char kMember[] = "models/sample.vmh";
 
-// The frame, the device and the archive holding the model for the whole run.
-struct Fixture {
-  Fixture() {
-    KZOutputSetLevel(0);
-    const modelwriter::Model model = modelwriter::SampleModel(kVertices, 36, false, 1);
-    const std::string bytes =
-        ZgaBuildArchive({ZgaDirectory("models", {ZgaFile("sample.vmh", modelwriter::WriteVmh(model))})});
-    path = "/tmp/vyrmodel_bench_" + std::to_string(getpid()) + ".zga";
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ready = KZOpenZGA(&archive, path.c_str()) && VYRCreate(0) &&
-            VYRCreateWindowFrame(u"models", 1, 320, 240, nullptr, nullptr, 0) && VYRCreateDevice(32);
-  }
-  ~Fixture() {
-    VYRClose();
-    if (archive != nullptr) KZCloseZGA(archive);
-    unlink(path.c_str());
-  }
-  std::string path;
-  __KZZGA* archive = nullptr;
-  bool ready = false;
-};
-
-Fixture* Ready(benchmark::State& state) {
-  static Fixture fixture;
-  if (!fixture.ready) state.SkipWithError("no device: run under a display");
-  return fixture.ready ? &fixture : nullptr;
+// The archive holding the model, on the engine's device.
+ArchiveOnDevice* Ready(benchmark::State& state) {
+  static ArchiveOnDevice fixture(
+      ZgaBuildArchive({ZgaDirectory("models", {ZgaFile("sample.vmh", modelwriter::WriteVmh(modelwriter::SampleModel(
+                                                                         kVertices, 36, false, 1)))})}),
+      u"models");
+  return fixture.Ready(state) ? &fixture : nullptr;
 }
 
 void BM_ReadAndPlainGlBuffer(benchmark::State& state) {
-  Fixture* fixture = Ready(state);
+  ArchiveOnDevice* fixture = Ready(state);
   if (fixture == nullptr) return;
   GLuint buffers[kLoads];
   for (auto _ : state) {
@@ -73,7 +53,7 @@ void BM_ReadAndPlainGlBuffer(benchmark::State& state) {
 }
 
 void BM_VYRLoadVMH(benchmark::State& state) {
-  Fixture* fixture = Ready(state);
+  ArchiveOnDevice* fixture = Ready(state);
   if (fixture == nullptr) return;
   void* models[kLoads];
   for (auto _ : state) {

@@ -6,14 +6,13 @@
 // adds over the bare decode and upload.
 #include <benchmark/benchmark.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "archive_on_device.h"
 #include "imagegen.h"
 #include "vyr.h"
 #include "zgawriter.h"
@@ -30,34 +29,18 @@ constexpr uint32_t kSide = 256;
 
 std::string NameOf(int index) { return "art" + std::to_string(index) + ".png"; }
 
-// The frame, the device and the archive of pictures for the whole run.
-struct Fixture {
-  Fixture() {
-    KZOutputSetLevel(0);
-    std::vector<ZgaNode> files;
-    for (int i = 0; i < kTextures; ++i)
-      files.push_back(
-          ZgaFile(NameOf(i), imagegen::WritePng(imagegen::Artwork(kSide, kSide, static_cast<uint32_t>(i)))));
-    path = "/tmp/vyrtexture_bench_" + std::to_string(getpid()) + ".zga";
-    const std::string bytes = ZgaBuildArchive(files);
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ready = KZOpenZGA(&archive, path.c_str()) && VYRCreate(0) &&
-            VYRCreateWindowFrame(u"textures", 1, 320, 240, nullptr, nullptr, 0) && VYRCreateDevice(32);
-  }
-  ~Fixture() {
-    VYRClose();
-    if (archive != nullptr) KZCloseZGA(archive);
-    unlink(path.c_str());
-  }
-  std::string path;
-  __KZZGA* archive = nullptr;
-  bool ready = false;
-};
-
-Fixture* Ready(benchmark::State& state) {
-  static Fixture fixture;
-  if (!fixture.ready) state.SkipWithError("no device: run under a display");
-  return fixture.ready ? &fixture : nullptr;
+// The archive of pictures, on the engine's device.
+ArchiveOnDevice* Ready(benchmark::State& state) {
+  static ArchiveOnDevice fixture(
+      [] {
+        std::vector<ZgaNode> files;
+        for (int i = 0; i < kTextures; ++i)
+          files.push_back(
+              ZgaFile(NameOf(i), imagegen::WritePng(imagegen::Artwork(kSide, kSide, static_cast<uint32_t>(i)))));
+        return ZgaBuildArchive(files);
+      }(),
+      u"textures");
+  return fixture.Ready(state) ? &fixture : nullptr;
 }
 
 struct PngSource {
@@ -103,7 +86,7 @@ bool DecodeWithLibpng(const unsigned char* data, size_t size, std::vector<unsign
 // Level 0 only when the argument is 0, else with GL's mipmaps.
 void BM_LibpngAndPlainGl(benchmark::State& state) {
   const bool mipmaps = state.range(0) != 0;
-  Fixture* fixture = Ready(state);
+  ArchiveOnDevice* fixture = Ready(state);
   if (fixture == nullptr) return;
   std::vector<GLuint> names(kTextures);
   std::vector<unsigned char> texels;
@@ -127,7 +110,7 @@ void BM_LibpngAndPlainGl(benchmark::State& state) {
 }
 
 void BM_VYRLoadTextureEx(benchmark::State& state) {
-  Fixture* fixture = Ready(state);
+  ArchiveOnDevice* fixture = Ready(state);
   if (fixture == nullptr) return;
   std::vector<void*> textures(kTextures);
   for (auto _ : state) {

@@ -3,22 +3,16 @@
 // the same run: the ratio is what the font's layout, state keeping and the Direct3D
 // layer cost. A frame is a clear, the strings and a read of one pixel, which waits
 // for the frame to be drawn.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
 #include <d3dx9.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bxfont.h"
+#include "plain_gl.h"
 
 namespace {
 
@@ -56,11 +50,6 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_text: %s\n", what);
-  std::exit(1);
-}
-
 struct Layer {
   HWND window = nullptr;
   IDirect3D9* direct3d = nullptr;
@@ -76,7 +65,7 @@ struct Layer {
     window = CreateWindowExW(0, u"bench", u"bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
                              nullptr, nullptr);
     direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (window == nullptr || direct3d == nullptr) Fail("no display (run under xvfb-run)");
+    if (window == nullptr || direct3d == nullptr) bench::Fail("no display (run under xvfb-run)");
     D3DPRESENT_PARAMETERS parameters{};
     parameters.Windowed = TRUE;
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -84,10 +73,10 @@ struct Layer {
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                       &parameters, &device)))
-      Fail("no device");
+      bench::Fail("no device");
     if (FAILED(D3DXCreateFontW(device, kFontHeight, 0, FW_NORMAL, 0, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFace, &font)))
-      Fail("no font");
+      bench::Fail("no font");
   }
 
   void Frame() {
@@ -112,29 +101,14 @@ struct Vertex {
 // The same glyphs, laid out by the same rules once, in a GL texture and one buffer of
 // quads; each string is one draw.
 struct PlainGl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  GLuint framebuffer = 0;
-  GLuint renderbuffer = 0;
+  bench::PlainGlContext context{kWidth, kHeight};
   GLuint texture = 0;
   GLuint buffer = 0;
   std::vector<GLint> firsts;
   std::vector<GLsizei> counts;
 
   PlainGl() {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    window = SDL_CreateWindow("plain", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) Fail("no window for plain GL");
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) Fail("no GL context");
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, kWidth, kHeight);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     BuildAtlasAndQuads();
-    glViewport(0, 0, kWidth, kHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, kWidth, kHeight, 0, -1, 1);
@@ -160,7 +134,7 @@ struct PlainGl {
     request.face = kFace;
     request.height = kFontHeight;
     std::shared_ptr<bxfont::Font> font = bxfont::Font::Open(request);
-    if (font == nullptr) Fail("no font for plain GL");
+    if (font == nullptr) bench::Fail("no font for plain GL");
     std::vector<uint8_t> texels(static_cast<size_t>(kAtlas * kAtlas) * 4, 0);
     std::map<char32_t, Slot> slots;
     int shelf_x = 0, shelf_y = 0, shelf_height = 0;
@@ -214,13 +188,9 @@ struct PlainGl {
   }
 
   void Frame() {
-    SDL_GL_MakeCurrent(window, context);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    context.BeginFrame();
     for (size_t i = 0; i < firsts.size(); ++i) glDrawArrays(GL_TRIANGLES, firsts[i], counts[i]);
-    GLubyte pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    benchmark::DoNotOptimize(pixel);
+    benchmark::DoNotOptimize(context.EndFrame());
   }
 };
 

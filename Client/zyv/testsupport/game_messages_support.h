@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "client_test_support.h"
 #include "net/messages.h"
+#include "testsupport/client_test_support.h"
 
 inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Prints each benchmark pair's ratio, the product's figure over its baseline's, one line a pair.
+
+Usage: bench_ratios.py <bench-bin folder> <results folder>
+
+Each benchmark program's pairs are listed in <bench-bin>/<program>.pairs (written by
+bx_add_benchmark from its PAIRS argument), one "product baseline" line per pair. A
+run's name is the benchmark's name, its arguments and its options
+("FrameworkSends/64/real_time"). A pair matches every run of the product; each is set
+against the baseline's run with the same arguments, else the baseline's only run. A
+baseline named with arguments ("BM_LibpngAndPlainGl/1") is that run for every run of
+the product. The results are the programs' JSON
+outputs (<results>/<program>.json, written with --benchmark_out); with repetitions the
+medians are compared and the coefficients of variation shown. A program without a
+pairs file, and a pair with no runs, are reported as such; neither fails the run.
+"""
+import json
+import os
+import sys
+
+
+def runs_by_name(results):
+    """Run name -> (real time, cpu time, cv of real time or None), medians where repeated."""
+    runs, cvs = {}, {}
+    for run in results.get("benchmarks", []):
+        name = run.get("run_name", run["name"])
+        aggregate = run.get("aggregate_name")
+        if aggregate == "cv":
+            cvs[name] = run["real_time"]
+        elif aggregate in (None, "median") and (aggregate == "median" or name not in runs):
+            runs[name] = (run["real_time"], run["cpu_time"], run.get("time_unit", "ns"))
+    return {name: values + (cvs.get(name),) for name, values in runs.items()}
+
+
+UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def split_name(name):
+    """("FrameworkSends", ("64",)) for "FrameworkSends/64/real_time": options are dropped."""
+    parts = name.split("/")
+    return parts[0], tuple(part for part in parts[1:] if ":" not in part and not part.endswith("_time"))
+
+
+def ratio_lines(program, pairs, runs):
+    by_key = {}
+    for name in runs:
+        base, arguments = split_name(name)
+        by_key.setdefault(base, {})[arguments] = name
+    lines = []
+    for product, baseline in pairs:
+        baseline_base, fixed = split_name(baseline)
+        baselines = by_key.get(baseline_base, {})
+        matched = False
+        for arguments, name in sorted(by_key.get(product, {}).items()):
+            key = fixed or arguments
+            base_name = baselines.get(key) or (next(iter(baselines.values())) if len(baselines) == 1 else None)
+            if base_name is None:
+                continue
+            matched = True
+            mine, base = runs[name], runs[base_name]
+            real = mine[0] * UNIT_NS[mine[2]] / (base[0] * UNIT_NS[base[2]])
+            cpu = mine[1] * UNIT_NS[mine[2]] / (base[1] * UNIT_NS[base[2]])
+            spread = ""
+            if mine[3] is not None and base[3] is not None:
+                spread = "  (cv %.0f%% / %.0f%%)" % (100 * mine[3], 100 * base[3])
+            lines.append("ratio %-24s %-36s over %-30s wall %6.2fx  cpu %6.2fx%s"
+                         % (program, name, base_name, real, cpu, spread))
+        if not matched:
+            lines.append("ratio %-24s %s over %s: no runs" % (program, product, baseline))
+    return lines
+
+
+def main():
+    bench_bin, results_dir = sys.argv[1], sys.argv[2]
+    for result_name in sorted(os.listdir(results_dir)):
+        if not result_name.endswith(".json"):
+            continue
+        program = result_name[:-len(".json")]
+        pairs_path = os.path.join(bench_bin, program + ".pairs")
+        if not os.path.exists(pairs_path):
+            print("ratio %-26s no pairs listed" % program)
+            continue
+        with open(pairs_path) as pairs_file:
+            pairs = [tuple(line.split()) for line in pairs_file if line.strip()]
+        with open(os.path.join(results_dir, result_name)) as results_file:
+            runs = runs_by_name(json.load(results_file))
+        for line in ratio_lines(program, pairs, runs):
+            print(line)
+
+
+if __name__ == "__main__":
+    main()

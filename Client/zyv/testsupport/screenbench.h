@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "net/tests/client_test_support.h"
+#include "testsupport/client_test_support.h"
 #include "shell/basemodule.h"
 
 // A screen host whose answers are its fields and which records every request.

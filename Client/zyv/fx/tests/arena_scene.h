@@ -6,7 +6,7 @@
 
 #include "arenafx.h"
 #include "scratch_folder.h"
-#include "shell/tests/engine_scene.h"
+#include "testsupport/engine_scene.h"
 
 class ArenaSceneTest : public EngineSceneTest {
  protected:

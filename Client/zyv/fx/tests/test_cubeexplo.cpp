@@ -13,7 +13,7 @@
 #include "kzzga.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
-#include "shell/tests/stand_ins.h"
+#include "testsupport/stand_ins.h"
 #include "shell/worldquery.h"
 
 namespace {

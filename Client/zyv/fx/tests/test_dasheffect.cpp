@@ -8,7 +8,7 @@
 #include "fx/zyvdasheffect.h"
 #include "fxwriters.h"
 #include "scratch_folder.h"
-#include "shell/tests/engine_scene.h"
+#include "testsupport/engine_scene.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "scratch_folder.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
-#include "shell/tests/engine_scene.h"
+#include "testsupport/engine_scene.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "shell/soundmanager.h"
-#include "shell/tests/engine_scene.h"
+#include "testsupport/engine_scene.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "fx/zyvmesheffect.h"
 #include "fx/zyvspritefx.h"
 #include "kzzga.h"
-#include "shell/tests/engine_scene.h"
-#include "shell/tests/stand_ins.h"
+#include "testsupport/engine_scene.h"
+#include "testsupport/stand_ins.h"
 #include "shell/worldquery.h"
 
 namespace {

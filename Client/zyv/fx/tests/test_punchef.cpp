@@ -14,7 +14,7 @@
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "shell/resourceobject.h"
-#include "shell/tests/engine_scene.h"
+#include "testsupport/engine_scene.h"
 #include "zgawriter.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "kzzga.h"
 #include "scratch_folder.h"
 #include "shell/meshresource.h"
-#include "shell/tests/engine_scene.h"
+#include "testsupport/engine_scene.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "game_messages_support.h"
+#include "testsupport/game_messages_support.h"
 #include "net/matchlink.h"
 #include "recording_match_link.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "recording_match_link.h"
-#include "standin_test_support.h"
+#include "testsupport/standin_test_support.h"
 
 namespace {
 

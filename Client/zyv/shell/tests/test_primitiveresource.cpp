@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine_scene.h"
+#include "testsupport/engine_scene.h"
 #include "imagegen.h"
 #include "kzzga.h"
 #include "scratch_folder.h"

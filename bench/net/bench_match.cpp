@@ -5,8 +5,10 @@
 // of 499; only the draining is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "net/gameclient.h"
 #include "net/matchlink.h"
@@ -112,9 +114,28 @@ void BM_PopOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
+// On a loaded machine one long run of each is disturbed unevenly: both run in many short
+// repetitions taken in turn (random interleaving, on unless the command line says
+// otherwise), and the least disturbed repetition of each, its minimum, gives the ratio.
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+void Repeated(benchmark::internal::Benchmark* bench) {
+  bench->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(25)->ComputeStatistics("min", Least);
+}
+
 }  // namespace
 
-BENCHMARK(BM_ProcessMatchMoves)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PopOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessMatchMoves)->Apply(Repeated);
+BENCHMARK(BM_PopOnly)->Apply(Repeated);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

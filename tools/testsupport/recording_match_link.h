@@ -25,8 +25,7 @@ class RecordingLink : public MatchLink,
   class Character final : public MatchCharacter {
    public:
     Character(RecordingLink* link, INT playerId, INT team, std::string label)
-        : link_(link), id_(playerId), team_(team), label_(std::move(label)) {}
-    INT GetPlayerId() const override { return id_; }
+        : MatchCharacter(playerId), link_(link), team_(team), label_(std::move(label)) {}
     INT IsLeft() const override { return left_; }
     void SetLeft(INT left) override {
       left_ = left;
@@ -114,10 +113,14 @@ class RecordingLink : public MatchLink,
         ++link_->callCount;
         return;
       }
+      NoteLine(format, args...);
+    }
+    // Apart, so that counting stays a test and an increment inside each call.
+    template <typename... Args>
+    __attribute__((noinline)) void NoteLine(const char* format, Args... args) {
       link_->Note((label_ + "." + format).c_str(), args...);
     }
     RecordingLink* link_;
-    INT id_;
     INT team_;
     std::string label_;
   };

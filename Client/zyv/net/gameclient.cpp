@@ -86,10 +86,12 @@ void GameClient::ReportFailure(const WCHAR* text, float quitAfter) {
 }
 
 bool GameClient::Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length) {
-  const message::Info* info = message::Find(id);
-  if (info == nullptr || info->direction == message::ToServer || (info->connections & connection) == 0) return false;
-  m_pHandlers->Dispatch(this, id, packet, length);
-  return info->drain == message::Ends;
+  int index = message::IndexOf(id);
+  if (index < 0) return false;
+  const message::Info& info = message::kTable[index];
+  if (info.direction == message::ToServer || (info.connections & connection) == 0) return false;
+  m_pHandlers->DispatchAt(this, index, packet, length);
+  return info.drain == message::Ends;
 }
 
 int GameClient::ProcessMessages() {

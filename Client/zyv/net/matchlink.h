@@ -18,10 +18,12 @@ struct CharacterPose {
   float rotationZ;
 };
 
-// One player character, the local one or a remote one.
+// One player character, the local one or a remote one. Its player id is a plain field,
+// given when the character is made: every received move looks its character up by id,
+// and asking each character of the list through a virtual call cost more than the move.
 class MatchCharacter {
  public:
-  virtual INT GetPlayerId() const = 0;
+  INT GetPlayerId() const { return m_nPlayerId; }
   // 1 once the player's room member left during the match.
   virtual INT IsLeft() const = 0;
   virtual void SetLeft(INT left) = 0;
@@ -79,7 +81,11 @@ class MatchCharacter {
   virtual void SetOtherCounter(INT value) = 0;
 
  protected:
+  explicit MatchCharacter(INT playerId) : m_nPlayerId(playerId) {}
   ~MatchCharacter() = default;
+
+ private:
+  INT m_nPlayerId;
 };
 
 class MatchCube {

@@ -29,7 +29,14 @@ class MessageDispatch {
 
   // Runs the message's handler on `pTarget`; false when it has none.
   bool Dispatch(Target* pTarget, WORD nId, const BYTE* pPacket, UINT nLength) const {
-    Handler handler = Find(nId);
+    int nIndex = message::IndexOf(nId);
+    return nIndex >= 0 && DispatchAt(pTarget, nIndex, pPacket, nLength);
+  }
+
+  // The same for the message at `nIndex` of the list (message::IndexOf), for a caller that
+  // looked it up already.
+  bool DispatchAt(Target* pTarget, int nIndex, const BYTE* pPacket, UINT nLength) const {
+    Handler handler = m_Handlers[nIndex];
     if (handler == nullptr) return false;
     (pTarget->*handler)(pPacket, nLength);
     return true;

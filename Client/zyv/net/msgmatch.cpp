@@ -416,29 +416,39 @@ const char* GameClient::NicknameOf(INT playerId) const {
 
 // ---- handlers: characters ----
 
-// The two moves every other player sends twenty times a second: each is read as one
-// record.
+// The two moves every other player sends twenty times a second: each field is one load
+// from the packet (a copy of the packed record first makes the float reads straddle the
+// copy's stores, which stalls them).
 void GameClient::OnPeerState(const BYTE* packet, UINT length) {
-  PeerStatePayload move;
-  WireReader(packet, length).Read(0, &move, sizeof(move));
-  if (!std::isfinite(move.x) || !std::isfinite(move.y) || !std::isfinite(move.z)) return;
-  MatchCharacter* character = FindCharacter(move.playerId, kRemoteOnly);
+  WireReader reader(packet, length);
+  float x = reader.Float(ZYV_AT(PeerStatePayload, x));
+  float y = reader.Float(ZYV_AT(PeerStatePayload, y));
+  float z = reader.Float(ZYV_AT(PeerStatePayload, z));
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerStatePayload, playerId)), kRemoteOnly);
   if (character == nullptr) return;
-  character->ApplyRemoteMove(move.previousState, move.state, move.moveBits, move.flags, move.x, move.y, move.z);
+  character->ApplyRemoteMove(
+      reader.Byte(ZYV_AT(PeerStatePayload, previousState)), reader.Byte(ZYV_AT(PeerStatePayload, state)),
+      reader.Byte(ZYV_AT(PeerStatePayload, moveBits)), reader.Byte(ZYV_AT(PeerStatePayload, flags)), x, y, z);
 }
 
 void GameClient::OnPeerPosition(const BYTE* packet, UINT length) {
   // The receiver's id after the floats is not read.
-  PeerPositionPayload move;
-  WireReader(packet, length).Read(0, &move, sizeof(move));
-  const float values[6] = {move.x, move.y, move.z, move.heading, move.rotationX, move.rotationZ};
+  WireReader reader(packet, length);
+  float x = reader.Float(ZYV_AT(PeerPositionPayload, x));
+  float y = reader.Float(ZYV_AT(PeerPositionPayload, y));
+  float z = reader.Float(ZYV_AT(PeerPositionPayload, z));
+  float heading = reader.Float(ZYV_AT(PeerPositionPayload, heading));
+  float rotationX = reader.Float(ZYV_AT(PeerPositionPayload, rotationX));
+  float rotationZ = reader.Float(ZYV_AT(PeerPositionPayload, rotationZ));
+  const float values[6] = {x, y, z, heading, rotationX, rotationZ};
   for (float value : values) {
     if (!std::isfinite(value)) return;
   }
-  MatchCharacter* character = FindCharacter(move.playerId, kRemoteOnly);
+  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerPositionPayload, playerId)), kRemoteOnly);
   if (character == nullptr) return;
-  character->SetPosition(move.x, move.y, move.z);
-  character->SetRotation(move.rotationX, move.heading, move.rotationZ);
+  character->SetPosition(x, y, z);
+  character->SetRotation(rotationX, heading, rotationZ);
 }
 
 void GameClient::OnShot(const BYTE* packet, UINT length) {

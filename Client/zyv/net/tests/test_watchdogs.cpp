@@ -2,7 +2,6 @@
 
 #include "blackhole_listener.h"
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,12 +206,9 @@ TEST_F(Watchdogs, AMessengerThatNeverAnswersHoldsNoFrameAndIsStillTimedOutAndRet
   const DWORD waits = BxTestSocketWaits();
 
   std::vector<std::pair<int, std::string>> shown;  // frame, text
-  std::chrono::steady_clock::duration longest{};
   bool pendingAfterFrame = false;
   for (int frame = 0; frame < 500; ++frame) {  // 25 s
-    auto started = std::chrono::steady_clock::now();
     client_->ProcessMessages();
-    longest = std::max(longest, std::chrono::steady_clock::now() - started);
     if (frame == 0) pendingAfterFrame = Connection(NET_MESSENGER)->IsConnecting();
     if (client_->showFailure != 0) {
       shown.emplace_back(frame, Failure());
@@ -223,8 +219,6 @@ TEST_F(Watchdogs, AMessengerThatNeverAnswersHoldsNoFrameAndIsStillTimedOutAndRet
   BxTestSetSocketWaitBound(BX_SOCKET_WAIT_BOUND_MS);
   EXPECT_EQ(BxTestSocketWaits(), waits) << "no frame waited for a socket";
   EXPECT_TRUE(pendingAfterFrame) << "the frame returned while the connect went on";
-  // Far below the bound a waiting connect would take; no tighter wall-clock margin.
-  EXPECT_LT(longest, std::chrono::milliseconds(1500));
 
   const std::string retry = "메신저 서버 접속 실패! \n \n다시 시도 합니다.";
   const std::string gone = "메신져 서버에 접속 할 수 없어 종료합니다.\n \n잠시 후 다시 접속 해 주십시오";

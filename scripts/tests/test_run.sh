@@ -100,7 +100,9 @@ start_and_check() {
   [ -n "$launcher" ] || fail "the start printed no launcher"
   export DISPLAY
   DISPLAY=$(printed_display "$output")
-  has_window "$launcher" || fail "the launcher (process $launcher) shows no window on $DISPLAY"
+  # The start waited for the window; a launcher busy at its update check may not be mapped
+  # again at once, so it is given time.
+  wait_until 60 has_window "$launcher" || fail "the launcher (process $launcher) shows no window on $DISPLAY"
 }
 
 # A click as a hand makes it: the pointer comes into the window (a window that appears

@@ -22,10 +22,13 @@ class NetConnection : public NetStreamSocket {
   // (event index `index`). No receive is posted yet; a failure leaves the socket closed.
   // Fails at once while the socket is still open.
   bool Connect(const char* ip, WORD port, int index, WSAEVENT event);
-  // Starts connecting without waiting, with the end of the attempt reported to `event`
-  // (event index `index`): kConnectUp when made at once (not started yet),
-  // kConnectPending while under way, kConnectFailed with the socket closed.
-  ConnectStart StartConnect(const char* ip, WORD port, int index, WSAEVENT event);
+  // Opens the socket of a connection attempt, its receives and the end of the attempt
+  // reporting to `event` (event index `index`); false with the socket closed.
+  bool OpenForConnect(int index, WSAEVENT event);
+  // Starts connecting the socket OpenForConnect opened, without waiting: kConnectUp when
+  // made at once (not started yet), kConnectPending while under way, kConnectFailed with
+  // the socket closed.
+  ConnectStart StartConnect(const char* ip, WORD port, WSAEVENT event);
   // True while a connection attempt started by StartConnect is under way.
   bool IsConnecting();
   // Marks the connection up and posts its first receive; false when that fails.

@@ -71,9 +71,17 @@ int NetFramework::StartConnectServer(NetConnection* connection, const char* ip, 
   if (connection == nullptr) return 0;
   int index = LendEvent(connection, ip, port);
   if (index == 0) return 0;
-  // Registered first: the end of the attempt may be reported before the start returns.
+  WSAEVENT event = m_IoThread.GetEvent(index);
+  if (!connection->OpenForConnect(index, event)) {
+    m_IoThread.ReleaseEvent(index);
+    ResetConnection(connection);
+    return 0;
+  }
+  // Bound, then registered, then started: the end of the attempt may be reported before
+  // the start returns, and the network thread, unregistering this connection after its
+  // older socket failed, keeps the entry of the event the connection is bound to.
   Register(connection, index);
-  NetSocket::ConnectStart start = connection->StartConnect(ip, *port, index, m_IoThread.GetEvent(index));
+  NetSocket::ConnectStart start = connection->StartConnect(ip, *port, event);
   if (start == NetSocket::kConnectFailed || (start == NetSocket::kConnectUp && !connection->Start())) {
     ResetConnection(connection);
     return 0;

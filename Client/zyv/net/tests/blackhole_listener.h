@@ -1,4 +1,4 @@
-// A loopback address that never answers, for the tests of connects that must not wait.
+// Loopback addresses that never accept, for the tests of connects that fail or must not wait.
 // It speaks raw sockets: include it before any header of the network layer, so the
 // system's socket declarations come first.
 #pragma once
@@ -49,5 +49,31 @@ class BlackHoleListener {
  private:
   int listener_ = -1;
   int fillers_[2] = {-1, -1};
+  uint16_t port_ = 0;
+};
+
+// A loopback port held bound without listening: no other program can listen there, so the
+// kernel refuses every connect to it.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = inet_addr("127.0.0.1");
+    socklen_t length = sizeof(address);
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return;
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { close(socket_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  // 0 when the port could not be bound.
+  uint16_t Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
   uint16_t port_ = 0;
 };

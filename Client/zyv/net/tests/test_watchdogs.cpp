@@ -186,8 +186,12 @@ TEST_F(Watchdogs, AServerChangeLogsInWithFlagOneAndLeavesTheRelayUnreported) {
   EXPECT_EQ(client_->ProcessMessages(), -1);
   EXPECT_EQ(client_->showFailure, 0) << Failure();
 
-  // Nothing listens at port 1: refused at once, or soon after on the network thread.
-  if (client_->MoveToGameServer("127.0.0.1", 1) == 1) ASSERT_TRUE(PumpUntil([&] { return client_->showFailure == 1; }));
+  // Refused at once, or soon after on the network thread: a port held without listening.
+  RefusingPort refusing;
+  ASSERT_NE(refusing.Port(), 0);
+  if (client_->MoveToGameServer("127.0.0.1", refusing.Port()) == 1) {
+    ASSERT_TRUE(PumpUntil([&] { return client_->showFailure == 1; }));
+  }
   ExpectFailure("Connection Failure", -1);
 }
 

@@ -11,6 +11,17 @@
 
 #include <cstdint>
 
+// Binds `socket` to a free loopback port; 0 when it cannot.
+inline uint16_t BindLoopback(int socket, sockaddr_in* address) {
+  *address = sockaddr_in{};
+  address->sin_family = AF_INET;
+  address->sin_addr.s_addr = inet_addr("127.0.0.1");
+  socklen_t length = sizeof(*address);
+  if (::bind(socket, reinterpret_cast<sockaddr*>(address), sizeof(*address)) != 0) return 0;
+  getsockname(socket, reinterpret_cast<sockaddr*>(address), &length);
+  return ntohs(address->sin_port);
+}
+
 // A listener on 127.0.0.1 whose queue is full (two connection attempts fill a queue of
 // none once one of them waits to be accepted): the kernel drops further requests
 // unanswered, so a connect to it neither succeeds nor fails for minutes.
@@ -18,15 +29,10 @@ class BlackHoleListener {
  public:
   BlackHoleListener() {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = inet_addr("127.0.0.1");
-    socklen_t length = sizeof(address);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener_, 0) != 0) {
-      return;
-    }
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    sockaddr_in address;
+    uint16_t port = BindLoopback(listener_, &address);
+    if (port == 0 || ::listen(listener_, 0) != 0) return;
+    port_ = port;
     for (int& filler : fillers_) {
       filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
       ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
@@ -58,13 +64,8 @@ class RefusingPort {
  public:
   RefusingPort() {
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = inet_addr("127.0.0.1");
-    socklen_t length = sizeof(address);
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return;
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    sockaddr_in address;
+    port_ = BindLoopback(socket_, &address);
   }
   ~RefusingPort() { close(socket_); }
   RefusingPort(const RefusingPort&) = delete;

@@ -1,5 +1,7 @@
 #include "gl_context.h"
 
+#include <malloc.h>
+
 #include "gl_api.h"
 
 namespace bxd3d9 {
@@ -44,6 +46,12 @@ bool VersionAtLeast(int major, int minor) {
   return have_major > major || (have_major == major && have_minor >= minor);
 }
 
+// The software GL driver allocates and frees large scratch blocks for every draw. At the
+// top of the heap the C library would hand each one back to the kernel when it is freed
+// and take it again for the next draw, every page faulted in anew: several times the
+// cost of the draw itself. Freed memory up to this much stays in the heap instead.
+constexpr int kKeptFreeHeap = 64 << 20;
+
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::Create(HWND window) {
@@ -59,6 +67,7 @@ std::unique_ptr<GlContext> GlContext::Create(HWND window) {
     SDL_GL_DeleteContext(context);
     return nullptr;
   }
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
   return std::unique_ptr<GlContext>(new GlContext(context, window, sdl));
 }
 

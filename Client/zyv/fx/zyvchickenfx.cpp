@@ -63,8 +63,7 @@ void zyvExploFx::SetFiles(const char*, const char*) {
     if (cloud == nullptr) continue;
     cloud->SetScale(kCloudScale, kCloudScale, kCloudScale);
     cloud->Setup(nullptr, nullptr, 0.0f, kCloudLife, m_bKeep);
-    TakeChildSettings(*this, cloud);
-    cloud->m_fGrow = 1.0f;
+    TakeChildSettings(*this, cloud);  // grow 1.0, cosine fade-out
     m_vChildren.push_back(cloud);
   }
 }

@@ -16,6 +16,7 @@
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "gameui.h"
+#include "statusfx.h"
 #include "zgawriter.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     fxwriters::WriteArenaFxArchives(folder.string());
     fxwriters::WritePunchEffectArchive(folder.string());
     fxwriters::WriteCharacterFxArchives(folder.string());
+    fxwriters::WriteStatusFxArchives(folder.string());
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
     WriteItemArchives(folder.string());

@@ -1,8 +1,6 @@
 // The cube and arena effects' archives.
 #include "arenafx.h"
 
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -39,13 +37,6 @@ std::string EffectsArchive(std::vector<ZgaNode> files) {
   ZgaWriteOptions options;
   options.dot_entries = true;
   return ZgaBuildArchive({ZgaDirectory("Effects", std::move(files))}, options);
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace
@@ -175,21 +166,19 @@ std::string Cube100tArchive() {
 }
 
 void WriteArenaFxArchives(const std::string& folder) {
-  const std::filesystem::path effects = std::filesystem::path(folder) / "Effects";
-  WriteFile(effects / "cubeexplo.zga", CubeExploArchive());
-  WriteFile(effects / "explosionM.zga", ExplosionMArchive());
-  WriteFile(effects / "exploReady.zga", ExploReadyArchive());
-  WriteFile(effects / "Shadow.zga", ShadowArchive());
-  WriteFile(effects / "runtrail.zga", RunTrailArchive());
-  WriteFile(effects / "Snow.zga", SnowArchive());
-  WriteFile(effects / "MAP1_S_smoke.zga", VolcanoSmokeArchive());
-  WriteFile(effects / "startufo.zga", StartUfoArchive());
-  WriteFile(effects / "StartOut.zga", StartOutArchive());
-  WriteFile(effects / "cube_100t_effect.zga", Cube100tArchive());
-  const std::filesystem::path skies = std::filesystem::path(folder) / "Meshs" / "Sky";
+  WriteArchiveFile(folder, "cubeexplo.zga", CubeExploArchive());
+  WriteArchiveFile(folder, "explosionM.zga", ExplosionMArchive());
+  WriteArchiveFile(folder, "exploReady.zga", ExploReadyArchive());
+  WriteArchiveFile(folder, "Shadow.zga", ShadowArchive());
+  WriteArchiveFile(folder, "runtrail.zga", RunTrailArchive());
+  WriteArchiveFile(folder, "Snow.zga", SnowArchive());
+  WriteArchiveFile(folder, "MAP1_S_smoke.zga", VolcanoSmokeArchive());
+  WriteArchiveFile(folder, "startufo.zga", StartUfoArchive());
+  WriteArchiveFile(folder, "StartOut.zga", StartOutArchive());
+  WriteArchiveFile(folder, "cube_100t_effect.zga", Cube100tArchive());
   for (const std::string& stem : SkyStems()) {
-    WriteFile(skies / (stem + "_sky.zga"), SkyArchive(stem, false));
-    WriteFile(skies / (stem + "_cloud.zga"), SkyArchive(stem, true));
+    WriteDataFile(folder, "Meshs/Sky/" + stem + "_sky.zga", SkyArchive(stem, false));
+    WriteDataFile(folder, "Meshs/Sky/" + stem + "_cloud.zga", SkyArchive(stem, true));
   }
 }
 

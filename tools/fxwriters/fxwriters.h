@@ -66,6 +66,9 @@ std::string DamageFxArchive();
 // Writes the archive as "Effects/DamageFX.zga" below `folder`.
 void WriteDamageFxArchive(const std::string& folder);
 
+// Writes `bytes` as `relative` ("Effects/...", "Textures/...") below `folder`, making
+// the folders it needs.
+void WriteDataFile(const std::string& folder, const std::string& relative, const std::string& bytes);
 // Writes `archive` as "Effects/<name>" below `folder`.
 void WriteArchiveFile(const std::string& folder, const std::string& name, const std::string& archive);
 

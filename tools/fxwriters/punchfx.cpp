@@ -47,12 +47,16 @@ std::string PunchEffectArchive() {
   return ZgaBuildArchive({ZgaDirectory("Effects", files)}, options);
 }
 
+void WriteDataFile(const std::string& folder, const std::string& relative, const std::string& bytes) {
+  const std::filesystem::path target = std::filesystem::path(folder) / relative;
+  std::filesystem::create_directories(target.parent_path());
+  std::ofstream out(target, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + target.string());
+}
+
 void WriteArchiveFile(const std::string& folder, const std::string& name, const std::string& archive) {
-  const std::filesystem::path target = std::filesystem::path(folder) / "Effects";
-  std::filesystem::create_directories(target);
-  std::ofstream out(target / name, std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write the effects archive " + name);
+  WriteDataFile(folder, "Effects/" + name, archive);
 }
 
 void WritePunchEffectArchive(const std::string& folder) {

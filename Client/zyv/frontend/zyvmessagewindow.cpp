@@ -70,8 +70,8 @@ void MessageWindow::Open(int mode, const char* name, const WideString& text) {
   memset(m_szName, 0, sizeof(m_szName));
   if (name != nullptr) strncpy(m_szName, name, sizeof(m_szName) - 1);
   m_pText->SetWrappedText(mode == kReceived && text.text != nullptr ? text.text : u"", 1);
-  for (zyvUIComponent* control : {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk),
-                                  static_cast<zyvUIComponent*>(m_pCancel)})
+  for (zyvUIComponent* control :
+       {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk), static_cast<zyvUIComponent*>(m_pCancel)})
     control->m_bVisible = 1;
   m_pCancel->m_bVisible = mode == kWriting;
   m_fCaretTimer = 0;
@@ -79,8 +79,8 @@ void MessageWindow::Open(int mode, const char* name, const WideString& text) {
 }
 
 void MessageWindow::Close() {
-  for (zyvUIComponent* control : {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk),
-                                  static_cast<zyvUIComponent*>(m_pCancel)})
+  for (zyvUIComponent* control :
+       {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk), static_cast<zyvUIComponent*>(m_pCancel)})
     if (control != nullptr) control->m_bVisible = 0;
 }
 
@@ -117,8 +117,8 @@ void MessageWindow::Render(float elapsed, HWND edit) {
     if (m_bCaretShown) shown.AppendWide(u"_");
     m_pText->SetWrappedText(shown.text != nullptr ? shown.text : u"", 1);
   }
-  for (zyvUIComponent* control : {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk),
-                                  static_cast<zyvUIComponent*>(m_pCancel)})
+  for (zyvUIComponent* control :
+       {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk), static_cast<zyvUIComponent*>(m_pCancel)})
     if (control->m_bVisible) control->Render(elapsed);
 }
 

@@ -248,15 +248,15 @@ void MessengerWindow::CreatePanel() {
   zyvUIComponent* panel = MakePicture(kPanelX, kPanelY, 310, 512, kMessengerArchive, kPanelPicture, kPanelCell);
   ownedWidgets.push_back(panel);
   for (int i = 0; i < 2; ++i)
-    ownedWidgets.push_back(MakeButton(kPanelX + 123 + 101 * i, kPanelY + 411, 26, 26, kMessengerArchive,
-                                      kPanelPicture, kPageCells[i]));
+    ownedWidgets.push_back(
+        MakeButton(kPanelX + 123 + 101 * i, kPanelY + 411, 26, 26, kMessengerArchive, kPanelPicture, kPageCells[i]));
   zyvUIComponent* page = MakeText(kPanelX + 172, kPanelY + 413, 28, 20, m_pRowFont, kPageColor);
   page->m_dwTextFormat = kCentred;
   SetText(page, WideString(u"1"));
   ownedWidgets.push_back(page);
   for (int i = 0; i < 5; ++i)
-    ownedWidgets.push_back(MakeButton(kPanelX + 28, kPanelY + kActionTops[i], 64, 54, kMessengerArchive,
-                                      kPanelPicture, kActionCells[i]));
+    ownedWidgets.push_back(
+        MakeButton(kPanelX + 28, kPanelY + kActionTops[i], 64, 54, kMessengerArchive, kPanelPicture, kActionCells[i]));
   ownedWidgets.push_back(
       MakeButton(kPanelX + 128, kPanelY + 448, 56, 56, kMessengerArchive, kPanelPicture, kCloseCells));
 }
@@ -272,15 +272,14 @@ void MessengerWindow::CreateUserInfo(float centre_x, float centre_y) {
   zyvUIComponent* name = MakeText(info->m_fX + 56, info->m_fY + 233, 137, 28, m_pRowFont, kLightText);
   name->m_dwTextFormat = kCentred;
   ownedWidgets.push_back(name);
-  ownedWidgets.push_back(MakePicture(info->m_fX + 234, info->m_fY + 94, 50, 50, kCommonsArchive, kRankPicture,
-                                     RankCell(0)));
+  ownedWidgets.push_back(
+      MakePicture(info->m_fX + 234, info->m_fY + 94, 50, 50, kCommonsArchive, kRankPicture, RankCell(0)));
   ownedWidgets.push_back(MakeText(info->m_fX + 56, info->m_fY + 270, 240, 19, m_pRowFont, kLightText));
   ownedWidgets.push_back(MakeText(info->m_fX + 56, info->m_fY + 296, 240, 19, m_pRowFont, kLightText));
   ownedWidgets.push_back(
       MakeButton(info->m_fX + 182, info->m_fY + 365, 113, 30, kMessengerArchive, kInfoPicture, kInfoCloseCells));
   for (int i = 0; i < 3; ++i)
-    ownedWidgets.push_back(
-        MakeText(info->m_fX + 121, info->m_fY + 352 + 26 * i, 158, 19, m_pRowFont, kLightText));
+    ownedWidgets.push_back(MakeText(info->m_fX + 121, info->m_fY + 352 + 26 * i, 158, 19, m_pRowFont, kLightText));
   ownedWidgets.push_back(
       MakeButton(info->m_fX + 52, info->m_fY + 365, 113, 30, kMessengerArchive, kInfoPicture, kInfoAddCells));
 }
@@ -294,8 +293,8 @@ void MessengerWindow::CreatePopups(float centre_x, float centre_y) {
   ownedWidgets.push_back(text);
   ownedWidgets.push_back(
       MakePicture(invite->m_fX + 55, invite->m_fY + 100, 25, 23, kCommonsArchive, kInvitePicture, kRefuseBoxCell));
-  ownedWidgets.push_back(MakePicture(invite->m_fX + 55, invite->m_fY + 100, 25, 23, kCommonsArchive,
-                                     kInvitePicture, kRefuseTickCell));
+  ownedWidgets.push_back(
+      MakePicture(invite->m_fX + 55, invite->m_fY + 100, 25, 23, kCommonsArchive, kInvitePicture, kRefuseTickCell));
   ownedWidgets.push_back(
       MakeButton(invite->m_fX + 54, invite->m_fY + 141, 113, 30, kCommonsArchive, kFindPicture, kOkCells));
   ownedWidgets.push_back(
@@ -303,8 +302,8 @@ void MessengerWindow::CreatePopups(float centre_x, float centre_y) {
   zyvUIComponent* notice =
       MakePicture(centre_x - 153, centre_y - 151, 306, 302, kMessengerArchive, kPopupPicture, kPopupCell);
   ownedWidgets.push_back(notice);
-  ownedWidgets.push_back(MakeButton(notice->m_fX + 125, notice->m_fY + 260, 58, 26, kMessengerArchive,
-                                    kPopupPicture, kPopupCloseCells));
+  ownedWidgets.push_back(
+      MakeButton(notice->m_fX + 125, notice->m_fY + 260, 58, 26, kMessengerArchive, kPopupPicture, kPopupCloseCells));
   for (int i = 0; i < kMessengerRows; ++i)
     m_pNoticeLines[i] = MakeText(notice->m_fX + 20, notice->m_fY + 40 + 26 * i, 266, 24, m_pRowFont, kYellowText);
 }
@@ -323,17 +322,16 @@ void MessengerWindow::CreateDialogs(float centre_x, float centre_y) {
   m_pFindPanel = MakePicture(centre_x - 175, centre_y - 128, 350, 256, kCommonsArchive, kFindPicture, kDialogCell);
   m_pFindOk =
       MakeButton(m_pFindPanel->m_fX + 54, m_pFindPanel->m_fY + 141, 113, 30, kCommonsArchive, kFindPicture, kOkCells);
-  m_pFindCancel = MakeButton(m_pFindPanel->m_fX + 184, m_pFindPanel->m_fY + 141, 113, 30, kCommonsArchive,
-                             kFindPicture, kCancelCells);
+  m_pFindCancel = MakeButton(m_pFindPanel->m_fX + 184, m_pFindPanel->m_fY + 141, 113, 30, kCommonsArchive, kFindPicture,
+                             kCancelCells);
   m_pFindName = MakeText(m_pFindPanel->m_fX + 167, m_pFindPanel->m_fY + 68, 129, 19, m_pRowFont, kFindColor);
   m_pRequestPanel =
       MakePicture(centre_x - 175, centre_y - 128, 350, 256, kCommonsArchive, kRequestPicture, kDialogCell);
   m_pRequestAccept = MakeButton(m_pRequestPanel->m_fX + 54, m_pRequestPanel->m_fY + 140, 113, 30, kCommonsArchive,
                                 kFindPicture, kOkCells);
-  m_pRequestRefuse = MakeButton(m_pRequestPanel->m_fX + 184, m_pRequestPanel->m_fY + 141, 113, 30,
-                                kCommonsArchive, kFindPicture, kCancelCells);
-  m_pRequestName =
-      MakeText(m_pRequestPanel->m_fX + 135, m_pRequestPanel->m_fY + 82, 139, 26, m_pRowFont, kLightText);
+  m_pRequestRefuse = MakeButton(m_pRequestPanel->m_fX + 184, m_pRequestPanel->m_fY + 141, 113, 30, kCommonsArchive,
+                                kFindPicture, kCancelCells);
+  m_pRequestName = MakeText(m_pRequestPanel->m_fX + 135, m_pRequestPanel->m_fY + 82, 139, 26, m_pRowFont, kLightText);
   m_pRequestName->m_dwTextFormat = kCentred;
   ShowAll({m_pFindPanel, m_pFindOk, m_pFindCancel, m_pFindName, m_pRequestPanel, m_pRequestAccept, m_pRequestRefuse,
            m_pRequestName},
@@ -341,8 +339,7 @@ void MessengerWindow::CreateDialogs(float centre_x, float centre_y) {
 }
 
 void MessengerWindow::OnUnload() {
-  for (zyvUIComponent** control : {&m_pFindPanel, &m_pFindName, &m_pRequestPanel, &m_pRequestName})
-    UIDestroy(control);
+  for (zyvUIComponent** control : {&m_pFindPanel, &m_pFindName, &m_pRequestPanel, &m_pRequestName}) UIDestroy(control);
   for (zyvUICButton** button : {&m_pFindOk, &m_pFindCancel, &m_pRequestAccept, &m_pRequestRefuse}) UIDestroy(button);
   for (zyvUIComponent* control : ownedWidgets) {
     control->Release();
@@ -374,10 +371,14 @@ int MessengerWindow::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 512: return OnMove(x, y);
-    case 513: return OnPress(x, y);
-    case 514: return OnRelease(x, y, true);
-    default: return OnRelease(x, y, false);
+    case 512:
+      return OnMove(x, y);
+    case 513:
+      return OnPress(x, y);
+    case 514:
+      return OnRelease(x, y, true);
+    default:
+      return OnRelease(x, y, false);
   }
 }
 
@@ -397,8 +398,8 @@ int MessengerWindow::OnMove(float x, float y) {
       {kNoticePopup, {kNoticeClose}},
       {kInfoPanel, {kInfoClose, kInfoAdd}},
       {kInvitePopup, {kInviteAccept, kInviteRefuse}},
-      {kPanel, {kPreviousPage, kNextPage, kClosePanel, kOpenFind, kDeleteFriend, kInviteFriend, kFollowFriend,
-                kFriendInfo}},
+      {kPanel,
+       {kPreviousPage, kNextPage, kClosePanel, kOpenFind, kDeleteFriend, kInviteFriend, kFollowFriend, kFriendInfo}},
   };
   for (const auto& layer : layers) {
     if (!Visible(ControlAt(layer.panel))) continue;
@@ -409,8 +410,8 @@ int MessengerWindow::OnMove(float x, float y) {
     return 1;
   }
   int taken = 0;
-  for (Control button : {kPreviousPage, kNextPage, kDeleteFriend, kInviteFriend, kFollowFriend, kFriendInfo,
-                         kOpenFind, kClosePanel, kInfoClose, kInfoAdd, kInviteAccept, kInviteRefuse, kNoticeClose})
+  for (Control button : {kPreviousPage, kNextPage, kDeleteFriend, kInviteFriend, kFollowFriend, kFriendInfo, kOpenFind,
+                         kClosePanel, kInfoClose, kInfoAdd, kInviteAccept, kInviteRefuse, kNoticeClose})
     taken |= OfferMove({ControlAt(button)}, x, y);
   for (zyvUICButton* row : m_pRowButtons) taken |= OfferMove({row}, x, y);
   return taken | OfferMove({m_pFindOk, m_pFindCancel, m_pRequestAccept, m_pRequestRefuse}, x, y);
@@ -720,8 +721,8 @@ void MessengerWindow::FillUserInfoTexts(bool self) {
   SetText(ControlAt(kInfoName), NameText(info.name, sizeof(info.name)));
   ControlAt(kInfoRank)->SetTextureRect(RankCell(info.grade));
   SetText(ControlAt(kInfoScore),
-          FormatTableText(Text("score"), {ClampedSum(info.infoValue59, info.infoValue67, info.infoValue71),
-                                          info.infoValue59}));
+          FormatTableText(Text("score"),
+                          {ClampedSum(info.infoValue59, info.infoValue67, info.infoValue71), info.infoValue59}));
   SetText(ControlAt(kInfoRecord), FormatTableText(Text("record"), {info.infoValue75}));
   if (self) return;
   static const char* const kStates[4] = {"Watting", "RoomIn", "Playing", "Offline"};

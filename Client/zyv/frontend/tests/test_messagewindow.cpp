@@ -46,8 +46,8 @@ TEST_F(MessageWindowTest, WrapTextBreaksAtTheWidthAndAlwaysMovesOn) {
     std::u16string wrapped;
   };
   const Case cases[] = {
-      {u"abcd", word + 1, u"abcd"},                  // narrower than the width: unchanged
-      {u"abcdabcd", word + 1, u"abcd\nabcd"},         // a line that fits, then the rest
+      {u"abcd", word + 1, u"abcd"},            // narrower than the width: unchanged
+      {u"abcdabcd", word + 1, u"abcd\nabcd"},  // a line that fits, then the rest
       // Below one character: one a line, the last one broken too as it is not narrower.
       {u"abc", 1, u"a\nb\nc\n"},
       {u"abc", 0, u"a\nb\nc\n"},

@@ -87,9 +87,9 @@ TEST_F(Messenger, InviteAndFollowRefuseWithTheirTexts) {
     const char* key;
   };
   const Case cases[] = {
-      {0, 4, 3, 5, C::kInviteFriend, "Offline"},   {1, 4, 3, 4, C::kInviteFriend, "CantInvite1"},
+      {0, 4, 3, 5, C::kInviteFriend, "Offline"},     {1, 4, 3, 4, C::kInviteFriend, "CantInvite1"},
       {1, 5, 3, 5, C::kInviteFriend, "CantInvite2"}, {1, 4, 3, 5, C::kInviteFriend, "SendInvite"},
-      {0, 4, 3, 4, C::kFollowFriend, "Offline"},   {1, 4, 3, 5, C::kFollowFriend, "CantMove"},
+      {0, 4, 3, 4, C::kFollowFriend, "Offline"},     {1, 4, 3, 5, C::kFollowFriend, "CantMove"},
       {1, 4, 0, 4, C::kFollowFriend, "CantPlay"},
   };
   for (const Case& c : cases) {
@@ -119,8 +119,7 @@ TEST_F(Messenger, TheFindStepRefusesEmptyOwnAndFriendsNamesWithoutSending) {
   // The own name is refused even with an empty list, so the list comes after it.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key != nullptr ? c.key : "sent");
-    if (c.key != nullptr && std::string(c.key) == "AleadyResist")
-      ReceiveFriends({{"Pal", 1, 0, 4, "127.0.0.1", 1}});
+    if (c.key != nullptr && std::string(c.key) == "AleadyResist") ReceiveFriends({{"Pal", 1, 0, 4, "127.0.0.1", 1}});
     window_->HideMessage();
     client_->openFindDialog = 1;  // the common bar's find button
     ASSERT_TRUE(RunFrame(window_));
@@ -150,11 +149,21 @@ TEST_F(Messenger, ResultCodesShowTheirTextsWithTheirMessageIds) {
     int id;
   };
   const Case cases[] = {
-      {2, 4, "ERUserName", 9024},   {5, 4, "ERPassword", 8056},     {6, 4, "ERPlaying", 8056},
-      {7, 4, "ERNowConnect", 8056}, {7, 5, nullptr, 0},             {8, 4, "NotEnoughCash", 8056},
-      {12, 5, "CantFindUser", 9024}, {15, 4, "CantRoomIn", 8056},   {16, 4, "CantBuyItem", 8056},
-      {18, 4, "RecvInfinityItem", 8056}, {2101, 4, "NowCantBuy", 8056}, {2103, 4, nullptr, 0},
-      {2110, 4, "NowCantBuy", 8056}, {0, 4, nullptr, 0},            {2111, 4, nullptr, 0},
+      {2, 4, "ERUserName", 9024},
+      {5, 4, "ERPassword", 8056},
+      {6, 4, "ERPlaying", 8056},
+      {7, 4, "ERNowConnect", 8056},
+      {7, 5, nullptr, 0},
+      {8, 4, "NotEnoughCash", 8056},
+      {12, 5, "CantFindUser", 9024},
+      {15, 4, "CantRoomIn", 8056},
+      {16, 4, "CantBuyItem", 8056},
+      {18, 4, "RecvInfinityItem", 8056},
+      {2101, 4, "NowCantBuy", 8056},
+      {2103, 4, nullptr, 0},
+      {2110, 4, "NowCantBuy", 8056},
+      {0, 4, nullptr, 0},
+      {2111, 4, nullptr, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -243,8 +252,9 @@ TEST_F(Messenger, AnAcceptedInvitationJoinsOnThisServerOrMovesFirst) {
   const WORD port = game.Port();
   // The same server: the join goes out at once.
   framework_->GetEndpoint(NET_GAME)->Set(LoopbackServer::Address(), port);
-  Inject(NET_MESSENGER, MSG_ROOM_INVITE,
-         At(49, {{0, Field("Pal", 21)}, {21, Le(42, 4)}, {25, Field(LoopbackServer::Address(), 21)}, {46, Le(port, 2)}}));
+  Inject(
+      NET_MESSENGER, MSG_ROOM_INVITE,
+      At(49, {{0, Field("Pal", 21)}, {21, Le(42, 4)}, {25, Field(LoopbackServer::Address(), 21)}, {46, Le(port, 2)}}));
   ASSERT_TRUE(RunFrame(window_));
   window_->ShowInvite(1);
   ClickControl(C::kInviteAccept);
@@ -258,8 +268,9 @@ TEST_F(Messenger, AnAcceptedInvitationJoinsOnThisServerOrMovesFirst) {
   // Another server: the client moves there and joins after its login.
   framework_->GetEndpoint(NET_GAME)->Set("10.9.8.7", port);
   const int accepted = game.Accepted();
-  Inject(NET_MESSENGER, MSG_ROOM_INVITE,
-         At(49, {{0, Field("Pal", 21)}, {21, Le(43, 4)}, {25, Field(LoopbackServer::Address(), 21)}, {46, Le(port, 2)}}));
+  Inject(
+      NET_MESSENGER, MSG_ROOM_INVITE,
+      At(49, {{0, Field("Pal", 21)}, {21, Le(43, 4)}, {25, Field(LoopbackServer::Address(), 21)}, {46, Le(port, 2)}}));
   ASSERT_TRUE(RunFrame(window_));
   window_->ShowInvite(1);
   ClickControl(C::kInviteAccept);
@@ -271,8 +282,16 @@ TEST_F(Messenger, AnAcceptedInvitationJoinsOnThisServerOrMovesFirst) {
 
 TEST_F(Messenger, TheInformationPanelsAddButtonSendsTheLastInformationsIds) {
   Inject(NET_MESSENGER, MSG_USER_INFO,
-         At(112, {{0, Le(0x1111, 4)}, {4, Le(0x2222, 4)}, {8, Field("Pal", 21)}, {50, Le(3, 1)}, {53, Le(4, 2)},
-                  {59, Le(10, 4)}, {67, Le(5, 4)}, {71, Le(2, 4)}, {75, Le(900, 4)}, {79, Le(3, 1)}}));
+         At(112, {{0, Le(0x1111, 4)},
+                  {4, Le(0x2222, 4)},
+                  {8, Field("Pal", 21)},
+                  {50, Le(3, 1)},
+                  {53, Le(4, 2)},
+                  {59, Le(10, 4)},
+                  {67, Le(5, 4)},
+                  {71, Le(2, 4)},
+                  {75, Le(900, 4)},
+                  {79, Le(3, 1)}}));
   ASSERT_TRUE(RunFrame(window_));
   ASSERT_TRUE(window_->ControlAt(C::kInfoPanel)->m_bVisible);
   EXPECT_EQ(Shown(window_->ControlAt(C::kInfoName)), u"Pal");
@@ -308,8 +327,8 @@ TEST_F(Messenger, HostileServerValuesStayInsideTheTablesAndTexts) {
     __KZRECT cell;
   };
   // Rank - 1 picks the mark; the table holds thirty.
-  for (const RankCase& c : {RankCase{0, {0, 0, 50, 50}}, RankCase{1, {0, 0, 50, 50}},
-                            RankCase{12, {50, 50, 100, 100}}, RankCase{255, {450, 100, 500, 150}}}) {
+  for (const RankCase& c : {RankCase{0, {0, 0, 50, 50}}, RankCase{1, {0, 0, 50, 50}}, RankCase{12, {50, 50, 100, 100}},
+                            RankCase{255, {450, 100, 500, 150}}}) {
     SCOPED_TRACE(c.rank);
     Inject(NET_MESSENGER, MSG_USER_INFO, At(112, {{8, Field("Pal", 21)}, {53, Le(c.rank, 2)}}));
     ASSERT_TRUE(RunFrame(window_));
@@ -332,7 +351,8 @@ TEST_F(Messenger, HostileServerValuesStayInsideTheTablesAndTexts) {
   window_->ShowUserInfo(1);
   EXPECT_EQ(Shown(window_->ControlAt(C::kInfoName)), u"ABCDEFGHIJKLMNOPQRSTU");
   window_->ShowUserInfo(0);
-  memcpy(client_->inviterName, "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0", 21);
+  memcpy(client_->inviterName, "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0",
+         21);
   window_->ShowInvite(1);
   EXPECT_EQ(Shown(window_->ControlAt(C::kInviteText)), u"가가가가가가가가가가" + Text("MsgInvite"));
   window_->ShowInvite(0);

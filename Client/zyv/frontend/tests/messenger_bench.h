@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "shell/texttable.h"
 #include "testsupport/screenbench.h"
@@ -27,16 +28,13 @@ class MessengerBench : public ScreenBench {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
     strcpy(client_->ownRecord.user.profile.nickname, "Hero");
-    ASSERT_EQ(NewMessengerWindow(&window_), 1);
-    ASSERT_EQ(window_->Create(), 1);
+    // Made and closed the way a host that cannot include the front-end does.
+    window_ = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
+    ASSERT_NE(window_, nullptr);
     ASSERT_EQ(texts_.LoadSection("Messenger"), 1);
   }
   void TearDown() override {
-    if (window_ != nullptr) {
-      window_->Close();
-      window_->OnUnload();
-      window_->Release();
-    }
+    if (window_ != nullptr) EmbeddedMessengerClose(window_);
     ScreenBench::TearDown();
   }
 

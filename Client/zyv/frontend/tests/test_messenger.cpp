@@ -297,8 +297,11 @@ TEST_F(Messenger, TheInformationPanelsAddButtonSendsTheLastInformationsIds) {
   EXPECT_EQ(Shown(window_->ControlAt(C::kInfoName)), u"Pal");
   EXPECT_EQ(Shown(window_->ControlAt(C::kInfoState)), Text("Playing"));
   auto* preview = static_cast<zyvUICModelView*>(window_->ControlAt(C::kInfoPreview));
-  EXPECT_NE(preview->GetModel(0), nullptr) << "the avatar stands in the view";
-  EXPECT_NE(preview->GetModel(1), nullptr) << "with its helmet";
+  // Body number 3 is the third avatar, with its own helmet.
+  ASSERT_NE(preview->GetModel(0), nullptr);
+  ASSERT_NE(preview->GetModel(1), nullptr);
+  EXPECT_NE(zyvActor::MeshFindFrame(preview->GetModel(0)->Model(), "avatar03_idle01.vmh"), nullptr);
+  EXPECT_NE(zyvActor::MeshFindFrame(preview->GetModel(1)->Model(), "helmet03.vmh"), nullptr);
   EXPECT_FALSE(window_->ControlAt(C::kInfoNumber1)->m_bVisible) << "the three numbers are the player's own";
   MessengerReceived();
   ClickControl(C::kInfoAdd);

@@ -576,7 +576,7 @@ void MessengerWindow::HideRows() {
 void MessengerWindow::FillRows(int first) {
   m_nRowsFilled = 0;
   const GameClient* client = Client();
-  if (client == nullptr) return;
+  if (client == nullptr || m_pRowButtons[0] == nullptr) return;
   const int count = static_cast<int>(client->friends.size());
   for (int r = 0; r < kMessengerRows && first + r < count; ++r) {
     const FriendRecord& entry = client->friends[static_cast<size_t>(first + r)];
@@ -587,7 +587,7 @@ void MessengerWindow::FillRows(int first) {
 }
 
 void MessengerWindow::SetFriendRow(int row, const WideString& name, int status) {
-  if (row < 0 || row >= kMessengerRows) return;
+  if (row < 0 || row >= kMessengerRows || m_pRowNames[row] == nullptr) return;
   SetText(m_pRowNames[row], name);
   m_pRowNames[row]->m_dwTextColor = status == kOnline ? kOnlineColor : kOfflineColor;
   m_pRowIcons[row]->SetTextureRect(status == kOnline ? kOnlineCell : kOfflineCell);
@@ -691,7 +691,7 @@ void MessengerWindow::ShowPanel(int show) {
 
 void MessengerWindow::ShowUserInfo(int show) {
   GameClient* client = Client();
-  if (client == nullptr) return;
+  if (client == nullptr || ownedWidgets.size() != kControlCount) return;  // not loaded
   const UserInfo& info = client->userInfo;
   const bool self = SameName(info.name, client->ownRecord.user.profile.nickname);
   zyvUIComponent* panel = ControlAt(kInfoPanel);

@@ -35,9 +35,11 @@ const WCHAR* GameScreenHost::ChatText() {
 }
 int GameScreenHost::ResultFlag() { return Client() != nullptr ? Client()->resultFlag : 0; }
 
+// The messenger window of the current screen opens its find dialog at its next update.
 void GameScreenHost::RequestMessenger() {
-  messengerRequest = 1;
-  messengerCompanion = 0;
+  if (Client() == nullptr) return;
+  Client()->openFindDialog = 1;
+  Client()->textInputActive = 0;
 }
 
 // The tutorial keeps the shop, inventory and factory closed while it has started and

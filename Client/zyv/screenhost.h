@@ -44,9 +44,6 @@ class GameScreenHost : public ScreenHost {
 
   // Set by the room screen when the player leaves a room, cleared by the lobby.
   INT roomLeft = 0;
-  // What the messenger window watches: the request to open it and its companion value.
-  INT messengerRequest = 0;
-  INT messengerCompanion = 0;
 };
 
 extern GameScreenHost g_ScreenHost;

@@ -141,7 +141,7 @@ std::vector<Section> Sections() {
         {"Watting", "Waiting"},
         {"SendInvite", "Invitation sent."},
         {"MsgInvite", " invites you to play."},
-        {"MsgPop", " sent you a note."},
+        {"MsgPop", " (new note)"},
         {"score", "%d games, %d wins"},
         {"record", "Best: %d"}}},
       {"itemname", ItemNames()},

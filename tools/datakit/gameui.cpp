@@ -240,6 +240,77 @@ std::string OptionsPanel() {
   return imagegen::WritePng(p);
 }
 
+// The four state cells of a button (normal, hover, pressed, disabled), side by side or,
+// with `down`, one below the other.
+void StateCells(Pixels& p, int left, int top, int width, int height, uint32_t colour, bool down = false) {
+  const uint32_t shades[4] = {colour, colour + 0x00202020u, colour - 0x00101010u, 0xFF646464u};
+  for (int i = 0; i < 4; ++i) {
+    const int x = down ? left : left + i * width, y = down ? top + i * height : top;
+    Box(p, x, y, x + width, y + height, shades[i]);
+  }
+}
+
+// The messenger's sheet: the friends panel, the page, action and close buttons, the
+// friend row and the online and offline marks.
+std::string MessengerSheet() {
+  Pixels p(1024, 1024, kClear);
+  Box(p, 0, 0, 310, 512, 0xE0283C5Au);
+  StateCells(p, 320, 0, 26, 26, 0xFF3C78B4u);   // previous page
+  StateCells(p, 320, 26, 26, 26, 0xFF3C78B4u);  // next page
+  const uint32_t actions[5] = {0xFFB43C3Cu, 0xFF3CB43Cu, 0xFF3C8CB4u, 0xFFB4963Cu, 0xFF963CB4u};
+  for (int i = 0; i < 5; ++i) StateCells(p, 320, 60 + 54 * i, 64, 54, actions[i]);  // delete invite follow info find
+  StateCells(p, 320, 330, 56, 56, 0xFF8C3C3Cu);  // close
+  StateCells(p, 0, 520, 183, 26, 0xFF50648Cu);   // friend row
+  Box(p, 0, 560, 24, 584, 0xFF3CDC3Cu);        // online
+  Box(p, 24, 560, 48, 584, 0xFF787878u);       // offline
+  return imagegen::WritePng(p);
+}
+
+// The user-information panel: one cell for another player, one for the player, and the
+// close and add buttons.
+std::string UserInfoSheet() {
+  Pixels p(1024, 1024, kClear);
+  Box(p, 0, 0, 350, 512, 0xE0283C5Au);
+  Box(p, 350, 0, 700, 512, 0xE02A4660u);
+  StateCells(p, 0, 520, 113, 30, 0xFF8C3C3Cu);  // close
+  StateCells(p, 0, 550, 113, 30, 0xFF3C8C3Cu);  // add
+  return imagegen::WritePng(p);
+}
+
+// The notice pop-up with its close button, and the message window's second button.
+std::string MessengerPopup() {
+  Pixels p(1024, 512, kClear);
+  Box(p, 0, 0, 306, 302, 0xE0283C5Au);
+  StateCells(p, 320, 0, 58, 26, 0xFF3C8C3Cu);
+  StateCells(p, 320, 30, 58, 26, 0xFF8C3C3Cu);
+  return imagegen::WritePng(p);
+}
+
+// The messenger's dialogs in the common archive: the invitation (with the refuse box and
+// its tick), the find dialog (with the OK and cancel cells the dialogs share) and the
+// friend request.
+std::string InvitingDialog() {
+  Pixels p(512, 256, kClear);
+  Box(p, 0, 0, 350, 256, 0xE0283C5Au);
+  Box(p, 360, 0, 385, 23, 0xFFDCDCDCu);
+  Box(p, 360, 30, 385, 53, 0xFF3CB43Cu);
+  return imagegen::WritePng(p);
+}
+
+std::string FindDialog() {
+  Pixels p(512, 256, kClear);
+  Box(p, 0, 0, 350, 256, 0xE0283C5Au);
+  StateCells(p, 360, 0, 113, 30, 0xFF3C8C3Cu, true);    // OK
+  StateCells(p, 360, 120, 113, 30, 0xFF8C3C3Cu, true);  // cancel
+  return imagegen::WritePng(p);
+}
+
+std::string RequestDialog() {
+  Pixels p(512, 256, kClear);
+  Box(p, 0, 0, 350, 256, 0xE02A4660u);
+  return imagegen::WritePng(p);
+}
+
 void WriteArchive(const std::filesystem::path& path, const std::vector<ZgaNode>& root) {
   ZgaWriteOptions options;
   options.dot_entries = true;
@@ -261,7 +332,14 @@ int WriteUIArchives(const std::string& folder) {
                                           ZgaFile("ui_pop_button.png", PopButton()), ZgaFile("cursor.png", Cursor()),
                                           ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()),
                                           ZgaFile("Top2.png", LocationTitles()), ZgaFile("Menu.png", MenuSheet()),
-                                          ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel())});
+                                          ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel()),
+                                          ZgaFile("P_Inviting.png", InvitingDialog()),
+                                          ZgaFile("P_findFriend.png", FindDialog()),
+                                          ZgaFile("P_addFriend.png", RequestDialog())});
+  WriteArchive(textures / "messenger.zga",
+               {ZgaDirectory("Textures", {ZgaFile("Messenger.png", MessengerSheet()),
+                                          ZgaFile("P_userinfo.png", UserInfoSheet()),
+                                          ZgaFile("ui_pop_messenger.png", MessengerPopup())})});
   WriteArchive(textures / "shop.zga",
                {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip()),
                                           ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
@@ -277,5 +355,5 @@ int WriteUIArchives(const std::string& folder) {
   const std::filesystem::path ui = std::filesystem::path(folder) / "UI";
   std::filesystem::create_directories(ui);
   WriteArchive(ui / "common.zga", {});
-  return 5;
+  return 6;
 }

@@ -70,6 +70,12 @@ struct ClientValues : ShopStores {
   INT inviteServerPort;
   INT inviteGameKind;
   UserInfo userInfo;  // the last user-information answer
+  // The messenger window's own values: the common bar's find button asks for the find
+  // dialog, the window's find dialog holds the text entry, and the invitation pop-up's
+  // box refuses invitations from strangers.
+  INT openFindDialog;
+  INT textInputActive;
+  INT refuseInvites;
   INT userCount;
   char userListText[1024];
   INT userListValue;

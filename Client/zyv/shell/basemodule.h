@@ -36,7 +36,7 @@ class ScreenHost {
   virtual int ResultFlag() = 0;
   virtual int RoomLeft() = 0;
   virtual void ClearRoomLeft() = 0;
-  // The two values the messenger window watches: a request flag and its companion.
+  // Asks the messenger window for its find dialog (the menu's find button).
   virtual void RequestMessenger() = 0;
   // The tutorial condition that also disables menu buttons 3, 4 and 5.
   virtual int TutorialLocksShop() = 0;

@@ -178,11 +178,11 @@ TEST_F(ScreenHostOnClient, TheFontsTablesAndEditWindowAreTheApplications) {
   app.editWindow = nullptr;
 }
 
-TEST_F(ScreenHostOnClient, TheMessengerRequestAndTheRoomLeftFlagAreTheHostsOwn) {
-  host_.messengerCompanion = 9;
+TEST_F(ScreenHostOnClient, TheMessengerRequestGoesToTheClientAndTheRoomLeftFlagIsTheHostsOwn) {
+  client_->textInputActive = 9;
   host_.RequestMessenger();
-  EXPECT_EQ(host_.messengerRequest, 1);
-  EXPECT_EQ(host_.messengerCompanion, 0);
+  EXPECT_EQ(client_->openFindDialog, 1) << "the messenger window opens its find dialog";
+  EXPECT_EQ(client_->textInputActive, 0);
   host_.roomLeft = 1;
   EXPECT_EQ(host_.RoomLeft(), 1);
   host_.ClearRoomLeft();

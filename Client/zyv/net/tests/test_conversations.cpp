@@ -140,4 +140,33 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   EXPECT_EQ(c.showFailure, 0);
 }
 
+TEST_F(Conversation, MessengerFindDeleteInviteAndChat) {
+  GameClient& c = *client_;
+  c.SendMessengerLogin(c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  ASSERT_TRUE(RunUntil([&] { return c.messengerLoggedIn == 1; }));
+  c.SendFindUser("Pal");
+  ASSERT_TRUE(RunUntilEvent(MSG_USER_INFO));
+  EXPECT_STREQ(c.userInfo.name, "Pal");
+  EXPECT_EQ(c.userInfo.infoValueA, 101);
+  EXPECT_EQ(c.userInfo.infoValueB, 202);
+  EXPECT_EQ(c.userInfo.grade, 4);
+
+  c.SendInvite("Pal", 3, c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  ASSERT_TRUE(RunUntilEvent(MSG_MSGR_SESSION));
+  c.SendMessengerChat("Pal", WideString(u"hi Pal"), 4);
+  ASSERT_TRUE(RunUntilEvent(MSG_MSGR_MESSAGE));
+  ASSERT_EQ(c.notes.size(), 1u);
+  EXPECT_STREQ(c.notes[0].text, "hi Pal");
+
+  c.RequestFriendList();
+  ASSERT_TRUE(RunUntilEvent(MSG_FRIEND_LIST));
+  ASSERT_EQ(c.friends.size(), 1u);
+  c.SendFriendDelete("Pal");
+  ASSERT_TRUE(RunUntilEvent(MSG_MSGR_SESSION));
+  EXPECT_EQ(c.resultCode, 0);
+  c.RequestFriendList();
+  ASSERT_TRUE(RunUntilEvent(MSG_FRIEND_LIST));
+  EXPECT_TRUE(c.friends.empty()) << "Pal is gone";
+}
+
 }  // namespace

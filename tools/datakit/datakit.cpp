@@ -8,6 +8,7 @@
 
 #include "arenafx.h"
 #include "fxwriters.h"
+#include "gamecubes.h"
 #include "gameeffects.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
     WriteItemArchives(folder.string());
+    WriteCubeArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());

@@ -118,32 +118,38 @@ void CubeField::LoadKind(INT kind, __KZZGA* archive, const __VYRVMHMODEL* map_mo
       KZOutputStringASC("CubeField: no spawn frame \"%s\" for cube %d of kind %d\n", frame_name, n, kind);
       continue;
     }
-    zyvCubeObj* cube = CreateCubeOfKind(kind);
-    if (cube == nullptr) continue;
-    ++m_nCubeCount;
-    if (auto* bomb = dynamic_cast<zyvCubeObjBomb2*>(cube)) bomb->m_nChainIndex = n;
-    cube->m_nGridW = width;
-    cube->m_nGridD = depth;
-    cube->m_nValue0 = kind + 6;
-    cube->m_nValue1 = n;
-    if (base.Model() != nullptr && MeshResource::Create(&cube->m_pMesh)) {
-      cube->m_pMesh->CloneMesh(base.Model(), m_pMeshName[kind]);
-      if (base.m_pMesh->Animation() != nullptr)
-        cube->m_pMesh->CloneAnimation(base.m_pMesh->Animation(), m_pAnimName[kind]);
-    }
-    cube->LoadTextures(archive, CubeKindOf(kind)->prefix);
-    cube->Create();
-    cube->SetName("zyvcube");
-    cube->SetPosition(frame->rest_position.x, frame->rest_position.y, frame->rest_position.z);
-    cube->SnapToCell();
-    cube->m_nKind = kind;
-    if (g_pSoundManager != nullptr) {
-      g_pSoundManager->Load(CubeBreakSound(kind), 0, 0, 0);
-      g_pSoundManager->Load(kCubeBounceSound, 0, 0, 0);
-    }
-    cube->m_pField = this;
-    m_Cubes.push_back(cube);
+    Spawn(kind, n, frame->rest_position, archive, width, depth);
   }
+}
+
+zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA* archive, INT width, INT depth) {
+  zyvCubeObj* cube = CreateCubeOfKind(kind);
+  if (cube == nullptr) return nullptr;
+  ++m_nCubeCount;
+  if (auto* bomb = dynamic_cast<zyvCubeObjBomb2*>(cube)) bomb->m_nChainIndex = number;
+  cube->m_nGridW = width;
+  cube->m_nGridD = depth;
+  cube->m_nValue0 = kind + 6;
+  cube->m_nValue1 = number;
+  const zyvCubeObj& base = m_Templates[kind];
+  if (base.Model() != nullptr && MeshResource::Create(&cube->m_pMesh)) {
+    cube->m_pMesh->CloneMesh(base.Model(), m_pMeshName[kind]);
+    if (base.m_pMesh->Animation() != nullptr)
+      cube->m_pMesh->CloneAnimation(base.m_pMesh->Animation(), m_pAnimName[kind]);
+  }
+  cube->LoadTextures(archive, CubeKindOf(kind)->prefix);
+  cube->Create();
+  cube->SetName("zyvcube");
+  cube->SetPosition(at.x, at.y, at.z);
+  cube->SnapToCell();
+  cube->m_nKind = kind;
+  if (g_pSoundManager != nullptr) {
+    g_pSoundManager->Load(CubeBreakSound(kind), 0, 0, 0);
+    g_pSoundManager->Load(kCubeBounceSound, 0, 0, 0);
+  }
+  cube->m_pField = this;
+  m_Cubes.push_back(cube);
+  return cube;
 }
 
 void CubeField::SetWorldQuery(WorldQuery* world) {

@@ -47,6 +47,10 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // Builds the cubes on the spawn frames of the map's model; the grid takes the map's
   // width and depth. 1 when the cube archive opened.
   int Load(const __VYRVMHMODEL* map_model, float map_width, float map_depth);
+  // Builds cube `number` of `kind` at `at`, snapped to its cell: the kind's class and
+  // state, the template's mesh and motions, the textures from `archive` (may be null).
+  zyvCubeObj* Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA* archive, INT width = kCubeGridSize,
+                    INT depth = kCubeGridSize);
   void SetWorldQuery(WorldQuery* world);
   void SetCamera(CameraController* camera);
 

@@ -40,6 +40,8 @@ class LevelInfo {
   int ReadScript(const char* name);
   void HandToMap(const StageSection& section);
   void HandToStaticObjects(const StageSection& section);
+  // Kind count cut to the field's 11 kinds, negative cube counts to 0.
+  void HandToCubeField(StageSection& section);
 };
 
 // Entries of a section handed over: its Type when not 0, else its first MaxNum, cut to

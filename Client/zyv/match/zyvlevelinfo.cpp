@@ -61,7 +61,13 @@ void LevelInfo::Load(INT index) {
     KZOutputString(u"[LevelInfo] no stage script for map index %d\n", index);
     return;
   }
-  if (!ReadScript(name) || !m_pAnalyzer->bComplete()) return;
+  ReadScript(name);
+}
+
+void LevelInfo::LoadScript(const char* text, int length) {
+  if (m_pAnalyzer == nullptr) return;
+  m_pAnalyzer->Load(text, length);
+  if (!m_pAnalyzer->bComplete()) return;
   // Sections 2, 4 and 5 have no receiver.
   StageScript& script = m_pAnalyzer->m_Script;
   m_nCount = script.Sections[kMapSection].Type;
@@ -72,21 +78,20 @@ void LevelInfo::Load(INT index) {
   if (g_pCubeField != nullptr) HandToCubeField(script.Sections[kCubeSection]);
 }
 
-int LevelInfo::ReadScript(const char* name) {
-  if (m_pAnalyzer == nullptr) return 0;
+void LevelInfo::ReadScript(const char* name) {
   __KZZGA* archive = nullptr;
-  if (!KZOpenZGA(&archive, STAGE_ARCHIVE)) return 0;
+  if (!KZOpenZGA(&archive, STAGE_ARCHIVE)) return;
   unsigned char* buffer = nullptr;
   const DWORD length = KZFileBufferRead(archive, name, &buffer);
   if (length == 0 || buffer == nullptr) {
     KZFileBufferRelease(buffer);
     KZCloseZGA(archive);
-    return 0;
+    return;
   }
-  m_pAnalyzer->Load(reinterpret_cast<const char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7fffffff)));
+  // The parsed record keeps its own copy of every text.
+  LoadScript(reinterpret_cast<const char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7fffffff)));
   KZFileBufferRelease(buffer);
   KZCloseZGA(archive);
-  return 1;
 }
 
 void LevelInfo::HandToMap(const StageSection& section) {

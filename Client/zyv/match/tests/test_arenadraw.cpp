@@ -13,15 +13,11 @@
 
 #include "imagegen.h"
 #include "match/cubegrid.h"
-#include "match/matchworld.h"
-#include "match/zyvcube.h"
-#include "match/zyvlevelinfo.h"
-#include "match/zyvmap.h"
-#include "match/zyvstaticobject.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "shell/matchlinks.h"
 #include "testsupport/engine_scene.h"
+#include "testsupport/kit_arena.h"
 
 namespace {
 
@@ -50,29 +46,12 @@ class ArenaDraw : public EngineSceneTest, public ::testing::WithParamInterface<A
     g_pfnRoomGameKind = &RoomKind;
     camera_->Init();
     g_pCamera = camera_.get();
-    g_pMap = new zyvMap();
-    g_pStaticObjects = new zyvStaticObject();
-    g_pCubeField = new CubeField();
-    g_pLevelInfo = new LevelInfo();
-    g_pLevelInfo->Load(GetParam().index);
-    g_pMap->Load(0);
-    g_pStaticObjects->Load(g_pMap);
-    g_pCubeField->Load(g_pMap->Model(), g_pMap->m_fHalfX, g_pMap->m_fHalfZ);
+    LoadKitArena(GetParam().index);
     g_pCubeField->SetCamera(camera_.get());
   }
   // The match objects go in the game screen's order, the script last, all before the device.
   void TearDown() override {
-    g_pCubeField->Release();
-    delete g_pCubeField;
-    g_pStaticObjects->Release();
-    delete g_pStaticObjects;
-    g_pMap->Release();
-    delete g_pMap;
-    delete g_pLevelInfo;
-    g_pCubeField = nullptr;
-    g_pStaticObjects = nullptr;
-    g_pMap = nullptr;
-    g_pLevelInfo = nullptr;
+    CloseKitArena();
     g_pCamera = nullptr;
     g_pfnRoomGameKind = nullptr;
     camera_->CloseCamera();

@@ -174,17 +174,14 @@ void WriteTree(const fs::path& folder) {
 void WriteServerMessages(const fs::path& folder) {
   StandInServers servers;
   if (!servers.Load(STANDIN_SCRIPTS)) return;
-  const std::pair<StandInServers::Role, uint8_t> queues[] = {{StandInServers::kLogin, 2},
-                                                             {StandInServers::kGame, 4},
-                                                             {StandInServers::kRelay, 1},
-                                                             {StandInServers::kMessenger, 3}};
+  const std::pair<StandInServers::Role, uint8_t> queues[] = {
+      {StandInServers::kLogin, 2}, {StandInServers::kGame, 4}, {StandInServers::kRelay, 1}, {StandInServers::kMessenger, 3}};
   for (const auto& queue : queues) {
     std::string input = DispatchState();
     for (const StandInServers::Message& message : servers.Messages(queue.first)) {
       size_t length = message.payload.size();
-      const char head[] = {static_cast<char>(queue.second), static_cast<char>(message.id),
-                           static_cast<char>(message.id >> 8), static_cast<char>(length),
-                           static_cast<char>(length >> 8)};
+      const char head[] = {static_cast<char>(queue.second), static_cast<char>(message.id), static_cast<char>(message.id >> 8),
+                           static_cast<char>(length), static_cast<char>(length >> 8)};
       input.append(head, sizeof(head));
       input.append(message.payload.begin(), message.payload.end());
     }

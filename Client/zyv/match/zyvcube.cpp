@@ -132,7 +132,7 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   cube->m_nValue0 = kind + 6;
   cube->m_nValue1 = number;
   const zyvCubeObj& base = m_Templates[kind];
-  if (base.Model() != nullptr && MeshResource::Create(&cube->m_pMesh)) {
+  if (base.Model() != nullptr && (cube->m_pMesh != nullptr || MeshResource::Create(&cube->m_pMesh))) {
     cube->m_pMesh->CloneMesh(base.Model(), m_pMeshName[kind]);
     if (base.m_pMesh->Animation() != nullptr)
       cube->m_pMesh->CloneAnimation(base.m_pMesh->Animation(), m_pAnimName[kind]);
@@ -166,6 +166,11 @@ int CubeField::Release() {
     delete cube;
   }
   m_Cubes.clear();
+  // The templates' meshes are engine objects: they go now, not when the field is freed.
+  for (zyvCubeObj& base : m_Templates) {
+    if (base.m_pMesh != nullptr) base.m_pMesh->Release();
+    base.m_pMesh = nullptr;
+  }
   return zyvActor::Release();
 }
 

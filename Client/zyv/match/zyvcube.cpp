@@ -132,6 +132,7 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   cube->m_nValue0 = kind + 6;
   cube->m_nValue1 = number;
   const zyvCubeObj& base = m_Templates[kind];
+  // The actor made its holder; the template's mesh and motions are cloned into it.
   if (base.Model() != nullptr && (cube->m_pMesh != nullptr || MeshResource::Create(&cube->m_pMesh))) {
     cube->m_pMesh->CloneMesh(base.Model(), m_pMeshName[kind]);
     if (base.m_pMesh->Animation() != nullptr)

@@ -167,6 +167,11 @@ int CubeField::Release() {
     delete cube;
   }
   m_Cubes.clear();
+  // The templates' meshes are engine objects: they go now, not when the field is freed.
+  for (zyvCubeObj& base : m_Templates) {
+    if (base.m_pMesh != nullptr) base.m_pMesh->Release();
+    base.m_pMesh = nullptr;
+  }
   return zyvActor::Release();
 }
 
@@ -217,12 +222,12 @@ zyvActor* CubeField::CollisionTest(zyvActor* mover, __KZVECTOR* position, float 
   for (zyvCubeObj* cube : m_Cubes) {
     if (cube == mover || cube->IsDisabled() || cube->m_bLoose) continue;
     if (mover != nullptr && mover == reinterpret_cast<zyvActor*>(cube->m_pBeam)) continue;
-    if (Distance(cube->m_vPosition, *position) > CubeReach(*cube) + reach) continue;
-    for (int i = 0; i < count; ++i) {
-      if (probes[i].layer != cube->m_nLayer || probes[i].cell != cube->m_nCell) continue;
-      if (player && out_normal != nullptr) *out_normal = CubeProbeNormal(i);
-      return cube;
-    }
+    // The cell comparison is the cheap half of the test, so it comes first.
+    int probe = 0;
+    while (probe < count && (probes[probe].layer != cube->m_nLayer || probes[probe].cell != cube->m_nCell)) ++probe;
+    if (probe == count || Distance(cube->m_vPosition, *position) > CubeReach(*cube) + reach) continue;
+    if (player && out_normal != nullptr) *out_normal = CubeProbeNormal(probe);
+    return cube;
   }
   return nullptr;
 }

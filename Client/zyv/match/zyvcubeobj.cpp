@@ -160,7 +160,8 @@ void zyvCubeObj::SnapToCell() {
 }
 
 void zyvCubeObj::MoveTo(const __KZVECTOR& point, bool record_previous) {
-  SetPosition(point.x, point.y, point.z);
+  // A resting cube is moved every frame to where it is: the mesh's node stays as it is.
+  if (m_vPosition.NotEqual(point)) SetPosition(point.x, point.y, point.z);
   const CubeCell at = CellOf(point);
   if (record_previous && (at.layer != m_nLayer || at.cell != m_nCell)) {
     m_nPrevLayer = m_nLayer;
@@ -616,7 +617,7 @@ void zyvCubeObj::Explode(const __KZVECTOR& n) {
 void zyvCubeObj::StepEffects(float seconds) {
   if (m_pExplosion != nullptr && m_pExplosion->m_bActive) m_pExplosion->Update(seconds);
   if (m_pBeam == nullptr) return;
-  m_pBeam->Update(seconds);
+  if (m_pBeam->m_bActive) m_pBeam->Update(seconds);
   if (m_nState == CUBE_EXPLODING && !m_pBeam->m_bActive) {
     m_nState = CUBE_GONE;
     m_pBeam->Release();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fx/zyvcubeexplo.h"
+#include "match/matchworld.h"
+#include "match/matchworldlink.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobjactive.h"
 #include "match/zyvcubeobjslide.h"
@@ -80,6 +82,8 @@ class CubeScenario : public GameMessages {
     world_.m_nPlayerCount = 1;
   }
   void TearDown() override {
+    client_->SetMatchLink(nullptr);
+    g_pCubeField = nullptr;
     field_.Release();
     world_.Close();
     g_pGameClient = nullptr;
@@ -91,6 +95,11 @@ class CubeScenario : public GameMessages {
     zyvCubeObj* cube = field_.Spawn(kind, id, at, nullptr);
     field_.SetWorldQuery(&world_);
     return cube;
+  }
+  // The match world's link hands the client this field.
+  void LinkField() {
+    g_pCubeField = &field_;
+    client_->SetMatchLink(&link_);
   }
   static float ColumnX(INT column) { return static_cast<float>(column * 2 - kCubeGridSize + 1); }
   void Run(float seconds, float dt = 0.02f) {
@@ -119,6 +128,14 @@ class CubeScenario : public GameMessages {
 
   ScenarioPlayer local_{kOwnId, 0.0f, 1.0f, 60.0f};
   ScenarioPlayer remote_{kRemoteId, 0.0f, 1.0f, 62.0f};
+  // The world's link with no HUD.
+  struct Link : MatchWorldLink {
+    MatchHudLink* Hud() override { return nullptr; }
+    MatchGauge* HpGauge() override { return nullptr; }
+    MatchGauge* BoosterGauge() override { return nullptr; }
+  };
+
   CubeField field_;
   WorldQuery world_;
+  Link link_;
 };

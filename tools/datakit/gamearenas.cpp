@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "arenafx.h"
+#include "fxwriters.h"
 #include "gamemodels.h"
 
 namespace arenas {
@@ -257,8 +258,8 @@ void WriteMapArchives(const std::string& folder) {
                               modelwriter::WriteVmh(StaticObjectModel(theme, n))));
     ZgaWriteOptions options;
     options.dot_entries = true;
-    WriteDataFile(std::filesystem::path(folder) / "Maps" / (map + ".zga"),
-              ZgaBuildArchive({ZgaDirectory("Maps", std::move(files))}, options));
+    fxwriters::WriteDataFile(folder, "Maps/" + map + ".zga",
+                             ZgaBuildArchive({ZgaDirectory("Maps", std::move(files))}, options));
   }
 }
 

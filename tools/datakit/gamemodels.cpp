@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "fxwriters.h"
+
 namespace {
 
 struct Corner {
@@ -91,18 +93,6 @@ modelwriter::Model BoxModel() {
   return model;
 }
 
-void WriteDataFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 void WriteGameModels(const std::string& folder) {
-  const std::filesystem::path target = std::filesystem::path(folder) / "Meshs" / "Test";
-  std::filesystem::create_directories(target);
-  const std::string bytes = modelwriter::WriteVmh(BoxModel());
-  std::ofstream out(target / "Box.vmh", std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write the box model");
+  fxwriters::WriteDataFile(folder, "Meshs/Test/Box.vmh", modelwriter::WriteVmh(BoxModel()));
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "fxwriters.h"
 #include "gamemodels.h"
 #include "oggwriter.h"
 #include "shell/soundmanager.h"
@@ -57,7 +58,7 @@ int WriteGameSounds(const std::string& folder) {
     std::string relative = RelativePath(id);
     if (!written.insert(relative).second) continue;
     bool music = id <= kLastMusicId;
-    WriteDataFile(std::filesystem::path(folder) / relative, music ? GameMusicFile(musics++) : GameEffectFile(effects++));
+    fxwriters::WriteDataFile(folder, relative, music ? GameMusicFile(musics++) : GameEffectFile(effects++));
   }
   return static_cast<int>(written.size());
 }

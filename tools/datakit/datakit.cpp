@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     fxwriters::WriteArenaFxArchives(folder.string());
     fxwriters::WritePunchEffectArchive(folder.string());
     fxwriters::WriteCharacterFxArchives(folder.string());
+    fxwriters::WriteHudArchive(folder.string());
+    fxwriters::WriteBulletArchive(folder.string());
     WriteGameModels(folder.string());
     WriteFigureArchives(folder.string());
     WriteItemArchives(folder.string());

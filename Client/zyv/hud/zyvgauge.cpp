@@ -80,8 +80,8 @@ void Gauge::Build(float x, float y, float width, float height, float value, cons
   const float stretch = length - kFrameShort;
   if (m_nOrientation == 0) {
     m_pBack = MakePart(x, y, width, height, archive, texture, kAcrossBackCell);
-    m_pMiddle = MakePart(kAcrossFrameX, kAcrossFrameY, stretch, kAcrossFrameHeight, archive, texture,
-                         kAcrossMiddleCell);
+    m_pMiddle =
+        MakePart(kAcrossFrameX, kAcrossFrameY, stretch, kAcrossFrameHeight, archive, texture, kAcrossMiddleCell);
     m_pCap = MakePart(stretch + kAcrossFrameX, kAcrossFrameY, kAcrossCapWidth, kAcrossFrameHeight, archive, texture,
                       kAcrossCapCell);
   } else {

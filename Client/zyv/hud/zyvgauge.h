@@ -37,6 +37,6 @@ class Gauge : public zyvObject {
 
  private:
   // A shown, blended 2D part over the rectangle, from the gauge's picture.
-  static zyvUIComponent* MakePart(float x, float y, float width, float height, const char* archive,
-                                  const char* texture, __KZRECT cell);
+  static zyvUIComponent* MakePart(float x, float y, float width, float height, const char* archive, const char* texture,
+                                  __KZRECT cell);
 };

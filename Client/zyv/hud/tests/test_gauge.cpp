@@ -49,7 +49,8 @@ TEST_F(GaugeTest, TheHpGaugeStretchesToTheRightWithItsMaximum) {
   ExpectBox(gauge.m_pBack, {107, 696, 100, 15}, "background");
   ExpectBox(gauge.m_pMiddle, {147, 689, 50, 80}, "middle");
   ExpectBox(gauge.m_pCap, {197, 689, 57, 80}, "cap");
-  for (zyvUIComponent* part : {static_cast<zyvUIComponent*>(gauge.m_pBar), gauge.m_pBack, gauge.m_pMiddle, gauge.m_pCap}) {
+  for (zyvUIComponent* part :
+       {static_cast<zyvUIComponent*>(gauge.m_pBar), gauge.m_pBack, gauge.m_pMiddle, gauge.m_pCap}) {
     EXPECT_EQ(part->m_bVisible, 1);
     EXPECT_EQ(part->m_bBlend, 1);
   }
@@ -87,9 +88,7 @@ TEST_F(GaugeTest, TheBpGaugeStretchesUpwardsAndKeepsItsBottom) {
 
 TEST_F(GaugeTest, SetValuePassesTheFractionOnUnclamped) {
   BuildHp(200);
-  const struct {
-    float value, width;
-  } cases[] = {{0, 0}, {200, 100}, {100, 50}, {300, 150}};
+  const struct { float value, width; } cases[] = {{0, 0}, {200, 100}, {100, 50}, {300, 150}};
   for (const auto& c : cases) {
     gauge.SetValue(c.value);
     EXPECT_FLOAT_EQ(gauge.m_pBar->m_fWidth, c.width) << c.value;

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "testsupport/engine_scene.h"
 #include "imagegen.h"
 #include "kzzga.h"
 #include "scratch_folder.h"
 #include "shell/primitiveresource.h"
 #include "shell/resourceobject.h"
+#include "testsupport/engine_scene.h"
 #include "zgawriter.h"
 
 namespace {

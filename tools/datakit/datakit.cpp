@@ -8,6 +8,7 @@
 
 #include "arenafx.h"
 #include "fxwriters.h"
+#include "gamearenas.h"
 #include "gameeffects.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
@@ -20,12 +21,14 @@
 
 namespace {
 
-// ".\Misc\vst.zga" holding ".\Misc\zyvtext.dat"; the game walks "." inside the archive,
-// so directories carry their dot entries.
+// ".\Misc\vst.zga" holding ".\Misc\zyvtext.dat" and the stage scripts; the game walks
+// "." inside the archive, so directories carry their dot entries.
 void WriteTextArchive(const std::filesystem::path& folder) {
   ZgaWriteOptions options;
   options.dot_entries = true;
-  std::string archive = ZgaBuildArchive({ZgaDirectory("Misc", {ZgaFile("zyvtext.dat", GameTextFile())})}, options);
+  std::vector<ZgaNode> members = arenas::StageScriptMembers();
+  members.push_back(ZgaFile("zyvtext.dat", GameTextFile()));
+  std::string archive = ZgaBuildArchive({ZgaDirectory("Misc", std::move(members))}, options);
   std::filesystem::create_directories(folder / "Misc");
   std::ofstream out(folder / "Misc" / "vst.zga", std::ios::binary);
   out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
@@ -51,13 +54,14 @@ int main(int argc, char** argv) {
     fxwriters::WriteHudArchive(folder.string());
     fxwriters::WriteBulletArchive(folder.string());
     WriteGameModels(folder.string());
+    arenas::WriteMapArchives(folder.string());
     WriteFigureArchives(folder.string());
     WriteItemArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());
     printf("datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "
-           "models and the game's icon in %s\n",
+           "arenas, the models and the game's icon in %s\n",
            sounds, ui, loading, fonts, folder.string().c_str());
   } catch (const std::exception& error) {
     fprintf(stderr, "datakit: %s\n", error.what());

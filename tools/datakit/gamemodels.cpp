@@ -91,6 +91,13 @@ modelwriter::Model BoxModel() {
   return model;
 }
 
+void WriteDataFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 void WriteGameModels(const std::string& folder) {
   const std::filesystem::path target = std::filesystem::path(folder) / "Meshs" / "Test";
   std::filesystem::create_directories(target);

@@ -1,6 +1,7 @@
 // Models of the data kit, written with the project's model writer.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "modelwriter.h"
@@ -15,6 +16,9 @@ void SetBounds(modelwriter::Frame& frame, const float lo[3], const float hi[3]);
 // cube "Box_Body" from (-1, -1, -1) to (1, 1, 1) and the flat "Box_Lid" from
 // (-1, 1, -1) to (1, 1.5, 1), each with its faces, box and sphere.
 modelwriter::Model BoxModel();
+
+// Writes `bytes` to `path`, making its folders; throws when it cannot.
+void WriteDataFile(const std::filesystem::path& path, const std::string& bytes);
 
 // Writes the kit's models below `folder`.
 void WriteGameModels(const std::string& folder);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "gamemodels.h"
 #include "oggwriter.h"
 #include "shell/soundmanager.h"
 
@@ -42,13 +43,6 @@ std::vector<int16_t> EffectTone(int number) {
   return blip;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 }  // namespace
 
 std::string GameMusicFile(int number) { return OggEncode(MusicPhrase(number), 1, kRate); }
@@ -63,7 +57,7 @@ int WriteGameSounds(const std::string& folder) {
     std::string relative = RelativePath(id);
     if (!written.insert(relative).second) continue;
     bool music = id <= kLastMusicId;
-    WriteFile(std::filesystem::path(folder) / relative, music ? GameMusicFile(musics++) : GameEffectFile(effects++));
+    WriteDataFile(std::filesystem::path(folder) / relative, music ? GameMusicFile(musics++) : GameEffectFile(effects++));
   }
   return static_cast<int>(written.size());
 }

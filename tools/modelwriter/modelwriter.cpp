@@ -91,7 +91,8 @@ void Bounds(Out& out, const Frame& frame) {
   out.Floats(frame.box_minimum, 3);
   out.Floats(frame.box_maximum, 3);
   out.Floats(frame.sphere_centre, 3);
-  out.Zeros(12);
+  out.Put(frame.height);
+  out.Zeros(8);
 }
 
 void VmhFrame(Out& out, const Frame& frame, uint32_t vertex_size, bool terminators) {

@@ -59,6 +59,9 @@ struct Frame {
   float box_maximum[3] = {1, 1, 1};
   float sphere_centre[3] = {0, 0, 0};
   float sphere_radius = 1.7320508f;
+  // The first of the three floats after the sphere centre: the frame's height value (a
+  // map ground's height, a collision frame's top above its position).
+  float height = 0;
   // Raw vertex bytes (the model's vertex size each); written after the name of a
   // mesh frame, and of helpers and bones only when `geometry_anyway` is set.
   std::string vertices;

@@ -1,0 +1,67 @@
+// The match world: the one place through which every part of the game reaches the
+// objects of the match being played. There is at most one match at a time, so each
+// object has exactly one pointer here. The game screen creates the objects, fills the
+// pointers while it loads the match and sets them back to null when it closes it;
+// outside a match every pointer is null and the remote list is empty. Readers test a
+// pointer where the object may be missing.
+//
+// The camera (g_pCamera) and the collision hub (g_pWorldQuery) are the shell's; the
+// gauges and the numeric displays, which only the HUD reads, are held by the game screen.
+#pragma once
+
+#include <vector>
+
+#include "kzdef.h"
+
+// Classes of the match built elsewhere in this part or above it, reached through the
+// pointers below.
+class AimTarget;
+class CubeField;
+class EventGroup;
+class InputController;
+class ItemManager;
+class ItemSlotBar;
+class LevelInfo;
+class SpecialAttackManager;
+class zyvMap;
+class zyvPC;
+class zyvSnowEffect;
+class zyvStaticObject;
+
+// The 2D HUD board as match objects see it: the HUD part implements it and the game
+// screen deletes it through this pointer. Each match object that calls the board adds
+// the operation it calls here.
+class MatchHudBoard {
+ public:
+  MatchHudBoard() = default;
+  MatchHudBoard(const MatchHudBoard&) = delete;
+  MatchHudBoard& operator=(const MatchHudBoard&) = delete;
+  virtual ~MatchHudBoard() = default;
+};
+
+// The radar overlay as match objects see it; implemented by the HUD part like the board.
+class MatchRadar {
+ public:
+  MatchRadar() = default;
+  MatchRadar(const MatchRadar&) = delete;
+  MatchRadar& operator=(const MatchRadar&) = delete;
+  virtual ~MatchRadar() = default;
+};
+
+extern zyvMap* g_pMap;
+extern zyvPC* g_pLocalPlayer;
+// One character per other room member, in the order of the protocol client's member list.
+extern std::vector<zyvPC*> g_vRemotePlayers;
+extern InputController* g_pInputController;
+extern AimTarget* g_pAimTarget;
+extern MatchHudBoard* g_pMatchHud;
+extern MatchRadar* g_pRadar;
+extern zyvStaticObject* g_pStaticObjects;
+extern CubeField* g_pCubeField;
+extern ItemManager* g_pItemManager;
+extern ItemSlotBar* g_pItemSlotBar;
+extern SpecialAttackManager* g_pSpecialAttack;
+extern EventGroup* g_pEventGroup;
+extern zyvSnowEffect* g_pSnow;
+// The parsed stage script; the match objects keep pointers into its texts, so it goes last.
+extern LevelInfo* g_pLevelInfo;

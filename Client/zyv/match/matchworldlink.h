@@ -1,0 +1,21 @@
+// The protocol client's match link over the match world: each match object the
+// handlers drive is handed out from its one pointer of the world, null while it is
+// missing. The HUD part completes the link with the board and the gauges it holds; the
+// game screen registers the completed link while the match lives.
+#pragma once
+
+#include "net/matchlink.h"
+
+class MatchWorldLink : public MatchLink {
+ public:
+  MatchCharacter* LocalCharacter() override;
+  MatchCharacter* const* RemoteCharacters(INT* count) override;
+  MatchCubeField* CubeField() override;
+  MatchItems* Items() override;
+  MatchItemBar* ItemBar() override;
+  MatchEventGroup* EventGroup() override;
+  MatchSpecialAttacks* SpecialAttacks() override;
+
+ protected:
+  ~MatchWorldLink() = default;
+};

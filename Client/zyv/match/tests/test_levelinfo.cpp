@@ -1,0 +1,199 @@
+// The stage of a match: which script a room kind and map index choose, and what the
+// sections of a script read from a generated stage archive hand to the map and the
+// static objects, with the counts a script may get wrong cut to what was handed over.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match/matchworld.h"
+#include "match/zyvlevelinfo.h"
+#include "match/zyvmap.h"
+#include "match/zyvstaticobject.h"
+#include "scratch_folder.h"
+#include "shell/matchlinks.h"
+#include "vstanalyzer.h"
+#include "zgawriter.h"
+
+namespace {
+
+TEST(StageChoice, TheRoomKindAndIndexChooseTheMemberAndTheMapIndex) {
+  struct Case {
+    INT kind, index;
+    const char* member;  // null: no script
+    INT index_after;
+  };
+  const Case cases[] = {
+      {1, 0, ".\\Misc\\M_spc01.vst", 0},
+      {1, 1, ".\\Misc\\M_spc01.vst", 1},
+      {1, 3, ".\\Misc\\M_treasure01.vst", 3},
+      {1, 5, ".\\Misc\\M_treasure01.vst", 5},
+      {1, 9, ".\\Misc\\M_ice04.vst", 9},
+      {1, 13, ".\\Misc\\M_toy02.vst", 13},
+      {1, 14, nullptr, 14},
+      {1, -1, nullptr, -1},
+      {2, 0, ".\\Misc\\Push_spc01.vst", 0},
+      {2, 1, ".\\Misc\\Push_treasure01.vst", 1},
+      {2, 7, ".\\Misc\\Push_ghost01.vst", 2},
+      {2, -1, ".\\Misc\\Push_ghost01.vst", 2},
+      {0, 1, ".\\Misc\\Push_treasure01.vst", 1},
+  };
+  for (const Case& c : cases) {
+    INT index = c.index;
+    const char* member = StageScriptName(c.kind, &index);
+    if (c.member == nullptr) {
+      EXPECT_EQ(member, nullptr) << c.kind << "/" << c.index;
+    } else {
+      ASSERT_NE(member, nullptr) << c.kind << "/" << c.index;
+      EXPECT_STREQ(member, c.member) << c.kind << "/" << c.index;
+    }
+    EXPECT_EQ(index, c.index_after) << c.kind << "/" << c.index;
+  }
+}
+
+INT g_nRoomKind = 1;
+INT RoomKind() { return g_nRoomKind; }
+
+// Six blocks: the map's, the static objects', an empty one, the cube field's, two empty.
+std::string Script(const std::string& map, const std::string& objects) {
+  return "{" + map + "}\r\n{" + objects + "}{}{}{}{}";
+}
+
+// A run of one list key with the values given.
+std::string Repeated(const char* key, const std::vector<std::string>& values) {
+  std::string out;
+  for (const std::string& value : values) out += std::string(key) + "(" + value + ");";
+  return out;
+}
+
+class LevelInfoLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_nRoomKind = 1;
+    g_pfnRoomGameKind = &RoomKind;
+    g_pMap = map_.get();
+    g_pStaticObjects = objects_.get();
+  }
+  void TearDown() override {
+    g_pMap = nullptr;
+    g_pStaticObjects = nullptr;
+    g_pfnRoomGameKind = nullptr;
+  }
+  // The stage archive in the working folder, holding `member` with `text`.
+  void WriteStages(const std::string& member, const std::string& text) {
+    ZgaWriteOptions options;
+    options.dot_entries = true;
+    folder_.Write("Misc/vst.zga", ZgaBuildArchive({ZgaDirectory("Misc", {ZgaFile(member, text)})}, options));
+  }
+  void Load(INT index) {
+    info_ = std::make_unique<LevelInfo>();
+    ASSERT_NE(info_->m_pAnalyzer, nullptr);
+    info_->Load(index);
+  }
+  const StageSection& Section(int s) const { return info_->m_pAnalyzer->m_Script.Sections[s]; }
+
+  ScratchFolder folder_{ScratchFolder::kEnter};
+  std::unique_ptr<zyvMap> map_ = std::make_unique<zyvMap>();
+  std::unique_ptr<zyvStaticObject> objects_ = std::make_unique<zyvStaticObject>();
+  std::unique_ptr<LevelInfo> info_;
+};
+
+TEST_F(LevelInfoLoad, TheMapGetsTheLastEntryAndTheStaticObjectsPointIntoTheRecord) {
+  WriteStages("M_spc02.vst",
+              Script("Type(2);BaseDir(.\\Maps\\);" + Repeated("MeshZGA", {"first.zga", "second.zga"}) +
+                         Repeated("AnimZGA", {"a1.zga", "a2.zga"}) + Repeated("MeshName", {"m1.vmh", "m2.vmh"}) +
+                         Repeated("AnimName", {"0", "walk.van"}),
+                     "Type(0);MaxNum(2);BaseDir(.\\Objects\\);" + Repeated("MeshZGA", {"o.zga", "p.zga"}) +
+                         Repeated("MeshName", {"rock.vmh", "tree.vmh"}) + Repeated("AnimName", {"0", "sway.van"}) +
+                         Repeated("PntName", {"p1", "p2"})));
+  Load(2);
+  EXPECT_EQ(info_->m_nMapIndex, 2);
+  EXPECT_EQ(map_->m_nMapIndex, 2);
+  EXPECT_EQ(map_->m_szBaseDir, Section(0).BaseDir) << "a pointer into the record, not a copy";
+  EXPECT_STREQ(map_->m_szMeshZGA, "second.zga");
+  EXPECT_STREQ(map_->m_szAnimZGA, "a2.zga");
+  EXPECT_STREQ(map_->m_szMeshName, "m2.vmh");
+  EXPECT_STREQ(map_->m_szAnimName, "walk.van");
+  EXPECT_EQ(objects_->m_nCount, 2);
+  EXPECT_STREQ(objects_->m_szBaseDir, ".\\Objects\\");
+  EXPECT_STREQ(objects_->m_szMeshZGA[1], "p.zga");
+  EXPECT_STREQ(objects_->m_szAnimZGA[0], "") << "handed over though the script left it empty";
+  EXPECT_STREQ(objects_->m_szMeshName[0], "rock.vmh");
+  EXPECT_STREQ(objects_->m_szAnimName[1], "sway.van");
+  EXPECT_STREQ(objects_->m_szPntName[1], "p2");
+  EXPECT_EQ(objects_->m_szPntName[1], Section(1).Items[1].PntName);
+}
+
+// The static objects' section: count and entries handed over, hostile counts cut.
+TEST_F(LevelInfoLoad, TheStaticObjectCountIsCutToTheEntriesHandedOver) {
+  std::vector<std::string> hundred_counts(100, "100");
+  struct Case {
+    const char* what;
+    std::string section;
+    INT count;
+    INT entries;  // entries handed over (the first one not handed over stays null)
+  };
+  const Case cases[] = {
+      {"Type 0 and MaxNum 4", "Type(0);MaxNum(4);" + Repeated("MeshName", {"a", "b", "c", "d"}), 4, 4},
+      {"Type 2 and MaxNum 9, 2", "Type(2);MaxNum(9);MaxNum(2);" + Repeated("MeshName", {"a", "b"}), 2, 2},
+      {"a count above the entries", "Type(2);MaxNum(1);MaxNum(7);" + Repeated("MeshName", {"a", "b"}), 2, 2},
+      {"a negative count", "Type(0);MaxNum(-3);MeshName(a);", 0, 0},
+      {"a negative Type", "Type(-4);MaxNum(5);MeshName(a);", 0, 0},
+      {"a Type past the section", "Type(150);MaxNum(3);", 0, 100},
+      {"a hundred entries", "Type(120);" + Repeated("MaxNum", hundred_counts), 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    objects_ = std::make_unique<zyvStaticObject>();
+    g_pStaticObjects = objects_.get();
+    WriteStages("M_spc01.vst", Script("Type(1);MeshName(map.vmh);", c.section));
+    Load(0);
+    EXPECT_EQ(objects_->m_nCount, c.count);
+    if (c.entries > 0) EXPECT_NE(objects_->m_szMeshName[c.entries - 1], nullptr);
+    if (c.entries < STATIC_OBJECT_CAPACITY) EXPECT_EQ(objects_->m_szMeshName[c.entries], nullptr);
+    EXPECT_STREQ(map_->m_szMeshName, "map.vmh");
+  }
+}
+
+TEST_F(LevelInfoLoad, AScriptThatClosesFiveSectionsHandsNothingOver) {
+  WriteStages("M_spc01.vst", "{Type(1);MeshName(map.vmh);}{Type(0);MaxNum(1);MeshName(a);}{}{}{}");
+  Load(0);
+  EXPECT_FALSE(info_->m_pAnalyzer->bComplete());
+  EXPECT_EQ(map_->m_szMeshName, nullptr);
+  EXPECT_EQ(map_->m_szBaseDir, nullptr);
+  EXPECT_EQ(objects_->m_nCount, 0);
+  EXPECT_EQ(objects_->m_szMeshName[0], nullptr);
+}
+
+TEST_F(LevelInfoLoad, AMissingMemberOrANormalIndexWithoutScriptLoadsNothing) {
+  WriteStages("M_spc01.vst", Script("Type(1);MeshName(map.vmh);", ""));
+  Load(2);  // M_spc02.vst is not in the archive
+  EXPECT_EQ(map_->m_szMeshName, nullptr);
+  Load(14);  // map number 16: no script at all
+  EXPECT_EQ(map_->m_szMeshName, nullptr);
+  EXPECT_EQ(map_->m_nMapIndex, 0);
+  Load(0);
+  EXPECT_STREQ(map_->m_szMeshName, "map.vmh");
+}
+
+TEST_F(LevelInfoLoad, APushRoomPastItsTableTakesTheLastScriptAndGivesTheMapItsIndex) {
+  g_nRoomKind = 2;
+  WriteStages("Push_ghost01.vst", Script("Type(1);MeshName(ghost.vmh);", ""));
+  Load(7);
+  EXPECT_EQ(info_->m_nMapIndex, 2);
+  EXPECT_EQ(map_->m_nMapIndex, 2);
+  EXPECT_STREQ(map_->m_szMeshName, "ghost.vmh");
+}
+
+TEST_F(LevelInfoLoad, WithoutReceiversTheScriptIsStillParsed) {
+  g_pMap = nullptr;
+  g_pStaticObjects = nullptr;
+  WriteStages("M_spc01.vst", Script("Type(1);MeshName(map.vmh);", "Type(0);MaxNum(1);MeshName(a);"));
+  Load(0);
+  EXPECT_TRUE(info_->m_pAnalyzer->bComplete());
+  EXPECT_STREQ(Section(0).Items[0].MeshName, "map.vmh");
+}
+
+}  // namespace

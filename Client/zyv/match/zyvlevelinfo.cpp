@@ -1,0 +1,116 @@
+#include "match/zyvlevelinfo.h"
+
+#include <algorithm>
+#include <new>
+
+#include "kzfile.h"
+#include "kzmemory.h"
+#include "kzoutput.h"
+#include "kzzga.h"
+#include "match/matchworld.h"
+#include "match/zyvmap.h"
+#include "match/zyvstaticobject.h"
+#include "shell/matchlinks.h"
+#include "vstanalyzer.h"
+
+namespace {
+
+const char* const kNormalScripts[STAGE_NORMAL_SCRIPTS] = {
+    ".\\Misc\\M_spc01.vst",      ".\\Misc\\M_spc01.vst",      ".\\Misc\\M_spc02.vst",   ".\\Misc\\M_treasure01.vst",
+    ".\\Misc\\M_treasure02.vst", ".\\Misc\\M_treasure01.vst", ".\\Misc\\M_ghost02.vst", ".\\Misc\\M_ghost01.vst",
+    ".\\Misc\\M_ghost03.vst",    ".\\Misc\\M_ice04.vst",      ".\\Misc\\M_ice02.vst",   ".\\Misc\\M_ice03.vst",
+    ".\\Misc\\M_toy01.vst",      ".\\Misc\\M_toy02.vst"};
+const char* const kPushScripts[STAGE_PUSH_SCRIPTS] = {".\\Misc\\Push_spc01.vst", ".\\Misc\\Push_treasure01.vst",
+                                                      ".\\Misc\\Push_ghost01.vst"};
+
+enum StageSectionIndex { kMapSection = 0, kStaticObjectSection = 1 };
+
+}  // namespace
+
+const char* StageScriptName(INT room_kind, INT* index) {
+  if (room_kind == STAGE_NORMAL_ROOM) {
+    if (*index < 0 || *index >= STAGE_NORMAL_SCRIPTS) return nullptr;
+    return kNormalScripts[*index];
+  }
+  if (static_cast<DWORD>(*index) > STAGE_PUSH_SCRIPTS - 1) *index = STAGE_PUSH_SCRIPTS - 1;
+  return kPushScripts[*index];
+}
+
+INT StageEntryCount(const StageSection& section) {
+  const INT count = section.Type != 0 ? section.Type : section.MaxNum[0];
+  return std::clamp<INT>(count, 0, STAGE_ITEM_COUNT);
+}
+
+LevelInfo::LevelInfo() {
+  void* memory = KZ_MALLOC(1, sizeof(vstAnalyzer));
+  if (memory != nullptr) m_pAnalyzer = new (memory) vstAnalyzer();
+}
+
+LevelInfo::~LevelInfo() {
+  if (m_pAnalyzer == nullptr) return;
+  m_pAnalyzer->~vstAnalyzer();
+  KZFree(m_pAnalyzer);
+}
+
+void LevelInfo::Load(INT index) {
+  m_nMapIndex = index;
+  const INT room_kind = g_pfnRoomGameKind != nullptr ? g_pfnRoomGameKind() : 0;
+  const char* name = StageScriptName(room_kind, &m_nMapIndex);
+  if (name == nullptr) {
+    KZOutputString(u"[LevelInfo] no stage script for map index %d\n", index);
+    return;
+  }
+  if (!ReadScript(name) || !m_pAnalyzer->bComplete()) return;
+  // Sections 2, 4 and 5 have no receiver.
+  const StageScript& script = m_pAnalyzer->m_Script;
+  m_nCount = script.Sections[kMapSection].Type;
+  if (g_pMap != nullptr) HandToMap(script.Sections[kMapSection]);
+  m_nCount = script.Sections[kStaticObjectSection].Type;
+  if (g_pStaticObjects != nullptr) HandToStaticObjects(script.Sections[kStaticObjectSection]);
+}
+
+int LevelInfo::ReadScript(const char* name) {
+  if (m_pAnalyzer == nullptr) return 0;
+  __KZZGA* archive = nullptr;
+  if (!KZOpenZGA(&archive, STAGE_ARCHIVE)) return 0;
+  unsigned char* buffer = nullptr;
+  const DWORD length = KZFileBufferRead(archive, name, &buffer);
+  if (length == 0 || buffer == nullptr) {
+    KZFileBufferRelease(buffer);
+    KZCloseZGA(archive);
+    return 0;
+  }
+  m_pAnalyzer->Load(reinterpret_cast<const char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7fffffff)));
+  KZFileBufferRelease(buffer);
+  KZCloseZGA(archive);
+  return 1;
+}
+
+void LevelInfo::HandToMap(const StageSection& section) {
+  g_pMap->m_szBaseDir = section.BaseDir;
+  const INT count = StageEntryCount(section);
+  for (INT j = 0; j < count; ++j) {
+    const StageItem& item = section.Items[j];
+    g_pMap->m_szMeshZGA = item.MeshZGA;
+    g_pMap->m_szAnimZGA = item.AnimZGA;
+    g_pMap->m_szMeshName = item.MeshName;
+    g_pMap->m_szAnimName = item.AnimName;
+  }
+  g_pMap->m_nMapIndex = m_nMapIndex;
+}
+
+void LevelInfo::HandToStaticObjects(const StageSection& section) {
+  const INT entries = std::min<INT>(StageEntryCount(section), STATIC_OBJECT_CAPACITY);
+  // The object count names one of the MaxNum values; it never exceeds the entries handed over.
+  const INT which = section.Type > 0 ? std::min<INT>(section.Type, STAGE_ITEM_COUNT) - 1 : 0;
+  g_pStaticObjects->m_nCount = std::clamp<INT>(section.MaxNum[which], 0, entries);
+  g_pStaticObjects->m_szBaseDir = section.BaseDir;
+  for (INT j = 0; j < entries; ++j) {
+    const StageItem& item = section.Items[j];
+    g_pStaticObjects->m_szMeshZGA[j] = item.MeshZGA;
+    g_pStaticObjects->m_szAnimZGA[j] = item.AnimZGA;
+    g_pStaticObjects->m_szMeshName[j] = item.MeshName;
+    g_pStaticObjects->m_szAnimName[j] = item.AnimName;
+    g_pStaticObjects->m_szPntName[j] = item.PntName;
+  }
+}

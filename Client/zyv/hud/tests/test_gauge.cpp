@@ -135,4 +135,26 @@ TEST_F(GaugeTest, ReleaseLetsEveryPartGo) {
   gauge.Render(0.016f);
 }
 
+// The data kit's gauge cells: the bars over their empty bars, seen through the frame.
+TEST_F(GaugeTest, DrawsTheFilledPartOverTheEmptyBarThroughItsFrame) {
+  constexpr D3DCOLOR kHpBar = 0xFFE03C3Cu, kHpEmpty = 0xFF402828u, kBpBar = 0xFF3C8CE0u, kBpEmpty = 0xFF283040u;
+  Gauge bp;
+  bp.m_nOrientation = 1;
+  bp.Build(65, 568, 15, 100, 500, kArchive, kPicture, {100, 0, 115, 50});
+  BuildHp(200);
+  gauge.SetValue(100);
+  bp.SetValue(250);
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRBeginScene();
+  VYRClearDevice(1, 1, 0);
+  gauge.Render(0.016f);
+  bp.Render(0.016f);
+  VYREndScene();
+  EXPECT_EQ(Pixel(117, 703), kHpBar);
+  EXPECT_EQ(Pixel(190, 703), kHpEmpty);
+  EXPECT_EQ(Pixel(72, 640), kBpBar);
+  EXPECT_EQ(Pixel(72, 500), kBpEmpty);
+  bp.Release();
+}
+
 }  // namespace

@@ -12,14 +12,18 @@
 //                                the stereo and low-rate streams its encoder makes
 //   make_seeds replies <folder>  what the web stand-in answers the launcher with its
 //                                default script
+//   make_seeds arenas <folder>   the data kit's stage scripts
+//   make_seeds arenamessages <folder>  cube messages in the match world target's layout
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "gamearenas.h"
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "loopbackserver.h"
@@ -185,9 +189,63 @@ void WriteServerMessages(const fs::path& folder) {
   }
 }
 
+void WriteArenaScripts(const fs::path& folder) {
+  for (const arenas::StageScriptEntry& entry : arenas::StageScripts())
+    Save(folder / entry.member, arenas::StageScriptText(entry));
+}
+
+// The world target reads an arena byte (bit 0: the push arena), then messages of a
+// selector (0 push, 1 impact, 2 position, 3 bomb chain), a length byte, the payload and a
+// byte of frames to step.
+struct ArenaMessage {
+  uint8_t selector;
+  std::string payload;
+  uint8_t frames;
+};
+
+template <typename T>
+void Put(std::string* out, T value) {
+  char bytes[sizeof(T)];
+  memcpy(bytes, &value, sizeof(T));
+  out->append(bytes, sizeof(T));
+}
+
+std::string CubeMessage(int32_t player, uint8_t key, uint16_t id, const std::vector<float>& floats) {
+  std::string payload;
+  Put(&payload, player);
+  Put(&payload, key);
+  Put(&payload, id);
+  for (float value : floats) Put(&payload, value);
+  return payload;
+}
+
+std::string ArenaInput(bool push, const std::vector<ArenaMessage>& messages) {
+  std::string input(1, static_cast<char>(push ? 1 : 0));
+  for (const ArenaMessage& message : messages) {
+    input.push_back(static_cast<char>(message.selector));
+    input.push_back(static_cast<char>(message.payload.size()));
+    input += message.payload;
+    input.push_back(static_cast<char>(message.frames));
+  }
+  return input;
+}
+
+void WriteArenaMessages(const fs::path& folder) {
+  // Player 8 touches the first plain cube from the west, then starts the bomb chain.
+  std::string chain;
+  Put(&chain, int32_t{8});
+  Save(folder / "impact_chain",
+       ArenaInput(false, {{1, CubeMessage(8, 6, 0, {-20, 1, -41, 1, 0, 0}), 15}, {3, chain, 15}}));
+  // Player 9 reports where the first push cube came to rest.
+  std::string position = CubeMessage(9, 16, 0, {-17, 1, -1});
+  position.push_back(1);
+  Save(folder / "push_position", ArenaInput(true, {{2, position, 10}}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(stderr, "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies <folder>\n");
+    fprintf(stderr,
+            "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies|arenas|arenamessages <folder>\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -210,6 +268,10 @@ int main(int argc, char** argv) {
       fprintf(stderr, "make_seeds: cannot write the stand-in's replies\n");
       return 1;
     }
+  } else if (kind == "arenas") {
+    WriteArenaScripts(folder);
+  } else if (kind == "arenamessages") {
+    WriteArenaMessages(folder);
   } else {
     fprintf(stderr, "make_seeds: unknown kind %s\n", argv[1]);
     return 2;

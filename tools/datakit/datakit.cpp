@@ -9,6 +9,7 @@
 #include "arenafx.h"
 #include "fxwriters.h"
 #include "gamearenas.h"
+#include "gamecubes.h"
 #include "gameeffects.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     arenas::WriteMapArchives(folder.string());
     WriteFigureArchives(folder.string());
     WriteItemArchives(folder.string());
+    WriteCubeArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());

@@ -1,6 +1,7 @@
 #include "match/matchworldlink.h"
 
 #include "match/matchworld.h"
+#include "match/zyvcube.h"
 
 // The characters, the items, the item bar, the event objects and the special attacks
 // join the world with the match objects that implement their interfaces.
@@ -11,7 +12,7 @@ MatchCharacter* const* MatchWorldLink::RemoteCharacters(INT* count) {
   return nullptr;
 }
 
-MatchCubeField* MatchWorldLink::CubeField() { return nullptr; }
+MatchCubeField* MatchWorldLink::CubeField() { return g_pCubeField != nullptr ? g_pCubeField->NetLink() : nullptr; }
 MatchItems* MatchWorldLink::Items() { return nullptr; }
 MatchItemBar* MatchWorldLink::ItemBar() { return nullptr; }
 MatchEventGroup* MatchWorldLink::EventGroup() { return nullptr; }

@@ -8,6 +8,7 @@
 #include "kzoutput.h"
 #include "kzzga.h"
 #include "match/matchworld.h"
+#include "match/zyvcube.h"
 #include "match/zyvmap.h"
 #include "match/zyvstaticobject.h"
 #include "shell/matchlinks.h"
@@ -23,7 +24,7 @@ const char* const kNormalScripts[STAGE_NORMAL_SCRIPTS] = {
 const char* const kPushScripts[STAGE_PUSH_SCRIPTS] = {".\\Misc\\Push_spc01.vst", ".\\Misc\\Push_treasure01.vst",
                                                       ".\\Misc\\Push_ghost01.vst"};
 
-enum StageSectionIndex { kMapSection = 0, kStaticObjectSection = 1 };
+enum StageSectionIndex { kMapSection = 0, kStaticObjectSection = 1, kCubeSection = 3 };
 
 }  // namespace
 
@@ -60,30 +61,37 @@ void LevelInfo::Load(INT index) {
     KZOutputString(u"[LevelInfo] no stage script for map index %d\n", index);
     return;
   }
-  if (!ReadScript(name) || !m_pAnalyzer->bComplete()) return;
+  ReadScript(name);
+}
+
+void LevelInfo::LoadScript(const char* text, int length) {
+  if (m_pAnalyzer == nullptr) return;
+  m_pAnalyzer->Load(text, length);
+  if (!m_pAnalyzer->bComplete()) return;
   // Sections 2, 4 and 5 have no receiver.
-  const StageScript& script = m_pAnalyzer->m_Script;
+  StageScript& script = m_pAnalyzer->m_Script;
   m_nCount = script.Sections[kMapSection].Type;
   if (g_pMap != nullptr) HandToMap(script.Sections[kMapSection]);
   m_nCount = script.Sections[kStaticObjectSection].Type;
   if (g_pStaticObjects != nullptr) HandToStaticObjects(script.Sections[kStaticObjectSection]);
+  m_nCount = script.Sections[kCubeSection].Type;
+  if (g_pCubeField != nullptr) HandToCubeField(script.Sections[kCubeSection]);
 }
 
-int LevelInfo::ReadScript(const char* name) {
-  if (m_pAnalyzer == nullptr) return 0;
+void LevelInfo::ReadScript(const char* name) {
   __KZZGA* archive = nullptr;
-  if (!KZOpenZGA(&archive, STAGE_ARCHIVE)) return 0;
+  if (!KZOpenZGA(&archive, STAGE_ARCHIVE)) return;
   unsigned char* buffer = nullptr;
   const DWORD length = KZFileBufferRead(archive, name, &buffer);
   if (length == 0 || buffer == nullptr) {
     KZFileBufferRelease(buffer);
     KZCloseZGA(archive);
-    return 0;
+    return;
   }
-  m_pAnalyzer->Load(reinterpret_cast<const char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7fffffff)));
+  // The parsed record keeps its own copy of every text.
+  LoadScript(reinterpret_cast<const char*>(buffer), static_cast<int>(std::min<DWORD>(length, 0x7fffffff)));
   KZFileBufferRelease(buffer);
   KZCloseZGA(archive);
-  return 1;
 }
 
 void LevelInfo::HandToMap(const StageSection& section) {
@@ -112,5 +120,23 @@ void LevelInfo::HandToStaticObjects(const StageSection& section) {
     g_pStaticObjects->m_szMeshName[j] = item.MeshName;
     g_pStaticObjects->m_szAnimName[j] = item.AnimName;
     g_pStaticObjects->m_szPntName[j] = item.PntName;
+  }
+}
+
+void LevelInfo::HandToCubeField(StageSection& section) {
+  CubeField* field = g_pCubeField;
+  field->m_nKindCount = std::clamp<INT>(section.Type, 0, CUBE_KIND_COUNT);
+  // With Type 0 only the first count is given.
+  const INT counts = section.Type == 0 ? 1 : field->m_nKindCount;
+  for (INT k = 0; k < counts; ++k) field->m_nMaxNum[k] = std::max<INT>(section.MaxNum[k], 0);
+  field->m_pBaseDir = section.BaseDir;
+  const INT entries = std::min<INT>(StageEntryCount(section), CUBE_KIND_COUNT);
+  for (INT k = 0; k < entries; ++k) {
+    StageItem& item = section.Items[k];
+    field->m_pMeshZga[k] = item.MeshZGA;
+    field->m_pAnimZga[k] = item.AnimZGA;
+    field->m_pMeshName[k] = item.MeshName;
+    field->m_pAnimName[k] = item.AnimName;
+    field->m_pPntName[k] = item.PntName;
   }
 }

@@ -31,15 +31,19 @@ class LevelInfo {
   // Reads and parses the script of `index` (the room's map number - 2) and hands its
   // sections to the match world's receivers.
   void Load(INT index);
+  // Parses a script's text once and, when it closes its six sections, hands them over.
+  void LoadScript(const char* text, int length);
 
   vstAnalyzer* m_pAnalyzer = nullptr;  // owned, in tracked memory
   INT m_nCount = 0;                    // the Type of the section being handed over
   INT m_nMapIndex = 0;
 
  private:
-  int ReadScript(const char* name);
+  void ReadScript(const char* name);
   void HandToMap(const StageSection& section);
   void HandToStaticObjects(const StageSection& section);
+  // Kind count cut to the field's 11 kinds, negative cube counts to 0.
+  void HandToCubeField(StageSection& section);
 };
 
 // Entries of a section handed over: its Type when not 0, else its first MaxNum, cut to

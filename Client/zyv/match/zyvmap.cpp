@@ -62,6 +62,8 @@ int zyvMap::IsKindOf(const ClassInfo* target) const { return classzyvMap.IsA(tar
 void zyvMap::Load(int) {
   zyvActor::Create();
   LoadMeshes();
+  // Named and collision frames answer from their places before the first draw.
+  if (Model() != nullptr) VYRVMHUpdate(Model());
   LoadMotion();
   if (m_pSky != nullptr) m_pSky->Load(m_nMapIndex);
   if (m_pGround != nullptr) m_pGround->Create();

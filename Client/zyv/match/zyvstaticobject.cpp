@@ -58,8 +58,6 @@ void zyvStaticObject::Load(zyvMap* map) {
   SetName("zyvStaticObj");
   __KZZGA* archive = nullptr;
   if (m_szMeshZGA[0] != nullptr) KZOpenZGA(&archive, m_szMeshZGA[0]);
-  __VYRVMHMODEL* map_model = map != nullptr ? map->Model() : nullptr;
-  if (map_model != nullptr) VYRVMHUpdate(map_model);
   for (INT entry = 0; entry < m_nCount && entry < STATIC_OBJECT_CAPACITY; ++entry)
     m_Objects.push_back(LoadObject(archive, map, entry));
   if (archive != nullptr) KZCloseZGA(archive);

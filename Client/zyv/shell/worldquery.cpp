@@ -10,7 +10,7 @@ namespace {
 
 constexpr INT kPlayerKind = 5;
 constexpr INT kFirstCubeKind = 6;
-constexpr INT kLastCubeKind = 12;
+constexpr INT kLastCubeKind = 16;  // cube kinds 0 to 10
 // Moving cubes meet the cube field with this size whatever their own.
 constexpr float kCubeFieldSize = 1.7f;
 

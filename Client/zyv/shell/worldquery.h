@@ -53,7 +53,7 @@ class WorldQuery {
   // The normal of the nearest of the cube field's, map's and static objects' hits.
   __KZVECTOR* RayHitNormal(__KZVECTOR* out_normal, float ox, float oy, float oz, float dx, float dy, float dz,
                            float* nearest, zyvActor* skip);
-  // Kind 5: a player by id; kinds 6 to 12: a cube by kind key and id.
+  // Kind 5: a player by id; kinds 6 to 16: a cube by kind key and id.
   zyvActor* FindObject(INT kind, INT id);
 
   INT m_nPlayerCount = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/matchworld.h"
+#include "match/zyvcube.h"
 #include "match/zyvlevelinfo.h"
 #include "match/zyvmap.h"
 #include "match/zyvstaticobject.h"
@@ -57,8 +58,8 @@ INT g_nRoomKind = 1;
 INT RoomKind() { return g_nRoomKind; }
 
 // Six blocks: the map's, the static objects', an empty one, the cube field's, two empty.
-std::string Script(const std::string& map, const std::string& objects) {
-  return "{" + map + "}\r\n{" + objects + "}{}{}{}{}";
+std::string Script(const std::string& map, const std::string& objects, const std::string& cubes = "") {
+  return "{" + map + "}\r\n{" + objects + "}{}{" + cubes + "}{}{}";
 }
 
 // A run of one list key with the values given.
@@ -75,10 +76,12 @@ class LevelInfoLoad : public ::testing::Test {
     g_pfnRoomGameKind = &RoomKind;
     g_pMap = map_.get();
     g_pStaticObjects = objects_.get();
+    g_pCubeField = cubes_.get();
   }
   void TearDown() override {
     g_pMap = nullptr;
     g_pStaticObjects = nullptr;
+    g_pCubeField = nullptr;
     g_pfnRoomGameKind = nullptr;
   }
   // The stage archive in the working folder, holding `member` with `text`.
@@ -97,6 +100,7 @@ class LevelInfoLoad : public ::testing::Test {
   ScratchFolder folder_{ScratchFolder::kEnter};
   std::unique_ptr<zyvMap> map_ = std::make_unique<zyvMap>();
   std::unique_ptr<zyvStaticObject> objects_ = std::make_unique<zyvStaticObject>();
+  std::unique_ptr<CubeField> cubes_ = std::make_unique<CubeField>();
   std::unique_ptr<LevelInfo> info_;
 };
 
@@ -155,6 +159,36 @@ TEST_F(LevelInfoLoad, TheStaticObjectCountIsCutToTheEntriesHandedOver) {
     if (c.entries < STATIC_OBJECT_CAPACITY) EXPECT_EQ(objects_->m_szMeshName[c.entries], nullptr);
     EXPECT_STREQ(map_->m_szMeshName, "map.vmh");
   }
+}
+
+TEST_F(LevelInfoLoad, TheCubeSectionGivesKindsCountsAndNamesCutToElevenKinds) {
+  std::vector<std::string> counts, points;
+  for (int k = 0; k < 13; ++k) {
+    counts.push_back(k == 2 ? "-7" : std::to_string(k + 1));
+    points.push_back("Cube_" + std::to_string(10 + k));
+  }
+  WriteStages("M_spc01.vst", Script("", "",
+                                    "Type(13);BaseDir(.\\Cubes\\);" + Repeated("MaxNum", counts) +
+                                        Repeated("MeshName", {"c0.vmh", "c1.vmh"}) + Repeated("PntName", points)));
+  Load(0);
+  EXPECT_EQ(cubes_->m_nKindCount, 11);
+  EXPECT_EQ(cubes_->m_nMaxNum[0], 1);
+  EXPECT_EQ(cubes_->m_nMaxNum[2], 0) << "a negative count";
+  EXPECT_EQ(cubes_->m_nMaxNum[10], 11);
+  EXPECT_STREQ(cubes_->m_pBaseDir, ".\\Cubes\\");
+  EXPECT_STREQ(cubes_->m_pMeshName[1], "c1.vmh");
+  EXPECT_STREQ(cubes_->m_pMeshName[2], "") << "handed over though the script left it empty";
+  EXPECT_STREQ(cubes_->m_pPntName[10], "Cube_20");
+  EXPECT_EQ(cubes_->m_pPntName[10], Section(3).Items[10].PntName) << "a pointer into the record";
+
+  cubes_ = std::make_unique<CubeField>();
+  g_pCubeField = cubes_.get();
+  WriteStages("M_spc01.vst", Script("", "", "Type(0);MaxNum(5);" + Repeated("PntName", {"a", "b", "c", "d", "e"})));
+  Load(0);
+  EXPECT_EQ(cubes_->m_nKindCount, 0) << "the kind count is the Type";
+  EXPECT_EQ(cubes_->m_nMaxNum[0], 5);
+  EXPECT_STREQ(cubes_->m_pPntName[4], "e");
+  EXPECT_EQ(cubes_->m_pPntName[5], nullptr);
 }
 
 TEST_F(LevelInfoLoad, AScriptThatClosesFiveSectionsHandsNothingOver) {

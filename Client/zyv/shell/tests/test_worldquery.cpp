@@ -357,11 +357,15 @@ TEST_F(WorldQueryTest, FindObjectLooksUpPlayersAndCubes) {
   EXPECT_EQ(hub_.FindObject(5, 100), &local_);
   EXPECT_EQ(hub_.FindObject(5, 300), &remote1_);
   EXPECT_EQ(hub_.FindObject(5, 999), nullptr);
-  EXPECT_EQ(hub_.FindObject(13, 100), nullptr);
+  EXPECT_EQ(hub_.FindObject(17, 100), nullptr);
   EXPECT_EQ(hub_.FindObject(4, 100), nullptr);
+  // Every cube kind's key, 6 to 16, reaches the cube field.
   EXPECT_EQ(hub_.FindObject(6, 17), &cubes_);
   EXPECT_EQ(hub_.FindObject(12, 18), &cubes_);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"cubes.Find6/17", "cubes.Find12/18"}));
+  EXPECT_EQ(hub_.FindObject(13, 19), &cubes_);
+  EXPECT_EQ(hub_.FindObject(16, 20), &cubes_);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"cubes.Find6/17", "cubes.Find12/18", "cubes.Find13/19",
+                                               "cubes.Find16/20"}));
 
   // The walk stops at the smaller of the member count, the player count and seven.
   g_pfnRoomMemberCount = [] { return INT{1}; };

@@ -1,0 +1,134 @@
+// The cube field's loader with a device: every kind of the data kit's cube archive built
+// on the spawn frames of a generated map, with its mesh, motions and textures; kind 4
+// never built; a missing spawn frame skipped; the script's point names left as they are.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "match/cubesparkfx.h"
+#include "match/zyvcube.h"
+#include "match/zyvcubeobjactive.h"
+#include "modelwriter.h"
+#include "testsupport/engine_scene.h"
+#include "vyrvmh.h"
+
+namespace {
+
+modelwriter::Frame Point(const std::string& name, uint32_t id, float x, float y, float z) {
+  modelwriter::Frame frame;
+  frame.name = name;
+  frame.id = id;
+  frame.parent_id = 1;
+  frame.type = 1;
+  frame.local = modelwriter::Translation(x, y, z);
+  frame.rest_position[0] = x, frame.rest_position[1] = y, frame.rest_position[2] = z;
+  return frame;
+}
+
+char* Text(std::vector<std::string>& store, const std::string& text) {
+  store.push_back(text);
+  return store.back().data();
+}
+
+class CubeLoad : public EngineSceneTest {
+ protected:
+  void SetUp() override {
+    EngineSceneTest::SetUp();
+    store_.reserve(64);
+  }
+  void TearDown() override {
+    field_.Release();
+    if (map_ != nullptr) KZInterfaceClose(map_);
+    EngineSceneTest::TearDown();
+  }
+  // A map whose spawn frames are "<point>001".. for `counts[k]` cubes of kind k, off
+  // the origin so a placed cube is told from one left standing at 0.
+  void MakeMap(const std::vector<int>& counts) {
+    modelwriter::Model model;
+    model.name = "Map";
+    model.resources = {modelwriter::Resource{}};
+    modelwriter::Frame root;
+    root.name = "Map_Root";
+    root.id = 1;
+    root.type = 1;
+    model.frames = {root};
+    uint32_t id = 2;
+    for (size_t kind = 0; kind < counts.size(); ++kind) {
+      for (int n = 0; n < counts[kind]; ++n) {
+        char name[32];
+        snprintf(name, sizeof(name), "Cube_%02d%03d", static_cast<int>(kind), n + 1);
+        model.frames.push_back(Point(name, id++, -40.3f + 6.0f * kind, 1.2f, -20.0f + 4.0f * n));
+      }
+    }
+    const std::string bytes = modelwriter::WriteVmh(model);
+    void* map = nullptr;
+    ASSERT_TRUE(VYRCreateVMH(&map, bytes.data(), static_cast<DWORD>(bytes.size()), 0));
+    map_ = static_cast<__VYRVMHMODEL*>(map);
+  }
+  // The cube section of a stage script with `counts` cubes per kind.
+  void FillSection(const std::vector<int>& counts) {
+    field_.m_pBaseDir = Text(store_, ".\\Meshs\\Cube\\");
+    field_.m_nKindCount = static_cast<INT>(counts.size());
+    char text[64];
+    for (size_t k = 0; k < counts.size() && k < CUBE_KIND_COUNT; ++k) {
+      field_.m_nMaxNum[k] = counts[k];
+      snprintf(text, sizeof(text), ".\\Meshs\\Cube\\cube%02d.vmh", static_cast<int>(k));
+      field_.m_pMeshName[k] = Text(store_, text);
+      snprintf(text, sizeof(text), ".\\Meshs\\Cube\\cube%02d.van", static_cast<int>(k));
+      field_.m_pAnimName[k] = Text(store_, text);
+      snprintf(text, sizeof(text), "Cube_%02d", static_cast<int>(k));
+      field_.m_pPntName[k] = Text(store_, text);
+    }
+  }
+
+  std::vector<std::string> store_;
+  __VYRVMHMODEL* map_ = nullptr;
+  CubeField field_;
+};
+
+}  // namespace
+
+TEST_F(CubeLoad, EveryKitKindLoadsOnItsSpawnFrames) {
+  // Kind 4 has frames and a count but is never built; kind 10 asks for one frame more
+  // than the map has.
+  MakeMap({2, 1, 1, 1, 3, 1, 1, 1, 1, 1, 1});
+  FillSection({2, 1, 1, 1, 3, 1, 1, 1, 1, 1, 2});
+  ASSERT_EQ(field_.Load(map_, 66.0f, 66.0f), 1);
+  EXPECT_EQ(field_.m_nCubeCount, 11);
+  ASSERT_EQ(field_.m_Cubes.size(), 11u);
+  const int textures[CUBE_KIND_COUNT] = {10, 10, 10, 5, 0, 4, 8, 8, 4, 5, 1};
+  for (zyvCubeObj* cube : field_.m_Cubes) {
+    SCOPED_TRACE(cube->m_nKind);
+    EXPECT_NE(cube->m_nKind, 4);
+    ASSERT_NE(cube->Model(), nullptr);
+    ASSERT_NE(cube->m_pMesh->Animation(), nullptr);
+    EXPECT_GE(cube->m_pMesh->Animation()->unit_count, 6u);
+    for (int slot = 0; slot < textures[cube->m_nKind]; ++slot) EXPECT_NE(cube->m_pTextures[slot], nullptr) << slot;
+    // On its cell's centre, from the frame it was given.
+    const CubeCell cell = CubeCellOf(-40.3f + 6.0f * cube->m_nKind, 1.2f, -20.0f + 4.0f * cube->NetId());
+    EXPECT_EQ(cube->m_nCell, cell.cell);
+    EXPECT_EQ(cube->m_nLayer, 1u);
+    EXPECT_EQ(cube->m_vPosition.y, 1.0f);
+    const bool activated = dynamic_cast<zyvCubeObjActive*>(cube) != nullptr;
+    EXPECT_EQ(cube->m_pSpark == nullptr, activated);
+    if (cube->m_pSpark != nullptr) EXPECT_NE(cube->m_pSpark->Model(), nullptr);
+  }
+  EXPECT_EQ(field_.FindCube(16, 0), field_.m_Cubes.back());
+  EXPECT_EQ(field_.FindCube(16, 1), nullptr);
+  EXPECT_EQ(field_.FindCube(10, 0), nullptr);
+  EXPECT_STREQ(field_.m_pPntName[0], "Cube_00");
+}
+
+TEST_F(CubeLoad, HostileCountsAreCut) {
+  MakeMap({1});
+  FillSection({1});
+  field_.m_nKindCount = 100;  // more kinds than the field holds
+  field_.m_nMaxNum[0] = -5;
+  ASSERT_EQ(field_.Load(map_, 66.0f, 66.0f), 1);
+  EXPECT_EQ(field_.m_nCubeCount, 0);
+  field_.m_nMaxNum[0] = 1 << 30;  // only the frames that can be named are looked for
+  ASSERT_EQ(field_.Load(map_, 66.0f, 66.0f), 1);
+  EXPECT_EQ(field_.m_nCubeCount, 1);
+}

@@ -1,0 +1,200 @@
+// The plain cube over frames of dt on the real world query: touches, slides, bounces,
+// cracks, breaks, falls, network reports, explosions and their credit, and what each
+// sends to the game server.
+#include "cube_scenario.h"
+
+TEST_F(CubeScenario, ATouchSlidesTwentyUnitsCracksAndReportsOnce) {
+  zyvCubeObj* cube = Cube(0, 3, 10, 10);
+  local_.SetPosition(ColumnX(9), 1.0f, ColumnX(10));
+  auto sent = Sent(
+      [&] {
+        Touch(cube, &local_, 1.0f, 0.0f);
+        EXPECT_EQ(cube->m_vVelocity.x, 1.0f);
+        Run(1.0f);
+      },
+      2);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].id, MSG_CUBE_IMPACT);
+  EXPECT_EQ(Read<INT>(sent[0], offsetof(CubeImpactPayload, ownerId)), kOwnId);
+  EXPECT_EQ(Read<BYTE>(sent[0], offsetof(CubeImpactPayload, cubeKey)), 6);
+  EXPECT_EQ(Read<WORD>(sent[0], offsetof(CubeImpactPayload, cubeId)), 3);
+  EXPECT_EQ(ImpactFloat(sent[0], 0), ColumnX(10));
+  EXPECT_EQ(ImpactFloat(sent[0], 3), 1.0f);
+  EXPECT_EQ(ImpactFloat(sent[0], 4), 0.0f);
+  EXPECT_EQ(ImpactFloat(sent[0], 5), 0.0f);
+  EXPECT_EQ(sent[1].id, MSG_CUBE_POSITION);
+  EXPECT_EQ(PositionFloat(sent[1], 0), ColumnX(20));
+  EXPECT_EQ(Read<BYTE>(sent[1], offsetof(CubePositionPayload, value)), 2);
+  EXPECT_EQ(cube->m_nState, 2);
+  EXPECT_EQ(cube->m_nCell, 20 + 66 * 10);
+  EXPECT_FALSE(cube->IsMoving());
+}
+
+TEST_F(CubeScenario, ASlideStopsInTheCellBeforeAnObstacle) {
+  zyvCubeObj* cube = Cube(0, 0, 10, 10);
+  Cube(0, 1, 15, 10);
+  Touch(cube, &local_, 1.0f, 0.0f);
+  Run(1.0f);
+  EXPECT_EQ(cube->m_nCell, 14 + 66 * 10);
+  EXPECT_EQ(cube->m_vPosition.x, ColumnX(14));
+  EXPECT_EQ(cube->m_nState, 2);
+}
+
+TEST_F(CubeScenario, ATouchAgainstACubeBouncesBack) {
+  zyvCubeObj* cube = Cube(0, 0, 10, 10);
+  Cube(0, 1, 11, 10);
+  Touch(cube, &local_, 1.0f, 0.0f);
+  EXPECT_EQ(cube->m_vVelocity.x, -1.0f);
+  EXPECT_EQ(cube->m_nMotion, CUBE_MOTION_BOUNCE_X);
+  zyvCubeObj* along_z = Cube(0, 2, 30, 30);
+  Cube(0, 3, 30, 29);
+  Touch(along_z, &local_, 0.0f, -1.0f);
+  EXPECT_EQ(along_z->m_vVelocity.z, 1.0f);
+  EXPECT_EQ(along_z->m_nMotion, CUBE_MOTION_BOUNCE_Z);
+  // The bounced cube goes the other way once its wait is over.
+  Run(1.0f);
+  EXPECT_EQ(cube->m_nCell, 0 + 66 * 10);
+}
+
+TEST_F(CubeScenario, ADiagonalHitSlidesAlongZ) {
+  zyvCubeObj* cube = Cube(0, 0, 20, 20);
+  Vec3 hit(cube->m_vPosition.x - 0.5f, 1.0f, cube->m_vPosition.z - 0.5f);
+  const Vec3 direction(0.0f, 0.0f, 0.0f);
+  cube->OnHit(&remote_, &hit, &direction);
+  EXPECT_EQ(cube->m_vVelocity.x, 0.0f);
+  EXPECT_EQ(cube->m_vVelocity.z, 1.0f);
+}
+
+TEST_F(CubeScenario, AGrownPlayerInTheWayCracksTheCubeInPlace) {
+  zyvCubeObj* cube = Cube(0, 0, 10, 10);
+  local_.size_ = 1;
+  local_.SetPosition(ColumnX(11), 1.0f, ColumnX(10));
+  auto sent = Sent([&] { Touch(cube, &local_, 1.0f, 0.0f); }, 2);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].id, MSG_CUBE_POSITION);
+  EXPECT_EQ(Read<BYTE>(sent[1], offsetof(CubePositionPayload, value)), 2);
+  EXPECT_FALSE(cube->IsMoving());
+  EXPECT_EQ(cube->m_nState, 2);
+}
+
+TEST_F(CubeScenario, AStackFallsWhenItsBaseBreaks) {
+  zyvCubeObj* base = Cube(0, 0, 20, 20, 1);
+  zyvCubeObj* middle = Cube(0, 1, 20, 20, 2);
+  zyvCubeObj* top = Cube(0, 2, 20, 20, 3);
+  base->m_nState = 3;
+  base->TakeHit(nullptr);
+  EXPECT_EQ(base->m_nState, CUBE_BREAKING);
+  Run(0.6f);
+  EXPECT_TRUE(base->IsDisabled());
+  EXPECT_TRUE(middle->m_bLoose);
+  EXPECT_TRUE(top->m_bLoose);
+  Run(2.0f);
+  EXPECT_FALSE(middle->m_bLoose);
+  EXPECT_FALSE(top->m_bLoose);
+  EXPECT_EQ(middle->m_nLayer, 1u);
+  EXPECT_EQ(middle->m_vPosition.y, 1.0f);
+  EXPECT_EQ(top->m_nLayer, 2u);
+  EXPECT_EQ(top->m_vPosition.y, 3.0f);
+  EXPECT_EQ(field_.FindAt(20 + 66 * 20, 2, nullptr), top);
+}
+
+TEST_F(CubeScenario, AReportDuringASlideAppliesAtRest) {
+  zyvCubeObj* cube = Cube(0, 0, 10, 10);
+  const Vec3 from = cube->m_vPosition;
+  const float direction[3] = {0.0f, 0.0f, 1.0f};
+  const float hit[3] = {from.x, from.y, from.z};
+  cube->Push(static_cast<MatchCharacter*>(nullptr), hit, direction);  // no pusher: ignored
+  EXPECT_FALSE(cube->IsMoving());
+  cube->Push(&remote_, from, Vec3(0.0f, 0.0f, 1.0f));
+  ASSERT_TRUE(cube->IsMoving());
+  Run(0.2f);
+  const Vec3 reported = CubeCellCentre(1, 10 + 66 * 25);
+  cube->SetNetPosition(reported.x, reported.y, reported.z, 3, 0);
+  EXPECT_EQ(cube->m_nState, 1);
+  Run(0.2f);
+  EXPECT_EQ(cube->m_nState, 1);  // still sliding
+  Run(1.0f);
+  EXPECT_EQ(cube->m_nState, 3);
+  EXPECT_EQ(cube->m_nCell, 10 + 66 * 25);
+  // A report with a state no plain cube has is dropped.
+  cube->SetNetPosition(reported.x, reported.y, reported.z, 9, 0);
+  EXPECT_EQ(cube->m_bPending, 0);
+}
+
+TEST_F(CubeScenario, ANetworkPushTakesTheDominantAxisAndLocksFurtherPushes) {
+  zyvCubeObj* cube = Cube(0, 0, 10, 10);
+  cube->Push(&remote_, cube->m_vPosition, Vec3(-0.2f, 0.0f, 0.7f));
+  EXPECT_EQ(cube->m_vVelocity.x, 0.0f);
+  EXPECT_EQ(cube->m_vVelocity.z, 1.0f);
+  EXPECT_EQ(cube->m_pOwner, &remote_);
+  cube->Push(&remote_, cube->m_vPosition, Vec3(1.0f, 0.0f, 0.0f));
+  EXPECT_EQ(cube->m_vVelocity.z, 1.0f);
+  // Our own push coming back only sets the lock.
+  zyvCubeObj* echoed = Cube(0, 1, 30, 10);
+  echoed->Push(&local_, echoed->m_vPosition, Vec3(1.0f, 0.0f, 0.0f));
+  EXPECT_FALSE(echoed->IsMoving());
+  EXPECT_EQ(echoed->m_vPushLock.x, echoed->m_vPosition.x);
+}
+
+TEST_F(CubeScenario, AReportIntoAnOccupiedCellKeepsTheCubeWhereItIs) {
+  zyvCubeObj* cube = Cube(0, 0, 10, 10);
+  Cube(0, 1, 12, 10);
+  const Vec3 taken = CubeCellCentre(1, 12 + 66 * 10);
+  cube->SetNetPosition(taken.x, taken.y, taken.z, 2, 0);
+  EXPECT_EQ(cube->m_vPendingPos.x, ColumnX(10));
+  EXPECT_EQ(cube->m_vPendingPos.y, 1.0f);
+  Run(0.02f);
+  EXPECT_EQ(cube->m_nCell, 10 + 66 * 10);
+  EXPECT_EQ(cube->m_nState, 2);
+}
+
+TEST_F(CubeScenario, ANeighbourChainKeepsTheFirstPlayersCredit) {
+  zyvCubeObj* first = Cube(0, 0, 20, 20);
+  zyvCubeObj* second = Cube(0, 1, 21, 20);
+  zyvCubeObj* third = Cube(0, 2, 22, 20);
+  first->m_nState = 3;
+  second->m_nState = 3;
+  first->m_pOwner = &local_;
+  auto sent = Sent(
+      [&] {
+        first->TakeHit(nullptr);
+        Run(1.2f);
+      },
+      2);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].id, MSG_STATE_POINT);
+  EXPECT_EQ(sent[1].id, MSG_STATE_POINT);
+  EXPECT_EQ(second->m_pOwner, &local_);
+  EXPECT_TRUE(second->IsDisabled());
+  EXPECT_EQ(third->m_nState, 2);  // cracked once by the second explosion
+  EXPECT_FALSE(third->IsDisabled());
+}
+
+TEST_F(CubeScenario, ARemoteCreditedExplosionSendsNothing) {
+  zyvCubeObj* cube = Cube(0, 0, 20, 20);
+  cube->m_nState = 3;
+  cube->m_pOwner = &remote_;
+  auto sent = Sent(
+      [&] {
+        cube->TakeHit(nullptr);
+        Run(0.6f);
+      },
+      0);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(cube->IsDisabled());
+  EXPECT_EQ(cube->m_nState, CUBE_EXPLODING);
+  ASSERT_NE(cube->m_pBeam, nullptr);
+  EXPECT_EQ(cube->m_pBeam->m_pCredited, &remote_);
+  EXPECT_EQ(cube->m_nCellInfo, CubeCellInfo(20 + 66 * 20));
+  // The beams fly their cells and the cube is gone.
+  Run(8.0f);
+  EXPECT_EQ(cube->m_nState, CUBE_GONE);
+  EXPECT_EQ(cube->m_pBeam, nullptr);
+}
+
+TEST_F(CubeScenario, TheBreakScaleGoesInHoldsAndComesBack) {
+  struct Case {
+    float t, scale;
+  } cases[] = {{0.0f, 1.0f}, {0.05f, 0.65f}, {0.1f, 0.3f}, {0.3f, 0.3f}, {0.4f, 0.3f + 0.05f * 7.92f}, {0.5f, 1.0f}};
+  for (const Case& c : cases) EXPECT_NEAR(CubeBreakScale(c.t), c.scale, 1e-5f) << c.t;
+}

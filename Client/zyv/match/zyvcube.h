@@ -1,0 +1,118 @@
+// The arena of cubes of one match: builds every cube of the level from the stage
+// script's cube section onto the map's spawn frames, updates and draws them each frame,
+// answers the collision, pick and neighbour questions the world query forwards, finds
+// cubes for the network handlers, runs the bomb chain and counts each team's push
+// cubes.
+#pragma once
+
+#include <vector>
+
+#include "match/cubegrid.h"
+#include "match/zyvcubeobj.h"
+#include "net/matchlink.h"
+#include "shell/matchlinks.h"
+#include "shell/zyvactor.h"
+
+#define CUBE_KIND_COUNT 11
+
+class CameraController;
+class WorldQuery;
+
+// One row of the kind table: the initial state and texture prefix of every cube of a
+// kind; kind 4 has no cubes.
+struct CubeKindInfo {
+  INT state;
+  const char* prefix;
+};
+// The row of `kind` (0 to 10), or null for kind 4 and kinds outside the table.
+const CubeKindInfo* CubeKindOf(INT kind);
+// A new cube of the kind's class and initial state (null for kind 4 or no memory).
+zyvCubeObj* CreateCubeOfKind(INT kind);
+
+// The spawn frame name of cube `number` (0-based) of a kind whose point name is
+// `point`: the whole name and "001" for the first, its first 7 characters and three
+// digits for the others; cut to fit `size`. The script's text is left as it is.
+void CubeSpawnFrameName(const char* point, INT number, char* out, size_t size);
+
+constexpr INT kPushCubeKind = 10;
+constexpr INT kBombCubeKey = 11;
+// No kind can hold more cubes than its spawn frames can number.
+constexpr INT kCubeKindMaxCount = 999;
+
+class CubeField : public zyvActor, public CubeFieldLink {
+ public:
+  CubeField();
+  ~CubeField() override;
+
+  // Builds the cubes on the spawn frames of the map's model; the grid takes the map's
+  // width and depth. 1 when the cube archive opened.
+  int Load(const __VYRVMHMODEL* map_model, float map_width, float map_depth);
+  // Builds cube `number` of `kind` at `at`, snapped to its cell: the kind's class and
+  // state, the template's mesh and motions, the textures from `archive` (may be null).
+  zyvCubeObj* Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA* archive, INT width = kCubeGridSize,
+                    INT depth = kCubeGridSize);
+  void SetWorldQuery(WorldQuery* world);
+  void SetCamera(CameraController* camera);
+
+  int Release() override;              // slot 3
+  int Update(float seconds) override;  // slot 5
+  // Slot 7: the first cube standing in a probe cell of `mover` (the probe mode rides
+  // in `extra`), with the normal toward a player.
+  zyvActor* CollisionTest(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
+                          void* extra) override;
+  // Slot 8: the nearest cube the ray meets.
+  zyvActor* RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
+                   zyvActor* skip, __KZVECTOR* out_normal) override;
+  // Slot 15: the cubes beside `source` (at its position) take its explosion.
+  void NotifyNeighbours(zyvActor* source, INT word) override;
+  // Slot 16: the packed cell information under the position `info` points to (the
+  // object's own position when null).
+  int GetCellInfo(zyvActor* object, void* info) override;
+  // Slot 17.
+  virtual int Render(float seconds);
+  void RenderCubeEffects(float seconds);
+
+  zyvActor* FindCube(INT key, INT id) override;
+  zyvCubeObj* FindCubeObj(INT key, INT id);
+  // The first cube standing there that is neither disabled nor `excluded`.
+  zyvCubeObj* FindAt(INT cell, UINT layer, const zyvCubeObj* excluded);
+  void CountPushCubes(INT* team_one, INT* team_two) const;
+  void StartBombChain(void* unused, zyvActor* player);
+
+  // What the protocol client's handlers reach.
+  MatchCubeField* NetLink() { return &m_NetLink; }
+
+  INT m_nCubeCount = 0;
+  char* m_pBaseDir = nullptr;
+  INT m_nKindCount = 0;
+  INT m_nMaxNum[CUBE_KIND_COUNT] = {};
+  char* m_pMeshZga[CUBE_KIND_COUNT] = {};
+  char* m_pAnimZga[CUBE_KIND_COUNT] = {};
+  char* m_pMeshName[CUBE_KIND_COUNT] = {};
+  char* m_pAnimName[CUBE_KIND_COUNT] = {};
+  char* m_pPntName[CUBE_KIND_COUNT] = {};
+  zyvCubeObj m_Templates[CUBE_KIND_COUNT];
+  std::vector<zyvCubeObj*> m_Cubes;
+  INT m_bChain = 0;
+  float m_fChainTime = 0.0f;
+  zyvActor* m_pChainPlayer = nullptr;
+  INT m_nChainNext = 0;
+
+ private:
+  class NetLinkAdapter : public MatchCubeField {
+   public:
+    explicit NetLinkAdapter(CubeField* field) : m_pField(field) {}
+    MatchCube* FindCube(INT key, INT id) override { return m_pField->FindCubeObj(key, id); }
+    void StartBombChain(MatchCharacter* credited) override;
+    void CountPushCubes(INT* team_one, INT* team_two) override { m_pField->CountPushCubes(team_one, team_two); }
+
+   private:
+    CubeField* m_pField;
+  };
+
+  // Builds the cubes of one kind; the archive may be null.
+  void LoadKind(INT kind, __KZZGA* archive, const __VYRVMHMODEL* map_model, INT width, INT depth);
+  void StepBombChain(zyvCubeObj* cube);
+
+  NetLinkAdapter m_NetLink{this};
+};

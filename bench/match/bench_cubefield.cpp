@@ -1,0 +1,127 @@
+// One frame of a generated arena of 1,000 resting cubes: the cube field's update and the
+// cube probes of eight characters standing among them (mode 0, eight probe points each),
+// against a plain loop doing the same per-cube step and the same distance and cell
+// tests over a flat array.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "kzoutput.h"
+#include "match/cubegrid.h"
+#include "match/zyvcube.h"
+#include "shell/classinfo.h"
+#include "shell/worldquery.h"
+
+namespace {
+
+constexpr int kCubes = 1000;
+constexpr int kCharacters = 8;
+constexpr float kFrame = 0.016f;
+constexpr float kCharacterRadius = 1.2f;
+constexpr float kCubeReach = 1.7320508f;
+
+// A character as the field sees it: a scene object of the player character's class.
+class Character : public zyvActor {
+ public:
+  int IsKindOf(const ClassInfo* target) const override { return classzyvPC.IsA(target); }
+};
+
+// The cells of the arena, in rows of cubes with one free cell between them, two layers high.
+Vec3 CubeAt(int index) {
+  const int layer = 1 + index / 500;
+  const int slot = index % 500;
+  const int column = 4 + (slot % 25) * 2;
+  const int row = 4 + (slot / 25) * 2;
+  return CubeCellCentre(static_cast<UINT>(layer), column + kCubeGridSize * row);
+}
+
+// Characters stand in the free cells between the cubes, at the feet of the second layer.
+Vec3 CharacterAt(int index) {
+  const Vec3 cell = CubeCellCentre(1, 5 + index * 6 + kCubeGridSize * (5 + index * 4));
+  return Vec3(cell.x, 2.2f, cell.z);
+}
+
+struct Arena {
+  CubeField field;
+  WorldQuery world;
+  Character characters[kCharacters];
+
+  Arena() {
+    KZOutputSetLevel(0);
+    for (int i = 0; i < kCubes; ++i) field.Spawn(0, i, CubeAt(i), nullptr);
+    world.Init(nullptr, nullptr, &field, nullptr, nullptr, nullptr, nullptr);
+    field.SetWorldQuery(&world);
+    for (int i = 0; i < kCharacters; ++i) {
+      const Vec3 at = CharacterAt(i);
+      characters[i].SetPosition(at.x, at.y, at.z);
+    }
+  }
+  ~Arena() {
+    field.Release();
+    world.Close();
+  }
+};
+
+void BM_CubeFieldFrame(benchmark::State& state) {
+  Arena arena;
+  int hits = 0;
+  for (auto _ : state) {
+    arena.field.Update(kFrame);
+    for (Character& character : arena.characters) {
+      __KZVECTOR at = character.m_vPosition;
+      __KZVECTOR normal{0.0f, 0.0f, 0.0f};
+      if (arena.field.CollisionTest(&character, &at, kCharacterRadius, &normal, nullptr) != nullptr) ++hits;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+}
+
+// A cube of the flat array: its place, cell and the timer its frame counts down.
+struct FlatCube {
+  float x, y, z;
+  UINT layer;
+  INT cell;
+  float wait;
+};
+
+void BM_PlainCubeLoop(benchmark::State& state) {
+  std::vector<FlatCube> cubes;
+  for (int i = 0; i < kCubes; ++i) {
+    const Vec3 at = CubeAt(i);
+    const CubeCell cell = CubeCellOf(at.x, at.y, at.z);
+    cubes.push_back({at.x, at.y, at.z, cell.layer, cell.cell, 0.0f});
+  }
+  std::vector<Vec3> characters;
+  for (int i = 0; i < kCharacters; ++i) characters.push_back(CharacterAt(i));
+  int hits = 0;
+  for (auto _ : state) {
+    for (FlatCube& cube : cubes) {
+      cube.wait = std::fmax(cube.wait - kFrame, 0.0f);
+      const CubeCell cell = CubeCellOf(cube.x, cube.y, cube.z);
+      cube.layer = cell.layer;
+      cube.cell = cell.cell;
+    }
+    for (const Vec3& at : characters) {
+      CubeCell probes[kCubeProbeMax];
+      float reach = 0.0f;
+      const int count = CubeProbeCells(true, 0, at, kCharacterRadius, probes, &reach);
+      bool hit = false;
+      for (const FlatCube& cube : cubes) {
+        const float dx = cube.x - at.x, dy = cube.y - at.y, dz = cube.z - at.z;
+        if (std::sqrt(dx * dx + dy * dy + dz * dz) > kCubeReach + reach) continue;
+        for (int p = 0; p < count && !hit; ++p) hit = probes[p].layer == cube.layer && probes[p].cell == cube.cell;
+        if (hit) break;
+      }
+      if (hit) ++hits;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+}
+
+BENCHMARK(BM_CubeFieldFrame);
+BENCHMARK(BM_PlainCubeLoop);
+
+}  // namespace
+
+BENCHMARK_MAIN();

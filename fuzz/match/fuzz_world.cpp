@@ -1,0 +1,142 @@
+// Feeds arbitrary received messages through the protocol client's dispatch into a data
+// kit arena loaded as a match loads it, behind the match world's link, with frames of
+// the cube field stepped between them: no handler or cube may read or write outside its
+// stores, and every cube stays at a finite position inside the grid. The characters are
+// not part of the match world yet: stand-ins answer for the local player and two others.
+// Runs in the game folder the data kit fills, under a display (the arena's meshes load
+// onto a device).
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "kzoutput.h"
+#include "match/matchworldlink.h"
+#include "match/zyvcube.h"
+#include "match/zyvmap.h"
+#include "net/gameclient.h"
+#include "net/messages.h"
+#include "net/netframework.h"
+#include "recording_match_link.h"
+#include "shell/matchlinks.h"
+#include "shell/worldquery.h"
+#include "testsupport/kit_arena.h"
+#include "vyr.h"
+
+// What the display stack keeps for the life of the process is not the game's.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus\nleak:libX11\nleak:libxcb\nleak:libGLX\nleak:libGL\nleak:_dri.so\nleak:libgallium\n"
+         "leak:libLLVM\nleak:libSDL2\n";
+}
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30.0f;
+// The ids that reach cubes, which most messages should carry.
+const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN};
+
+// The match world's link, with stand-in characters and without the HUD part.
+class FuzzWorldLink final : public MatchWorldLink {
+ public:
+  MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
+  MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
+  MatchHudLink* Hud() override { return nullptr; }
+  MatchGauge* HpGauge() override { return nullptr; }
+  MatchGauge* BoosterGauge() override { return nullptr; }
+
+  RecordingLink characters;
+};
+
+INT g_nRoomKind = 1;
+INT RoomKind() { return g_nRoomKind; }
+
+bool Ready() {
+  static const bool ready = [] {
+    setenv("KZ_HEADLESS", "1", 0);
+    KZOutputSetLevel(0);
+    if (chdir(BX_GAME_FOLDER) != 0) return false;
+    g_pfnRoomGameKind = &RoomKind;
+    return VYRCreate(0) && VYRCreateWindowFrame(u"fuzz", 1, 64, 48, nullptr, nullptr, 0) && VYRCreateDevice(32);
+  }();
+  return ready;
+}
+
+// The kit's first normal arena (every cube kind) or its first push arena.
+void LoadArena(bool push, WorldQuery* world) {
+  g_nRoomKind = push ? 2 : 1;
+  LoadKitArena(0);
+  world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, nullptr, nullptr, nullptr);
+  g_pCubeField->SetWorldQuery(world);
+}
+
+void StepFrames(int frames) {
+  for (int i = 0; i < frames; ++i) g_pCubeField->Update(kFrame);
+}
+
+void CheckCubes() {
+  for (zyvCubeObj* cube : g_pCubeField->m_Cubes) {
+    __KZVECTOR at;
+    cube->GetPosition(&at);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
+    if (std::fabs(at.x) > MAP_HALF_EXTENT || std::fabs(at.z) > MAP_HALF_EXTENT) abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static NetFramework* framework = GetFramework();
+  if (framework == nullptr || !Ready() || size == 0) return 0;
+  WorldQuery world;
+  LoadArena((data[0] & 1) != 0, &world);
+  ++data, --size;
+  GameClient client(framework);
+  client.ownRecord.user.playerId = 7;
+  client.matchRunning = 1;
+  FuzzWorldLink link;
+  link.characters.SetLocal(7, 1);
+  link.characters.AddRemote(8, 1);
+  link.characters.AddRemote(9, 2);
+  client.SetMatchLink(&link);
+  g_pGameClient = &client;
+  static BYTE packet[kNetPacketSize];
+  // Each message: a selector (below 0xC0: a cube message; else the next two bytes are the
+  // id), a payload length byte, up to that many payload bytes, and a byte of frames to step.
+  while (size >= 3) {
+    const BYTE selector = data[0];
+    WORD id = kCubeMessages[selector % (sizeof kCubeMessages / sizeof kCubeMessages[0])];
+    data += 1, size -= 1;
+    if (selector >= 0xC0) {
+      id = static_cast<WORD>(data[0] | (data[1] << 8));
+      data += 2, size -= 2;
+      if (size == 0) break;
+    }
+    const size_t declared = data[0];
+    data += 1, size -= 1;
+    const size_t sent = declared < size ? declared : size;
+    ShortHeader::Build(packet, id, static_cast<int>(declared));
+    memcpy(packet + kNetHeaderSize, data, sent);
+    data += sent, size -= sent;
+    // Messages that dial a server address they carry stay out.
+    if (id != MSG_SERVER_ADDRESSES && id != MSG_RELAY_ADDRESS) {
+      if ((selector & 0x20) != 0)
+        client.HandlePeerMessage(id, packet, static_cast<UINT>(kNetHeaderSize + sent));
+      else
+        client.HandleGameMessage(id, packet, static_cast<UINT>(kNetHeaderSize + sent));
+    }
+    if (size > 0) {
+      StepFrames(data[0] % 16);
+      data += 1, size -= 1;
+    }
+    CheckCubes();
+  }
+  // Slides, falls and chains run to their end.
+  StepFrames(90);
+  CheckCubes();
+  g_pGameClient = nullptr;
+  client.SetMatchLink(nullptr);
+  CloseKitArena();
+  return 0;
+}

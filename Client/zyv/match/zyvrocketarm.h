@@ -9,6 +9,7 @@
 
 #include "fx/zyvmesheffect.h"
 #include "fx/zyvstaticspritefx.h"
+#include "match/zyvcubeobj.h"
 #include "shell/zyvactor.h"
 
 class CameraController;
@@ -25,7 +26,7 @@ class WorldQuery;
 // The bullet mesh of a kind; kinds outside 0 to 9 take kind 0's.
 const char* RocketArmMesh(int kind);
 
-class zyvRocketArm : public zyvActor {
+class zyvRocketArm : public zyvActor, public CubeRocketArm {
  public:
   zyvRocketArm();
   ~zyvRocketArm() override;  // slot 1
@@ -48,10 +49,10 @@ class zyvRocketArm : public zyvActor {
   void Close();
   void ShowHitEffect(zyvActor* target, const __KZVECTOR& point, const __KZVECTOR& rotation);
 
-  // What the cubes ask of a rocket arm.
-  INT IsBasicShot() const { return m_bBasicShot; }
-  INT IsFlying() const { return m_bIdle ? 0 : 1; }
-  zyvActor* ArmOwner() const { return m_pOwner; }
+  // What the cubes ask of a rocket arm: only a basic shot pushes them.
+  INT IsBasicShot() const override { return m_bBasicShot; }
+  INT IsFlying() const override { return m_bIdle ? 0 : 1; }
+  zyvActor* ArmOwner() const override { return m_pOwner; }
 
   // The places of the fifteen sprite sets, in table order.
   std::array<zyvStaticSpriteFX_EX**, ROCKET_ARM_FX_SETS> FxSets();

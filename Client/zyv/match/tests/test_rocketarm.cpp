@@ -328,6 +328,18 @@ TEST_F(RocketArmTest, ANetworkHitStopsTheArmAndLeavesCubesToTheirOwnMessage) {
   EXPECT_TRUE(link.sent.empty());
 }
 
+TEST_F(RocketArmTest, CubesSeeTheArmsFlightShotAndOwner) {
+  CubeRocketArm* seen = AsRocketArm(&arm);
+  ASSERT_EQ(seen, static_cast<CubeRocketArm*>(&arm));
+  EXPECT_EQ(seen->IsFlying(), 0);
+  Fire();
+  EXPECT_EQ(seen->IsFlying(), 1);
+  EXPECT_EQ(seen->IsBasicShot(), 1);
+  EXPECT_EQ(seen->ArmOwner(), &shooter);
+  arm.SetFlight(300.0f, 30.0f, 0);
+  EXPECT_EQ(seen->IsBasicShot(), 0);
+}
+
 TEST_F(RocketArmTest, TheWingedBulletSpinsWhileItFlies) {
   arm.Reset(7, 7);
   Fire();

@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
     fxwriters::WritePunchEffectArchive(folder.string());
     fxwriters::WriteCharacterFxArchives(folder.string());
     fxwriters::WriteStatusFxArchives(folder.string());
+    fxwriters::WriteHudArchive(folder.string());
+    fxwriters::WriteBulletArchive(folder.string());
     WriteGameModels(folder.string());
     arenas::WriteMapArchives(folder.string());
     WriteFigureArchives(folder.string());

@@ -144,9 +144,34 @@ std::string PushNumber() {
   return imagegen::WritePng(p);
 }
 
-// Icons (59 x 59 from x 380) and the counter panel (557, 196)-(772, 279).
+// The gauges' cells: the HP bar (100, 60)-(150, 75) over its empty bar (100, 83)-(150, 98)
+// and the BP bar (100, 0)-(115, 50) over (124, 0)-(139, 50); their frames, the HP
+// frame's middle (159, 200)-(206, 280) and cap (218, 200)-(274, 280) with a clear band
+// over rows 206 to 224 where the bar shows through, the BP frame's middle (0, 80)-(88, 128)
+// and cap (0, 0)-(88, 68) with a clear band over columns 62 to 84.
+void GaugeCells(Pixels& p) {
+  Fill(p, 100, 60, 150, 75, 0xFFE03C3Cu);
+  Fill(p, 100, 83, 150, 98, 0xFF402828u);
+  Fill(p, 100, 0, 115, 50, 0xFF3C8CE0u);
+  Fill(p, 124, 0, 139, 50, 0xFF283040u);
+  const uint32_t frame = 0xFFB4B4C8u;
+  for (int left : {159, 218}) {
+    const int right = left == 159 ? 206 : 274;
+    Fill(p, left, 200, right, 206, frame);
+    Fill(p, left, 224, right, 280, frame);
+  }
+  Fill(p, 262, 206, 274, 224, frame);  // the HP cap's closed end
+  Fill(p, 0, 80, 62, 128, frame);
+  Fill(p, 84, 80, 88, 128, frame);
+  Fill(p, 0, 0, 88, 12, frame);  // the BP cap's closed end
+  Fill(p, 0, 12, 62, 68, frame);
+  Fill(p, 84, 12, 88, 68, frame);
+}
+
+// Icons (59 x 59 from x 380), the counter panel (557, 196)-(772, 279) and the gauges.
 std::string InGameUI() {
   Pixels p(1024, 512, kClear);
+  GaugeCells(p);
   Box(p, 380, 196, 439, 255, 0xFFFFFFFFu);  // individual points
   Box(p, 439, 196, 498, 255, 0xFF78DC78u);  // push count
   Box(p, 498, 196, 557, 255, 0xFFFF8C50u);  // team points

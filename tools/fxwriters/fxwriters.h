@@ -103,4 +103,24 @@ uint32_t ItemUseMarkColour(size_t index);
 // Writes every one of them below `folder`.
 void WriteCharacterFxArchives(const std::string& folder);
 
+// The aim cursor's archive ".\Textures\hud.zga": under "Textures/" the twelve cursor
+// scripts (CursorScriptNames, ".vxt", two frames at 15 a second: a clear square crossed
+// by bars of CursorColour, the second frame also marking its top-left corner), the
+// delay dial "delay.png" (ten 64-texel cells, four to a row, of DialCellColour) and the
+// empty sign "empty.png" (kEmptySignColour).
+const std::vector<std::string>& CursorScriptNames();
+uint32_t CursorColour(size_t index);
+uint32_t DialCellColour(int frame);
+extern const uint32_t kEmptySignColour;
+std::string HudArchive();
+void WriteHudArchive(const std::string& folder);
+
+// The rocket arm's bullets ".\Meshs\Character\Bullet_effect.zga": under
+// "Meshs/Character/" the five bullet meshes (BulletMeshNames, ".vmh"), unit planes whose
+// frame is named after the mesh, each painted with a picture of BulletColour.
+const std::vector<std::string>& BulletMeshNames();
+uint32_t BulletColour(size_t index);
+std::string BulletArchive();
+void WriteBulletArchive(const std::string& folder);
+
 }  // namespace fxwriters

@@ -18,6 +18,21 @@ int PrimitiveResource::Close() {
   return result;
 }
 
+int PrimitiveResource::CreateRect(DWORD declaration) {
+  if (!VYRCreatePrimitiveRect(&m_pHandle, VYRGetSysVertexDeclaration(declaration), declaration)) return 0;
+  return Create();
+}
+
+int PrimitiveResource::SetRect2D(int left, int top, int right, int bottom, float depth, D3DCOLOR colour) {
+  return VYRPrimitiveRectSetProperty2D(Primitive(), left, top, right, bottom, depth, colour, colour, colour, colour);
+}
+
+int PrimitiveResource::LoadTexture(__KZZGA* archive, const char* name, DWORD flags) {
+  return VYRPrimitiveLoadTexture(Primitive(), archive, name, flags);
+}
+
+int PrimitiveResource::Render() { return VYRPrimitiveRender(Primitive()); }
+
 void* PrimitiveResource::GetTexture() const { return VYRPrimitiveGetTexture(Primitive()); }
 
 int PrimitiveResource::SetTexture(void* texture) { return VYRPrimitiveSetTexture(Primitive(), texture); }
@@ -33,4 +48,15 @@ int CreatePrimitiveResource(PrimitiveResource** out) {
   if (resource == nullptr) return 0;
   *out = resource;
   return 1;
+}
+
+void SetScreenFlatTransform() {
+  __KZRECT client{};
+  VYRGetClientRect(&client);
+  VYRSetFlatTransform(client.right - client.left, client.bottom - client.top);
+}
+
+void SetAlphaBlendState(int on, int alpha) {
+  VYRTurnAlphaBlendTransparent(static_cast<DWORD>(alpha));
+  VYRTurnAlphaBlend(on);
 }

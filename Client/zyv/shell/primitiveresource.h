@@ -16,6 +16,16 @@ class PrimitiveResource : public ResourceObject, public MeshDepict {
 
   VYRIPRIMITIVE* Primitive() const { return static_cast<VYRIPRIMITIVE*>(m_pHandle); }
 
+  // The engine rectangle of the system vertex declaration `declaration` (3: the
+  // screen-space quad every 2D picture uses); 0, with no handle, when the engine
+  // cannot make it.
+  int CreateRect(DWORD declaration);
+  // The screen rectangle at `depth` with `colour` at all four corners; 0xFFFFFFFF
+  // shows the texture in its own colours.
+  int SetRect2D(int left, int top, int right, int bottom, float depth, D3DCOLOR colour);
+  int LoadTexture(__KZZGA* archive, const char* name, DWORD flags);
+  int Render();
+
   // The primitive's texture (no reference taken), or null.
   void* GetTexture() const;
   // The primitive drops its reference to the texture it had and takes one on `texture`.
@@ -29,3 +39,9 @@ class PrimitiveResource : public ResourceObject, public MeshDepict {
 // A fresh resource (reference count 1, no handle) through `out`; 0, with `out`
 // untouched, when it cannot be allocated.
 int CreatePrimitiveResource(PrimitiveResource** out);
+
+// Places the next 2D draws in pixels of the window's client rectangle.
+void SetScreenFlatTransform();
+// The blending of a translucent 2D draw: `alpha` (0 to 255) as the draw's opacity,
+// blending on or off by `on`.
+void SetAlphaBlendState(int on, int alpha);

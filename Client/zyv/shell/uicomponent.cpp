@@ -229,8 +229,7 @@ void zyvUIComponent::Render(float) {
   if (!m_bVisible) return;
   if (m_bDrawQuad) {
     if (m_b2D) {
-      __KZRECT client = ClientRect();
-      VYRSetFlatTransform(client.right - client.left, client.bottom - client.top);
+      SetScreenFlatTransform();
     } else {
       VYRSetDefaultTransform();
     }

@@ -1,0 +1,30 @@
+// What a rocket arm asks of the match around it: whether a character is the local
+// player, how a struck player looks (its shield and size), and the hit message to the
+// other players. The match world registers its implementation while a match runs;
+// without one every arm flies as another player's does (no hit test, no message) and
+// struck players count as bare.
+#pragma once
+
+#include "kzdef.h"
+
+class zyvActor;
+
+struct StruckPlayer {
+  INT bShield = 0;
+  INT bGrown = 0;
+  INT bShrunk = 0;
+};
+
+class RocketArmLink {
+ public:
+  virtual int IsLocalPlayer(const zyvActor* character) = 0;
+  virtual StruckPlayer DescribePlayer(zyvActor* player) = 0;
+  // Message 8043: the shooter's player id, the arm's index, the struck object's network
+  // key and id, and the hit point.
+  virtual void SendHit(INT player_id, INT key, BYTE arm_index, WORD id, const __KZVECTOR& point) = 0;
+
+ protected:
+  ~RocketArmLink() = default;
+};
+
+extern RocketArmLink* g_pRocketArmLink;

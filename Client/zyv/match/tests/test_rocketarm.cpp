@@ -1,0 +1,363 @@
+// The rocket arm's flight, its hit test on the shooter's client and the message it
+// sends, the network hit, the hit effect by weapon and target, and its bullet meshes
+// from the data kit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "fxwriters.h"
+#include "match/rocketarmlink.h"
+#include "match/zyvrocketarm.h"
+#include "shell/matchlinks.h"
+#include "shell/worldquery.h"
+#include "testsupport/engine_scene.h"
+#include "testsupport/stand_ins.h"
+
+namespace {
+
+struct RecordedHit {
+  zyvActor* hitter;
+  __KZVECTOR position;
+  __KZVECTOR vector;
+};
+
+// A flat obstacle across the arm's path at z = `m_fZ`, recording what hits it.
+template <class Base>
+class Obstacle : public Base {
+ public:
+  zyvActor* RayHit(VYRIPICKRAY*, float, float, float oz, float, float, float dz, float* nearest, zyvActor* skip,
+                   __KZVECTOR*) override {
+    if (this == skip || dz == 0.0f) return nullptr;
+    const float t = (m_fZ - oz) / dz;
+    if (t < 0.0f || t >= *nearest) return nullptr;
+    *nearest = t;
+    return this;
+  }
+  void OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR* vector) override {
+    hits.push_back({hitter, *position, *vector});
+  }
+
+  float m_fZ = -1000.0f;
+  std::vector<RecordedHit> hits;
+};
+
+class TestPlayer : public Obstacle<StandIn<classzyvPC>>, public PlayerCharacterLink {
+ public:
+  explicit TestPlayer(INT id) : id_(id) {}
+  INT GetPlayerId() const override { return id_; }
+  INT GetSizeState() const override { return 0; }
+  const __KZVECTOR& GetMovement() const override { return still_; }
+  DWORD GetStateFlags() const override { return 0; }
+
+ private:
+  INT id_;
+  __KZVECTOR still_{0, 0, 0};
+};
+
+using TestCube = Obstacle<StandIn<classzyvCubeObj>>;
+using TestWall = Obstacle<zyvActor>;
+
+class TestCubeField : public zyvActor, public CubeFieldLink {
+ public:
+  zyvActor* FindCube(INT kind, INT id) override {
+    return cube != nullptr && cube->m_nValue0 == kind && cube->m_nValue1 == id ? cube : nullptr;
+  }
+  TestCube* cube = nullptr;
+};
+
+class RecordingLink : public RocketArmLink {
+ public:
+  int IsLocalPlayer(const zyvActor* character) override { return character == local; }
+  StruckPlayer DescribePlayer(zyvActor*) override { return look; }
+  void SendHit(INT player_id, INT key, BYTE arm_index, WORD id, const __KZVECTOR& point) override {
+    sent.push_back({player_id, key, arm_index, id, point});
+  }
+
+  struct Sent {
+    INT player_id, key;
+    BYTE arm_index;
+    WORD id;
+    __KZVECTOR point;
+  };
+  const zyvActor* local = nullptr;
+  StruckPlayer look;
+  std::vector<Sent> sent;
+};
+
+class RocketArmTest : public EngineSceneTest {
+ protected:
+  void SetUp() override {
+    EngineSceneTest::SetUp();
+    g_pRocketArmLink = &link;
+    world.Init(nullptr, &wall, &field, nullptr, &shooter, nullptr, nullptr);
+    world.SetPlayer(0, &victim);
+    world.m_nPlayerCount = 1;
+    field.cube = &cube;
+    cube.m_nValue0 = 8;
+    cube.m_nValue1 = 3;
+    wall.m_nValue0 = 0;
+    wall.m_nValue1 = 0;
+    link.local = &shooter;
+    arm.m_pOwner = &shooter;
+    arm.m_pWorld = &world;
+    arm.m_nArmIndex = 3;
+    arm.Setup(0, 10);
+  }
+  void TearDown() override {
+    arm.Close();
+    world.Close();
+    g_pRocketArmLink = nullptr;
+    EngineSceneTest::TearDown();
+  }
+  // Fired from (0, 10, 0) straight ahead (towards -z) at 200 units a second.
+  void Fire() {
+    arm.SetFlight(200.0f, 30.0f, 1);
+    arm.SetHitRay(0, 10, 0, 0, 0, -1);
+    arm.Launch(0, 10, 0, 0, 0, 0);
+  }
+  // Frames of 0.05 s until the arm is idle; how many ran.
+  int FlyOut(int limit = 40) {
+    int frames = 0;
+    while (!arm.m_bIdle && frames < limit) {
+      arm.Update(0.05f);
+      ++frames;
+    }
+    return frames;
+  }
+  // The sets a hit started, by their place in the table.
+  std::set<int> StartedSets() {
+    std::set<int> started;
+    auto sets = arm.FxSets();
+    for (int i = 0; i < ROCKET_ARM_FX_SETS; ++i)
+      for (zyvStaticSpriteFX* sprite : (*sets[i])->m_vSprites)
+        if (!sprite->m_bFinished) started.insert(i);
+    return started;
+  }
+  void StopEffects() {
+    for (zyvStaticSpriteFX_EX** set : arm.FxSets())
+      for (zyvStaticSpriteFX* sprite : (*set)->m_vSprites) sprite->m_bFinished = 1;
+  }
+
+  RecordingLink link;
+  WorldQuery world;
+  TestPlayer shooter{42};
+  TestPlayer victim{77};
+  TestWall wall;
+  TestCube cube;
+  TestCubeField field;
+  zyvRocketArm arm;
+};
+
+// Places in FxSets().
+enum { HIT = 0, HIT_SMALL, BLAST, SHIELD, TEXT_HIT, DA0, BOOM = DA0 + 6, COLD, PANG, HOT };
+
+TEST(RocketArmMesh, BulletsByKindWithUnknownKindsTakingTheDefault) {
+  const struct {
+    int kind;
+    const char* mesh;
+  } cases[] = {{0, "Punch_e_default"},      {1, "Punch_e_twin"},    {2, "Punch_e_twin"},     {3, "Punch_e_twin"},
+               {4, "Punch_e_single"},       {5, "Punch_e_single"},  {6, "Punch_e_ice"},      {7, "Punch_e_Bwing"},
+               {8, "Punch_e_default"},      {9, "Punch_e_default"}, {10, "Punch_e_default"}, {-1, "Punch_e_default"},
+               {1 << 30, "Punch_e_default"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(std::string(RocketArmMesh(c.kind)), std::string(".\\Meshs\\Character\\") + c.mesh + ".vmh") << c.kind;
+}
+
+TEST_F(RocketArmTest, SetupLoadsTheKindsBulletAndResetSwapsItOnlyForANewKind) {
+  ASSERT_NE(arm.m_pBullet->Model(), nullptr);
+  EXPECT_STREQ(arm.m_pBullet->Model()->frames[0].name, "Punch_e_default");
+  for (zyvStaticSpriteFX_EX** set : arm.FxSets()) EXPECT_FALSE((*set)->m_vSprites.empty());
+  EXPECT_EQ(arm.m_pFxShield->m_vSprites.size(), 3u);
+  EXPECT_FLOAT_EQ(arm.m_pFxShield->m_vSprites[1]->m_fStartTime, 0.15f);
+  const __VYRVMHMODEL* before = arm.m_pBullet->Model();
+  arm.Reset(0, 3);
+  EXPECT_EQ(arm.m_pBullet->Model(), before);
+  EXPECT_EQ(arm.m_nWeapon, 3);
+  arm.Reset(7, 7);
+  EXPECT_STREQ(arm.m_pBullet->Model()->frames[0].name, "Punch_e_Bwing");
+  EXPECT_EQ(arm.m_nKind, 7);
+  arm.Reset(12, 2);
+  EXPECT_STREQ(arm.m_pBullet->Model()->frames[0].name, "Punch_e_default");
+}
+
+TEST_F(RocketArmTest, AnArmAt200FliesItsHundredUnitsAndEndsWithTheHit) {
+  Fire();
+  for (int frame = 0; frame < 10; ++frame) arm.Update(0.05f);
+  EXPECT_EQ(arm.m_bIdle, 0);
+  EXPECT_NEAR(arm.m_fFlown, 100.0f, 1e-3f);
+  EXPECT_EQ(FlyOut(), 1);
+  EXPECT_NEAR(arm.m_vPos.z, -110.0f, 1e-3f);
+  EXPECT_NEAR(arm.m_vPos.y, 10.0f, 1e-3f);
+  EXPECT_EQ(StartedSets(), (std::set<int>{HIT}));
+  EXPECT_NEAR(arm.m_pFxHit->m_vSprites[0]->m_vBasePosition.z, -110.0f, 1e-3f);
+  EXPECT_TRUE(link.sent.empty());
+}
+
+TEST_F(RocketArmTest, ALocalHitSendsOneMessageAtThreeQuartersOfTheDistance) {
+  const struct {
+    const char* what;
+    zyvActor* target;
+    float* z;
+    INT key, id;
+  } cases[] = {{"remote player", &victim, &victim.m_fZ, 5, 77}, {"wall", &wall, &wall.m_fZ, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    link.sent.clear();
+    StopEffects();
+    *c.z = -45.0f;
+    Fire();
+    EXPECT_EQ(FlyOut(), 5);
+    ASSERT_EQ(link.sent.size(), 1u);
+    const RecordingLink::Sent& sent = link.sent[0];
+    EXPECT_EQ(sent.player_id, 42);
+    EXPECT_EQ(sent.arm_index, 3);
+    EXPECT_EQ(sent.key, c.key);
+    EXPECT_EQ(sent.id, c.id);
+    // The ray met the target 5 units into the fifth frame's segment, 45 from the start.
+    EXPECT_NEAR(sent.point.z, -40.0f - 0.75f * 5.0f, 1e-3f);
+    auto& hits = c.target == &wall ? wall.hits : victim.hits;
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].hitter, &arm);
+    EXPECT_NEAR(hits[0].position.z, -45.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(hits[0].vector.z, -1.0f);
+    EXPECT_FALSE(StartedSets().empty());
+    arm.Update(0.05f);
+    EXPECT_EQ(link.sent.size(), 1u);
+    *c.z = -1000.0f;
+  }
+}
+
+TEST_F(RocketArmTest, OtherPlayersArmsNeverTestNorSend) {
+  wall.m_fZ = -45.0f;
+  link.local = &victim;
+  Fire();
+  EXPECT_EQ(FlyOut(), 11);
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_TRUE(wall.hits.empty());
+  // Nor an arm of the local player told not to broadcast.
+  link.local = &shooter;
+  arm.m_bNoBroadcast = 1;
+  Fire();
+  EXPECT_EQ(FlyOut(), 5);
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(wall.hits.size(), 1u);
+  // Without a link every arm is another player's.
+  g_pRocketArmLink = nullptr;
+  Fire();
+  EXPECT_EQ(FlyOut(), 11);
+  EXPECT_EQ(wall.hits.size(), 1u);
+}
+
+TEST_F(RocketArmTest, TheHitEffectFollowsTheWeaponAndTheTarget) {
+  const struct {
+    bool player;
+    INT shield;
+    int weapon;
+    std::set<int> sets;
+  } cases[] = {
+      {false, 0, 1, {HIT_SMALL}},     {false, 0, 4, {HIT_SMALL}}, {false, 0, 6, {HIT_SMALL}},
+      {false, 0, 2, {HIT}},           {false, 0, 40, {HIT}},      {true, 0, 2, {BLAST, BOOM}},
+      {true, 0, 9, {BLAST, BOOM}},    {true, 0, 3, {HIT, COLD}},  {true, 0, 5, {HIT, PANG}},
+      {true, 0, 7, {HIT, HOT}},       {true, 0, 11, {HIT, HOT}},  {true, 0, 8, {HIT, TEXT_HIT}},
+      {true, 0, 40, {HIT, TEXT_HIT}}, {true, 1, 1, {SHIELD}},     {true, 1, 2, {SHIELD}},
+  };
+  const Vec3 point(1, 2, 3), rotation(0, 0, 0);
+  for (const auto& c : cases) {
+    StopEffects();
+    link.look.bShield = c.shield;
+    arm.m_nWeapon = c.weapon;
+    arm.ShowHitEffect(c.player ? static_cast<zyvActor*>(&victim) : &wall, point, rotation);
+    EXPECT_EQ(StartedSets(), c.sets) << "player " << c.player << " shield " << c.shield << " weapon " << c.weapon;
+  }
+}
+
+TEST_F(RocketArmTest, SixHitsOfAFourShotWeaponPlayTheSixDaSetsInTurn) {
+  arm.m_nWeapon = 1;
+  std::vector<int> order;
+  for (int hit = 0; hit < 7; ++hit) {
+    StopEffects();
+    arm.ShowHitEffect(&victim, Vec3(), Vec3());
+    for (int set : StartedSets()) order.push_back(set - DA0);
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 0, 1}));
+}
+
+TEST_F(RocketArmTest, TheShieldSparkleGrowsWithThePlayer) {
+  const struct {
+    INT grown, shrunk;
+    float scale;
+  } cases[] = {{1, 0, 3.0f}, {0, 1, 1.0f}, {0, 0, 1.5f}, {1, 1, 3.0f}};
+  link.look.bShield = 1;
+  for (const auto& c : cases) {
+    link.look.bGrown = c.grown;
+    link.look.bShrunk = c.shrunk;
+    arm.ShowHitEffect(&victim, Vec3(), Vec3());
+    for (zyvStaticSpriteFX* sprite : arm.m_pFxShield->m_vSprites)
+      EXPECT_FLOAT_EQ(sprite->m_vRunScale.x, c.scale * sprite->m_vFileScale.x) << c.grown << c.shrunk;
+  }
+}
+
+TEST_F(RocketArmTest, ANetworkHitStopsTheArmAndLeavesCubesToTheirOwnMessage) {
+  const struct {
+    const char* what;
+    INT key, id;
+    size_t victim_hits, cube_hits;
+    bool effect;
+  } cases[] = {{"player", 5, 77, 1, 0, true},
+               {"cube", 8, 3, 0, 0, true},
+               {"unknown player", 5, 99, 0, 0, true},
+               {"unknown kind", 40, 1, 0, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StopEffects();
+    victim.hits.clear();
+    Fire();
+    arm.Update(0.05f);
+    arm.ApplyHit(c.key, c.id, 4, 5, 6);
+    EXPECT_EQ(arm.m_bIdle, 1);
+    EXPECT_EQ(victim.hits.size(), c.victim_hits);
+    EXPECT_EQ(cube.hits.size(), c.cube_hits);
+    if (!victim.hits.empty()) {
+      EXPECT_FLOAT_EQ(victim.hits[0].position.x, 4);
+      EXPECT_FLOAT_EQ(victim.hits[0].vector.z, arm.m_vStep.z);
+    }
+    EXPECT_EQ(!StartedSets().empty(), c.effect);
+  }
+  EXPECT_TRUE(link.sent.empty());
+}
+
+TEST_F(RocketArmTest, CubesSeeTheArmsFlightShotAndOwner) {
+  CubeRocketArm* seen = AsRocketArm(&arm);
+  ASSERT_EQ(seen, static_cast<CubeRocketArm*>(&arm));
+  EXPECT_EQ(seen->IsFlying(), 0);
+  Fire();
+  EXPECT_EQ(seen->IsFlying(), 1);
+  EXPECT_EQ(seen->IsBasicShot(), 1);
+  EXPECT_EQ(seen->ArmOwner(), &shooter);
+  arm.SetFlight(300.0f, 30.0f, 0);
+  EXPECT_EQ(seen->IsBasicShot(), 0);
+}
+
+TEST_F(RocketArmTest, TheWingedBulletSpinsWhileItFlies) {
+  arm.Reset(7, 7);
+  Fire();
+  arm.Update(0.5f);
+  EXPECT_NEAR(arm.m_fSpin, 0.5f * 3.14159265f, 1e-4f);
+  __KZVECTOR rotation;
+  arm.m_pBullet->GetRotation(&rotation);
+  EXPECT_NEAR(rotation.z, arm.m_fSpin, 1e-4f);
+}
+
+TEST_F(RocketArmTest, FallingBelowTheFloorEndsTheFlight) {
+  arm.SetFlight(200.0f, 30.0f, 1);
+  arm.SetHitRay(0, 0, 0, 0, 0, -1);
+  arm.Launch(0, 0, 0, 0.5f, 0, 0);  // tilted downwards
+  const int frames = FlyOut();
+  EXPECT_LT(frames, 11);
+  EXPECT_LT(arm.m_vPos.y, -0.5f);
+  EXPECT_EQ(StartedSets(), (std::set<int>{HIT}));
+}
+
+}  // namespace

@@ -97,6 +97,10 @@ std::string ExploReadyArchive() {
 
 std::string ShadowArchive() { return PaintedArchive({{"shadow", kShadowColour}}, {}); }
 
+std::string FxArchive() {
+  return EffectsArchive({ZgaFile("black.png", imagegen::WritePng(imagegen::Pixels(8, 8, 0xFF000000u)))});
+}
+
 std::string RunTrailArchive() {
   return PaintedArchive({{"CH1_run01_smoke01", 0xFFC0B090u}},
                         {{"runsmoke", {0xFFE0D0B0u, 0xFFC0B090u, 0xFFA09070u, 0xFF807050u}, 8.0f}});
@@ -180,6 +184,7 @@ void WriteArenaFxArchives(const std::string& folder) {
   WriteFile(effects / "explosionM.zga", ExplosionMArchive());
   WriteFile(effects / "exploReady.zga", ExploReadyArchive());
   WriteFile(effects / "Shadow.zga", ShadowArchive());
+  WriteFile(effects / "fx.zga", FxArchive());
   WriteFile(effects / "runtrail.zga", RunTrailArchive());
   WriteFile(effects / "Snow.zga", SnowArchive());
   WriteFile(effects / "MAP1_S_smoke.zga", VolcanoSmokeArchive());

@@ -212,6 +212,7 @@ VYRAPI int VYRVMHRender(__VYRVMHMODEL* model);
 VYRAPI int VYRVMHRenderUP(__VYRVMHMODEL* model);
 // Every resource list up to the first empty one in a black material, each frame under
 // its draw matrix times `matrix`; `texture` goes on the stage numbered as the resource.
+// It binds the model's buffers; 0 for a model without them.
 VYRAPI int VYRVMHStageDrawShadow(void* texture, __VYRVMHMODEL* model, const __KZMATRIX* matrix);
 // Processor skinning of the visible mesh frames into the vertex buffer.
 VYRAPI int VYR_vmh_UpdateSkinned(__VYRVMHMODEL* model);

@@ -375,6 +375,8 @@ int VYRVMHRenderUP(__VYRVMHMODEL* model) {
 
 int VYRVMHStageDrawShadow(void* texture, __VYRVMHMODEL* model, const __KZMATRIX* matrix) {
   if (model == nullptr || matrix == nullptr) return 0;
+  // Its own buffers, so a shadow drawn after another model never reads that one's vertices.
+  if (!vyr::PrepareModelBuffers(model)) return 0;
   // The black material goes to the device only: the model's own materials stay.
   D3DMATERIAL9 black{};
   black.Diffuse.a = black.Ambient.a = black.Specular.a = black.Emissive.a = 1.0f;

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Four bands of eight texels, from a cool shadow to full light; the effect reads one
-// texel per band without filtering.
+// Four bands of eight texels, from a cool shadow to full light: the ramp the game puts
+// on a figure's body; the effect keeps the same four bands itself.
 std::string ToonRamp() {
   const uint32_t bands[4] = {0xFF5A5A6Eu, 0xFF8C8C9Bu, 0xFFC8C8CCu, 0xFFFFFFFFu};
   imagegen::Pixels ramp(32, 4);

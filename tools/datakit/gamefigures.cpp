@@ -41,11 +41,15 @@ uint32_t Tint(int index, int family) {
   return colour;
 }
 
-modelwriter::Resource Paint(const std::string& name, uint32_t colour, const std::string& picture = {}) {
+// The white picture under every painted figure: the colour is the vertices', and the
+// cell-shading effect, which tints its stage-0 picture by them, needs a picture to tint.
+const char kPlainSkin[] = "plain_skin.png";
+
+modelwriter::Resource Paint(const std::string& name, uint32_t colour, const std::string& picture = kPlainSkin) {
   modelwriter::Resource paint;
   paint.name = name;
   for (int i = 0; i < 3; ++i) paint.material.diffuse[i] = ((colour >> (16 - 8 * i)) & 0xFF) / 255.0f;
-  if (!picture.empty()) paint.stages.push_back({0, picture});
+  paint.stages.push_back({0, picture});
   return paint;
 }
 
@@ -212,6 +216,13 @@ void WriteArchive(const std::filesystem::path& folder, const char* archive, cons
   if (!out) throw std::runtime_error(std::string("cannot write ") + archive);
 }
 
+// A figure archive: its models and the white picture they are painted over.
+void WriteFigureArchive(const std::filesystem::path& folder, const char* archive,
+                        const std::vector<std::string>& directory, Members members) {
+  members.emplace(kPlainSkin, imagegen::WritePng(imagegen::Pixels(8, 8, 0xFFFFFFFFu)));
+  WriteArchive(folder, archive, directory, members);
+}
+
 const std::vector<std::string> kCharacterFolder = {"Meshs", "Character"};
 const std::vector<std::string> kAnimationFolder = {"Animations"};
 const std::vector<std::string> kCubeFolder = {"Meshs", "Cube"};
@@ -260,7 +271,11 @@ void WriteFigureArchives(const std::string& folder_name) {
   const std::pair<const char*, const Members*> meshes[] = {
       {BodyArchive, &bodies},    {AvatarArchive, &avatars}, {HelmetArchive, &helmets}, {BagArchive, &bags},
       {GoggleArchive, &goggles}, {HandArchive, &hands},     {ChangeArchive, &change}};
-  for (const auto& [archive, members] : meshes) WriteArchive(folder, archive, kCharacterFolder, *members);
+  for (const auto& [archive, members] : meshes) WriteFigureArchive(folder, archive, kCharacterFolder, *members);
+  // The archive the model views are made with, at the game folder's root: a view made
+  // without a picture opens no archive, so it only has to exist; it holds the avatars'
+  // idle models as its name says.
+  WriteFigureArchive(folder, ".\\avatar_idle1.zga", kCharacterFolder, avatars);
   WriteArchive(folder, ChangeMotionArchive, kAnimationFolder, change_motions);
   for (int set = 0; set < MOTION_SET_COUNT; ++set) {
     WriteMotionSet(folder, BodyMotionSets[set], "Bip01");
@@ -319,5 +334,5 @@ void WriteItemArchives(const std::string& folder_name) {
   }
   archives[EventPresentArchive] = events;
   for (const auto& [archive, members] : archives)
-    WriteArchive(folder, archive.c_str(), archive == PresentArchive ? kCubeFolder : kCharacterFolder, members);
+    WriteFigureArchive(folder, archive.c_str(), archive == PresentArchive ? kCubeFolder : kCharacterFolder, members);
 }

@@ -88,6 +88,10 @@ std::string ExploReadyArchive() {
 
 std::string ShadowArchive() { return PaintedArchive({{"shadow", kShadowColour}}, {}); }
 
+std::string FxArchive() {
+  return EffectsArchive({ZgaFile("black.png", imagegen::WritePng(imagegen::Pixels(8, 8, 0xFF000000u)))});
+}
+
 std::string RunTrailArchive() {
   return PaintedArchive({{"CH1_run01_smoke01", 0xFFC0B090u}},
                         {{"runsmoke", {0xFFE0D0B0u, 0xFFC0B090u, 0xFFA09070u, 0xFF807050u}, 8.0f}});
@@ -170,6 +174,7 @@ void WriteArenaFxArchives(const std::string& folder) {
   WriteArchiveFile(folder, "explosionM.zga", ExplosionMArchive());
   WriteArchiveFile(folder, "exploReady.zga", ExploReadyArchive());
   WriteArchiveFile(folder, "Shadow.zga", ShadowArchive());
+  WriteArchiveFile(folder, "fx.zga", FxArchive());
   WriteArchiveFile(folder, "runtrail.zga", RunTrailArchive());
   WriteArchiveFile(folder, "Snow.zga", SnowArchive());
   WriteArchiveFile(folder, "MAP1_S_smoke.zga", VolcanoSmokeArchive());

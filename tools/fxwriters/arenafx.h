@@ -43,6 +43,8 @@ std::string ExploReadyArchive();
 // The blob shadow: "shadow.vmh".
 constexpr uint32_t kShadowColour = 0xFF303030u;
 std::string ShadowArchive();
+// The planar shadow's picture: "black.png", opaque black.
+std::string FxArchive();
 // The run smoke: "CH1_run01_smoke01.vmh" and "runsmoke.vxt" with four frames.
 std::string RunTrailArchive();
 

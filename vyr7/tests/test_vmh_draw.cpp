@@ -319,6 +319,31 @@ TEST_F(ModelDrawing, ShadowsDrawBlackWithoutTouchingTheMaterials) {
   EXPECT_EQ(Pixel(6, 44), 0xff404040u);
 }
 
+TEST_F(ModelDrawing, AShadowDrawnAfterAnotherModelUsesItsOwnVertices) {
+  __VYRVMHMODEL* squares = Ready(WriteVmh(Squares()));
+  __VYRVMHMODEL* skinned = Ready(WriteVmh(Skinned(1.0f, 0.0f)), 1, 1);
+  ASSERT_NE(squares, nullptr);
+  ASSERT_NE(skinned, nullptr);
+  VYRTurnLighting(1);
+  VYRSetAmbientColor(0xffffffffu);
+  VYRVMHUpdate(squares);
+  VYRVMHUpdate(skinned);
+  const __KZMATRIX lower = TranslationMatrix(0, 20, 0);
+  VYRSetBackgroundColor(0xff404040u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  EXPECT_EQ(VYRVMHDraw(skinned, nullptr), 1);
+  EXPECT_EQ(VYRVMHStageDrawShadow(nullptr, squares, &lower), 1);
+  VYREndScene();
+  EXPECT_EQ(Pixel(6, 26), kBlack) << "the red square's shadow, from its own buffer";
+  EXPECT_EQ(Pixel(22, 26), kBlack) << "the green square's shadow";
+
+  __VYRVMHMODEL* bare = LoadVmh(WriteVmh(Squares()));
+  ASSERT_NE(bare, nullptr);
+  made_.push_back(bare);
+  EXPECT_EQ(VYRVMHStageDrawShadow(nullptr, bare, &lower), 0) << "no buffers: nothing drawn";
+}
+
 const char kEffect[] = R"(
 float4x4 matWVP;
 float4 vColor = {1, 0, 1, 1};

@@ -1,5 +1,7 @@
 #include "shop/previewrobot.h"
 
+#include <windows.h>
+
 #include <cmath>
 
 #include "avatar/itemcodes.h"
@@ -187,6 +189,17 @@ void PreviewRobot::DragTo(float x, float y) {
   m_fDragLastY = y;
   m_fSpringBack += angle;
   if (std::fabs(m_fSpringBack) > 2 * kPi) m_fSpringBack += m_fSpringBack > 0 ? -2 * kPi : 2 * kPi;
+}
+
+int PreviewRobot::OnPointerEvent(const VYREVENT& event, int blocked) {
+  if (m_bDragging == 0) return 0;
+  if (event.code == WM_LBUTTONUP) {
+    EndDrag();
+    return 1;
+  }
+  if (event.code != WM_MOUSEMOVE || blocked) return 0;
+  DragTo(static_cast<float>(event.a), static_cast<float>(event.b));
+  return 1;
 }
 
 void PreviewRobot::SpringBack(float seconds) {

@@ -10,6 +10,7 @@
 #include "avatar/avatarmodel.h"
 #include "avatar/zyvcharacter.h"
 #include "net/playerrecords.h"
+#include "vyrframework.h"
 
 // DressPreview's "what" for the player's own equipment.
 #define PREVIEW_OWN_EQUIPMENT 100
@@ -31,6 +32,11 @@ class PreviewRobot {
   // Turns the robot by the pointer's horizontal move since the last step.
   void DragTo(float x, float y);
   void EndDrag() { m_bDragging = 0; }
+  // The robot's share of the screen's pointer events, offered before anything else
+  // handles them: while dragging, a release ends the drag even when `blocked` (a
+  // message box is open or the messenger is busy), and a move turns the robot unless
+  // blocked. 1 when the event was used.
+  int OnPointerEvent(const VYREVENT& event, int blocked);
   // Turns the robot back toward where the drag began, at 5 pi radians a second.
   void SpringBack(float seconds);
   // Advances and draws the parts with the shared cell-shading effect.

@@ -95,11 +95,15 @@ const DWORD kCentred = 5;
 const DWORD kLeftCentred = 4;
 const char kShopArchive[] = ".\\Textures\\Shop.zga";
 const char kPreviewArchive[] = ".\\avatar_idle1.zga";
+// The controls' depth factors: a flat control at 1 lies 925 units in front of the
+// camera; the preview's models stand halfway, in front of the panel.
+const float kControlDepth = 1.0f;
+const float kPreviewDepth = 0.5f;
 
 zyvUIComponent* MakePicture(float width, float height, const char* archive, const char* picture, __KZRECT source,
                             int is2D) {
   auto* picture_control = new zyvUIComponent();
-  picture_control->CreateFrame(0, 0, width, height, 0, archive, picture, &source, is2D);
+  picture_control->CreateFrame(0, 0, width, height, kControlDepth, archive, picture, &source, is2D);
   picture_control->m_bBlend = 1;
   picture_control->m_bVisible = 1;
   return picture_control;
@@ -108,7 +112,7 @@ zyvUIComponent* MakePicture(float width, float height, const char* archive, cons
 zyvUIComponent* MakeLabel(float width, float height, FontResource* font, D3DCOLOR colour, DWORD format,
                           const WCHAR* text) {
   auto* label = new zyvUIComponent();
-  label->CreateFrame(0, 0, width, height, 0, WideString(), WideString(), nullptr, 1);
+  label->CreateFrame(0, 0, width, height, kControlDepth, WideString(), WideString(), nullptr, 1);
   label->m_bDrawQuad = 0;
   label->SetFont(font, colour, 0, format);
   label->m_dwTextFormat = format;
@@ -163,7 +167,8 @@ int ItemToolTip::Create(ScreenHost* host) {
   m_pIconLeft = MakePicture(39, 38, kShopArchive, look.panelPicture, {0, 350, 39, 388}, 0);
   m_pIconRight = MakePicture(39, 38, kShopArchive, look.panelPicture, {0, 350, 39, 388}, 0);
   m_pPreview = new zyvUICModelView();
-  m_pPreview->CreateFrame(0, 0, look.previewWidth, look.previewHeight, 0, kPreviewArchive, WideString(), nullptr, 0);
+  m_pPreview->CreateFrame(0, 0, look.previewWidth, look.previewHeight, kPreviewDepth, kPreviewArchive, WideString(),
+                          nullptr, 0);
   m_pPreview->m_bVisible = 1;
   m_pNameLabel = MakeLabel(202, 33, m_pFontA, kWhite, kCentred, u"");
   m_pLineLabel = MakeLabel(98, 80, LineFont(), kWhite, look.lineFormat, u"");

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -78,6 +79,15 @@ inline bool Near(D3DCOLOR pixel, D3DCOLOR colour, int slack = 24) {
     if (std::abs(static_cast<int>((pixel >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > slack)
       return false;
   return true;
+}
+
+// The colour the data kit gave the vertices of the model's frame `name`.
+inline D3DCOLOR PaintOf(const zyvActor& actor, const char* name) {
+  const __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(actor.Model(), name);
+  if (frame == nullptr || frame->vertices == nullptr) return 0;
+  D3DCOLOR colour = 0;
+  memcpy(&colour, frame->vertices + 24, sizeof(colour));  // behind position and normal
+  return colour;
 }
 
 // The data kit names each model's main mesh frame after the member it was written as.

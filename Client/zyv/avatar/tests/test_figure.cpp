@@ -3,7 +3,6 @@
 // hung on the body's or the avatar's frames, drawn and checked pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -17,15 +16,6 @@ namespace {
 
 // Where the figure stands, in front of the default camera.
 constexpr float kX = 0.0f, kY = -1.5f, kZ = 9.0f;
-
-// The colour the data kit gave the vertices of the model's frame `name`.
-D3DCOLOR PaintOf(const zyvActor& actor, const char* name) {
-  const __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(actor.Model(), name);
-  if (frame == nullptr || frame->vertices == nullptr) return 0;
-  D3DCOLOR colour = 0;
-  memcpy(&colour, frame->vertices + 24, sizeof(colour));  // behind position and normal
-  return colour;
-}
 
 class FigureTest : public FigureSceneTest {
  protected:

@@ -8,6 +8,7 @@
 
 #include "avatar/itemcodes.h"
 #include "avatar/partloading.h"
+#include "avatar/parttables.h"
 #include "figure_scene.h"
 
 namespace {
@@ -26,6 +27,13 @@ TEST_F(ItemModels, EveryNamedModelLoadsFromItsArchive) {
   for (int code = 11001; code <= 19001; ++code) check(ItemMeshArchive(code), ItemMeshPath(code));
   for (int e = 0; e < EVENT_PRESENT_COUNT; ++e) check(EventPresentArchive, EventPresentMeshPath(e));
   EXPECT_EQ(seen.size(), 15u + 49 + 40 + 35 + 5 + 53 + 4 + 2 + 7);
+}
+
+TEST_F(ItemModels, TheModelViewsArchiveHoldsTheAvatarsIdleModels) {
+  for (int a = 0; a < AVATAR_COUNT; ++a) {
+    zyvActor actor;
+    EXPECT_EQ(LoadPartMesh(&actor, ".\\avatar_idle1.zga", CharacterMeshPath(AvatarMeshName(a)).c_str()), 1) << a;
+  }
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // with every part on its frame.
 #include <gtest/gtest.h>
 
+#include <d3dx9.h>
+#include <windows.h>
+
 #include <cmath>
+#include <iterator>
 
 #include "avatar/tests/figure_scene.h"
+#include "shell/zyvmath.h"
 #include "shop/previewrobot.h"
 
 namespace {
@@ -25,8 +30,10 @@ UserProfile Own() {
 
 class PreviewRobotTest : public FigureSceneTest {
  protected:
+  // The dressing loads the program's shared cell-shading effect: closed with the device.
   void TearDown() override {
     robot_.reset();
+    zyvActor::CloseCellShading();
     FigureSceneTest::TearDown();
   }
   float Yaw(zyvActor* part) {
@@ -108,6 +115,28 @@ TEST_F(PreviewRobotTest, ADragTurnsTheRobotAndTheSpringBackUndoesTheKeptTurn) {
   EXPECT_NEAR(Yaw(robot.Head()), start - 2 * kPi, 1e-4);
 }
 
+TEST_F(PreviewRobotTest, AReleaseEndsADragEvenBehindAMessageBox) {
+  PreviewRobot& robot = *robot_;
+  robot.DressPreview(PREVIEW_OWN_EQUIPMENT, Own());
+  const float start = Yaw(robot.Body());
+  EXPECT_EQ(robot.OnPointerEvent({WM_LBUTTONUP, 10, 10, 0, 0}, 0), 0) << "no drag: the screen handles it";
+  EXPECT_EQ(robot.OnPointerEvent({WM_MOUSEMOVE, 330, 10, 0, 0}, 0), 0);
+  EXPECT_FLOAT_EQ(Yaw(robot.Body()), start);
+
+  robot.BeginDrag(10, 10);
+  EXPECT_EQ(robot.OnPointerEvent({WM_MOUSEMOVE, 330, 10, 0, 0}, 0), 1);
+  EXPECT_NEAR(Yaw(robot.Body()), start - kPi, 1e-4);
+  EXPECT_EQ(robot.OnPointerEvent({WM_MOUSEMOVE, 650, 10, 0, 0}, 1), 0) << "moves wait while a message box is open";
+  EXPECT_NEAR(Yaw(robot.Body()), start - kPi, 1e-4);
+  EXPECT_EQ(robot.OnPointerEvent({WM_LBUTTONDOWN, 650, 10, 0, 0}, 1), 0);
+  EXPECT_EQ(robot.OnPointerEvent({WM_LBUTTONUP, 650, 10, 0, 0}, 1), 1) << "the release is the robot's";
+  EXPECT_EQ(robot.m_bDragging, 0);
+  EXPECT_EQ(robot.OnPointerEvent({WM_MOUSEMOVE, 970, 10, 0, 0}, 0), 0) << "the drag is over";
+  robot.SpringBack(0.2f);
+  EXPECT_EQ(robot.m_fSpringBack, 0.0f);
+  EXPECT_NEAR(Yaw(robot.Body()), start, 1e-4) << "back where the drag began";
+}
+
 TEST_F(PreviewRobotTest, WithoutModelsTheTurnStartsFromTheFallbackRotations) {
   PreviewRobot& robot = *robot_;  // never dressed: no models
   robot.BeginDrag(0, 0);
@@ -116,6 +145,89 @@ TEST_F(PreviewRobotTest, WithoutModelsTheTurnStartsFromTheFallbackRotations) {
   robot.EndDrag();
   robot.SpringBack(1.0f);
   EXPECT_EQ(robot.m_fSpringBack, 0.0f);
+}
+
+// The robot stands at (0, -25, 100) at scale 22, about 80 units tall: the test's camera
+// stands back far enough to see all of it.
+class PreviewRobotDrawing : public PreviewRobotTest {
+ protected:
+  static constexpr float kScale = 22.0f;
+  static constexpr float kX = 0.0f, kY = -25.0f, kZ = 100.0f;
+
+  void Draw() {
+    VYRSetDefaultTransform();
+    __KZMATRIX view;
+    const __KZVECTOR eye{0.0f, 10.0f, -80.0f}, at{0.0f, 10.0f, 100.0f}, up{0.0f, 1.0f, 0.0f};
+    MatrixLookAt(&view, &eye, &at, &up);
+    VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(&view));
+    VYRTurnLighting(0);
+    VYRSetBackgroundColor(kBackground);
+    VYRClearDevice(1, 1, 0);
+    VYRBeginScene();
+    robot_->Render(0.0f);
+    VYREndScene();
+  }
+  // The pixel of a point given in the robot's own space (before its scale).
+  static D3DCOLOR At(float x, float y, float z) {
+    D3DXMATRIX view, projection, world;
+    VYRGetViewTransform(&view);
+    VYRGetProjTransform(&projection);
+    D3DXMatrixIdentity(&world);
+    D3DVIEWPORT9 viewport{};
+    VYRGetViewport(&viewport);
+    const D3DXVECTOR3 point(kX + kScale * x, kY + kScale * y, kZ + kScale * z);
+    D3DXVECTOR3 screen;
+    D3DXVec3Project(&screen, &point, &viewport, &projection, &view, &world);
+    RECT rect{static_cast<LONG>(screen.x), static_cast<LONG>(screen.y), static_cast<LONG>(screen.x) + 1,
+              static_cast<LONG>(screen.y) + 1};
+    D3DCOLOR pixel = 0;
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+    return pixel | 0xFF000000u;
+  }
+
+  // `pixel` is `tint` under one of the cell-shading ramp's four bands of light.
+  static bool ToonShaded(D3DCOLOR pixel, D3DCOLOR tint) {
+    for (D3DCOLOR band : {0xFF5A5A6Eu, 0xFF8C8C9Bu, 0xFFC8C8CCu, 0xFFFFFFFFu}) {
+      D3DCOLOR shaded = 0xFF000000u;
+      for (int shift : {0, 8, 16}) shaded |= (((tint >> shift) & 0xFFu) * ((band >> shift) & 0xFFu) / 255u) << shift;
+      if (Near(pixel, shaded, 12)) return true;
+    }
+    return false;
+  }
+
+  static constexpr D3DCOLOR kBackground = 0xFF204060u;
+};
+
+TEST_F(PreviewRobotDrawing, EveryPartSitsOnItsFrame) {
+  PreviewRobot& robot = *robot_;
+  const UserProfile own = Own();
+  robot.DressPreview(PREVIEW_OWN_EQUIPMENT, own);
+  robot.DressPreview(14004, own);  // helmet 5
+  robot.DressPreview(15002, own);  // goggles 3
+  Draw();
+  SaveShot("preview_robot");
+  struct Case {
+    const char* what;
+    float x, y, z;
+    D3DCOLOR expected;
+  };
+  const Case cases[] = {
+      {"body", 0.0f, 0.8f, -0.6f, PaintOf(*robot.Body(), "eggro05_idle01_body.vmh")},
+      {"avatar's head", 0.53f, 1.9f, -0.6f, PaintOf(*robot.Avatar(), "avatar03_idle01.vmh")},
+      {"helmet", 0.0f, 3.0f, -0.7f, PaintOf(*robot.Head(), "s_helmet001.vmh")},
+      {"goggles", 0.0f, 2.3f, -0.75f, PaintOf(*robot.Goggles(), "CH_Gogul003.vmh")},
+      {"back item", 1.1f, 1.3f, 0.65f, PaintOf(*robot.Bag(), "bag13.vmh")},
+      // The hand's "Head" takes the body's head by its place in the hand's own model,
+      // which the kit puts at the hand's origin: the fists hang below the body.
+      {"left fist", -1.2f, -0.975f, -0.3f, PaintOf(*robot.Hand(), "hand_L")},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.expected, 0u) << c.what << " has its mesh";
+    const D3DCOLOR pixel = At(c.x, c.y, c.z);
+    EXPECT_TRUE(ToonShaded(pixel, c.expected)) << c.what << ": " << std::hex << pixel << " for " << c.expected;
+  }
+  for (size_t i = 1; i < std::size(cases); ++i)
+    EXPECT_NE(cases[i].expected, cases[i - 1].expected) << "every part is told apart by its tint";
 }
 
 }  // namespace

@@ -59,6 +59,20 @@ TEST_F(ToolTipControls, AShowPlacesAndFillsTheControlsAndTheViewDraws) {
   ASSERT_NE(shop.Preview()->GetModel(0), nullptr) << "the helmet item turns in the view";
   EXPECT_EQ(shop.Preview()->GetModel(1), nullptr);
 
+  // Depth factors: the flat controls 925 units ahead, the preview halfway.
+  const struct {
+    const char* what;
+    const zyvUIComponent* control;
+    float depth;
+  } depths[] = {{"panel", shop.Panel(), 1.0f},
+                {"grade", shop.GradeIcon(), 1.0f},
+                {"name", shop.NameLabel(), 1.0f},
+                {"line", shop.LineLabel(), 1.0f},
+                {"preview", shop.Preview(), 0.5f}};
+  for (const auto& d : depths) EXPECT_FLOAT_EQ(d.control->m_fDepth, d.depth) << d.what;
+  EXPECT_FLOAT_EQ(shop.Panel()->m_vCorner[2], 925.0f) << "the shop's panel is flat 3D";
+  EXPECT_FLOAT_EQ(shop.Preview()->m_vCorner[2], 462.5f);
+
   ASSERT_TRUE(VYRBeginRender());
   shop.Render(0.016f);
   EXPECT_TRUE(VYREndRender());

@@ -2,9 +2,11 @@
 //
 // Pass "Outline" draws the back faces pushed out along their normals in black, so
 // a line of vCommon.x pixels shows around the silhouette. Pass "Toon" then lights
-// the model in bands: the light's angle picks a texel of the ramp on stage 1 (one
-// texel per band, read without filtering), which tints the texture on stage 0;
-// surfaces seen edge-on get a banded rim.
+// the model in four bands by the light's angle, the bands of the ramp picture
+// "t_toon.bmp"; they tint the texture on stage 0 and the vertices' own colour (white
+// where a model has none); surfaces seen edge-on get a banded rim. The bands are
+// reckoned here rather than read from the ramp: the game puts the ramp on stage 1 of
+// one part of a figure only (the body), and every part is drawn with this effect.
 
 float4x4 matVP : VIEWPROJECTION;
 float4x4 matW : WORLD;
@@ -21,20 +23,13 @@ sampler2D sDiffuse : register(s0) = sampler_state {
   MipFilter = LINEAR;
 };
 
-sampler2D sRamp : register(s1) = sampler_state {
-  MinFilter = POINT;
-  MagFilter = POINT;
-  MipFilter = NONE;
-  AddressU = CLAMP;
-  AddressV = CLAMP;
-};
-
 struct OutlineOut {
   float4 position : POSITION;
 };
 
 struct ToonOut {
   float4 position : POSITION;
+  float4 diffuse : COLOR0;
   float2 uv : TEXCOORD0;
   float3 normal : TEXCOORD1;
   float3 world : TEXCOORD2;
@@ -57,23 +52,27 @@ float4 OutlinePS() : COLOR {
   return float4(0.0, 0.0, 0.0, 1.0);
 }
 
-ToonOut ToonVS(float3 position : POSITION, float3 normal : NORMAL, float2 uv : TEXCOORD0) {
+ToonOut ToonVS(float3 position : POSITION, float3 normal : NORMAL, float4 diffuse : COLOR0, float2 uv : TEXCOORD0) {
   ToonOut o;
   o.position = mul(float4(position, 1.0), matWVP);
+  o.diffuse = diffuse;
   o.uv = uv;
   o.normal = mul(normal, (float3x3)matW);
   o.world = mul(float4(position, 1.0), matW).xyz;
   return o;
 }
 
-float4 ToonPS(float2 uv : TEXCOORD0, float3 normal : TEXCOORD1, float3 world : TEXCOORD2) : COLOR {
+float4 ToonPS(float4 diffuse : COLOR0, float2 uv : TEXCOORD0, float3 normal : TEXCOORD1, float3 world : TEXCOORD2) : COLOR {
   float3 n = normalize(normal);
   float3 to_light = normalize(vLightPos.xyz - world);
   float3 to_eye = normalize(vEyePos.xyz - world);
   float lit = saturate(dot(n, to_light));
-  float4 band = tex2D(sRamp, float2(lit, 0.5));
+  float4 band = float4(0.353, 0.353, 0.431, 1.0);
+  band += step(0.25, lit) * float4(0.196, 0.196, 0.176, 0.0);
+  band += step(0.5, lit) * float4(0.235, 0.235, 0.192, 0.0);
+  band += step(0.75, lit) * float4(0.216, 0.216, 0.2, 0.0);
   float rim = step(0.75, 1.0 - saturate(dot(n, to_eye))) * 0.25;
-  float4 color = tex2D(sDiffuse, uv) * band;
+  float4 color = tex2D(sDiffuse, uv) * diffuse * band;
   return float4(saturate(color.rgb + rim), color.a);
 }
 

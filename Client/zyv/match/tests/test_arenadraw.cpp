@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -93,6 +94,16 @@ TEST_P(ArenaDraw, LoadsEveryObjectOfItsScriptAndDrawsACubeWhereItsCellSays) {
   ASSERT_NE(g_pMap->Model(), nullptr);
   ASSERT_NE(g_pMap->m_pGround->Model(), nullptr);
   EXPECT_FLOAT_EQ(g_pMap->GetGroundHeight(0.0f, 0.0f), 0.0f);
+  // Where characters start and where the 100-ton blocks stand.
+  char name[32];
+  for (int n = 1; n <= 16; ++n) {
+    snprintf(name, sizeof name, "ch%02d", n);
+    EXPECT_NE(zyvActor::MeshFindFrame(g_pMap->Model(), name), nullptr) << name;
+  }
+  for (int n = 1; n <= 12; ++n) {
+    snprintf(name, sizeof name, "EventObject_100t_p%02d", n);
+    EXPECT_NE(zyvActor::MeshFindFrame(g_pMap->Model(), name), nullptr) << name;
+  }
 
   ASSERT_GT(g_pStaticObjects->m_nCount, 0);
   ASSERT_EQ(g_pStaticObjects->m_Objects.size(), static_cast<size_t>(g_pStaticObjects->m_nCount));

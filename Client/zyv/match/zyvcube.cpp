@@ -220,12 +220,14 @@ zyvActor* CubeField::CollisionTest(zyvActor* mover, __KZVECTOR* position, float 
   const int count = CubeProbeCells(player, mode, *position, size, probes, &reach);
   if (count == 0) return nullptr;
   for (zyvCubeObj* cube : m_Cubes) {
-    if (cube == mover || cube->IsDisabled() || cube->m_bLoose) continue;
-    if (mover != nullptr && mover == reinterpret_cast<zyvActor*>(cube->m_pBeam)) continue;
-    // The cell comparison is the cheap half of the test, so it comes first.
+    // The cell comparison reads the fewest fields and rules out nearly every cube, so
+    // it comes before the other conditions (all must hold, in any order).
     int probe = 0;
     while (probe < count && (probes[probe].layer != cube->m_nLayer || probes[probe].cell != cube->m_nCell)) ++probe;
-    if (probe == count || Distance(cube->m_vPosition, *position) > CubeReach(*cube) + reach) continue;
+    if (probe == count) continue;
+    if (cube == mover || cube->IsDisabled() || cube->m_bLoose) continue;
+    if (mover != nullptr && mover == reinterpret_cast<zyvActor*>(cube->m_pBeam)) continue;
+    if (Distance(cube->m_vPosition, *position) > CubeReach(*cube) + reach) continue;
     if (player && out_normal != nullptr) *out_normal = CubeProbeNormal(probe);
     return cube;
   }

@@ -27,8 +27,6 @@ constexpr float kFallFactor = 1.5f;
 constexpr float kBreakLength = 0.5f;
 constexpr float kPulseFlip = 0.1f;
 constexpr float kBlinkStep = 0.2f;
-// The 2-unit cube's half diagonal: the reach of a cube whose mesh did not load.
-constexpr float kCubeReach = 1.7320508f;
 
 Vec3 AsVec3(const __KZVECTOR& v) { return Vec3(v.x, v.y, v.z); }
 
@@ -173,10 +171,6 @@ void zyvCubeObj::MoveTo(const __KZVECTOR& point, bool record_previous) {
 
 zyvCubeObj* zyvCubeObj::CubeAbove() const {
   return m_pField != nullptr ? m_pField->FindAt(m_nCell, m_nLayer + 1, this) : nullptr;
-}
-
-zyvCubeObj* zyvCubeObj::CubeBelow() const {
-  return m_pField != nullptr ? m_pField->FindAt(m_nCell, m_nLayer - 1, this) : nullptr;
 }
 
 void zyvCubeObj::LoosenCubeAbove() {

@@ -173,7 +173,6 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   zyvActor* CollideFromCube(__KZVECTOR* point, float size);
   // The cube standing on this one, or null.
   zyvCubeObj* CubeAbove() const;
-  zyvCubeObj* CubeBelow() const;
   void LoosenCubeAbove();
   // A local touch's push axis: the dominant axis from the hit point (moved back along
   // the direction) to the cube; a tie goes to z.

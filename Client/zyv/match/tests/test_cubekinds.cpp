@@ -219,7 +219,9 @@ TEST(CubeSpark, YawFollowsThePushAxis) {
   for (const Case& c : cases) {
     float yaw = -9.0f;
     EXPECT_EQ(CubeSparkYaw(Vec3(c.x, 0, c.z), &yaw), c.turned);
-    if (c.turned) EXPECT_EQ(yaw, c.yaw);
+    if (c.turned) {
+      EXPECT_EQ(yaw, c.yaw);
+    }
   }
   CubeSparkFx spark;
   spark.Start(Vec3(1, 0, 0));

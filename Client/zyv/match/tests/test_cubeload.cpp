@@ -113,7 +113,9 @@ TEST_F(CubeLoad, EveryKitKindLoadsOnItsSpawnFrames) {
     EXPECT_EQ(cube->m_vPosition.y, 1.0f);
     const bool activated = dynamic_cast<zyvCubeObjActive*>(cube) != nullptr;
     EXPECT_EQ(cube->m_pSpark == nullptr, activated);
-    if (cube->m_pSpark != nullptr) EXPECT_NE(cube->m_pSpark->Model(), nullptr);
+    if (cube->m_pSpark != nullptr) {
+      EXPECT_NE(cube->m_pSpark->Model(), nullptr);
+    }
   }
   EXPECT_EQ(field_.FindCube(16, 0), field_.m_Cubes.back());
   EXPECT_EQ(field_.FindCube(16, 1), nullptr);

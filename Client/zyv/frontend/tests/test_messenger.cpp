@@ -173,7 +173,9 @@ TEST_F(Messenger, ResultCodesShowTheirTextsWithTheirMessageIds) {
     for (int event : {MSG_RESULT, MSG_MSGR_SESSION}) {
       EXPECT_EQ(window_->OnNetEvent(event), 0) << "the host sees the code too";
       EXPECT_EQ(Box(), c.key != nullptr ? Text(c.key) : u"");
-      if (c.key != nullptr) EXPECT_EQ(window_->messageCommand, c.id);
+      if (c.key != nullptr) {
+        EXPECT_EQ(window_->messageCommand, c.id);
+      }
     }
   }
   // From the messenger server: its session code ends the frame's drain and reaches the
@@ -350,7 +352,7 @@ TEST_F(Messenger, HostileServerValuesStayInsideTheTablesAndTexts) {
 
   // A name filling its field without a terminator, one cut inside a double-byte
   // character ("가" ten times and a lead byte), and a note filling its text.
-  strncpy(client_->userInfo.name, "ABCDEFGHIJKLMNOPQRSTU", 21);
+  memcpy(client_->userInfo.name, "ABCDEFGHIJKLMNOPQRSTU", 21);
   window_->ShowUserInfo(1);
   EXPECT_EQ(Shown(window_->ControlAt(C::kInfoName)), u"ABCDEFGHIJKLMNOPQRSTU");
   window_->ShowUserInfo(0);

@@ -22,7 +22,9 @@ TEST(DashSparks, TheHeightFollowsTheSparksClockUntilItEnds) {
   for (const auto& c : cases) {
     float height = 99.0f;
     EXPECT_EQ(DashSparkOffset(c.seconds, &height), c.shows) << c.seconds;
-    if (c.shows) EXPECT_FLOAT_EQ(height, c.height) << c.seconds;
+    if (c.shows) {
+      EXPECT_FLOAT_EQ(height, c.height) << c.seconds;
+    }
   }
 }
 

@@ -52,7 +52,9 @@ TEST_F(FreezeEffect, TheBlockFollowsTheBodyVariant) {
     EXPECT_EQ(Block(freeze), step.block) << step.mode << "/" << step.variant;
     EXPECT_EQ(BlockMotion(freeze),
               Block(freeze) == kLargeBlock ? ".\\Effects\\q_u_ice_motions.van" : ".\\Effects\\q_e_ice_motions.van");
-    if (Block(freeze) == kLargeBlock) EXPECT_GT(freeze.m_pIce->GetModelHeight(), normal_height);
+    if (Block(freeze) == kLargeBlock) {
+      EXPECT_GT(freeze.m_pIce->GetModelHeight(), normal_height);
+    }
   }
   freeze.Release();
   EXPECT_EQ(freeze.m_pIce, nullptr);

@@ -48,7 +48,9 @@ TEST(CutInTimeline, TheStripsTileWithoutAGapAtSixtyFrames) {
     const float first = std::min(left, right);
     EXPECT_LE(first, 0.0f) << frame << ": the screen's left edge is covered";
     EXPECT_GE(first, -1024.0f) << frame;
-    if (first < before) EXPECT_NEAR(before - first, 100.0f, 0.01f) << frame;
+    if (first < before) {
+      EXPECT_NEAR(before - first, 100.0f, 0.01f) << frame;
+    }
   }
 }
 
@@ -89,7 +91,9 @@ TEST_F(CutIn, LoadsThePictureOfItsIndexAndRefusesOthers) {
     cut_in.Load(index);
     const bool known = index == 3;
     ASSERT_EQ(cut_in.m_vPictures.size(), known ? 1u : 0u) << index;
-    if (known) EXPECT_NE(cut_in.m_vPictures[0]->GetHandle(), nullptr);
+    if (known) {
+      EXPECT_NE(cut_in.m_vPictures[0]->GetHandle(), nullptr);
+    }
     for (zyvUIComponent* control : {cut_in.m_pLeftStrip, cut_in.m_pRightStrip, cut_in.m_pCaption, cut_in.m_pCorner}) {
       ASSERT_NE(control, nullptr);
       EXPECT_EQ(control->m_bVisible, 0);

@@ -48,8 +48,12 @@ TEST(TransformWhirl, TheRiseByKind) {
     EXPECT_EQ(rise.rises[TRANSFORM_WIND1], 0);
     ASSERT_EQ(rise.rises[TRANSFORM_WIND2], c.wind2_rises) << c.kind << " at " << c.t;
     ASSERT_EQ(rise.rises[TRANSFORM_LIGHT], c.light_rises) << c.kind << " at " << c.t;
-    if (c.wind2_rises) EXPECT_NEAR(rise.offset[TRANSFORM_WIND2].y, c.wind2, 1e-5f);
-    if (c.light_rises) EXPECT_NEAR(rise.offset[TRANSFORM_LIGHT].y, c.light, 1e-5f);
+    if (c.wind2_rises) {
+      EXPECT_NEAR(rise.offset[TRANSFORM_WIND2].y, c.wind2, 1e-5f);
+    }
+    if (c.light_rises) {
+      EXPECT_NEAR(rise.offset[TRANSFORM_LIGHT].y, c.light, 1e-5f);
+    }
   }
 }
 

@@ -155,8 +155,12 @@ TEST_F(LevelInfoLoad, TheStaticObjectCountIsCutToTheEntriesHandedOver) {
     WriteStages("M_spc01.vst", Script("Type(1);MeshName(map.vmh);", c.section));
     Load(0);
     EXPECT_EQ(objects_->m_nCount, c.count);
-    if (c.entries > 0) EXPECT_NE(objects_->m_szMeshName[c.entries - 1], nullptr);
-    if (c.entries < STATIC_OBJECT_CAPACITY) EXPECT_EQ(objects_->m_szMeshName[c.entries], nullptr);
+    if (c.entries > 0) {
+      EXPECT_NE(objects_->m_szMeshName[c.entries - 1], nullptr);
+    }
+    if (c.entries < STATIC_OBJECT_CAPACITY) {
+      EXPECT_EQ(objects_->m_szMeshName[c.entries], nullptr);
+    }
     EXPECT_STREQ(map_->m_szMeshName, "map.vmh");
   }
 }

@@ -47,8 +47,12 @@ TEST_F(ToolTipPreview, EachKindOfItemShowsItsModels) {
     size_t count = 0;
     while (view.GetModel(static_cast<DWORD>(count)) != nullptr) ++count;
     ASSERT_EQ(count, test.models);
-    if (test.first != nullptr) EXPECT_EQ(Loaded(view.GetModel(0), test.first), test.first);
-    if (test.second != nullptr) EXPECT_EQ(Loaded(view.GetModel(1), test.second), test.second);
+    if (test.first != nullptr) {
+      EXPECT_EQ(Loaded(view.GetModel(0), test.first), test.first);
+    }
+    if (test.second != nullptr) {
+      EXPECT_EQ(Loaded(view.GetModel(1), test.second), test.second);
+    }
   }
   view.ClearModels();
 }

@@ -9,11 +9,11 @@
 
 class TutorialScene : public BaseModule {
  public:
-  static const int kPages = 8;
+  static constexpr int kPages = 8;
   // The control list: the background, the pages, then the two buttons.
-  static const size_t kFirstPage = 1;
-  static const size_t kPreviousButton = 9;
-  static const size_t kNextButton = 10;
+  static constexpr size_t kFirstPage = 1;
+  static constexpr size_t kPreviousButton = 9;
+  static constexpr size_t kNextButton = 10;
 
   TutorialScene();
   ~TutorialScene() override;

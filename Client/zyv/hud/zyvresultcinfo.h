@@ -27,8 +27,8 @@ class zyvResultCInfo {
     kItemIcon,
     kWidgetCount
   };
-  static const int kSlotCount = 6;
-  static const int kCountSound = 270;
+  static constexpr int kSlotCount = 6;
+  static constexpr int kCountSound = 270;
 
   zyvResultCInfo();
   ~zyvResultCInfo();

@@ -28,10 +28,10 @@ enum ResultSound {
 
 class zyvResultScene : public BaseModule {
  public:
-  static const int kChatLines = 6;
-  static const int kCells = 25;
-  static const int kNoPick = 99;
-  static const int kLeaveStep = 30;
+  static constexpr int kChatLines = 6;
+  static constexpr int kCells = 25;
+  static constexpr int kNoPick = 99;
+  static constexpr int kLeaveStep = 30;
 
   zyvResultScene();
   ~zyvResultScene() override;

@@ -40,13 +40,14 @@ void TutorialScene::OnLoad() {
   const __KZRECT whole{0, 0, 1024, 768};
   ownedWidgets.push_back(
       MakeHudPicture(kTutorialArchive, ".\\Textures\\Tutorial_back.png", 0, 0, 1024, 768, 1.0f, &whole));
-  // The pages stand as flat quads in the 3D view.
+  // The pages are drawn in screen space: as flat quads in the 3D view they do not show on
+  // our device.
   const __KZRECT page_source{0, 0, 639, 361};
   for (int page = 0; page < kPages; ++page) {
     char name[40];
     snprintf(name, sizeof(name), ".\\Textures\\Tutorial_%03d.png", page + 1);
     auto* picture = new zyvUIComponent();
-    picture->CreateFrame(191, 196, 639, 361, 0.9f, kTutorialArchive, name, &page_source, 0);
+    picture->CreateFrame(191, 196, 639, 361, 0.9f, kTutorialArchive, name, &page_source, 1);
     picture->m_bBlend = 1;
     ownedWidgets.push_back(picture);
   }

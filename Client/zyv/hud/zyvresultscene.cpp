@@ -329,7 +329,7 @@ void zyvResultScene::OnUpdate(float dt) {
   UpdateState(dt);
   if (m_nState == 3) {
     UpdateBingo(dt);
-    if (m_nStep == kLeaveStep) Leave();
+    if (m_nStep == kLeaveStep) LeaveByLocation();
   }
 }
 
@@ -386,7 +386,7 @@ void zyvResultScene::OpenBoard() {
   m_nState = 3;
 }
 
-void zyvResultScene::Leave() {
+void zyvResultScene::LeaveByLocation() {
   if (m_bLeft || app == nullptr) return;
   const int location = app->ClientLocation();
   if (location == kLocationRoom)

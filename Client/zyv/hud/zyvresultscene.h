@@ -99,7 +99,7 @@ class zyvResultScene : public BaseModule {
   void TakeAnswer();
   void TakePrize(int kind, int amount);
   void StoreAnswer();
-  void Leave();
+  void LeaveByLocation();
   void OpenBoard();
   void SendChatEntry();
   int OnMouseMove(float x, float y);

@@ -116,7 +116,7 @@ unsigned LevelPercent(unsigned level, unsigned experience) {
   if (level < kFirstLevel) level = kFirstLevel;
   if (level > kLastLevel) level = kLastLevel;
   const unsigned base = LevelExpTable.start[level];
-  const unsigned span = LevelExpTable.span[level];
+  const unsigned span = LevelExpTable.start[level + 1] - base - 1;
   if (experience <= base) return 0;
   const unsigned long long percent = (static_cast<unsigned long long>(experience) - base) * 100 / span;
   return percent > 100 ? 100 : static_cast<unsigned>(percent);

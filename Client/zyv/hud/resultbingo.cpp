@@ -95,18 +95,20 @@ void zyvResultScene::StepCountdown() {
 
 // A random empty cell other than the one under the pointer; with none, no pick at all.
 void zyvResultScene::AutoPick() {
-  std::vector<int> free_cells;
+  // A plain array: the program's own containers of int would take over the libraries'.
+  int free_cells[kCells];
+  int count = 0;
   for (int i = 0; i < kCells; ++i) {
-    if (m_anBingo[i] == 0 && i != m_nHoverCell) free_cells.push_back(i);
+    if (m_anBingo[i] == 0 && i != m_nHoverCell) free_cells[count++] = i;
   }
   const int r = GameRandom() % kCells;
-  if (free_cells.empty()) {
+  if (count == 0) {
     SendPick(kNoPick);
     m_nStep = kLeaveStep;
     return;
   }
   // Counting r down over the free cells in order, wrapping, ends at entry r mod count.
-  SendPick(free_cells[static_cast<size_t>(r) % free_cells.size()]);
+  SendPick(free_cells[r % count]);
 }
 
 void zyvResultScene::MarkDrawnCell() {

@@ -16,6 +16,7 @@
 #include "net/netframework.h"
 #include "privatefonts.h"
 #include "screenhost.h"
+#include "screens.h"
 #include "shell/cameracontroller.h"
 #include "shell/optionsrecord.h"
 #include "shell/soundmanager.h"
@@ -148,6 +149,7 @@ GameApplication::~GameApplication() = default;
 const StartConfig* GameApplication::GetConfig() { return &kGameConfig; }
 
 int GameApplication::OnCreate() {
+  RegisterScreens();
   g_pSoundManager = new SoundManager();
   g_pSoundManager->Init();
   g_pPhotoPartFlags = new PhotoPartFlags();

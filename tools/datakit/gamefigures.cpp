@@ -9,6 +9,7 @@
 
 #include "avatar/itemcodes.h"
 #include "avatar/parttables.h"
+#include "fxwriters.h"
 #include "gamemodels.h"
 #include "imagegen.h"
 #include "vyrwriters.h"
@@ -232,6 +233,22 @@ void WriteMotionSet(const std::filesystem::path& folder, const MotionFile& motio
                {{BareName(motion.file), Motions(BareName(motion.file), frame)}});
 }
 
+// The result screen's level-up texts: ".\Effects\lvup.zga" with the three flat meshes
+// (each in a colour of its own) and ".\Animations\lvup_motions.zga" with their motions.
+void WriteLevelUpArchives(const std::filesystem::path& folder) {
+  const char* const names[3] = {"level_txt", "up_txt", "lvplan"};
+  const uint32_t colours[3] = {0xFFFFD200u, 0xFFFF8C00u, 0xC0FFFFFFu};
+  Members meshes, motions;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = names[i];
+    meshes[name + ".png"] = imagegen::WritePng(imagegen::Pixels(16, 16, colours[i]));
+    meshes[name + ".vmh"] = modelwriter::WriteVmh(fxwriters::NamedPlane(name, name + ".png"));
+    motions[name + ".van"] = Motions(name, name);
+  }
+  WriteArchive(folder, ".\\Effects\\lvup.zga", {"Effects"}, meshes);
+  WriteArchive(folder, ".\\Animations\\lvup_motions.zga", kAnimationFolder, motions);
+}
+
 }  // namespace
 
 void WriteFigureArchives(const std::string& folder_name) {
@@ -292,6 +309,9 @@ void WriteFigureArchives(const std::string& folder_name) {
   // its result motions.
   WriteMotionSet(folder, {".\\Animations\\avatar_select_motions.zga", ".\\Animations\\A_select_motions.van"}, "avatar");
   WriteMotionSet(folder, {".\\Animations\\eggro_result_body.zga", ".\\Animations\\eggro_result_body.van"}, "Bip01");
+  // The result screen's figure: the avatar's result motions and the level-up texts.
+  WriteMotionSet(folder, {".\\Animations\\avatar_result.zga", ".\\Animations\\avatar_result.van"}, "avatar");
+  WriteLevelUpArchives(folder);
 }
 
 void WriteItemArchives(const std::string& folder_name) {

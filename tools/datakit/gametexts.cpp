@@ -220,7 +220,7 @@ std::vector<Section> Sections() {
         {"Comment4", "Bingo!"},
         {"Comment5", "A line is done."},
         {"Comment6", "Lucky number!"},
-        {"Comment7", "You won %d coins!"},
+        {"Comment7", "You won %d experience!"},
         {"Comment8", "You won %d beans!"},
         {"Comment9", "So close."},
         {"Comment10", "The board is full."},

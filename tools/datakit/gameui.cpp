@@ -1,6 +1,7 @@
 #include "gameui.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -336,6 +337,109 @@ std::string RequestDialog() {
   return imagegen::WritePng(p);
 }
 
+// ---- the result screen (".\Textures\ResultScene.zga") ----
+
+// A map's result backdrop: its own artwork over the 1024 x 768 the screen shows.
+std::string ResultMap(uint32_t seed) {
+  Pixels p = imagegen::Artwork(1024, 1024, seed);
+  return imagegen::WriteJpeg(p);
+}
+
+std::string ResultBackground() {
+  Pixels p(1024, 1024, kClear);
+  Box(p, 20, 110, 320, 640, 0xB0F0E6C8u);   // the summary's panel
+  Box(p, 270, 190, 1000, 570, 0x80283C5Au);  // the table
+  return imagegen::WritePng(p);
+}
+
+// The sheet of the rows, titles, medals, badges and digits, at the cells the screen
+// and its rows address.
+std::string ResultButtons() {
+  Pixels p(1024, 1024, kClear);
+  Box(p, 0, 0, 710, 50, 0xC0E6E6F0u);       // a row
+  Box(p, 0, 52, 747, 106, 0x80FFDC50u);     // the local player's highlight
+  Box(p, 0, 110, 710, 272, 0xC0C8DCF0u);    // team boxes
+  Box(p, 0, 280, 710, 442, 0xC0F0C8C8u);
+  Box(p, 0, 453, 710, 480, 0xFF3C5078u);    // headers
+  Box(p, 0, 484, 710, 511, 0xFF503C78u);
+  Box(p, 0, 520, 710, 690, 0xC0C8DCF0u);    // push team boxes
+  Box(p, 0, 690, 710, 860, 0xC0F0C8C8u);
+  static const int kEdges[11] = {0, 56, 112, 168, 224, 280, 336, 389, 448, 504, 560};
+  for (int d = 0; d < 10; ++d) {
+    Digit(p, kEdges[d], 860, kEdges[d + 1] - kEdges[d], 64, d, 0xFF3C64DCu);  // team 0
+    Digit(p, kEdges[d], 924, kEdges[d + 1] - kEdges[d], 64, d, 0xFFDC3C3Cu);  // team 1
+  }
+  Box(p, 560, 860, 684, 910, 0xFFFFC800u);  // the win badge
+  for (int k = 0; k < 6; ++k) {             // the rows' rank titles 1 to 6
+    Box(p, 750 + 30 * k, 0, 780 + 30 * k, 30, 0xFF5078B4u);
+    Digit(p, 750 + 30 * k, 0, 30, 30, k + 1, 0xFFFFFFFFu);
+  }
+  Box(p, 750, 30, 814, 68, 0xFF3CB43Cu);    // rows: won, lost, draw
+  Box(p, 814, 30, 878, 68, 0xFFB43C3Cu);
+  Box(p, 878, 30, 942, 68, 0xFF969696u);
+  Box(p, 942, 30, 1006, 53, 0xFFFFDC00u);   // level up
+  Button(p, 750, 70, 113, 30, 3, 0xFF3C8C3Cu);  // continue: normal, hover, pressed
+  for (int g = 0; g < 3; ++g) Box(p, 750, 160 + 112 * g, 875, 272 + 112 * g, 0xFFB48C3Cu + 0x00202020u * g);
+  const int avatar_tops[9] = {70, 106, 142, 178, 214, 250, 286, 322, 358};
+  for (int i = 0; i < 9; ++i) Box(p, 916, avatar_tops[i], 952, avatar_tops[i] + 35, 0xFF8C50B4u);
+  Box(p, 952, 70, 988, 105, 0xFF50B4B4u);   // item icons
+  Box(p, 952, 106, 988, 141, 0xFFB4B450u);
+  // The summary's titles: ranks 1 to 6, then won, lost and draw.
+  const int title_cells[9][2] = {{740, 572}, {740, 644}, {740, 716}, {882, 572}, {882, 644},
+                                 {882, 716}, {740, 500}, {882, 500}, {740, 788}};
+  for (int k = 0; k < 9; ++k) {
+    const int x = title_cells[k][0], y = title_cells[k][1];
+    Box(p, x, y, x + 141, y + 72, k < 6 ? 0xFF5078B4u : 0xFF3CB43Cu + 0x00280000u * (k - 6));
+    if (k < 6) Digit(p, x + 50, y, 40, 72, k + 1, 0xFFFFFFFFu);
+  }
+  return imagegen::WritePng(p);
+}
+
+std::string ResultFigureBack() {
+  Pixels p(256, 512, 0x40FFFFFFu);
+  return imagegen::WritePng(p);
+}
+
+// The bingo board: the backdrop, numbers 1 to 3 and the hover (the fourth cell) in the
+// row at 870, the same on a completed line in the row at 935 with the pressed cell
+// at its fourth place, and the countdown's digits 0 to 9 in cells of 80 at 780.
+std::string BingoBoard() {
+  Pixels p(1024, 1024, kClear);
+  Box(p, 150, 190, 520, 560, 0xF0F0E6C8u);
+  Box(p, 600, 210, 990, 460, 0xF0FFFFFFu);
+  for (int n = 1; n <= 3; ++n) {
+    Box(p, 65 * n - 65, 870, 65 * n, 935, 0xFF5078B4u);
+    Digit(p, 65 * n - 65, 870, 65, 65, n, 0xFFFFFFFFu);
+    Box(p, 65 * n - 65, 935, 65 * n, 1000, 0xFFDC8C3Cu);
+    Digit(p, 65 * n - 65, 935, 65, 65, n, 0xFFFFFFFFu);
+  }
+  Box(p, 195, 870, 260, 935, 0xFFA0C8F0u);  // hover
+  Box(p, 195, 935, 260, 1000, 0xFF3C64A0u); // pressed
+  for (int d = 0; d < 10; ++d) {
+    Box(p, 80 * d, 780, 80 * d + 80, 860, 0xFFFFDC50u);
+    Digit(p, 80 * d, 780, 80, 80, d, 0xFF202020u);
+  }
+  return imagegen::WritePng(p);
+}
+
+// ---- the tutorial picture book (".\Textures\Tutorial.zga") ----
+
+std::string TutorialPage(int number) {
+  Pixels p(1024, 512, kClear);
+  Box(p, 0, 0, 639, 361, 0xFFF0E6C8u);
+  Digit(p, 260, 80, 120, 200, number, 0xFF3C5078u);
+  return imagegen::WritePng(p);
+}
+
+std::string TutorialButtons() {
+  Pixels p(256, 256, kClear);
+  for (int column = 0; column < 2; ++column) {
+    Box(p, 73 * column, 0, 73 * column + 73, 73, 0xFF64A0DCu);   // hover
+    Box(p, 73 * column, 73, 73 * column + 73, 143, 0xFF2D5A8Cu); // pressed
+  }
+  return imagegen::WritePng(p);
+}
+
 void WriteArchive(const std::filesystem::path& path, const std::vector<ZgaNode>& root) {
   ZgaWriteOptions options;
   options.dot_entries = true;
@@ -375,10 +479,28 @@ int WriteUIArchives(const std::string& folder) {
                {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                           ZgaFile("point_number.png", PointNumber()),
                                           ZgaFile("push_number.png", PushNumber())})});
+  WriteArchive(textures / "ResultScene.zga",
+               {ZgaDirectory("Textures", {ZgaFile("ui_result_map_temple.jpg", ResultMap(2)),
+                                          ZgaFile("ui_result_map_treasure.jpg", ResultMap(5)),
+                                          ZgaFile("ui_result_map_ghost.jpg", ResultMap(8)),
+                                          ZgaFile("ui_result_map_ice.jpg", ResultMap(11)),
+                                          ZgaFile("ui_result_map_toy.jpg", ResultMap(14)),
+                                          ZgaFile("Result_bg.png", ResultBackground()),
+                                          ZgaFile("Result_btn.png", ResultButtons()),
+                                          ZgaFile("ui_result.png", ResultFigureBack()),
+                                          ZgaFile("ui_bingoBg.png", BingoBoard())})});
+  std::vector<ZgaNode> tutorial = {ZgaFile("Tutorial_back.png", Panel(1024, 768, 0xFF46506Eu)),
+                                   ZgaFile("Tutorial_btn.png", TutorialButtons())};
+  for (int page = 1; page <= 8; ++page) {
+    char name[32];
+    snprintf(name, sizeof(name), "Tutorial_%03d.png", page);
+    tutorial.push_back(ZgaFile(name, TutorialPage(page)));
+  }
+  WriteArchive(textures / "Tutorial.zga", {ZgaDirectory("Textures", tutorial)});
   // The archive a control opens when given no archive name; the screens name no picture
   // of it yet, so it holds none.
   const std::filesystem::path ui = std::filesystem::path(folder) / "UI";
   std::filesystem::create_directories(ui);
   WriteArchive(ui / "common.zga", {});
-  return 6;
+  return 8;
 }

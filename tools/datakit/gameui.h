@@ -5,7 +5,9 @@
 // (the messenger's panel and rows, its user-information panel and its notice pop-up),
 // ".\Textures\shop.zga" (the tooltip box, the shop's item tooltip panel and the weapon
 // icons), ".\Textures\inventory.zga" (the inventory's item tooltip panel) and
-// ".\Textures\ingameui.zga" (the match's icons, panels and digit sheets). Every sheet
+// ".\Textures\ingameui.zga" (the match's icons, panels and digit sheets),
+// ".\Textures\ResultScene.zga" (the result screen's map backdrops, sheet and bingo
+// board) and ".\Textures\Tutorial.zga" (the picture book's pages). Every sheet
 // has power-of-two sides, as textures are made at such sizes and the controls address
 // texels of the whole texture.
 #pragma once

@@ -83,6 +83,7 @@ ClientValues::ClientValues()
   Zero(factoryValues);
   Zero(eventValues);
   Zero(eventTable);
+  Zero(levelUpFlags);
   memset(&lastStats, 0, sizeof(lastStats));
   Zero(matchValues);
   Zero(memberLoading);

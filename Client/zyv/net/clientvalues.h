@@ -99,6 +99,10 @@ struct ClientValues : ShopStores {
   // The event board: 25 pairs (cell, number); a pair whose number is 0 is free.
   static constexpr int kEventTableSize = 25;
   INT eventTable[kEventTableSize][2];
+  // A level gained in the last match, by player entry (0 the player, i member i - 1);
+  // the result screen reads and clears them.
+  static constexpr size_t kLevelUpEntries = 8;
+  INT levelUpFlags[kLevelUpEntries];
   StatsRecord lastStats;  // the last MSG_STATS
   INT matchValues[4];
   INT memberLoading[8];

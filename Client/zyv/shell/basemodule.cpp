@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "shell/application.h"
+#include "shell/leveltables.h"
 #include "shell/optionsrecord.h"
 #include "shell/scenetransition.h"
 #include "shell/soundmanager.h"
@@ -24,12 +25,8 @@ const float kCommentSpeed = 100;  // pixels per second
 const DWORD kWrapFormat = 0x10;
 const D3DCOLOR kLightText = 0xFFF5F5F5;
 
-// The experience at which levels 1 to 31 begin.
-const unsigned kLevelBase[31] = {0,     300,   676,   1123,  1653,  2284,   3034,   3926,   4985,   6244,  7740,
-                                 9518,  11632, 14144, 17129, 20677, 24894,  29906,  35863,  42942,  51356, 61356,
-                                 73241, 87366, 104154, 124107, 147821, 176005, 209501, 249312, 296627};
-const unsigned kFirstLevel = 1;
-const unsigned kLastLevel = 30;  // the last level with a following base
+const unsigned kFirstLevel = kLowestLevel;
+const unsigned kLastLevel = kHighestLevel - 1;  // the last level with a following start
 
 __KZRECT Rect(LONG left, LONG top, LONG right, LONG bottom) { return __KZRECT{left, top, right, bottom}; }
 
@@ -118,8 +115,8 @@ ScreenHost* GetScreenHost() { return g_pScreenHost; }
 unsigned LevelPercent(unsigned level, unsigned experience) {
   if (level < kFirstLevel) level = kFirstLevel;
   if (level > kLastLevel) level = kLastLevel;
-  const unsigned base = kLevelBase[level - 1];
-  const unsigned span = kLevelBase[level] - base - 1;
+  const unsigned base = LevelExpTable.start[level];
+  const unsigned span = LevelExpTable.start[level + 1] - base - 1;
   if (experience <= base) return 0;
   const unsigned long long percent = (static_cast<unsigned long long>(experience) - base) * 100 / span;
   return percent > 100 ? 100 : static_cast<unsigned>(percent);

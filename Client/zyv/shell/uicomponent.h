@@ -65,6 +65,9 @@ class zyvUIComponent : public zyvObject {
   void SetTextureRect(__KZRECT rect);
   void GetTextureRect(__KZRECT* out) const;
   int SetFont(FontResource* font, D3DCOLOR color, int effect, DWORD flags);
+  // How the text sits in the control: the engine's text format (4 left, 5 centred, 6
+  // right, each centred vertically).
+  void SetTextFormat(DWORD format) { m_dwTextFormat = format; }
   // With `wrap`, breaks the text where the control's width is reached (at characters,
   // at most 10 lines; a text needing more stays unbroken).
   void SetWrappedText(const WCHAR* text, int wrap);

@@ -1,0 +1,113 @@
+// The result screen and the tutorial book drawn on the device from the data kit's
+// pictures and models: a four-player result with a level-up at its reveal, the bingo
+// board, and a tutorial page. Each test leaves screenshots in the working folder
+// ("resultdraw-*.png") to look at.
+#include <gtest/gtest.h>
+
+#include <d3d9test.h>
+
+#include <fstream>
+#include <string>
+
+#include "hud/tutorialscene.h"
+#include "hud/zyvresultscene.h"
+#include "imagegen.h"
+#include "testsupport/screenbench.h"
+
+namespace {
+
+class ResultDraw : public ScreenBench {
+ protected:
+  void SetUp() override {
+    ScreenBench::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FontResource::Create(&font));
+    font->SetParams(u"Verdana", 12, 600, 0);
+    host_.mainFont = font;
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->Release();
+    if (font != nullptr) font->Release();
+    ScreenBench::TearDown();
+  }
+  void Draw() {
+    ASSERT_TRUE(VYRBeginRender());
+    screen->Render();
+    ASSERT_TRUE(VYREndRender());
+  }
+  static D3DCOLOR Pixel(LONG x, LONG y) {
+    RECT rect{x, y, x + 1, y + 1};
+    D3DCOLOR pixel = 0;
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+    return pixel | 0xFF000000u;
+  }
+  static void Screenshot(const std::string& name) {
+    imagegen::Pixels shot(1024, 768);
+    RECT rect{0, 0, 1024, 768};
+    ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.argb.data()), D3D_OK);
+    for (uint32_t& texel : shot.argb) texel |= 0xFF000000u;
+    std::ofstream("resultdraw-" + name + ".png", std::ios::binary) << imagegen::WritePng(shot);
+  }
+
+  Module* screen = nullptr;
+  FontResource* font = nullptr;
+};
+
+TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
+  RoomPart& room = client_->ownRecord.room;
+  room.roomMode = 1;
+  room.gameKind = 1;
+  room.memberCount = 4;
+  room.mapIndex = 5;
+  UserRecord& own = client_->ownRecord.user;
+  CopyField(own.profile.nickname, "Hero");
+  own.resultValue = 2;
+  own.status = 6;
+  own.profileValue = 2500;
+  own.results1[2] = 180;
+  own.results2[0] = 250;
+  own.profile.mechroIndex = 2;
+  own.profile.avatarValue = 3;
+  for (int rank : {1, 3, 4}) {
+    MemberRecord member;
+    member.user.resultValue = rank;
+    member.user.status = 10 + rank;
+    CopyField(member.user.profile.nickname, ("Rival" + std::to_string(rank)).c_str());
+    client_->members.push_back(member);
+  }
+  client_->levelUpFlags[0] = 1;
+  screen = CreateResultScene();
+  ASSERT_NE(screen, nullptr);
+  auto* result = static_cast<zyvResultScene*>(screen);
+  ASSERT_EQ(result->m_vecPanels.size(), 4u);
+  EXPECT_EQ(client_->levelUpFlags[0], 0) << "read and cleared";
+  host_.elapsed = 0.1f;
+  for (int frame = 0; frame < 93; ++frame) screen->Update();
+  ASSERT_EQ(result->m_nState, 2);
+  EXPECT_EQ(result->m_nResultKind, 5) << "the level-up motion";
+  EXPECT_TRUE(result->m_pModelView->GetModel(5)->m_pMesh != nullptr) << "the level-up texts loaded";
+  Draw();
+  Screenshot("summary");
+  // The local player's highlight (rank 2: slot 1) and an empty row's background.
+  EXPECT_NE(Pixel(960, 232 + 56 + 25), Pixel(960, 232 + 56 * 5 + 25));
+  EXPECT_NE(Pixel(500, 150), 0xFF000000u) << "the map's backdrop";
+
+  host_.location = 10;
+  for (int frame = 0; frame < 72; ++frame) screen->Update();
+  ASSERT_TRUE(result->m_pBingoBoard->IsVisible());
+  Draw();
+  Screenshot("board");
+  // An empty cell shows the board; the countdown its digit cell.
+  EXPECT_EQ(Pixel(568 + 40, 352 + 4), 0xFFFFDC50u) << "the countdown's cell";
+}
+
+TEST_F(ResultDraw, ATutorialPage) {
+  screen = CreateTutorialScene();
+  ASSERT_NE(screen, nullptr);
+  Draw();
+  Screenshot("tutorial");
+  EXPECT_EQ(Pixel(200, 210), 0xFFF0E6C8u) << "the page over the background";
+  EXPECT_NE(Pixel(100, 100), 0xFFF0E6C8u);
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+// The result screen against a protocol client on loopback servers: the timeline to the
+// board or the direct leave, the bingo's countdown, picks and answers (hostile ones
+// included), the chat, the tables, and the way back by location.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hud/zyvresultscene.h"
+#include "hud_test_support.h"
+#include "net/lobbywire.h"
+#include "net/messagelist.h"
+#include "shell/gamerandom.h"
+#include "shell/statictables.h"
+#include "shell/texttable.h"
+#include "testsupport/screenbench.h"
+
+namespace {
+
+int g_nDraw = 0;
+int PinnedDraw() { return g_nDraw; }
+
+class ResultScreen : public ScreenBench {
+ protected:
+  void SetUp() override {
+    ScreenBench::SetUp();
+    g_nDraw = 0;
+    SetGameRandomSource(&PinnedDraw);
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->Release();
+    if (edit != nullptr) DestroyWindow(edit);
+    SetGameRandomSource(nullptr);
+    ScreenBench::TearDown();
+  }
+  // `count` players of an individual normal room; the player ranks first.
+  void Players(int count, int teamMode = 1, int roomKind = 1) {
+    RoomPart& room = client_->ownRecord.room;
+    room.roomMode = teamMode;
+    room.gameKind = roomKind;
+    room.memberCount = count;
+    room.mapIndex = 7;
+    UserRecord& own = client_->ownRecord.user;
+    CopyField(own.profile.nickname, "Hero");
+    own.resultValue = 1;
+    own.status = 3;
+    own.profileValue = 700;
+    own.results1[2] = 150;
+    client_->members.clear();
+    for (int i = 1; i < count; ++i) {
+      MemberRecord member;
+      member.user.resultValue = i + 1;
+      member.user.playerId = 100 + i;
+      CopyField(member.user.profile.nickname, ("Rival" + std::to_string(i)).c_str());
+      client_->members.push_back(member);
+    }
+  }
+  void Open() {
+    screen = static_cast<zyvResultScene*>(CreateResultScene());
+    ASSERT_NE(screen, nullptr);
+  }
+  void Frame(float dt) {
+    host_.elapsed = dt;
+    screen->Update();
+  }
+  void Run(float seconds, float dt = 0.1f) {
+    for (int frames = static_cast<int>(seconds / dt + 0.5f); frames > 0; --frames) Frame(dt);
+  }
+  // Through the reveal to the board (three players or more) or the direct leave.
+  void ToBoard() {
+    Run(6.1f);
+    Run(3.1f);
+    ASSERT_EQ(screen->m_nState, 2);
+    host_.location = 10;
+    Run(7.1f);
+    ASSERT_EQ(screen->m_nState, 3);
+  }
+  // The values 9304 carried, waiting for `count` of them.
+  std::vector<int> Picks(size_t count) {
+    std::vector<int> picks;
+    for (int round = 0; round < 50 && picks.size() < count; ++round) {
+      picks.clear();
+      for (const FramedPacket& packet : Received(NET_GAME, 1))
+        if (packet.id == MSG_RESULT_DONE && !packet.payload.empty()) picks.push_back(packet.payload[0]);
+      if (picks.size() < count) Sleep(20);
+    }
+    return picks;
+  }
+  void Answer(int cell, int number, int prize = 0, int amount = 0, std::vector<int> line = {}) {
+    memset(client_->eventValues, 0, sizeof(client_->eventValues));
+    client_->eventValues[0] = cell;
+    client_->eventValues[1] = number;
+    client_->eventValues[2] = static_cast<int>(line.size());
+    for (size_t i = 0; i < line.size() && i < 9; ++i) client_->eventValues[3 + i] = line[i];
+    client_->eventValues[12] = amount;
+    client_->eventValues[13] = prize;
+    EXPECT_EQ(screen->OnNetEvent(prize == 0 ? MSG_EVENT_INFO : MSG_EVENT_INFO_LONG), 1);
+  }
+  int Send(int code, float x, float y) {
+    VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+    return screen->OnEvent(&event);
+  }
+  void ClickCell(int cell) {
+    const zyvUIComponent* target = screen->m_vecBingoCells[cell];
+    const float x = target->m_fX + 30, y = target->m_fY + 30;
+    Send(512, x, y);
+    Send(513, x, y);
+    Send(514, x, y);
+  }
+  std::u16string Comment(const char* key) {
+    TextTable table;
+    table.LoadSection("Result");
+    WideString text = table.GetText("Result", key);
+    return text.text != nullptr ? std::u16string(text.text) : u"";
+  }
+  int StoredPairs() {
+    int used = 0;
+    for (const INT* pair : client_->eventTable) used += pair[1] != 0;
+    return used;
+  }
+
+  zyvResultScene* screen = nullptr;
+  HWND edit = nullptr;
+};
+
+TEST_F(ResultScreen, TheTimelineRevealsAfterNineSecondsAndLeavesOnlyWhereTheLocationAllows) {
+  Players(2);
+  Open();
+  Run(6.0f);
+  EXPECT_EQ(screen->m_nState, 0) << "rows count for six seconds";
+  Run(0.2f);
+  EXPECT_EQ(screen->m_nState, 1);
+  Run(3.1f);
+  ASSERT_EQ(screen->m_nState, 2);
+  EXPECT_EQ(screen->m_nStep, 2) << "the reveal";
+  EXPECT_TRUE(screen->ownedWidgets[11]->IsVisible()) << "the medal of a normal room";
+  EXPECT_EQ(screen->m_nResultKind, 1) << "rank 1";
+  EXPECT_FALSE(screen->m_pContinueButton->IsVisible());
+  Run(8.0f);
+  EXPECT_EQ(screen->m_nState, 2) << "waits for location 10";
+  host_.location = 10;
+  Frame(0.1f);
+  EXPECT_EQ(screen->m_nState, 3);
+  EXPECT_EQ(screen->m_nStep, zyvResultScene::kLeaveStep);
+  EXPECT_FALSE(screen->m_pBingoBoard->IsVisible()) << "two players get no board";
+  EXPECT_EQ(Picks(1), std::vector<int>{99});
+  EXPECT_TRUE(host_.changes.empty());
+  host_.location = 5;
+  Frame(0.1f);
+  Frame(0.1f);
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}})) << "asked once";
+}
+
+TEST_F(ResultScreen, LocationFourLeavesForTheLobbyAndAFullBoardNeverHangsThePick) {
+  Players(3);
+  for (INT* pair : client_->eventTable) pair[1] = 0;
+  Open();
+  for (int i = 0; i < zyvResultScene::kCells; ++i) screen->m_anBingo[i] = 1;
+  ToBoard();
+  EXPECT_TRUE(screen->m_pBingoBoard->IsVisible());
+  Run(9.2f);
+  EXPECT_EQ(Picks(1), std::vector<int>{99}) << "no empty cell: no pick";
+  host_.location = 4;
+  Frame(0.1f);
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_LOBBY, 1}}));
+}
+
+TEST_F(ResultScreen, ASlowFrameCountsAsATenthOfASecond) {
+  Players(3);
+  Open();
+  Frame(0.5f);
+  EXPECT_FLOAT_EQ(screen->screenClock, 0.1f);
+}
+
+TEST_F(ResultScreen, TheContinueButtonOpensTheBoardAtOnce) {
+  Players(4);
+  Open();
+  host_.location = 10;
+  Run(9.3f);
+  Frame(0.1f);
+  ASSERT_TRUE(screen->m_pContinueButton->IsVisible());
+  const float x = screen->m_pContinueButton->m_fX + 10, y = screen->m_pContinueButton->m_fY + 10;
+  Send(512, x, y);
+  Send(513, x, y);
+  Send(514, x, y);
+  EXPECT_EQ(screen->m_nState, 3);
+  EXPECT_TRUE(screen->m_pBingoBoard->IsVisible());
+  EXPECT_FALSE(screen->m_bPicked) << "the opening click picks nothing";
+}
+
+TEST_F(ResultScreen, TheCountdownStepsEachSecondThenPicksAFreeCellPastTheHoveredOne) {
+  Players(3);
+  client_->eventTable[0][0] = 0;
+  client_->eventTable[0][1] = 2;
+  Open();
+  EXPECT_EQ(screen->m_anBingo[0], 2) << "the stored board";
+  ToBoard();
+  Frame(0.05f);
+  EXPECT_EQ(screen->m_nStep, 1);
+  // Hover cell 1: it stays a free cell, but the pick passes it by.
+  const zyvUIComponent* hovered = screen->m_vecBingoCells[1];
+  Send(512, hovered->m_fX + 30, hovered->m_fY + 30);
+  EXPECT_EQ(screen->m_nHoverCell, 1);
+  EXPECT_EQ(screen->m_anBingo[1], 0);
+  for (int k = 2; k <= 9; ++k) {
+    Run(1.0f);
+    EXPECT_EQ(screen->m_nStep, k);
+    const LONG left = 720 - 80 * (k - 1);
+    EXPECT_TRUE(SameRect(SourceOf(screen->m_pCountdown), __KZRECT{left, 780, left + 80, 860})) << k;
+  }
+  g_nDraw = 3;  // the fourth free cell: 2, 3, 4, then 5
+  Run(1.0f);
+  EXPECT_EQ(screen->m_nStep, 10);
+  EXPECT_TRUE(SameRect(SourceOf(screen->m_pCountdown), __KZRECT{0, 780, 80, 860}));
+  EXPECT_EQ(Picks(1), std::vector<int>{5});
+}
+
+TEST_F(ResultScreen, AClickPicksOnceAndAPlainAnswerIsStoredOnce) {
+  Players(3);
+  Open();
+  ToBoard();
+  Frame(0.1f);
+  ClickCell(7);
+  ClickCell(8);
+  EXPECT_EQ(Picks(1), std::vector<int>{7}) << "one pick only";
+  Run(10.0f);
+  EXPECT_EQ(Picks(1).size(), 1u) << "and no automatic pick after it";
+  Answer(7, 2);
+  Frame(0.1f);
+  EXPECT_EQ(screen->m_anBingo[7], 2);
+  EXPECT_EQ(TextOf(screen->m_pComment), Comment("Comment2")) << "one cell filled";
+  Run(2.0f);
+  EXPECT_EQ(screen->m_nStep, zyvResultScene::kLeaveStep);
+  EXPECT_EQ(StoredPairs(), 1);
+  EXPECT_EQ(client_->eventTable[0][0], 7);
+  EXPECT_EQ(client_->eventTable[0][1], 2);
+  Run(1.0f);
+  EXPECT_EQ(StoredPairs(), 1) << "added once";
+}
+
+TEST_F(ResultScreen, APlainAnswerCommentsByTheFilledCells) {
+  const struct {
+    int stored;
+    const char* comment;
+  } cases[] = {{2, "Comment2"}, {3, "Comment3"}, {23, "Comment3"}, {24, "Comment1"}};
+  for (const auto& c : cases) {
+    Players(3);
+    memset(client_->eventTable, 0, sizeof(client_->eventTable));
+    for (int i = 0; i < c.stored; ++i) {
+      client_->eventTable[i][0] = i;
+      client_->eventTable[i][1] = 1;
+    }
+    Open();
+    ToBoard();
+    Run(9.2f);
+    Answer(24, 3);
+    Frame(0.1f);
+    EXPECT_EQ(TextOf(screen->m_pComment), Comment(c.comment)) << c.stored;
+    screen->Release();
+    screen = nullptr;
+  }
+}
+
+TEST_F(ResultScreen, PrizesAddTheirAmountAndBlinkTheLinesThenClearTheBoard) {
+  const struct {
+    int kind;
+    const char* comment;
+    std::u16string prize;
+    bool shown;
+  } cases[] = {{2, "Comment5", u"You won 30 experience!\n", true},
+               {3, "Comment4", u"30zyv", true},
+               {4, "Comment6", u"You won 30 beans!\n", true},
+               {6, "Comment9", u"", true},
+               {1, "Comment1", u"", false}};
+  for (const auto& c : cases) {
+    Players(3);
+    client_->ownRecord.user.money3 = 1000;
+    client_->ownRecord.user.beans = 9;
+    client_->eventTable[0][1] = 1;
+    Open();
+    ToBoard();
+    Run(9.2f);
+    Answer(12, 2, c.kind, 30, {10, 11, 12, 13, 14});
+    Frame(0.1f);
+    EXPECT_EQ(TextOf(screen->m_pComment), Comment(c.comment)) << c.kind;
+    EXPECT_EQ(screen->m_pComment2->IsVisible() != 0, c.shown) << c.kind;
+    if (c.kind == 6) EXPECT_EQ(TextOf(screen->m_pComment2), Comment("Comment10"));
+    if (!c.prize.empty()) EXPECT_EQ(TextOf(screen->m_pComment2), c.prize);
+    EXPECT_EQ(client_->ownRecord.user.profileValue, c.kind == 2 ? 730 : 700);
+    EXPECT_EQ(client_->ownRecord.user.money3, c.kind == 3 ? 1030 : 1000);
+    EXPECT_EQ(client_->ownRecord.user.beans, c.kind == 4 ? 39 : 9);
+    EXPECT_EQ(screen->m_anBingo[10], 3) << "a line cell";
+    EXPECT_EQ(screen->m_anBingo[12], 5) << "the drawn cell on the line";
+    // Hidden, shown, hidden, shown, hidden, shown: a quarter second each from 1.0 s.
+    Run(1.0f);
+    EXPECT_FALSE(screen->m_vecBingoCells[12]->IsVisible());
+    for (bool shown : {true, false, true, false, true}) {
+      Run(0.25f, 0.05f);
+      EXPECT_EQ(screen->m_vecBingoCells[12]->IsVisible() != 0, shown) << c.kind;
+    }
+    EXPECT_TRUE(screen->m_vecBingoCells[0]->IsVisible()) << "cells off the lines stay";
+    Run(1.8f);
+    EXPECT_EQ(screen->m_nStep, zyvResultScene::kLeaveStep);
+    EXPECT_EQ(StoredPairs(), 0) << "the board is cleared";
+    screen->Release();
+    screen = nullptr;
+  }
+}
+
+TEST_F(ResultScreen, HostileAnswersChangeNothingOutOfBounds) {
+  Players(3);
+  Open();
+  ToBoard();
+  Run(9.2f);
+  screen->texts->Clear();
+  const char kTexts[] = "[Result]\r\nComment7=%s took %d\r\n";
+  ASSERT_EQ(screen->texts->LoadSectionFrom(kTexts, sizeof(kTexts) - 1, "Result"), 1);
+  // A cell past the board, and more line cells than a board has lines for.
+  memset(client_->eventValues, 0, sizeof(client_->eventValues));
+  client_->eventValues[0] = 25;
+  client_->eventValues[1] = 3;
+  client_->eventValues[2] = 12;
+  for (int i = 0; i < 9; ++i) client_->eventValues[3 + i] = i == 4 ? 200 : i;
+  client_->eventValues[12] = 5;
+  client_->eventValues[13] = 2;
+  screen->OnNetEvent(MSG_EVENT_INFO_LONG);
+  Frame(0.1f);
+  EXPECT_EQ(TextOf(screen->m_pComment2), u"%s took %d\n") << "a text conversion is shown as it stands";
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(screen->m_anBingo[i], i == 4 ? 0 : 3) << i;
+  Run(4.0f);
+  EXPECT_EQ(screen->m_nStep, zyvResultScene::kLeaveStep);
+
+  screen->Release();
+  screen = nullptr;
+  Players(3);
+  client_->eventTable[0][0] = 31;  // a stored cell past the board
+  client_->eventTable[0][1] = 2;
+  Open();
+  for (int v : screen->m_anBingo) EXPECT_EQ(v, 0);
+  ToBoard();
+  Run(9.2f);
+  Answer(40, 1);
+  Run(2.2f);
+  EXPECT_EQ(StoredPairs(), 1) << "an answer past the board is not stored";
+}
+
+TEST_F(ResultScreen, ChatKeepsSixLinesDropsOneEveryTenSecondsAndFiltersWhatIsSent) {
+  Players(2);
+  edit = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD, 10, 10, 200, 20, VYRGetHWND(), nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  host_.editWindow = edit;
+  Open();
+  for (int i = 0; i < 31; ++i) SendMessageW(edit, WM_CHAR, u'a', 1);
+  EXPECT_EQ(GetWindowTextLengthW(edit), 30) << "30 characters";
+
+  const char16_t* lines[] = {u"one", u"two", u"three", u"four", u"five", u"six", u"seven"};
+  for (const char16_t* line : lines) screen->AddChatLine(line);
+  EXPECT_EQ(screen->m_nChatLines, 6);
+  EXPECT_EQ(TextOf(screen->m_pChatLine[0]), u"two");
+  EXPECT_EQ(TextOf(screen->m_pChatLine[5]), u"seven");
+  host_.elapsed = 5.0f;
+  for (int frame = 0; frame < 4; ++frame) ASSERT_TRUE(RunFrame(screen));
+  EXPECT_EQ(screen->m_nChatLines, 4) << "one line leaves every ten seconds";
+  EXPECT_EQ(TextOf(screen->m_pChatLine[0]), u"four");
+  EXPECT_EQ(TextOf(screen->m_pChatLine[4]), u"");
+
+  WideString profane(ProfanityList[0]);
+  ASSERT_FALSE(profane.IsEmpty());
+  SetWindowTextW(edit, profane.text);
+  VYREVENT enter{256, static_cast<intptr_t>(13) << 16, 0, 0, 0};
+  EXPECT_EQ(screen->OnEvent(&enter), 1);
+  std::string sent;
+  for (int round = 0; round < 50 && sent.empty(); ++round) {
+    for (const FramedPacket& packet : Received(NET_GAME, 1)) {
+      if (packet.id != MSG_CHAT) continue;
+      EXPECT_EQ(packet.payload[0], 1) << "chat kind 1";
+      sent.assign(reinterpret_cast<const char*>(&packet.payload[2]));
+    }
+    if (sent.empty()) Sleep(20);
+  }
+  EXPECT_EQ(sent, "(filtered)\n") << "the table's text, line feed and all";
+  EXPECT_EQ(GetWindowTextLengthW(edit), 0) << "the entry is emptied";
+}
+
+TEST(ResultTables, MapPicturesAndMedals) {
+  const struct {
+    int map;
+    const char* picture;
+  } maps[] = {{7, "temple"}, {5, "treasure"}, {6, "treasure"}, {2, "temple"}, {9, "ghost"},
+              {12, "ice"},   {15, "toy"},     {16, "temple"},  {0, "temple"}};
+  for (const auto& m : maps)
+    EXPECT_NE(std::string(ResultMapPicture(m.map)).find(m.picture), std::string::npos) << m.map;
+  const struct {
+    int score;
+    LONG top;
+  } medals[] = {{-250, 160}, {0, 160}, {99, 160}, {100, 272}, {250, 384}, {5000, 384}};
+  for (const auto& m : medals) EXPECT_EQ(ResultMedalRect(m.score).top, m.top) << m.score;
+  __KZRECT title{};
+  EXPECT_FALSE(ResultTitleRect(0, &title));
+  EXPECT_FALSE(ResultTitleRect(10, &title));
+  ASSERT_TRUE(ResultTitleRect(9, &title));
+  EXPECT_EQ(title.top, 788);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The result screen after a match against the stand-in servers and their shipped
+// scripts: the match's end leaves the records the screen opens with, the screen sends
+// the no-pick of a two-player room, and the server's answer and location take it back
+// to the room. (The stand-in room has one other player, so its board does not open.)
+#include <gtest/gtest.h>
+
+#include "hud/zyvresultscene.h"
+#include "testsupport/screenbench.h"
+#include "testsupport/standin_test_support.h"
+
+namespace {
+
+// The location comes from the protocol client, as the program's host answers it.
+struct ClientHost : FieldHost {
+  int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
+};
+
+class ResultAfterMatch : public StandInBench {
+ protected:
+  void SetUp() override {
+    StandInBench::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+    g_pGameClient = client_.get();
+    ASSERT_TRUE(VYRCreate(0));
+    ASSERT_TRUE(VYRCreateWindowFrame(u"result after a match", 1, 1024, 768, nullptr, nullptr, 0));
+    ASSERT_TRUE(VYRCreateDevice(32));
+    SetScreenHost(&host_);
+  }
+  void TearDown() override {
+    if (screen_ != nullptr) screen_->Release();
+    SetScreenHost(nullptr);
+    VYRClose();
+    g_pGameClient = nullptr;
+    StandInBench::TearDown();
+  }
+
+  ClientHost host_;
+  zyvResultScene* screen_ = nullptr;
+};
+
+TEST_F(ResultAfterMatch, TheMatchEndOpensTheScreenAndLocationFiveReturnsToTheRoom) {
+  GameClient& c = *client_;
+  c.SendMsg8150();
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+  c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
+  c.SendMsg8030();
+  ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
+  c.SendMsg8049(100);
+  c.SendMsg8031();
+  ASSERT_TRUE(RunUntil([&] { return c.matchRunning == 1; }));
+  c.SendMsg8191();
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+
+  screen_ = static_cast<zyvResultScene*>(CreateResultScene());
+  ASSERT_NE(screen_, nullptr);
+  EXPECT_EQ(screen_->m_nMembers, 2u);
+  ASSERT_EQ(screen_->m_vecPanels.size(), 2u) << "ranks 1 and 2";
+  EXPECT_EQ(screen_->m_anBingo[1], 5) << "the event board the server stored";
+  EXPECT_EQ(screen_->m_anBingo[2], 9);
+  host_.elapsed = 0.1f;
+  // Through the reveal; location 10 lets the screen go on after seven seconds.
+  for (int frame = 0; frame < 170 && screen_->m_nStep != zyvResultScene::kLeaveStep; ++frame) screen_->Update();
+  ASSERT_EQ(screen_->m_nStep, zyvResultScene::kLeaveStep);
+  ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));
+  ASSERT_TRUE(RunUntil([&] {
+    if (code_ == MSG_EVENT_INFO) screen_->OnNetEvent(code_);
+    screen_->Update();
+    return !host_.changes.empty();
+  }));
+  EXPECT_EQ(c.clientLocation, 5);
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
+}
+
+}  // namespace

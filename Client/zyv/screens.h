@@ -1,0 +1,4 @@
+// The screens the parts make, entered in the module manager's factory table at start.
+#pragma once
+
+void RegisterScreens();

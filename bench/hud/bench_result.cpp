@@ -1,0 +1,158 @@
+// A result screen frame of six players (rows counting, the dressed figure in its view,
+// the bingo board) against the same quads, texts and models drawn straight through the
+// engine with the same states, in the same run on the same device. A frame is a clear,
+// the drawing and a read of one pixel, which waits for the frame.
+#include <benchmark/benchmark.h>
+#include <d3d9test.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "hud/zyvresultscene.h"
+#include "kzoutput.h"
+#include "net/gameclient.h"
+#include "net/netframework.h"
+#include "testsupport/silent_host.h"
+#include "vyr.h"
+
+namespace {
+
+constexpr float kFrame = 0.016f;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "bench_result: %s\n", what);
+  std::exit(1);
+}
+
+void Player(UserRecord* user, int rank) {
+  snprintf(user->profile.nickname, sizeof(user->profile.nickname), "Player%d", rank);
+  user->resultValue = rank;
+  user->status = 3 + rank;
+  user->results1[2] = 300 - 20 * rank;
+  user->results1[0] = 6 - rank;
+  user->results2[0] = 250;
+  user->results2[1] = 120;
+  user->results3[0] = 15;
+  user->profile.mechroIndex = rank;
+  user->profile.avatarValue = rank + 1;
+}
+
+struct Scene {
+  SilentHost host;
+  GameClient* client = nullptr;
+  zyvResultScene* screen = nullptr;
+
+  Scene() {
+    KZOutputSetLevel(0);
+    std::filesystem::current_path(BX_GAME_FOLDER);
+    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"result", 1, 1024, 768, nullptr, nullptr, 0) || !VYRCreateDevice(32))
+      Fail("no device (run under xvfb-run)");
+    if (FontResource::Create(&host.font)) host.font->SetParams(u"Verdana", 12, 600, 0);
+    host.elapsed = kFrame;
+    host.location = 10;
+    client = new GameClient(GetFramework());
+    g_pGameClient = client;
+    RoomPart& room = client->ownRecord.room;
+    room.roomMode = 1;
+    room.gameKind = 1;
+    room.memberCount = 6;
+    room.mapIndex = 7;
+    Player(&client->ownRecord.user, 1);
+    for (int rank = 2; rank <= 6; ++rank) {
+      MemberRecord member;
+      Player(&member.user, rank);
+      client->members.push_back(member);
+    }
+    client->levelUpFlags[0] = 1;
+    SetScreenHost(&host);
+    screen = static_cast<zyvResultScene*>(CreateResultScene());
+    if (screen == nullptr) Fail("no screen");
+    screen->m_pBingoBoard->m_bVisible = 1;
+  }
+
+  static void BeginFrame() {
+    VYRSetBackgroundColor(0xFF000000u);
+    VYRClearDevice(1, 1, 0);
+    VYRBeginScene();
+  }
+
+  static void EndFrame() {
+    VYREndScene();
+    RECT corner{1, 1, 2, 2};
+    D3DCOLOR pixel = 0;
+    BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &corner, &pixel);
+    benchmark::DoNotOptimize(pixel);
+  }
+
+  // The rows count from the start again when they are done, so every frame formats.
+  void ScreenFrame() {
+    for (zyvResultCInfo* row : screen->m_vecPanels) {
+      if (row->GetPhase() == 2) {
+        row->m_nPhase = 1;
+        row->m_fTime = 0;
+      }
+    }
+    screen->Update();
+    BeginFrame();
+    screen->Render();
+    EndFrame();
+  }
+
+  // Every quad and text the screen shows, and its figure's meshes, drawn bare.
+  static void Bare(const zyvUIComponent* control) {
+    if (control == nullptr || !control->m_bVisible) return;
+    if (control->m_bDrawQuad) {
+      VYRSetFlatTransform(1024, 768);
+      VYRTurnAlphaBlend(1);
+      VYRPrimitiveRender(control->Quad());
+      VYRTurnAlphaBlend(0);
+    }
+    if (control->m_pFont != nullptr && control->m_strText.text != nullptr) {
+      __KZRECT rect{static_cast<LONG>(control->m_fX), static_cast<LONG>(control->m_fY),
+                    static_cast<LONG>(control->m_fX + control->m_fWidth),
+                    static_cast<LONG>(control->m_fY + control->m_fHeight)};
+      VYRDXFontDrawTextE(UIFontOf(control->m_pFont), &rect, control->m_dwTextColor, control->m_dwTextFormat,
+                         control->m_strText.text);
+    }
+  }
+
+  void BareFrame() {
+    BeginFrame();
+    for (const zyvUIComponent* control : screen->ownedWidgets) Bare(control);
+    for (const zyvResultCInfo* row : screen->m_vecPanels)
+      for (const zyvUIComponent* widget : row->m_vecWidgets) Bare(widget);
+    VYRSetDefaultTransform();
+    for (zyvActor* actor : screen->m_pModelView->m_vModels)
+      if (actor->m_pMesh != nullptr) actor->m_pMesh->Draw(kFrame, nullptr);
+    for (const zyvUIComponent* control : {screen->m_pBingoBoard, screen->m_pComment, screen->m_pComment2})
+      Bare(control);
+    for (const zyvUIComponent* cell : screen->m_vecBingoCells) Bare(cell);
+    Bare(screen->m_pCountdown);
+    Bare(screen->m_pChatInput);
+    EndFrame();
+  }
+};
+
+Scene& TheScene() {
+  static Scene scene;
+  return scene;
+}
+
+void BM_ResultScreen(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) scene.ScreenFrame();
+}
+
+void BM_BareResultDraw(benchmark::State& state) {
+  Scene& scene = TheScene();
+  for (auto _ : state) scene.BareFrame();
+}
+
+BENCHMARK(BM_BareResultDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ResultScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -431,6 +431,7 @@ int GameApplication::SplitTextAtWidth(WideString& text, int font_index, int widt
 // close at the end both leave nothing behind and nothing freed twice.
 void GameApplication::OnClose() {
   SetScreenHost(nullptr);
+  UnregisterScreens();
   delete g_pPhotoPartFlags;
   g_pPhotoPartFlags = nullptr;
   if (g_pGameClient != nullptr) {

@@ -1,0 +1,39 @@
+// The start-up registration: the result screen and the tutorial book are in the factory
+// table and carry the front-end's messenger panel, until the program withdraws it.
+#include <gtest/gtest.h>
+
+#include "hud/embeddedmessenger.h"
+#include "hud/tutorialscene.h"
+#include "screens.h"
+#include "shell/module.h"
+#include "testsupport/screenbench.h"
+
+namespace {
+
+class StartUpScreens : public ScreenBench {
+ protected:
+  void TearDown() override {
+    UnregisterScreens();
+    ScreenBench::TearDown();
+  }
+};
+
+TEST_F(StartUpScreens, TheTutorialBookCarriesTheFrontEndsMessengerUntilItIsWithdrawn) {
+  RegisterScreens();
+  ASSERT_NE(GetEmbeddedMessengerHooks(), nullptr);
+  auto* book = static_cast<TutorialScene*>(CreateTutorialScene());
+  ASSERT_NE(book, nullptr);
+  EXPECT_TRUE(book->m_Messenger.IsOpen()) << "the front-end made the panel";
+  host_.elapsed = 0.016f;
+  EXPECT_TRUE(RunFrame(book));
+  book->Release();
+
+  UnregisterScreens();
+  EXPECT_EQ(GetEmbeddedMessengerHooks(), nullptr);
+  book = static_cast<TutorialScene*>(CreateTutorialScene());
+  ASSERT_NE(book, nullptr);
+  EXPECT_FALSE(book->m_Messenger.IsOpen());
+  book->Release();
+}
+
+}  // namespace

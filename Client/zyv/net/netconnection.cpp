@@ -159,9 +159,9 @@ bool NetConnection::QueueHeld() {
     }
     // Cut straight into the queue's next slot: one copy from the held bytes.
     BYTE* slot = m_RecvQueue.BeginPush();
-    result = ExtractPacket(slot, scramble);
+    ShortHeader header;
+    result = ExtractPacketLocked(slot, scramble, &header);
     if (result != NetExtract::kPacket) break;
-    ShortHeader header = ShortHeader::Read(slot);
     m_RecvQueue.CommitPush(this, header.Length() + kNetHeaderSize, header.Id());
     if (queued % kPublishBatch == 0) m_RecvQueue.Publish();
   }

@@ -80,8 +80,8 @@ class NetConnection : public NetStreamSocket {
   // Appends `count` received bytes and queues the whole packets held, as far as the queue
   // takes them; false when the stream is broken.
   bool QueueReceived(int count);
-  // Queues the whole packets held while the queue has room, pausing reading when it is
-  // full; false when the stream is broken.
+  // Under the lock: queues the whole packets held while the queue has room, pausing
+  // reading when it is full; false when the stream is broken.
   bool QueueHeld();
   // Network thread, queue full: pauses reading; false when the main thread made room
   // meanwhile and reading goes on.

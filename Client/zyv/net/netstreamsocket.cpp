@@ -47,6 +47,11 @@ bool NetStreamSocket::AppendReceived(int count) {
 
 NetExtract NetStreamSocket::ExtractPacket(BYTE* packet, bool scramble) {
   NetLockGuard guard(m_Lock);
+  ShortHeader word;
+  return ExtractPacketLocked(packet, scramble, &word);
+}
+
+NetExtract NetStreamSocket::ExtractPacketLocked(BYTE* packet, bool scramble, ShortHeader* word) {
   if (packet == nullptr || m_nReassemblyFill < kNetHeaderSize) return NetExtract::kNone;
   const BYTE* held = m_abReassembly + m_nReassemblyStart;
   ShortHeader header = ShortHeader::Read(held);
@@ -64,6 +69,7 @@ NetExtract NetStreamSocket::ExtractPacket(BYTE* packet, bool scramble) {
   if (m_nReassemblyFill < length) return NetExtract::kNone;
   header.Write(packet);
   memcpy(packet + kNetHeaderSize, held + kNetHeaderSize, static_cast<size_t>(payload));
+  *word = header;
   m_nReassemblyStart += length;
   m_nReassemblyFill -= length;
   if (m_nReassemblyFill <= 0) DiscardReceived();

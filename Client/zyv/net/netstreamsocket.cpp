@@ -31,7 +31,7 @@ void NetStreamSocket::DropSentCopy() { m_SendQueue.DropOldest(); }
 bool NetStreamSocket::AppendReceived(int count) {
   NetLockGuard guard(m_Lock);
   if (m_hSocket == INVALID_SOCKET || count == 0) return true;
-  if (count < 0 || count > kNetPacketSize || m_nReassemblyFill + count > kNetReassemblySize) {
+  if (count < 0 || count > kNetReceiveSize || m_nReassemblyFill + count > kNetReassemblySize) {
     DiscardReceived();
     return false;
   }

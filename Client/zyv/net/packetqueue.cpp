@@ -31,17 +31,19 @@ void PacketQueue::CommitPush(NetSocket* owner, int length, int tag) {
 
 bool PacketQueue::Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag) {
   if (owner == nullptr || bytes == nullptr || length == nullptr || tag == nullptr) return false;
-  int read = m_nRead.load(std::memory_order_relaxed);
-  if (!HoldsPacket(read)) return false;
-  int next = Next(read);
-  PrefetchWaiting(next);
-  const PacketSlot& slot = m_aSlots[next];
-  memcpy(bytes, slot.bytes, static_cast<size_t>(slot.length));
-  *owner = slot.owner;
-  *length = slot.length;
-  *tag = slot.tag;
-  m_nRead.store(next, std::memory_order_release);
+  const PacketSlot* slot = PopInPlace();
+  if (slot == nullptr) return false;
+  memcpy(bytes, slot->bytes, static_cast<size_t>(slot->length));
+  *owner = slot->owner;
+  *length = slot->length;
+  *tag = slot->tag;
   return true;
+}
+
+void PacketQueue::DropThrough(int newest) {
+  int read = m_nRead.load(std::memory_order_relaxed);
+  while (read != newest && HoldsPacket(read)) read = Next(read);
+  m_nRead.store(read, std::memory_order_release);
 }
 
 bool PacketQueue::DropOldest() {
@@ -63,19 +65,6 @@ void PacketQueue::Clear() {
 int PacketQueue::Waiting() const {
   int waiting = m_nWrite.load(std::memory_order_acquire) - m_nRead.load(std::memory_order_relaxed);
   return waiting < 0 ? waiting + kSlotCount : waiting;
-}
-
-void PacketQueue::PrefetchWaiting(int slot) {
-  // The pushing thread wrote the waiting slots on another core: asking for the lines of
-  // the next few now overlaps their transfers instead of paying for them one pop at a time.
-  int index = slot;
-  for (int ahead = 1; ahead <= kPrefetchSlots; ++ahead) {
-    if (index == m_nWriteSeen) break;
-    index = Next(index);
-    const BYTE* first = reinterpret_cast<const BYTE*>(&m_aSlots[index]);
-    __builtin_prefetch(first);
-    __builtin_prefetch(first + 64);
-  }
 }
 
 void PacketQueue::PrefetchFree(int slot) {

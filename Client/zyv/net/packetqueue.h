@@ -34,8 +34,24 @@ class PacketQueue {
   // Copies the oldest packet out (its length in bytes) and frees its slot; false when the
   // queue is empty or an output is null.
   bool Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag);
+  // Pops the oldest packet without copying it: its slot, which the pushing side leaves
+  // untouched until the next pop or drop. Null when the queue is empty.
+  const PacketSlot* PopInPlace() {
+    int read = m_nRead.load(std::memory_order_relaxed);
+    if (!HoldsPacket(read)) return nullptr;
+    int next = Next(read);
+    PrefetchWaiting(next);
+    // The slot at the read index is the one the ring always keeps free: the pushing side
+    // writes it only once the read index has moved on.
+    m_nRead.store(next, std::memory_order_release);
+    return &m_aSlots[next];
+  }
   // Frees the oldest slot without touching its bytes; false when empty.
   bool DropOldest();
+  // Popping side: the slot of the newest packet pushed so far, and the drop of every
+  // packet up to that one (packets pushed after it stay).
+  int Newest() const { return m_nWrite.load(std::memory_order_acquire); }
+  void DropThrough(int newest);
   // Empties the ring; only while neither side is pushing or popping.
   void Clear();
 
@@ -67,8 +83,20 @@ class PacketQueue {
     m_nWriteSeen = m_nWrite.load(std::memory_order_acquire);
     return read != m_nWriteSeen;
   }
-  // Popping side: starts fetching the slots known to wait after `slot`.
-  void PrefetchWaiting(int slot);
+  // Popping side, popping `slot`: starts fetching the slot a few pops ahead when it is
+  // known to wait (the pushing thread wrote it on another core: fetching it now overlaps
+  // its transfer with the pops before it). The slots in between were asked for by the
+  // pops before.
+  void PrefetchWaiting(int slot) {
+    int waiting = m_nWriteSeen - slot;
+    if (waiting < 0) waiting += kSlotCount;
+    if (waiting < kPrefetchSlots) return;
+    int index = slot + kPrefetchSlots;
+    if (index >= kSlotCount) index -= kSlotCount;
+    const BYTE* first = reinterpret_cast<const BYTE*>(&m_aSlots[index]);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + 64);
+  }
   // Pushing side: starts taking over the slots the next pushes fill.
   void PrefetchFree(int slot);
   static constexpr int kPrefetchSlots = 4;

@@ -17,9 +17,17 @@ bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event
   return true;
 }
 
-NetSocket::ConnectStart NetConnection::StartConnect(const char* ip, WORD port, int index, WSAEVENT event) {
-  if (ip == nullptr || port == 0 || !PrepareConnect() || !CreateTcp()) return kConnectFailed;
+bool NetConnection::OpenForConnect(int index, WSAEVENT event) {
+  if (!PrepareConnect() || !CreateTcp()) return false;
   BindEvent(index, event);
+  return true;
+}
+
+NetSocket::ConnectStart NetConnection::StartConnect(const char* ip, WORD port, WSAEVENT event) {
+  if (ip == nullptr || port == 0) {
+    Close();
+    return kConnectFailed;
+  }
   return StartConnectTo(ip, port, event);
 }
 

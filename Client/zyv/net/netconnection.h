@@ -22,10 +22,14 @@ class NetConnection : public NetStreamSocket {
   // (event index `index`). No receive is posted yet; a failure leaves the socket closed.
   // Fails at once while the socket is still open.
   bool Connect(const char* ip, WORD port, int index, WSAEVENT event);
-  // Starts connecting without waiting, with the end of the attempt reported to `event`
-  // (event index `index`): kConnectUp when made at once (not started yet),
-  // kConnectPending while under way, kConnectFailed with the socket closed.
-  ConnectStart StartConnect(const char* ip, WORD port, int index, WSAEVENT event);
+  // A connect that does not wait, in two steps: opens a socket bound to `event` (event
+  // index `index`; false when it cannot be opened or is still open), then starts
+  // connecting it, the end of the attempt reported to `event`: kConnectUp when made at
+  // once (not started yet), kConnectPending while under way, kConnectFailed with the
+  // socket closed. The connection is bound to its event before the network thread can
+  // find it in the event table.
+  bool OpenForConnect(int index, WSAEVENT event);
+  ConnectStart StartConnect(const char* ip, WORD port, WSAEVENT event);
   // True while a connection attempt started by StartConnect is under way.
   bool IsConnecting();
   // Marks the connection up and posts its first receive; false when that fails.

@@ -71,9 +71,18 @@ int NetFramework::StartConnectServer(NetConnection* connection, const char* ip, 
   if (connection == nullptr) return 0;
   int index = LendEvent(connection, ip, port);
   if (index == 0) return 0;
-  // Registered first: the end of the attempt may be reported before the start returns.
+  WSAEVENT event = m_IoThread.GetEvent(index);
+  if (!connection->OpenForConnect(index, event)) {
+    m_IoThread.ReleaseEvent(index);
+    ResetConnection(connection);
+    return 0;
+  }
+  // Registered once bound (the network thread, serving this event for the socket the
+  // connection had before, would otherwise take an unbound entry for one a reset left
+  // behind and drop it), and before the attempt starts: its end may be reported before
+  // the start returns.
   Register(connection, index);
-  NetSocket::ConnectStart start = connection->StartConnect(ip, *port, index, m_IoThread.GetEvent(index));
+  NetSocket::ConnectStart start = connection->StartConnect(ip, *port, event);
   if (start == NetSocket::kConnectFailed || (start == NetSocket::kConnectUp && !connection->Start())) {
     ResetConnection(connection);
     return 0;

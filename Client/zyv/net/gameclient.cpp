@@ -95,22 +95,21 @@ bool GameClient::Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT len
 }
 
 int GameClient::ProcessMessages() {
-  // One buffer for every pop of the frame.
-  BYTE packet[kNetPacketSize];
+  // Every packet is handled where it waits in its queue (popped in place, not copied).
   int lastId = -1;
   int code = 0;
-  DrainPeer(packet, &lastId);
-  if (DrainRelay(packet, &lastId, &code)) return code;
-  DrainLogin(packet, &lastId);
-  if (DrainMessenger(packet, &lastId, &code)) return code;
+  DrainPeer(&lastId);
+  if (DrainRelay(&lastId, &code)) return code;
+  DrainLogin(&lastId);
+  if (DrainMessenger(&lastId, &code)) return code;
   CheckDoubleLogin();
-  return DrainGame(packet, lastId);
+  return DrainGame(lastId);
 }
 
-void GameClient::DrainPeer(BYTE* packet, int* lastId) {
+void GameClient::DrainPeer(int* lastId) {
   int id = 0;
   int length = 0;
-  while (m_pFramework->GetPeer()->PopPacket(&id, packet, &length)) {
+  while (const BYTE* packet = m_pFramework->GetPeer()->PopPacketInPlace(&id, &length)) {
     *lastId = id;
     HandlePeerMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
   }
@@ -125,7 +124,7 @@ void GameClient::HandlePeerMessage(WORD id, const BYTE* packet, UINT length) {
   // Peer pings and pongs name no sender address on this transport: they are dropped.
 }
 
-bool GameClient::DrainRelay(BYTE* packet, int* lastId, int* code) {
+bool GameClient::DrainRelay(int* lastId, int* code) {
   NetConnection* relay = Connection(NET_RELAY);
   if (relay->m_nConnected == 1) {
     if (relayWatchdog == kWaiting) {
@@ -136,7 +135,7 @@ bool GameClient::DrainRelay(BYTE* packet, int* lastId, int* code) {
     }
     int id = 0;
     int length = 0;
-    while (relay->PopPacket(&id, packet, &length)) {
+    while (const BYTE* packet = relay->PopPacketInPlace(&id, &length)) {
       *lastId = id;
       HandleRelayMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
     }
@@ -166,7 +165,7 @@ void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
   }
 }
 
-void GameClient::DrainLogin(BYTE* packet, int* lastId) {
+void GameClient::DrainLogin(int* lastId) {
   NetConnection* login = Connection(NET_LOGIN);
   if (login->m_nConnected != 0 && loginWatchdog > 0) {
     loginTimer = 0;
@@ -180,7 +179,7 @@ void GameClient::DrainLogin(BYTE* packet, int* lastId) {
   if (login->m_nConnected != 1) return;
   int id = 0;
   int length = 0;
-  while (login->PopPacket(&id, packet, &length)) {
+  while (const BYTE* packet = login->PopPacketInPlace(&id, &length)) {
     *lastId = id;
     HandleLoginMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
   }
@@ -198,7 +197,7 @@ void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
   }
 }
 
-bool GameClient::DrainMessenger(BYTE* packet, int* lastId, int* code) {
+bool GameClient::DrainMessenger(int* lastId, int* code) {
   NetConnection* messenger = Connection(NET_MESSENGER);
   if (messenger->m_nConnected == 1) {
     if (messengerWatchdog == kWaiting) {
@@ -208,7 +207,7 @@ bool GameClient::DrainMessenger(BYTE* packet, int* lastId, int* code) {
     }
     int id = 0;
     int length = 0;
-    while (messenger->PopPacket(&id, packet, &length)) {
+    while (const BYTE* packet = messenger->PopPacketInPlace(&id, &length)) {
       *lastId = id;
       if (HandleMessengerMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length))) {
         *code = id;
@@ -289,7 +288,7 @@ void GameClient::CheckDoubleLogin() {
   resultCode = 0;
 }
 
-int GameClient::DrainGame(BYTE* packet, int lastId) {
+int GameClient::DrainGame(int lastId) {
   NetConnection* game = Connection(NET_GAME);
   if (game->m_nConnected == 0) {
     if (gameWatchdog == kWaiting && (gameTimer <= 0 || AwaitedConnectFailed(NET_GAME))) {
@@ -311,7 +310,7 @@ int GameClient::DrainGame(BYTE* packet, int lastId) {
   if (game->m_nConnected != 1) return lastId;
   int id = 0;
   int length = 0;
-  while (game->PopPacket(&id, packet, &length)) {
+  while (const BYTE* packet = game->PopPacketInPlace(&id, &length)) {
     lastId = id;
     if (HandleGameMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length))) return id;
   }

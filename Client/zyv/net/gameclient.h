@@ -239,7 +239,9 @@ class GameClient : public ClientValues {
   void OnUpgradeState(const BYTE* packet, UINT length);
   void OnUpgradeStepResult(const BYTE* packet, UINT length);
   void OnUpgradeTable(const BYTE* packet, UINT length);
-  // Match family.
+  // Match family. The two remote moves, the bulk of a match's traffic, check that the
+  // match runs themselves; the other match handlers are registered through
+  // WhileMatchRuns.
   void OnPeerState(const BYTE* packet, UINT length);
   void OnPeerPosition(const BYTE* packet, UINT length);
   void OnShot(const BYTE* packet, UINT length);
@@ -318,12 +320,12 @@ class GameClient : public ClientValues {
 
   // Pump steps; the relay and messenger steps return true when the call must return
   // `*code` at once.
-  void DrainPeer(BYTE* packet, int* lastId);
-  bool DrainRelay(BYTE* packet, int* lastId, int* code);
-  void DrainLogin(BYTE* packet, int* lastId);
-  bool DrainMessenger(BYTE* packet, int* lastId, int* code);
+  void DrainPeer(int* lastId);
+  bool DrainRelay(int* lastId, int* code);
+  void DrainLogin(int* lastId);
+  bool DrainMessenger(int* lastId, int* code);
   void CheckDoubleLogin();
-  int DrainGame(BYTE* packet, int lastId);
+  int DrainGame(int lastId);
   // False when the messenger could not be connected again.
   bool ReconnectMessenger();
 

@@ -139,9 +139,9 @@ void GameClient::RegisterMatchHandlers(MessageDispatch<GameClient>& handlers) {
   handlers.Register(MSG_EVENT_INFO, &GameClient::OnEventInfo);
   handlers.Register(MSG_EVENT_INFO_LONG, &GameClient::OnEventInfoLong);
   // Only while the match runs.
-  handlers.Register(MSG_PEER_STATE, &GameClient::WhileMatchRuns<&GameClient::OnPeerState>);
+  handlers.Register(MSG_PEER_STATE, &GameClient::OnPeerState);
   handlers.Register(MSG_SHOT, &GameClient::WhileMatchRuns<&GameClient::OnShot>);
-  handlers.Register(MSG_PEER_POSITION, &GameClient::WhileMatchRuns<&GameClient::OnPeerPosition>);
+  handlers.Register(MSG_PEER_POSITION, &GameClient::OnPeerPosition);
   handlers.Register(MSG_CUBE_PUSH, &GameClient::WhileMatchRuns<&GameClient::OnCubePush>);
   handlers.Register(MSG_KILL_LINE, &GameClient::WhileMatchRuns<&GameClient::OnKillLine>);
   handlers.Register(MSG_FIRE, &GameClient::WhileMatchRuns<&GameClient::OnFire>);
@@ -420,6 +420,7 @@ const char* GameClient::NicknameOf(INT playerId) const {
 // from the packet (a copy of the packed record first makes the float reads straddle the
 // copy's stores, which stalls them).
 void GameClient::OnPeerState(const BYTE* packet, UINT length) {
+  if (matchRunning != 1) return;
   WireReader reader(packet, length);
   float x = reader.Float(ZYV_AT(PeerStatePayload, x));
   float y = reader.Float(ZYV_AT(PeerStatePayload, y));
@@ -433,6 +434,7 @@ void GameClient::OnPeerState(const BYTE* packet, UINT length) {
 }
 
 void GameClient::OnPeerPosition(const BYTE* packet, UINT length) {
+  if (matchRunning != 1) return;
   // The receiver's id after the floats is not read.
   WireReader reader(packet, length);
   float x = reader.Float(ZYV_AT(PeerPositionPayload, x));

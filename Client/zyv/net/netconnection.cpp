@@ -2,7 +2,13 @@
 
 #include <kzoutput.h>
 
-NetConnection::NetConnection() : m_nConnected(0), m_nScramble(0), m_nReadState(kReading), m_bPauseReported(false) {}
+NetConnection::NetConnection()
+    : m_nConnected(0),
+      m_nScramble(0),
+      m_nReadState(kReading),
+      m_bInPlaceHeld(false),
+      m_nDiscardThrough(-1),
+      m_bPauseReported(false) {}
 
 bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event) {
   if (ip == nullptr || port == 0) return false;
@@ -60,20 +66,33 @@ int NetConnection::Reset() {
 }
 
 void NetConnection::DiscardQueued() {
-  while (m_RecvQueue.DropOldest()) {
-  }
+  m_nDiscardThrough = m_RecvQueue.Newest();
+  // A packet popped in place may still be read, and dropping would free its slot.
+  if (!m_bInPlaceHeld) DropDiscarded();
+}
+
+void NetConnection::DropDiscarded() {
+  if (m_nDiscardThrough < 0) return;
+  m_RecvQueue.DropThrough(m_nDiscardThrough);
+  m_nDiscardThrough = -1;
 }
 
 bool NetConnection::PopPacket(int* id, BYTE* packet, int* length) {
+  DropDiscarded();
   NetSocket* owner = nullptr;
   bool popped = m_RecvQueue.Pop(&owner, packet, length, id);
+  m_bInPlaceHeld = false;
+  AfterPop(popped);
+  return popped;
+}
+
+void NetConnection::AfterPop(bool popped) {
   // Pairs with the fence of PauseReading: a pause announced while the last packets were
   // popped is seen here at the latest, so a queue popped empty never stays paused.
   if (!popped) std::atomic_thread_fence(std::memory_order_seq_cst);
   if (m_nReadState.load(std::memory_order_relaxed) == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
     AskResume();
   }
-  return popped;
 }
 
 void NetConnection::AskResume() {
@@ -84,11 +103,20 @@ void NetConnection::AskResume() {
   // The main thread reads on itself, as far as data already waits in the kernel: no
   // wake-up of the network thread stands between the queue's room and the next packets.
   // The event of the last receive wakes the network thread for the rest.
-  int index = m_nEventIndex;
-  for (int read = 0; read < kMainThreadReads; ++read) {
-    if (CompleteReceive(index) != NetCompletion::kServed || m_nReadState != kReading) break;
-  }
+  CompleteReceives(m_nEventIndex, kMainThreadReads);
   if (m_nReadState == kResumeAsked) WSASetEvent(m_RecvOverlapped.hEvent);
+}
+
+NetCompletion NetConnection::CompleteReceives(int index, int reads) {
+  NetCompletion result = CompleteReceive(index);
+  // Each receive posted is tried at once: while data waits it completes at once too and
+  // is taken up here, without a round through the wait for events.
+  for (int read = 1; read < reads && result == NetCompletion::kServed && m_nReadState == kReading; ++read) {
+    NetCompletion step = CompleteReceive(index);
+    // Reset, or the receive waits for data (its event reports it).
+    if (step != NetCompletion::kServed) return step == NetCompletion::kReset ? step : NetCompletion::kServed;
+  }
+  return result;
 }
 
 NetCompletion NetConnection::CompleteReceive(int index) {
@@ -163,9 +191,9 @@ bool NetConnection::QueueHeld() {
     }
     // Cut straight into the queue's next slot: one copy from the held bytes.
     BYTE* slot = m_RecvQueue.BeginPush();
-    result = ExtractPacket(slot, scramble);
+    ShortHeader header;
+    result = ExtractPacketLocked(slot, scramble, &header);
     if (result != NetExtract::kPacket) break;
-    ShortHeader header = ShortHeader::Read(slot);
     m_RecvQueue.CommitPush(this, header.Length() + kNetHeaderSize, header.Id());
     if (queued % kPublishBatch == 0) m_RecvQueue.Publish();
   }
@@ -175,7 +203,7 @@ bool NetConnection::QueueHeld() {
 
 bool NetConnection::PauseReading() {
   m_nReadState = kPaused;
-  // Pairs with the fence of PopPacket: either the main thread sees the pause, or this
+  // Pairs with the fence of AfterPop: either the main thread sees the pause, or this
   // thread sees the room the main thread made.
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (m_RecvQueue.HasRoom()) {

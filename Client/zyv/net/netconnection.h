@@ -36,12 +36,27 @@ class NetConnection : public NetStreamSocket {
   // Closes the socket and clears the flags. Packets already queued stay to be popped.
   int Reset();
 
-  // Main thread: forgets every packet still queued (the connection is down).
+  // Main thread: forgets every packet still queued (the connection is down). While a
+  // packet popped in place may still be read, the packets are dropped at the next pop.
   void DiscardQueued();
   // Pops the oldest received packet (whole, word first) into `packet` (4096 bytes). When
   // reading paused for a full queue and the queue has room again, the network thread is
   // asked to read on.
   bool PopPacket(int* id, BYTE* packet, int* length);
+  // The same pop without the copy: the packet where it lies in the queue, valid until the
+  // next pop of this connection (null when none waits). Whoever handles it pops nothing
+  // else of this connection meanwhile.
+  // Inline, as the pump runs it for every packet.
+  const BYTE* PopPacketInPlace(int* id, int* length) {
+    if (m_nDiscardThrough >= 0) DropDiscarded();
+    const PacketSlot* slot = m_RecvQueue.PopInPlace();
+    m_bInPlaceHeld = slot != nullptr;
+    if (slot == nullptr || m_nReadState.load(std::memory_order_relaxed) == kPaused) AfterPop(slot != nullptr);
+    if (slot == nullptr) return nullptr;
+    *id = slot->tag;
+    *length = slot->length;
+    return slot->bytes;
+  }
 
   // Network thread: takes up the end of a connection attempt behind event `index`: a
   // connection made is started, a failed one reset.
@@ -49,6 +64,11 @@ class NetConnection : public NetStreamSocket {
   // Network thread: takes up the completed receive behind event `index`, queues the
   // packets it finishes and posts the next receive.
   NetCompletion CompleteReceive(int index);
+  // The same for up to `reads` receives that complete one after another (the data was
+  // already there); kServed when the first was served and the connection is still up.
+  NetCompletion CompleteReceives(int index, int reads);
+  // Receives the network thread takes up, one after another, per wake-up.
+  static constexpr int kReadsPerWake = 16;
   // Network thread: takes up the completed send behind event `index` and sends what
   // waited behind it; a failed send resets the connection.
   NetCompletion CompleteSend(int index);
@@ -78,13 +98,14 @@ class NetConnection : public NetStreamSocket {
   // Receives the main thread takes up itself when it makes room in a paused queue.
   static constexpr int kMainThreadReads = 16;
 
+
   // Appends `count` received bytes and posts the next receive unless reading paused.
   bool OnReceive(int count);
   // Appends `count` received bytes and queues the whole packets held, as far as the queue
   // takes them; false when the stream is broken.
   bool QueueReceived(int count);
-  // Queues the whole packets held while the queue has room, pausing reading when it is
-  // full; false when the stream is broken.
+  // Under the lock: queues the whole packets held while the queue has room, pausing
+  // reading when it is full; false when the stream is broken.
   bool QueueHeld();
   // Network thread, queue full: pauses reading; false when the main thread made room
   // meanwhile and reading goes on.
@@ -93,9 +114,17 @@ class NetConnection : public NetStreamSocket {
   NetCompletion ResumeReading();
   // Main thread, the queue has room again after a pause: reads on.
   void AskResume();
+  // Main thread, before a pop: drops what DiscardQueued left to it.
+  void DropDiscarded();
+  // Main thread, after a pop (`popped` false when the queue was empty).
+  void AfterPop(bool popped);
 
   PacketQueue m_RecvQueue;
   std::atomic<int> m_nReadState;
+  // Main thread: a packet popped in place may still be read (the last in-place pop found
+  // one), and the slot of the newest packet a discard left to the next pop (-1 for none).
+  bool m_bInPlaceHeld;
+  int m_nDiscardThrough;
   // The current run of pauses has been logged; the run ends once reading has caught up
   // with the server (a receive finds no data waiting).
   bool m_bPauseReported;

@@ -111,7 +111,7 @@ void NetFramework::ServeEvent(int index) {
   if (connection == nullptr) return;
   // Receives and sends of a connection share its event: either may have completed.
   if (connection->CompleteConnect(index) == NetCompletion::kReset ||
-      connection->CompleteReceive(index) == NetCompletion::kReset ||
+      connection->CompleteReceives(index, NetConnection::kReadsPerWake) == NetCompletion::kReset ||
       connection->CompleteSend(index) == NetCompletion::kReset || connection->GetEventIndex() != index) {
     // Reset here, or by the main thread while it read on a paused connection.
     Unregister(connection);

@@ -110,7 +110,7 @@ bool NetSocket::PostReceive(bool* waiting) {
   WSAEVENT event = m_RecvOverlapped.hEvent;
   memset(&m_RecvOverlapped, 0, sizeof(m_RecvOverlapped));
   m_RecvOverlapped.hEvent = event;
-  WSABUF buffer{kNetPacketSize, reinterpret_cast<CHAR*>(m_abRecvBuffer)};
+  WSABUF buffer{kNetReceiveSize, reinterpret_cast<CHAR*>(m_abRecvBuffer)};
   DWORD received = 0;
   DWORD flags = 0;
   bool pending = false;

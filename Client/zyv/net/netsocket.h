@@ -65,7 +65,7 @@ class NetSocket {
 
   WSAOVERLAPPED m_RecvOverlapped;
   WSAOVERLAPPED m_SendOverlapped;
-  BYTE m_abRecvBuffer[kNetPacketSize];
+  BYTE m_abRecvBuffer[kNetReceiveSize];
   sockaddr_in m_PeerAddress;
   SOCKET m_hSocket;
   int m_nEventIndex;

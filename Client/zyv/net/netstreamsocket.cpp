@@ -31,7 +31,7 @@ void NetStreamSocket::DropSentCopy() { m_SendQueue.DropOldest(); }
 bool NetStreamSocket::AppendReceived(int count) {
   NetLockGuard guard(m_Lock);
   if (m_hSocket == INVALID_SOCKET || count == 0) return true;
-  if (count < 0 || count > kNetPacketSize || m_nReassemblyFill + count > kNetReassemblySize) {
+  if (count < 0 || count > kNetReceiveSize || m_nReassemblyFill + count > kNetReassemblySize) {
     DiscardReceived();
     return false;
   }
@@ -47,6 +47,11 @@ bool NetStreamSocket::AppendReceived(int count) {
 
 NetExtract NetStreamSocket::ExtractPacket(BYTE* packet, bool scramble) {
   NetLockGuard guard(m_Lock);
+  ShortHeader word;
+  return ExtractPacketLocked(packet, scramble, &word);
+}
+
+NetExtract NetStreamSocket::ExtractPacketLocked(BYTE* packet, bool scramble, ShortHeader* word) {
   if (packet == nullptr || m_nReassemblyFill < kNetHeaderSize) return NetExtract::kNone;
   const BYTE* held = m_abReassembly + m_nReassemblyStart;
   ShortHeader header = ShortHeader::Read(held);
@@ -64,6 +69,7 @@ NetExtract NetStreamSocket::ExtractPacket(BYTE* packet, bool scramble) {
   if (m_nReassemblyFill < length) return NetExtract::kNone;
   header.Write(packet);
   memcpy(packet + kNetHeaderSize, held + kNetHeaderSize, static_cast<size_t>(payload));
+  *word = header;
   m_nReassemblyStart += length;
   m_nReassemblyFill -= length;
   if (m_nReassemblyFill <= 0) DiscardReceived();

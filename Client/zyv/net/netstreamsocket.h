@@ -33,6 +33,9 @@ class NetStreamSocket : public NetSocket {
   NetExtract ExtractPacket(BYTE* packet, bool scramble);
 
  protected:
+  // ExtractPacket for a caller that holds the lock, also giving the packet's (unmasked)
+  // word, so the caller never reads it back from the bytes just written.
+  NetExtract ExtractPacketLocked(BYTE* packet, bool scramble, ShortHeader* word);
   // Clears the framing state for a new connection; false while the socket is still open.
   bool PrepareConnect();
   void DiscardReceived();

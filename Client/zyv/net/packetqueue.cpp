@@ -16,13 +16,8 @@ BYTE* PacketQueue::Push(NetSocket* owner, const BYTE* bytes, int length, int tag
   return slot;
 }
 
-BYTE* PacketQueue::BeginPush() {
-  if (!HasRoom()) return nullptr;
-  return m_aSlots[(m_nCommitted + 1) % kSlotCount].bytes;
-}
-
 void PacketQueue::CommitPush(NetSocket* owner, int length, int tag) {
-  int next = (m_nCommitted + 1) % kSlotCount;
+  int next = Next(m_nCommitted);
   PacketSlot& slot = m_aSlots[next];
   // Slots are zero beyond their length; clearing only what the previous packet left
   // keeps that without wiping 4096 bytes per packet.
@@ -31,29 +26,30 @@ void PacketQueue::CommitPush(NetSocket* owner, int length, int tag) {
   slot.length = length;
   slot.tag = tag;
   m_nCommitted = next;
+  PrefetchFree(next);
 }
-
-void PacketQueue::Publish() { m_nWrite.store(m_nCommitted, std::memory_order_release); }
 
 bool PacketQueue::Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag) {
   if (owner == nullptr || bytes == nullptr || length == nullptr || tag == nullptr) return false;
-  int read = m_nRead.load(std::memory_order_relaxed);
-  if (!HoldsPacket(read)) return false;
-  int next = (read + 1) % kSlotCount;
-  PrefetchWaiting(next);
-  const PacketSlot& slot = m_aSlots[next];
-  memcpy(bytes, slot.bytes, static_cast<size_t>(slot.length));
-  *owner = slot.owner;
-  *length = slot.length;
-  *tag = slot.tag;
-  m_nRead.store(next, std::memory_order_release);
+  const PacketSlot* slot = PopInPlace();
+  if (slot == nullptr) return false;
+  memcpy(bytes, slot->bytes, static_cast<size_t>(slot->length));
+  *owner = slot->owner;
+  *length = slot->length;
+  *tag = slot->tag;
   return true;
+}
+
+void PacketQueue::DropThrough(int newest) {
+  int read = m_nRead.load(std::memory_order_relaxed);
+  while (read != newest && HoldsPacket(read)) read = Next(read);
+  m_nRead.store(read, std::memory_order_release);
 }
 
 bool PacketQueue::DropOldest() {
   int read = m_nRead.load(std::memory_order_relaxed);
   if (!HoldsPacket(read)) return false;
-  m_nRead.store((read + 1) % kSlotCount, std::memory_order_release);
+  m_nRead.store(Next(read), std::memory_order_release);
   return true;
 }
 
@@ -66,31 +62,20 @@ void PacketQueue::Clear() {
   m_nWriteSeen = 0;
 }
 
-bool PacketQueue::HasRoom() {
-  int next = (m_nCommitted + 1) % kSlotCount;
-  if (next != m_nReadSeen) return true;
-  m_nReadSeen = m_nRead.load(std::memory_order_acquire);
-  return next != m_nReadSeen;
-}
-
 int PacketQueue::Waiting() const {
   int waiting = m_nWrite.load(std::memory_order_acquire) - m_nRead.load(std::memory_order_relaxed);
   return waiting < 0 ? waiting + kSlotCount : waiting;
 }
 
-void PacketQueue::PrefetchWaiting(int slot) {
-  // The pushing thread wrote the waiting slots on another core: asking for the lines of
-  // the next few now overlaps their transfers instead of paying for them one pop at a time.
-  for (int ahead = 1; ahead <= kPrefetchSlots; ++ahead) {
-    int index = (slot + ahead) % kSlotCount;
-    if (index == (m_nWriteSeen + 1) % kSlotCount) break;
-    __builtin_prefetch(&m_aSlots[index].owner);
-    __builtin_prefetch(&m_aSlots[index].length);
-  }
-}
-
-bool PacketQueue::HoldsPacket(int read) {
-  if (read != m_nWriteSeen) return true;
-  m_nWriteSeen = m_nWrite.load(std::memory_order_acquire);
-  return read != m_nWriteSeen;
+void PacketQueue::PrefetchFree(int slot) {
+  // The popping thread read these slots last, on another core: asking for their first
+  // lines, for writing, a few pushes ahead keeps the pushes from waiting on each transfer.
+  int free = m_nReadSeen - slot - 1;
+  if (free < 0) free += kSlotCount;
+  if (free < kPrefetchSlots) return;
+  int index = slot + kPrefetchSlots;
+  if (index >= kSlotCount) index -= kSlotCount;
+  const BYTE* first = reinterpret_cast<const BYTE*>(&m_aSlots[index]);
+  __builtin_prefetch(first, 1);
+  __builtin_prefetch(first + 64, 1);
 }

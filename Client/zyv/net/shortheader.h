@@ -16,8 +16,11 @@ constexpr int kNetHeaderSize = 4;
 constexpr int kNetMaxSendPayload = kNetPacketSize - kNetHeaderSize - 1;
 // A received packet must fit a slot: a larger declared payload means a broken stream.
 constexpr int kNetMaxReceivePayload = kNetPacketSize - kNetHeaderSize;
+// One receive takes up to two packets' worth of the stream: the small packets of a busy
+// stream cost half the receives.
+constexpr int kNetReceiveSize = 2 * kNetPacketSize;
 // Reassembly holds a partial packet plus one whole receive.
-constexpr int kNetReassemblySize = 2 * kNetPacketSize;
+constexpr int kNetReassemblySize = kNetPacketSize + kNetReceiveSize;
 
 // The header mask: the whole word of every packet on the game-server connection is
 // XORed with it (after the counter is stamped when sending, before the fields are read

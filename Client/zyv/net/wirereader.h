@@ -60,8 +60,17 @@ class WireReader {
  private:
   template <typename T>
   T Value(UINT offset) const {
+    if (!Holds(offset, sizeof(T))) return ValuePart<T>(offset);
     T value;
-    Read(offset, &value, sizeof(value));
+    memcpy(&value, m_pPayload + offset, sizeof(value));
+    return value;
+  }
+  // Kept out of line: a value whose address goes to ReadPart lives in memory, and the
+  // handlers' values sent whole then stay in registers.
+  template <typename T>
+  __attribute__((noinline)) T ValuePart(UINT offset) const {
+    T value;
+    ReadPart(offset, &value, sizeof(value));
     return value;
   }
   // Read of a record the payload ends inside (or before).

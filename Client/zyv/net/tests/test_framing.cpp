@@ -212,8 +212,10 @@ TEST_F(NetFraming, AppendNeverPassesTheBuffer) {
   Bytes start = LoopbackServer::Frame(1, Payload(kNetMaxReceivePayload, 1));
   start.resize(kNetPacketSize);
   ASSERT_TRUE(socket_->Feed(start));
-  ASSERT_TRUE(socket_->Feed(Bytes(kNetPacketSize, 0x22)));
-  EXPECT_FALSE(socket_->Feed(Bytes(1, 0x33))) << "8193 bytes cannot be held";
+  for (int held = kNetPacketSize; held < kNetReassemblySize; held += kNetPacketSize) {
+    ASSERT_TRUE(socket_->Feed(Bytes(kNetPacketSize, 0x22))) << held;
+  }
+  EXPECT_FALSE(socket_->Feed(Bytes(1, 0x33))) << "one byte past the reassembly buffer cannot be held";
   NetExtract last;
   EXPECT_TRUE(socket_->ExtractAll(false, &last).empty());
   EXPECT_EQ(last, NetExtract::kNone) << "and what was held is gone";

@@ -113,6 +113,40 @@ TEST_F(NetQueue, SlotsHoldNothingBeyondTheirPacket) {
   }
 }
 
+TEST_F(NetQueue, APacketPoppedInPlaceStaysWholeUntilTheNextPop) {
+  ASSERT_NE(Push(Payload(40, 7), 7), nullptr);
+  const PacketSlot* slot = queue_->PopInPlace();
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->tag, 7);
+  EXPECT_EQ(slot->owner, owner_);
+  // The pushing side fills the ring again without touching the popped slot.
+  int pushed = 0;
+  while (Push(Payload(300, 100 + pushed), pushed) != nullptr) ++pushed;
+  EXPECT_EQ(pushed, PacketQueue::kSlotCount - 1);
+  EXPECT_EQ(slot->length, 40);
+  Bytes expected = Payload(40, 7);
+  expected.resize(300, 0);
+  EXPECT_EQ(Bytes(slot->bytes, slot->bytes + 300), expected) << "its bytes, and zero beyond them";
+  const PacketSlot* next = queue_->PopInPlace();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->tag, 0);
+  EXPECT_EQ(Bytes(next->bytes, next->bytes + next->length), Payload(300, 100));
+}
+
+TEST_F(NetQueue, DropThroughKeepsWhatCameAfterTheMark) {
+  for (int i = 0; i < 5; ++i) ASSERT_NE(Push(Payload(10, i), i), nullptr);
+  int newest = queue_->Newest();
+  ASSERT_NE(Push(Payload(10, 5), 5), nullptr);
+  queue_->DropThrough(newest);
+  Bytes bytes;
+  int tag = -1;
+  ASSERT_TRUE(Pop(&bytes, &tag));
+  EXPECT_EQ(tag, 5);
+  EXPECT_FALSE(Pop(&bytes, &tag));
+  queue_->DropThrough(queue_->Newest());
+  EXPECT_FALSE(queue_->DropOldest()) << "an empty ring stays empty";
+}
+
 TEST_F(NetQueue, ClearEmptiesAndRestarts) {
   for (int i = 0; i < 10; ++i) Push(Payload(20, i), i);
   queue_->Clear();

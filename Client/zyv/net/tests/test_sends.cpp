@@ -99,6 +99,28 @@ TEST_F(NetProbe, FullReceiveQueuePausesReadingUntilTheMainThreadMadeRoom) {
   EXPECT_TRUE(connection_.IsOpen());
 }
 
+TEST_F(NetProbe, ADiscardWhileAPacketPoppedInPlaceIsReadTakesEffectAtTheNextPop) {
+  connection_.Feed(Packets(2000, 3));
+  int id = 0;
+  int length = 0;
+  const BYTE* first = connection_.PopPacketInPlace(&id, &length);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(id, 2000);
+  connection_.DiscardQueued();
+  connection_.Feed(Packets(3000, 1));
+  EXPECT_EQ(Bytes(first, first + length), LoopbackServer::Frame(2000, Payload(8, 0))) << "the packet read stays whole";
+  const BYTE* next = connection_.PopPacketInPlace(&id, &length);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(id, 3000) << "the two queued behind it are gone, the one that came after the discard stays";
+  EXPECT_EQ(Bytes(next, next + length), LoopbackServer::Frame(3000, Payload(8, 0)));
+  EXPECT_EQ(connection_.PopPacketInPlace(&id, &length), nullptr);
+
+  // With no packet popped in place being read, a discard drops at once.
+  connection_.Feed(Packets(4000, 2));
+  connection_.DiscardQueued();
+  EXPECT_EQ(connection_.Waiting(), 0);
+}
+
 TEST_F(NetProbe, HeldSendsGoOutInOrderOnceTheServerReadsAgain) {
   server_.PauseReading();
   // Send until the kernel stops taking bytes and some wait in the connection's buffer,

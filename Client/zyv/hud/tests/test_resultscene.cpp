@@ -284,8 +284,12 @@ TEST_F(ResultScreen, PrizesAddTheirAmountAndBlinkTheLinesThenClearTheBoard) {
     Frame(0.1f);
     EXPECT_EQ(TextOf(screen->m_pComment), Comment(c.comment)) << c.kind;
     EXPECT_EQ(screen->m_pComment2->IsVisible() != 0, c.shown) << c.kind;
-    if (c.kind == 6) EXPECT_EQ(TextOf(screen->m_pComment2), Comment("Comment10"));
-    if (!c.prize.empty()) EXPECT_EQ(TextOf(screen->m_pComment2), c.prize);
+    if (c.kind == 6) {
+      EXPECT_EQ(TextOf(screen->m_pComment2), Comment("Comment10"));
+    }
+    if (!c.prize.empty()) {
+      EXPECT_EQ(TextOf(screen->m_pComment2), c.prize);
+    }
     EXPECT_EQ(client_->ownRecord.user.profileValue, c.kind == 2 ? 730 : 700);
     EXPECT_EQ(client_->ownRecord.user.money3, c.kind == 3 ? 1030 : 1000);
     EXPECT_EQ(client_->ownRecord.user.beans, c.kind == 4 ? 39 : 9);

@@ -149,15 +149,17 @@ class CellShadingTest : public EffectTest {
   D3DXHANDLE technique_ = nullptr;
 };
 
-constexpr D3DCOLOR kBands[4] = {0xFF404040u, 0xFF808080u, 0xFFC0C0C0u, 0xFFFFFFFFu};
+// The four bands of the ramp picture the effect reckons in its shader (the data kit's
+// "t_toon.bmp" holds the same colours).
+constexpr D3DCOLOR kBands[4] = {0xFF5A5A6Eu, 0xFF8C8C9Bu, 0xFFC8C8CCu, 0xFFFFFFFFu};
 
 // A quad over the whole target facing the eye, lit from its left edge: the light's
-// angle falls from 1 at the left to 0.24 at the right, and the ramp turns it into
-// four flat bands. Along the middle row the band edges fall at x = -0.559, -0.134
-// and 0.936 (pixels 13.6, 27.2 and 61.5).
-TEST_F(CellShadingTest, ToonPassDrawsBandsFromTheRamp) {
+// angle falls from 1 at the left to 0.24 at the right, and the effect turns it into
+// four flat bands over the white texture and the vertices' missing colour (white).
+// Along the middle row the band edges fall at x = -0.559, -0.134 and 0.936 (pixels
+// 13.6, 27.2 and 61.5).
+TEST_F(CellShadingTest, ToonPassDrawsFourBandsByTheLightsAngle) {
   device_->SetTexture(0, MakeTexture({0xFFFFFFFFu}));
-  device_->SetTexture(1, MakeTexture({kBands[0], kBands[1], kBands[2], kBands[3]}));
   SetVector("vLightPos", -1.0f, 0.0f, -0.5f, 0.0f);
   SetVector("vEyePos", 0.0f, 0.0f, -5.0f, 0.0f);
   SetVector("vCommon", 2.5f, 4.0f / 3.0f, 64.0f, 0.0f);

@@ -7,6 +7,7 @@
 #include "fx/zyvcubeexplo.h"
 #include "match/cubesparkfx.h"
 #include "match/zyvcube.h"
+#include "match/zyvmap.h"
 #include "net/gameclient.h"
 #include "shell/matchlinks.h"
 #include "shell/resourceobject.h"
@@ -391,6 +392,8 @@ Vec3 zyvCubeObj::NetProbe(const __KZVECTOR& position) const {
 bool zyvCubeObj::AcceptsReportedState(INT state) const { return state >= 1 && state <= CUBE_EXPLODING; }
 
 void zyvCubeObj::SetNetPosition(float x, float y, float z, BYTE state, INT own) {
+  // A position off the field names no cell: the report is dropped, as an unknown state is.
+  if (!(std::fabs(x) <= MAP_HALF_EXTENT && std::fabs(z) <= MAP_HALF_EXTENT)) return;
   Vec3 reported(x, y, z);
   const CubeCell at = CellOf(reported);
   if (m_pField != nullptr && m_pField->FindAt(at.cell, at.layer, this) != nullptr) {

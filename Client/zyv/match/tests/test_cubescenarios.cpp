@@ -119,6 +119,11 @@ TEST_F(CubeScenario, AReportDuringASlideAppliesAtRest) {
   // A report with a state no plain cube has is dropped.
   cube->SetNetPosition(reported.x, reported.y, reported.z, 9, 0);
   EXPECT_EQ(cube->m_bPending, 0);
+  // So is a position off the field, however finite.
+  cube->SetNetPosition(-17.0f, 1.0f, 1.18e21f, 3, 0);
+  EXPECT_EQ(cube->m_bPending, 0);
+  cube->SetNetPosition(-17.0f, 1.0f, 1.18e21f, 3, 1);
+  EXPECT_EQ(cube->m_nCell, 10 + 66 * 25);
 }
 
 TEST_F(CubeScenario, ANetworkPushTakesTheDominantAxisAndLocksFurtherPushes) {

@@ -9,6 +9,7 @@
 #include "arenafx.h"
 #include "fxwriters.h"
 #include "gamearenas.h"
+#include "gameavatarselect.h"
 #include "gamecubes.h"
 #include "gameeffects.h"
 #include "gamefigures.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     WriteGameModels(folder.string());
     arenas::WriteMapArchives(folder.string());
     WriteFigureArchives(folder.string());
+    WriteAvatarSelectArchives(folder.string());
     WriteItemArchives(folder.string());
     WriteCubeArchives(folder.string());
     int ui = WriteUIArchives(folder.string());

@@ -124,10 +124,8 @@ std::string ItemMeshPath(int code) {
   switch (category) {
     case ITEM_NONE:
       return std::string();
-    case ITEM_MECHRO: {
-      const std::string body = BodyMeshName(model);
-      return body.empty() ? body : CharacterMeshPath(body.c_str());
-    }
+    case ITEM_MECHRO:
+      return MechroBodyMeshNames(model);
     case ITEM_FONT:
       return model < FONT_ITEM_COUNT ? std::string(CubeMeshFolder) + FontItemMeshNames[model] : std::string();
     case ITEM_USE:
@@ -173,3 +171,7 @@ int IsFontItem(int code) { return Between(code, FONT_CODE_BASE + 1, FONT_CODE_BA
 int FontItemFont(int code) { return IsFontItem(code) ? code - FONT_CODE_BASE : -1; }
 int IsUseItem(int code) { return ItemCategoryOf(code) == ITEM_USE; }
 int IsBoxItem(int code) { return ItemCategoryOf(code) == ITEM_BOX; }
+
+std::string MechroBodyMeshNames(int model) { return CharacterMeshPath(BodyMeshName(model).c_str()); }
+
+std::string AvatarIdleMeshNames(int avatar) { return CharacterMeshPath(AvatarMeshName(avatar)); }

@@ -47,6 +47,10 @@ const char* ItemMeshArchive(int code);
 std::string ItemMeshPath(int code);
 // The event present model `index` (0 to 6), with its folder; empty outside the list.
 std::string EventPresentMeshPath(int index);
+// The mechro bodies by model number (0 to 48) and the avatars' idle bodies by avatar
+// number (0 to 14), with their folder; empty outside the lists.
+std::string MechroBodyMeshNames(int model);
+std::string AvatarIdleMeshNames(int avatar);
 
 // Keys of an item's texts in the text table's "itemname" section.
 enum ItemText : int {

@@ -112,6 +112,32 @@ TEST(ItemCodes, TextKeysAndMechroNumbers) {
   EXPECT_EQ(MechroNumberOfCode(11001), 0);
 }
 
+TEST(ItemCodes, BodyMeshesByModelNumber) {
+  typedef std::string (*Lookup)(int);
+  struct Case {
+    Lookup lookup;
+    int model;
+    std::string mesh;
+  };
+  const std::string c = Character;
+  const Case cases[] = {
+      {MechroBodyMeshNames, 0, c + "eggro01_idle01_body.vmh"},
+      {MechroBodyMeshNames, 12, c + "GM_idle01_body.vmh"},
+      {MechroBodyMeshNames, 48, c + "Real013_idle01_body.vmh"},
+      {MechroBodyMeshNames, 49, ""},
+      {MechroBodyMeshNames, -1, ""},
+      {AvatarIdleMeshNames, 0, c + "avatar01_idle01.vmh"},
+      {AvatarIdleMeshNames, 1, c + "avatar02_idle01.vmh"},
+      {AvatarIdleMeshNames, 14, c + "S_CH004_idle01.vmh"},
+      {AvatarIdleMeshNames, 15, ""},
+      {AvatarIdleMeshNames, -1, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.model);
+    EXPECT_EQ(k.lookup(k.model), k.mesh);
+  }
+}
+
 TEST(ItemCodes, CodesTreatedApart) {
   typedef int (*Predicate)(int);
   struct Case {

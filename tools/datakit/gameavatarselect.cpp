@@ -1,0 +1,233 @@
+#include "gameavatarselect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "fxwriters.h"
+#include "imagegen.h"
+#include "vyrwriters.h"
+#include "zgawriter.h"
+
+namespace {
+
+using imagegen::Pixels;
+
+constexpr float kTicksPerSecond = 4800.0f;
+constexpr int kCloudCount = 6;
+constexpr float kPi = 3.14159265f;
+
+uint32_t Argb(uint32_t alpha, uint32_t rgb) { return alpha << 24 | (rgb & 0xFFFFFFu); }
+
+// Paints the rectangle [left, right) x [top, bottom) with `colour`, clipped to the picture.
+void Paint(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
+  for (int y = std::max(top, 0); y < std::min(bottom, static_cast<int>(p.height)); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, static_cast<int>(p.width)); ++x) p.Set(x, y, colour);
+}
+
+// Paints the ellipse inside the rectangle; `shade` darkens towards its rim.
+void Ellipse(Pixels& p, int left, int top, int right, int bottom, uint32_t colour, bool shade) {
+  const float cx = (left + right) * 0.5f, cy = (top + bottom) * 0.5f;
+  const float rx = (right - left) * 0.5f, ry = (bottom - top) * 0.5f;
+  for (int y = std::max(top, 0); y < std::min(bottom, static_cast<int>(p.height)); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, static_cast<int>(p.width)); ++x) {
+      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      const float d = dx * dx + dy * dy;
+      if (d > 1.0f) continue;
+      uint32_t c = colour;
+      if (shade) {
+        const float k = 1.0f - 0.35f * d;
+        c = colour & 0xFF000000u;
+        for (int shift = 0; shift <= 16; shift += 8)
+          c |= static_cast<uint32_t>(((colour >> shift) & 0xFF) * k) << shift;
+      }
+      p.Set(x, y, c);
+    }
+}
+
+// ---- ".\Textures\avatarsel.zga" ----
+
+// The backdrop fills the top 768 rows: a dusk sky over a meadow.
+std::string Backdrop() {
+  Pixels p(1024, 1024, 0);
+  for (int y = 0; y < 768; ++y) {
+    const uint32_t fade = static_cast<uint32_t>(y * 120 / 768);
+    const uint32_t sky = Argb(0xFF, (30 + fade) << 16 | (40 + fade) << 8 | (110 + fade / 2));
+    Paint(p, 0, y, 1024, y + 1, y < 560 ? sky : 0xFF3C8C3Cu);
+  }
+  Ellipse(p, 760, 60, 880, 180, 0xFFFFF0B4u, false);  // the moon
+  return imagegen::WritePng(p);
+}
+
+// The plate the chosen avatar stands on, at (0, 549)-(438, 679).
+std::string PlateSheet() {
+  Pixels p(512, 1024, 0);
+  Ellipse(p, 0, 589, 438, 679, 0xFF50505Au, false);
+  Ellipse(p, 0, 549, 438, 649, 0xFFA0AAC8u, true);
+  return imagegen::WritePng(p);
+}
+
+// The choice panel (620 by 400) with a portrait over each button place, and the
+// buttons' hover and pressed cells to its right.
+std::string ChoicePanel() {
+  Pixels p(1024, 512, 0);
+  Paint(p, 0, 0, 620, 400, 0xFF202840u);
+  Paint(p, 4, 4, 616, 396, 0xE0465A8Cu);
+  const int places[2] = {110, 390};
+  const uint32_t portraits[2] = {0xFFE67850u, 0xFF50A0E6u};
+  for (int k = 0; k < 2; ++k) {
+    Ellipse(p, places[k] + 6, 90, places[k] + 107, 290, portraits[k], true);
+    Paint(p, places[k], 319, places[k] + 113, 349, 0xFF7888B4u);
+  }
+  const uint32_t cells[4] = {0xFFB4C8FFu, 0xFF3C4C78u, 0xFFFFD0B4u, 0xFF784C3Cu};
+  for (int row = 0; row < 4; ++row) Paint(p, 628, row * 30, 741, row * 30 + 30, cells[row]);
+  return imagegen::WritePng(p);
+}
+
+// ---- ".\Meshs\Character\select_egg.zga" ----
+
+struct Card {
+  std::string name;  // the mesh and its frame, without ".vmh"
+  std::string picture;
+};
+
+std::string EggPicture() {
+  Pixels p(64, 64, 0);
+  Ellipse(p, 12, 2, 52, 62, 0xFFF5EBD2u, true);
+  for (int spot = 0; spot < 5; ++spot) {
+    const int x = 18 + (spot * 7) % 24, y = 14 + spot * 9;
+    Ellipse(p, x, y, x + 7, y + 6, 0xFF6EB45Au, false);
+  }
+  return imagegen::WritePng(p);
+}
+
+// The two halves of the shell, apart along a zigzag.
+std::string ShellPicture() {
+  Pixels p(64, 64, 0);
+  Ellipse(p, 12, 2, 52, 62, 0xFFE6D7B4u, true);
+  for (int x = 0; x < 64; ++x) {
+    const int crack = 30 + ((x / 4) % 2 == 0 ? -(x % 4) : (x % 4) - 4);
+    Paint(p, x, crack, x + 1, crack + 4, 0);
+  }
+  return imagegen::WritePng(p);
+}
+
+// A soft puff, its alpha falling off towards the rim.
+std::string CloudPicture(int k) {
+  Pixels p(32, 32, 0);
+  const uint32_t grey = static_cast<uint32_t>(235 - 8 * k);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float dx = (x - 15.5f) / 16.0f, dy = (y - 15.5f) / 16.0f;
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (d < 1.0f) p.Set(x, y, Argb(static_cast<uint32_t>(255 * (1.0f - d * d)), grey << 16 | grey << 8 | grey));
+    }
+  return imagegen::WritePng(p);
+}
+
+// An eight-pointed star of light.
+std::string BurstPicture() {
+  Pixels p(64, 64, 0);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float dx = x - 31.5f, dy = y - 31.5f;
+      const float r = std::sqrt(dx * dx + dy * dy) / 32.0f;
+      const float reach = 0.45f + 0.55f * std::fabs(std::cos(std::atan2(dy, dx) * 4.0f));
+      if (r < reach) p.Set(x, y, r < 0.3f ? 0xFFFFFFC8u : 0xFFFFA028u);
+    }
+  return imagegen::WritePng(p);
+}
+
+std::vector<Card> Cards() {
+  std::vector<Card> cards = {{"select_egg", "select_egg.png"}, {"select_broken", "select_broken.png"}};
+  for (int k = 1; k <= kCloudCount; ++k)
+    cards.push_back({"select_cloud0" + std::to_string(k), "select_cloud0" + std::to_string(k) + ".png"});
+  cards.push_back({"select_boom", "select_boom.png"});
+  return cards;
+}
+
+std::string CardPicture(const std::string& name) {
+  if (name == "select_egg") return EggPicture();
+  if (name == "select_broken") return ShellPicture();
+  if (name == "select_boom") return BurstPicture();
+  return CloudPicture(name.back() - '0');
+}
+
+std::string EggArchive() {
+  std::vector<ZgaNode> files;
+  for (const Card& card : Cards()) {
+    files.push_back(ZgaFile(card.name + ".vmh", modelwriter::WriteVmh(fxwriters::NamedPlane(card.name, card.picture))));
+    files.push_back(ZgaFile(card.picture, CardPicture(card.name)));
+  }
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive({ZgaDirectory("Meshs", {ZgaDirectory("Character", std::move(files))})}, options);
+}
+
+// ---- ".\Animations\select_egg_motions.zga" ----
+
+// A track of `frame` through `keys` (seconds, offset, turn about z, scale).
+struct Key {
+  float seconds;
+  float x, y;
+  float turn;
+  float scale;
+};
+vyrwriters::AnimTrack Track(const std::string& frame, const std::vector<Key>& keys) {
+  vyrwriters::AnimTrack track;
+  track.frame_id = 1;
+  track.name = frame;
+  for (const Key& key : keys) {
+    const float time = key.seconds * kTicksPerSecond;
+    track.positions.push_back({time, key.x, key.y, 0});
+    track.rotations.push_back({time, 0, 0, std::sin(key.turn / 2), std::cos(key.turn / 2)});
+    track.scales.push_back({time, key.scale, key.scale, key.scale});
+  }
+  return track;
+}
+
+vyrwriters::AnimUnit Unit(const std::string& name, float seconds, std::vector<vyrwriters::AnimTrack> tracks) {
+  return {name, 0.0f, seconds * kTicksPerSecond, std::move(tracks)};
+}
+
+// Unit 0 the egg at rest, 1 its wobble, 2 the burst's swell, 3 to 8 one cloud's drift
+// each, away from the egg in a direction of its own, for as long as the clouds fade.
+std::string EggMotions() {
+  vyrwriters::Animation animation;
+  animation.name = "select_eggro_motions";
+  animation.units.push_back(Unit("rest", 1, {Track("select_egg", {{0, 0, 0, 0, 1}, {1, 0, 0, 0, 1}})}));
+  animation.units.push_back(
+      Unit("wobble", 1,
+           {Track("select_egg", {{0, 0, 0, 0, 1}, {0.25f, 0, 0, 0.2f, 1}, {0.75f, 0, 0, -0.2f, 1}, {1, 0, 0, 0, 1}})}));
+  animation.units.push_back(Unit("burst", 1, {Track("select_boom", {{0, 0, 0, 0, 0.2f}, {1, 0, 0, 0.5f, 2.5f}})}));
+  for (int k = 0; k < kCloudCount; ++k) {
+    const float angle = k * 2 * kPi / kCloudCount;
+    const std::string frame = "select_cloud0" + std::to_string(k + 1);
+    animation.units.push_back(
+        Unit("cloud" + std::to_string(k + 1), 5,
+             {Track(frame, {{0, 0, 0, 0, 0.5f}, {5, 1.2f * std::cos(angle), 1.2f * std::sin(angle), angle, 1.2f}})}));
+  }
+  const vyrwriters::Bytes bytes = vyrwriters::WriteVan(animation);
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive(
+      {ZgaDirectory("Animations", {ZgaFile("select_eggro_motions.van", std::string(bytes.begin(), bytes.end()))})},
+      options);
+}
+
+std::string TextureArchive() {
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive(
+      {ZgaDirectory("Textures", {ZgaFile("AvatarSel_bg.png", Backdrop()), ZgaFile("AvatarSel_btn.png", PlateSheet()),
+                                 ZgaFile("P_avatarChoice.png", ChoicePanel())})},
+      options);
+}
+
+}  // namespace
+
+void WriteAvatarSelectArchives(const std::string& folder) {
+  fxwriters::WriteDataFile(folder, "Textures/avatarsel.zga", TextureArchive());
+  fxwriters::WriteDataFile(folder, "Meshs/Character/select_egg.zga", EggArchive());
+  fxwriters::WriteDataFile(folder, "Animations/select_egg_motions.zga", EggMotions());
+}

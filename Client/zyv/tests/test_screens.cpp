@@ -1,7 +1,9 @@
 // The start-up registration: the result screen and the tutorial book are in the factory
-// table and carry the front-end's messenger panel, until the program withdraws it.
+// table and carry the front-end's messenger panel, until the program withdraws it; the
+// avatar selection is made by its factory.
 #include <gtest/gtest.h>
 
+#include "frontend/zyvavatarselect.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "screens.h"
@@ -34,6 +36,16 @@ TEST_F(StartUpScreens, TheTutorialBookCarriesTheFrontEndsMessengerUntilItIsWithd
   ASSERT_NE(book, nullptr);
   EXPECT_FALSE(book->m_Messenger.IsOpen());
   book->Release();
+}
+
+TEST_F(StartUpScreens, TheAvatarSelectionIsMadeByItsFactory) {
+  RegisterScreens();
+  const ModuleFactory factory = FindModuleFactory(MODULE_AVATAR_SELECT);
+  ASSERT_NE(factory, nullptr);
+  Module* screen = factory();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_NE(dynamic_cast<AvatarSelectScene*>(screen), nullptr);
+  screen->Release();
 }
 
 }  // namespace

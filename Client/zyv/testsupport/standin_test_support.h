@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "net/gameclient.h"
@@ -16,8 +17,11 @@
 
 class StandInBench : public ::testing::Test {
  protected:
+  // The folder of the scripts the servers play: the shipped ones unless a test has its own.
+  virtual std::string ScriptFolder() const { return STANDIN_SCRIPTS; }
+
   void SetUp() override {
-    ASSERT_TRUE(servers_.Load(STANDIN_SCRIPTS)) << servers_.Error();
+    ASSERT_TRUE(servers_.Load(ScriptFolder())) << servers_.Error();
     ASSERT_TRUE(servers_.Start()) << servers_.Error();
     framework_ = GetFramework();
     ASSERT_NE(framework_, nullptr);

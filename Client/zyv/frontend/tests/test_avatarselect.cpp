@@ -85,7 +85,7 @@ class AvatarChoice : public ScreenBench {
     host_.elapsed = kFrame;
     ASSERT_TRUE(RunFrame(screen));
   }
-  void Confirm() { Receive(MSG_AVATAR_RESULT, At(26, {{0, Le(1, 1)}, {1, Field("Hero", 21)}})); }
+  void Confirm() { Receive(MSG_AVATAR_RESULT, At(26, {{4, Le(1, 1)}, {5, Field("Hero", 21)}})); }
   // The packets with `id` that server `index` received.
   std::vector<FramedPacket> ReceivedWithId(int index, int id, size_t wait_for) {
     std::vector<FramedPacket> found;

@@ -189,6 +189,9 @@ TEST_F(PcTest, LoadDressesTheBodyWithPartsArmsAndTheDefaultSlot) {
   const __VYRVMHFRAME* helmet = zyvActor::MeshFindFrame(pc_->m_pHelmet->Model(), "avatar_Bone01");
   ASSERT_TRUE(head && avatar_root && head_nub && helmet);
   EXPECT_EQ(avatar_root->parent_matrix, &head->world);
+  const __VYRVMHFRAME* hand_head = zyvActor::MeshFindFrame(pc_->m_pHand->Model(), "Head");
+  ASSERT_NE(hand_head, nullptr);
+  EXPECT_EQ(hand_head->parent, head) << "the hand is bound as a child of the head";
   EXPECT_EQ(helmet->parent_matrix, &head_nub->world);
 
   ASSERT_EQ(pc_->m_RocketArms.size(), 5u);

@@ -464,6 +464,9 @@ void zyvPC::RunDown(float seconds) {
 }
 
 void zyvPC::GoDown() {
+  // Back to the normal body first, so that the down motion starts on the body the next
+  // frames look at (on a transformation body the entry would run a second time).
+  if (m_bGrown || m_bShrunk || m_nBodyForm != 0) ReturnToNormalSize();
   m_pOutlet->StopSound(kSoundBoostLoop);
   const int voice = PcDownVoice(m_nLook[PC_LOOK_AVATAR]);
   if (voice >= 0) PlaySoundHere(voice);
@@ -472,7 +475,6 @@ void zyvPC::GoDown() {
   SetMoveBits(PC_MOVE_DISABLED);
   m_vMove.Set(0.0f, 0.0f, 0.0f);
   m_fDownTime = kDownTime;
-  if (m_bGrown || m_bShrunk || m_nBodyForm != 0) ReturnToNormalSize();
   if (m_pCubeMesh != nullptr) m_pCubeMesh->m_bVisible = 0;
   if (m_pShieldFx != nullptr && m_pShieldFx->m_bVisible) {
     m_pShieldFx->m_bVisible = 0;

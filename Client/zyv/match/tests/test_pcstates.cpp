@@ -514,6 +514,19 @@ TEST_F(PcTest, DownWaitsThreeSecondsThenRevivesRaisedByOneAndRespawns) {
   EXPECT_EQ(outlet_.revivals.size(), 1u);
 }
 
+TEST_F(PcTest, ATransformedCharacterGoesDownOnceOnItsNormalBody) {
+  pc_->Load();
+  pc_->m_nBodyForm = 1;
+  pc_->m_bShrunk = 1;
+  pc_->SetHp(0.0f);
+  Frame();
+  Frame();
+  EXPECT_EQ(pc_->m_nBodyForm, 0);
+  EXPECT_EQ(pc_->m_bShrunk, 0);
+  EXPECT_EQ(BodyMotion(), 70);
+  EXPECT_EQ(std::count(outlet_.played.begin(), outlet_.played.end(), 162 + 5 * kAvatar), 1) << "one down voice";
+}
+
 TEST_F(PcTest, AtMostOneStateMessageAFrameAndNoneWhileEntering) {
   pc_->Load();
   pc_->RequestState(PC_STATE_MOVING, 0);

@@ -32,13 +32,25 @@ namespace {
 
 const ArmSlot kHandSlot = {0, 100, 0.5f, 1, 0, 10, 1.0f, 150.0f, 10, 0, 0};
 const ArmSlot kDefaultArmSlots[PC_DEFAULT_ARM_SLOTS] = {
-    kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot,
-    kHandSlot, kHandSlot, {0, 60, 0.3f, 0, 45, 15, 1.0f, 150.0f, 15, 0, 0}, {0, 200, 1.0f, 0, 10, 1, 1.0f, 150.0f, 1, 0, 0},
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    kHandSlot,
+    {0, 60, 0.3f, 0, 45, 15, 1.0f, 150.0f, 15, 0, 0},
+    {0, 200, 1.0f, 0, 10, 1, 1.0f, 150.0f, 1, 0, 0},
 };
 
 // The sounds of every character, then (after the avatar's voices) the boost and walk ones.
-const int kCharacterSounds[] = {53,  54,  55,  56,  292, 293, 286, 287, 288, 290, 291, 237, 238, 242, 235, 236,
-                                243, 244, 251, 252, 277, 278, 279, 280, 281, 282, 283, 284, 285};
+const int kCharacterSounds[] = {53,  54,  55,  56,  292, 293, 286, 287, 288, 290, 291, 237, 238, 242, 235,
+                                236, 243, 244, 251, 252, 277, 278, 279, 280, 281, 282, 283, 284, 285};
 const int kMoveSounds[] = {59, 58, 57, 60};
 const int kReleaseStops[] = {55, 286, 288, 235, 236, 252, 58, 60};
 const int kVoicesPerAvatar = 4;
@@ -159,8 +171,8 @@ void zyvPC::LoadParts(INT colour, int set) {
 void zyvPC::PlaceParts() {
   const bool bag = m_nLook[PC_LOOK_BACK_ITEM] != 0;
   const bool goggles = m_nLook[PC_LOOK_GOGGLE] != 0;
-  zyvActor* placed[] = {m_pHand,  bag ? m_pBag : nullptr, m_pAvatar, m_pHelmet, goggles ? m_pGoggle : nullptr,
-                        m_pFormBody1, m_pFormBody2};
+  zyvActor* placed[] = {
+      m_pHand, bag ? m_pBag : nullptr, m_pAvatar, m_pHelmet, goggles ? m_pGoggle : nullptr, m_pFormBody1, m_pFormBody2};
   for (zyvActor* actor : placed) {
     if (actor == nullptr) continue;
     actor->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);

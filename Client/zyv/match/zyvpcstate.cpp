@@ -15,8 +15,8 @@
 #include "fx/zyvshieldfx.h"
 #include "kzoutput.h"
 #include "match/matchworld.h"
-#include "match/pcoutlet.h"
 #include "match/pcmotions.h"
+#include "match/pcoutlet.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
 #include "shell/cameracontroller.h"
@@ -44,8 +44,8 @@ const int kSoundUggroHitA = 290;
 const int kSoundUggroHitB = 291;
 const int kSoundHeavyLanding = 285;
 const int kSoundDashStart = 251;
-const int kLoopSounds[] = {kSoundWalk,          kSoundSideStep, kSoundGrownWalk, kSoundGrownSideStep,
-                           kSoundDash,          kSoundHeroWalk, kSoundUggroWalk};
+const int kLoopSounds[] = {kSoundWalk, kSoundSideStep, kSoundGrownWalk, kSoundGrownSideStep,
+                           kSoundDash, kSoundHeroWalk, kSoundUggroWalk};
 
 // Motions of the motion set.
 const DWORD kMotionIdle = 1;
@@ -185,8 +185,7 @@ void zyvPC::TakeRequest() {
 }
 
 int zyvPC::SpecialMotionEnded() {
-  if (m_pMesh != nullptr && m_pMesh->m_pAnimation != nullptr &&
-      kMotionSpecial < m_pMesh->m_pAnimation->unit_count) {
+  if (m_pMesh != nullptr && m_pMesh->m_pAnimation != nullptr && kMotionSpecial < m_pMesh->m_pAnimation->unit_count) {
     const __VYRVANUNIT& unit = m_pMesh->m_pAnimation->units[kMotionSpecial];
     if (unit.loop || (unit.time >= unit.start && unit.time < unit.end)) return 0;
   }

@@ -81,7 +81,6 @@ enum PcState : INT {
 #define PC_LOOK_COUNT 7
 #define PC_TEX_COUNT 6
 #define PC_BODY_COLOURS 49
-#define PC_DEFAULT_ARM_SLOTS 14
 
 // The appearance values of m_nLook, in order.
 enum PcLook : INT {

@@ -30,23 +30,11 @@
 
 namespace {
 
+// The default arm slots by body colour: rows 0 to 11 are the bare hand's; rows 12 and 13
+// shoot faster with more rounds and slower with one round.
 const ArmSlot kHandSlot = {0, 100, 0.5f, 1, 0, 10, 1.0f, 150.0f, 10, 0, 0};
-const ArmSlot kDefaultArmSlots[PC_DEFAULT_ARM_SLOTS] = {
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    kHandSlot,
-    {0, 60, 0.3f, 0, 45, 15, 1.0f, 150.0f, 15, 0, 0},
-    {0, 200, 1.0f, 0, 10, 1, 1.0f, 150.0f, 1, 0, 0},
-};
+const ArmSlot kRow12Slot = {0, 60, 0.3f, 0, 45, 15, 1.0f, 150.0f, 15, 0, 0};
+const ArmSlot kRow13Slot = {0, 200, 1.0f, 0, 10, 1, 1.0f, 150.0f, 1, 0, 0};
 
 // The sounds of every character, then (after the avatar's voices) the boost and walk ones.
 const int kCharacterSounds[] = {53,  54,  55,  56,  292, 293, 286, 287, 288, 290, 291, 237, 238, 242, 235,
@@ -113,7 +101,9 @@ void DropReference(T*& picture) {
 }  // namespace
 
 const ArmSlot& PcDefaultArmSlot(INT body_colour) {
-  return kDefaultArmSlots[body_colour >= 0 && body_colour < PC_DEFAULT_ARM_SLOTS ? body_colour : 0];
+  if (body_colour == 12) return kRow12Slot;
+  if (body_colour == 13) return kRow13Slot;
+  return kHandSlot;
 }
 
 zyvActor* zyvPC::Create() {

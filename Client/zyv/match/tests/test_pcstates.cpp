@@ -260,6 +260,19 @@ TEST_F(PcTest, ReleaseFreesEverythingLoadMade) {
   pc_->Release();
   pc_.reset();
   EXPECT_EQ(KZMemoryGetUsedSize(), before);
+
+  // Deleted without its release, the character frees its body all the same and touches
+  // no sound (the sound manager may be gone by then).
+  pc_ = MakeCharacter();
+  pc_->m_pOutlet = &silent;
+  pc_->Load();
+  pc_.reset();
+  EXPECT_EQ(KZMemoryGetUsedSize(), before);
+  pc_ = MakeCharacter();
+  pc_->Load();
+  outlet_.stopped.clear();
+  pc_.reset();
+  EXPECT_TRUE(outlet_.stopped.empty());
 }
 
 TEST_F(PcTest, EquippedArmsMarkTheFirstUnlimitedAndPlaceTheirHudPictures) {

@@ -37,6 +37,16 @@ class MatchHudBoard {
   MatchHudBoard(const MatchHudBoard&) = delete;
   MatchHudBoard& operator=(const MatchHudBoard&) = delete;
   virtual ~MatchHudBoard() = default;
+
+  // The player character's calls.
+  // The dash overlay: shown (and its clock restarted) or hidden.
+  virtual void ShowPiece(INT show) = 0;
+  // Picks the tip of the respawn panel.
+  virtual void PickRandomTip() = 0;
+  // The respawn panel shown or hidden, its bar at `progress` (0 to 1).
+  virtual void ShowModeWidgets(INT show, float progress) = 0;
+  // The weapon picture `cell` (0-based) for the arm slot at `index`.
+  virtual void SetSlotRect(INT index, INT cell) = 0;
 };
 
 // The radar overlay as match objects see it; implemented by the HUD part like the board.

@@ -1,0 +1,35 @@
+#include "match/pcoutlet.h"
+
+#include "net/gameclient.h"
+#include "shell/soundmanager.h"
+
+void CharacterOutlet::LoadSound(int id) {
+  if (g_pSoundManager != nullptr) g_pSoundManager->Load(id, 0, 0, 0);
+}
+
+void CharacterOutlet::PlaySound(int id, const __KZVECTOR& at) {
+  if (g_pSoundManager != nullptr) g_pSoundManager->Play(id, &at, nullptr, 0);
+}
+
+void CharacterOutlet::StopSound(int id) {
+  if (g_pSoundManager != nullptr) g_pSoundManager->Stop(id);
+}
+
+int CharacterOutlet::IsSoundPlaying(int id) { return g_pSoundManager != nullptr ? g_pSoundManager->IsPlaying(id) : 0; }
+
+void CharacterOutlet::BroadcastState(INT prev_state, INT state, INT saved_bits, INT bits, const __KZVECTOR& move) {
+  if (g_pGameClient == nullptr) return;
+  g_pGameClient->BroadcastState(static_cast<BYTE>(prev_state), static_cast<BYTE>(state), static_cast<BYTE>(saved_bits),
+                                static_cast<BYTE>(bits), move.x, move.y, move.z);
+}
+
+void CharacterOutlet::SendRevival(const __KZVECTOR& at) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8090(at.x, at.y, at.z, 1);
+}
+
+INT CharacterOutlet::RoomMode() { return g_pGameClient != nullptr ? g_pGameClient->GetRoomMode() : 0; }
+
+CharacterOutlet* GameCharacterOutlet() {
+  static CharacterOutlet outlet;
+  return &outlet;
+}

@@ -1,0 +1,333 @@
+// The player character of a match: one for the local player and one for every other
+// member of the room. It is the egg-robot body with five part models that follow it
+// (avatar, hand, helmet, back item, goggles), two transformation bodies, a pool of
+// rocket arms and the character's effects; its state machine turns requests into
+// motions, sounds and messages once per frame, the same way on every client.
+#pragma once
+
+#include <vector>
+
+#include "avatar/zyvcharacter.h"
+#include "kzdef.h"
+#include "shell/matchlinks.h"
+#include "shell/zyvmath.h"
+
+class AvatarModel;
+class BagModel;
+class CameraController;
+class ChangeCharacter;
+class CharacterOutlet;
+class DashEffect;
+class FontResource;
+class GoggleModel;
+class HandModel;
+class HelmetModel;
+class MatchRadar;
+class PopFx;
+class PrimitiveResource;
+class RunSmokeFx;
+class ShieldFx;
+class TextureResource;
+class TransformFx;
+class WorldQuery;
+class zyvChickenFx;
+class zyvEggShadow;
+class zyvFirePunchFx;
+class zyvFreezeFx;
+class zyvItemPickupFx;
+class zyvItemUseFx;
+class zyvMeshEffect;
+class zyvPCGauage;
+class zyvPunchEffect;
+class zyvRocketArm;
+class zyvStartEffect;
+class zyvStartScene;
+class zyvStaticSpriteFX_EX;
+class zyvTeamMark;
+class zyvUIComponent;
+
+// Move bits: the character's m_nMoveFlags, its saved and pending bits and the wire.
+enum PcMoveBit : INT {
+  PC_MOVE_FORWARD = 0x01,
+  PC_MOVE_BACK = 0x02,
+  PC_MOVE_LEFT = 0x04,
+  PC_MOVE_RIGHT = 0x08,
+  PC_MOVE_BOOST = 0x10,     // boost jump under way
+  PC_MOVE_DISABLED = 0x20,  // the bits cannot be replaced while it is set
+  PC_MOVE_DASH = 0x40,
+  PC_MOVE_NONE_PENDING = 0x80,  // as the whole pending value: nothing pending
+};
+
+enum PcState : INT {
+  PC_STATE_IDLE = 0,
+  PC_STATE_MOVING = 1,
+  PC_STATE_BOOST_START = 2,
+  PC_STATE_BOOST_RISING = 3,
+  PC_STATE_BOOST_TOP = 4,
+  PC_STATE_LANDING = 5,
+  PC_STATE_ATTACK = 6,
+  PC_STATE_HIT = 7,
+  PC_STATE_DOWN = 8,
+  PC_STATE_ENTERING = 11,
+  PC_STATE_START_POSE = 12,
+  PC_STATE_GROWING = 15,
+  PC_STATE_SHRINKING = 16,
+  PC_STATE_HEAVY_LANDING = 17,
+  PC_STATE_NONE = 18,  // only as a request: nothing requested
+};
+
+#define PC_PART_COUNT 5
+#define PC_ROCKET_ARM_POOL 5
+#define PC_LOOK_COUNT 7
+#define PC_TEX_COUNT 6
+#define PC_BODY_COLOURS 49
+
+// The appearance values of m_nLook, in order.
+enum PcLook : INT {
+  PC_LOOK_BACK_ITEM = 0,
+  PC_LOOK_BODY_COLOUR = 1,
+  PC_LOOK_AVATAR = 2,
+  PC_LOOK_GOGGLE = 3,
+  PC_LOOK_HELMET = 4,
+  PC_LOOK_MOTION_SET = 5,
+  PC_LOOK_ROOM_SLOT = 6,
+};
+
+// One equipped arm.
+struct ArmSlot {
+  INT nWeapon;      // item code - 13000
+  INT nRange;       // given to the rocket arm
+  float fInterval;  // seconds between shots; the unit of the volley timing
+  INT nValue;       // passed on unread
+  INT nMaxRounds;   // cap of the ammunition pick-up
+  INT nLoadRounds;  // rounds of one load
+  float fHudValue;  // the HUD's arm-slot value; the shot delay after a reload
+  float fSpeed;     // projectile speed
+  INT nKeptRounds;  // rounds kept while another arm is selected
+  INT nUnlimited;   // -1 unlimited
+  INT nClass;       // 6 cancels dashing
+};
+
+// The player's mechro values as the match loader hands them over.
+struct AbilityRecord {
+  float fHp;
+  float fSpeed;  // the move-speed factor is this / 100
+  float fBooster;
+  INT nArmCount;
+};
+
+// The arm slot a character without equipped arms gets, by body colour; a colour without
+// a row of its own takes row 0's.
+const ArmSlot& PcDefaultArmSlot(INT body_colour);
+
+class zyvPC : public zyvCharacter, public PlayerCharacterLink {
+ public:
+  zyvPC();
+  // Slot 1: whatever Release has not freed yet goes too (no sound is touched).
+  ~zyvPC() override;
+
+  int IsKindOf(const ClassInfo* target) const override;  // slot 0
+  // Slot 2 (Load): body, motion set, parts, transformation bodies, rocket arms, the
+  // default arm slot, energies, sounds, run smoke and punch effect.
+  zyvActor* Create() override;
+  void Load() { Create(); }
+  // Slot 3: stops the loop sounds and frees pictures, effects, parts and rocket arms.
+  int Release() override;
+  // Slot 20: the state machine, once per frame.
+  virtual void UpdateState(float seconds);
+  // Slot 21: takes `bits` unless the current bits hold 0x20 or equal them.
+  virtual void SetMoveBits(INT bits);
+
+  void SetAbilities(const AbilityRecord& record);
+  void AddArmSlot(const ArmSlot& slot);
+  void SetHp(float hp);
+  void ShowStatusPicture(int kind, float show, float fade, int max_alpha);
+  int IsInvulnerable() const;
+  int IsMotionDone(DWORD index) const;
+  void AttachToStage(CameraController* camera);
+
+  // Requests, under the priority rules.
+  void RequestState(INT state, INT cause);
+  void RequestLanding();
+  INT SetPendingMoveBits(INT bits, INT spare);
+  void ClearMoveBits(INT bits);
+  // A remote character's state change as the sender made it (message 8035).
+  void ApplyRemoteMove(INT prev_state, INT state, INT saved_bits, INT bits, float mx, float my, float mz);
+  // The local character back at a free spawn point with full energies.
+  void Respawn();
+  // The spawn frame index of one random draw.
+  INT PickSpawnPoint();
+
+  // What the scene bases read of a player character.
+  INT GetPlayerId() const override { return m_nPlayerId; }
+  INT GetSizeState() const override { return m_bGrown; }
+  const __KZVECTOR& GetMovement() const override { return m_vMove; }
+  DWORD GetStateFlags() const override { return static_cast<DWORD>(m_nMoveFlags); }
+
+  // The body of the current form: a transformation body in forms 1 and 2, else this.
+  zyvActor* FormBody();
+  // The five part models in the order the state machine drives them: hand, back item,
+  // avatar, helmet, goggles (null entries skipped by the users).
+  void Parts(zyvActor* out[PC_PART_COUNT]) const;
+  // The current motion of `actor`'s mesh, -1 without a motion set.
+  static INT CurrentMotion(const zyvActor* actor);
+  // 1 when `actor`'s current motion plays once and has run out.
+  static int MotionDone(const zyvActor* actor);
+
+  zyvTeamMark* m_pTeamMark = nullptr;
+  zyvPCGauage* m_pGauge = nullptr;
+  HandModel* m_pHand = nullptr;
+  BagModel* m_pBag = nullptr;
+  AvatarModel* m_pAvatar = nullptr;
+  HelmetModel* m_pHelmet = nullptr;
+  GoggleModel* m_pGoggle = nullptr;
+  std::vector<zyvRocketArm*> m_RocketArms;
+  ChangeCharacter* m_pFormBody1 = nullptr;
+  ChangeCharacter* m_pFormBody2 = nullptr;
+  float m_fHp = 500.0f;
+  float m_fBp = 500.0f;
+  float m_fHpBase = 500.0f;
+  float m_fSpinTime = 0.0f;
+  float m_fStartTime = 0.0f;
+  float m_fStartTime2 = 0.0f;
+  float m_fStatusFade = 0.0f;
+  float m_fSpeedFactor = 0.0f;
+  float m_fShotDelay = 1.0f;
+  float m_fAliveTime = 0.0f;
+  float m_fScaleTime = 0.0f;
+  float m_fFlashTime = 0.0f;
+  float m_fFlashLength = 0.0f;
+  float m_fStatusTime = 0.0f;
+  float m_fAimPitch = 0.0f;
+  float m_fStateTime = 0.0f;
+  float m_fDownTime = 0.0f;
+  float m_fStatusShow = 0.0f;
+  float m_fBodyHeight = 0.0f;
+  float m_fShotTimer = 1.0f;
+  float m_fArmChangeTime = 0.0f;
+  float m_fRespawnTime = 0.0f;
+  INT m_nBodyForm = 0;
+  INT m_nFormSavedScale = 0;
+  INT m_nShotVariant = 0;
+  INT m_nPlayerId = 0;
+  INT m_nRounds = 10;
+  INT m_nStatusKind = 0;
+  INT m_nStatusAlpha = 0;
+  INT m_nStatusAlphaMax = 0;
+  INT m_nVolley = 0;
+  INT m_nArmType = 1;
+  INT m_nWeapon = 0;
+  INT m_nLook[PC_LOOK_COUNT] = {};
+  INT m_nTeamCount1 = 100;
+  INT m_nTeamCount2 = 100;
+  INT m_nArmSlot = 0;
+  INT m_nTeam = 0;
+  INT m_nRadarToggleTime = 0;
+  INT m_bLocal = 0;
+  INT m_bFireLock = 0;
+  INT m_bShield = 0;
+  INT m_bGrown = 0;
+  INT m_bStartViewDone = 0;
+  INT m_bReloading = 0;
+  INT m_nFireHeld = 0;
+  INT m_bFlash = 0;
+  INT m_bFlattened = 0;
+  INT m_bShrunk = 0;
+  INT m_bInvisible = 0;
+  INT m_bRadarAlert = 0;
+  INT m_bInactive = 0;
+  INT m_bZoom = 0;
+  INT m_bSyncPending = 0;
+  INT m_bNoBroadcast = 0;
+  INT m_bRadarKey = 0;
+  INT m_bWasDown = 0;
+  INT m_nSpecialState = 0;
+  INT m_nSpecialGauge = 0;
+  INT m_bSpecialReady = 0;
+  Vec3 m_vMoveDir;
+  TextureResource* m_pTex[PC_TEX_COUNT] = {};
+  PrimitiveResource* m_pStatusQuad = nullptr;
+  AbilityRecord m_Ability = {};
+  INT m_nSavedMoveBits = 0;
+  INT m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
+  INT m_nPrevState = PC_STATE_IDLE;
+  INT m_nRequestedState = PC_STATE_NONE;
+  INT m_nState = PC_STATE_IDLE;
+  FontResource* m_pNameTagFont = nullptr;
+  MatchRadar* m_pRadar = nullptr;
+  CameraController* m_pCamera = nullptr;
+  zyvActor* m_pLastHitter = nullptr;
+  WorldQuery* m_pWorld = nullptr;
+  zyvActor* m_pGround = nullptr;
+  zyvUIComponent* m_pNameTag = nullptr;
+  RunSmokeFx* m_pRunSmoke = nullptr;
+  zyvPunchEffect* m_pPunchFx = nullptr;
+  zyvFreezeFx* m_pFreezeFx = nullptr;
+  zyvItemUseFx* m_pItemUseFx = nullptr;
+  zyvMeshEffect* m_pCubeMesh = nullptr;
+  DashEffect* m_pDashFx = nullptr;
+  zyvStartScene* m_pStartUfo = nullptr;
+  zyvStartEffect* m_pStartFx = nullptr;
+  zyvEggShadow* m_pShadow = nullptr;
+  zyvItemPickupFx* m_pPickupFx = nullptr;
+  TransformFx* m_pTransformFx = nullptr;
+  ShieldFx* m_pShieldFx = nullptr;
+  PopFx* m_pPopFx = nullptr;
+  zyvStaticSpriteFX_EX* m_pSpriteFx = nullptr;
+  std::vector<ArmSlot> m_ArmSlots;
+  INT m_nFreezeValue = 0;
+  INT m_nHeldKeys = 0;  // 1 forward, 2 back, 4 left, 8 right, 0x10 booster
+  TextureResource* m_pStatusTex = nullptr;
+  zyvChickenFx* m_pChickenFx = nullptr;
+  zyvFirePunchFx* m_pFireFx = nullptr;
+  INT m_bExtraShot = 0;
+
+  // Where the sounds and the messages of this character go; the game's by default.
+  CharacterOutlet* m_pOutlet;
+
+ private:
+  // The request guard: not the current state, not from the down or growing state, no
+  // blocking request pending and, with `boost_test`, not during boost start or landing.
+  void RequestIfAllowed(INT state, int boost_test);
+  // The short guard: only a blocking pending request (15, 8, 12, 6) stops it.
+  void RequestUnlessBlocked(INT state);
+  void LoadParts(INT colour, int set);
+  void PlaceParts();
+  void BindParts();
+  void MakeRocketArms();
+  void SetUpArmSlots();
+  void LoadSounds();
+  // Pictures, effects, parts, transformation bodies and rocket arms released and freed.
+  void FreeBody();
+  void TakeRequest();
+  // 1 once the special attack's motion has ended (the character is then released).
+  int SpecialMotionEnded();
+  void RunState(float seconds);
+  void RunMoving();
+  void RunBoostStart();
+  void RunLanding();
+  void RunAttack();
+  void StartAttack(INT motion);
+  void RunHitReaction();
+  void RunDown(float seconds);
+  void GoDown();
+  void ReturnToNormalSize();
+  void Revive();
+  void RunEntering();
+  void RunStartPose();
+  void RunScaling(DWORD motion);
+  void RunHeavyLanding();
+  void UpdateLoopSounds();
+  void PlayOnParts(DWORD motion, int loop);
+  void PlayOnBodyAndParts(DWORD motion, int loop);
+  void PlayOnBodyAvatarHand(DWORD motion);
+  void PlaySoundHere(int id);
+  bool IsFrozen() const;
+  bool IsChicken() const;
+  bool IsDisguised() const;
+  void StopDashing();
+  // A free spawn frame of the map within a bounded number of draws, else the first one
+  // found, else null.
+  const __VYRVMHFRAME* FindFreeSpawnFrame();
+  void PlaceAll(const __KZVECTOR& position, const __KZVECTOR& rotation, int with_rotation);
+};

@@ -435,3 +435,66 @@ TEST_F(Lobby, ARoomListOfEightWithKindsOutsideTheTabsFillsOnlyItsKind) {
 }
 
 }  // namespace
+
+namespace {
+
+Bytes Invitation(const std::string& inviter, int kind) {
+  return At(49,
+            {{0, Field(inviter, 21)}, {21, Le(9, 4)}, {25, Field("127.0.0.1", 21)}, {46, Le(1, 2)}, {48, Le(kind, 1)}});
+}
+
+TEST_F(Lobby, AnInvitationPopsUpByKindRefusalAndFriends) {
+  struct Case {
+    const char* what;
+    int kind;
+    bool refuse;
+    bool pal_is_friend;
+    bool shown;
+  };
+  const Case cases[] = {{"the last room's kind", 1, false, false, true},
+                        {"another kind", 2, false, false, false},
+                        {"refused, no friends", 1, true, false, false},
+                        {"refused, from a friend", 1, true, true, true}};
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lobby_->m_pMessenger->ShowInvite(0);
+    client_->invitationPending = 0;
+    client_->roomKind = 1;
+    client_->refuseInvites = c.refuse;
+    client_->friends.clear();
+    if (c.pal_is_friend) client_->friends.push_back(FriendRecord{"Pal", "", 1, 0, 0, 0, 0});
+    Inject(NET_MESSENGER, MSG_ROOM_INVITE, Invitation("Pal", c.kind));
+    Frame();
+    EXPECT_EQ(lobby_->m_pMessenger->ControlAt(MessengerWindow::kInvitePopup)->m_bVisible, c.shown);
+    EXPECT_EQ(client_->invitationPending, 1) << "an invitation not shown stays pending";
+  }
+}
+
+TEST_F(Lobby, TheClientsFlagsShowTheirNoticesOnceAndClearTheRows) {
+  Open();
+  ReceiveRooms(1, 0, kPage);
+  client_->returnedToLobby = 1;
+  Frame();
+  EXPECT_EQ(LobbyBox(), LobbyText("RIRoomOut"));
+  EXPECT_EQ(client_->returnedToLobby, 0);
+  lobby_->HideMessage();
+
+  client_->presentKindFlag = 1;  // with no present in the list: nothing to tell
+  Frame();
+  EXPECT_EQ(LobbyBox(), u"");
+  EXPECT_EQ(client_->presentKindFlag, 0);
+  client_->presentList.push_back(ReceivedPresent{});
+  client_->presentKindFlag = 1;
+  Frame();
+  EXPECT_EQ(LobbyBox(), LobbyText("RecvPresent"));
+  lobby_->HideMessage();
+
+  ASSERT_TRUE(lobby_->m_pRowName[0]->m_bVisible);
+  client_->roomListEmptied = 1;
+  Frame();
+  EXPECT_FALSE(lobby_->m_pRowName[0]->m_bVisible);
+  EXPECT_EQ(client_->roomListEmptied, 0);
+}
+
+}  // namespace

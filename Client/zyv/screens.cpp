@@ -2,6 +2,7 @@
 
 #include "frontend/messengerhost.h"
 #include "frontend/zyvavatarselect.h"
+#include "frontend/zyvlobby.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
@@ -16,6 +17,7 @@ const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   Embedde
 }  // namespace
 
 void RegisterScreens() {
+  RegisterModuleFactory(MODULE_LOBBY, CreateLobbyScene);
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
   RegisterModuleFactory(MODULE_AVATAR_SELECT, CreateAvatarSelectScene);

@@ -1,7 +1,5 @@
 #include "frontend/zyvmessenger.h"
 
-#include <imm.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
 #include "avatar/parttables.h"
+#include "frontend/frontcontrols.h"
 #include "frontend/messengertext.h"
 #include "net/gameclient.h"
 #include "net/netframework.h"
@@ -19,6 +18,8 @@
 #include "shell/uicmodelview.h"
 
 namespace {
+
+using namespace frontui;
 
 const char kSection[] = "Messenger";
 const char kMessengerArchive[] = ".\\Textures\\messenger.zga";
@@ -37,7 +38,6 @@ const char kPreviewMotionFile[] = ".\\Animations\\A_select_motions.van";
 const int kPreviewMotion = 8;
 const float kPreviewScale = 50;
 
-const float kDepth = 0.7f;
 const float kPanelX = 714, kPanelY = 142;
 const float kRowTop = 160, kRowStep = 31;
 const D3DCOLOR kPageColor = 0xFFFEFEFE;
@@ -55,27 +55,6 @@ const int kFieldCharacters = 41;
 const int kOnline = 1;
 const int kInRoom = 5;
 const int kNewPlayer = 2;
-
-// Where a button's four state cells lie in its picture.
-struct Cells {
-  __KZRECT normal, hover, pressed, disabled;
-};
-
-// Four cells side by side from (left, top).
-Cells Row(LONG left, LONG top, LONG width, LONG height) {
-  Cells cells;
-  __KZRECT* out[4] = {&cells.normal, &cells.hover, &cells.pressed, &cells.disabled};
-  for (LONG i = 0; i < 4; ++i) *out[i] = __KZRECT{left + i * width, top, left + (i + 1) * width, top + height};
-  return cells;
-}
-
-// Four cells one below the other from (left, top).
-Cells Column(LONG left, LONG top, LONG width, LONG height) {
-  Cells cells;
-  __KZRECT* out[4] = {&cells.normal, &cells.hover, &cells.pressed, &cells.disabled};
-  for (LONG i = 0; i < 4; ++i) *out[i] = __KZRECT{left, top + i * height, left + width, top + (i + 1) * height};
-  return cells;
-}
 
 // The cells of the pictures, as the data kit draws them.
 const __KZRECT kPanelCell = {0, 0, 310, 512};
@@ -102,87 +81,6 @@ const __KZRECT kRefuseTickCell = {360, 30, 385, 53};
 const int kRankCount = 30;
 const int kRankCellSize = 50;
 const int kRanksPerRow = 10;
-
-bool Visible(const zyvUIComponent* control) { return control != nullptr && control->m_bVisible; }
-
-void Show(zyvUIComponent* control, int show) {
-  if (control != nullptr) control->m_bVisible = show;
-}
-
-void ShowAll(std::initializer_list<zyvUIComponent*> controls, int show) {
-  for (zyvUIComponent* control : controls) Show(control, show);
-}
-
-void Draw(zyvUIComponent* control, float elapsed) {
-  if (Visible(control)) control->Render(elapsed);
-}
-
-bool Inside(zyvUIComponent* control, float x, float y) { return Visible(control) && control->HitTest(x, y); }
-
-bool Down(zyvUIComponent* control, float x, float y) { return Visible(control) && control->OnLButtonDown(x, y); }
-
-bool Up(zyvUIComponent* control, float x, float y) { return Visible(control) && control->OnLButtonUp(x, y); }
-
-// Every listed control sees the move (hidden ones ignore it); 1 when one is under it.
-int OfferMove(std::initializer_list<zyvUIComponent*> controls, float x, float y) {
-  int taken = 0;
-  for (zyvUIComponent* control : controls)
-    if (Visible(control)) taken |= control->OnMouseMove(x, y);
-  return taken;
-}
-
-void PlaceOn(zyvUIComponent* control, const zyvUIComponent* panel, float dx, float dy) {
-  if (control != nullptr && panel != nullptr) control->SetPosition(panel->m_fX + dx, panel->m_fY + dy);
-}
-
-zyvUIComponent* MakePicture(float x, float y, float w, float h, const char* archive, const char* picture,
-                            const __KZRECT& cell) {
-  auto* control = new zyvUIComponent();
-  control->CreateFrame(x, y, w, h, kDepth, archive, picture, &cell, 1);
-  control->m_bBlend = 1;
-  return control;
-}
-
-zyvUICButton* MakeButton(float x, float y, float w, float h, const char* archive, const char* picture,
-                         const Cells& cells) {
-  auto* button = new zyvUICButton();
-  button->CreateFrame(x, y, w, h, kDepth, archive, picture, &cells.normal, 1);
-  button->LoadTextures(archive, picture, picture, picture, picture, WideString());
-  button->SetStateRects(cells.normal, cells.hover, cells.pressed, cells.disabled, cells.normal);
-  button->m_bBlend = 1;
-  return button;
-}
-
-zyvUIComponent* MakeText(float x, float y, float w, float h, FontResource* font, D3DCOLOR color) {
-  auto* control = new zyvUIComponent();
-  control->CreateFrame(x, y, w, h, kDepth, kMessengerArchive, WideString(), nullptr, 1);
-  control->m_bDrawQuad = 0;
-  control->SetFont(font, color, 0, 0);
-  return control;
-}
-
-void SetText(zyvUIComponent* control, const WideString& text) {
-  if (control != nullptr) control->SetWrappedText(text.text != nullptr ? text.text : u"", 0);
-}
-
-void SetNumber(zyvUIComponent* control, int value) {
-  WideString text;
-  text.Format("%d", value);
-  SetText(control, text);
-}
-
-void SetStateOf(zyvUIComponent* control, int state) {
-  if (control != nullptr) static_cast<zyvUICButton*>(control)->SetState(state);
-}
-
-// Switches the window's input method to plain letters and digits.
-void AlphanumericInput(HWND window) {
-  if (window == nullptr) return;
-  HIMC context = ImmGetContext(window);
-  if (context == nullptr) return;
-  ImmSetConversionStatus(context, IME_CMODE_ALPHANUMERIC, 0);
-  ImmReleaseContext(window, context);
-}
 
 GameClient* Client() { return g_pGameClient; }
 

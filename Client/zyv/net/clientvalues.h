@@ -41,6 +41,7 @@ struct ClientValues : ShopStores {
   INT location1Seen;
   INT gameLoginAccepted;
   INT roomCreatePending;
+  INT enterRefused;  // the last room-entry result refused the room; the lobby clears it
   INT pendingJoin;      // also the server-change flag of the game login
   INT pendingJoinRoom;  // starts at -1
   INT returnedToLobby;
@@ -79,6 +80,7 @@ struct ClientValues : ShopStores {
   INT userCount;
   char userListText[1024];
   INT userListValue;
+  INT userListArrived;  // a user list came; the lobby shows it and clears this
   INT shopPage;
   INT shopCount;
   INT itemCount;

@@ -227,6 +227,8 @@ void GameClient::OnUserList(const BYTE* packet, UINT length) {
   userCount = reader.Int(0);
   reader.Text(4, userListText, sizeof(userListText));
   userListValue = reader.Int(1028);
+  // The list does not end the frame's drain, so its code may never reach the screen.
+  userListArrived = 1;
 }
 
 const char* MessengerResultKey(INT code) {

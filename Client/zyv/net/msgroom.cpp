@@ -140,7 +140,8 @@ void GameClient::OnRoomEnterResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   RoomPart& room = ownRecord.room;
   ownRecord.ClearRoom();
-  if (reader.Byte(ZYV_AT(RoomEnterResultPayload, result)) != 1) return;
+  enterRefused = reader.Byte(ZYV_AT(RoomEnterResultPayload, result)) != 1 ? 1 : 0;
+  if (enterRefused) return;
   reader.Text(ZYV_AT(RoomEnterResultPayload, title), room.roomTitle, sizeof(room.roomTitle));
   CopyField(room.creatorName, ownRecord.user.accountName);
   room.roomNumber = reader.Int(ZYV_AT(RoomEnterResultPayload, roomNumber));

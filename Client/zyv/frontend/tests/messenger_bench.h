@@ -81,17 +81,21 @@ class MessengerBench : public ScreenBench {
     Click(control->m_fX + 3, control->m_fY + 3);
   }
 
-  // What the messenger server received, up to a marker sent after everything else.
-  std::vector<FramedPacket> MessengerReceived() {
-    client_->SendMessengerStatus();
+  // What server `server` received, up to the marker message `marker` sent after
+  // everything else.
+  std::vector<FramedPacket> UpTo(int server, int marker) {
     std::vector<FramedPacket> got;
     for (size_t want = 1; want < 100; ++want) {
-      got = Received(NET_MESSENGER, want);
-      if (!got.empty() && got.back().id == MSG_MSGR_STATUS) break;
+      got = Received(server, want);
+      if (!got.empty() && got.back().id == marker) break;
     }
-    servers_[NET_MESSENGER].ClearReceived();
+    servers_[server].ClearReceived();
     got.pop_back();
     return got;
+  }
+  std::vector<FramedPacket> MessengerReceived() {
+    client_->SendMessengerStatus();
+    return UpTo(NET_MESSENGER, MSG_MSGR_STATUS);
   }
   static std::vector<int> Ids(const std::vector<FramedPacket>& packets) {
     std::vector<int> ids;

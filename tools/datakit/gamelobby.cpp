@@ -1,0 +1,103 @@
+#include "gamelobby.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "imagegen.h"
+#include "zgawriter.h"
+
+namespace {
+
+using imagegen::Pixels;
+
+struct Rect {
+  int left, top, right, bottom;
+};
+
+// A cell: a dark rim one texel wide around a flat face.
+void Cell(Pixels& p, Rect r, uint32_t face) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      const bool rim = x == r.left || y == r.top || x == r.right - 1 || y == r.bottom - 1;
+      p.Set(static_cast<uint32_t>(x), static_cast<uint32_t>(y), rim ? 0xFF181820u : face);
+    }
+  }
+}
+
+// A button's four state cells (normal, hover, pressed, chosen) side by side.
+void Button(Pixels& p, int left, int top, int width, int height, uint32_t face) {
+  const uint32_t shades[4] = {face, face | 0x00303030u, face & 0xFFC0C0C0u, 0xFFE6C83Cu};
+  for (int i = 0; i < 4; ++i) Cell(p, {left + i * width, top, left + (i + 1) * width, top + height}, shades[i]);
+}
+
+// Digit d as a bar chart of d + 1 texel columns in a 14 x 20 cell, so each cell differs.
+void DigitCell(Pixels& p, int d) {
+  const int left = 14 * d;
+  Cell(p, {left, 760, left + 14, 780}, 0xFF202020u);
+  for (int k = 0; k <= d && k < 12; ++k) p.Set(static_cast<uint32_t>(left + 1 + k), 770, 0xFFFFFFFFu);
+}
+
+std::string Background() {
+  Pixels p(1024, 1024, 0);
+  Cell(p, {0, 0, 1024, 768}, 0xFF2A3C5Au);
+  Cell(p, {0, 780, 562, 808}, 0x80F0DC78u);
+  return imagegen::WritePng(p);
+}
+
+std::string ButtonSheet() {
+  Pixels p(1024, 1024, 0);
+  for (int option = 0; option < 4; ++option) Button(p, 0, 77 * option, 116, 77, 0xFF3C6496u + 0x10u * option);
+  for (int tab = 0; tab < 2; ++tab) Button(p, 0, 320 + 130 * tab, 136, 130, tab == 0 ? 0xFF3C8C50u : 0xFF8C503Cu);
+  for (int i = 0; i < 4; ++i) Cell(p, {560, 320 + 44 * i, 696, 360 + 44 * i}, 0xFF785AA0u + 0x100000u * i);
+  for (int quick = 0; quick < 2; ++quick) Button(p, 0, 600 + 44 * quick, 100, 44, 0xFF5A7896u);
+  Button(p, 0, 700, 176, 44, 0xFF3CA05Au);
+  for (int d = 0; d < 10; ++d) DigitCell(p, d);
+  Cell(p, {200, 760, 230, 786}, 0xFFC83C3Cu);  // locked
+  Cell(p, {230, 760, 260, 786}, 0xFF3CC83Cu);  // open
+  return imagegen::WritePng(p);
+}
+
+std::string PageButtons() {
+  Pixels p(256, 64, 0);
+  Button(p, 0, 0, 40, 30, 0xFF5A78B4u);
+  Button(p, 0, 30, 40, 30, 0xFF5A78B4u);
+  return imagegen::WritePng(p);
+}
+
+std::string CreateDialog() {
+  Pixels p(1024, 512, 0);
+  Cell(p, {0, 0, 476, 443}, 0xE0283C5Au);
+  Button(p, 480, 0, 113, 30, 0xFF3C8C3Cu);     // OK
+  Button(p, 480, 30, 113, 30, 0xFF8C3C3Cu);    // cancel
+  Button(p, 480, 60, 90, 30, 0xFF3C6496u);     // individual
+  Button(p, 480, 90, 90, 30, 0xFF643C96u);     // team
+  Cell(p, {480, 120, 590, 200}, 0xFF50A0C8u);  // normal kind
+  Cell(p, {590, 120, 700, 200}, 0xFFC8A050u);  // push kind
+  Button(p, 480, 210, 16, 16, 0xFFDCDCDCu);    // password switch
+  Cell(p, {560, 210, 576, 226}, 0xFF3CB43Cu);  // its tick
+  return imagegen::WritePng(p);
+}
+
+std::string PasswordDialog() {
+  Pixels p(512, 256, 0);
+  Cell(p, {0, 0, 350, 200}, 0xE0283C5Au);
+  return imagegen::WritePng(p);
+}
+
+}  // namespace
+
+void WriteLobbyArchive(const std::string& folder) {
+  const std::filesystem::path textures = std::filesystem::path(folder) / "Textures";
+  std::filesystem::create_directories(textures);
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  const std::string archive = ZgaBuildArchive(
+      {ZgaDirectory("Textures", {ZgaFile("Lobby_bg.png", Background()), ZgaFile("Lobby_btn.png", ButtonSheet()),
+                                 ZgaFile("ui_lobby_button.png", PageButtons()), ZgaFile("Room_pop.png", CreateDialog()),
+                                 ZgaFile("P_password.png", PasswordDialog())})},
+      options);
+  std::ofstream out(textures / "Lobby.zga", std::ios::binary);
+  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
+  if (!out) throw std::runtime_error("cannot write the lobby archive");
+}

@@ -400,7 +400,9 @@ TEST_F(PcTest, AttackPlaysTheArmsMotionAndSoundThenReturnsToIdle) {
     EXPECT_EQ(zyvPC::CurrentMotion(pc_->m_pAvatar), c.motion);
     EXPECT_EQ(outlet_.played, std::vector<int>{c.sound}) << c.motion;
     EXPECT_FLOAT_EQ(camera_.m_fRecoil[0], c.recoil) << c.motion;
-    if (c.bits == 0) EXPECT_EQ(pc_->m_nMoveFlags, PC_MOVE_DISABLED) << "a standing attack stops the character";
+    if (c.bits == 0) {
+      EXPECT_EQ(pc_->m_nMoveFlags, PC_MOVE_DISABLED) << "a standing attack stops the character";
+    }
     Frame();
     EXPECT_EQ(outlet_.played.size(), 1u) << "the attack starts once";
     ASSERT_TRUE(RunUntil([&] { return pc_->m_nState == PC_STATE_IDLE; })) << c.motion;

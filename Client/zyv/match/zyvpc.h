@@ -80,6 +80,8 @@ enum PcState : INT {
 #define PC_ROCKET_ARM_POOL 5
 #define PC_LOOK_COUNT 7
 #define PC_TEX_COUNT 6
+// The booster key in m_nHeldKeys (the movement keys use their move bits).
+#define PC_HELD_BOOST 0x10
 
 // The appearance values of m_nLook, in order.
 enum PcLook : INT {
@@ -163,6 +165,44 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // The five part models in the order the state machine drives them (null entries skipped
   // by the users).
   void Parts(zyvActor* out[PC_PART_COUNT]) const;
+
+  // Movement keys, booster key, dash and radar key: down / on = 1 for a press.
+  void OnForwardKey(int down);
+  void OnBackKey(int down);
+  void OnLeftKey(int down);
+  void OnRightKey(int down);
+  virtual void SetBoosting(int on);  // slot 19
+  void SetDash(int on);
+  void ToggleRadar(int unused);
+  int IsFrozen() const;
+  int IsChicken() const;
+  int IsCubeDisguised() const;
+  int IsDashing() const;
+
+  // Arms and firing. `basic` is the right button's shot, which needs no rounds.
+  int CanFire(int basic) const;
+  // 0 when the arm of slot n (counted from 1) may be asked for now.
+  int IsArmBlocked(int n) const;
+  // The mouse wheel: asks for the next arm that is there (direction 0) or the previous.
+  void NextArm(int direction);
+  // The server's answer to an arm request: weapon number and slot index.
+  void ChangeArm(int weapon, int slot);
+  // Another player's reload.
+  void SelectArmFromSlot();
+  void AddAmmo(int rounds);
+  // A shot along the camera (local) or at the sender's aim (another player's shot):
+  // the attack starts and, for the local character, the rocket arm flies. `aim`
+  // receives the aimed-at point.
+  void Fire(Vec3* aim);
+  // Launches a rocket arm from `pos` turned by `rot`, hit-tested along the ray from
+  // `origin` in `dir`.
+  void FireRocketArm(const __KZVECTOR& pos, const __KZVECTOR& rot, const __KZVECTOR& origin, const __KZVECTOR& dir,
+                     int basic);
+  // The hit message of rocket arm `n`: object `key`/`id` struck at (x, y, z).
+  void ApplyRocketArmHit(int n, INT key, INT id, float x, float y, float z);
+  void SetZoomView(int on);
+  // The selected arm slot, or null when the selection points at none.
+  const ArmSlot* SelectedArm() const;
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
@@ -274,4 +314,14 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
 
   // Where the sounds and the messages of this character go; the game's by default.
   CharacterOutlet* m_pOutlet;
+
+ private:
+  void OnZKey(int down, INT bit, INT opposite, float speed);
+  void OnXKey(int down, INT bit, INT opposite, float speed);
+  void StopDash();
+  // The aim of a shot: the aimed-at point into `aim`, the pitch into m_fAimPitch; the
+  // shot's angle is returned.
+  float AimShot(const Vec3& muzzle, const Vec3& origin, const Vec3& dir, Vec3* aim);
+  zyvRocketArm* ArmForShot(int kind);
+  void CountShot();
 };

@@ -7,7 +7,7 @@
 
 zyvPC::zyvPC() : m_pOutlet(GameCharacterOutlet()) {}
 
-zyvPC::~zyvPC() = default;
+zyvPC::~zyvPC() { zyvPC::Release(); }
 
 int zyvPC::IsKindOf(const ClassInfo* target) const { return classzyvPC.IsA(target); }
 

@@ -80,6 +80,8 @@ enum PcState : INT {
 #define PC_ROCKET_ARM_POOL 5
 #define PC_LOOK_COUNT 7
 #define PC_TEX_COUNT 6
+#define PC_BODY_COLOURS 49
+#define PC_DEFAULT_ARM_SLOTS 14
 // The booster key in m_nHeldKeys (the movement keys use their move bits).
 #define PC_HELD_BOOST 0x10
 
@@ -117,10 +119,15 @@ struct AbilityRecord {
   INT nArmCount;
 };
 
+// The arm slot a character without equipped arms gets, by body colour; a colour without
+// a row of its own takes row 0's.
+const ArmSlot& PcDefaultArmSlot(INT body_colour);
+
 class zyvPC : public zyvCharacter, public PlayerCharacterLink {
  public:
   zyvPC();
-  ~zyvPC() override;  // slot 1
+  // Slot 1: whatever Release has not freed yet goes too.
+  ~zyvPC() override;
 
   int IsKindOf(const ClassInfo* target) const override;  // slot 0
   // Slot 2 (Load): body, motion set, parts, transformation bodies, rocket arms, the
@@ -162,9 +169,13 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
 
   // The body of the current form: a transformation body in forms 1 and 2, else this.
   zyvActor* FormBody();
-  // The five part models in the order the state machine drives them (null entries skipped
-  // by the users).
+  // The five part models in the order the state machine drives them: hand, back item,
+  // avatar, helmet, goggles (null entries skipped by the users).
   void Parts(zyvActor* out[PC_PART_COUNT]) const;
+  // The current motion of `actor`'s mesh, -1 without a motion set.
+  static INT CurrentMotion(const zyvActor* actor);
+  // 1 when `actor`'s current motion plays once and has run out.
+  static int MotionDone(const zyvActor* actor);
 
   // Movement keys, booster key, dash and radar key: down / on = 1 for a press.
   void OnForwardKey(int down);
@@ -174,9 +185,6 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   virtual void SetBoosting(int on);  // slot 19
   void SetDash(int on);
   void ToggleRadar(int unused);
-  int IsFrozen() const;
-  int IsChicken() const;
-  int IsCubeDisguised() const;
   int IsDashing() const;
 
   // Arms and firing. `basic` is the right button's shot, which needs no rounds.
@@ -316,6 +324,48 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   CharacterOutlet* m_pOutlet;
 
  private:
+  // The request guard: not the current state, not from the down or growing state, no
+  // blocking request pending and, with `boost_test`, not during boost start or landing.
+  void RequestIfAllowed(INT state, int boost_test);
+  // The short guard: only a blocking pending request (15, 8, 12, 6) stops it.
+  void RequestUnlessBlocked(INT state);
+  void LoadParts(INT colour, int set);
+  void PlaceParts();
+  void BindParts();
+  void MakeRocketArms();
+  void SetUpArmSlots();
+  void LoadSounds();
+  void TakeRequest();
+  // 1 once the special attack's motion has ended (the character is then released).
+  int SpecialMotionEnded();
+  void RunState(float seconds);
+  void RunMoving();
+  void RunBoostStart();
+  void RunLanding();
+  void RunAttack();
+  void StartAttack(INT motion);
+  void RunHitReaction();
+  void RunDown(float seconds);
+  void GoDown();
+  void ReturnToNormalSize();
+  void Revive();
+  void RunEntering();
+  void RunStartPose();
+  void RunScaling(DWORD motion);
+  void RunHeavyLanding();
+  void UpdateLoopSounds();
+  void PlayOnParts(DWORD motion, int loop);
+  void PlayOnBodyAndParts(DWORD motion, int loop);
+  void PlayOnBodyAvatarHand(DWORD motion);
+  void PlaySoundHere(int id);
+  bool IsFrozen() const;
+  bool IsChicken() const;
+  bool IsDisguised() const;
+  void StopDashing();
+  // A free spawn frame of the map within a bounded number of draws, else the first one
+  // found, else null.
+  const __VYRVMHFRAME* FindFreeSpawnFrame();
+  void PlaceAll(const __KZVECTOR& position, const __KZVECTOR& rotation, int with_rotation);
   void OnZKey(int down, INT bit, INT opposite, float speed);
   void OnXKey(int down, INT bit, INT opposite, float speed);
   void StopDash();

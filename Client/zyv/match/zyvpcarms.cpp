@@ -201,7 +201,7 @@ void zyvPC::Fire(Vec3* aim) {
     FireRocketArm(muzzle, Vec3(angle, angles.y + kPi, angles.z), origin, dir, m_bExtraShot);
     CountShot();
   }
-  if (m_bLocal != 0 && IsCubeDisguised() && m_bNoBroadcast == 0) m_pOutlet->SendDisguiseEnd();
+  if (m_bLocal != 0 && IsDisguised() && m_bNoBroadcast == 0) m_pOutlet->SendDisguiseEnd();
 }
 
 zyvRocketArm* zyvPC::ArmForShot(int kind) {

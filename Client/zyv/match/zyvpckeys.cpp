@@ -20,22 +20,6 @@ const int kSoundDashLoop = 252;
 
 bool StateIn(INT state, INT low, INT high) { return state >= low && state <= high; }
 
-bool PendingBlocks(INT pending) {
-  return pending == PC_STATE_GROWING || pending == PC_STATE_DOWN || pending == PC_STATE_START_POSE ||
-         pending == PC_STATE_ATTACK;
-}
-
-// A key's request: written directly under the full guard, marking the state for the
-// next broadcast as RequestState does.
-void RequestIfAllowed(zyvPC& pc, INT state) {
-  const INT now = pc.m_nState;
-  if (now == state || now == PC_STATE_DOWN || now == PC_STATE_GROWING) return;
-  if (PendingBlocks(pc.m_nRequestedState)) return;
-  if (now == PC_STATE_BOOST_START || now == PC_STATE_LANDING) return;
-  pc.m_nRequestedState = state;
-  pc.m_bSyncPending = 1;
-}
-
 // A press may start walking unless the character is jumping, attacking, growing,
 // landing heavily, already moving or down.
 bool PressMayRequestMove(INT state) {
@@ -64,8 +48,8 @@ void TrackHeldKey(zyvPC& pc, int down, INT bit, INT opposite) {
 }
 
 // A frozen character swallows presses and counts releases; true when the key is done.
-bool SwallowedWhileFrozen(zyvPC& pc, int down) {
-  if (!pc.IsFrozen()) return false;
+bool SwallowedWhileFrozen(zyvPC& pc, bool frozen, int down) {
+  if (!frozen) return false;
   if (down != 0) return true;
   pc.m_nFreezeValue += 1;
   return false;
@@ -80,36 +64,25 @@ void TakeMoveBit(zyvPC& pc, INT bit, INT opposite) {
   pc.SetMoveBits(pc.m_nMoveFlags | bit);
 }
 
-bool BoostRefused(const zyvPC& pc) {
-  return pc.m_bInactive != 0 || pc.m_bGrown != 0 || pc.m_bShrunk != 0 || pc.IsCubeDisguised() || pc.m_bZoom != 0 ||
-         pc.m_nBodyForm != 0 || pc.IsFrozen();
-}
-
 }  // namespace
-
-int zyvPC::IsFrozen() const { return m_pFreezeFx != nullptr && m_pFreezeFx->m_bActive != 0 ? 1 : 0; }
-
-int zyvPC::IsChicken() const { return m_pChickenFx != nullptr && m_pChickenFx->m_bActive != 0 ? 1 : 0; }
-
-int zyvPC::IsCubeDisguised() const { return m_pCubeMesh != nullptr && m_pCubeMesh->m_bVisible != 0 ? 1 : 0; }
 
 int zyvPC::IsDashing() const { return (m_nMoveFlags & PC_MOVE_DASH) != 0 ? 1 : 0; }
 
 // Forward and back: a release acts only when its own bit (or, while the bits are held
 // aside, its saved bit) is set, and the last release also stops the character.
 void zyvPC::OnZKey(int down, INT bit, INT opposite, float speed) {
-  if (SwallowedWhileFrozen(*this, down)) return;
+  if (SwallowedWhileFrozen(*this, IsFrozen(), down)) return;
   if (down != 0) {
     if (PressMoves(*this)) {
       m_vMove.z = speed;
       TakeMoveBit(*this, bit, opposite);
-      if (PressMayRequestMove(m_nState)) RequestIfAllowed(*this, PC_STATE_MOVING);
+      if (PressMayRequestMove(m_nState)) RequestIfAllowed(PC_STATE_MOVING, 1);
     }
   } else if ((m_nMoveFlags & bit) != 0 || ((m_nMoveFlags & PC_MOVE_DISABLED) != 0 && (m_nSavedMoveBits & bit) != 0)) {
     if ((m_nMoveFlags & opposite) == 0) m_vMove.z = 0.0f;
     ClearMoveBits(bit);
     if (ReleaseStops(*this)) {
-      RequestIfAllowed(*this, PC_STATE_IDLE);
+      RequestIfAllowed(PC_STATE_IDLE, 1);
       m_vMove = Vec3();
     } else {
       ForgetSavedKey(*this, bit);
@@ -121,18 +94,18 @@ void zyvPC::OnZKey(int down, INT bit, INT opposite, float speed) {
 // Left and right: a press starts walking only as the one key held; a release always
 // acts and leaves the move vector's forward part alone.
 void zyvPC::OnXKey(int down, INT bit, INT opposite, float speed) {
-  if (SwallowedWhileFrozen(*this, down)) return;
+  if (SwallowedWhileFrozen(*this, IsFrozen(), down)) return;
   if (down != 0) {
     if (PressMoves(*this)) {
       m_vMove.x = speed;
       TakeMoveBit(*this, bit, opposite);
-      if (m_nMoveFlags == bit && PressMayRequestMove(m_nState)) RequestIfAllowed(*this, PC_STATE_MOVING);
+      if (m_nMoveFlags == bit && PressMayRequestMove(m_nState)) RequestIfAllowed(PC_STATE_MOVING, 1);
     }
   } else {
     if ((m_nMoveFlags & opposite) == 0) m_vMove.x = 0.0f;
     ClearMoveBits(bit);
     if (ReleaseStops(*this)) {
-      RequestIfAllowed(*this, PC_STATE_IDLE);
+      RequestIfAllowed(PC_STATE_IDLE, 1);
     } else {
       ForgetSavedKey(*this, bit);
     }
@@ -149,23 +122,21 @@ void zyvPC::OnLeftKey(int down) { OnXKey(down, PC_MOVE_LEFT, PC_MOVE_RIGHT, kLef
 void zyvPC::OnRightKey(int down) { OnXKey(down, PC_MOVE_RIGHT, PC_MOVE_LEFT, kRightSpeed); }
 
 void zyvPC::SetBoosting(int on) {
-  if (BoostRefused(*this)) return;
+  if (m_bInactive != 0 || m_bGrown != 0 || m_bShrunk != 0 || IsDisguised() || m_bZoom != 0 || m_nBodyForm != 0 ||
+      IsFrozen())
+    return;
   KZOutputString(u"======================>SetBoosting %d\n", on);
   bool announce = false;
   if (m_nState != PC_STATE_DOWN) {
-    const bool pendingFree = !PendingBlocks(m_nRequestedState);
     if (on != 0) {
       if (m_nState == PC_STATE_IDLE || m_nState == PC_STATE_MOVING || m_nState == PC_STATE_BOOST_TOP) {
         m_fJumpTime = m_fJumpHeight = 0.0f;
-        if (pendingFree) {
-          m_nRequestedState = m_nState == PC_STATE_BOOST_TOP ? PC_STATE_BOOST_RISING : PC_STATE_BOOST_START;
-          m_bSyncPending = 1;
-        }
+        // At the top of a boost the key boosts again.
+        RequestUnlessBlocked(m_nState == PC_STATE_BOOST_TOP ? PC_STATE_BOOST_RISING : PC_STATE_BOOST_START);
         announce = true;
       }
-    } else if ((m_nState == PC_STATE_BOOST_START || m_nState == PC_STATE_BOOST_RISING) && pendingFree) {
-      m_nRequestedState = PC_STATE_BOOST_TOP;
-      m_bSyncPending = 1;
+    } else if (m_nState == PC_STATE_BOOST_START || m_nState == PC_STATE_BOOST_RISING) {
+      RequestUnlessBlocked(PC_STATE_BOOST_TOP);
     }
   }
   if (on != 0) {
@@ -179,7 +150,7 @@ void zyvPC::SetBoosting(int on) {
 void zyvPC::SetDash(int on) {
   if ((m_nMoveFlags & PC_MOVE_BOOST) != 0 || m_fBp <= 0.0f || m_bZoom != 0 || m_nBodyForm != 0) return;
   if (on != 0) {
-    if (m_bGrown != 0 || m_bShrunk != 0 || IsCubeDisguised() || IsFrozen() || IsChicken()) return;
+    if (m_bGrown != 0 || m_bShrunk != 0 || IsDisguised() || IsFrozen() || IsChicken()) return;
     if (IsDashing()) return;
     m_nMoveFlags |= PC_MOVE_DASH;
     if (m_pDashFx != nullptr) {

@@ -1,0 +1,259 @@
+// The player character's body: the load that dresses the egg-robot with its part models
+// and equipment, the hand-over of the match camera, and the release of all of it.
+#include <iterator>
+
+#include "avatar/accessorymodels.h"
+#include "avatar/avatarmodel.h"
+#include "avatar/changecharacter.h"
+#include "avatar/partloading.h"
+#include "avatar/parttables.h"
+#include "fx/zyvchickenfx.h"
+#include "fx/zyvdasheffect.h"
+#include "fx/zyveggshadow.h"
+#include "fx/zyvfirepunchfx.h"
+#include "fx/zyvfreezefx.h"
+#include "fx/zyvitemeffect.h"
+#include "fx/zyvpunchef.h"
+#include "fx/zyvshieldfx.h"
+#include "fx/zyvstartscene.h"
+#include "fx/zyvstaticspritefx.h"
+#include "fx/zyvtransformfx.h"
+#include "match/matchworld.h"
+#include "match/pcmotions.h"
+#include "match/pcoutlet.h"
+#include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
+#include "shell/cameracontroller.h"
+#include "shell/primitiveresource.h"
+#include "shell/uicomponent.h"
+#include "vyr.h"
+
+namespace {
+
+const ArmSlot kHandSlot = {0, 100, 0.5f, 1, 0, 10, 1.0f, 150.0f, 10, 0, 0};
+const ArmSlot kDefaultArmSlots[PC_DEFAULT_ARM_SLOTS] = {
+    kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot,
+    kHandSlot, kHandSlot, {0, 60, 0.3f, 0, 45, 15, 1.0f, 150.0f, 15, 0, 0}, {0, 200, 1.0f, 0, 10, 1, 1.0f, 150.0f, 1, 0, 0},
+};
+
+// The sounds of every character, then (after the avatar's voices) the boost and walk ones.
+const int kCharacterSounds[] = {53,  54,  55,  56,  292, 293, 286, 287, 288, 290, 291, 237, 238, 242, 235, 236,
+                                243, 244, 251, 252, 277, 278, 279, 280, 281, 282, 283, 284, 285};
+const int kMoveSounds[] = {59, 58, 57, 60};
+const int kReleaseStops[] = {55, 286, 288, 235, 236, 252, 58, 60};
+const int kVoicesPerAvatar = 4;
+const int kLastAvatar = 14;
+const int kLastAvatarDownVoice = 232;
+
+// The motion set of a selector: 0 to 2 the normal set, 3 the T set, 4 the S set; -1 none.
+int MotionSetOf(INT selector) {
+  if (selector >= 0 && selector <= 2) return 0;
+  if (selector == 3) return 1;
+  if (selector == 4) return 2;
+  return -1;
+}
+
+INT BodyColourIndex(INT colour) { return colour >= 0 && colour < PC_BODY_COLOURS ? colour : 0; }
+
+// Hangs `part`'s frame on `base`'s: it follows that frame's world matrix and takes its
+// palette matrix.
+void HangFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
+  if (part == nullptr || base == nullptr) return;
+  __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
+  __VYRVMHFRAME* hung = zyvActor::MeshFindFrame(part->Model(), part_frame);
+  if (bone == nullptr || hung == nullptr) return;
+  hung->parent_matrix = &bone->world;
+  VYRVMHFrameSetPaletteTM(hung, &bone->bone_offset);
+}
+
+void GiveCamera(zyvActor* actor, CameraController* camera) {
+  if (actor == nullptr) return;
+  actor->m_pCamera = camera != nullptr ? camera->m_pCamera : nullptr;
+  if (actor->m_pMesh != nullptr) actor->m_pMesh->m_pCamera = actor->m_pCamera;
+}
+
+template <typename T>
+void ReleaseAndDelete(T*& effect) {
+  if (effect == nullptr) return;
+  effect->Release();
+  delete effect;
+  effect = nullptr;
+}
+
+template <typename T>
+void DropReference(T*& picture) {
+  if (picture != nullptr) picture->Release();
+  picture = nullptr;
+}
+
+}  // namespace
+
+const ArmSlot& PcDefaultArmSlot(INT body_colour) {
+  return kDefaultArmSlots[body_colour >= 0 && body_colour < PC_DEFAULT_ARM_SLOTS ? body_colour : 0];
+}
+
+zyvActor* zyvPC::Create() {
+  zyvCharacter::Create();
+  const INT colour = BodyColourIndex(m_nLook[PC_LOOK_BODY_COLOUR]);
+  const int set = MotionSetOf(m_nLook[PC_LOOK_MOTION_SET]);
+  LoadPartMesh(this, BodyArchive, CharacterMeshPath(BodyMeshName(colour).c_str()).c_str());
+  if (set >= 0) LoadPartMotion(this, BodyMotionSets[set].archive, BodyMotionSets[set].file);
+  LoadParts(colour, set);
+  PlayOnBodyAndParts(1, 1);
+  PlaceParts();
+  BindParts();
+  m_vMove.Set(0.0f, 0.0f, 0.0f);
+  m_fTurn = 0.0f;
+  m_fBodyHeight = GetModelHeight();
+  MakeRocketArms();
+  SetUpArmSlots();
+  m_fHp = m_Ability.fHp;
+  m_fBp = m_Ability.fBooster;
+  m_nArmSlot = 0;
+  m_fSpeedFactor = m_Ability.fSpeed / 100.0f;
+  LoadSounds();
+  m_pRunSmoke = new RunSmokeFx();
+  m_pRunSmoke->Create();
+  m_pPunchFx = new zyvPunchEffect();
+  m_pPunchFx->Create();
+  m_pPunchFx->m_bAimCounter = m_bLocal;
+  m_pPunchFx->m_nKind = 0;
+  return this;
+}
+
+void zyvPC::LoadParts(INT colour, int set) {
+  const INT avatar = m_nLook[PC_LOOK_AVATAR];
+  m_pAvatar = new AvatarModel();
+  m_pHand = new HandModel();
+  const MotionFile* avatar_motion = MotionSet(AvatarMotionSets, set);
+  m_pAvatar->LoadWithMotion(avatar, avatar_motion->archive, avatar_motion->file);
+  m_pHand->LoadWithMotionSet(colour, set);
+  m_pHelmet = new HelmetModel();
+  if (m_nLook[PC_LOOK_HELMET] != 0) {
+    m_pHelmet->LoadVariant(m_nLook[PC_LOOK_HELMET], 1);
+  } else {
+    m_pHelmet->LoadVariant(avatar, 0);
+  }
+  m_pBag = new BagModel();
+  if (m_nLook[PC_LOOK_BACK_ITEM] != 0) m_pBag->Load(m_nLook[PC_LOOK_BACK_ITEM] - 1);
+  m_pGoggle = new GoggleModel();
+  if (m_nLook[PC_LOOK_GOGGLE] != 0) m_pGoggle->Load(m_nLook[PC_LOOK_GOGGLE] - 1);
+  m_pFormBody1 = new ChangeCharacter();
+  m_pFormBody1->Load(0);
+  m_pFormBody2 = new ChangeCharacter();
+  m_pFormBody2->Load(1);
+}
+
+void zyvPC::PlaceParts() {
+  const bool bag = m_nLook[PC_LOOK_BACK_ITEM] != 0;
+  const bool goggles = m_nLook[PC_LOOK_GOGGLE] != 0;
+  zyvActor* placed[] = {m_pHand,  bag ? m_pBag : nullptr, m_pAvatar, m_pHelmet, goggles ? m_pGoggle : nullptr,
+                        m_pFormBody1, m_pFormBody2};
+  for (zyvActor* actor : placed) {
+    if (actor == nullptr) continue;
+    actor->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
+    actor->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
+  }
+}
+
+void zyvPC::BindParts() {
+  HangFrame(m_pAvatar, "avatar_Bip01", this, "Head");
+  HangFrame(m_pHand, "Head", this, "Head");
+  if (m_nLook[PC_LOOK_BACK_ITEM] != 0) {
+    HangFrame(m_pBag, "Head", this, "Head");
+    HangFrame(m_pBag, "item_back_Bone01", this, "Head");
+  }
+  HangFrame(m_pHelmet, "avatar_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
+  if (m_nLook[PC_LOOK_GOGGLE] != 0) HangFrame(m_pGoggle, "item_Gogul_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
+}
+
+void zyvPC::MakeRocketArms() {
+  for (int i = 0; i < PC_ROCKET_ARM_POOL; ++i) {
+    zyvRocketArm* arm = new zyvRocketArm();
+    arm->m_pOwner = this;
+    arm->m_pWorld = m_pWorld;
+    arm->m_nArmIndex = static_cast<INT>(m_RocketArms.size());
+    arm->Setup(1, 0);
+    arm->m_bNoBroadcast = m_bNoBroadcast;
+    m_RocketArms.push_back(arm);
+  }
+  m_nArmType = 2;
+  m_nWeapon = 0;
+}
+
+void zyvPC::SetUpArmSlots() {
+  if (m_ArmSlots.empty()) m_ArmSlots.push_back(PcDefaultArmSlot(m_nLook[PC_LOOK_BODY_COLOUR]));
+  for (size_t i = 0; i < m_ArmSlots.size(); ++i) {
+    ArmSlot& slot = m_ArmSlots[i];
+    if (slot.nWeapon <= 0) continue;
+    slot.nUnlimited = i == 0 ? -1 : 0;
+    if (m_bLocal && g_pMatchHud != nullptr) g_pMatchHud->SetSlotRect(static_cast<INT>(i), slot.nWeapon - 1);
+  }
+}
+
+void zyvPC::LoadSounds() {
+  for (int id : kCharacterSounds) m_pOutlet->LoadSound(id);
+  const INT avatar = m_nLook[PC_LOOK_AVATAR];
+  if (avatar >= 0 && avatar <= kLastAvatar) {
+    for (int r = 0; r < kVoicesPerAvatar; ++r) m_pOutlet->LoadSound(PcHitVoice(avatar, r));
+    if (avatar == kLastAvatar) m_pOutlet->LoadSound(kLastAvatarDownVoice);
+  }
+  for (int id : kMoveSounds) m_pOutlet->LoadSound(id);
+}
+
+void zyvPC::AttachToStage(CameraController* camera) {
+  m_pCamera = camera;
+  GiveCamera(this, camera);
+  zyvActor* parts[PC_PART_COUNT];
+  Parts(parts);
+  for (zyvActor* part : parts) GiveCamera(part, camera);
+  if (m_pRunSmoke != nullptr) m_pRunSmoke->SetCamera(camera);
+  if (!m_RocketArms.empty()) m_RocketArms[0]->SetCamera(camera);
+  zyvSpriteFx* sprites[] = {m_pStartFx, m_pPickupFx, m_pShadow, m_pItemUseFx, m_pFireFx};
+  for (zyvSpriteFx* sprite : sprites) {
+    if (sprite != nullptr) sprite->m_pCameraController = camera;
+  }
+  if (m_pFreezeFx != nullptr) m_pFreezeFx->SetCamera(camera);
+  if (m_pChickenFx != nullptr) m_pChickenFx->SetCamera(camera);
+  if (m_pSpriteFx != nullptr) m_pSpriteFx->SetCameraAll(camera);
+}
+
+int zyvPC::Release() {
+  for (int id : kReleaseStops) m_pOutlet->StopSound(id);
+  for (TextureResource*& picture : m_pTex) DropReference(picture);
+  DropReference(m_pStatusQuad);
+  DropReference(m_pStatusTex);
+  ReleaseAndDelete(m_pCubeMesh);
+  ReleaseAndDelete(m_pShadow);
+  ReleaseAndDelete(m_pStartFx);
+  ReleaseAndDelete(m_pItemUseFx);
+  ReleaseAndDelete(m_pPickupFx);
+  ReleaseAndDelete(m_pStartUfo);
+  ReleaseAndDelete(m_pDashFx);
+  ReleaseAndDelete(m_pTransformFx);
+  ReleaseAndDelete(m_pFreezeFx);
+  ReleaseAndDelete(m_pChickenFx);
+  ReleaseAndDelete(m_pFireFx);
+  ReleaseAndDelete(m_pPunchFx);
+  ReleaseAndDelete(m_pShieldFx);
+  ReleaseAndDelete(m_pRunSmoke);
+  ReleaseAndDelete(m_pPopFx);
+  ReleaseAndDelete(m_pNameTag);
+  delete m_pSpriteFx;  // its sprites with it
+  m_pSpriteFx = nullptr;
+  // The parts hang on the body's and the avatar's frames: the helmet and goggles go
+  // before the avatar, everything before the body.
+  ReleaseAndDelete(m_pGoggle);
+  ReleaseAndDelete(m_pHelmet);
+  ReleaseAndDelete(m_pBag);
+  ReleaseAndDelete(m_pHand);
+  ReleaseAndDelete(m_pAvatar);
+  ReleaseAndDelete(m_pFormBody1);
+  ReleaseAndDelete(m_pFormBody2);
+  for (zyvRocketArm* arm : m_RocketArms) {
+    arm->Close();
+    delete arm;
+  }
+  m_RocketArms.clear();
+  return 0;
+}

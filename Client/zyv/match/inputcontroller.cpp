@@ -1,12 +1,11 @@
 #include "match/inputcontroller.h"
 
 #include "match/matchworld.h"
+#include "match/pcoutlet.h"
 #include "match/zyvpc.h"
 #include "match/zyvtarget.h"
-#include "net/gameclient.h"
 #include "shell/application.h"
 #include "shell/cameracontroller.h"
-#include "shell/cameraresource.h"
 #include "shell/soundmanager.h"
 
 namespace {
@@ -17,7 +16,6 @@ const float kPitchPerPixel = 0.001f;
 const float kAimLength = 10.0f;
 const float kBoostNeeds = 10.0f;  // booster energy above this lets a boost start
 const int kSpecialRunning = 2;    // special-attack state from which keys wait
-const BYTE kSpecialRequest = 2;
 
 bool SpecialRunning(const zyvPC* pc) { return pc->m_nSpecialState >= kSpecialRunning; }
 bool MovementDisabled(const zyvPC* pc) { return (pc->m_nMoveFlags & PC_MOVE_DISABLED) != 0; }
@@ -56,8 +54,7 @@ void PressMoveHandler(zyvPC* pc, int key, int down) {
 
 // The aim a shot starts with: the camera's view direction, ten units long.
 Vec3 CameraAim(const CameraController* camera) {
-  if (camera == nullptr || camera->m_pCamera == nullptr) return Vec3(0.0f, 0.0f, kAimLength);
-  const Vec3& forward = camera->m_pCamera->m_avAxes[0];
+  const Vec3 forward = CameraViewDirection(camera);
   return Vec3(forward.x * kAimLength, forward.y * kAimLength, forward.z * kAimLength);
 }
 
@@ -181,14 +178,14 @@ int InputController::KeyDown(int key, zyvPC* pc, CameraController* camera) {
     case '1':
     case '2':
     case '3':
-      if (!SpecialRunning(pc) && !pc->IsArmBlocked(key - '0') && g_pGameClient != nullptr)
-        g_pGameClient->SendMsg8100(static_cast<BYTE>(key - '0'));
+      if (!SpecialRunning(pc) && !pc->IsArmBlocked(key - '0'))
+        pc->m_pOutlet->SendArmRequest(static_cast<BYTE>(key - '0'));
       return 1;
     case 'C':
       if (camera != nullptr) camera->ToggleView(1);
       return 1;
     case 'F':
-      if (pc->m_bSpecialReady != 0 && g_pGameClient != nullptr) g_pGameClient->SendMsg8201(kSpecialRequest);
+      if (pc->m_bSpecialReady != 0) pc->m_pOutlet->SendSpecialRequest();
       return 1;
     case 'Q':
       pc->ToggleRadar(1);

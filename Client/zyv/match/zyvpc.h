@@ -123,6 +123,10 @@ struct AbilityRecord {
 // a row of its own takes row 0's.
 const ArmSlot& PcDefaultArmSlot(INT body_colour);
 
+// The camera's viewing direction (unit length); straight ahead (0, 0, 1) without a
+// camera.
+Vec3 CameraViewDirection(const CameraController* camera);
+
 class zyvPC : public zyvCharacter, public PlayerCharacterLink {
  public:
   zyvPC();

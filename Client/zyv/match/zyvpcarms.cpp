@@ -38,6 +38,13 @@ void StandOn(zyvActor* actor, int restart) {
 
 }  // namespace
 
+Vec3 CameraViewDirection(const CameraController* camera) {
+  if (camera == nullptr || camera->m_pCamera == nullptr) return Vec3(0.0f, 0.0f, 1.0f);
+  // The third row of the camera's world matrix.
+  const Matrix& world = camera->m_pCamera->m_mInverseView;
+  return Vec3(world._31, world._32, world._33);
+}
+
 const ArmSlot* zyvPC::SelectedArm() const {
   if (m_nArmSlot < 0 || static_cast<size_t>(m_nArmSlot) >= m_ArmSlots.size()) return nullptr;
   return &m_ArmSlots[static_cast<size_t>(m_nArmSlot)];
@@ -189,7 +196,7 @@ void zyvPC::Fire(Vec3* aim) {
     const CameraResource* camera = m_pCamera != nullptr ? m_pCamera->m_pCamera : nullptr;
     if (m_bLocal != 0 && camera != nullptr) {
       origin = camera->m_vEye;
-      dir = camera->m_avAxes[0];
+      dir = CameraViewDirection(m_pCamera);
       camera->GetAngles(&angles);
     }
     float angle = 0.0f;

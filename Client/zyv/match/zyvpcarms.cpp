@@ -92,6 +92,8 @@ void zyvPC::ChangeArm(int weapon, int slot) {
   m_pHand->SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
   m_pHand->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
   m_pHand->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
+  // The weapon's mesh is new: its "Head" frame hangs on the body's again.
+  BindParts();
   StandOn(this, 0);
   StandOn(m_pHand, 0);
   StandOn(m_pAvatar, 0);

@@ -1,0 +1,15 @@
+// The match's answers to the rocket arms: the local player is the match world's local
+// character, a struck player's look is its character's shield and size, and a hit goes
+// to the game server as message 8043. The game screen registers one as g_pRocketArmLink
+// while its match runs.
+#pragma once
+
+#include "match/rocketarmlink.h"
+
+class PlayerRocketArmLink : public RocketArmLink {
+ public:
+  int IsLocalPlayer(const zyvActor* character) override;
+  // A scene object that is no player character counts as bare.
+  StruckPlayer DescribePlayer(zyvActor* player) override;
+  void SendHit(INT player_id, INT key, BYTE arm_index, WORD id, const __KZVECTOR& point) override;
+};

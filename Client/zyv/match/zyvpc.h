@@ -206,6 +206,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // the attack starts and, for the local character, the rocket arm flies. `aim`
   // receives the aimed-at point.
   void Fire(Vec3* aim);
+  // The attack's extra shots (arm types 2 and 4), each once its time has come.
+  void FireVolley();
   // Launches a rocket arm from `pos` turned by `rot`, hit-tested along the ray from
   // `origin` in `dir`.
   void FireRocketArm(const __KZVECTOR& pos, const __KZVECTOR& rot, const __KZVECTOR& origin, const __KZVECTOR& dir,

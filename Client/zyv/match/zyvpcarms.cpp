@@ -213,6 +213,16 @@ void zyvPC::Fire(Vec3* aim) {
   if (m_bLocal != 0 && IsDisguised() && m_bNoBroadcast == 0) m_pOutlet->SendDisguiseEnd();
 }
 
+void zyvPC::FireVolley() {
+  if (m_bLocal == 0 || m_nBodyForm != 0 || m_bReloading != 0 || m_bExtraShot != 0) return;
+  const ArmSlot* arm = SelectedArm();
+  if (arm == nullptr || m_fShotTimer < ArmVolleyDue(m_nArmType, m_nVolley, arm->fInterval)) return;
+  Vec3 none;
+  Fire(&none);
+  m_nVolley += 1;
+  if (g_pAimTarget != nullptr) g_pAimTarget->OnShot();
+}
+
 zyvRocketArm* zyvPC::ArmForShot(int kind) {
   for (zyvRocketArm* arm : m_RocketArms) {
     if (arm->m_bIdle != 0) {

@@ -511,20 +511,41 @@ TEST_F(PcShots, VolleyShotsOfTypesTwoAndFourComeAtTheirTimes) {
     pc.m_fShotTimer = 9.0f;
     Vec3 aim;
     pc.Fire(&aim);
-    // The attack's volley step, frame by frame: a due shot fires and counts.
+    // The attack's volley step, frame by frame, with the shot timer running.
     std::vector<float> times;
     const float dt = 0.001f;
     for (int frame = 1; frame <= 1500; ++frame) {
       pc.m_fShotTimer += dt;
-      if (pc.m_fShotTimer >= ArmVolleyDue(pc.m_nArmType, pc.m_nVolley, 1.0f)) {
-        Vec3 none;
-        pc.Fire(&none);
-        pc.m_nVolley += 1;
-        times.push_back(static_cast<float>(frame) * dt);
-      }
+      const INT before = pc.m_nVolley;
+      pc.FireVolley();
+      if (pc.m_nVolley != before) times.push_back(static_cast<float>(frame) * dt);
     }
+    EXPECT_EQ(pc.m_nRounds, 30 - 1 - static_cast<INT>(c.want.size())) << "each volley shot counts a round";
     ASSERT_EQ(times.size(), c.want.size());
     for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(times[i], c.want[i], 0.003f) << i;
+  }
+}
+
+TEST_F(PcArms, NoVolleyForOtherTypesBasicShotsReloadsTransformationsOrOtherPlayers) {
+  const struct {
+    const char* name;
+    INT armType, extraShot, reloading, form, local;
+  } cases[] = {
+      {"type 1 has none", 1, 0, 0, 0, 1}, {"a basic shot", 2, 1, 0, 0, 1},     {"reloading", 2, 0, 1, 0, 1},
+      {"transformed", 4, 0, 0, 1, 1},     {"another player's", 4, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc.m_nArmType = c.armType;
+    pc.m_bExtraShot = c.extraShot;
+    pc.m_bReloading = c.reloading;
+    pc.m_nBodyForm = c.form;
+    pc.m_bLocal = c.local;
+    pc.m_nVolley = 0;
+    pc.m_fShotTimer = 5.0f;
+    pc.FireVolley();
+    EXPECT_EQ(pc.m_nVolley, 0);
+    EXPECT_EQ(pc.m_nShotVariant, 0);
   }
 }
 

@@ -7,11 +7,11 @@ struct MoveRow {
   INT plain, form, disguise, dash, zoom;
 };
 const MoveRow kMoveRows[] = {
-    {1, 0, 72, 1, 81},    // none (no dash motion: the plain one)
-    {2, 1, 73, 77, 82},   // forward
-    {3, 2, 74, 78, 83},   // left
-    {4, 3, 75, 79, 84},   // right
-    {5, 4, 76, 80, 85},   // back
+    {1, 0, 72, 1, 81},   // none (no dash motion: the plain one)
+    {2, 1, 73, 77, 82},  // forward
+    {3, 2, 74, 78, 83},  // left
+    {4, 3, 75, 79, 84},  // right
+    {5, 4, 76, 80, 85},  // back
 };
 
 // The form-2 diagonal of a direction, or -1.

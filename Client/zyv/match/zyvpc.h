@@ -81,7 +81,6 @@ enum PcState : INT {
 #define PC_LOOK_COUNT 7
 #define PC_TEX_COUNT 6
 #define PC_BODY_COLOURS 49
-#define PC_DEFAULT_ARM_SLOTS 14
 // The booster key in m_nHeldKeys (the movement keys use their move bits).
 #define PC_HELD_BOOST 0x10
 
@@ -98,17 +97,17 @@ enum PcLook : INT {
 
 // One equipped arm.
 struct ArmSlot {
-  INT nWeapon;       // item code - 13000
-  INT nRange;        // given to the rocket arm
-  float fInterval;   // seconds between shots; the unit of the volley timing
-  INT nValue;        // passed on unread
-  INT nMaxRounds;    // cap of the ammunition pick-up
-  INT nLoadRounds;   // rounds of one load
-  float fHudValue;   // the HUD's arm-slot value; the shot delay after a reload
-  float fSpeed;      // projectile speed
-  INT nKeptRounds;   // rounds kept while another arm is selected
-  INT nUnlimited;    // -1 unlimited
-  INT nClass;        // 6 cancels dashing
+  INT nWeapon;      // item code - 13000
+  INT nRange;       // given to the rocket arm
+  float fInterval;  // seconds between shots; the unit of the volley timing
+  INT nValue;       // passed on unread
+  INT nMaxRounds;   // cap of the ammunition pick-up
+  INT nLoadRounds;  // rounds of one load
+  float fHudValue;  // the HUD's arm-slot value; the shot delay after a reload
+  float fSpeed;     // projectile speed
+  INT nKeptRounds;  // rounds kept while another arm is selected
+  INT nUnlimited;   // -1 unlimited
+  INT nClass;       // 6 cancels dashing
 };
 
 // The player's mechro values as the match loader hands them over.

@@ -30,15 +30,15 @@
 
 namespace {
 
+// The default arm slots by body colour: rows 0 to 11 are the bare hand's; rows 12 and 13
+// shoot faster with more rounds and slower with one round.
 const ArmSlot kHandSlot = {0, 100, 0.5f, 1, 0, 10, 1.0f, 150.0f, 10, 0, 0};
-const ArmSlot kDefaultArmSlots[PC_DEFAULT_ARM_SLOTS] = {
-    kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot, kHandSlot,
-    kHandSlot, kHandSlot, {0, 60, 0.3f, 0, 45, 15, 1.0f, 150.0f, 15, 0, 0}, {0, 200, 1.0f, 0, 10, 1, 1.0f, 150.0f, 1, 0, 0},
-};
+const ArmSlot kRow12Slot = {0, 60, 0.3f, 0, 45, 15, 1.0f, 150.0f, 15, 0, 0};
+const ArmSlot kRow13Slot = {0, 200, 1.0f, 0, 10, 1, 1.0f, 150.0f, 1, 0, 0};
 
 // The sounds of every character, then (after the avatar's voices) the boost and walk ones.
-const int kCharacterSounds[] = {53,  54,  55,  56,  292, 293, 286, 287, 288, 290, 291, 237, 238, 242, 235, 236,
-                                243, 244, 251, 252, 277, 278, 279, 280, 281, 282, 283, 284, 285};
+const int kCharacterSounds[] = {53,  54,  55,  56,  292, 293, 286, 287, 288, 290, 291, 237, 238, 242, 235,
+                                236, 243, 244, 251, 252, 277, 278, 279, 280, 281, 282, 283, 284, 285};
 const int kMoveSounds[] = {59, 58, 57, 60};
 const int kReleaseStops[] = {55, 286, 288, 235, 236, 252, 58, 60};
 const int kVoicesPerAvatar = 4;
@@ -56,7 +56,7 @@ int MotionSetOf(INT selector) {
 INT BodyColourIndex(INT colour) { return colour >= 0 && colour < PC_BODY_COLOURS ? colour : 0; }
 
 // Hangs `part`'s frame on `base`'s: it follows that frame's world matrix and takes its
-// palette matrix.
+// palette matrix, which brings the hung frame back from the base frame's rest place.
 void HangFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
   if (part == nullptr || base == nullptr) return;
   __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
@@ -64,6 +64,18 @@ void HangFrame(zyvActor* part, const char* part_frame, zyvActor* base, const cha
   if (bone == nullptr || hung == nullptr) return;
   hung->parent_matrix = &bone->world;
   VYRVMHFrameSetPaletteTM(hung, &bone->bone_offset);
+}
+
+// Binds `part`'s frame to `base`'s as its child: the part's frame stands where the base
+// frame stands.
+void BindFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
+  if (part == nullptr || base == nullptr) return;
+  __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
+  __VYRVMHFRAME* bound = zyvActor::MeshFindFrame(part->Model(), part_frame);
+  if (bone == nullptr || bound == nullptr) return;
+  bound->parent = bone;
+  bound->parent_id = bone->id;
+  bound->parent_matrix = &bone->world;
 }
 
 void GiveCamera(zyvActor* actor, CameraController* camera) {
@@ -89,7 +101,9 @@ void DropReference(T*& picture) {
 }  // namespace
 
 const ArmSlot& PcDefaultArmSlot(INT body_colour) {
-  return kDefaultArmSlots[body_colour >= 0 && body_colour < PC_DEFAULT_ARM_SLOTS ? body_colour : 0];
+  if (body_colour == 12) return kRow12Slot;
+  if (body_colour == 13) return kRow13Slot;
+  return kHandSlot;
 }
 
 zyvActor* zyvPC::Create() {
@@ -147,8 +161,8 @@ void zyvPC::LoadParts(INT colour, int set) {
 void zyvPC::PlaceParts() {
   const bool bag = m_nLook[PC_LOOK_BACK_ITEM] != 0;
   const bool goggles = m_nLook[PC_LOOK_GOGGLE] != 0;
-  zyvActor* placed[] = {m_pHand,  bag ? m_pBag : nullptr, m_pAvatar, m_pHelmet, goggles ? m_pGoggle : nullptr,
-                        m_pFormBody1, m_pFormBody2};
+  zyvActor* placed[] = {
+      m_pHand, bag ? m_pBag : nullptr, m_pAvatar, m_pHelmet, goggles ? m_pGoggle : nullptr, m_pFormBody1, m_pFormBody2};
   for (zyvActor* actor : placed) {
     if (actor == nullptr) continue;
     actor->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
@@ -158,7 +172,7 @@ void zyvPC::PlaceParts() {
 
 void zyvPC::BindParts() {
   HangFrame(m_pAvatar, "avatar_Bip01", this, "Head");
-  HangFrame(m_pHand, "Head", this, "Head");
+  BindFrame(m_pHand, "Head", this, "Head");
   if (m_nLook[PC_LOOK_BACK_ITEM] != 0) {
     HangFrame(m_pBag, "Head", this, "Head");
     HangFrame(m_pBag, "item_back_Bone01", this, "Head");

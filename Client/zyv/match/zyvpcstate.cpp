@@ -15,8 +15,8 @@
 #include "fx/zyvshieldfx.h"
 #include "kzoutput.h"
 #include "match/matchworld.h"
-#include "match/pcoutlet.h"
 #include "match/pcmotions.h"
+#include "match/pcoutlet.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
 #include "shell/cameracontroller.h"
@@ -44,8 +44,8 @@ const int kSoundUggroHitA = 290;
 const int kSoundUggroHitB = 291;
 const int kSoundHeavyLanding = 285;
 const int kSoundDashStart = 251;
-const int kLoopSounds[] = {kSoundWalk,          kSoundSideStep, kSoundGrownWalk, kSoundGrownSideStep,
-                           kSoundDash,          kSoundHeroWalk, kSoundUggroWalk};
+const int kLoopSounds[] = {kSoundWalk, kSoundSideStep, kSoundGrownWalk, kSoundGrownSideStep,
+                           kSoundDash, kSoundHeroWalk, kSoundUggroWalk};
 
 // Motions of the motion set.
 const DWORD kMotionIdle = 1;
@@ -185,8 +185,7 @@ void zyvPC::TakeRequest() {
 }
 
 int zyvPC::SpecialMotionEnded() {
-  if (m_pMesh != nullptr && m_pMesh->m_pAnimation != nullptr &&
-      kMotionSpecial < m_pMesh->m_pAnimation->unit_count) {
+  if (m_pMesh != nullptr && m_pMesh->m_pAnimation != nullptr && kMotionSpecial < m_pMesh->m_pAnimation->unit_count) {
     const __VYRVANUNIT& unit = m_pMesh->m_pAnimation->units[kMotionSpecial];
     if (unit.loop || (unit.time >= unit.start && unit.time < unit.end)) return 0;
   }
@@ -465,6 +464,9 @@ void zyvPC::RunDown(float seconds) {
 }
 
 void zyvPC::GoDown() {
+  // Back to the normal body first, so that the down motion starts on the body the next
+  // frames look at (on a transformation body the entry would run a second time).
+  if (m_bGrown || m_bShrunk || m_nBodyForm != 0) ReturnToNormalSize();
   m_pOutlet->StopSound(kSoundBoostLoop);
   const int voice = PcDownVoice(m_nLook[PC_LOOK_AVATAR]);
   if (voice >= 0) PlaySoundHere(voice);
@@ -473,7 +475,6 @@ void zyvPC::GoDown() {
   SetMoveBits(PC_MOVE_DISABLED);
   m_vMove.Set(0.0f, 0.0f, 0.0f);
   m_fDownTime = kDownTime;
-  if (m_bGrown || m_bShrunk || m_nBodyForm != 0) ReturnToNormalSize();
   if (m_pCubeMesh != nullptr) m_pCubeMesh->m_bVisible = 0;
   if (m_pShieldFx != nullptr && m_pShieldFx->m_bVisible) {
     m_pShieldFx->m_bVisible = 0;

@@ -192,6 +192,9 @@ TEST_F(PcTest, LoadDressesTheBodyWithPartsArmsAndTheDefaultSlot) {
   const __VYRVMHFRAME* helmet = zyvActor::MeshFindFrame(pc_->m_pHelmet->Model(), "avatar_Bone01");
   ASSERT_TRUE(head && avatar_root && head_nub && helmet);
   EXPECT_EQ(avatar_root->parent_matrix, &head->world);
+  const __VYRVMHFRAME* hand_head = zyvActor::MeshFindFrame(pc_->m_pHand->Model(), "Head");
+  ASSERT_NE(hand_head, nullptr);
+  EXPECT_EQ(hand_head->parent, head) << "the hand is bound as a child of the head";
   EXPECT_EQ(helmet->parent_matrix, &head_nub->world);
 
   ASSERT_EQ(pc_->m_RocketArms.size(), 5u);
@@ -512,6 +515,19 @@ TEST_F(PcTest, DownWaitsThreeSecondsThenRevivesRaisedByOneAndRespawns) {
   Frame();
   EXPECT_EQ(pc_->m_nState, PC_STATE_IDLE);
   EXPECT_EQ(outlet_.revivals.size(), 1u);
+}
+
+TEST_F(PcTest, ATransformedCharacterGoesDownOnceOnItsNormalBody) {
+  pc_->Load();
+  pc_->m_nBodyForm = 1;
+  pc_->m_bShrunk = 1;
+  pc_->SetHp(0.0f);
+  Frame();
+  Frame();
+  EXPECT_EQ(pc_->m_nBodyForm, 0);
+  EXPECT_EQ(pc_->m_bShrunk, 0);
+  EXPECT_EQ(BodyMotion(), 70);
+  EXPECT_EQ(std::count(outlet_.played.begin(), outlet_.played.end(), 162 + 5 * kAvatar), 1) << "one down voice";
 }
 
 TEST_F(PcTest, AtMostOneStateMessageAFrameAndNoneWhileEntering) {

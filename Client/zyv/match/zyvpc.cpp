@@ -7,7 +7,7 @@
 
 zyvPC::zyvPC() : m_pOutlet(GameCharacterOutlet()) {}
 
-zyvPC::~zyvPC() { zyvPC::Release(); }
+zyvPC::~zyvPC() { FreeBody(); }
 
 int zyvPC::IsKindOf(const ClassInfo* target) const { return classzyvPC.IsA(target); }
 

@@ -129,7 +129,7 @@ Vec3 CameraViewDirection(const CameraController* camera);
 class zyvPC : public zyvCharacter, public PlayerCharacterLink {
  public:
   zyvPC();
-  // Slot 1: whatever Release has not freed yet goes too.
+  // Slot 1: whatever Release has not freed yet goes too (no sound is touched).
   ~zyvPC() override;
 
   int IsKindOf(const ClassInfo* target) const override;  // slot 0
@@ -340,6 +340,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   void MakeRocketArms();
   void SetUpArmSlots();
   void LoadSounds();
+  // Pictures, effects, parts, transformation bodies and rocket arms released and freed.
+  void FreeBody();
   void TakeRequest();
   // 1 once the special attack's motion has ended (the character is then released).
   int SpecialMotionEnded();

@@ -234,6 +234,11 @@ void zyvPC::AttachToStage(CameraController* camera) {
 
 int zyvPC::Release() {
   for (int id : kReleaseStops) m_pOutlet->StopSound(id);
+  FreeBody();
+  return 0;
+}
+
+void zyvPC::FreeBody() {
   for (TextureResource*& picture : m_pTex) DropReference(picture);
   DropReference(m_pStatusQuad);
   DropReference(m_pStatusTex);
@@ -269,5 +274,4 @@ int zyvPC::Release() {
     delete arm;
   }
   m_RocketArms.clear();
-  return 0;
 }

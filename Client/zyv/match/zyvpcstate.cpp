@@ -587,15 +587,17 @@ void zyvPC::RunHeavyLanding() {
       PlaySoundHere(kSoundHeavyLanding);
       if (m_pCamera != nullptr) m_pCamera->StartShake(0.0f, -0.1f, 0.2f, 2);
     }
-    m_nPendingMoveBits = PC_MOVE_DISABLED;
+    // The pop holds the character until it has finished; without one nothing holds it.
     if (m_pPopFx != nullptr) {
+      m_nPendingMoveBits = PC_MOVE_DISABLED;
       m_pPopFx->Start();
       return;
     }
   } else if (!m_pPopFx->m_bFinished) {
     return;
+  } else {
+    m_pPopFx->m_bVisible = 0;
   }
-  if (m_pPopFx != nullptr) m_pPopFx->m_bVisible = 0;
   ClearMoveBits(PC_MOVE_DISABLED);
   RequestIfAllowed(PC_STATE_IDLE, 1);
 }

@@ -15,6 +15,7 @@
 #include "avatar/parttables.h"
 #include "fx/zyveggshadow.h"
 #include "fx/zyvpunchef.h"
+#include "fx/zyvshieldfx.h"
 #include "kzmemory.h"
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
@@ -263,6 +264,19 @@ TEST_F(PcTest, ReleaseFreesEverythingLoadMade) {
   pc_->Release();
   pc_.reset();
   EXPECT_EQ(KZMemoryGetUsedSize(), before);
+
+  // Deleted without its release, the character frees its body all the same and touches
+  // no sound (the sound manager may be gone by then).
+  pc_ = MakeCharacter();
+  pc_->m_pOutlet = &silent;
+  pc_->Load();
+  pc_.reset();
+  EXPECT_EQ(KZMemoryGetUsedSize(), before);
+  pc_ = MakeCharacter();
+  pc_->Load();
+  outlet_.stopped.clear();
+  pc_.reset();
+  EXPECT_TRUE(outlet_.stopped.empty());
 }
 
 TEST_F(PcTest, EquippedArmsMarkTheFirstUnlimitedAndPlaceTheirHudPictures) {
@@ -515,6 +529,86 @@ TEST_F(PcTest, DownWaitsThreeSecondsThenRevivesRaisedByOneAndRespawns) {
   Frame();
   EXPECT_EQ(pc_->m_nState, PC_STATE_IDLE);
   EXPECT_EQ(outlet_.revivals.size(), 1u);
+}
+
+TEST_F(PcTest, GrowingShrinkingAndHeavyLandingPlayTheirMotionThenReturnToIdle) {
+  const struct {
+    INT state;
+    INT motion;
+    int sound_at_end;
+  } cases[] = {{PC_STATE_GROWING, 87, 0}, {PC_STATE_SHRINKING, 88, 0}, {PC_STATE_HEAVY_LANDING, 89, 285}};
+  pc_->Load();
+  for (const auto& c : cases) {
+    outlet_.played.clear();
+    pc_->m_bGrown = c.state == PC_STATE_GROWING;
+    pc_->m_fScaleTime = 50.0f;
+    pc_->RequestState(c.state, 0);
+    Frame();
+    ASSERT_EQ(pc_->m_nState, c.state);
+    EXPECT_FLOAT_EQ(pc_->m_fScaleTime, c.state == PC_STATE_SHRINKING ? 0.0f : 50.0f)
+        << "a fresh shrink restarts the scale clock, a growth already on keeps it";
+    EXPECT_EQ(BodyMotion(), c.motion);
+    EXPECT_EQ(zyvPC::CurrentMotion(pc_->m_pAvatar), c.motion);
+    EXPECT_EQ(zyvPC::CurrentMotion(pc_->m_pHand), c.motion);
+    if (c.state == PC_STATE_GROWING) {
+      pc_->RequestState(PC_STATE_MOVING, 0);
+      EXPECT_EQ(pc_->m_nRequestedState, PC_STATE_NONE) << "growing holds";
+    }
+    Frame();
+    EXPECT_EQ(pc_->m_nState, c.state) << "the motion runs";
+    ASSERT_TRUE(RunUntil([&] { return pc_->m_nState == PC_STATE_IDLE; })) << c.state;
+    EXPECT_EQ(BodyMotion(), 1) << c.state;
+    EXPECT_EQ(outlet_.Played(285), c.sound_at_end == 285) << c.state;
+    EXPECT_EQ(pc_->m_nMoveFlags & PC_MOVE_DISABLED, 0);
+  }
+}
+
+TEST_F(PcTest, HeavyLandingHoldsTheCharacterUntilThePopHasFinished) {
+  pc_->Load();
+  PopFx* pop = new PopFx();
+  pop->m_bVisible = 0;
+  pop->m_pOwner = pc_.get();
+  pc_->m_pPopFx = pop;  // released with the character
+  pc_->RequestState(PC_STATE_HEAVY_LANDING, 0);
+  ASSERT_TRUE(RunUntil([&] { return pop->m_bVisible != 0; }));
+  EXPECT_TRUE(outlet_.Played(285));
+  Frame();
+  EXPECT_EQ(pc_->m_nState, PC_STATE_HEAVY_LANDING);
+  EXPECT_EQ(pc_->m_nMoveFlags, PC_MOVE_DISABLED) << "held while the pop runs";
+  Frame();
+  EXPECT_EQ(pc_->m_nState, PC_STATE_HEAVY_LANDING) << "the pop has not finished";
+  pop->Update(1.0f);
+  ASSERT_EQ(pop->m_bFinished, 1);
+  Frame();
+  EXPECT_EQ(pop->m_bVisible, 0);
+  EXPECT_EQ(pc_->m_nMoveFlags, 0);
+  Frame();
+  EXPECT_EQ(pc_->m_nState, PC_STATE_IDLE);
+  EXPECT_EQ(std::count(outlet_.played.begin(), outlet_.played.end(), 285), 1);
+}
+
+TEST_F(PcTest, TheStartPoseEndsAtFourAndAHalfSeconds) {
+  camera_.Init();
+  pc_->Load();
+  pc_->AttachToStage(&camera_);
+  camera_.m_fDistanceExtra = 3.0f;
+  pc_->RequestState(PC_STATE_START_POSE, PC_STATE_NONE);
+  pc_->m_fStartTime = 4.4f;
+  Frame();
+  ASSERT_EQ(pc_->m_nState, PC_STATE_START_POSE);
+  EXPECT_EQ(pc_->m_bStartViewDone, 0);
+  pc_->m_fStartTime = 4.5f;
+  pc_->m_nMoveFlags = PC_MOVE_FORWARD;
+  Frame();
+  EXPECT_EQ(pc_->m_bStartViewDone, 1);
+  EXPECT_EQ(pc_->m_nRequestedState, PC_STATE_IDLE);
+  EXPECT_EQ(pc_->m_nPendingMoveBits, 0);
+  EXPECT_FLOAT_EQ(camera_.m_fFovFactor, 0.25f);
+  EXPECT_FLOAT_EQ(camera_.m_fDistanceExtra, 0.0f);
+  Frame();
+  EXPECT_EQ(pc_->m_nState, PC_STATE_IDLE);
+  EXPECT_EQ(pc_->m_nMoveFlags, 0);
+  camera_.CloseCamera();
 }
 
 TEST_F(PcTest, ATransformedCharacterGoesDownOnceOnItsNormalBody) {

@@ -47,6 +47,12 @@ class MatchHudBoard {
   virtual void ShowModeWidgets(INT show, float progress) = 0;
   // The weapon picture `cell` (0-based) for the arm slot at `index`.
   virtual void SetSlotRect(INT index, INT cell) = 0;
+  // The selected arm's slot display: its load, unlimited mark, slot, value and rounds.
+  virtual void SetArmSlot(INT load_rounds, INT unlimited, INT slot, float value, INT rounds) = 0;
+  // After a shot: the rounds left and the reload clock of the arm's interval.
+  virtual void SetArmTimer(INT rounds, INT unlimited, float interval) = 0;
+  // The arm-slot list shown while Tab is held.
+  virtual void SetSlotsVisible(INT show) = 0;
 };
 
 // The radar overlay as match objects see it; implemented by the HUD part like the board.

@@ -29,6 +29,30 @@ void CharacterOutlet::SendRevival(const __KZVECTOR& at) {
 
 INT CharacterOutlet::RoomMode() { return g_pGameClient != nullptr ? g_pGameClient->GetRoomMode() : 0; }
 
+void CharacterOutlet::SendBoost(BYTE on) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8048(on);
+}
+
+void CharacterOutlet::SendArmRequest(BYTE slot) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8100(slot);
+}
+
+void CharacterOutlet::SendFire(const __KZVECTOR& at, float pitch, float yaw, float roll, INT basic) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8042(at.x, at.y, at.z, pitch, yaw, roll, basic);
+}
+
+void CharacterOutlet::SendDisguiseEnd() {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8139();
+}
+
+void CharacterOutlet::SendZoom(BYTE on) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8193(on);
+}
+
+void CharacterOutlet::SendSpecialRequest() {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8201(2);
+}
+
 CharacterOutlet* GameCharacterOutlet() {
   static CharacterOutlet outlet;
   return &outlet;

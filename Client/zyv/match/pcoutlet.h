@@ -23,6 +23,20 @@ class CharacterOutlet {
   virtual void SendRevival(const __KZVECTOR& at);
   // The room mode of the protocol client (0 without one).
   virtual INT RoomMode();
+
+  // The keys' and arms' messages.
+  // Message 8048: the booster key went down (1) or up.
+  virtual void SendBoost(BYTE on);
+  // Message 8100: the arm of slot `slot` (counted from 1) is asked for.
+  virtual void SendArmRequest(BYTE slot);
+  // Message 8042: a shot from `at` turned by (pitch, yaw, roll); `basic` for the basic shot.
+  virtual void SendFire(const __KZVECTOR& at, float pitch, float yaw, float roll, INT basic);
+  // Message 8139: the cube disguise ends.
+  virtual void SendDisguiseEnd();
+  // Message 8193: the zoom view on or off.
+  virtual void SendZoom(BYTE on);
+  // Message 8201 with 2: the special attack is asked for.
+  virtual void SendSpecialRequest();
 };
 
 // The game's outlet, shared by every character.

@@ -81,6 +81,8 @@ enum PcState : INT {
 #define PC_LOOK_COUNT 7
 #define PC_TEX_COUNT 6
 #define PC_BODY_COLOURS 49
+// The booster key in m_nHeldKeys (the movement keys use their move bits).
+#define PC_HELD_BOOST 0x10
 
 // The appearance values of m_nLook, in order.
 enum PcLook : INT {
@@ -119,6 +121,10 @@ struct AbilityRecord {
 // The arm slot a character without equipped arms gets, by body colour; a colour without
 // a row of its own takes row 0's.
 const ArmSlot& PcDefaultArmSlot(INT body_colour);
+
+// The camera's viewing direction (unit length); straight ahead (0, 0, 1) without a
+// camera.
+Vec3 CameraViewDirection(const CameraController* camera);
 
 class zyvPC : public zyvCharacter, public PlayerCharacterLink {
  public:
@@ -173,6 +179,43 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   static INT CurrentMotion(const zyvActor* actor);
   // 1 when `actor`'s current motion plays once and has run out.
   static int MotionDone(const zyvActor* actor);
+
+  // Movement keys, booster key, dash and radar key: down / on = 1 for a press.
+  void OnForwardKey(int down);
+  void OnBackKey(int down);
+  void OnLeftKey(int down);
+  void OnRightKey(int down);
+  virtual void SetBoosting(int on);  // slot 19
+  void SetDash(int on);
+  void ToggleRadar(int unused);
+  int IsDashing() const;
+
+  // Arms and firing. `basic` is the right button's shot, which needs no rounds.
+  int CanFire(int basic) const;
+  // 0 when the arm of slot n (counted from 1) may be asked for now.
+  int IsArmBlocked(int n) const;
+  // The mouse wheel: asks for the next arm that is there (direction 0) or the previous.
+  void NextArm(int direction);
+  // The server's answer to an arm request: weapon number and slot index.
+  void ChangeArm(int weapon, int slot);
+  // Another player's reload.
+  void SelectArmFromSlot();
+  void AddAmmo(int rounds);
+  // A shot along the camera (local) or at the sender's aim (another player's shot):
+  // the attack starts and, for the local character, the rocket arm flies. `aim`
+  // receives the aimed-at point.
+  void Fire(Vec3* aim);
+  // The attack's extra shots (arm types 2 and 4), each once its time has come.
+  void FireVolley();
+  // Launches a rocket arm from `pos` turned by `rot`, hit-tested along the ray from
+  // `origin` in `dir`.
+  void FireRocketArm(const __KZVECTOR& pos, const __KZVECTOR& rot, const __KZVECTOR& origin, const __KZVECTOR& dir,
+                     int basic);
+  // The hit message of rocket arm `n`: object `key`/`id` struck at (x, y, z).
+  void ApplyRocketArmHit(int n, INT key, INT id, float x, float y, float z);
+  void SetZoomView(int on);
+  // The selected arm slot, or null when the selection points at none.
+  const ArmSlot* SelectedArm() const;
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
@@ -330,4 +373,12 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // found, else null.
   const __VYRVMHFRAME* FindFreeSpawnFrame();
   void PlaceAll(const __KZVECTOR& position, const __KZVECTOR& rotation, int with_rotation);
+  void OnZKey(int down, INT bit, INT opposite, float speed);
+  void OnXKey(int down, INT bit, INT opposite, float speed);
+  void StopDash();
+  // The aim of a shot: the aimed-at point into `aim`, the pitch into m_fAimPitch; the
+  // shot's angle is returned.
+  float AimShot(const Vec3& muzzle, const Vec3& origin, const Vec3& dir, Vec3* aim);
+  zyvRocketArm* ArmForShot(int kind);
+  void CountShot();
 };

@@ -370,6 +370,7 @@ void zyvPC::RunAttack() {
   if (m_nBodyForm == 0) {
     const INT hand = CurrentMotion(m_pHand);
     if ((hand < 9 || hand > 68) && hand != PC_MOTION_ZOOM_ATTACK) StartAttack(motion);
+    FireVolley();
   } else if (m_nBodyForm == 1) {
     if (CurrentMotion(body) < 5) Play(body, motion, 0);
   } else {

@@ -66,6 +66,9 @@ class RecordingHud : public MatchHudBoard {
   void PickRandomTip() override { ++tips; }
   void ShowModeWidgets(INT show, float progress) override { widgets.push_back({show, progress}); }
   void SetSlotRect(INT index, INT cell) override { slot_rects.push_back({index, cell}); }
+  void SetArmSlot(INT, INT, INT, float, INT) override {}
+  void SetArmTimer(INT, INT, float) override {}
+  void SetSlotsVisible(INT) override {}
 
   struct Widgets {
     INT show;

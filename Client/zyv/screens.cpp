@@ -1,12 +1,19 @@
 #include "screens.h"
 
 #include "frontend/messengerhost.h"
+#include "frontend/zyvintro.h"
+#include "frontend/zyvintrobi.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
 #include "shell/module.h"
 
 namespace {
+
+// A program that brings its own screens for an id (the start-up test program) keeps them.
+void RegisterUnlessSet(int id, ModuleFactory factory) {
+  if (FindModuleFactory(id) == nullptr) RegisterModuleFactory(id, factory);
+}
 
 const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   EmbeddedMessengerOnEvent,
                                                 EmbeddedMessengerOnNetEvent, EmbeddedMessengerUpdate,
@@ -15,6 +22,8 @@ const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   Embedde
 }  // namespace
 
 void RegisterScreens() {
+  RegisterUnlessSet(MODULE_SPLASH, CreateSplashScene);
+  RegisterUnlessSet(MODULE_INTRO, CreateIntroScene);
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
   SetEmbeddedMessengerHooks(&kMessengerHooks);

@@ -1,7 +1,10 @@
-// The start-up registration: the result screen and the tutorial book are in the factory
-// table and carry the front-end's messenger panel, until the program withdraws it.
+// The start-up registration: the splash and the intro where the program set no screen of
+// its own, the result screen and the tutorial book in the factory table carrying the
+// front-end's messenger panel, until the program withdraws it.
 #include <gtest/gtest.h>
 
+#include "frontend/zyvintro.h"
+#include "frontend/zyvintrobi.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "screens.h"
@@ -34,6 +37,15 @@ TEST_F(StartUpScreens, TheTutorialBookCarriesTheFrontEndsMessengerUntilItIsWithd
   ASSERT_NE(book, nullptr);
   EXPECT_FALSE(book->m_Messenger.IsOpen());
   book->Release();
+}
+
+Module* OwnIntro() { return nullptr; }
+
+TEST_F(StartUpScreens, TheSplashAndTheIntroComeWhereTheProgramSetNoScreenOfItsOwn) {
+  RegisterModuleFactory(MODULE_INTRO, OwnIntro);
+  RegisterScreens();
+  EXPECT_EQ(FindModuleFactory(MODULE_SPLASH), &CreateSplashScene);
+  EXPECT_EQ(FindModuleFactory(MODULE_INTRO), &OwnIntro) << "a screen the program brought stays";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "frontend/messengerhost.h"
 #include "frontend/zyvavatarselect.h"
+#include "frontend/zyvintro.h"
+#include "frontend/zyvintrobi.h"
 #include "frontend/zyvlobby.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
@@ -10,6 +12,11 @@
 
 namespace {
 
+// A program that brings its own screens for an id (the start-up test program) keeps them.
+void RegisterUnlessSet(int id, ModuleFactory factory) {
+  if (FindModuleFactory(id) == nullptr) RegisterModuleFactory(id, factory);
+}
+
 const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   EmbeddedMessengerOnEvent,
                                                 EmbeddedMessengerOnNetEvent, EmbeddedMessengerUpdate,
                                                 EmbeddedMessengerRender, EmbeddedMessengerClose};
@@ -17,6 +24,8 @@ const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   Embedde
 }  // namespace
 
 void RegisterScreens() {
+  RegisterUnlessSet(MODULE_SPLASH, CreateSplashScene);
+  RegisterUnlessSet(MODULE_INTRO, CreateIntroScene);
   RegisterModuleFactory(MODULE_LOBBY, CreateLobbyScene);
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);

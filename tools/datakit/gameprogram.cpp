@@ -29,6 +29,48 @@ std::string LoadingPicture(uint32_t index) {
   return imagegen::WritePng(p);
 }
 
+// The splash's logo on white: a ring with a bar across (the picture is stretched over
+// the whole client area).
+std::string LogoPicture() {
+  Pixels p(1024, 1024, 0xFFFFFFFFu);
+  for (uint32_t y = 0; y < 1024; ++y)
+    for (uint32_t x = 0; x < 1024; ++x) {
+      const int dx = static_cast<int>(x) - 512, dy = static_cast<int>(y) - 512;
+      const int d2 = dx * dx + dy * dy;
+      if (d2 < 260 * 260 && d2 > 200 * 200) p.Set(x, y, 0xFF2850B4u);
+    }
+  Fill(p, 262, 472, 762, 552, 0xFFE6782Du);
+  return imagegen::WritePng(p);
+}
+
+// The intro's background: a vertical blend from night blue to dusk, with a floor band.
+std::string IntroBackground() {
+  Pixels p(1024, 1024, 0xFF000000u);
+  for (uint32_t y = 0; y < 1024; ++y) {
+    const uint32_t t = y * 255 / 1023;
+    const uint32_t colour = 0xFF000000u | (20 + t / 2) << 16 | (30 + t / 4) << 8 | (90 + t / 3);
+    Fill(p, 0, y, 1024, y + 1, colour);
+  }
+  Fill(p, 0, 600, 1024, 768, 0xFF3C2D46u);
+  return imagegen::WritePng(p);
+}
+
+// The intro's character: a round head and body on the right, the rest clear.
+std::string IntroCharacter() {
+  Pixels p(1024, 1024, 0x00000000u);
+  for (uint32_t y = 0; y < 768; ++y)
+    for (uint32_t x = 0; x < 1024; ++x) {
+      const int hx = static_cast<int>(x) - 740, hy = static_cast<int>(y) - 260;
+      const int bx = static_cast<int>(x) - 740, by = static_cast<int>(y) - 520;
+      if (hx * hx + hy * hy < 90 * 90) {
+        p.Set(x, y, 0xFFF0C8A0u);
+      } else if (bx * bx * 4 + by * by < 200 * 200 && y < 700) {
+        p.Set(x, y, 0xFFC83C50u);
+      }
+    }
+  return imagegen::WritePng(p);
+}
+
 // The file name after ".\Textures\".
 std::string FileName(const WideString& path) {
   std::string text;
@@ -86,7 +128,11 @@ int WriteGameProgramData(const std::string& folder) {
   for (const WideString& path : LoadingImageTable.Push) AddOnce(&files, &names, path);
   ZgaWriteOptions options;
   options.dot_entries = true;
-  WriteFile(root / "Textures" / "intro.zga", ZgaBuildArchive({ZgaDirectory("Textures", files)}, options));
+  files.push_back(ZgaFile("intro_BG.png", IntroBackground()));
+  files.push_back(ZgaFile("UI_main_cha.png", IntroCharacter()));
+  // The splash's logo is read from a folder spelt "Textues".
+  const ZgaNode logo = ZgaDirectory("Textues", {ZgaFile("IntroBI.png", LogoPicture())});
+  WriteFile(root / "Textures" / "intro.zga", ZgaBuildArchive({ZgaDirectory("Textures", files), logo}, options));
   WriteFile(root / "Brallox.ico", Icon());
   return static_cast<int>(names.size());
 }

@@ -1,6 +1,7 @@
 // The game program's own pictures: ".\Textures\intro.zga" (the loading pictures: the
 // screen in the top 1024 x 768 texels of a 1024-texel square, the loading bar's image at
-// (35, 780)-(345, 845)) and "Brallox.ico" beside the program (the window's icon).
+// (35, 780)-(345, 845); the intro's background and character, and the splash's logo
+// under ".\Textues\") and "Brallox.ico" beside the program (the window's icon).
 #pragma once
 
 #include <string>

@@ -202,9 +202,20 @@ std::string Notice() {
   return imagegen::WritePng(p);
 }
 
+// The message box's cancel button, and the splash pop-up's two buttons in three states
+// each; the area (257, 484)-(511, 511) under the pop-up's text stays clear.
 std::string PopButton() {
-  Pixels p(512, 128, kClear);
+  Pixels p(512, 512, kClear);
   Button(p, 360, 60, 113, 30, 2, 0xFF8C3C3Cu);
+  Button(p, 0, 0, 91, 42, 3, 0xFF3C8C3Cu);
+  Button(p, 91, 0, 91, 42, 3, 0xFF8C3C3Cu);
+  return imagegen::WritePng(p);
+}
+
+// The splash's notice pop-up: 344 by 190.
+std::string PopNotice() {
+  Pixels p(512, 256, kClear);
+  Box(p, 0, 0, 344, 190, 0xE0283C5Au);
   return imagegen::WritePng(p);
 }
 
@@ -454,7 +465,10 @@ void WriteArchive(const std::filesystem::path& path, const std::vector<ZgaNode>&
 int WriteUIArchives(const std::string& folder) {
   const std::filesystem::path textures = std::filesystem::path(folder) / "Textures";
   std::filesystem::create_directories(textures);
-  WriteArchive(textures / "commons.zga", {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox())}),
+  // The splash reads its pop-up by the path under ".\Textures\", the common frame by the bare name.
+  WriteArchive(textures / "commons.zga", {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox()),
+                                                                    ZgaFile("ui_pop_notice.png", PopNotice()),
+                                                                    ZgaFile("ui_pop_button.png", PopButton())}),
                                           ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
                                           ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)),
                                           ZgaFile("P_gameend.png", GameEnd()), ZgaFile("P_notice.png", Notice()),

@@ -143,6 +143,7 @@ BaseModule::~BaseModule() { Close(); }
 int BaseModule::Create() {
   app = g_pScreenHost;
   font = app != nullptr ? app->MainFont() : nullptr;
+  loadFailed = 0;
   OnLoad();
   __KZRECT client{};
   VYRGetClientRect(&client);
@@ -157,7 +158,8 @@ int BaseModule::Create() {
   CreateOptionsPanel();
   CreateFrame();
   ApplyLocation();
-  return 1;
+  // The common layer stands either way, so Close releases one whole screen.
+  return loadFailed ? 0 : 1;
 }
 
 void BaseModule::CreateDialogs(const __KZRECT& client) {

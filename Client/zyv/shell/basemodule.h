@@ -114,6 +114,10 @@ class BaseModule : public Module {
   virtual void OnRender(float /*elapsed*/) {}
   virtual void OnCommand(int /*command_id*/, int /*flag*/) {}
 
+  // Called by a screen's OnLoad when it cannot make what it needs (its messenger
+  // window): Create then fails, and the screen's factory releases the screen.
+  void FailLoad() { loadFailed = 1; }
+
   void ShowQuitDialog();
   void HideMessage();
   void OpenOptions();
@@ -164,6 +168,7 @@ class BaseModule : public Module {
   float switchTimer = 0;
   INT switchPending = 0;
   INT hideBars = 0;
+  INT loadFailed = 0;
   // Kept for the screens: a clock only the screen advances, and the blink of a text
   // entry's caret.
   float screenClock = 0;

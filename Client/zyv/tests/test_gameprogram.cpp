@@ -280,25 +280,37 @@ int WaitForExit(pid_t child, int seconds) {
   return -1;
 }
 
+// The stand-in servers on the test login port and a run folder that sees the game
+// folder's data: a program copied under a name of its own runs there as the launcher
+// starts it, its log and error output going to `errors_path`.
+struct StandInRun {
+  StandInRun() : errors_path(run_folder.path() + "/errors.txt") { LinkGameFolder(run_folder); }
+  // Loads the scripts and starts the servers; false when that fails (see servers.Error()).
+  bool Serve() { return servers.Load(BX_STANDIN_SCRIPTS) && servers.Start(8003); }
+  pid_t Start(const std::string& source, const char* role,
+              const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    const std::string program = CopyProgram(program_folder, source, UniqueProgramName(role));
+    return StartGame(program, run_folder.path(), {"Hero", "key", "zalpemo3"}, errors_path, environment);
+  }
+
+  StandInServers servers;
+  ScratchFolder program_folder, run_folder;
+  const std::string errors_path;
+};
+
 // The program with recording screens, started as the launcher starts it: its first
 // screen asks for the next once the game server's heartbeat comes, the next screen takes
 // over at the following frame, and its quit ends the program cleanly.
 TEST_F(GameProgram, TheFirstScreenHandsOverAtTheNextFrameOnceTheGameServerIsReached) {
   if (PortInUse(8003)) GTEST_SKIP() << "something serves the test login port on this machine";
-  StandInServers servers;
-  ASSERT_TRUE(servers.Load(BX_STANDIN_SCRIPTS)) << servers.Error();
-  ASSERT_TRUE(servers.Start(8003)) << servers.Error();
-
-  ScratchFolder program_folder, run_folder;
-  LinkGameFolder(run_folder);
-  const std::string program = CopyProgram(program_folder, BX_START_SCREENS_PATH, UniqueProgramName("screens"));
-  const std::string log_path = run_folder.path() + "/screens.log";
-  const std::string errors_path = run_folder.path() + "/errors.txt";
-  pid_t game = StartGame(program, run_folder.path(), {"Hero", "key", "zalpemo3"}, errors_path,
-                         {{"BX_START_SCREENS_LOG", log_path}});
+  StandInRun run;
+  ASSERT_TRUE(run.Serve()) << run.servers.Error();
+  StandInServers& servers = run.servers;
+  const std::string log_path = run.run_folder.path() + "/screens.log";
+  pid_t game = run.Start(BX_START_SCREENS_PATH, "screens", {{"BX_START_SCREENS_LOG", log_path}});
   const int exit_code = WaitForExit(game, 240);
   const std::string log = ReadFile(log_path);
-  const std::string errors = ReadFile(errors_path);
+  const std::string errors = ReadFile(run.errors_path);
   EXPECT_EQ(exit_code, 0) << log << errors;
   EXPECT_EQ(errors.find("Failed to connect"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
@@ -316,19 +328,48 @@ TEST_F(GameProgram, TheFirstScreenHandsOverAtTheNextFrameOnceTheGameServerIsReac
   EXPECT_EQ(made, 1);
   // The new screen is made at once, the old one finishes its frame, and at the next
   // frame the old one is closed (twice, harmlessly) and deleted before the new one runs.
-  std::vector<std::string> expected = {"net 8058",
-                                       "create 2",
-                                       heartbeat[2],
-                                       "update 1 frame " + std::to_string(frame),
-                                       "close 1",
-                                       "close 1",
-                                       "delete 1",
-                                       "update 2 frame " + std::to_string(frame + 1)};
+  std::vector<std::string> expected = {
+      "net 8058", "create 2", heartbeat[2], "update 1 frame " + std::to_string(frame),
+      "close 1",  "close 1",  "delete 1",   "update 2 frame " + std::to_string(frame + 1)};
   EXPECT_EQ(std::vector<std::string>(heartbeat, heartbeat + 8), expected) << log;
   // The quit countdown closes the engine; the close releases the screen.
   std::vector<std::string> ending(lines.end() - 3, lines.end());
   EXPECT_EQ(ending, (std::vector<std::string>{"quit asked", "close 2", "delete 2"})) << log;
   for (const std::string& line : lines) EXPECT_NE(line.rfind("message", 0), 0u) << "no failure shown: " << line;
+}
+
+// The whole road as the launcher starts the game: the login, the splash's logo, and the
+// returning player's way on to the intro, which starts with the messenger login (the
+// splash sends it in the frame that asks for the intro); the intro then runs with its
+// messenger and its music.
+TEST_F(GameProgram, TheStartGoesFromTheSplashToTheIntro) {
+  if (PortInUse(8003)) GTEST_SKIP() << "something serves the test login port on this machine";
+  StandInRun run;
+  ASSERT_TRUE(run.Serve()) << run.servers.Error();
+  StandInServers& servers = run.servers;
+  const std::string& errors_path = run.errors_path;
+  pid_t game = run.Start(BX_BRALLOX_PATH, "road");
+  const bool logged_in = servers.WaitForMessage(StandInServers::kGame, 8000, 60000);
+  const bool messenger_login = logged_in && servers.WaitForMessage(StandInServers::kMessenger, 9001, 60000);
+  // The intro's own picture, as the engine's log names it when it is loaded.
+  const std::string kIntroPicture = "File loaded. (File name: \".\\Textures\\UI_main_cha.png\")";
+  std::string errors;
+  const bool intro = messenger_login && PollUntil(
+                                            [&] {
+                                              errors = ReadFile(errors_path);
+                                              return errors.find(kIntroPicture) != std::string::npos;
+                                            },
+                                            60000);
+  int status = 0;
+  EXPECT_EQ(waitpid(game, &status, WNOHANG), 0) << "the game still runs on the intro";
+  kill(game, SIGKILL);
+  waitpid(game, &status, 0);
+  errors = ReadFile(errors_path);
+  EXPECT_TRUE(logged_in) << errors;
+  EXPECT_TRUE(messenger_login) << errors;
+  EXPECT_TRUE(intro) << errors;
+  EXPECT_EQ(errors.find("loading fail"), std::string::npos) << "every picture the screens ask for is in the kit";
+  EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
 }
 
 TEST_F(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {

@@ -1,9 +1,12 @@
-// The start-up registration: the result screen and the tutorial book are in the factory
-// table and carry the front-end's messenger panel, until the program withdraws it; the
-// avatar selection is made by its factory.
+// The start-up registration: the splash and the intro where the program set no screen of
+// its own, the result screen and the tutorial book in the factory table carrying the
+// front-end's messenger panel, until the program withdraws it; the avatar selection is
+// made by its factory.
 #include <gtest/gtest.h>
 
 #include "frontend/zyvavatarselect.h"
+#include "frontend/zyvintro.h"
+#include "frontend/zyvintrobi.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "screens.h"
@@ -46,6 +49,15 @@ TEST_F(StartUpScreens, TheAvatarSelectionIsMadeByItsFactory) {
   ASSERT_NE(screen, nullptr);
   EXPECT_NE(dynamic_cast<AvatarSelectScene*>(screen), nullptr);
   screen->Release();
+}
+
+Module* OwnIntro() { return nullptr; }
+
+TEST_F(StartUpScreens, TheSplashAndTheIntroComeWhereTheProgramSetNoScreenOfItsOwn) {
+  RegisterModuleFactory(MODULE_INTRO, OwnIntro);
+  RegisterScreens();
+  EXPECT_EQ(FindModuleFactory(MODULE_SPLASH), &CreateSplashScene);
+  EXPECT_EQ(FindModuleFactory(MODULE_INTRO), &OwnIntro) << "a screen the program brought stays";
 }
 
 }  // namespace

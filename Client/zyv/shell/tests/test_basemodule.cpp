@@ -390,4 +390,33 @@ TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
   screen.Close();
 }
 
+// A screen whose load cannot make what it needs: its factory gives nothing back, and the
+// screen is closed and deleted on the way; a screen that loads is handed out.
+struct LoadLog {
+  int unloads = 0;
+  int deletes = 0;
+} g_LoadLog;
+
+template <bool kFails>
+struct LoadingScreen : BaseModule {
+  ~LoadingScreen() override { ++g_LoadLog.deletes; }
+  void OnLoad() override {
+    if (kFails) FailLoad();
+  }
+  void OnUnload() override { ++g_LoadLog.unloads; }
+};
+
+TEST_F(Frame, AScreenWhoseLoadFailsIsReleasedByItsFactory) {
+  g_LoadLog = LoadLog();
+  EXPECT_EQ(MakeModule<LoadingScreen<true>>(), nullptr);
+  EXPECT_EQ(g_LoadLog.deletes, 1);
+  EXPECT_GE(g_LoadLog.unloads, 1) << "what the load made is released";
+
+  Module* screen = MakeModule<LoadingScreen<false>>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(g_LoadLog.deletes, 1);
+  screen->Release();
+  EXPECT_EQ(g_LoadLog.deletes, 2);
+}
+
 }  // namespace

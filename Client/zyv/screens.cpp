@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "frontend/messengerhost.h"
+#include "frontend/zyvwebpicture.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
@@ -17,6 +18,7 @@ const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   Embedde
 void RegisterScreens() {
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
+  RegisterModuleFactory(MODULE_AVATAR_PHOTO, CreateAvatarPhotoScene);
   SetEmbeddedMessengerHooks(&kMessengerHooks);
 }
 

@@ -114,6 +114,28 @@ TEST(WinInet, EightBitFormsSendTheBodyAndReportTheStatus) {
   }
 }
 
+// A body of many reads over HTTP/1.1, where the client may first ask leave to send it.
+TEST(WinInet, ALargeBodyArrivesWhole) {
+  HttpTestServer server;
+  server.SetReply("/upload", HttpTestReply::Text("", 201, "Created"));
+  std::string body(3 * 1024 * 1024 + 7, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + i / 4096);
+  HINTERNET root = InternetOpenA("test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET connection = InternetConnectA(root, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), nullptr,
+                                          nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  LPCSTR accept[] = {"text/*", nullptr};
+  HINTERNET request = HttpOpenRequestA(connection, "POST", "/upload", nullptr, nullptr, accept, 0, 0);
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, &body[0], static_cast<DWORD>(body.size())));
+  DWORD status = 0, length = sizeof status;
+  ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+  EXPECT_EQ(status, 201u);
+  EXPECT_TRUE(InternetCloseHandle(root));
+  std::vector<HttpTestRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(requests[0].body == body) << requests[0].body.size() << " bytes of " << body.size();
+}
+
 TEST(WinInet, FailuresSetTheirErrors) {
   int closed_port;
   {

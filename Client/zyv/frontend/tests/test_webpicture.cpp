@@ -175,11 +175,19 @@ TEST_F(WebPictureTest, AnAcceptedUploadSendsHeadPictureAndTailThenOpensTheInvent
 }
 
 TEST_F(WebPictureTest, AFailedUploadShowsOneBoxUntilItsConfirmationOpensTheInventory) {
+  const std::u16string kNotSent = u"사진 전송이 실패 되었습니다.  네트워크 연결 상태를 확인 후 다시 시도 하세요!";
+  const std::u16string kNoPicture = u"사진이 찍히지 않았습니다.\n \n 잠시 후 다시 시도 하세요!";
   struct Case {
     const char* name;
-    int status;  // 0: no server listens
+    int status;    // 0: no server listens
+    bool blocked;  // a file stands where the shot folder goes
+    const std::u16string& text;
+    size_t requests;
   };
-  const Case cases[] = {{"refused", 500}, {"not found", 404}, {"no server", 0}};
+  const Case cases[] = {{"refused", 500, false, kNotSent, 1},
+                        {"not found", 404, false, kNotSent, 1},
+                        {"no server", 0, false, kNotSent, 0},
+                        {"no picture", 200, true, kNoPicture, 0}};
   int sent = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,17 +203,20 @@ TEST_F(WebPictureTest, AFailedUploadShowsOneBoxUntilItsConfirmationOpensTheInven
     }
     UsePictureServer(port);
     Open("Hero");
+    if (c.blocked) shots_->Write("ScreenShot", "not a folder");
     Click(scene_->Control(AvatarPhotoScene::kSendButton));
     RunUpload();
     ASSERT_EQ(scene_->m_nUploadState, AvatarPhotoScene::kUploadFailed);
     // Further frames behind the open box try nothing again.
     for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(RunFrame(scene_));
-    if (server != nullptr) EXPECT_EQ(server->Requests().size(), 1u);
+    if (server != nullptr) EXPECT_EQ(server->Requests().size(), c.requests);
     EXPECT_EQ(scene_->m_nUploadState, AvatarPhotoScene::kUploadFailed);
     EXPECT_TRUE(scene_->messagePanel->IsVisible());
     std::u16string shown(scene_->messageText->m_strText.text);
     shown.erase(std::remove(shown.begin(), shown.end(), u'\n'), shown.end());
-    EXPECT_EQ(shown, u"사진 전송이 실패 되었습니다.  네트워크 연결 상태를 확인 후 다시 시도 하세요!");
+    std::u16string expected = c.text;
+    expected.erase(std::remove(expected.begin(), expected.end(), u'\n'), expected.end());
+    EXPECT_EQ(shown, expected);
     EXPECT_TRUE(scene_->m_Body.empty() && scene_->m_SendCopy.empty());
     EXPECT_EQ(scene_->m_hRequest, nullptr);
     EXPECT_EQ(scene_->m_hConnect, nullptr);

@@ -159,6 +159,11 @@ int GameApplication::OnCreate() {
   char setting[64];
   DWORD length = GetEnvironmentVariableA(kLoginServerSetting, setting, sizeof(setting));
   if (length > 0 && length < sizeof(setting)) ApplyLoginServerSetting(setting, &settings);
+  PictureServerSettings pictures = DefaultPictureServerSettings();
+  char picture_setting[96];
+  length = GetEnvironmentVariableA(kPictureServerSetting, picture_setting, sizeof(picture_setting));
+  if (length > 0 && length < sizeof(picture_setting)) ApplyPictureServerSetting(picture_setting, &pictures);
+  SetPictureServerSettings(pictures);
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   ServerEndpoint login = SelectLoginServer(argc, argv, settings);

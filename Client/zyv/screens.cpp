@@ -5,6 +5,7 @@
 #include "frontend/zyvintro.h"
 #include "frontend/zyvintrobi.h"
 #include "frontend/zyvlobby.h"
+#include "frontend/zyvwebpicture.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
@@ -30,6 +31,7 @@ void RegisterScreens() {
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
   RegisterModuleFactory(MODULE_AVATAR_SELECT, CreateAvatarSelectScene);
+  RegisterModuleFactory(MODULE_AVATAR_PHOTO, CreateAvatarPhotoScene);
   SetEmbeddedMessengerHooks(&kMessengerHooks);
 }
 

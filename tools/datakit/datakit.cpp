@@ -20,6 +20,7 @@
 #include "gametexts.h"
 #include "gamelobby.h"
 #include "gameui.h"
+#include "gamewebpicture.h"
 #include "statusfx.h"
 #include "zgawriter.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
     WriteCubeArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     WriteLobbyArchive(folder.string());
+    WriteWebPictureArchive(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());
     printf("datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "

@@ -5,10 +5,12 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "testcertificate.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr size_t kMaxRequestHead = 64 * 1024;
+constexpr size_t kMaxRequestBody = 16 * 1024 * 1024;
 constexpr const char* kNotFoundPage = "<html><body><h1>The page cannot be found</h1></body></html>";
 
 std::string Lower(std::string text) {
@@ -50,6 +53,12 @@ bool ParseRequest(const std::string& head, HttpTestRequest* request) {
     start = end + 2;
   }
   return true;
+}
+
+const std::string* FindHeader(const HttpTestRequest& request, const char* name) {
+  for (const auto& header : request.headers)
+    if (header.first == name) return &header.second;
+  return nullptr;
 }
 
 std::string ReplyHead(const HttpTestReply& reply) {
@@ -229,7 +238,9 @@ void HttpTestServer::Serve(int socket) {
       }
     }
     HttpTestRequest request;
-    if (complete && ParseRequest(head, &request)) {
+    size_t head_end = complete ? head.find("\r\n\r\n") + 4 : 0;
+    if (complete && ParseRequest(head.substr(0, head_end), &request) &&
+        ReadBody(connection, head.substr(head_end), &request)) {
       HttpTestReply reply = HttpTestReply::Text(kNotFoundPage, 404, "Not Found");
       Handler handler;
       {
@@ -248,6 +259,29 @@ void HttpTestServer::Serve(int socket) {
   std::lock_guard<std::mutex> lock(mutex_);
   open_sockets_.erase(socket);
   close(socket);
+}
+
+// Reads the body its Content-Length announces after `rest`, the bytes that came with the
+// head. A client waiting for leave to send it hears "100 Continue" first.
+bool HttpTestServer::ReadBody(Connection& connection, std::string rest, HttpTestRequest* request) {
+  const std::string* length_text = FindHeader(*request, "content-length");
+  if (length_text == nullptr) return true;
+  char* end = nullptr;
+  unsigned long long length = strtoull(length_text->c_str(), &end, 10);
+  if (end == length_text->c_str() || *end != '\0' || length > kMaxRequestBody) return false;
+  const std::string* expect = FindHeader(*request, "expect");
+  if (expect != nullptr && strcasecmp(expect->c_str(), "100-continue") == 0 && rest.size() < length &&
+      !connection.Write("HTTP/1.1 100 Continue\r\n\r\n"))
+    return false;
+  char buffer[4096];
+  while (rest.size() < length) {
+    long count = connection.Read(buffer, sizeof(buffer));
+    if (count <= 0) return false;
+    rest.append(buffer, static_cast<size_t>(count));
+  }
+  rest.resize(length);
+  request->body = std::move(rest);
+  return true;
 }
 
 void HttpTestServer::Answer(Connection& connection, const HttpTestReply& reply) {

@@ -1,6 +1,6 @@
 // A loopback HTTP or HTTPS server for tests. It listens on 127.0.0.1 on a port the
 // kernel picks, answers every request by the reply set for its path (a page that
-// cannot be found otherwise), and records what it was asked. A reply can come in
+// cannot be found otherwise), and records what it was asked, the body included. A reply can come in
 // parts with pauses, announce any Content-Length or none, stall, or drop the
 // connection. Each connection gets one reply and is then closed.
 #pragma once
@@ -37,7 +37,7 @@ struct HttpTestReply {
   int status = 200;
   std::string reason = "OK";
   std::vector<std::pair<std::string, std::string>> headers;
-  std::vector<std::string> parts;  // the body, written one part at a time
+  std::vector<std::string> parts;      // the body, written one part at a time
   std::chrono::milliseconds pause{0};  // before each part
   Length length = Length::kExact;
   long long chosen_length = 0;
@@ -52,7 +52,10 @@ struct HttpTestRequest {
   std::string target;  // as sent: path and query
   std::string path;
   std::string query;
-  std::vector<std::pair<std::string, std::string>> headers;
+  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+  // The bytes its Content-Length announced (none without one); a body larger than the
+  // server takes ends the connection unanswered.
+  std::string body;
 };
 
 class HttpTestServer {
@@ -85,6 +88,7 @@ class HttpTestServer {
   void Listen(int port);
   void AcceptLoop();
   void Serve(int socket);
+  bool ReadBody(Connection& connection, std::string rest, HttpTestRequest* request);
   void Answer(Connection& connection, const HttpTestReply& reply);
   void HoldUntilClosed(Connection& connection);
   bool PauseFor(std::chrono::milliseconds pause);

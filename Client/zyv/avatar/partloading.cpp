@@ -27,6 +27,14 @@ int LoadPartMotion(zyvActor* actor, const char* archive, const char* motion_file
   return actor->LoadAnimation(open.Get(), motion_file, 0);
 }
 
+void LinkPartFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
+  __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
+  __VYRVMHFRAME* hung = zyvActor::MeshFindFrame(part->Model(), part_frame);
+  if (bone == nullptr || hung == nullptr) return;
+  hung->parent_matrix = &bone->world;
+  VYRVMHFrameSetPaletteTM(hung, &bone->bone_offset);
+}
+
 double ApplicationClock() {
   const Application* application = Application::GetInstance();
   return application != nullptr ? application->time : 0.0;

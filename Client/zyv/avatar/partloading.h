@@ -25,5 +25,9 @@ int LoadPartMesh(zyvActor* actor, const char* archive, const char* mesh_path);
 // Loads the motion file of `archive` into the actor's holder; nothing for a null
 // archive or file. 1 when a motion loaded.
 int LoadPartMotion(zyvActor* actor, const char* archive, const char* motion_file);
+// Hangs `part`'s frame on `base`'s: it follows that frame's world matrix and takes its
+// palette matrix, which is a copy and has to be taken again whenever the base has moved.
+// Nothing when either model lacks its frame.
+void LinkPartFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame);
 // The application clock in seconds, 0 before there is an application.
 double ApplicationClock();

@@ -1,5 +1,6 @@
 #include "net/loginserver.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,17 +32,41 @@ bool IsDottedAddress(const char* text, size_t length) {
   return parts == 4;
 }
 
+// Letters, digits, '-' and '.', not empty.
+bool IsHostName(const char* text, size_t length) {
+  if (length == 0) return false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// The port after the last colon of "<host>:<port>", 1 to 65535; 0 when there is none.
+long PortAfterColon(const char* text, const char** colon_out) {
+  const char* colon = strrchr(text, ':');
+  if (colon == nullptr) return 0;
+  char* end = nullptr;
+  long port = strtol(colon + 1, &end, 10);
+  if (end == colon + 1 || *end != '\0' || port < 1 || port > 65535) return 0;
+  *colon_out = colon;
+  return port;
+}
+
+PictureServerSettings& PictureServer() {
+  static PictureServerSettings settings = DefaultPictureServerSettings();
+  return settings;
+}
+
 }  // namespace
 
 int ApplyLoginServerSetting(const char* text, LoginServerSettings* settings) {
   if (text == nullptr || settings == nullptr) return 0;
-  const char* colon = strrchr(text, ':');
-  if (colon == nullptr) return 0;
+  const char* colon = nullptr;
+  long port = PortAfterColon(text, &colon);
+  if (port == 0) return 0;
   size_t address_length = static_cast<size_t>(colon - text);
   if (address_length >= sizeof(settings->address) || !IsDottedAddress(text, address_length)) return 0;
-  char* end = nullptr;
-  long port = strtol(colon + 1, &end, 10);
-  if (end == colon + 1 || *end != '\0' || port < 1 || port > 65535) return 0;
   memcpy(settings->address, text, address_length);
   settings->address[address_length] = '\0';
   settings->port = static_cast<WORD>(port);
@@ -69,3 +94,28 @@ ServerEndpoint SelectLoginServer(int argc, const WCHAR* const* argv, const Login
   }
   return endpoint;
 }
+
+PictureServerSettings DefaultPictureServerSettings() {
+  PictureServerSettings settings;
+  memset(&settings, 0, sizeof(settings));
+  strcpy(settings.host, "127.0.0.1");
+  settings.port = 80;
+  return settings;
+}
+
+int ApplyPictureServerSetting(const char* text, PictureServerSettings* settings) {
+  if (text == nullptr || settings == nullptr) return 0;
+  const char* colon = nullptr;
+  long port = PortAfterColon(text, &colon);
+  if (port == 0) return 0;
+  size_t host_length = static_cast<size_t>(colon - text);
+  if (host_length >= sizeof(settings->host) || !IsHostName(text, host_length)) return 0;
+  memcpy(settings->host, text, host_length);
+  settings->host[host_length] = '\0';
+  settings->port = static_cast<WORD>(port);
+  return 1;
+}
+
+const PictureServerSettings& GetPictureServerSettings() { return PictureServer(); }
+
+void SetPictureServerSettings(const PictureServerSettings& settings) { PictureServer() = settings; }

@@ -26,14 +26,8 @@ const char kHandMotionArchive[] = ".\\Animations\\eggro_result_hand.zga";
 const char kHandMotionFile[] = ".\\Animations\\eggro_result_hand.van";
 const DWORD kBodyMotionFlags = 2;
 
-// Hangs `part`'s frame on `base`'s: it follows that frame's world matrix and takes its
-// palette matrix, which is a copy and is set again whenever the base has moved.
 void Link(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
-  __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
-  __VYRVMHFRAME* hung = zyvActor::MeshFindFrame(part->Model(), part_frame);
-  if (bone == nullptr || hung == nullptr) return;
-  hung->parent_matrix = &bone->world;
-  VYRVMHFrameSetPaletteTM(hung, &bone->bone_offset);
+  LinkPartFrame(part, part_frame, base, base_frame);
 }
 
 void Place(zyvActor* part) {

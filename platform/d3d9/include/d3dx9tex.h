@@ -68,7 +68,9 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const vo
 // Writes the surface (lockable, in a render target's colour format: A8R8G8B8, X8R8G8B8,
 // R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5 or A4R4G4B4) to the file as the given format;
 // only D3DXIFF_JPG is written here, other formats fail with D3DERR_INVALIDCALL. The
-// palette and the source rectangle must be null (the whole surface). Paths accept '\' too.
-// D3DERR_INVALIDCALL when the surface cannot be read or the file cannot be written.
+// palette must be null. The source rectangle (right and bottom exclusive) is the part
+// saved, null for the whole surface; one not inside the surface, or empty, fails. Paths
+// accept '\' too. D3DERR_INVALIDCALL when the surface cannot be read or the file cannot
+// be written.
 HRESULT D3DXSaveSurfaceToFileA(LPCSTR path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                                const PALETTEENTRY* palette, const RECT* source_rect);

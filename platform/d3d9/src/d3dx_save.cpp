@@ -69,16 +69,30 @@ void ConvertRow(D3DFORMAT format, const BYTE* source, UINT width, uint8_t* row) 
   }
 }
 
-bool ReadSurface(IDirect3DSurface9* surface, d3dximage::Picture* picture) {
+// The rectangle of the surface to save: the whole surface without one, else one that
+// lies within it and is not empty (right and bottom exclusive).
+bool FindArea(const D3DSURFACE_DESC& description, const RECT* source_rect, RECT* area) {
+  if (source_rect == nullptr) {
+    *area = {0, 0, static_cast<LONG>(description.Width), static_cast<LONG>(description.Height)};
+    return true;
+  }
+  *area = *source_rect;
+  return area->left >= 0 && area->top >= 0 && area->left < area->right && area->top < area->bottom &&
+         area->right <= static_cast<LONG>(description.Width) && area->bottom <= static_cast<LONG>(description.Height);
+}
+
+bool ReadSurface(IDirect3DSurface9* surface, const RECT* source_rect, d3dximage::Picture* picture) {
   D3DSURFACE_DESC description;
+  RECT area;
   if (FAILED(surface->GetDesc(&description))) return false;
-  if (!IsSavable(description.Format)) return false;
+  if (!IsSavable(description.Format) || !FindArea(description, source_rect, &area)) return false;
   D3DLOCKED_RECT locked;
-  if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
-  *picture = d3dximage::Picture(description.Width, description.Height);
-  for (UINT y = 0; y < description.Height; ++y)
-    ConvertRow(description.Format, static_cast<const BYTE*>(locked.pBits) + size_t{y} * locked.Pitch,
-               description.Width, picture->Row(y));
+  if (FAILED(surface->LockRect(&locked, &area, D3DLOCK_READONLY))) return false;
+  const UINT width = static_cast<UINT>(area.right - area.left), height = static_cast<UINT>(area.bottom - area.top);
+  *picture = d3dximage::Picture(width, height);
+  for (UINT y = 0; y < height; ++y)
+    ConvertRow(description.Format, static_cast<const BYTE*>(locked.pBits) + size_t{y} * locked.Pitch, width,
+               picture->Row(y));
   surface->UnlockRect();
   return true;
 }
@@ -87,10 +101,9 @@ bool ReadSurface(IDirect3DSurface9* surface, d3dximage::Picture* picture) {
 
 HRESULT D3DXSaveSurfaceToFileA(LPCSTR path, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                                const PALETTEENTRY* palette, const RECT* source_rect) {
-  if (path == nullptr || surface == nullptr || format != D3DXIFF_JPG || palette != nullptr || source_rect != nullptr)
-    return D3DERR_INVALIDCALL;
+  if (path == nullptr || surface == nullptr || format != D3DXIFF_JPG || palette != nullptr) return D3DERR_INVALIDCALL;
   d3dximage::Picture picture;
-  if (!ReadSurface(surface, &picture)) return D3DERR_INVALIDCALL;
+  if (!ReadSurface(surface, source_rect, &picture)) return D3DERR_INVALIDCALL;
   std::vector<uint8_t> bytes;
   if (d3dximage::EncodeJpeg(picture, &bytes) != d3dximage::Result::kOk) return D3DERR_INVALIDCALL;
   FILE* file = fopen(BxHostPath(path).c_str(), "wb");

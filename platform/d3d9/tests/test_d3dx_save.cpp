@@ -62,7 +62,7 @@ class SaveSurface : public DeviceTest {
   IDirect3DSurface9* MakePicture(D3DFORMAT format, UINT bytes_per_texel, BYTE alpha) {
     IDirect3DSurface9* surface = nullptr;
     EXPECT_EQ(device_->CreateOffscreenPlainSurface(kPictureWidth, kPictureHeight, format, D3DPOOL_SYSTEMMEM, &surface,
-                                                  nullptr),
+                                                   nullptr),
               D3D_OK);
     if (surface == nullptr) return nullptr;
     D3DLOCKED_RECT locked{};
@@ -116,6 +116,53 @@ TEST_F(SaveSurface, EveryTargetFormatReadsBackAtItsSizeAndColours) {
             << x << ", " << y << ": " << std::hex << decoded.At(x, y) << " for " << QuadrantAt(x, y);
     std::filesystem::remove(folder_.path() + "/shot.jpg");
   }
+}
+
+// A source rectangle saves that part alone, at its size: the quadrant it covers, or the
+// four quadrants meeting in its middle.
+TEST_F(SaveSurface, ASourceRectangleSavesThatPart) {
+  IDirect3DSurface9* surface = MakePicture(D3DFMT_X8R8G8B8, 4, 0);
+  ASSERT_NE(surface, nullptr);
+  const std::string path = folder_.path() + "/part.jpg";
+  struct Case {
+    const char* name;
+    RECT rect;
+  } cases[] = {
+      {"green quadrant", {kPictureWidth / 2, 0, kPictureWidth, kPictureHeight / 2}},
+      {"grey quadrant", {kPictureWidth / 2, kPictureHeight / 2, kPictureWidth, kPictureHeight}},
+      {"middle", {kPictureWidth / 4, kPictureHeight / 4, kPictureWidth * 3 / 4, kPictureHeight * 3 / 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_JPG, surface, nullptr, &c.rect), D3D_OK);
+    JpegPicture decoded = ReadJpegFile(path);
+    ASSERT_TRUE(decoded.ok);
+    const UINT width = static_cast<UINT>(c.rect.right - c.rect.left);
+    const UINT height = static_cast<UINT>(c.rect.bottom - c.rect.top);
+    EXPECT_EQ(decoded.width, width);
+    EXPECT_EQ(decoded.height, height);
+    const UINT xs[] = {width / 4, width * 3 / 4}, ys[] = {height / 4, height * 3 / 4};
+    for (UINT y : ys)
+      for (UINT x : xs) {
+        D3DCOLOR want = QuadrantAt(x + static_cast<UINT>(c.rect.left), y + static_cast<UINT>(c.rect.top));
+        EXPECT_TRUE(Near(decoded.At(x, y), want, 24)) << x << ", " << y << ": " << std::hex << decoded.At(x, y);
+      }
+    std::filesystem::remove(path);
+  }
+
+  const RECT refused[] = {
+      {0, 0, 0, 10},                                               // empty
+      {10, 0, 5, 10},                                              // reversed
+      {-1, 0, 10, 10},                                             // before the surface
+      {0, 0, kPictureWidth + 1, kPictureHeight},                   // past its right edge
+      {0, kPictureHeight - 1, kPictureWidth, kPictureHeight + 1},  // past its bottom
+  };
+  for (const RECT& rect : refused) {
+    EXPECT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_JPG, surface, nullptr, &rect), D3DERR_INVALIDCALL)
+        << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom;
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  surface->Release();
 }
 
 TEST_F(SaveSurface, CallsThatCannotWriteFail) {

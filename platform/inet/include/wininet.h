@@ -1,7 +1,8 @@
 // WinINet: a synchronous HTTP client by handles. A root handle (the program's agent),
 // a connection (server and port) under it, and a request (verb, path, headers) under
-// that; HttpSendRequest carries out the whole exchange and keeps the answer for
-// InternetReadFile. Failures return FALSE or null and set the last error.
+// that; HttpSendRequest carries out the whole exchange and keeps the answer's status for
+// HttpQueryInfo and its body for InternetReadFile. Failures return FALSE or null and set
+// the last error. The 8-bit forms (A) take text in the system code page.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +24,9 @@ typedef WORD INTERNET_PORT;
 #define HTTP_ADDREQ_FLAG_ADD 0x20000000u
 #define HTTP_ADDREQ_FLAG_REPLACE 0x80000000u
 
+#define HTTP_QUERY_STATUS_CODE 19u
+#define HTTP_QUERY_FLAG_NUMBER 0x20000000u
+
 #define ERROR_INVALID_HANDLE 6u
 #define ERROR_INTERNET_TIMEOUT 12002u
 #define ERROR_INTERNET_INTERNAL_ERROR 12004u
@@ -32,6 +36,8 @@ typedef WORD INTERNET_PORT;
 #define ERROR_INTERNET_CANNOT_CONNECT 12029u
 #define ERROR_INTERNET_SEC_CERT_ERRORS 12055u
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018u
+#define ERROR_INTERNET_INCORRECT_HANDLE_STATE 12019u
+#define ERROR_HTTP_HEADER_NOT_FOUND 12150u
 
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD access_type, LPCWSTR proxy, LPCWSTR proxy_bypass, DWORD flags);
 HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR server, INTERNET_PORT port, LPCWSTR user, LPCWSTR password,
@@ -44,6 +50,21 @@ BOOL HttpAddRequestHeadersW(HINTERNET request, LPCWSTR headers, DWORD length, DW
 BOOL HttpSendRequestW(HINTERNET request, LPCWSTR headers, DWORD headers_length, LPVOID optional, DWORD optional_length);
 // Reads the answer's body; 0 bytes read with TRUE at its end.
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD to_read, LPDWORD read);
+
+HINTERNET InternetOpenA(LPCSTR agent, DWORD access_type, LPCSTR proxy, LPCSTR proxy_bypass, DWORD flags);
+HINTERNET InternetConnectA(HINTERNET internet, LPCSTR server, INTERNET_PORT port, LPCSTR user, LPCSTR password,
+                           DWORD service, DWORD flags, DWORD_PTR context);
+HINTERNET HttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCSTR object, LPCSTR version, LPCSTR referrer,
+                           LPCSTR* accept_types, DWORD flags, DWORD_PTR context);
+// `length` in bytes, or (DWORD)-1 for a NUL-terminated block.
+BOOL HttpAddRequestHeadersA(HINTERNET request, LPCSTR headers, DWORD length, DWORD modifiers);
+BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headers_length, LPVOID optional, DWORD optional_length);
+// The answer of a sent request; HTTP_QUERY_STATUS_CODE only, as decimal text or, with
+// HTTP_QUERY_FLAG_NUMBER, as a DWORD. `*length` holds the buffer's size in bytes and
+// receives the bytes written (text without its NUL), or the size needed when the buffer
+// is too small (ERROR_INSUFFICIENT_BUFFER). Before an answer:
+// ERROR_INTERNET_INCORRECT_HANDLE_STATE; any other attribute: ERROR_HTTP_HEADER_NOT_FOUND.
+BOOL HttpQueryInfoA(HINTERNET request, DWORD info_level, LPVOID buffer, LPDWORD length, LPDWORD index);
 // Closing a handle closes the handles under it too.
 BOOL InternetCloseHandle(HINTERNET handle);
 

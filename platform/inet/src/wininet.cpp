@@ -31,6 +31,7 @@ struct Handle {
   bool secure = false;     // request
   std::vector<std::string> headers;
   std::string answer;  // request: the body received
+  long status = 0;     // request: the answer's status, 0 before one
   size_t read = 0;
   bool sent = false;
 };
@@ -115,9 +116,9 @@ DWORD ErrorOf(CURLcode code) {
 
 struct Collect : bxinet::TransferSink {
   std::string* answer;
-  bool responded = false;
+  long status = 0;
   CURLcode result = CURLE_OK;
-  void OnResponse(long, long long) override { responded = true; }
+  void OnResponse(long code, long long) override { status = code; }
   void OnData(const char* data, size_t size) override { answer->append(data, size); }
   void OnEnd(CURLcode code) override { result = code; }
 };
@@ -195,16 +196,51 @@ BOOL HttpSendRequestW(HINTERNET raw, LPCWSTR headers, DWORD headers_length, LPVO
   }
   request->answer.clear();
   request->read = 0;
+  request->status = 0;
   Collect collect;
   collect.answer = &request->answer;
   std::atomic<bool> never{false};
   bxinet::Perform(transfer, &collect, never);
   bxinet::StopLibrary();
   request->sent = collect.result == CURLE_OK;
+  if (request->sent) request->status = collect.status;
   if (!request->sent) {
     SetLastError(ErrorOf(collect.result));
     return FALSE;
   }
+  return TRUE;
+}
+
+BOOL HttpQueryInfoA(HINTERNET raw, DWORD info_level, LPVOID buffer, LPDWORD length, LPDWORD) {
+  Handle* request = Find(raw, Kind::kRequest);
+  if (request == nullptr) return FALSE;
+  if (length == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if ((info_level & ~HTTP_QUERY_FLAG_NUMBER) != HTTP_QUERY_STATUS_CODE) {
+    SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
+    return FALSE;
+  }
+  if (!request->sent || request->status == 0) {
+    SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    return FALSE;
+  }
+  bool number = (info_level & HTTP_QUERY_FLAG_NUMBER) != 0;
+  std::string text = std::to_string(request->status);
+  DWORD needed = number ? sizeof(DWORD) : static_cast<DWORD>(text.size() + 1);
+  if (buffer == nullptr || *length < needed) {
+    *length = needed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  if (number) {
+    DWORD status = static_cast<DWORD>(request->status);
+    memcpy(buffer, &status, sizeof status);
+  } else {
+    memcpy(buffer, text.c_str(), text.size() + 1);
+  }
+  *length = number ? needed : needed - 1;
   return TRUE;
 }
 

@@ -51,6 +51,7 @@ TEST(WinInet, PostsTheBodyWithTheAddedHeadersAndReadsTheAnswer) {
   EXPECT_EQ(HeaderOf(requests[0], "Content-Type"), "multipart/form-data; boundary=xyz");
   EXPECT_EQ(HeaderOf(requests[0], "User-Agent"), "DIVud");
   EXPECT_EQ(HeaderOf(requests[0], "Content-Length"), std::to_string(body.size()));
+  EXPECT_EQ(requests[0].body, body);
 
   // The root takes the handles under it along.
   EXPECT_TRUE(InternetCloseHandle(root));
@@ -58,6 +59,81 @@ TEST(WinInet, PostsTheBodyWithTheAddedHeadersAndReadsTheAnswer) {
   EXPECT_FALSE(InternetReadFile(request, buffer, sizeof buffer, &read));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(InternetCloseHandle(connection));
+}
+
+// The upload as the game makes it: 8-bit forms, a body with every byte value, and the
+// answer's status read back in both of its forms.
+TEST(WinInet, EightBitFormsSendTheBodyAndReportTheStatus) {
+  struct Case {
+    const char* name;
+    int status;
+    const char* reason;
+  };
+  const Case cases[] = {{"accepted", 200, "OK"}, {"refused", 500, "Internal Server Error"}, {"missing", 404, "Nope"}};
+  std::string body = "\r\n--7d13a23b368\r\nfilename=\"C:\\\xC7\xD1\\a.jpg\"\r\n\r\n";
+  for (int value = 0; value < 256; ++value) body += static_cast<char>(value);
+  body += "\r\n--7d13a23b368--\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server;
+    server.SetReply("/avatar/avatarupload.aspx", HttpTestReply::Text("", c.status, c.reason));
+    HINTERNET root = InternetOpenA("ZyvImageUpload", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET connection = InternetConnectA(root, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), "", "",
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestA(connection, "POST", "/avatar/avatarupload.aspx", "HTTP/1.0", "", nullptr,
+                                         INTERNET_FLAG_KEEP_CONNECTION, 0);
+    ASSERT_NE(request, nullptr);
+    DWORD status = 0, length = sizeof status;
+    EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+
+    const char headers[] = "Accept: text/*\r\nContent-Type: multipart/form-data; boundary=7d13a23b368\r\n";
+    ASSERT_TRUE(HttpAddRequestHeadersA(request, headers, static_cast<DWORD>(-1), HTTP_ADDREQ_FLAG_ADD));
+    ASSERT_TRUE(HttpSendRequestA(request, "User-Agent: DIVud\r\n", 19, &body[0], static_cast<DWORD>(body.size())));
+
+    ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+    EXPECT_EQ(status, static_cast<DWORD>(c.status));
+    EXPECT_EQ(length, sizeof(DWORD));
+    char text[8];
+    length = 3;  // no room for the NUL
+    EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE, text, &length, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(length, 4u);
+    ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE, text, &length, nullptr));
+    EXPECT_EQ(std::string(text), std::to_string(c.status));
+    EXPECT_EQ(length, 3u);
+    EXPECT_FALSE(HttpQueryInfoA(request, 5u /* content length */, text, &length, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+    EXPECT_TRUE(InternetCloseHandle(root));
+
+    std::vector<HttpTestRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, body);
+    EXPECT_EQ(HeaderOf(requests[0], "User-Agent"), "DIVud");
+    EXPECT_EQ(HeaderOf(requests[0], "Content-Type"), "multipart/form-data; boundary=7d13a23b368");
+  }
+}
+
+// A body of many reads over HTTP/1.1, where the client may first ask leave to send it.
+TEST(WinInet, ALargeBodyArrivesWhole) {
+  HttpTestServer server;
+  server.SetReply("/upload", HttpTestReply::Text("", 201, "Created"));
+  std::string body(3 * 1024 * 1024 + 7, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + i / 4096);
+  HINTERNET root = InternetOpenA("test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET connection = InternetConnectA(root, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), nullptr,
+                                          nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  LPCSTR accept[] = {"text/*", nullptr};
+  HINTERNET request = HttpOpenRequestA(connection, "POST", "/upload", nullptr, nullptr, accept, 0, 0);
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, &body[0], static_cast<DWORD>(body.size())));
+  DWORD status = 0, length = sizeof status;
+  ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+  EXPECT_EQ(status, 201u);
+  EXPECT_TRUE(InternetCloseHandle(root));
+  std::vector<HttpTestRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(requests[0].body == body) << requests[0].body.size() << " bytes of " << body.size();
 }
 
 TEST(WinInet, FailuresSetTheirErrors) {
@@ -77,6 +153,9 @@ TEST(WinInet, FailuresSetTheirErrors) {
   char body[] = "x";
   EXPECT_FALSE(HttpSendRequestW(request, nullptr, 0, body, 1));
   EXPECT_EQ(GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);
+  DWORD status = 0, length = sizeof status;
+  EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
 
   // A handle of the wrong kind, or none, is refused.
   EXPECT_EQ(HttpOpenRequestW(root, u"GET", u"/", nullptr, nullptr, nullptr, 0, 0), nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "net/loginserver.h"
@@ -70,6 +71,39 @@ TEST(LoginServer, ALocalRunNamesItsOwnLoginServer) {
     EXPECT_EQ(settings.port, c.port);
     EXPECT_EQ(settings.testPort, 8003) << "the test server stays";
   }
+}
+
+TEST(PictureServer, AHostNameAndPortSettingReplacesTheDefaults) {
+  struct Case {
+    const char* text;
+    int applied;
+    const char* host;
+    WORD port;
+  };
+  const Case cases[] = {
+      {"pictures.example.com:8080", 1, "pictures.example.com", 8080},
+      {"127.0.0.1:40123", 1, "127.0.0.1", 40123},
+      {"web-2:1", 1, "web-2", 1},
+      {"pictures:0", 0, "127.0.0.1", 80},
+      {"pictures:65536", 0, "127.0.0.1", 80},
+      {"pictures", 0, "127.0.0.1", 80},
+      {":8080", 0, "127.0.0.1", 80},
+      {"a/b:8080", 0, "127.0.0.1", 80},
+      {"a b:8080", 0, "127.0.0.1", 80},
+      {"user@host:8080", 0, "127.0.0.1", 80},
+      {"", 0, "127.0.0.1", 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PictureServerSettings settings = DefaultPictureServerSettings();
+    EXPECT_EQ(ApplyPictureServerSetting(c.text, &settings), c.applied);
+    EXPECT_STREQ(settings.host, c.host);
+    EXPECT_EQ(settings.port, c.port);
+  }
+  const std::string too_long = std::string(64, 'a') + ":80";
+  PictureServerSettings settings = DefaultPictureServerSettings();
+  EXPECT_EQ(ApplyPictureServerSetting(too_long.c_str(), &settings), 0);
+  EXPECT_STREQ(settings.host, "127.0.0.1");
 }
 
 }  // namespace

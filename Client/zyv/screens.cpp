@@ -5,6 +5,7 @@
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
 #include "shell/module.h"
+#include "shop/zyvshop.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   Embedde
 void RegisterScreens() {
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
+  RegisterModuleFactory(MODULE_SHOP, CreateShopScene);
   SetEmbeddedMessengerHooks(&kMessengerHooks);
 }
 

@@ -43,7 +43,13 @@ void SetNumber(zyvUIComponent* control, int value) {
 const size_t kPanels[] = {ShopScene::kResult, ShopScene::kConfirm, ShopScene::kQuestion, ShopScene::kPresentPanel,
                           ShopScene::kBuyWindow};
 
+MessengerWindow* MakeMessenger() { return static_cast<MessengerWindow*>(MakeEmbeddedMessenger()); }
+
+ShopMessengerMaker g_pfnMakeMessenger = MakeMessenger;
+
 }  // namespace
+
+void SetShopMessengerMaker(ShopMessengerMaker maker) { g_pfnMakeMessenger = maker != nullptr ? maker : MakeMessenger; }
 
 ShopScene::ShopScene()
     : BaseModule(MODULE_SHOP, "Shop"),
@@ -107,7 +113,7 @@ void ShopScene::OnLoad() {
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Shop");
   m_pComboFont = app != nullptr ? app->VerdanaFont(11) : nullptr;
-  m_pMessenger = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
+  m_pMessenger = g_pfnMakeMessenger();
   m_pToolTip = new ShopToolTip();
   m_pToolTip->Create(app);
   m_pToolTip->SetTexts(texts, app != nullptr ? app->TooltipTexts() : nullptr);

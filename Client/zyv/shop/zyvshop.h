@@ -80,6 +80,8 @@ class ShopScene : public BaseModule {
   void ShowPresentPanel(int show);
   void ShowResultPicture(int show, const __KZRECT& cell);
   void DressPreview(int itemIndex);
+  // The option list's choice in the open buy window: the after-balance of that period.
+  void OnOptionChosen();
   static int PriceIdOf(int basePriceId, int option) { return ShopPriceIdOf(basePriceId, option); }
 
   zyvUIComponent* Control(size_t index) const { return ownedWidgets[index]; }
@@ -163,7 +165,6 @@ class ShopScene : public BaseModule {
 
   // Buying and presents.
   void OnBuyOrPresent(int present);
-  void OnOptionChosen();
   void SendBuyRequest();
   void SendConfirmation();
   void SendPresent();
@@ -177,6 +178,11 @@ class ShopScene : public BaseModule {
   WideString ItemName(int itemIndex) const;
   const UserProfile* OwnProfile() const;
 };
+
+// Makes the messenger window the shop embeds (created, or null when it cannot be made).
+// The front-end's maker unless another is set; null sets the front-end's back.
+typedef MessengerWindow* (*ShopMessengerMaker)();
+void SetShopMessengerMaker(ShopMessengerMaker maker);
 
 Module* CreateShopScene();
 Module* NewShopScene();

@@ -1,12 +1,11 @@
 // The shop as drawn: the background and its shelf, the current tab in its own look, the
 // money icon of a filled cell and the buy window's picture over the shelf. With
 // SHOP_SCREENSHOTS set the frames are written as pictures too.
-#include <d3d9test.h>
+#include <cstdlib>
+#include <string>
 
-#include <fstream>
-
-#include "imagegen.h"
 #include "shop_bench.h"
+#include "testsupport/frame_readback.h"
 
 namespace {
 
@@ -25,24 +24,10 @@ class ShopDraw : public ShopBench {
     if (font_ != nullptr) font_->Release();
     ShopBench::TearDown();
   }
-  void Draw() {
-    ASSERT_TRUE(VYRBeginRender());
-    screen->Render();
-    ASSERT_TRUE(VYREndRender());
-  }
-  static D3DCOLOR Pixel(LONG x, LONG y) {
-    RECT rect{x, y, x + 1, y + 1};
-    D3DCOLOR pixel = 0;
-    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
-    return pixel | 0xFF000000u;
-  }
+  void Draw() { DrawScreenFrame(screen); }
+  static D3DCOLOR Pixel(LONG x, LONG y) { return FramePixel(x, y); }
   static void Screenshot(const char* name) {
-    if (getenv("SHOP_SCREENSHOTS") == nullptr) return;
-    imagegen::Pixels shot(1024, 768);
-    RECT rect{0, 0, 1024, 768};
-    ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.argb.data()), D3D_OK);
-    for (uint32_t& texel : shot.argb) texel |= 0xFF000000u;
-    std::ofstream(std::string("shopdraw-") + name + ".png", std::ios::binary) << imagegen::WritePng(shot);
+    if (getenv("SHOP_SCREENSHOTS") != nullptr) WriteFramePicture(std::string("shopdraw-") + name + ".png");
   }
 
   FontResource* font_ = nullptr;

@@ -1,5 +1,6 @@
 // The start-up registration: the result screen and the tutorial book are in the factory
-// table and carry the front-end's messenger panel, until the program withdraws it.
+// table and carry the front-end's messenger panel, until the program withdraws it; the
+// shop is in the table.
 #include <gtest/gtest.h>
 
 #include "hud/embeddedmessenger.h"
@@ -34,6 +35,16 @@ TEST_F(StartUpScreens, TheTutorialBookCarriesTheFrontEndsMessengerUntilItIsWithd
   ASSERT_NE(book, nullptr);
   EXPECT_FALSE(book->m_Messenger.IsOpen());
   book->Release();
+}
+
+TEST_F(StartUpScreens, TheShopIsInTheFactoryTable) {
+  RegisterScreens();
+  const ModuleFactory factory = FindModuleFactory(MODULE_SHOP);
+  ASSERT_NE(factory, nullptr);
+  Module* shop = factory();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->m_dwTypeId, static_cast<DWORD>(MODULE_SHOP));
+  shop->Release();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
 #include "shell/module.h"
+#include "shop/zyvshop.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void RegisterScreens() {
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
   RegisterModuleFactory(MODULE_AVATAR_SELECT, CreateAvatarSelectScene);
   RegisterModuleFactory(MODULE_AVATAR_PHOTO, CreateAvatarPhotoScene);
+  RegisterModuleFactory(MODULE_SHOP, CreateShopScene);
   SetEmbeddedMessengerHooks(&kMessengerHooks);
 }
 

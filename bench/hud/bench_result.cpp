@@ -4,6 +4,7 @@
 // the drawing and a read of one pixel, which waits for the frame.
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
+#include "engine_frame.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,20 +73,6 @@ struct Scene {
     screen->m_pBingoBoard->m_bVisible = 1;
   }
 
-  static void BeginFrame() {
-    VYRSetBackgroundColor(0xFF000000u);
-    VYRClearDevice(1, 1, 0);
-    VYRBeginScene();
-  }
-
-  static void EndFrame() {
-    VYREndScene();
-    RECT corner{1, 1, 2, 2};
-    D3DCOLOR pixel = 0;
-    BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &corner, &pixel);
-    benchmark::DoNotOptimize(pixel);
-  }
-
   // The rows count from the start again when they are done, so every frame formats.
   void ScreenFrame() {
     for (zyvResultCInfo* row : screen->m_vecPanels) {
@@ -95,43 +82,25 @@ struct Scene {
       }
     }
     screen->Update();
-    BeginFrame();
+    bench::BeginEngineFrame();
     screen->Render();
-    EndFrame();
-  }
-
-  // Every quad and text the screen shows, and its figure's meshes, drawn bare.
-  static void Bare(const zyvUIComponent* control) {
-    if (control == nullptr || !control->m_bVisible) return;
-    if (control->m_bDrawQuad) {
-      VYRSetFlatTransform(1024, 768);
-      VYRTurnAlphaBlend(1);
-      VYRPrimitiveRender(control->Quad());
-      VYRTurnAlphaBlend(0);
-    }
-    if (control->m_pFont != nullptr && control->m_strText.text != nullptr) {
-      __KZRECT rect{static_cast<LONG>(control->m_fX), static_cast<LONG>(control->m_fY),
-                    static_cast<LONG>(control->m_fX + control->m_fWidth),
-                    static_cast<LONG>(control->m_fY + control->m_fHeight)};
-      VYRDXFontDrawTextE(UIFontOf(control->m_pFont), &rect, control->m_dwTextColor, control->m_dwTextFormat,
-                         control->m_strText.text);
-    }
+    bench::EndEngineFrame();
   }
 
   void BareFrame() {
-    BeginFrame();
-    for (const zyvUIComponent* control : screen->ownedWidgets) Bare(control);
+    bench::BeginEngineFrame();
+    for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlBare(control);
     for (const zyvResultCInfo* row : screen->m_vecPanels)
-      for (const zyvUIComponent* widget : row->m_vecWidgets) Bare(widget);
+      for (const zyvUIComponent* widget : row->m_vecWidgets) bench::DrawControlBare(widget);
     VYRSetDefaultTransform();
     for (zyvActor* actor : screen->m_pModelView->m_vModels)
       if (actor->m_pMesh != nullptr) actor->m_pMesh->Draw(kFrame, nullptr);
     for (const zyvUIComponent* control : {screen->m_pBingoBoard, screen->m_pComment, screen->m_pComment2})
-      Bare(control);
-    for (const zyvUIComponent* cell : screen->m_vecBingoCells) Bare(cell);
-    Bare(screen->m_pCountdown);
-    Bare(screen->m_pChatInput);
-    EndFrame();
+      bench::DrawControlBare(control);
+    for (const zyvUIComponent* cell : screen->m_vecBingoCells) bench::DrawControlBare(cell);
+    bench::DrawControlBare(screen->m_pCountdown);
+    bench::DrawControlBare(screen->m_pChatInput);
+    bench::EndEngineFrame();
   }
 };
 

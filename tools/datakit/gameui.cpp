@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "gameshop.h"
 #include "imagegen.h"
 #include "zgawriter.h"
 
@@ -486,7 +487,12 @@ int WriteUIArchives(const std::string& folder) {
   WriteArchive(textures / "shop.zga",
                {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip()),
                                           ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
-                                          ZgaFile("shop_weapon_001.png", WeaponIcons())})});
+                                          ZgaFile("shop_weapon_001.png", WeaponIcons()),
+                                          ZgaFile("Shop_bg.png", ShopBackground()),
+                                          ZgaFile("Shop_btn.png", ShopButtons()), ZgaFile("P_buy.png", ShopBuyWindow()),
+                                          ZgaFile("P_itemConfirm.png", ShopQuestion(0xE0283C5Au)),
+                                          ZgaFile("P_itemConflict.png", ShopQuestion(0xE05A3C28u)),
+                                          ZgaFile("P_shop.png", ShopPanels())})});
   WriteArchive(textures / "inventory.zga",
                {ZgaDirectory("Textures", {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu))})});
   WriteArchive(textures / "ingameui.zga",

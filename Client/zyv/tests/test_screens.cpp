@@ -1,7 +1,7 @@
 // The start-up registration: the splash and the intro where the program set no screen of
 // its own, the result screen and the tutorial book in the factory table carrying the
-// front-end's messenger panel, until the program withdraws it; the avatar selection is
-// made by its factory.
+// front-end's messenger panel, until the program withdraws it; the avatar selection and
+// the shop are made by their factories.
 #include <gtest/gtest.h>
 
 #include "frontend/zyvavatarselect.h"
@@ -58,6 +58,16 @@ TEST_F(StartUpScreens, TheSplashAndTheIntroComeWhereTheProgramSetNoScreenOfItsOw
   RegisterScreens();
   EXPECT_EQ(FindModuleFactory(MODULE_SPLASH), &CreateSplashScene);
   EXPECT_EQ(FindModuleFactory(MODULE_INTRO), &OwnIntro) << "a screen the program brought stays";
+}
+
+TEST_F(StartUpScreens, TheShopIsInTheFactoryTable) {
+  RegisterScreens();
+  const ModuleFactory factory = FindModuleFactory(MODULE_SHOP);
+  ASSERT_NE(factory, nullptr);
+  Module* shop = factory();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->m_dwTypeId, static_cast<DWORD>(MODULE_SHOP));
+  shop->Release();
 }
 
 }  // namespace

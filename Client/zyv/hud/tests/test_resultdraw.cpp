@@ -4,14 +4,11 @@
 // ("resultdraw-*.png") to look at.
 #include <gtest/gtest.h>
 
-#include <d3d9test.h>
-
-#include <fstream>
 #include <string>
 
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
-#include "imagegen.h"
+#include "testsupport/frame_readback.h"
 #include "testsupport/screenbench.h"
 
 namespace {
@@ -30,24 +27,9 @@ class ResultDraw : public ScreenBench {
     if (font != nullptr) font->Release();
     ScreenBench::TearDown();
   }
-  void Draw() {
-    ASSERT_TRUE(VYRBeginRender());
-    screen->Render();
-    ASSERT_TRUE(VYREndRender());
-  }
-  static D3DCOLOR Pixel(LONG x, LONG y) {
-    RECT rect{x, y, x + 1, y + 1};
-    D3DCOLOR pixel = 0;
-    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
-    return pixel | 0xFF000000u;
-  }
-  static void Screenshot(const std::string& name) {
-    imagegen::Pixels shot(1024, 768);
-    RECT rect{0, 0, 1024, 768};
-    ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.argb.data()), D3D_OK);
-    for (uint32_t& texel : shot.argb) texel |= 0xFF000000u;
-    std::ofstream("resultdraw-" + name + ".png", std::ios::binary) << imagegen::WritePng(shot);
-  }
+  void Draw() { DrawScreenFrame(screen); }
+  static D3DCOLOR Pixel(LONG x, LONG y) { return FramePixel(x, y); }
+  static void Screenshot(const std::string& name) { WriteFramePicture("resultdraw-" + name + ".png"); }
 
   Module* screen = nullptr;
   FontResource* font = nullptr;

@@ -5,37 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "hud/zyvresultscene.h"
-#include "testsupport/screenbench.h"
-#include "testsupport/standin_test_support.h"
+#include "testsupport/standin_screen_bench.h"
 
 namespace {
 
-// The location comes from the protocol client, as the program's host answers it.
-struct ClientHost : FieldHost {
-  int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
-};
-
-class ResultAfterMatch : public StandInBench {
+class ResultAfterMatch : public StandInScreenBench {
  protected:
-  void SetUp() override {
-    StandInBench::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
-    g_pGameClient = client_.get();
-    ASSERT_TRUE(VYRCreate(0));
-    ASSERT_TRUE(VYRCreateWindowFrame(u"result after a match", 1, 1024, 768, nullptr, nullptr, 0));
-    ASSERT_TRUE(VYRCreateDevice(32));
-    SetScreenHost(&host_);
-  }
   void TearDown() override {
     if (screen_ != nullptr) screen_->Release();
-    SetScreenHost(nullptr);
-    VYRClose();
-    g_pGameClient = nullptr;
-    StandInBench::TearDown();
+    StandInScreenBench::TearDown();
   }
 
-  ClientHost host_;
   zyvResultScene* screen_ = nullptr;
 };
 

@@ -1,0 +1,34 @@
+// The stand-in servers' bench for a screen: the client logged in with its relay up and
+// made the program's protocol client, a window with a device, and a screen host that
+// answers the location from the client as the program's host does.
+#pragma once
+
+#include "testsupport/screenbench.h"
+#include "testsupport/standin_test_support.h"
+
+struct ClientHost : FieldHost {
+  int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
+};
+
+class StandInScreenBench : public StandInBench {
+ protected:
+  void SetUp() override {
+    StandInBench::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+    g_pGameClient = client_.get();
+    ASSERT_TRUE(VYRCreate(0));
+    ASSERT_TRUE(VYRCreateWindowFrame(u"screen against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));
+    ASSERT_TRUE(VYRCreateDevice(32));
+    SetScreenHost(&host_);
+  }
+  // The test's screen must be released before this runs.
+  void TearDown() override {
+    SetScreenHost(nullptr);
+    VYRClose();
+    g_pGameClient = nullptr;
+    StandInBench::TearDown();
+  }
+
+  ClientHost host_;
+};

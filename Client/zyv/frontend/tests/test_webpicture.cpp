@@ -209,7 +209,9 @@ TEST_F(WebPictureTest, AFailedUploadShowsOneBoxUntilItsConfirmationOpensTheInven
     ASSERT_EQ(scene_->m_nUploadState, AvatarPhotoScene::kUploadFailed);
     // Further frames behind the open box try nothing again.
     for (int frame = 0; frame < 5; ++frame) ASSERT_TRUE(RunFrame(scene_));
-    if (server != nullptr) EXPECT_EQ(server->Requests().size(), c.requests);
+    if (server != nullptr) {
+      EXPECT_EQ(server->Requests().size(), c.requests);
+    }
     EXPECT_EQ(scene_->m_nUploadState, AvatarPhotoScene::kUploadFailed);
     EXPECT_TRUE(scene_->messagePanel->IsVisible());
     std::u16string shown(scene_->messageText->m_strText.text);

@@ -33,7 +33,9 @@ TEST(ShadowTable, SizeByTheAnimationPlayed) {
   for (const auto& c : cases) {
     float addend = -1.0f;
     EXPECT_EQ(ShadowSize(c.motion, c.height, c.timer, &addend), c.set) << c.motion << " " << c.timer;
-    if (c.set) EXPECT_NEAR(addend, c.addend, 1e-5f) << c.motion << " " << c.timer;
+    if (c.set) {
+      EXPECT_NEAR(addend, c.addend, 1e-5f) << c.motion << " " << c.timer;
+    }
   }
 }
 

@@ -264,6 +264,7 @@ TEST_F(PcArms, ChangeArmRefusalsLeaveTheArmAsItIs) {
     EXPECT_EQ(pc.m_nWeapon, 0);
     EXPECT_EQ(pc.m_ArmSlots[1].nWeapon, 2);
     EXPECT_TRUE(hud.armSlots.empty());
+    EXPECT_TRUE(sent.messages.empty()) << "a refused change asks the server nothing";
     pc.m_pHand = nullptr;
     LentStatus::TakeBack(pc);
   }

@@ -71,7 +71,9 @@ TEST_F(ShopScreen, APageFillsOneCellPerRunOfAnItemWithItsPriceLine) {
     EXPECT_EQ(Shown(screen->m_apCellPrice[k]), c.price) << k;
     EXPECT_EQ(screen->m_apCellPrice[k]->m_dwTextColor, c.colour) << k;
     EXPECT_EQ(screen->m_apCellIcon[k]->IsVisible(), c.icon != 0 ? 1 : 0) << k;
-    if (c.icon != 0) EXPECT_EQ(TexelLeft(screen->m_apCellIcon[k]), c.icon == 1 ? 560 : 580) << k;
+    if (c.icon != 0) {
+      EXPECT_EQ(TexelLeft(screen->m_apCellIcon[k]), c.icon == 1 ? 560 : 580) << k;
+    }
   }
   EXPECT_GT(screen->m_apCellView[0]->m_vModels.size(), 0u) << "the helmet item stands in its cell";
   EXPECT_EQ(screen->m_anCellBasePrice[1], 602);

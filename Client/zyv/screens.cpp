@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "frontend/messengerhost.h"
+#include "frontend/zyvroom.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
@@ -15,6 +16,7 @@ const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   Embedde
 }  // namespace
 
 void RegisterScreens() {
+  RegisterModuleFactory(MODULE_ROOM, CreateRoomScene);
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
   SetEmbeddedMessengerHooks(&kMessengerHooks);

@@ -15,6 +15,7 @@
 #include "gamefonts.h"
 #include "gamemodels.h"
 #include "gameprogram.h"
+#include "gameroom.h"
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "gameui.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     WriteItemArchives(folder.string());
     WriteCubeArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
+    WriteRoomArchive(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());
     printf("datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "

@@ -119,6 +119,36 @@ TEST_F(RoomScreen, TheServersEventsChangeTheSlots) {
   EXPECT_EQ(Corner(Control(RoomScene::kMapPicture)), std::make_pair(0.0f, 174.0f)) << "Ice Planet's first map";
 }
 
+TEST_F(RoomScreen, TheRoomsStateAndEquipmentListsRefreshTheMarks) {
+  Member(77, 0, 0);
+  Open();
+  ASSERT_FALSE(Visible(screen_->m_pReadyPlate[1]));
+  // The room's state again: the member is ready now.
+  auto entry = [](INT id, const char* name, int ready, int host) {
+    Bytes bytes(sizeof(MemberEntry), 0);
+    const Bytes player = Le(id, 4), nickname = Field(name, 21);
+    std::copy(player.begin(), player.end(), bytes.begin() + ZYV_AT(MemberEntry, playerId));
+    std::copy(nickname.begin(), nickname.end(), bytes.begin() + ZYV_AT(MemberEntry, nickname));
+    bytes[ZYV_AT(MemberEntry, ready)] = static_cast<uint8_t>(ready);
+    bytes[ZYV_AT(MemberEntry, isHost)] = static_cast<uint8_t>(host);
+    return bytes;
+  };
+  Bytes head(sizeof(RoomInfoHead), 0);
+  const Bytes number = Le(3, 4);
+  std::copy(number.begin(), number.end(), head.begin() + ZYV_AT(RoomInfoHead, roomNumber));
+  head[ZYV_AT(RoomInfoHead, gameKind)] = kNormalKind;
+  head[ZYV_AT(RoomInfoHead, roomMode)] = kRoomIndividual;
+  head[ZYV_AT(RoomInfoHead, memberCount)] = 2;
+  Receive(MSG_ROOM_INFO, Cat({head, entry(kOwnId, "Hero", 1, 1), entry(77, "P77", 1, 0)}));
+  Frame();
+  EXPECT_TRUE(Visible(screen_->m_pReadyPlate[1]));
+  EXPECT_EQ(State(RoomScene::kStartButton), kButtonNormal);
+  client_->members[0].user.ready = 0;
+  Receive(MSG_EQUIPMENT_LIST, Le(0, 1));
+  Frame();
+  EXPECT_FALSE(Visible(screen_->m_pReadyPlate[1])) << "any refreshing event shows the stored state";
+}
+
 TEST_F(RoomScreen, ATeamChangeReseatsTheMemberInItsHalf) {
   Room(kRoomTeams, 1);
   Member(77, 0, 1);

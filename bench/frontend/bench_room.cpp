@@ -82,7 +82,8 @@ struct Scene {
       screen->m_anSlot[n] = kOwnId + n;
       screen->m_pAvatars->Load(kOwnId + n, n, n - 1);
     }
-    for (int n = 0; n < 8; ++n) screen->AddChatLine((u"A line of the room's chat, number " + std::u16string(1, u'1' + n)).c_str(), 0);
+    for (int n = 0; n < 8; ++n)
+      screen->AddChatLine((u"A line of the room's chat, number " + std::u16string(1, u'1' + n)).c_str(), 0);
   }
 
   static void BeginFrame() {
@@ -119,9 +120,10 @@ struct Scene {
   static void BareText(const zyvUIComponent* control) {
     if (control == nullptr || control->m_pFont == nullptr || control->m_strText.text == nullptr) return;
     RECT rect{static_cast<LONG>(control->m_fX), static_cast<LONG>(control->m_fY),
-              static_cast<LONG>(control->m_fX + control->m_fWidth), static_cast<LONG>(control->m_fY + control->m_fHeight)};
-    UIFontOf(control->m_pFont)->font->DrawTextW(nullptr, control->m_strText.text, -1, &rect, control->m_dwTextFormat,
-                                                control->m_dwTextColor);
+              static_cast<LONG>(control->m_fX + control->m_fWidth),
+              static_cast<LONG>(control->m_fY + control->m_fHeight)};
+    UIFontOf(control->m_pFont)
+        ->font->DrawTextW(nullptr, control->m_strText.text, -1, &rect, control->m_dwTextFormat, control->m_dwTextColor);
   }
 
   void BareFrame() {

@@ -50,7 +50,7 @@ std::string ButtonSheet() {
   States(p, 0, 110, 210, 120, 0xFF3CA050u);  // ready
   States(p, 0, 230, 210, 120, 0xFFDC8C28u);  // start
   for (int row = 0; row < 2; ++row) {
-    Cell(p, 0, 350 + 52 * row, 72, 402 + 52 * row, 0xFF5A8CC8u + 0x00100000u * row);   // hover
+    Cell(p, 0, 350 + 52 * row, 72, 402 + 52 * row, 0xFF5A8CC8u + 0x00100000u * row);    // hover
     Cell(p, 72, 350 + 52 * row, 144, 402 + 52 * row, 0xFF3C6EAAu + 0x00100000u * row);  // pressed
   }
   for (int mode = 0; mode < 2; ++mode)

@@ -50,8 +50,8 @@ void RoomScene::CreateChat() {
   for (int slot = 0; slot < kRoomSlots; ++slot) {
     const bool placed = slot < kPlacedSlots;
     const float x = placed ? kBubblePlace[slot][0] : 0, y = placed ? kBubblePlace[slot][1] : 0;
-    m_pBubbleFrame[slot] = RoomPicture(x, y, 180, 106, 0.7f, kRoom2D, kRoomButtons,
-                                       SlotHalf(slot) == 0 ? &kBubbleLeft : &kBubbleRight);
+    m_pBubbleFrame[slot] =
+        RoomPicture(x, y, 180, 106, 0.7f, kRoom2D, kRoomButtons, SlotHalf(slot) == 0 ? &kBubbleLeft : &kBubbleRight);
     m_pBubbleText[slot] = RoomText(x + 5, y + 5, 150, 81, 0.7f, label, kBlack, 4);
     ShowControl(m_pBubbleText[slot], false);
   }
@@ -91,8 +91,8 @@ void RoomScene::AddChatLine(const WCHAR* text, int fontIndex) {
       --m_nChatLines;
     }
     WideString head(pending), rest;
-    more = app != nullptr && app->SplitTextAtWidth(head, checked, kChatWidth, rest) && !head.IsEmpty() &&
-           !rest.IsEmpty();
+    more =
+        app != nullptr && app->SplitTextAtWidth(head, checked, kChatWidth, rest) && !head.IsEmpty() && !rest.IsEmpty();
     m_strChat[m_nChatLines] = more ? head : pending;
     m_anChatFont[m_nChatLines] = checked;
     ++m_nChatLines;
@@ -126,7 +126,8 @@ void RoomScene::SendChatLine() {
 
 void RoomScene::OnChat() {
   GameClient* client = g_pGameClient;
-  if (client->chatKind == 1) AddChatLine(client->chatText.text != nullptr ? client->chatText.text : u"", client->chatByte);
+  if (client->chatKind == 1)
+    AddChatLine(client->chatText.text != nullptr ? client->chatText.text : u"", client->chatByte);
   if (client->chatKind == 4) ShowBubble(client->chatValue, client->chatText, client->chatByte);
 }
 
@@ -138,7 +139,8 @@ void RoomScene::ShowBubble(INT sender, const WideString& text, int fontIndex) {
   FontResource* font = bubble(CheckedFont(bubble, fontIndex));
   WideString wrapped(text);
   __VYRDXFONT* engine = font != nullptr ? font->Font() : nullptr;
-  if (engine != nullptr && engine->font != nullptr) MessageWindow::WrapText(wrapped, kBubbleWidth, engine->font->GetDC());
+  if (engine != nullptr && engine->font != nullptr)
+    MessageWindow::WrapText(wrapped, kBubbleWidth, engine->font->GetDC());
   m_pBubbleText[slot]->SetFont(font, kBlack, 0, 0);
   m_pBubbleText[slot]->SetWrappedText(wrapped.text, 0);
   ShowControl(m_pBubbleText[slot], true);

@@ -3,16 +3,16 @@
 const char* const kRoomArchive = ".\\Textures\\room.zga";
 const char* const kRoomButtons = ".\\Textures\\Room_btn.png";
 
-zyvUIComponent* RoomPicture(float x, float y, float width, float height, float depth, RoomLayer layer,
-                            const char* file, const __KZRECT* source) {
+zyvUIComponent* RoomPicture(float x, float y, float width, float height, float depth, RoomLayer layer, const char* file,
+                            const __KZRECT* source) {
   auto* picture = new zyvUIComponent();
   picture->CreateFrame(x, y, width, height, depth, kRoomArchive, file, source, layer);
   picture->m_bBlend = 1;
   return picture;
 }
 
-zyvUIComponent* RoomText(float x, float y, float width, float height, float depth, FontResource* font,
-                         D3DCOLOR colour, DWORD format) {
+zyvUIComponent* RoomText(float x, float y, float width, float height, float depth, FontResource* font, D3DCOLOR colour,
+                         DWORD format) {
   auto* text = new zyvUIComponent();
   text->CreateFrame(x, y, width, height, depth, WideString(), WideString(), nullptr, kRoom2D);
   text->m_bDrawQuad = 0;
@@ -31,13 +31,13 @@ zyvUICButton* RoomButton(float x, float y, float width, float height, float dept
     button->m_bDrawQuad = 0;
     return button;
   }
-  button->CreateFrame(x, y, width, height, depth, kRoomArchive, file, cells->normal != nullptr ? cells->normal : &cells->hover,
-                      layer);
+  button->CreateFrame(x, y, width, height, depth, kRoomArchive, file,
+                      cells->normal != nullptr ? cells->normal : &cells->hover, layer);
   button->m_bBlend = 1;
   button->LoadTextures(kRoomArchive, cells->normal != nullptr ? file : "", file, file, file, "");
   const __KZRECT none{0, 0, 0, 0};
-  button->SetStateRects(cells->normal != nullptr ? *cells->normal : none, cells->hover, cells->pressed,
-                        cells->disabled, none);
+  button->SetStateRects(cells->normal != nullptr ? *cells->normal : none, cells->hover, cells->pressed, cells->disabled,
+                        none);
   button->SetState(kButtonNormal);
   return button;
 }

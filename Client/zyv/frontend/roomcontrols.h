@@ -12,11 +12,11 @@ extern const char* const kRoomButtons;  // "Room_btn.png" in it
 enum RoomLayer { kRoom3D = 0, kRoom2D = 1 };
 
 // A picture of the room's archive, hidden; a null `source` takes the whole picture.
-zyvUIComponent* RoomPicture(float x, float y, float width, float height, float depth, RoomLayer layer,
-                            const char* file, const __KZRECT* source);
+zyvUIComponent* RoomPicture(float x, float y, float width, float height, float depth, RoomLayer layer, const char* file,
+                            const __KZRECT* source);
 // A text control without a picture, shown and empty.
-zyvUIComponent* RoomText(float x, float y, float width, float height, float depth, FontResource* font,
-                         D3DCOLOR colour, DWORD format);
+zyvUIComponent* RoomText(float x, float y, float width, float height, float depth, FontResource* font, D3DCOLOR colour,
+                         DWORD format);
 // The four state cells of a button.
 struct ButtonCells {
   const __KZRECT* normal;  // null: no picture while neither hovered nor pressed

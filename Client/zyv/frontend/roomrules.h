@@ -9,8 +9,8 @@
 
 #include "vyr.h"
 
-constexpr int kRoomSlots = 8;      // the slot table; slots 6 and 7 have no place
-constexpr int kPlacedSlots = 6;    // three on the left (team 0), three on the right (team 1)
+constexpr int kRoomSlots = 8;    // the slot table; slots 6 and 7 have no place
+constexpr int kPlacedSlots = 6;  // three on the left (team 0), three on the right (team 1)
 constexpr int kSlotsPerHalf = 3;
 constexpr int kRoomIndividual = 1;
 constexpr int kRoomTeams = 2;

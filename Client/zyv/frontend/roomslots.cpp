@@ -8,7 +8,7 @@
 namespace {
 
 // Ready plate and master label places; slots 6 and 7 sit at the origin.
-const float kPlatePlace[kRoomSlots][2] = {{122, 193}, {22, 365}, {130, 537}, {732, 193},
+const float kPlatePlace[kRoomSlots][2] = {{122, 193}, {22, 365},  {130, 537}, {732, 193},
                                           {832, 365}, {724, 537}, {0, 0},     {0, 0}};
 const float kAwayPlace[kPlacedSlots][2] = {{147, 106}, {47, 278}, {155, 450}, {767, 106}, {867, 278}, {759, 450}};
 // Closed markers of slots 1, 2, 4 and 5 (those of 0 and 3 are never shown).
@@ -38,8 +38,8 @@ zyvUICButton* SlotButton(int slot, LONG column) {
 void RoomScene::CreateSlotMarks() {
   for (int slot = 0; slot < kRoomSlots; ++slot) {
     const bool placed = slot < kPlacedSlots;
-    m_pReadyPlate[slot] = RoomPicture(kPlatePlace[slot][0], kPlatePlace[slot][1], 170, 32, 0.9f, kRoom2D,
-                                      kRoomButtons, &kReadyPlate);
+    m_pReadyPlate[slot] =
+        RoomPicture(kPlatePlace[slot][0], kPlatePlace[slot][1], 170, 32, 0.9f, kRoom2D, kRoomButtons, &kReadyPlate);
     const __KZRECT away = Frame(330, 0);
     m_pAwayIcon[slot] = RoomPicture(placed ? kAwayPlace[slot][0] : 0, placed ? kAwayPlace[slot][1] : 0, 110, 110, 0.9f,
                                     kRoom2D, kRoomButtons, &away);
@@ -110,7 +110,8 @@ void RoomScene::PlaceFigure(INT userId, int slot, int memberIndex) {
 }
 
 void RoomScene::HideSlotMarks(int slot, bool kickAndInfo) {
-  for (zyvUIComponent* mark : {m_pBubbleFrame[slot], m_pBubbleText[slot], m_pReadyPlate[slot]}) ShowControl(mark, false);
+  for (zyvUIComponent* mark : {m_pBubbleFrame[slot], m_pBubbleText[slot], m_pReadyPlate[slot]})
+    ShowControl(mark, false);
   m_afBubbleTimer[slot] = 0;
   if (!kickAndInfo) return;
   ShowControl(m_pKickButton[slot], false);
@@ -235,8 +236,8 @@ void RoomScene::OnTeamChanged() {
   if (slot < 0 || found.empty()) return;
   m_anSlot[slot] = 0;
   HideSlotMarks(slot, true);
-  const int seat = FreeSlotFor(m_anSlot, m_abClosed, client->ownRecord.room.roomMode,
-                               client->members[found.front()].user.team);
+  const int seat =
+      FreeSlotFor(m_anSlot, m_abClosed, client->ownRecord.room.roomMode, client->members[found.front()].user.team);
   if (seat < 0) {
     if (m_pAvatars != nullptr) m_pAvatars->Remove(changed);
   } else {

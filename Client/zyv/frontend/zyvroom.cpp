@@ -121,8 +121,8 @@ void RoomScene::CreateControls() {
   bar->CreateFrame(0, 602, 1024, 166, 0.9f, ".\\Textures\\commons.zga", ".\\Textures\\Bottom.png", &bottom, kRoom2D);
   bar->m_bBlend = 1;
   ownedWidgets.push_back(bar);
-  ownedWidgets.push_back(RoomPicture(0, 80, 450, 512, 1.0f, kRoom3D, ".\\Textures\\Cha_bg.png",
-                                     teams ? &kPanelTeam : &kPanelIndividual));
+  ownedWidgets.push_back(
+      RoomPicture(0, 80, 450, 512, 1.0f, kRoom3D, ".\\Textures\\Cha_bg.png", teams ? &kPanelTeam : &kPanelIndividual));
   for (int i = 0; i <= kSlotPanel; ++i) ShowControl(ownedWidgets[i], true);
   for (int kind = 0; kind < 2; ++kind) {
     const LONG top = kind == 0 ? 110 : 230;
@@ -302,8 +302,8 @@ int RoomScene::OnButtonDown(float x, float y) {
     if (m_pKickButton[slot]->OnLButtonDown(x, y)) return 1;
     if (m_pInfoButton[slot]->OnLButtonDown(x, y)) return 1;
   }
-  for (int index : {kReadyButton, kStartButton, kMapArea, kIndividualButton, kTeamButton, kInventoryButton,
-                    kInviteButton})
+  for (int index :
+       {kReadyButton, kStartButton, kMapArea, kIndividualButton, kTeamButton, kInventoryButton, kInviteButton})
     if (ControlShown(Control(index)) && Button(index)->OnLButtonDown(x, y)) return 1;
   return 0;
 }
@@ -323,8 +323,9 @@ int RoomScene::OnSlotClick(float x, float y) {
       return 1;
     }
     if (m_pInfoButton[slot]->OnLButtonUp(x, y)) {
-      const std::vector<size_t> found =
-          client != nullptr && m_anSlot[slot] != 0 ? FindMembers(client->members, m_anSlot[slot]) : std::vector<size_t>();
+      const std::vector<size_t> found = client != nullptr && m_anSlot[slot] != 0
+                                            ? FindMembers(client->members, m_anSlot[slot])
+                                            : std::vector<size_t>();
       if (!found.empty()) client->SendFindUser(client->members[found.front()].user.profile.nickname);
       return 1;
     }

@@ -27,13 +27,13 @@ const float kLabelWidth = 126, kLabelHeight = 18, kViewWidth = 126, kViewHeight 
 const float kSlotPlace[kPlacedSlots][2] = {{119, 108}, {22, 283}, {131, 454}, {733, 108}, {832, 283}, {723, 454}};
 // The figure's pose in the view's space by slot: position, then rotation in radians.
 const float kPose[kPlacedSlots][6] = {
-    {-32.5f, 17.5f, 100.0f, -0.196f, -0.798f, 0.123f}, {-43.5f, -1.5f, 100.0f, 0.0f, -0.896f, -0.024f},
+    {-32.5f, 17.5f, 100.0f, -0.196f, -0.798f, 0.123f},  {-43.5f, -1.5f, 100.0f, 0.0f, -0.896f, -0.024f},
     {-31.5f, -19.5f, 100.0f, 0.196f, -0.798f, -0.146f}, {32.5f, 17.5f, 100.0f, -0.196f, 0.674f, -0.122f},
     {41.5f, -1.5f, 100.0f, 0.0f, 0.772f, 0.0f},         {31.5f, -19.5f, 100.0f, 0.196f, 0.676f, 0.123f}};
 
-const EmoteForm kEmotes[14] = {{6, 1, 0},  {7, 2, 68},   {8, 3, 83},   {10, 4, 0}, {11, 5, 0},
+const EmoteForm kEmotes[14] = {{6, 1, 0},    {7, 2, 68}, {8, 3, 83},   {10, 4, 0},   {11, 5, 0},
                                {12, 6, 113}, {13, 7, 0}, {14, 8, 128}, {15, 9, 143}, {16, 10, 0},
-                               {17, 11, 0}, {18, 8, 0},  {19, 2, 0},   {20, 2, 0}};
+                               {17, 11, 0},  {18, 8, 0}, {19, 2, 0},   {20, 2, 0}};
 const EmoteForm kSecondLaugh = {9, 3, 98};
 
 int InRange(int index, int count) { return index >= 0 && index < count ? index : -1; }
@@ -68,10 +68,9 @@ SlotFigureParts FigurePartsOf(const UserProfile& profile) {
   parts.avatar = InRange(profile.avatarValue - 1, AVATAR_COUNT);
   parts.helmetItem = profile.helmetValue != 0 ? 1 : 0;
   // An item helmet n is entry n - 1 of the item helmets; the avatar's own by avatar.
-  parts.helmet = parts.helmetItem ? (profile.helmetValue >= 1 && profile.helmetValue <= ITEM_HELMET_COUNT
-                                         ? profile.helmetValue
-                                         : -1)
-                                  : parts.avatar;
+  parts.helmet = parts.helmetItem
+                     ? (profile.helmetValue >= 1 && profile.helmetValue <= ITEM_HELMET_COUNT ? profile.helmetValue : -1)
+                     : parts.avatar;
   parts.goggle = profile.gogglesCode != 0 ? InRange(profile.gogglesCode - kFirstGoggle, GOGGLE_COUNT) : -1;
   parts.back = profile.bagValue != 0 ? InRange(profile.bagValue - 1, BAG_COUNT) : -1;
   return parts;
@@ -256,7 +255,8 @@ void RoomSlotAvatars::PlayEmote(INT userId, int emotion) {
   if (index < 0 || emotion == 0) return;
   if (!EmoteFormOf(emotion, emotion == 3 && GameRandom() % 2 == 1, &form)) return;
   if (m_pAvatar[index] != nullptr) m_pAvatar[index]->SetFaceExpression(1, form.face);
-  for (zyvActor* part : {m_pBody[index], static_cast<zyvActor*>(m_pHand[index]), static_cast<zyvActor*>(m_pAvatar[index])})
+  for (zyvActor* part :
+       {m_pBody[index], static_cast<zyvActor*>(m_pHand[index]), static_cast<zyvActor*>(m_pAvatar[index])})
     if (part != nullptr) part->SetAnimation(static_cast<DWORD>(form.motion), 1, 0, 1);
   const int sound = EmoteSound(form, m_Entries[index].avatarKind);
   if (sound != 0 && g_pSoundManager != nullptr) g_pSoundManager->Play(sound, nullptr, nullptr, 0);

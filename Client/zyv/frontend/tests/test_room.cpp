@@ -38,8 +38,8 @@ TEST_F(RoomScreen, TheMasterSeesTheMastersButtonsAndAMemberTheReadyButton) {
   EXPECT_EQ(Slots(), (std::vector<INT>{kOwnId, 77, 0, 0, 0, 0}));
   EXPECT_EQ(Shown(Control(RoomScene::kTitle)), u"Den");
   EXPECT_FALSE(Visible(Control(RoomScene::kReadyButton)));
-  for (int index : {RoomScene::kStartButton, RoomScene::kMapArea, RoomScene::kInventoryButton,
-                    RoomScene::kInviteButton})
+  for (int index :
+       {RoomScene::kStartButton, RoomScene::kMapArea, RoomScene::kInventoryButton, RoomScene::kInviteButton})
     EXPECT_TRUE(Visible(Control(index))) << index;
   EXPECT_EQ(State(RoomScene::kStartButton), kButtonDisabled) << "the member is not ready";
   EXPECT_EQ(State(RoomScene::kIndividualButton), kButtonDisabled);

@@ -25,17 +25,32 @@ struct SeatingCase {
 
 TEST(RoomSeating, PlayersSitInTheLowestOpenSlotOfTheirHalfAndNeverUnderAClosedMarker) {
   const SeatingCase cases[] = {
-      {"each for himself, room of 3: the second joiner passes the closed slot 2", kRoomIndividual, 3,
-       {{1, 0}, {2, 0}, {3, 0}}, {0, 1, 3}},
-      {"each for himself, room of 2 with its master: the master takes the open slot 3", kRoomIndividual, 2,
-       {{1, 0}, {2, 0}, {3, 0}}, {0, 3, -1}},
-      {"room of 6: slots in order, teams mean nothing", kRoomIndividual, 6,
-       {{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}, {7, 0}}, {0, 1, 2, 3, 4, 5, -1}},
+      {"each for himself, room of 3: the second joiner passes the closed slot 2",
+       kRoomIndividual,
+       3,
+       {{1, 0}, {2, 0}, {3, 0}},
+       {0, 1, 3}},
+      {"each for himself, room of 2 with its master: the master takes the open slot 3",
+       kRoomIndividual,
+       2,
+       {{1, 0}, {2, 0}, {3, 0}},
+       {0, 3, -1}},
+      {"room of 6: slots in order, teams mean nothing",
+       kRoomIndividual,
+       6,
+       {{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}, {7, 0}},
+       {0, 1, 2, 3, 4, 5, -1}},
       {"teams: each team in its half", kRoomTeams, 6, {{1, 1}, {2, 0}, {3, 1}, {4, 0}}, {3, 0, 4, 1}},
-      {"teams: a full left half seats no fourth team-0 player", kRoomTeams, 6,
-       {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}}, {0, 1, 2, -1, 3}},
-      {"teams, room of 4: slots 2 and 5 stay closed", kRoomTeams, 4,
-       {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {6, 1}}, {0, 1, -1, 3, 4, -1}},
+      {"teams: a full left half seats no fourth team-0 player",
+       kRoomTeams,
+       6,
+       {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}},
+       {0, 1, 2, -1, 3}},
+      {"teams, room of 4: slots 2 and 5 stay closed",
+       kRoomTeams,
+       4,
+       {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {6, 1}},
+       {0, 1, -1, 3, 4, -1}},
   };
   for (const SeatingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,10 +117,10 @@ TEST(RoomMaps, TheCodeOfACategoryAndPicture) {
   const struct {
     int kind, category, picture, code;
   } cases[] = {
-      {kNormalKind, 0, 1, 1},  {kNormalKind, 1, 1, 2},  {kNormalKind, 1, 2, 4},   {kNormalKind, 1, 3, 0},
-      {kNormalKind, 2, 3, 13}, {kNormalKind, 3, 2, 6},  {kNormalKind, 4, 1, 8},   {kNormalKind, 5, 2, 15},
-      {kNormalKind, 5, 3, 0},  {kNormalKind, 6, 1, 0},  {kNormalKind, -1, 1, 0},  {kNormalKind, 2, 0, 0},
-      {kPushKind, 0, 1, 1},    {kPushKind, 1, 1, 2},    {kPushKind, 2, 1, 3},     {kPushKind, 3, 1, 4},
+      {kNormalKind, 0, 1, 1},  {kNormalKind, 1, 1, 2}, {kNormalKind, 1, 2, 4},  {kNormalKind, 1, 3, 0},
+      {kNormalKind, 2, 3, 13}, {kNormalKind, 3, 2, 6}, {kNormalKind, 4, 1, 8},  {kNormalKind, 5, 2, 15},
+      {kNormalKind, 5, 3, 0},  {kNormalKind, 6, 1, 0}, {kNormalKind, -1, 1, 0}, {kNormalKind, 2, 0, 0},
+      {kPushKind, 0, 1, 1},    {kPushKind, 1, 1, 2},   {kPushKind, 2, 1, 3},    {kPushKind, 3, 1, 4},
       {kPushKind, 4, 1, 0},    {kPushKind, -1, 1, 0},
   };
   for (const auto& c : cases)
@@ -122,12 +137,12 @@ TEST(RoomMaps, TheRoomsMapPictureByMapIndex) {
   const struct {
     int kind, map;
     __KZRECT rect;
-  } cases[] = {{kNormalKind, 1, {0, 0, 183, 58}},      {kNormalKind, 4, {0, 116, 183, 174}},
-               {kNormalKind, 11, {0, 174, 183, 232}},  {kNormalKind, 5, {0, 348, 183, 406}},
-               {kNormalKind, 15, {0, 696, 183, 754}},  {kNormalKind, 3, {0, 0, 0, 0}},
-               {kNormalKind, 7, {0, 0, 0, 0}},         {kNormalKind, 16, {0, 0, 0, 0}},
-               {kNormalKind, 0, {0, 0, 0, 0}},         {kPushKind, 1, {0, 0, 183, 58}},
-               {kPushKind, 3, {244, 116, 427, 174}},   {kPushKind, 5, {0, 0, 0, 0}}};
+  } cases[] = {{kNormalKind, 1, {0, 0, 183, 58}},     {kNormalKind, 4, {0, 116, 183, 174}},
+               {kNormalKind, 11, {0, 174, 183, 232}}, {kNormalKind, 5, {0, 348, 183, 406}},
+               {kNormalKind, 15, {0, 696, 183, 754}}, {kNormalKind, 3, {0, 0, 0, 0}},
+               {kNormalKind, 7, {0, 0, 0, 0}},        {kNormalKind, 16, {0, 0, 0, 0}},
+               {kNormalKind, 0, {0, 0, 0, 0}},        {kPushKind, 1, {0, 0, 183, 58}},
+               {kPushKind, 3, {244, 116, 427, 174}},  {kPushKind, 5, {0, 0, 0, 0}}};
   for (const auto& c : cases) {
     __KZRECT rect{1, 1, 1, 1};
     EXPECT_EQ(RoomMapRect(c.kind, c.map, &rect), c.rect.right != 0) << c.kind << " " << c.map;
@@ -174,10 +189,10 @@ TEST(RoomFigures, EmotesPlayTheirMotionFaceAndVoice) {
     bool second;
     int motion, face, sound;  // the sound for avatar kind 4
   } cases[] = {
-      {1, false, 6, 1, 0},   {2, false, 7, 2, 71},   {3, false, 8, 3, 86},   {3, true, 9, 3, 101},
-      {4, false, 10, 4, 0},  {5, false, 11, 5, 0},   {6, false, 12, 6, 116}, {7, false, 13, 7, 0},
+      {1, false, 6, 1, 0},    {2, false, 7, 2, 71},   {3, false, 8, 3, 86},   {3, true, 9, 3, 101},
+      {4, false, 10, 4, 0},   {5, false, 11, 5, 0},   {6, false, 12, 6, 116}, {7, false, 13, 7, 0},
       {8, false, 14, 8, 131}, {9, false, 15, 9, 146}, {10, false, 16, 10, 0}, {11, false, 17, 11, 0},
-      {12, false, 18, 8, 0}, {13, false, 19, 2, 0},  {14, false, 20, 2, 0},
+      {12, false, 18, 8, 0},  {13, false, 19, 2, 0},  {14, false, 20, 2, 0},
   };
   for (const auto& c : cases) {
     EmoteForm form{};

@@ -2,6 +2,7 @@
 
 #include "frontend/messengerhost.h"
 #include "frontend/roomcontrols.h"
+#include "frontend/zyvmessenger.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
@@ -80,6 +81,9 @@ void RoomScene::OnLoad() {
   texts->LoadCommons();
   texts->LoadSection("Room");
   m_pMessenger = MakeEmbeddedMessenger();
+  // The room draws the common frame; the window's own copy of it would only be drawn
+  // again over the same pixels.
+  if (m_pMessenger != nullptr) static_cast<MessengerWindow*>(m_pMessenger)->hideBars = 1;
   m_pAvatars = new RoomSlotAvatars();
   GameClient* client = g_pGameClient;
   if (client != nullptr) {

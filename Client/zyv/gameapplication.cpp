@@ -427,6 +427,10 @@ int GameApplication::SplitTextAtWidth(WideString& text, int font_index, int widt
   SIZE size = {0, 0};
   GetTextExtentExPointW(context, text.text, length, width, &fitting, nullptr, &size);
   if (width >= size.cx) return 0;
+  // The head keeps at least one character, so a caller that splits the rest again
+  // always comes to an end, however narrow the width.
+  if (fitting < 1) fitting = 1;
+  if (fitting >= length) return 0;
   rest = text.Right(static_cast<DWORD>(length - fitting));
   text = text.Left(static_cast<DWORD>(fitting));
   return 1;

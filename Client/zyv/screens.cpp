@@ -5,6 +5,7 @@
 #include "frontend/zyvintro.h"
 #include "frontend/zyvintrobi.h"
 #include "frontend/zyvlobby.h"
+#include "frontend/zyvroom.h"
 #include "frontend/zyvwebpicture.h"
 #include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
@@ -29,6 +30,7 @@ void RegisterScreens() {
   RegisterUnlessSet(MODULE_SPLASH, CreateSplashScene);
   RegisterUnlessSet(MODULE_INTRO, CreateIntroScene);
   RegisterModuleFactory(MODULE_LOBBY, CreateLobbyScene);
+  RegisterModuleFactory(MODULE_ROOM, CreateRoomScene);
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
   RegisterModuleFactory(MODULE_AVATAR_SELECT, CreateAvatarSelectScene);

@@ -16,6 +16,7 @@
 #include "gamefonts.h"
 #include "gamemodels.h"
 #include "gameprogram.h"
+#include "gameroom.h"
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "gamelobby.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     int ui = WriteUIArchives(folder.string());
     WriteLobbyArchive(folder.string());
     WriteWebPictureArchive(folder.string());
+    WriteRoomArchive(folder.string());
     int loading = WriteGameProgramData(folder.string());
     int fonts = WriteGameFonts(folder.string());
     printf("datakit: %d sound files, %d UI archives, %d loading pictures, %d fonts, the text and effect archives, the "

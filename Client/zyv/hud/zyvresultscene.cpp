@@ -1,7 +1,5 @@
 #include "hud/zyvresultscene.h"
 
-#include <imm.h>
-
 #include <cstdio>
 
 #include "hud/hudwidgets.h"
@@ -11,6 +9,7 @@
 #include "shell/leveltables.h"
 #include "shell/soundmanager.h"
 #include "shell/statictables.h"
+#include "shell/textentry.h"
 #include "shell/texttable.h"
 
 namespace {
@@ -268,15 +267,7 @@ void zyvResultScene::LoadChat() {
   m_pChatInput = MakeHudText(15, 160, 246, 20, 0.8f, font, kBlack, kHudLeft);
   m_pChatInput->m_dwEffectColor = kBlack;
   m_pChatInput->SetFont(font, kHudWhite, 0, 0);
-  HWND edit = app != nullptr ? app->EditWindow() : nullptr;
-  if (edit != nullptr) {
-    SendMessageW(edit, EM_LIMITTEXT, kChatLimit, 0);
-    SetWindowTextW(edit, u"");
-    SetFocus(edit);
-    HIMC context = ImmGetContext(edit);
-    ImmSetConversionStatus(context, 0, 0);
-    ImmReleaseContext(edit, context);
-  }
+  BeginTextEntry(app != nullptr ? app->EditWindow() : nullptr, kChatLimit);
   for (int k = 0; k < kChatLines; ++k) {
     m_pChatLine[k] = MakeHudText(15, 20.0f + 20 * k, 330, 20, 0.8f, font, kBlack, kHudLeft);
     m_pChatLine[k]->m_dwEffectColor = 0xFFF0F0F0;

@@ -16,6 +16,7 @@ ClientValues::ClientValues()
       roomListOption(0),
       roomListEmptied(0),
       roomKind(1),
+      roomMaxPlayers(0),
       roomModeCopy(0),
       inRoom(0),
       matchStartReceived(0),

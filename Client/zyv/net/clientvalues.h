@@ -32,6 +32,7 @@ struct ClientValues : ShopStores {
   INT roomListOption;
   INT roomListEmptied;
   INT roomKind;  // starts at 1
+  INT roomMaxPlayers;  // of the room created or joined from the list; 0 when not known
   INT roomModeCopy;
   INT inRoom;
   INT matchStartReceived;
@@ -93,6 +94,10 @@ struct ClientValues : ShopStores {
   INT recordByte79;
   INT lastLeftUser;
   INT lastTeamUser;
+  // Flags the screens set; the location message clears both. The room sets the visit
+  // flag when it opens the inventory and clears it when it loads; the inventory returns
+  // to the room while it is set.
+  static constexpr size_t kRoomVisitFlag = 0;
   INT screenFlags[2];
   INT upgradeCountKind;
   INT upgradeResult[3];

@@ -84,6 +84,7 @@ void GameClient::SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKi
   message.Byte(ZYV_AT(RoomCreatePayload, maxPlayers), maxPlayers);
   message.Byte(ZYV_AT(RoomCreatePayload, lobbyValueB), lobbyValueB);
   roomCreatePending = 1;
+  roomMaxPlayers = maxPlayers;
   m_pFramework->SendGame(message.Packet());
 }
 

@@ -65,6 +65,10 @@ void GameClient::SendJoinRoom(INT roomNumber, const char* password, BYTE joinVal
   message.Int(ZYV_AT(RoomJoinPayload, roomNumber), roomNumber);
   message.Text(ZYV_AT(RoomJoinPayload, password), password, sizeof(RoomJoinPayload::password));
   message.Byte(ZYV_AT(RoomJoinPayload, joinValue), joinValue);
+  // The room's size is known from its row of the room list (0 when not listed).
+  roomMaxPlayers = 0;
+  for (const RoomRecord& row : roomList)
+    if (row.number == roomNumber) roomMaxPlayers = row.maxPlayers;
   m_pFramework->SendGame(message.Packet());
 }
 

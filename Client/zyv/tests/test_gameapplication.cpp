@@ -323,6 +323,8 @@ TEST_F(GameOnDevice, ATextIsCutWhereItsHeadStillFitsTheWidth) {
     for (int width : {full, full + 5, full - 1, widths[10], widths[10] + 1, widths[20] - 1, 1}) {
       size_t fitting = 0;
       while (fitting < sentence.size() && widths[fitting + 1] <= width) ++fitting;
+      // A width narrower than the first character still cuts after it.
+      if (fitting == 0) fitting = 1;
       WideString text(sentence.c_str()), rest(u"old rest");
       int cut = app_.SplitTextAtWidth(text, index, width, rest);
       if (width >= full) {
@@ -336,6 +338,12 @@ TEST_F(GameOnDevice, ATextIsCutWhereItsHeadStillFitsTheWidth) {
       EXPECT_EQ(Text(text) + Text(rest), sentence) << width;
     }
   }
+
+  // A single character wider than the width stays whole: there is nothing to cut.
+  WideString single(u"W"), untouched(u"old rest");
+  EXPECT_EQ(app_.SplitTextAtWidth(single, 0, 1, untouched), 0);
+  EXPECT_EQ(Text(single), u"W");
+  EXPECT_EQ(Text(untouched), u"old rest");
 
   for (int index : {-1, 2, 3, 5}) {
     WideString text(sentence.c_str()), rest(u"old rest");

@@ -1,0 +1,174 @@
+// The room's slot figures drawn on the device from the data kit's models: one size
+// whatever step placed them, their places by half, emotes that return to the idle
+// motion, and parts a server's values cannot reach.
+#include <gtest/gtest.h>
+
+#include <d3d9test.h>
+
+#include "avatar/accessorymodels.h"
+#include "avatar/avatarmodel.h"
+#include "room_bench.h"
+
+namespace {
+
+struct DrawnBox {
+  LONG left = 1024, top = 768, right = -1, bottom = -1;
+  bool Empty() const { return right < left; }
+  bool operator==(const DrawnBox& other) const {
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+  }
+};
+
+class RoomFigureDraw : public RoomBench {
+ protected:
+  static std::vector<D3DCOLOR> Shot() {
+    std::vector<D3DCOLOR> shot(1024 * 768);
+    RECT rect{0, 0, 1024, 768};
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.data()), D3D_OK);
+    return shot;
+  }
+  // Where the local player's figure is drawn: the pixels that change when its view is
+  // hidden.
+  DrawnBox FigureBox() {
+    SlotAvatarEntry* entry = screen_->m_pAvatars->Find(kOwnId);
+    EXPECT_NE(entry, nullptr);
+    if (entry == nullptr) return DrawnBox();
+    // A first frame takes what the servers sent at the start.
+    Frame(0);
+    Frame(0);
+    const std::vector<D3DCOLOR> with = Shot();
+    entry->view->m_bVisible = 0;
+    Frame(0);
+    const std::vector<D3DCOLOR> without = Shot();
+    entry->view->m_bVisible = 1;
+    DrawnBox box;
+    for (LONG y = 0; y < 768; ++y)
+      for (LONG x = 0; x < 1024; ++x) {
+        if ((with[y * 1024 + x] | 0xFF000000u) == (without[y * 1024 + x] | 0xFF000000u)) continue;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+    return box;
+  }
+  int Entry(INT id) { return static_cast<int>(screen_->m_pAvatars->Find(id) - screen_->m_pAvatars->m_Entries); }
+  zyvActor* Body(INT id) { return screen_->m_pAvatars->m_pBody[Entry(id)]; }
+};
+
+TEST_F(RoomFigureDraw, AFigureKeepsItsSizeThroughAMoveAndARebuild) {
+  Room(kRoomIndividual, 1);
+  client_->ownRecord.user.profile.gogglesCode = 15001;
+  client_->ownRecord.user.profile.bagValue = 1;
+  Member(77, 0, 0);
+  Open();
+  const DrawnBox loaded = FigureBox();
+  ASSERT_FALSE(loaded.Empty()) << "the figure is drawn";
+  __KZVECTOR scale{};
+  Body(kOwnId)->GetScale(&scale);
+
+  screen_->MoveToSlot(2);
+  const DrawnBox moved = FigureBox();
+  EXPECT_FALSE(moved == loaded) << "it went down to slot 2";
+  screen_->MoveToSlot(0);
+  EXPECT_EQ(FigureBox(), loaded) << "back in slot 0, the same place and size";
+  __KZVECTOR after{};
+  Body(kOwnId)->GetScale(&after);
+  EXPECT_EQ(after.x, scale.x);
+  const int own = Entry(kOwnId);
+  for (zyvActor* part : {Body(kOwnId), static_cast<zyvActor*>(screen_->m_pAvatars->m_pHand[own]),
+                         static_cast<zyvActor*>(screen_->m_pAvatars->m_pAvatar[own]),
+                         static_cast<zyvActor*>(screen_->m_pAvatars->m_pHelmet[own]),
+                         static_cast<zyvActor*>(screen_->m_pAvatars->m_pGoggle[own]),
+                         static_cast<zyvActor*>(screen_->m_pAvatars->m_pBack[own])}) {
+    ASSERT_NE(part, nullptr);
+    part->GetScale(&after);
+    EXPECT_EQ(after.x, scale.x) << "every part at one size";
+  }
+
+  const int member = Entry(77);
+  const float before = screen_->m_pAvatars->Find(77)->view->m_fX;
+  screen_->m_pAvatars->Reload(77);
+  Body(77)->GetScale(&after);
+  EXPECT_EQ(after.x, scale.x) << "a rebuilt figure too";
+  EXPECT_EQ(screen_->m_pAvatars->Find(77)->view->m_fX, before);
+  EXPECT_EQ(Entry(77), member);
+}
+
+TEST_F(RoomFigureDraw, TheRightHalfPlacesLabelAndViewFurtherRight) {
+  Open();
+  RoomSlotAvatars* avatars = screen_->m_pAvatars;
+  const struct {
+    int slot;
+    float labelX, labelY, viewX, viewY;
+  } cases[] = {{3, 733 + 47, 108 + 118, 733 + 37 + 10, 108 + 28},
+               {4, 832 + 47, 283 + 118, 832 + 37 + 10, 283 + 28},
+               {1, 22, 283 + 118, 22 + 10, 283 + 28}};
+  for (const auto& c : cases) {
+    avatars->Move(kOwnId, c.slot);
+    const SlotAvatarEntry* entry = avatars->Find(kOwnId);
+    EXPECT_EQ(entry->slot, c.slot);
+    EXPECT_EQ(entry->label->m_fX, c.labelX) << c.slot;
+    EXPECT_EQ(entry->label->m_fY, c.labelY) << c.slot;
+    EXPECT_EQ(entry->view->m_fX, c.viewX) << c.slot;
+    EXPECT_EQ(entry->view->m_fY, c.viewY) << c.slot;
+  }
+  EXPECT_EQ(Shown(avatars->Find(kOwnId)->label), u"Hero");
+}
+
+TEST_F(RoomFigureDraw, AnEmoteEndsInTheIdleMotion) {
+  Open();
+  RoomSlotAvatars* avatars = screen_->m_pAvatars;
+  zyvActor* body = Body(kOwnId);
+  AvatarModel* avatar = avatars->m_pAvatar[Entry(kOwnId)];
+  avatars->PlayEmote(kOwnId, 2);
+  EXPECT_EQ(body->m_pMesh->Animation()->current_index, 7u);
+  EXPECT_EQ(avatar->m_pMesh->Animation()->current_index, 7u);
+  EXPECT_NE(avatar->m_nFaceMode, 0);
+  for (int i = 0; i < 30 && body->m_pMesh->Animation()->current_index != 0; ++i) Frame(0.1f);
+  EXPECT_EQ(body->m_pMesh->Animation()->current_index, 0u) << "back to idle once the emote ran out";
+  EXPECT_EQ(avatar->m_pMesh->Animation()->current_index, 0u);
+  EXPECT_EQ(avatar->m_nFaceMode, 0);
+
+  avatars->PlayEmote(kOwnId, 0);
+  EXPECT_EQ(body->m_pMesh->Animation()->current_index, 0u) << "emotion 0 plays nothing";
+  avatars->PlayEmote(999, 2);
+  avatars->Move(999, 3);
+  avatars->Remove(999);
+  avatars->Reload(999);
+  EXPECT_EQ(avatars->Find(kOwnId)->slot, 0) << "an unknown id changes nothing";
+}
+
+TEST_F(RoomFigureDraw, ValuesOutsideTheTablesShowNoPart) {
+  UserProfile& own = client_->ownRecord.user.profile;
+  own.mechroIndex = 200;
+  own.avatarValue = 40;
+  own.gogglesCode = 99999;
+  own.bagValue = 300;
+  Open();
+  const int index = Entry(kOwnId);
+  RoomSlotAvatars* avatars = screen_->m_pAvatars;
+  EXPECT_EQ(Body(kOwnId)->Model(), nullptr);
+  EXPECT_EQ(avatars->m_pAvatar[index]->Model(), nullptr);
+  EXPECT_EQ(avatars->m_pHelmet[index]->Model(), nullptr);
+  EXPECT_EQ(avatars->m_pGoggle[index], nullptr);
+  EXPECT_EQ(avatars->m_pBack[index], nullptr);
+  Frame();
+}
+
+TEST_F(RoomFigureDraw, ATenthFigureFindsNoEntryAndLoadsNothing) {
+  RoomSlotAvatars avatars;
+  for (int i = 0; i < 9; ++i) Member(100 + i, 0, 0);
+  avatars.Load(kOwnId, 0, RoomSlotAvatars::kOwnPlayer);
+  for (int i = 0; i < 8; ++i) avatars.Load(100 + i, 1, i);
+  for (const SlotAvatarEntry& entry : avatars.m_Entries) ASSERT_NE(entry.userId, 0);
+  avatars.Load(108, 2, 8);
+  EXPECT_EQ(avatars.Find(108), nullptr);
+  avatars.Remove(103);
+  avatars.Load(555, 2, 8);
+  EXPECT_EQ(avatars.Find(555), nullptr) << "member 8 is not player 555";
+  avatars.Load(108, 2, 8);
+  EXPECT_NE(avatars.Find(108), nullptr) << "the freed entry";
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "gameroom.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "imagegen.h"
+#include "zgawriter.h"
+
+namespace {
+
+using imagegen::Pixels;
+
+const uint32_t kEdge = 0xFF141820u;
+
+// A cell of `colour` with a one-texel edge; cells that touch stay told apart.
+void Cell(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
+  for (int y = std::max(top, 0); y < std::min(bottom, static_cast<int>(p.height)); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, static_cast<int>(p.width)); ++x) {
+      const bool edge = x == left || y == top || x == right - 1 || y == bottom - 1;
+      p.Set(x, y, edge ? kEdge : colour);
+    }
+}
+
+// Four states side by side from `left`: normal, hover, pressed, disabled.
+void States(Pixels& p, int left, int top, int width, int height, uint32_t colour) {
+  const uint32_t shades[4] = {colour, colour + 0x00202020u, colour - 0x00181818u, 0xFF6E6E6Eu};
+  for (int i = 0; i < 4; ++i) Cell(p, left + i * width, top, left + (i + 1) * width, top + height, shades[i]);
+}
+
+std::string Background() {
+  Pixels p(1024, 1024, 0);
+  Cell(p, 0, 0, 1024, 768, 0xFF2E3C5Au);
+  Cell(p, 380, 360, 650, 470, 0xFF3C4A6Eu);  // the room's middle: title, map and chat
+  return imagegen::WritePng(p);
+}
+
+std::string ButtonSheet() {
+  Pixels p(1024, 512, 0);
+  for (int frame = 0; frame < 3; ++frame) {
+    Cell(p, 110 * frame, 0, 110 * frame + 110, 110, 0xC0505050u + 0x00181818u * frame);        // closed marker
+    Cell(p, 330 + 110 * frame, 0, 440 + 110 * frame, 110, 0xE0DCB43Cu - 0x00181818u * frame);  // away icon
+  }
+  Cell(p, 660, 0, 807, 92, 0xF0FAFAFAu);  // speech bubble
+  for (int state = 0; state < 3; ++state) {
+    Cell(p, 810, 20 * state, 829, 20 * state + 18, 0xFF3C8CDCu + 0x00101010u * state);  // info
+    Cell(p, 830, 20 * state, 849, 20 * state + 18, 0xFFDC3C3Cu + 0x00101010u * state);  // kick
+  }
+  States(p, 0, 110, 210, 120, 0xFF3CA050u);  // ready
+  States(p, 0, 230, 210, 120, 0xFFDC8C28u);  // start
+  for (int row = 0; row < 2; ++row) {
+    Cell(p, 0, 350 + 52 * row, 72, 402 + 52 * row, 0xFF5A8CC8u + 0x00100000u * row);    // hover
+    Cell(p, 72, 350 + 52 * row, 144, 402 + 52 * row, 0xFF3C6EAAu + 0x00100000u * row);  // pressed
+  }
+  for (int mode = 0; mode < 2; ++mode)
+    for (int state = 0; state < 3; ++state)
+      Cell(p, 150 + 60 * mode, 350 + 30 * state, 208 + 60 * mode, 379 + 30 * state, 0xFF6E50B4u + 0x00141414u * state);
+  Cell(p, 270, 350, 440, 382, 0xFFF0C83Cu);  // master label
+  Cell(p, 270, 382, 440, 414, 0xFF50C850u);  // ready plate
+  return imagegen::WritePng(p);
+}
+
+std::string SlotPanels() {
+  Pixels p(1024, 512, 0);
+  Cell(p, 0, 0, 450, 512, 0xC0284678u);    // team mode
+  Cell(p, 450, 0, 900, 512, 0xC0465A50u);  // each for himself
+  return imagegen::WritePng(p);
+}
+
+std::string MapRows() {
+  Pixels p(512, 1024, 0);
+  for (int row = 0; row < 13; ++row) Cell(p, 0, 58 * row, 183, 58 * row + 58, 0xFF3C5078u + 0x00080C04u * row);
+  for (int row = 1; row < 4; ++row) Cell(p, 244, 58 * row, 427, 58 * row + 58, 0xFF78503Cu + 0x00040C08u * row);
+  return imagegen::WritePng(p);
+}
+
+std::string MapPanel() {
+  Pixels p(1024, 512, 0);
+  Cell(p, 0, 0, 534, 464, 0xE0283C5Au);
+  Cell(p, 610, 0, 723, 30, 0xFF3CB43Cu);   // OK, hover
+  Cell(p, 610, 30, 723, 60, 0xFF2D8C2Du);  // OK, pressed
+  return imagegen::WritePng(p);
+}
+
+std::string MapPictures() {
+  Pixels p(1024, 1024, 0);
+  for (int row = 0; row < 6; ++row) {
+    Cell(p, 0, 80 * row, 420, 80 * row + 80, 0xFF505A78u + 0x00100804u * row);  // banners
+    for (int column = 0; column < 3; ++column)
+      Cell(p, 430 + 130 * column, 160 * row, 556 + 130 * column, 160 * row + 157,
+           0xFF466E50u + 0x00081008u * row + 0x00200000u * column);
+  }
+  for (int column = 0; column < 3; ++column)
+    Cell(p, 130 * column, 800, 126 + 130 * column, 957, 0xFF8C5A3Cu + 0x00101010u * column);  // push maps
+  Cell(p, 690, 0, 818, 157, 0x00000000u);  // the selection frame: an edge round a clear middle
+  for (int x = 690; x < 818; ++x)
+    for (int y : {0, 1, 2, 154, 155, 156}) p.Set(x, y, 0xFFFFE650u);
+  for (int y = 0; y < 157; ++y)
+    for (int x : {690, 691, 692, 815, 816, 817}) p.Set(x, y, 0xFFFFE650u);
+  return imagegen::WritePng(p);
+}
+
+}  // namespace
+
+void WriteRoomArchive(const std::string& folder) {
+  const std::filesystem::path textures = std::filesystem::path(folder) / "Textures";
+  std::filesystem::create_directories(textures);
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  const std::string archive = ZgaBuildArchive(
+      {ZgaDirectory("Textures", {ZgaFile("Room_bg.png", Background()), ZgaFile("Room_btn.png", ButtonSheet()),
+                                 ZgaFile("Cha_bg.png", SlotPanels()), ZgaFile("Room_map.png", MapRows()),
+                                 ZgaFile("P_Mapselect.png", MapPanel()), ZgaFile("P_Mapimage.png", MapPictures())})},
+      options);
+  std::ofstream out(textures / "room.zga", std::ios::binary);
+  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
+  if (!out) throw std::runtime_error("cannot write the room's archive");
+}

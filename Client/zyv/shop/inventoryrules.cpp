@@ -63,21 +63,23 @@ ClickOutcome PunchClick(int cell, int code, const UserProfile& profile, int* las
   return {};
 }
 
+// The kinds go by item index (code - 1): helmets 14000 to 14999 and so on.
 ClickOutcome AccessoryClick(int code, const UserProfile& profile) {
-  int index = code - 1;
-  if (Between(index, 14000, 14999)) return Equip(profile.helmetCode == code ? 0 : 1, 4, 0, code);
-  if (Between(index, 15000, 15999)) return Equip(profile.gogglesCode == code ? 0 : 1, 5, 0, code);
-  if (Between(index, 16000, 16999)) return Equip(profile.bagCode == code ? 0 : 1, 6, 0, code);
+  if (Between(code, 14001, 15000)) return Equip(profile.helmetCode == code ? 0 : 1, 4, 0, code);
+  if (Between(code, 15001, 16000)) return Equip(profile.gogglesCode == code ? 0 : 1, 5, 0, code);
+  if (Between(code, 16001, 17000)) return Equip(profile.bagCode == code ? 0 : 1, 6, 0, code);
   return {};
 }
 
 ClickOutcome FontOrUseClick(int code, int fontNumber) {
-  if (Between(code - 1, 18000, 18999)) {
+  if (Between(code, 18001, 19000)) {
     ClickOutcome outcome;
     outcome.action = CLICK_USE_PANEL;
     return outcome;
   }
-  return Equip(code == fontNumber + 17000 ? 0 : 1, 7, 0, code);
+  // The font number is the server's: compared without overflow.
+  bool equipped = static_cast<long long>(code) == static_cast<long long>(fontNumber) + 17000;
+  return Equip(equipped ? 0 : 1, 7, 0, code);
 }
 
 const ReceivedPresent* FindByValue(const std::vector<ReceivedPresent>& presents, INT ReceivedPresent::*field,

@@ -3,6 +3,7 @@
 // present answers in and out of choice mode, and hostile list contents.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -308,6 +309,17 @@ TEST(InventoryHostile, ListsOfTwoHundredFiftyFiveEntries) {
   EXPECT_EQ(PresentPageCells(presents, 51).size(), 0u);
   EXPECT_EQ(PresentPageCells(presents, 0x7FFFFFFF).size(), 0u);
   EXPECT_FALSE(HasNextPresentPage(presents, 0x7FFFFFFF));
+  // Codes and a font number at the ends of the range ask for nothing out of place.
+  UserProfile profile = Profile(2, {0, 0});
+  int last = kNoEquipCell;
+  const int odd[] = {0, -1, 0x7FFFFFFF, INT_MIN};
+  for (int itemType = 1; itemType <= 6; ++itemType)
+    for (int code : odd) {
+      ClickOutcome outcome = ItemClick(itemType, 0, code, {&profile, 0x7FFFFFFF}, {}, nullptr, &last);
+      EXPECT_NE(outcome.action, CLICK_USE_PANEL) << code;
+      last = kNoEquipCell;
+    }
+  EXPECT_EQ(ItemClick(5, 0, 17000 + 0x7FFFFFFF / 2, {&profile, 0x7FFFFFFF}, {}, nullptr, &last).request.on, 1);
   presents[0].itemCode = -1;
   presents[1].itemCode = 0;
   EXPECT_EQ(PresentPageCells(presents, 0).size(), 3u) << "codes below 1 fill no cell";

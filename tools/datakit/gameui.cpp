@@ -452,6 +452,62 @@ std::string TutorialButtons() {
   return imagegen::WritePng(p);
 }
 
+// The inventory's background: the window at the top, and below it (rows 800 to 922)
+// the back-to-room button's normal and pressed pictures at x 0 and 380.
+std::string InventoryBackground() {
+  Pixels p(1024, 1024, kClear);
+  Fill(p, 0, 0, 1024, 768, 0xFF2D3C50u);
+  Box(p, 30, 100, 994, 360, kOutline);
+  Box(p, 630, 515, 870, 590, kOutline);
+  Fill(p, 0, 800, 190, 922, 0xFF3C6E46u);
+  Fill(p, 380, 800, 570, 922, 0xFF285032u);
+  return imagegen::WritePng(p);
+}
+
+// The back-to-room button's hover picture at (190, 800).
+std::string InventoryBackHover() {
+  Pixels p(1024, 1024, kClear);
+  Fill(p, 190, 800, 380, 922, 0xFF5A9664u);
+  return imagegen::WritePng(p);
+}
+
+// The inventory's buttons and marks: the five item tabs (hover and pressed rows from x
+// 129), the present tab, delete, the page arrows, the three marks and the item-bar frames.
+std::string InventoryButtons() {
+  Pixels p(1024, 256, kClear);
+  for (int k = 0; k < 5; ++k) Button(p, 129 * (k + 1), 0, 129, 42, 2, 0xFF5078A0u);
+  Button(p, 645, 110, 129, 42, 2, 0xFFA05078u);
+  Button(p, 80, 90, 114, 30, 2, 0xFFA03C3Cu);
+  Button(p, 0, 90, 36, 32, 2, 0xFF78A050u);
+  Button(p, 36, 90, 36, 32, 2, 0xFF78A050u);
+  Fill(p, 340, 90, 440, 124, 0xFF3CA03Cu);
+  Fill(p, 340, 124, 440, 158, 0xFFC8A03Cu);
+  Fill(p, 340, 158, 440, 192, 0xFF787878u);
+  for (int k = 0; k < 3; ++k) Box(p, 70 + 70 * k, 160, 135 + 70 * k, 212, 0xFFDCDCDCu);
+  return imagegen::WritePng(p);
+}
+
+// The present panel: the choice layout at the top, the plain one from row 500, the
+// accept and decline buttons and the ticked check box from x 360.
+std::string PresentPanel() {
+  Pixels p(512, 1024, kClear);
+  Fill(p, 0, 0, 350, 450, 0xF0503C64u);
+  Fill(p, 0, 500, 350, 950, 0xF03C5064u);
+  Button(p, 360, 0, 113, 30, 2, 0xFF3CA03Cu);
+  Button(p, 360, 60, 113, 30, 2, 0xFFA03C3Cu);
+  Fill(p, 480, 0, 504, 23, 0xFFF0F0F0u);
+  return imagegen::WritePng(p);
+}
+
+// The use-item panel with its use and close buttons from x 360.
+std::string ConsumablePanel() {
+  Pixels p(512, 512, kClear);
+  Fill(p, 0, 0, 350, 375, 0xF0645032u);
+  Button(p, 360, 0, 113, 30, 2, 0xFF3CA03Cu);
+  Button(p, 360, 60, 113, 30, 2, 0xFFA03C3Cu);
+  return imagegen::WritePng(p);
+}
+
 void WriteArchive(const std::filesystem::path& path, const std::vector<ZgaNode>& root) {
   ZgaWriteOptions options;
   options.dot_entries = true;
@@ -494,7 +550,13 @@ int WriteUIArchives(const std::string& folder) {
                                           ZgaFile("P_itemConflict.png", ShopQuestion(0xE05A3C28u)),
                                           ZgaFile("P_shop.png", ShopPanels())})});
   WriteArchive(textures / "inventory.zga",
-               {ZgaDirectory("Textures", {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu))})});
+               {ZgaDirectory("Textures", {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu)),
+                                          ZgaFile("Inven_bg.png", InventoryBackground()),
+                                          ZgaFile("Inven_Inven_bgbtn.png", InventoryBackHover()),
+                                          ZgaFile("Inven_btn.png", InventoryButtons()),
+                                          ZgaFile("P_Present.png", PresentPanel()),
+                                          ZgaFile("P_Consumable.png", ConsumablePanel()),
+                                          ZgaFile("shop_weapon_001.png", WeaponIcons())})});
   WriteArchive(textures / "ingameui.zga",
                {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                           ZgaFile("point_number.png", PointNumber()),

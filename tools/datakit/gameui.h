@@ -4,7 +4,9 @@
 // messenger's invitation, find and friend-request dialogs), ".\Textures\messenger.zga"
 // (the messenger's panel and rows, its user-information panel and its notice pop-up),
 // ".\Textures\shop.zga" (the tooltip box, the shop's item tooltip panel, the weapon
-// icons and the shop screen's pictures), ".\Textures\inventory.zga" (the inventory's item tooltip panel) and
+// icons and the shop screen's pictures), ".\Textures\inventory.zga" (the inventory's
+// background, buttons, marks, present and use-item panels, item tooltip panel and weapon
+// icons) and
 // ".\Textures\ingameui.zga" (the match's icons, panels and digit sheets),
 // ".\Textures\ResultScene.zga" (the result screen's map backdrops, sheet and bingo
 // board) and ".\Textures\Tutorial.zga" (the picture book's pages). Every sheet

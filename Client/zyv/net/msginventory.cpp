@@ -233,6 +233,8 @@ void GameClient::OnItemList(const BYTE* packet, UINT length) {
 void GameClient::OnPresentList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   presentKindFlag = 0;
+  // The inventory shows its present view from the list's arrival on.
+  itemListFlag = 1;
   DWORD count = reader.Dword(0);
   if (count == 0) return;
   presentList.clear();

@@ -49,6 +49,20 @@ class StandInBench : public ::testing::Test {
       return done();
     });
   }
+  // Runs frames until the screens got event `id`.
+  bool RunUntilEvent(int id) {
+    events_.clear();
+    return RunUntil([&] {
+      for (int code : events_) {
+        if (code == id) return true;
+      }
+      return false;
+    });
+  }
+  // Runs frames until the client is logged in to the game server with the player's record.
+  bool RunUntilGameLogin() {
+    return RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; });
+  }
 
   StandInServers servers_;
   int code_ = -1;            // the last frame's event code

@@ -8,18 +8,7 @@ class Conversation : public StandInBench {
  protected:
   void SetUp() override {
     StandInBench::SetUp();
-    // Logged in to the game server with the player's record.
-    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
-  }
-  // Runs frames until the screens got event `id`.
-  bool RunUntilEvent(int id) {
-    events_.clear();
-    return RunUntil([&] {
-      for (int code : events_) {
-        if (code == id) return true;
-      }
-      return false;
-    });
+    ASSERT_TRUE(RunUntilGameLogin());
   }
 };
 

@@ -172,7 +172,9 @@ TEST(InventoryActions, ClicksByTabAndEquipment) {
       const EquipRequestPayload& r = outcome.request;
       EXPECT_EQ((std::vector<int>{r.on, r.kind, r.slot, r.value}), c.request) << c.what;
     }
-    if (c.refusal != nullptr) EXPECT_STREQ(outcome.refusal, c.refusal) << c.what;
+    if (c.refusal != nullptr) {
+      EXPECT_STREQ(outcome.refusal, c.refusal) << c.what;
+    }
   }
 }
 

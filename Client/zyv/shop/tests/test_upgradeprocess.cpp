@@ -6,8 +6,11 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "shell/texttable.h"
 #include "shop/upgradeprocess.h"
+#include "shop/upgradetable.h"
 
 namespace {
 
@@ -197,6 +200,20 @@ TEST(UpgradeProcess, NamesTheFactoryTexts) {
     EXPECT_EQ(std::string(message ? message : "-"), std::string(c.message ? c.message : "-"));
     EXPECT_EQ(std::string(result ? result : "-"), std::string(c.result ? c.result : "-"));
   }
+}
+
+// Every "Factory" key the screen may show is in the data kit's text table.
+TEST(UpgradeProcess, EveryFactoryKeyIsInTheKitsTexts) {
+  TextTable table;
+  ASSERT_EQ(table.LoadSection("Factory"), 1);
+  std::vector<const char*> keys;
+  for (int code = -1; code <= 100; ++code) {
+    if (FactoryMessageKey(code) != nullptr) keys.push_back(FactoryMessageKey(code));
+    if (FactoryResultKey(code) != nullptr) keys.push_back(FactoryResultKey(code));
+  }
+  for (int id = 1; id <= kUpgradeAttributes; ++id) keys.push_back(FindUpgradeAttribute(id)->quoteKey);
+  EXPECT_EQ(keys.size(), 24u + 3u + 7u);
+  for (const char* key : keys) EXPECT_FALSE(table.GetText("Factory", key).IsEmpty()) << key;
 }
 
 }  // namespace

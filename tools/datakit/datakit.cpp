@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     arenas::WriteMapArchives(folder.string());
     WriteFigureArchives(folder.string());
     WriteAvatarSelectArchives(folder.string());
-    WriteFactoryArchive(folder.string());
+    WriteFactoryArchives(folder.string());
     WriteItemArchives(folder.string());
     WriteCubeArchives(folder.string());
     int ui = WriteUIArchives(folder.string());

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "fxwriters.h"
+#include "gamefigures.h"
 #include "imagegen.h"
+#include "modelwriter.h"
 #include "zgawriter.h"
 
 namespace {
@@ -122,7 +124,41 @@ std::string FactoryPanelPicture() {
   return imagegen::WritePng(p);
 }
 
-void WriteFactoryArchive(const std::string& folder) {
+// The machine, a bean and the arm: each a flat card with a picture of its own, and its
+// motions holding the card's frame.
+std::string MachineArchive() {
+  const struct {
+    const char* name;
+    uint32_t colour;
+  } parts[] = {{"BeanFactory", 0xFF8C8CA0u}, {"Bean", 0xFF6E4628u}, {"arm", 0xFFB4B4BEu}};
+  std::vector<ZgaNode> files;
+  for (const auto& part : parts) {
+    const std::string picture = std::string(part.name) + ".png";
+    files.push_back(
+        ZgaFile(std::string(part.name) + ".vmh", modelwriter::WriteVmh(fxwriters::NamedPlane(part.name, picture))));
+    files.push_back(ZgaFile(picture, imagegen::WritePng(Pixels(32, 32, part.colour))));
+  }
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive({ZgaDirectory("Meshs", {ZgaDirectory("Character", std::move(files))})}, options);
+}
+
+// The motions of the machine, the beans and the arm, and the preview robot's body and
+// hand motions at the factory.
+std::string MotionArchive() {
+  const std::vector<ZgaNode> files = {
+      ZgaFile("BeanFactory_motions.van", FigureMotionFile("BeanFactory_motions", "BeanFactory")),
+      ZgaFile("Bean.van", FigureMotionFile("Bean", "Bean")),
+      ZgaFile("arm.van", FigureMotionFile("arm", "arm")),
+      ZgaFile("bean_factory_motions.van", FigureMotionFile("bean_factory_motions", "Bip01")),
+      ZgaFile("bean_factory_motions_hand.van", FigureMotionFile("bean_factory_motions_hand", "hand")),
+  };
+  ZgaWriteOptions options;
+  options.dot_entries = true;
+  return ZgaBuildArchive({ZgaDirectory("Animations", files)}, options);
+}
+
+void WriteFactoryArchives(const std::string& folder) {
   ZgaWriteOptions options;
   options.dot_entries = true;
   const std::vector<ZgaNode> pictures = {
@@ -139,4 +175,6 @@ void WriteFactoryArchive(const std::string& folder) {
   };
   fxwriters::WriteDataFile(folder, "Textures/factory.zga",
                            ZgaBuildArchive({ZgaDirectory("Textures", pictures)}, options));
+  fxwriters::WriteDataFile(folder, "Meshs/Character/BeanFactory.zga", MachineArchive());
+  fxwriters::WriteDataFile(folder, "Animations/bean_factory.zga", MotionArchive());
 }

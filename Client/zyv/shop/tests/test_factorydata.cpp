@@ -1,9 +1,14 @@
-// The bean factory's pictures in the data kit: each at least as large as the farthest
-// source rectangle the screen reads from it, the mechro panel also among the common ones.
+// The bean factory's data in the kit: each picture at least as large as the farthest
+// source rectangle the screen reads from it, the mechro panel also among the common ones;
+// the machine, a bean and the arm load as mesh effects with their motions, and the preview
+// robot's factory motions load.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "avatar/partloading.h"
+#include "avatar/tests/figure_scene.h"
+#include "fx/zyvmesheffect.h"
 #include "kzfile.h"
 #include "kzzga.h"
 
@@ -43,6 +48,30 @@ TEST(FactoryData, ThePicturesCoverTheirRectangles) {
   for (const Picture& picture : pictures) ExpectCovers(".\\Textures\\factory.zga", ".\\Textures\\", picture);
   // The common pictures lie at the archive's top.
   ExpectCovers(".\\Textures\\commons.zga", "", {"Factory_pop.png", 833, 471});
+}
+
+class FactoryModels : public FigureSceneTest {};
+
+TEST_F(FactoryModels, TheMachineBeansAndArmLoadWithTheirMotions) {
+  const char kMeshes[] = ".\\Meshs\\Character\\BeanFactory.zga";
+  const char kMotions[] = ".\\Animations\\bean_factory.zga";
+  const struct {
+    const char* mesh;
+    const char* motion;
+  } parts[] = {
+      {".\\Meshs\\Character\\BeanFactory.vmh", ".\\Animations\\BeanFactory_motions.van"},
+      {".\\Meshs\\Character\\Bean.vmh", ".\\Animations\\Bean.van"},
+      {".\\Meshs\\Character\\arm.vmh", ".\\Animations\\arm.van"},
+      {".\\Meshs\\Character\\BeanFactory.vmh", ".\\Animations\\bean_factory_motions.van"},
+      {".\\Meshs\\Character\\BeanFactory.vmh", ".\\Animations\\bean_factory_motions_hand.van"},
+  };
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.motion);
+    zyvMeshEffect effect;
+    EXPECT_EQ(LoadPartMesh(&effect, kMeshes, part.mesh), 1);
+    EXPECT_NE(effect.Model(), nullptr);
+    EXPECT_EQ(LoadPartMotion(&effect, kMotions, part.motion), 1);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "fxwriters.h"
 #include "gamearenas.h"
 #include "gameavatarselect.h"
+#include "gamefactory.h"
 #include "gamecubes.h"
 #include "gameeffects.h"
 #include "gamefigures.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     arenas::WriteMapArchives(folder.string());
     WriteFigureArchives(folder.string());
     WriteAvatarSelectArchives(folder.string());
+    WriteFactoryArchives(folder.string());
     WriteItemArchives(folder.string());
     WriteCubeArchives(folder.string());
     int ui = WriteUIArchives(folder.string());

@@ -251,6 +251,8 @@ void WriteLevelUpArchives(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::string FigureMotionFile(const std::string& name, const std::string& frame) { return Motions(name, frame); }
+
 void WriteFigureArchives(const std::string& folder_name) {
   const std::filesystem::path folder(folder_name);
   Members bodies, avatars, helmets, bags, goggles, hands, change;

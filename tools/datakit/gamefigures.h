@@ -14,3 +14,6 @@ void WriteFigureArchives(const std::string& folder);
 // items, goggles, back items, the present archive's font, use and box models and the
 // event presents, each tinted by its model number, with the part models' frames.
 void WriteItemArchives(const std::string& folder);
+
+// A motion file of `name` whose motions hold `frame` still, as many as the figure's sets.
+std::string FigureMotionFile(const std::string& name, const std::string& frame);

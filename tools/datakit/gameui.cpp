@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "gamefactory.h"
 #include "gameshop.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -535,7 +536,8 @@ int WriteUIArchives(const std::string& folder) {
                                           ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel()),
                                           ZgaFile("P_Inviting.png", InvitingDialog()),
                                           ZgaFile("P_findFriend.png", FindDialog()),
-                                          ZgaFile("P_addFriend.png", RequestDialog())});
+                                          ZgaFile("P_addFriend.png", RequestDialog()),
+                                          ZgaFile("Factory_pop.png", FactoryPanelPicture())});
   WriteArchive(textures / "messenger.zga",
                {ZgaDirectory("Textures", {ZgaFile("Messenger.png", MessengerSheet()),
                                           ZgaFile("P_userinfo.png", UserInfoSheet()),

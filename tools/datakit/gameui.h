@@ -1,7 +1,8 @@
 // The pictures of the UI controls, drawn at the texel sizes and positions the controls
 // read: ".\Textures\commons.zga" (the combo box sheet, the two transition panels and the
 // screens' common frame: bars, menu, cursor, dialogs and options panel, and the
-// messenger's invitation, find and friend-request dialogs), ".\Textures\messenger.zga"
+// messenger's invitation, find and friend-request dialogs, and the bean factory's mechro
+// panel), ".\Textures\messenger.zga"
 // (the messenger's panel and rows, its user-information panel and its notice pop-up),
 // ".\Textures\shop.zga" (the tooltip box, the shop's item tooltip panel, the weapon
 // icons and the shop screen's pictures), ".\Textures\inventory.zga" (the inventory's

@@ -84,6 +84,9 @@ ClientValues::ClientValues()
   Zero(screenFlags);
   Zero(upgradeResult);
   Zero(factoryValues);
+  upgradeTableArrived = 0;
+  upgradeQuoteArrived = 0;
+  upgradeRemoveArrived = 0;
   Zero(eventValues);
   Zero(eventTable);
   Zero(levelUpFlags);

@@ -102,6 +102,11 @@ struct ClientValues : ShopStores {
   INT upgradeCountKind;
   INT upgradeResult[3];
   INT factoryValues[2];
+  // An upgrade table, a quote or a removal answer arrived. These messages go on within a
+  // frame's drain, so the factory acts on the flags and clears them, not on the event.
+  INT upgradeTableArrived;
+  INT upgradeQuoteArrived;
+  INT upgradeRemoveArrived;
   INT eventValues[14];
   // The event board: 25 pairs (cell, number); a pair whose number is 0 is free.
   static constexpr int kEventTableSize = 25;

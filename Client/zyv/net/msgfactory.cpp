@@ -83,6 +83,7 @@ void GameClient::SendFactoryMsg9421() {
 
 void GameClient::OnUpgradeRemove(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
+  upgradeRemoveArrived = 1;
   ownRecord.user.upgradeRemovals = reader.Int(ZYV_AT(UpgradeRemovePayload, removalsLeft));
   INT mechro = reader.Int(ZYV_AT(UpgradeRemovePayload, mechro));
   BYTE attribute = reader.Byte(ZYV_AT(UpgradeRemovePayload, attribute));
@@ -123,6 +124,7 @@ void GameClient::OnUpgradeStepResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   factoryValues[0] = reader.Word(ZYV_AT(UpgradeStepResultPayload, firstValue));
   factoryValues[1] = reader.Word(ZYV_AT(UpgradeStepResultPayload, secondValue));
+  upgradeQuoteArrived = 1;
 }
 
 void GameClient::OnUpgradeTable(const BYTE* packet, UINT length) {
@@ -144,4 +146,5 @@ void GameClient::OnUpgradeTable(const BYTE* packet, UINT length) {
     }
   }
   upgradeRecordCount = count;
+  upgradeTableArrived = 1;
 }

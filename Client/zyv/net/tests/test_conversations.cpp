@@ -122,10 +122,31 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   c.SendFactoryMsg9406(12003, 1, 2);
   ASSERT_TRUE(RunUntil([&] { return c.factoryValues[1] == 100; }));
   EXPECT_EQ(c.factoryValues[0], 2);
+  EXPECT_EQ(c.upgradeTableArrived, 1);
+  EXPECT_EQ(c.upgradeQuoteArrived, 1);
+  // The process: paused, beans added to run it, finished at the countdown's end.
+  const struct {
+    std::function<void()> send;
+    INT beans, remaining;
+    BYTE mode;
+  } reports[] = {
+      {[&] { c.SendFactoryMsg9402(12003, 2); }, 50, 100, 1},
+      {[&] { c.SendFactoryMsg9404(12003, 2, 30); }, 80, 100, 0},
+      {[&] { c.SendFactoryMsg9403(); }, 0, 0, 0},
+  };
+  for (const auto& report : reports) {
+    c.factoryState.stateValue = 0;
+    report.send();
+    ASSERT_TRUE(RunUntil([&] { return c.factoryState.stateValue == 600; }));
+    EXPECT_EQ(c.factoryState.beansInserted, report.beans);
+    EXPECT_EQ(c.factoryState.beansRequired, report.remaining);
+    EXPECT_EQ(c.factoryState.mode, report.mode);
+  }
   c.SendFactoryMsg8302(12003, 2);
   ASSERT_TRUE(RunUntil([&] { return c.upgradeTable[0].steps[0].attribute == 0; }));
   EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 2);
   EXPECT_EQ(c.upgradeResult[2], 2);
+  EXPECT_EQ(c.upgradeRemoveArrived, 1);
   EXPECT_EQ(c.showFailure, 0);
 }
 

@@ -504,4 +504,45 @@ TEST_F(ShopFactory, UpgradeTableStateResultsAndRemovals) {
   EXPECT_EQ(c.factoryValues[1], 0x8000);
 }
 
+// The table, the quote and the removal answer go on within a drain, so each leaves a flag
+// for the factory; hostile forms of them still arrive, and the process report leaves none.
+TEST_F(ShopFactory, UpgradeAnswersLeaveTheirArrivalFlags) {
+  GameClient& c = *client_;
+  Bytes oversized = {255};
+  for (int r = 0; r < 20; ++r) oversized = Cat({oversized, UpgradeEntry(12001 + r, 9, 1)});
+  const struct {
+    const char* name;
+    int id;
+    Bytes payload;
+    int declared;  // a cut packet's declared size; 0 for a whole one
+    INT ClientValues::*flag;
+  } rows[] = {
+      {"a table", MSG_UPGRADE_TABLE, Cat({{1}, UpgradeEntry(12003, 4, 2)}), 0, &ClientValues::upgradeTableArrived},
+      {"a table counting 255", MSG_UPGRADE_TABLE, oversized, 0, &ClientValues::upgradeTableArrived},
+      {"a table cut inside an entry", MSG_UPGRADE_TABLE,
+       Cat({{2}, UpgradeEntry(12003, 4, 2), UpgradeEntry(12004, 4, 2)}), 1 + 192 + 50,
+       &ClientValues::upgradeTableArrived},
+      {"a quote", MSG_UPGRADE_STEP_RESULT, At(9, {{7, Le(40, 2)}}), 0, &ClientValues::upgradeQuoteArrived},
+      {"a removal", MSG_UPGRADE_REMOVE, At(17, {{4, Le(12003, 4)}, {8, {4}}, {13, Le(1, 4)}}), 0,
+       &ClientValues::upgradeRemoveArrived},
+      {"a removal of no record", MSG_UPGRADE_REMOVE, At(17, {{4, Le(12999, 4)}, {8, {4}}}), 0,
+       &ClientValues::upgradeRemoveArrived},
+      {"a process report", MSG_UPGRADE_STATE, At(17, {{0, Le(12003, 4)}}), 0, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    c.upgradeTableArrived = c.upgradeQuoteArrived = c.upgradeRemoveArrived = 0;
+    if (row.declared != 0) {
+      HandleCut(row.id, row.payload, row.declared);
+    } else {
+      Handle(row.id, row.payload);
+    }
+    for (INT ClientValues::*flag : {&ClientValues::upgradeTableArrived, &ClientValues::upgradeQuoteArrived,
+                                    &ClientValues::upgradeRemoveArrived}) {
+      EXPECT_EQ(c.*flag, flag == row.flag ? 1 : 0);
+    }
+    EXPECT_LE(c.upgradeRecordCount, ShopStores::kUpgradeRecords);
+  }
+}
+
 }  // namespace

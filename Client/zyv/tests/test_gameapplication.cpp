@@ -145,7 +145,10 @@ TEST_F(GameOnDevice, AScreenshotIsAJpegOfTheScreenInTheShotFolderNamedByTheClock
   ASSERT_EQ(first.size(), 1u) << "the folder is made and holds the one shot";
   const std::string name = *first.begin();
   EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{8}_(AM|PM)_\d\d-[0-9 ]{2}-[0-9 ]{2}\.jpg)"))) << name;
-  EXPECT_TRUE(name == ShotName(before) || name == ShotName(after)) << name;
+  // Named by some second the shot was taken in, however long a loaded machine took.
+  bool named_by_its_second = false;
+  for (time_t moment = before; moment <= after; ++moment) named_by_its_second |= name == ShotName(moment);
+  EXPECT_TRUE(named_by_its_second) << name;
 
   JpegPicture jpeg = ReadJpegFile(shots + "/" + name);
   ASSERT_TRUE(jpeg.ok);

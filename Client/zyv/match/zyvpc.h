@@ -343,6 +343,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // Pictures, effects, parts, transformation bodies and rocket arms released and freed.
   void FreeBody();
   void TakeRequest();
+  void RepressHeldKeys();
   // 1 once the special attack's motion has ended (the character is then released).
   int SpecialMotionEnded();
   void RunState(float seconds);

@@ -163,6 +163,7 @@ void zyvPC::UpdateState(float seconds) {
     SetMoveBits(m_nPendingMoveBits);
     m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
   }
+  if (m_bLocal && m_nMoveFlags == 0) RepressHeldKeys();
   if (m_bLocal && m_bSyncPending) {
     if (m_nState != PC_STATE_ENTERING && !m_bNoBroadcast) {
       m_pOutlet->BroadcastState(m_nPrevState, m_nState, m_nSavedMoveBits, m_nMoveFlags, m_vMove);
@@ -172,6 +173,16 @@ void zyvPC::UpdateState(float seconds) {
   if (m_nSpecialState == 2 && !SpecialMotionEnded()) return;
   RunState(seconds);
   UpdateLoopSounds();
+}
+
+// A key held through a phase that blocked it (a boost, say) takes effect again once the
+// character stands free.
+void zyvPC::RepressHeldKeys() {
+  const INT held = m_nHeldKeys;
+  if (held & PC_MOVE_FORWARD) OnForwardKey(1);
+  if (held & PC_MOVE_BACK) OnBackKey(1);
+  if (held & PC_MOVE_LEFT) OnLeftKey(1);
+  if (held & PC_MOVE_RIGHT) OnRightKey(1);
 }
 
 void zyvPC::TakeRequest() {

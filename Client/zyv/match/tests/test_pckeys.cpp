@@ -88,6 +88,20 @@ TEST_F(PcKeys, MovementKeysTable) {
   }
 }
 
+TEST_F(PcKeys, AKeyHeldWhileTheBitsWereClearedIsPressedAgainOnTheNextUpdate) {
+  pc.m_nHeldKeys = PC_MOVE_FORWARD | PC_MOVE_LEFT;
+  pc.UpdateState(0.0f);
+  EXPECT_EQ(pc.m_nMoveFlags, PC_MOVE_FORWARD | PC_MOVE_LEFT) << "the held keys act again";
+  EXPECT_EQ(pc.m_nRequestedState, PC_STATE_MOVING);
+
+  zyvPC& remote = pc;
+  remote.m_bLocal = 0;
+  remote.SetMoveBits(0);
+  remote.m_nRequestedState = PC_STATE_NONE;
+  remote.UpdateState(0.0f);
+  EXPECT_EQ(remote.m_nMoveFlags, 0) << "another player's keys are not ours to press";
+}
+
 TEST_F(PcKeys, ARequestMarksTheStateForTheNextBroadcastAndRespectsAPendingOne) {
   pc.OnForwardKey(1);
   EXPECT_EQ(pc.m_nRequestedState, PC_STATE_MOVING);

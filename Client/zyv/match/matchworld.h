@@ -53,6 +53,15 @@ class MatchHudBoard {
   virtual void SetArmTimer(INT rounds, INT unlimited, float interval) = 0;
   // The arm-slot list shown while Tab is held.
   virtual void SetSlotsVisible(INT show) = 0;
+  // The ice warning's clock restarted and its flag stored (1 frozen, 0 thawed).
+  virtual void ResetCounter(INT flag) = 0;
+  // The special gauge at `value` (full at 500); reset 1 plays the used animation.
+  virtual void SetSpecialGauge(INT value, INT reset) = 0;
+
+  // Read by the character's physics step: the arm is ready again once the selected
+  // arm's value is at most the reload value (which stays 0).
+  float m_fReloadValue = 0.0f;
+  float m_fArmValue = 1.0f;
 };
 
 // The radar overlay as match objects see it; implemented by the HUD part like the board.
@@ -62,6 +71,9 @@ class MatchRadar {
   MatchRadar(const MatchRadar&) = delete;
   MatchRadar& operator=(const MatchRadar&) = delete;
   virtual ~MatchRadar() = default;
+
+  // Switched on or off; switching on fades it in with a sound.
+  virtual void SetActive(INT on) = 0;
 };
 
 extern zyvMap* g_pMap;

@@ -68,6 +68,8 @@ class RecordingHud : public MatchHudBoard {
     armTimers.push_back({rounds, unlimited, interval});
   }
   void SetSlotsVisible(INT show) override { slotsVisible.push_back(show); }
+  void ResetCounter(INT) override {}
+  void SetSpecialGauge(INT, INT) override {}
 
   std::vector<ArmSlotCall> armSlots;
   std::vector<ArmTimerCall> armTimers;

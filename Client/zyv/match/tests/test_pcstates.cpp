@@ -69,6 +69,8 @@ class RecordingHud : public MatchHudBoard {
   void SetArmSlot(INT, INT, INT, float, INT) override {}
   void SetArmTimer(INT, INT, float) override {}
   void SetSlotsVisible(INT) override {}
+  void ResetCounter(INT) override {}
+  void SetSpecialGauge(INT, INT) override {}
 
   struct Widgets {
     INT show;

@@ -41,6 +41,8 @@ void DigitCell(Pixels& p, int d) {
 std::string Background() {
   Pixels p(1024, 1024, 0);
   Cell(p, {0, 0, 1024, 768}, 0xFF2A3C5Au);
+  // The room rows are drawn before the background: the list area lets them through.
+  Cell(p, {229, 165, 791, 430}, 0x00000000u);
   Cell(p, {0, 780, 562, 808}, 0x80F0DC78u);
   return imagegen::WritePng(p);
 }

@@ -449,11 +449,21 @@ void LobbyScene::OnRender(float dt) {
     if (Visible(control)) control->Render(dt);
   }
   VYRTurnZBuffer(1);
+  ResetRenderStates();
   RenderTextFields();
   if (Visible(m_pPlayersCombo)) m_pPlayersCombo->Render(dt);
   if (Visible(m_pTimeCombo)) m_pTimeCombo->Render(dt);
   m_pMessenger->Render();
   m_pMessenger->RenderFriendRows(dt);
+}
+
+// The list area of the background lets the rows drawn before it through, onto the
+// frame's clear colour: black, whatever an earlier screen left.
+void LobbyScene::ResetRenderStates() {
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRTurnLighting(0);
+  VYRTurnFog(0);
+  VYRSetDefaultTransform();
 }
 
 void LobbyScene::OnCommand(int command_id, int confirmed) {

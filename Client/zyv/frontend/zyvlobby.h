@@ -137,6 +137,7 @@ class LobbyScene : public BaseModule {
   void BuildChat();
   void BuildCreateDialog();
   void StartMusic();
+  void ResetRenderStates();
   WideString Text(const char* key) const;
   void ShowNotice(const char* key, int command_id);
   void HideRows();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/tests/lobby_bench.h"
+#include "testsupport/frame_readback.h"
 #include "shell/statictables.h"
 
 namespace {
@@ -39,6 +40,18 @@ TEST_F(Lobby, LoadAsksForThePageAndTheUsersAndShowsAPage) {
   EXPECT_EQ(lobby_->m_nPage, 4);
   const zyvUIComponent* units = lobby_->ControlAt(L::kFirstDigit + 2);
   EXPECT_EQ(static_cast<int>(units->m_fUV[0] * units->m_nTexWidth + 0.5f), 14 * 5) << "page 4 shows 005";
+}
+
+// The rows are drawn before the background, whose list area lets them through onto the
+// frame's clear colour: black, though the splash before left it white.
+TEST_F(Lobby, TheRoomRowsShowThroughTheBackgroundOnBlack) {
+  VYRSetBackgroundColor(0xFFFFFFFFu);
+  Open();
+  ReceiveRooms(1, 0, kPage);
+  Frames(2);
+  DrawScreenFrame(lobby_);
+  EXPECT_EQ(FramePixel(260, 184), 0xFF3CC83Cu) << "row 0's open lock";
+  EXPECT_EQ(FramePixel(780, 400), 0xFF000000u) << "the empty last row";
 }
 
 TEST_F(Lobby, DoubleClickJoinsByStateLockNumberAndShownKind) {

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "fx/zyvmesheffect.h"
+#include "match/matchworld.h"
+#include "match/matchworldlink.h"
 #include "match/specialattack.h"
 #include "match/zyvpc.h"
 #include "match/zyvsahammer.h"
+#include "recording_match_link.h"
 #include "shell/soundmanager.h"
 #include "shell/worldquery.h"
+#include "testsupport/game_messages_support.h"
 
 namespace {
 
@@ -297,6 +301,89 @@ TEST_F(CutInSound, OnlyTheSecondStagePlaysOneOfTheThreeSounds) {
     EXPECT_EQ(sound_.IsPlaying(expected), 1) << seed;
     EXPECT_EQ(Playing(), 1) << seed;
   }
+}
+
+// The protocol client's special-attack messages reaching the match world's manager
+// through the world's link: the characters come from a recording link, the hammers
+// from the world's manager.
+class WorldLinkWithCharacters final : public MatchWorldLink {
+ public:
+  MatchCharacter* LocalCharacter() override { return recorded.LocalCharacter(); }
+  MatchCharacter* const* RemoteCharacters(INT* count) override { return recorded.RemoteCharacters(count); }
+  MatchHudLink* Hud() override { return recorded.Hud(); }
+  MatchGauge* HpGauge() override { return nullptr; }
+  MatchGauge* BoosterGauge() override { return nullptr; }
+  RecordingLink recorded;
+};
+
+class SpecialAttackMessages : public GameMessages {
+ protected:
+  void SetUp() override {
+    GameMessages::SetUp();
+    InRoom({kRemoteId});
+    client_->matchRunning = 1;
+    link_.recorded.SetLocal(kOwnId, 0);
+    link_.recorded.AddRemote(kRemoteId, 1);
+    local_.m_nPlayerId = kOwnId;
+    local_.m_bLocal = 1;
+    remote_.m_nPlayerId = kRemoteId;
+    g_pLocalPlayer = &local_;
+    g_vRemotePlayers = {&remote_};
+    manager_.m_pTemplate = BareTemplate();
+    client_->SetMatchLink(&link_);
+  }
+  void TearDown() override {
+    client_->SetMatchLink(nullptr);
+    g_pSpecialAttack = nullptr;
+    g_pLocalPlayer = nullptr;
+    g_vRemotePlayers.clear();
+    manager_.Release();
+    GameMessages::TearDown();
+  }
+  void State(INT id, uint8_t state) { Handle(8201, Cat({Le(id, 4), {state}})); }
+
+  WorldLinkWithCharacters link_;
+  SpecialAttackManager manager_;
+  zyvPC local_, remote_;
+};
+
+TEST_F(SpecialAttackMessages, TheServersStatesDriveThePlayersHammer) {
+  g_pSpecialAttack = &manager_;
+  ASSERT_EQ(link_.SpecialAttacks(), &manager_);
+  State(kRemoteId, 1);
+  zyvSAHammer* hammer = manager_.FindHammer(kRemoteId);
+  ASSERT_NE(hammer, nullptr) << "the first aim makes the hammer";
+  EXPECT_EQ(hammer->m_pOwner, &remote_);
+  EXPECT_EQ(hammer->m_nPhase, SA_PHASE_AIMING);
+  EXPECT_EQ(hammer->m_bActive, 1);
+  State(kRemoteId, 1);
+  EXPECT_EQ(manager_.m_vecHammers.size(), 1u);
+  State(kRemoteId, 2);
+  EXPECT_EQ(hammer->m_nPhase, SA_PHASE_SWING);
+  State(kRemoteId, 0);
+  EXPECT_EQ(hammer->m_bActive, 0);
+  const std::vector<std::string> expected = {"P5151.SetSpecialAttackState(1)", "P5151.SetSpecialAttackState(1)",
+                                             "P5151.SetSpecialAttackState(2)", "P5151.SetSpecialAttackState(0)"};
+  EXPECT_EQ(link_.recorded.calls, expected);
+}
+
+TEST_F(SpecialAttackMessages, UnknownPlayersStatesAndStrikesWithoutAHammerChangeNothing) {
+  g_pSpecialAttack = &manager_;
+  State(9999, 1);
+  State(kRemoteId, 3);
+  EXPECT_TRUE(manager_.m_vecHammers.empty());
+  EXPECT_TRUE(link_.recorded.calls.empty());
+  State(kOwnId, 2);
+  EXPECT_TRUE(manager_.m_vecHammers.empty()) << "no aim came first";
+  ASSERT_FALSE(link_.recorded.calls.empty());
+  EXPECT_EQ(link_.recorded.calls.back(), "P4242.SetSpecialAttackState(2)") << "the character still strikes";
+}
+
+TEST_F(SpecialAttackMessages, WithoutTheManagerOnlyTheCharacterIsTold) {
+  EXPECT_EQ(link_.SpecialAttacks(), nullptr);
+  State(kRemoteId, 1);
+  EXPECT_EQ(link_.recorded.calls, std::vector<std::string>{"P5151.SetSpecialAttackState(1)"});
+  EXPECT_TRUE(manager_.m_vecHammers.empty());
 }
 
 }  // namespace

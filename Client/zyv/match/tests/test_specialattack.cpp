@@ -265,6 +265,50 @@ TEST_F(SpecialAttack, TheLimitRingEndsTheSwingAfterItsThreeWindows) {
   EXPECT_EQ(hammer->m_bActive, 0);
 }
 
+TEST_F(SpecialAttack, TwoShockRingsTakeTurnsEveryPointFifteenSeconds) {
+  zyvSAHammer* hammer = Strike(&remote);
+  const float step = 0.06f;
+  manager.Update(1.05f);
+  manager.Update(step);  // the burst: ring one runs
+  ASSERT_EQ(hammer->m_nPhase, SA_PHASE_IMPACT);
+  const zyvMeshEffect* one = hammer->Effect(SA_FX_RING);
+  const zyvMeshEffect* two = hammer->Effect(SA_FX_RING_SECOND);
+  manager.Update(step);
+  EXPECT_EQ(two->m_bVisible, 0);
+  manager.Update(step);  // 0.18 s: ring one still runs, so ring two starts
+  EXPECT_EQ(two->m_bVisible, 1);
+  EXPECT_FLOAT_EQ(two->m_vPosition.z, one->m_vPosition.z) << "on the same centre";
+  manager.Update(step);
+  EXPECT_EQ(one->m_bFinished, 1) << "ring one's 0.2 s are over";
+  manager.Update(step);
+  manager.Update(step);  // the next turn goes to the finished ring one
+  EXPECT_EQ(one->m_bFinished, 0);
+  EXPECT_EQ(two->m_bFinished, 1);
+}
+
+TEST_F(SpecialAttack, ATransformedOwnersGhostIsMadeOnceAndShownOnlyInAStrike) {
+  manager.AddPlayer(&remote, 0);
+  manager.SetState(kRemoteId, SA_STATE_AIMING);
+  zyvSAHammer* hammer = manager.FindHammer(kRemoteId);
+  manager.Update(kFrame);
+  EXPECT_TRUE(hammer->m_vecParts.empty()) << "no ghost of an untransformed owner";
+  remote.m_nBodyForm = 1;
+  manager.Update(kFrame);
+  ASSERT_EQ(hammer->m_vecParts.size(), static_cast<size_t>(SA_GHOST_COUNT));
+  const std::vector<zyvMeshEffect*> parts = hammer->m_vecParts;
+  for (const zyvMeshEffect* part : parts) {
+    EXPECT_EQ(part->m_bVisible, 0);
+    EXPECT_EQ(part->m_nAlpha, 100u);
+    EXPECT_EQ(part->m_pFollow, &remote);
+  }
+  manager.SetState(kRemoteId, SA_STATE_STRIKE);
+  for (const zyvMeshEffect* part : parts) EXPECT_EQ(part->m_bVisible, 1);
+  Run(0.5f);
+  EXPECT_EQ(hammer->m_vecParts, parts) << "made once and kept";
+  manager.SetState(kRemoteId, SA_STATE_AIMING);
+  for (const zyvMeshEffect* part : parts) EXPECT_EQ(part->m_bVisible, 0);
+}
+
 class CutInSound : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,7 +1,8 @@
 // Feeds arbitrary received messages through the protocol client's dispatch into a data
 // kit arena loaded as a match loads it, behind the match world's link, with frames of
 // the cube field stepped between them: no handler or cube may read or write outside its
-// stores, and every cube stays at a finite position inside the grid. The characters are
+// stores, and every cube stays at a finite position inside the grid. The special attacks'
+// hammers swing behind the same link. The characters are
 // not part of the match world yet: stand-ins answer for the local player and two others.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
@@ -13,9 +14,13 @@
 #include <cstring>
 
 #include "kzoutput.h"
+#include "match/matchworld.h"
 #include "match/matchworldlink.h"
+#include "match/specialattack.h"
 #include "match/zyvcube.h"
 #include "match/zyvmap.h"
+#include "match/zyvpc.h"
+#include "match/zyvsahammer.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
@@ -36,6 +41,8 @@ namespace {
 constexpr float kFrame = 1.0f / 30.0f;
 // The ids that reach cubes, which most messages should carry.
 const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN};
+// The special attack's messages, chosen by the selectors 0xB0 to 0xBF.
+const WORD kSpecialMessages[] = {MSG_SPECIAL_STATE, MSG_SPECIAL_GAUGE, MSG_KILL_LINE};
 
 // The match world's link, with stand-in characters and without the HUD part.
 class FuzzWorldLink final : public MatchWorldLink {
@@ -72,8 +79,49 @@ void LoadArena(bool push, WorldQuery* world) {
 }
 
 void StepFrames(int frames) {
-  for (int i = 0; i < frames; ++i) g_pCubeField->Update(kFrame);
+  for (int i = 0; i < frames; ++i) {
+    g_pCubeField->Update(kFrame);
+    if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Update(kFrame);
+  }
 }
+
+// The hammer template read once from the data kit; every input's hammers are copied
+// from it, and the input's manager hands it back before it is released.
+zyvSAHammer* KitHammer() {
+  static zyvSAHammer* hammer = [] {
+    auto* loaded = new zyvSAHammer();
+    loaded->Create();
+    return loaded;
+  }();
+  return hammer;
+}
+
+// The special attacks of the input's match: their manager in the world, with the owners
+// the hammers hang on (the ids of the stand-in characters).
+struct SpecialAttacks {
+  explicit SpecialAttacks(WorldQuery* world) {
+    const INT ids[] = {7, 8, 9};
+    zyvPC* owners[] = {&local, &first, &second};
+    for (int i = 0; i < 3; ++i) owners[i]->m_nPlayerId = ids[i];
+    local.m_bLocal = 1;
+    g_pLocalPlayer = &local;
+    g_vRemotePlayers = {&first, &second};
+    manager.m_pTemplate = KitHammer();
+    manager.m_pWorld = world;
+    g_pSpecialAttack = &manager;
+    // The rings of the others' hammers test this local player.
+    world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, &local, nullptr, nullptr);
+  }
+  ~SpecialAttacks() {
+    g_pSpecialAttack = nullptr;
+    g_pLocalPlayer = nullptr;
+    g_vRemotePlayers.clear();
+    manager.m_pTemplate = nullptr;
+    manager.Release();
+  }
+  zyvPC local, first, second;
+  SpecialAttackManager manager;
+};
 
 void CheckCubes() {
   for (zyvCubeObj* cube : g_pCubeField->m_Cubes) {
@@ -101,12 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   link.characters.AddRemote(9, 2);
   client.SetMatchLink(&link);
   g_pGameClient = &client;
+  SpecialAttacks attacks(&world);
   static BYTE packet[kNetPacketSize];
   // Each message: a selector (below 0xC0: a cube message; else the next two bytes are the
   // id), a payload length byte, up to that many payload bytes, and a byte of frames to step.
   while (size >= 3) {
     const BYTE selector = data[0];
     WORD id = kCubeMessages[selector % (sizeof kCubeMessages / sizeof kCubeMessages[0])];
+    if (selector >= 0xB0 && selector < 0xC0) id = kSpecialMessages[selector % 3];
     data += 1, size -= 1;
     if (selector >= 0xC0) {
       id = static_cast<WORD>(data[0] | (data[1] << 8));

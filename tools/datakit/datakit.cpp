@@ -19,6 +19,7 @@
 #include "gameprogram.h"
 #include "gameroom.h"
 #include "gamesounds.h"
+#include "gamespecial.h"
 #include "gametexts.h"
 #include "gamelobby.h"
 #include "gameui.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     WriteFactoryArchives(folder.string());
     WriteItemArchives(folder.string());
     WriteCubeArchives(folder.string());
+    WriteSpecialAttackArchive(folder.string());
     int ui = WriteUIArchives(folder.string());
     WriteLobbyArchive(folder.string());
     WriteWebPictureArchive(folder.string());

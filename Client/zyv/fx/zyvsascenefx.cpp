@@ -11,7 +11,6 @@
 namespace {
 
 constexpr DWORD kRectDeclaration = 3;  // the system's screen-rectangle vertex layout
-constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
 const char kArchive[] = ".\\Textures\\S_attack_UI.zga";
 const char kStripPicture[] = ".\\Textures\\S_attack_back01.png";
 const char kCornerPicture[] = ".\\Textures\\SpecialDT.png";
@@ -104,8 +103,8 @@ CutInCornerFrame CutInCornerAt(float u) {
 
 void zyvSASceneFx::PlaceBand(int left, int top, int right, int bottom) const {
   if (m_pBandQuad == nullptr || m_pBandQuad->Primitive() == nullptr) return;
-  VYRPrimitiveRectSetProperty2D(m_pBandQuad->Primitive(), left, top, right, bottom, 1.0f, kWhite, kWhite, kWhite,
-                                kWhite);
+  const int rect[4] = {left, top, right, bottom};
+  m_pBandQuad->SetRect2D(rect, 1.0f, -1);
 }
 
 void zyvSASceneFx::Load(int picture_index) {

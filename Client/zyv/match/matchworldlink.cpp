@@ -1,6 +1,7 @@
 #include "match/matchworldlink.h"
 
 #include "match/matchworld.h"
+#include "match/specialattack.h"
 #include "match/zyvcube.h"
 
 // The characters, the items, the item bar, the event objects and the special attacks
@@ -16,4 +17,4 @@ MatchCubeField* MatchWorldLink::CubeField() { return g_pCubeField != nullptr ? g
 MatchItems* MatchWorldLink::Items() { return nullptr; }
 MatchItemBar* MatchWorldLink::ItemBar() { return nullptr; }
 MatchEventGroup* MatchWorldLink::EventGroup() { return nullptr; }
-MatchSpecialAttacks* MatchWorldLink::SpecialAttacks() { return nullptr; }
+MatchSpecialAttacks* MatchWorldLink::SpecialAttacks() { return g_pSpecialAttack; }

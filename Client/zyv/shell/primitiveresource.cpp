@@ -27,6 +27,10 @@ int PrimitiveResource::SetRect2D(int left, int top, int right, int bottom, float
   return VYRPrimitiveRectSetProperty2D(Primitive(), left, top, right, bottom, depth, colour, colour, colour, colour);
 }
 
+int PrimitiveResource::SetRect2D(const int rect[4], float depth, int colour) {
+  return SetRect2D(rect[0], rect[1], rect[2], rect[3], depth, static_cast<D3DCOLOR>(colour));
+}
+
 int PrimitiveResource::LoadTexture(__KZZGA* archive, const char* name, DWORD flags) {
   return VYRPrimitiveLoadTexture(Primitive(), archive, name, flags);
 }

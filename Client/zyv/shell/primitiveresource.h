@@ -23,6 +23,8 @@ class PrimitiveResource : public ResourceObject, public MeshDepict {
   // The screen rectangle at `depth` with `colour` at all four corners; 0xFFFFFFFF
   // shows the texture in its own colours.
   int SetRect2D(int left, int top, int right, int bottom, float depth, D3DCOLOR colour);
+  // The same from one array (left, top, right, bottom); a colour of -1 is white.
+  int SetRect2D(const int rect[4], float depth, int colour);
   int LoadTexture(__KZZGA* archive, const char* name, DWORD flags);
   int Render();
 

@@ -1,0 +1,131 @@
+// The hammer drawn from the data kit's archive: the template's eleven meshes and their
+// pictures where the loader looks for them, the range marker on the aiming player's
+// ground, the hammer in its swing and the burst at the impact point.
+#include <gtest/gtest.h>
+
+#include "avatar/tests/figure_scene.h"
+#include "fx/zyvmesheffect.h"
+#include "match/specialattack.h"
+#include "match/zyvpc.h"
+#include "match/zyvsahammer.h"
+#include "shell/zyvmath.h"
+#include "vyrtransform.h"
+
+namespace {
+
+constexpr INT kOwnerId = 5151;
+// Where the owner stands: below and ahead of the default camera, so the impact point
+// 1.228 in front of it (towards the camera) is seen from slightly above.
+constexpr float kX = 0.0f, kY = -3.0f, kZ = 10.0f;
+constexpr float kAhead = 1.228f;
+
+class HammerDraw : public FigureSceneTest {
+ protected:
+  void SetUp() override {
+    FigureSceneTest::SetUp();
+    manager_.Load(0, 0);
+    owner_.m_nPlayerId = kOwnerId;
+    owner_.SetPosition(kX, kY, kZ);
+    owner_.SetRotation(0.0f, 0.0f, 0.0f);
+  }
+  void TearDown() override {
+    manager_.Release();
+    FigureSceneTest::TearDown();
+  }
+  // The manager's draw pass over black, under `view` (the default one when null).
+  void Frame(const __KZMATRIX* view = nullptr) {
+    VYRSetDefaultTransform();
+    if (view != nullptr) VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(view));
+    VYRTurnLighting(0);
+    VYRSetBackgroundColor(0xFF000000u);
+    VYRClearDevice(1, 1, 0);
+    VYRBeginScene();
+    manager_.Render(0.0f);
+    VYREndScene();
+  }
+  static D3DCOLOR Centre() {
+    RECT rect{kWidth / 2, kHeight / 2, kWidth / 2 + 1, kHeight / 2 + 1};
+    D3DCOLOR pixel = 0;
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+    return pixel;
+  }
+  // The picture the model's first resource loaded, or null without one.
+  static const void* Picture(const zyvMeshEffect* effect) {
+    const __VYRVMHMODEL* model = effect->Model();
+    return model != nullptr && model->resource_count > 0 ? model->resources[0].loaded_textures[0] : nullptr;
+  }
+
+  SpecialAttackManager manager_;
+  zyvPC owner_;
+};
+
+TEST_F(HammerDraw, TheTemplateReadsEveryMeshAndPictureOfTheArchive) {
+  ASSERT_NE(manager_.m_pTemplate, nullptr);
+  ASSERT_EQ(manager_.m_pTemplate->m_vecEffects.size(), static_cast<size_t>(SA_TEMPLATE_EFFECTS));
+  for (int i = 0; i < SA_TEMPLATE_EFFECTS; ++i) {
+    const zyvMeshEffect* effect = manager_.m_pTemplate->Effect(static_cast<size_t>(i));
+    EXPECT_NE(effect->Model(), nullptr) << SaTemplateMesh(i);
+    EXPECT_EQ(effect->m_bVisible, 1) << i;
+  }
+  EXPECT_NE(manager_.m_pTemplate->Effect(8)->m_pMesh->Animation(), nullptr) << "the stones' motion";
+  EXPECT_NE(Picture(manager_.m_pTemplate->Effect(9)), nullptr) << "the limit ring's picture from the singular folder";
+  EXPECT_NE(Picture(manager_.m_pTemplate->Effect(10)), nullptr) << "the range marker's from the plural one";
+
+  manager_.AddPlayer(&owner_, 0);
+  const zyvSAHammer* hammer = manager_.FindHammer(kOwnerId);
+  ASSERT_NE(hammer, nullptr);
+  const int entries[SA_LIVE_EFFECTS] = {0, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (int i = 0; i < SA_LIVE_EFFECTS; ++i) {
+    const zyvMeshEffect* copy = hammer->Effect(static_cast<size_t>(i));
+    const zyvMeshEffect* source = manager_.m_pTemplate->Effect(static_cast<size_t>(entries[i]));
+    ASSERT_NE(copy->Model(), nullptr) << i;
+    EXPECT_NE(copy->Model(), source->Model()) << i << ": a copy of its own";
+    EXPECT_EQ(copy->Model()->frame_count, source->Model()->frame_count) << i;
+    EXPECT_STREQ(copy->Model()->frames[0].name, source->Model()->frames[0].name) << i;
+  }
+  EXPECT_NE(hammer->Effect(SA_FX_STONES)->m_pMesh->Animation(), nullptr);
+}
+
+TEST_F(HammerDraw, TheMarkerTheSwingAndTheImpact) {
+  owner_.m_bLocal = 1;
+  owner_.SetPosition(kX, 0.0f, kZ);
+  manager_.AddPlayer(&owner_, 0);
+  zyvSAHammer* hammer = manager_.FindHammer(kOwnerId);
+  ASSERT_NE(hammer, nullptr);
+  manager_.SetState(kOwnerId, SA_STATE_AIMING);
+  manager_.Update(0.5f);
+  // Looking down at the marker's point from above and behind it.
+  const Vec3 marker(kX, 0.005f, kZ - kAhead), eye(kX, 5.0f, kZ - kAhead - 3.0f), up(0.0f, 1.0f, 0.0f);
+  Matrix view;
+  MatrixLookAt(&view, &eye, &marker, &up);
+  Frame(&view);
+  SaveShot("hammer_aiming");
+  // The marker's green picture under the point, drawn translucent over black: its hue
+  // is what the check holds to.
+  const D3DCOLOR centre = Centre();
+  const DWORD red = (centre >> 16) & 0xFFu, green = (centre >> 8) & 0xFFu, blue = centre & 0xFFu;
+  EXPECT_GT(green, 0x80u) << std::hex << centre;
+  EXPECT_LT(2 * red, green) << std::hex << centre;
+  EXPECT_LT(2 * blue, green) << std::hex << centre;
+
+  owner_.SetPosition(kX, kY, kZ);
+  manager_.SetState(kOwnerId, SA_STATE_STRIKE);
+  manager_.Update(0.5f);
+  Frame();
+  SaveShot("hammer_swing");
+  const D3DCOLOR wood = PaintOf(*hammer->Effect(SA_FX_HAMMER), "Ef_hammer");
+  ASSERT_NE(wood, 0u);
+  EXPECT_TRUE(Near(PixelAt(kX, kY + 0.6f, kZ), wood)) << std::hex << PixelAt(kX, kY + 0.6f, kZ);
+
+  manager_.Update(0.6f);   // the first ring's test
+  manager_.Update(0.05f);  // the burst
+  ASSERT_EQ(hammer->m_nPhase, SA_PHASE_IMPACT);
+  Frame();
+  SaveShot("hammer_impact");
+  const D3DCOLOR spark = PaintOf(*hammer->Effect(SA_FX_BURST_TALL), "S_h_spark02");
+  ASSERT_NE(spark, 0u);
+  const D3DCOLOR at_impact = PixelAt(kX, kY + 0.6f, kZ - kAhead);
+  EXPECT_TRUE(Near(at_impact, spark)) << std::hex << at_impact << " for " << spark;
+}
+
+}  // namespace

@@ -267,6 +267,16 @@ TEST_F(BarLink, AnItemTheLocalPlayerTookGoesIntoTheBarAndLeavesTheArena) {
   EXPECT_TRUE(items_.m_Items.empty());
 }
 
+TEST_F(BarLink, TheCountersOfTheItemGamePlayThePickupSound) {
+  client_->ownRecord.room.gameKind = 1;
+  Handle(MSG_COUNTERS_B, Cat({Le(3, 1), Le(0, 1)}));
+  EXPECT_EQ(outlet_.played, std::vector<int>{kSoundItemTaken});
+  client_->ownRecord.room.gameKind = 0;
+  outlet_.played.clear();
+  Handle(MSG_COUNTERS_B, Cat({Le(3, 1), Le(0, 1)}));
+  EXPECT_TRUE(outlet_.played.empty());
+}
+
 // ---- the E key ----
 
 class ItemKey : public PcBench {

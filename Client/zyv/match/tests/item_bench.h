@@ -1,6 +1,7 @@
 // The bench of the item and event-object tests: the protocol client on loopback servers
 // recording what the match objects send, the match world's link handing the client the
-// world's items, item bar and event group, and wire records built field by field.
+// world's items, item bar and event group (and recording stand-ins for the characters),
+// and wire records built field by field.
 #pragma once
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "net/matchwire.h"
+#include "recording_match_link.h"
 #include "testsupport/game_messages_support.h"
 
 // The bytes of a packed wire record.
@@ -49,11 +51,21 @@ class MatchObjectBench : public GameMessages {
     Handle(MSG_ITEM_TAKEN, RecordBytes(record));
   }
 
-  // The world's link with no HUD.
+  // Message 8095: player `user` used an item of world type `type`.
+  void Used(INT user, INT type) {
+    ItemUsedPayload record{0, user, type};
+    Handle(MSG_ITEM_USED, RecordBytes(record));
+  }
+
+  // The world's link with recording stand-ins for the characters and no HUD.
   struct Link : MatchWorldLink {
+    MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
+    MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
     MatchHudLink* Hud() override { return nullptr; }
     MatchGauge* HpGauge() override { return nullptr; }
     MatchGauge* BoosterGauge() override { return nullptr; }
+
+    RecordingLink characters;
   };
   Link link_;
 };

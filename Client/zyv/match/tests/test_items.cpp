@@ -267,6 +267,23 @@ TEST_F(BarLink, AnItemTheLocalPlayerTookGoesIntoTheBarAndLeavesTheArena) {
   EXPECT_TRUE(items_.m_Items.empty());
 }
 
+TEST_F(BarLink, TheLocalPlayersUseEmptiesTheFirstSlotAnotherPlayersLeavesTheBar) {
+  link_.characters.SetLocal(kOwnId, 0);
+  link_.characters.AddRemote(kOwnId + 1, 1);
+  Taken(1, 80, kOwnId);
+  Taken(3, 81, kOwnId);
+  outlet_.played.clear();
+  Used(kOwnId + 1, 1);
+  EXPECT_EQ(bar_.m_nSlotId[0], 80) << "another player's use";
+  EXPECT_TRUE(outlet_.played.empty());
+  Used(kOwnId, 1);
+  EXPECT_EQ(bar_.m_nSlotKind[0], 2);
+  EXPECT_EQ(bar_.m_nSlotId[0], 81);
+  EXPECT_EQ(bar_.m_nSlotKind[1], kItemSlotEmpty);
+  EXPECT_EQ(outlet_.played, std::vector<int>{kSoundItemUsed});
+  EXPECT_EQ(link_.characters.calls, (std::vector<std::string>{"P4243.ApplyItem(0)", "P4242.ApplyItem(0)"}));
+}
+
 TEST_F(BarLink, TheCountersOfTheItemGamePlayThePickupSound) {
   client_->ownRecord.room.gameKind = 1;
   Handle(MSG_COUNTERS_B, Cat({Le(3, 1), Le(0, 1)}));

@@ -1,8 +1,10 @@
 // Feeds arbitrary received messages through the protocol client's dispatch into a data
-// kit arena loaded as a match loads it, behind the match world's link, with frames of
-// the cube field stepped between them: no handler or cube may read or write outside its
-// stores, and every cube stays at a finite position inside the grid. The special attacks'
-// hammers swing behind the same link. The characters are
+// kit arena loaded as a match loads it (with its items, item bar and 100-ton blocks),
+// behind the match world's link, with frames of the cube field, the items and the blocks
+// stepped between them: no handler or object may read or write outside its stores, every
+// cube stays at a finite position inside the grid, the bar holds only known kinds and
+// every block a known state. The special attacks' hammers swing behind the same link.
+// The characters are
 // not part of the match world yet: stand-ins answer for the local player and two others.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
@@ -14,6 +16,9 @@
 #include <cstring>
 
 #include "kzoutput.h"
+#include "match/eventgroup.h"
+#include "match/itemmanager.h"
+#include "match/itemslotbar.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "match/specialattack.h"
@@ -40,7 +45,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
 // The ids that reach cubes, which most messages should carry.
-const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN};
+const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN,
+                              // The items, the item bar and the 100-ton blocks.
+                              MSG_ITEM_CREATE, MSG_ITEM_TAKEN, MSG_ITEM_USED, MSG_EVENT_OBJECT, MSG_COUNTERS_B};
 // The special attack's messages, chosen by the selectors 0xB0 to 0xBF.
 const WORD kSpecialMessages[] = {MSG_SPECIAL_STATE, MSG_SPECIAL_GAUGE, MSG_KILL_LINE};
 
@@ -74,14 +81,38 @@ bool Ready() {
 void LoadArena(bool push, WorldQuery* world) {
   g_nRoomKind = push ? 2 : 1;
   LoadKitArena(0);
-  world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, nullptr, nullptr, nullptr);
+  // The items, the item bar and the 100-ton blocks of the arena.
+  g_pItemManager = new ItemManager();
+  g_pItemManager->LoadMeshes(0);
+  g_pItemSlotBar = new ItemSlotBar();
+  g_pItemSlotBar->SetSlotCount(5);
+  g_pItemSlotBar->Create();
+  g_pEventGroup = new EventGroup();
+  g_pEventGroup->CreateEventObjects(EVENT_OBJECT_FRAMES, g_pMap->Model());
+  world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, nullptr, g_pItemManager, g_pEventGroup);
   g_pCubeField->SetWorldQuery(world);
+}
+
+template <typename Object>
+void CloseObject(Object*& object) {
+  object->Release();
+  delete object;
+  object = nullptr;
+}
+
+void CloseArena() {
+  CloseObject(g_pEventGroup);
+  CloseObject(g_pItemSlotBar);
+  CloseObject(g_pItemManager);
+  CloseKitArena();
 }
 
 void StepFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     g_pCubeField->Update(kFrame);
     if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Update(kFrame);
+    g_pItemManager->Update(kFrame);
+    g_pEventGroup->Update(kFrame);
   }
 }
 
@@ -130,6 +161,10 @@ void CheckCubes() {
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
     if (std::fabs(at.x) > MAP_HALF_EXTENT || std::fabs(at.z) > MAP_HALF_EXTENT) abort();
   }
+  for (INT kind : g_pItemSlotBar->m_nSlotKind)
+    if (kind < -1 || kind >= ITEM_KINDS) abort();
+  for (const zyvEventObj* block : g_pEventGroup->m_Events)
+    if (block->m_nState < EVENT_IDLE || block->m_nState > EVENT_RECOVERING) abort();
 }
 
 }  // namespace
@@ -187,6 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckCubes();
   g_pGameClient = nullptr;
   client.SetMatchLink(nullptr);
-  CloseKitArena();
+  CloseArena();
   return 0;
 }

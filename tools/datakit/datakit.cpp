@@ -15,6 +15,7 @@
 #include "gameeffects.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
+#include "gameitems.h"
 #include "gamemodels.h"
 #include "gameprogram.h"
 #include "gameroom.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     WriteItemArchives(folder.string());
     WriteCubeArchives(folder.string());
     WriteSpecialAttackArchive(folder.string());
+    WriteMatchItemArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     WriteLobbyArchive(folder.string());
     WriteWebPictureArchive(folder.string());

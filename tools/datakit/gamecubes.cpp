@@ -122,6 +122,8 @@ std::string SparkMesh() {
   return modelwriter::WriteVmh(model);
 }
 
+}  // namespace
+
 void WriteArchiveFile(const std::filesystem::path& path, std::vector<ZgaNode> roots) {
   ZgaWriteOptions options;
   options.dot_entries = true;
@@ -131,8 +133,6 @@ void WriteArchiveFile(const std::filesystem::path& path, std::vector<ZgaNode> ro
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
-
-}  // namespace
 
 uint32_t CubeKindColour(int kind) {
   static const uint32_t colours[kCubeKinds] = {0xFFE8D8A0u, 0xFFE0B060u, 0xFFD07840u, 0xFF70C0F0u,

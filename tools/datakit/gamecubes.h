@@ -4,8 +4,11 @@
 // and ".\Effects\qube_spark.zga" with the spark under a sliding cube.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "zgawriter.h"
 
 // How many motions each cube's set holds: idle, crack, break, two bounces, slide.
 constexpr int kCubeMotionCount = 6;
@@ -16,3 +19,6 @@ std::vector<std::string> CubeTextureNames(int kind);
 uint32_t CubeKindColour(int kind);
 
 void WriteCubeArchives(const std::string& folder);
+
+// Writes the archive of `roots` (with its dot entries) at `path`, making its folders.
+void WriteArchiveFile(const std::filesystem::path& path, std::vector<ZgaNode> roots);

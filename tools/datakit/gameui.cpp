@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamefactory.h"
+#include "gameitems.h"
 #include "gameshop.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -175,6 +176,7 @@ void GaugeCells(Pixels& p) {
 std::string InGameUI() {
   Pixels p(1024, 512, kClear);
   GaugeCells(p);
+  DrawItemBarCells(p);
   Box(p, 380, 196, 439, 255, 0xFFFFFFFFu);  // individual points
   Box(p, 439, 196, 498, 255, 0xFF78DC78u);  // push count
   Box(p, 498, 196, 557, 255, 0xFFFF8C50u);  // team points
@@ -559,10 +561,10 @@ int WriteUIArchives(const std::string& folder) {
                                           ZgaFile("P_Present.png", PresentPanel()),
                                           ZgaFile("P_Consumable.png", ConsumablePanel()),
                                           ZgaFile("shop_weapon_001.png", WeaponIcons())})});
-  WriteArchive(textures / "ingameui.zga",
-               {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
-                                          ZgaFile("point_number.png", PointNumber()),
-                                          ZgaFile("push_number.png", PushNumber())})});
+  std::vector<ZgaNode> ingame = {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
+                                 ZgaFile("point_number.png", PointNumber()), ZgaFile("push_number.png", PushNumber())};
+  for (ZgaNode& icon : ItemIconFiles()) ingame.push_back(std::move(icon));
+  WriteArchive(textures / "ingameui.zga", {ZgaDirectory("Textures", std::move(ingame))});
   WriteArchive(textures / "ResultScene.zga",
                {ZgaDirectory("Textures", {ZgaFile("ui_result_map_temple.jpg", ResultMap(2)),
                                           ZgaFile("ui_result_map_treasure.jpg", ResultMap(5)),

@@ -1,5 +1,6 @@
 #include "match/inputcontroller.h"
 
+#include "match/itemslotbar.h"
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
 #include "match/zyvpc.h"
@@ -167,7 +168,12 @@ int InputController::HandleMouse(const VYREVENT& event, zyvPC* pc, CameraControl
   return 1;
 }
 
-int InputController::KeyDown(int key, zyvPC* pc, CameraController* camera) {
+void InputController::UseItem(zyvPC* pc, const ItemSlotBar* items) {
+  if (items == nullptr || items->m_nSlotKind[0] == kItemSlotEmpty || (pc->m_nMoveFlags & PC_MOVE_BOOST) != 0) return;
+  pc->m_pOutlet->SendItemUse(items->m_nSlotId[0]);
+}
+
+int InputController::KeyDown(int key, zyvPC* pc, CameraController* camera, const ItemSlotBar* items) {
   if (IsMoveKey(key)) return MoveKey(pc, key, 1);
   switch (key) {
     case VK_SPACE:
@@ -190,6 +196,9 @@ int InputController::KeyDown(int key, zyvPC* pc, CameraController* camera) {
     case 'Q':
       pc->ToggleRadar(1);
       return 1;
+    case 'E':
+      if (!SpecialRunning(pc)) UseItem(pc, items);
+      return 1;
     default:
       return 1;
   }
@@ -202,7 +211,7 @@ int InputController::KeyUp(int key, zyvPC* pc, CameraController* camera) {
   return 1;
 }
 
-int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera, ItemSlotBar* /*items*/) {
+int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera, ItemSlotBar* items) {
   if (event == nullptr || pc == nullptr || pc->m_nState == PC_STATE_START_POSE) return 0;
   const bool keyDown = event->code == WM_KEYDOWN;
   const bool keyUp = event->code == WM_KEYUP;
@@ -212,7 +221,7 @@ int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraControl
   }
   if (HandleMouse(*event, pc, camera) != 0) return 1;
   if (pc->m_nState == PC_STATE_DOWN) return 0;
-  if (keyDown) return KeyDown(EventKey(*event), pc, camera);
+  if (keyDown) return KeyDown(EventKey(*event), pc, camera, items);
   if (keyUp) return KeyUp(EventKey(*event), pc, camera);
   return 1;
 }

@@ -61,7 +61,9 @@ class InputController : public zyvObject {
   int HandleMouse(const VYREVENT& event, zyvPC* pc, CameraController* camera);
   void FireWeapon(zyvPC* pc, CameraController* camera);
   void FireBasicShot(zyvPC* pc, CameraController* camera);
-  int KeyDown(int key, zyvPC* pc, CameraController* camera);
+  int KeyDown(int key, zyvPC* pc, CameraController* camera, const ItemSlotBar* items);
+  // E: the first item of the bar is asked to be used, unless a boost jump is under way.
+  void UseItem(zyvPC* pc, const ItemSlotBar* items);
   int KeyUp(int key, zyvPC* pc, CameraController* camera);
 
   // The last mouse position, 0 while none is known.

@@ -53,6 +53,10 @@ void CharacterOutlet::SendSpecialRequest() {
   if (g_pGameClient != nullptr) g_pGameClient->SendMsg8201(2);
 }
 
+void CharacterOutlet::SendItemUse(INT id) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8094(id);
+}
+
 CharacterOutlet* GameCharacterOutlet() {
   static CharacterOutlet outlet;
   return &outlet;

@@ -37,6 +37,8 @@ class CharacterOutlet {
   virtual void SendZoom(BYTE on);
   // Message 8201 with 2: the special attack is asked for.
   virtual void SendSpecialRequest();
+  // Message 8094: the item of the server's id `id` is asked to be used.
+  virtual void SendItemUse(INT id);
 };
 
 // The game's outlet, shared by every character.

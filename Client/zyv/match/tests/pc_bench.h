@@ -37,6 +37,7 @@ class RecordingOutlet : public CharacterOutlet {
   void SendDisguiseEnd() override { Sent("8139"); }
   void SendZoom(BYTE on) override { Sent("8193 " + std::to_string(on)); }
   void SendSpecialRequest() override { Sent("8201 2"); }
+  void SendItemUse(INT id) override { Sent("8094 " + std::to_string(id)); }
 
   void Sent(const std::string& line) { messages.push_back(line); }
 

@@ -1,8 +1,11 @@
-// The protocol client's link over the match world: the cube field from its pointer of
-// the world (absent while the pointer is null), and no character or object the world
-// does not hold yet.
+// The protocol client's link over the match world: the cube field, the items, the item
+// bar and the event group from their pointers of the world (absent while a pointer is
+// null), and no character or object the world does not hold yet.
 #include <gtest/gtest.h>
 
+#include "match/eventgroup.h"
+#include "match/itemmanager.h"
+#include "match/itemslotbar.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "match/zyvcube.h"
@@ -39,6 +42,32 @@ TEST(MatchWorldLink, HandsOutTheWorldsCubeFieldWhileItExists) {
   EXPECT_EQ(link.ItemBar(), nullptr);
   EXPECT_EQ(link.EventGroup(), nullptr);
   EXPECT_EQ(link.SpecialAttacks(), nullptr);
+}
+
+TEST(MatchWorldLink, HandsOutTheItemsTheItemBarAndTheEventGroupWhileTheWorldHoldsThem) {
+  WorldLink link;
+  ItemManager items;
+  ItemSlotBar bar;
+  EventGroup group;
+  g_pItemManager = &items;
+  g_pItemSlotBar = &bar;
+  g_pEventGroup = &group;
+  EXPECT_EQ(link.Items(), static_cast<MatchItems*>(&items));
+  EXPECT_EQ(link.ItemBar(), static_cast<MatchItemBar*>(&bar));
+  EXPECT_EQ(link.EventGroup(), static_cast<MatchEventGroup*>(&group));
+  // The handlers' calls reach the world's objects.
+  link.Items()->CreateItem(1, 2, 3, 4, 5);
+  ASSERT_EQ(items.m_Items.size(), 1u);
+  EXPECT_EQ(items.m_Items[0]->m_nItemId, 5);
+  link.Items()->RemoveItem(5);
+  EXPECT_TRUE(items.m_Items.empty());
+  g_pItemManager = nullptr;
+  g_pItemSlotBar = nullptr;
+  g_pEventGroup = nullptr;
+  EXPECT_EQ(link.Items(), nullptr);
+  EXPECT_EQ(link.ItemBar(), nullptr);
+  EXPECT_EQ(link.EventGroup(), nullptr);
+  bar.Release();
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ using imagegen::Pixels;
 
 const uint32_t kClear = 0x00000000u;
 const uint32_t kEdge = 0xFF101018u;
-const uint32_t kInk = 0xFFFFFFFFu;
+// Not pure white: the controls load their pictures with opaque white as the clear colour.
+const uint32_t kInk = 0xFFF4F4F4u;
 
 // 5 by 7 capitals and digits, one row of five bits per byte, the leftmost bit highest.
 const std::map<char, std::vector<uint8_t>>& Letters() {
@@ -84,14 +85,15 @@ std::string WordPicture(uint32_t width, uint32_t height, const std::string& text
 }
 
 const uint32_t kWeaponCorners[20][2] = {
-    {0, 0},    {88, 80},  {88, 160}, {0, 240},  {88, 320},  {0, 400},   {88, 480},  {88, 560},   {88, 640},  {0, 720},
-    {0, 800},  {0, 880},  {176, 80}, {264, 80}, {0, 80},    {352, 80},  {176, 160}, {264, 160},  {0, 160},   {352, 160},
+    {0, 0},   {88, 80}, {88, 160}, {0, 240},  {88, 320}, {0, 400},  {88, 480},  {88, 560},  {88, 640}, {0, 720},
+    {0, 800}, {0, 880}, {176, 80}, {264, 80}, {0, 80},   {352, 80}, {176, 160}, {264, 160}, {0, 160},  {352, 160},
 };
 
 std::string WeaponSheet() {
   Pixels p(512, 1024, kClear);
   for (int weapon = 1; weapon <= 20; ++weapon) {
-    const int left = static_cast<int>(kWeaponCorners[weapon - 1][0]), top = static_cast<int>(kWeaponCorners[weapon - 1][1]);
+    const int left = static_cast<int>(kWeaponCorners[weapon - 1][0]),
+              top = static_cast<int>(kWeaponCorners[weapon - 1][1]);
     Labelled(p, left, top, left + 80, top + 80, 0xFF000000u | static_cast<uint32_t>(weapon * 0x0B3D17 & 0x7F7F7F),
              std::to_string(weapon));
   }
@@ -181,7 +183,7 @@ void PaintHudBoardCells(Pixels& p) {
   Labelled(p, 888, 0, 927, 37, 0xFFC08020u, "K");
   for (int d = 0; d < 10; ++d) {
     Write(p, std::to_string(d), 380 + 28 * d, 86, 408 + 28 * d, 117, 0xFFFFE650u);  // counter
-    Write(p, std::to_string(d), 620 + 34 * d, 136, 654 + 34 * d, 170, 0xFFFFFFFFu);  // rounds
+    Write(p, std::to_string(d), 620 + 34 * d, 136, 654 + 34 * d, 170, kInk);        // rounds
   }
   Labelled(p, 380, 136, 418, 179, 0xFFD0A020u, "1");  // the leader's rank
   for (int row = 1; row < 8; ++row)
@@ -196,7 +198,7 @@ std::vector<ZgaNode> HudBoardPictures() {
           ZgaFile("Broadcast.png", BroadcastSheet()),
           ZgaFile("txt_hurryup.png", WordPicture(512, 256, "HURRY UP", 0xFFFFD040u)),
           ZgaFile("txt_timeout.png", WordPicture(512, 256, "TIME OUT", 0xFFFF6040u)),
-          ZgaFile("txt_reload.png", WordPicture(128, 64, "RELOAD", 0xFFFFFFFFu))};
+          ZgaFile("txt_reload.png", WordPicture(128, 64, "RELOAD", kInk))};
 }
 
 void WriteHudArchives(const std::string& folder) {
@@ -216,9 +218,10 @@ void WriteHudArchives(const std::string& folder) {
   fxwriters::WriteArchiveFile(
       folder, "dashscreen.zga",
       ZgaBuildArchive({ZgaDirectory("Effects", {ZgaFile("dashscreen.png", DashScreen())})}, options));
-  fxwriters::WriteDataFile(folder, "Textures/radar.zga",
-                           ZgaBuildArchive({ZgaDirectory("Textures", {ZgaFile("radar.png", Disc(256, 0x80204030u, 0xFF60FF90u)),
-                                                                      ZgaFile("radar_point_red.png", Disc(32, 0xFFFF3030u, 0xFF101018u)),
-                                                                      ZgaFile("radar_point_blue.png", Disc(32, 0xFF3070FFu, 0xFF101018u))})},
-                                           options));
+  fxwriters::WriteDataFile(
+      folder, "Textures/radar.zga",
+      ZgaBuildArchive({ZgaDirectory("Textures", {ZgaFile("radar.png", Disc(256, 0x80204030u, 0xFF60FF90u)),
+                                                 ZgaFile("radar_point_red.png", Disc(32, 0xFFFF3030u, 0xFF101018u)),
+                                                 ZgaFile("radar_point_blue.png", Disc(32, 0xFF3070FFu, 0xFF101018u))})},
+                      options));
 }

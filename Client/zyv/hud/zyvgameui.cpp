@@ -202,10 +202,9 @@ void MatchHud::CreateRankList() {
 }
 
 void MatchHud::Release() {
-  zyvUIComponent** singles[] = {&m_pPortraitFrame, &m_pSpecialFill, &m_pSpecialFull,  &m_pArmPanel,
-                                &m_pInfiniteSign,  &m_pRespawnPanel, &m_pGameTip,     &m_pPushTip,
-                                &m_pIceWarning,    &m_pHurryUp,      &m_pTimeOut,     &m_pReloadSign,
-                                &m_pInputLine,     &m_pCounterIcon,  &m_pDashScreen};
+  zyvUIComponent** singles[] = {&m_pPortraitFrame, &m_pSpecialFill, &m_pSpecialFull, &m_pArmPanel,    &m_pInfiniteSign,
+                                &m_pRespawnPanel,  &m_pGameTip,     &m_pPushTip,     &m_pIceWarning,  &m_pHurryUp,
+                                &m_pTimeOut,       &m_pReloadSign,  &m_pInputLine,   &m_pCounterIcon, &m_pDashScreen};
   for (zyvUIComponent** control : singles) UIDestroy(control);
   UIDestroy(&m_pAmmoDigits);
   UIDestroy(&m_pCounterDigits);

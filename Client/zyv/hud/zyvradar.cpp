@@ -63,7 +63,8 @@ void zyvRadar::Init() {
   __KZZGA* archive = nullptr;
   KZOpenZGA(&archive, kArchive);
   BuildPicture(m_pDisc, archive, kDiscPicture, m_rcDisc);
-  for (PrimitiveResource* point : m_pPoints) BuildPicture(point, archive, kRedDot, {0, 0, RADAR_DOT_SIZE, RADAR_DOT_SIZE});
+  for (PrimitiveResource* point : m_pPoints)
+    BuildPicture(point, archive, kRedDot, {0, 0, RADAR_DOT_SIZE, RADAR_DOT_SIZE});
   KZCloseZGA(archive);
   if (g_pSoundManager != nullptr) g_pSoundManager->Load(RADAR_SOUND, 0, 0, 0);
 }

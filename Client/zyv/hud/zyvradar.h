@@ -52,6 +52,6 @@ class zyvRadar : public zyvObject, public MatchRadar {
     float x, z;
   } m_vPoints[RADAR_POINTS] = {};
   __KZRECT m_rcDisc{};
-  PrimitiveResource* m_pDisc = nullptr;                 // owned
+  PrimitiveResource* m_pDisc = nullptr;             // owned
   PrimitiveResource* m_pPoints[RADAR_POINTS] = {};  // owned
 };

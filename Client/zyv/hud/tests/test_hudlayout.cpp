@@ -25,9 +25,15 @@ TEST(HudLayout, WeaponCellsCoverNumbersOneToTwentyOnly) {
     int weapon;
     int found;
     __KZRECT cell;
-  } cases[] = {{1, 1, {0, 0, 80, 80}},     {6, 1, {0, 400, 80, 480}},    {12, 1, {0, 880, 80, 960}},
-               {16, 1, {352, 80, 432, 160}}, {20, 1, {352, 160, 432, 240}}, {0, 0, {}},
-               {21, 0, {}},                 {40, 0, {}},                    {-1, 0, {}}};
+  } cases[] = {{1, 1, {0, 0, 80, 80}},
+               {6, 1, {0, 400, 80, 480}},
+               {12, 1, {0, 880, 80, 960}},
+               {16, 1, {352, 80, 432, 160}},
+               {20, 1, {352, 160, 432, 240}},
+               {0, 0, {}},
+               {21, 0, {}},
+               {40, 0, {}},
+               {-1, 0, {}}};
   for (const auto& c : cases) {
     __KZRECT cell{-1, -1, -1, -1};
     EXPECT_EQ(HudWeaponCell(c.weapon, &cell), c.found) << c.weapon;
@@ -93,10 +99,9 @@ TEST(HudBanners, TheHurryUpBannerSlidesInBlinksAndLeaves) {
     float x;
     int shown;  // -1: kept from before
     int running;
-  } cases[] = {{0.0f, 1024, 1, 1},  {0.25f, 640, 1, 1}, {0.5f, 256, 1, 1},  {0.55f, 253, 1, 1},
-               {0.65f, 259, 1, 1},  {0.8f, 256, 0, 1},  {1.0f, 256, 1, 1},  {1.2f, 256, 0, 1},
-               {1.4f, 256, 1, 1},   {1.5f, 256, 1, 1},  {1.75f, -136, -1, 1}, {2.0f, -520, -1, 1},
-               {2.1f, 77, 0, 0}};
+  } cases[] = {{0.0f, 1024, 1, 1},   {0.25f, 640, 1, 1},  {0.5f, 256, 1, 1}, {0.55f, 253, 1, 1}, {0.65f, 259, 1, 1},
+               {0.8f, 256, 0, 1},    {1.0f, 256, 1, 1},   {1.2f, 256, 0, 1}, {1.4f, 256, 1, 1},  {1.5f, 256, 1, 1},
+               {1.75f, -136, -1, 1}, {2.0f, -520, -1, 1}, {2.1f, 77, 0, 0}};
   for (const auto& c : cases) {
     float x = 77;
     int shown = -1;
@@ -107,8 +112,8 @@ TEST(HudBanners, TheHurryUpBannerSlidesInBlinksAndLeaves) {
 }
 
 TEST(HudBanners, TheTimeOutBannerDropsAndBounces) {
-  const float cases[][2] = {{0.0f, -185}, {0.125f, 2.5f}, {0.25f, 190}, {0.3f, 285},
-                            {0.4f, 295},  {0.5f, 288},    {0.6f, 292},  {0.7f, 290}, {30.0f, 290}};
+  const float cases[][2] = {{0.0f, -185}, {0.125f, 2.5f}, {0.25f, 190}, {0.3f, 285}, {0.4f, 295},
+                            {0.5f, 288},  {0.6f, 292},    {0.7f, 290},  {30.0f, 290}};
   for (const auto& c : cases) EXPECT_NEAR(TimeOutY(c[0]), c[1], 0.01f) << c[0];
 }
 
@@ -117,7 +122,7 @@ TEST(ScoreWord, FliesInShakesSwellsAndFades) {
   const struct {
     float t;
     int left, size, alpha;
-  } cases[] = {{0.0f, 1024, 300, 255}, {0.15f, 674, 300, 255}, {0.2f, 684, 300, 255}, {0.25f, 664, 300, 255},
+  } cases[] = {{0.0f, 1024, 300, 255}, {0.15f, 674, 300, 255}, {0.2f, 684, 300, 255},  {0.25f, 664, 300, 255},
                {0.3f, 681, 300, 255},  {0.35f, 667, 300, 255}, {0.45f, 674, 300, 255}, {0.5f, 674, 300, 255},
                {0.6f, 554, 540, 255},  {0.65f, 648, 352, 191}, {0.7f, 696, 255, 127}};
   for (const auto& c : cases) {

@@ -35,7 +35,8 @@ class MatchHudTest : public EngineSceneTest {
   std::vector<std::u16string> FeedLines() const {
     std::vector<std::u16string> lines;
     for (int row = 0; row < HUD_FEED_ROWS; ++row)
-      if (HudShown(hud.m_pFeedLeft[row])) lines.push_back(TextOf(hud.m_pFeedLeft[row]) + u">" + TextOf(hud.m_pFeedRight[row]));
+      if (HudShown(hud.m_pFeedLeft[row]))
+        lines.push_back(TextOf(hud.m_pFeedLeft[row]) + u">" + TextOf(hud.m_pFeedRight[row]));
     return lines;
   }
   std::vector<std::u16string> ChatLines() const {

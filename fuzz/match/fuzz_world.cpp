@@ -2,7 +2,8 @@
 // kit arena loaded as a match loads it, behind the match world's link, with frames of
 // the cube field stepped between them: no handler or cube may read or write outside its
 // stores, and every cube stays at a finite position inside the grid. The characters are
-// not part of the match world yet: stand-ins answer for the local player and two others.
+// not part of the match world yet: stand-ins answer for the local player and two others;
+// the HUD board takes what the messages show.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hud/zyvgameui.h"
 #include "kzoutput.h"
 #include "match/matchworldlink.h"
 #include "match/zyvcube.h"
@@ -42,11 +44,12 @@ class FuzzWorldLink final : public MatchWorldLink {
  public:
   MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
   MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
-  MatchHudLink* Hud() override { return nullptr; }
+  MatchHudLink* Hud() override { return hud; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
 
   RecordingLink characters;
+  MatchHud* hud = nullptr;
 };
 
 INT g_nRoomKind = 1;
@@ -99,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   link.characters.SetLocal(7, 1);
   link.characters.AddRemote(8, 1);
   link.characters.AddRemote(9, 2);
+  // The HUD board takes the words, kill lines, counter and gauge values the messages carry.
+  MatchHud hud;
+  hud.m_nPlayers = 3;
+  hud.Create();
+  link.hud = &hud;
   client.SetMatchLink(&link);
   g_pGameClient = &client;
   static BYTE packet[kNetPacketSize];
@@ -128,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size > 0) {
       StepFrames(data[0] % 16);
+      hud.Update(kFrame * static_cast<float>(data[0] % 16));
       data += 1, size -= 1;
     }
     CheckCubes();
@@ -137,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckCubes();
   g_pGameClient = nullptr;
   client.SetMatchLink(nullptr);
+  hud.Release();
   CloseKitArena();
   return 0;
 }

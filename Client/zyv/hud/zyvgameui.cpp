@@ -261,7 +261,8 @@ void MatchHud::SetArmSlot(INT load_rounds, INT unlimited, INT index, float value
   m_nArmUnlimited = unlimited;
   ShowArmInSlot(0, index);
   ShowRounds(rounds, unlimited);
-  for (int k = 1; m_nArmSlots >= 2 && k < m_nArmSlots; ++k) ShowArmInSlot(k, (index + k) % m_nArmSlots);
+  const int slots = ArmSlotCount();
+  for (int k = 1; k < slots; ++k) ShowArmInSlot(k, (index + k) % slots);
 }
 
 void MatchHud::SetArmTimer(INT rounds, INT unlimited, float interval) {
@@ -320,8 +321,8 @@ void MatchHud::ShowHitWord(INT word) {
 }
 
 void MatchHud::ShowStateWord(INT word) {
-  // The state word's list is refused past its end, as the score pop-up's is.
-  if (m_pStateFx != nullptr && word >= 0) m_pStateFx->Show(word);
+  // A picture the state word does not hold is refused there, as the score pop-up's is.
+  if (m_pStateFx != nullptr) m_pStateFx->Show(word);
 }
 
 void MatchHud::OnScoreGained(INT) {}

@@ -339,6 +339,49 @@ TEST_F(MatchHudTest, WordsBeyondTheirPicturesShowNothing) {
   EXPECT_EQ(hud.m_nCounter, 42);
 }
 
+TEST_F(MatchHudTest, TheCaretBlinksWithAPeriodOfOneSecond) {
+  Build(1, 2);
+  hud.ClearTextLine(1);
+  const struct {
+    float dt;
+    int caret;
+  } frames[] = {{0.3f, 1}, {0.1f, 1}, {0.3f, 0}, {0.4f, 0}, {0.1f, 1}, {0.6f, 0}};
+  for (const auto& f : frames) {
+    hud.ShowChatEntry("hi", nullptr);
+    hud.Render(f.dt);
+    EXPECT_EQ(hud.m_pInputLine->m_bCaret, f.caret) << hud.m_fCaretTime;
+    EXPECT_EQ(TextOf(hud.m_pInputLine), u"hi");
+  }
+}
+
+TEST_F(MatchHudTest, TheDashOverlayAndTheIceWarningSwitchFrames) {
+  Build(1, 2);
+  hud.ShowPiece(1);
+  // The frame is taken before the step: 0.05 s per frame.
+  const struct {
+    float dt;
+    int frame;
+  } dash[] = {{0.03f, 0}, {0.03f, 0}, {0.03f, 1}, {0.03f, 1}, {0.03f, 0}};
+  for (const auto& d : dash) {
+    hud.Update(d.dt);
+    EXPECT_TRUE(SameRect(SourceOf(hud.m_pDashScreen), HudDashCell(d.frame))) << hud.m_fDashTime;
+  }
+  hud.ShowPiece(0);
+  EXPECT_FALSE(HudShown(hud.m_pDashScreen));
+
+  hud.ResetCounter(1);
+  EXPECT_EQ(hud.m_bIceFlag, 1);
+  hud.Update(0.5f);
+  EXPECT_EQ(hud.m_nIceFrame, 0);  // hidden: not animated
+  ShowHud(hud.m_pIceWarning, true);
+  const int ice[] = {0, 1, 1, 0};
+  for (int frame : ice) {
+    hud.Update(0.15f);
+    EXPECT_EQ(hud.m_nIceFrame, frame);
+    EXPECT_TRUE(SameRect(SourceOf(hud.m_pIceWarning), HudIceCell(frame)));
+  }
+}
+
 TEST_F(MatchHudTest, ReleaseLetsEveryWidgetGo) {
   Build(4, 8);
   hud.Release();

@@ -3,9 +3,9 @@
 // behind the match world's link, with frames of the cube field, the items and the blocks
 // stepped between them: no handler or object may read or write outside its stores, every
 // cube stays at a finite position inside the grid, the bar holds only known kinds and
-// every block a known state. The special attacks' hammers swing behind the same link.
-// The characters are
-// not part of the match world yet: stand-ins answer for the local player and two others.
+// every block a known state. The special attacks' hammers swing behind the same link. The
+// characters are not part of the match world yet: stand-ins answer for the local player and
+// two others; the HUD board takes what the messages show.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hud/zyvgameui.h"
 #include "kzoutput.h"
 #include "match/eventgroup.h"
 #include "match/itemmanager.h"
@@ -56,11 +57,12 @@ class FuzzWorldLink final : public MatchWorldLink {
  public:
   MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
   MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
-  MatchHudLink* Hud() override { return nullptr; }
+  MatchHudLink* Hud() override { return hud; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
 
   RecordingLink characters;
+  MatchHud* hud = nullptr;
 };
 
 INT g_nRoomKind = 1;
@@ -182,6 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   link.characters.SetLocal(7, 1);
   link.characters.AddRemote(8, 1);
   link.characters.AddRemote(9, 2);
+  // The HUD board takes the words, kill lines, counter and gauge values the messages carry.
+  MatchHud hud;
+  hud.m_nPlayers = 3;
+  hud.Create();
+  link.hud = &hud;
   client.SetMatchLink(&link);
   g_pGameClient = &client;
   SpecialAttacks attacks(&world);
@@ -213,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size > 0) {
       StepFrames(data[0] % 16);
+      hud.Update(kFrame * static_cast<float>(data[0] % 16));
       data += 1, size -= 1;
     }
     CheckCubes();
@@ -222,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckCubes();
   g_pGameClient = nullptr;
   client.SetMatchLink(nullptr);
+  hud.Release();
   CloseArena();
   return 0;
 }

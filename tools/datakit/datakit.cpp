@@ -15,6 +15,7 @@
 #include "gameeffects.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
+#include "gamehud.h"
 #include "gameitems.h"
 #include "gamemodels.h"
 #include "gameprogram.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     fxwriters::WritePunchEffectArchive(folder.string());
     fxwriters::WriteCharacterFxArchives(folder.string());
     fxwriters::WriteStatusFxArchives(folder.string());
+    WriteHudArchives(folder.string());
     fxwriters::WriteHudArchive(folder.string());
     fxwriters::WriteBulletArchive(folder.string());
     WriteGameModels(folder.string());

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "gamefactory.h"
+#include "gamehud.h"
 #include "gameitems.h"
 #include "gameshop.h"
 #include "imagegen.h"
@@ -172,9 +174,11 @@ void GaugeCells(Pixels& p) {
   Fill(p, 84, 12, 88, 68, frame);
 }
 
-// Icons (59 x 59 from x 380), the counter panel (557, 196)-(772, 279) and the gauges.
+// The HUD board's cells, then icons (59 x 59 from x 380), the counter panel (557, 196)-(772, 279)
+// and the gauges.
 std::string InGameUI() {
-  Pixels p(1024, 512, kClear);
+  Pixels p(1024, 1024, kClear);
+  PaintHudBoardCells(p);
   GaugeCells(p);
   DrawItemBarCells(p);
   Box(p, 380, 196, 439, 255, 0xFFFFFFFFu);  // individual points
@@ -561,10 +565,12 @@ int WriteUIArchives(const std::string& folder) {
                                           ZgaFile("P_Present.png", PresentPanel()),
                                           ZgaFile("P_Consumable.png", ConsumablePanel()),
                                           ZgaFile("shop_weapon_001.png", WeaponIcons())})});
-  std::vector<ZgaNode> ingame = {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
-                                 ZgaFile("point_number.png", PointNumber()), ZgaFile("push_number.png", PushNumber())};
-  for (ZgaNode& icon : ItemIconFiles()) ingame.push_back(std::move(icon));
-  WriteArchive(textures / "ingameui.zga", {ZgaDirectory("Textures", std::move(ingame))});
+  std::vector<ZgaNode> in_game = {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
+                                  ZgaFile("point_number.png", PointNumber()),
+                                  ZgaFile("push_number.png", PushNumber())};
+  for (ZgaNode& icon : ItemIconFiles()) in_game.push_back(std::move(icon));
+  for (ZgaNode& picture : HudBoardPictures()) in_game.push_back(std::move(picture));
+  WriteArchive(textures / "ingameui.zga", {ZgaDirectory("Textures", std::move(in_game))});
   WriteArchive(textures / "ResultScene.zga",
                {ZgaDirectory("Textures", {ZgaFile("ui_result_map_temple.jpg", ResultMap(2)),
                                           ZgaFile("ui_result_map_treasure.jpg", ResultMap(5)),

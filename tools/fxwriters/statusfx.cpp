@@ -66,8 +66,8 @@ std::string Motions(const std::string& name, const std::string& frame, const std
 
 }  // namespace
 
-std::string IceMeshArchive() {
-  std::vector<ZgaNode> files;
+std::string IceMeshArchive(std::vector<ZgaNode> extra) {
+  std::vector<ZgaNode> files = std::move(extra);
   AddPlane("q_e_icemesh", kIceColour, 1.0f, &files);
   AddPlane("q_e_icebroken", kBrokenIceColour, 1.0f, &files);
   AddPlane("q_u_icemesh", kLargeIceColour, kLargeIceSide, &files);
@@ -102,7 +102,10 @@ std::string TransformWhirlArchive() {
   return Archive("Effects", std::move(files));
 }
 
-std::string SceneEffectArchive() { return Archive("Textures", {ZgaFile("HPup.png", Picture(150, 150, kHpUpColour))}); }
+std::string SceneEffectArchive(std::vector<ZgaNode> extra) {
+  extra.push_back(ZgaFile("HPup.png", Picture(150, 150, kHpUpColour)));
+  return Archive("Textures", std::move(extra));
+}
 
 const std::vector<std::string>& SpecialAttackPictures() {
   static const std::vector<std::string> names = {"S_attack_txt.png", "S_CH001.png",   "S_CH002.png",   "S_CH003.png",

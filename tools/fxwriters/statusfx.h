@@ -9,17 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "zgawriter.h"
+
 namespace fxwriters {
 
 // ".\Effects\q_e_icemesh.zga": "q_e_icemesh.vmh" (the normal block, a unit plane),
 // "q_e_icebroken.vmh", "q_u_icemesh.vmh" (the large block, kLargeIceSide wide) and
-// "q_e_iceline.vmh".
+// "q_e_iceline.vmh"; `extra` members join them (the HUD's ice warning).
 constexpr uint32_t kIceColour = 0xFFA0E0FFu;
 constexpr uint32_t kBrokenIceColour = 0xFF60A0FFu;
 constexpr uint32_t kLargeIceColour = 0xFF2060C0u;
 constexpr uint32_t kIceLineColour = 0xFFE0FFFFu;
 constexpr float kLargeIceSide = 2.5f;
-std::string IceMeshArchive();
+std::string IceMeshArchive(std::vector<ZgaNode> extra = {});
 // ".\Effects\q_e_icemesh_any.zga": "q_e_ice_motions.van" and "q_u_ice_motions.van"
 // (one unit each, a second long) and "q_e_icebroken.van" (one unit, kIceBreakSeconds).
 constexpr float kIceBreakSeconds = 0.4f;
@@ -40,9 +42,10 @@ constexpr uint32_t kWindColour2 = 0xFF40C040u;
 constexpr uint32_t kTransformLightColour = 0xFFFFFF80u;
 std::string TransformWhirlArchive();
 
-// ".\Textures\SceneEffect.zga": "Textures/HPup.png", 150 x 150.
+// ".\Textures\SceneEffect.zga": "Textures/HPup.png", 150 x 150, and the `extra` members
+// (the HUD's words).
 constexpr uint32_t kHpUpColour = 0xFFFF4060u;
-std::string SceneEffectArchive();
+std::string SceneEffectArchive(std::vector<ZgaNode> extra = {});
 
 // ".\Textures\S_attack_UI.zga": the cut-in's sixteen pictures by picture index (file
 // names after ".\Textures\"; 0 is the caption, 512 x 256, the others 128 x 128), the

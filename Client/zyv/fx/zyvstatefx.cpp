@@ -25,6 +25,13 @@ const Shake kShakes[] = {{0.2f, 10}, {0.25f, -10}, {0.3f, 7}, {0.35f, -7}, {0.45
 
 }  // namespace
 
+int WordShakeOffset(float t) {
+  if (t <= 0.15f) return 0;
+  for (const Shake& shake : kShakes)
+    if (t <= shake.until) return shake.offset;
+  return 0;
+}
+
 int StateWordRect(float t, const __KZRECT& client, __KZRECT* out) {
   if (t > STATE_WORD_TIME) return 0;
   const int rest = client.bottom - 2 * STATE_WORD_SIZE;
@@ -33,11 +40,7 @@ int StateWordRect(float t, const __KZRECT& client, __KZRECT* out) {
   if (t <= 0.15f) {
     top = Trunc(static_cast<float>(client.bottom) - t * 6.66f * 300.0f);  // rises from the bottom edge
   } else if (t <= 0.45f) {
-    for (const Shake& shake : kShakes)
-      if (t <= shake.until) {
-        top = rest + shake.offset;
-        break;
-      }
+    top = rest + WordShakeOffset(t);
   } else {
     // The pulse grows about the lower edge, which stays at bottom - 150.
     size = Trunc(STATE_WORD_SIZE * (1.0f + 0.4f * (t - 0.5f) / 0.1f));

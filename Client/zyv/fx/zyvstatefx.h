@@ -14,6 +14,9 @@
 // The picture's rectangle in client pixels `t` seconds after Show within `client`;
 // 0 once the word is over (past 0.6 s).
 int StateWordRect(float t, const __KZRECT& client, __KZRECT* out);
+// The shake of the HUD's flying words: the offset from the resting place `t` seconds
+// after Show, for t from 0.15 s up to 0.45 s (0 outside).
+int WordShakeOffset(float t);
 
 class StateFx : public zyvObject {
  public:

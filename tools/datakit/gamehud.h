@@ -1,0 +1,23 @@
+// The match HUD's pictures, drawn at the texel sizes and cells the board, the score
+// pop-up and the radar read, with their words written out so that a screenshot shows
+// which banner or word is up: the board's cells on ".\Textures\ingameui.png" and its
+// further sheets of ".\Textures\ingameui.zga" (weapon icons, respawn panel and bar,
+// tips, kill icons, banners, reload sign); the ice warning in
+// ".\Effects\q_e_icemesh.zga"; the score words and the input line's picture in
+// ".\Textures\SceneEffect.zga"; ".\Effects\dashscreen.zga"; ".\Textures\radar.zga".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "imagegen.h"
+#include "zgawriter.h"
+
+// Paints the board's cells on the in-match sheet (1024 by 1024); the sheet's other
+// cells are painted over them.
+void PaintHudBoardCells(imagegen::Pixels& sheet);
+// The board's further sheets, members of ".\Textures\ingameui.zga".
+std::vector<ZgaNode> HudBoardPictures();
+// Writes the HUD's archives below `folder`; the ice and scene-effect archives are
+// written again with the HUD's members, so this runs after the status effects.
+void WriteHudArchives(const std::string& folder);

@@ -101,7 +101,7 @@ void InventoryScene::OnLoad() {
 
   __KZRECT client{};
   VYRGetClientRect(&client);
-  CreateListControls(client);
+  CreateListControls();
   CreateCells();
   CreateSlots();
   CreatePanels(client);
@@ -169,8 +169,7 @@ zyvUICButton* InventoryScene::NewButton(const char* archive, const char* normal,
   return button;
 }
 
-void InventoryScene::CreateListControls(const __KZRECT& client) {
-  (void)client;
+void InventoryScene::CreateListControls() {
   const __KZRECT none{0, 0, 0, 0};
   // The background stands at the back of the 3D pass, behind the cells' models and the robot.
   zyvUIComponent* background = Add(new zyvUIComponent());

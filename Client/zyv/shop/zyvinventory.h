@@ -133,7 +133,7 @@ class InventoryScene : public BaseModule {
   ReceivedPresent m_OpenPresent;
 
  private:
-  void CreateListControls(const __KZRECT& client);
+  void CreateListControls();
   void CreatePanels(const __KZRECT& client);
   void CreateCells();
   void CreateSlots();

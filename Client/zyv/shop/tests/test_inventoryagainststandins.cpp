@@ -32,28 +32,12 @@ class InventoryAgainstStandIns : public StandInScreenBench {
     if (edit_ != nullptr) DestroyWindow(edit_);
     StandInScreenBench::TearDown();
   }
-  // Frames of `screen` as the application runs them, until `done` holds.
   template <typename Condition>
   bool FramesUntil(Module* screen, Condition done) {
     host_.elapsed = 1.0f / 60;
-    return WaitUntil([&] {
-      const int code = client_->ProcessMessages();
-      if (code > 0) screen->OnNetEvent(code);
-      screen->Update();
-      if (VYRBeginRender()) {
-        screen->Render();
-        VYREndRender();
-      }
-      return done();
-    });
+    return ScreenFramesUntil(screen, done);
   }
-  void Click(Module* screen, const zyvUIComponent* control) {
-    const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;
-    for (int code : {512, 513, 514}) {
-      VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
-      screen->OnEvent(&event);
-    }
-  }
+  void Click(Module* screen, const zyvUIComponent* control) { ClickOn(screen, control); }
   // The inventory made once the server has put the player there, with its first page.
   void OpenInventory() {
     ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 12 && client_->itemCount == 1; }));

@@ -166,7 +166,7 @@ std::vector<Section> Sections() {
         {"LevelupPresent", "Level-up present"},
         {"Present", "Present"},
         {"IventPresent", "Event present"},
-        {"PresentSender", "From: "},
+        {"PresentSender", " sent you this."},
         {"Day", " days"},
         {"Infinity", "No time limit"},
         {"EventCash", "Event coins"},

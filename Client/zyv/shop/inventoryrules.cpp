@@ -1,5 +1,6 @@
 #include "shop/inventoryrules.h"
 
+#include <climits>
 #include <cstring>
 
 namespace inventory {
@@ -202,8 +203,10 @@ PresentReply AnswerPresent(const std::vector<ReceivedPresent>& presents, bool ac
     int second = !accept ? 2 : (choice == 1 ? 1 : 2);
     if (const ReceivedPresent* option = FindByValue(presents, &ReceivedPresent::fourthValue, valueB))
       reply.answers.push_back({first, PresentId(*option)});
-    if (const ReceivedPresent* partner = FindByValue(presents, &ReceivedPresent::fourthValue, valueB + 1))
-      reply.answers.push_back({second, PresentId(*partner)});
+    // The largest value has no partner after it.
+    const ReceivedPresent* partner =
+        valueB < INT_MAX ? FindByValue(presents, &ReceivedPresent::fourthValue, valueB + 1) : nullptr;
+    if (partner != nullptr) reply.answers.push_back({second, PresentId(*partner)});
   } else if (const ReceivedPresent* present = FindByValue(presents, &ReceivedPresent::thirdValue, valueA)) {
     reply.answers.push_back({accept ? 1 : 2, PresentId(*present)});
   }

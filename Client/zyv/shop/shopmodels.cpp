@@ -17,20 +17,22 @@ const char kMechroMotionArchive[] = ".\\Animations\\eggro_result_body.zga";
 const char kMechroMotionFile[] = ".\\Animations\\eggro_result_body.van";
 const char kCubeFolder[] = ".\\Meshs\\Cube\\";
 
-// Scale and vertical place of each kind of model, in a cell and in the buy window.
+// Scale and vertical place of each kind of model, by place: shop cell, buy window,
+// inventory cell, present panel.
 struct ModelLook {
-  float scale[2];
-  int axis[2];
+  float scale[4];
+  int axis[4];
 };
 
 const ModelLook& LookOf(ShopModelKind kind, ItemCategory category) {
-  static const ModelLook kAvatar = {{100, 80}, {210, 280}};
-  static const ModelLook kMechro = {{85, 65}, {210, 228}};
-  static const ModelLook kPunch = {{130, 120}, {160, 190}};
-  static const ModelLook kHelmet = {{100, 110}, {160, 190}};
-  static const ModelLook kGoggles = {{200, 130}, {160, 190}};
-  static const ModelLook kBag = {{150, 130}, {160, 180}};
-  static const ModelLook kCube = {{40, 45}, {160, 180}};
+  static const ModelLook kAvatar = {{100, 80, 90, 90}, {210, 280, 210, 290}};
+  static const ModelLook kMechro = {{85, 65, 85, 70}, {210, 228, 210, 230}};
+  static const ModelLook kPunch = {{130, 120, 130, 140}, {160, 190, 160, 190}};
+  static const ModelLook kHelmet = {{100, 110, 150, 120}, {160, 190, 160, 170}};
+  static const ModelLook kGoggles = {{200, 130, 150, 140}, {160, 190, 160, 190}};
+  static const ModelLook kBag = {{150, 130, 150, 140}, {160, 180, 160, 190}};
+  static const ModelLook kFont = {{40, 45, 50, 25}, {160, 180, 160, 190}};
+  static const ModelLook kCube = {{40, 45, 25, 25}, {160, 180, 160, 190}};
   switch (kind) {
     case SHOP_MODEL_AVATAR:
       return kAvatar;
@@ -41,10 +43,18 @@ const ModelLook& LookOf(ShopModelKind kind, ItemCategory category) {
       if (category == ITEM_HELMET) return kHelmet;
       if (category == ITEM_GOGGLES) return kGoggles;
       return kBag;
+    case SHOP_MODEL_FONT:
+      return kFont;
     default:
       return kCube;
   }
 }
+
+// Cells play motions; the windows and panels show their models still.
+bool Animated(ShopModelPlace place) { return place == SHOP_PLACE_CELL || place == SHOP_PLACE_INVENTORY_CELL; }
+
+// The inventory's avatar cells all stand in one motion.
+const int kInventoryAvatarMotion = 2;
 
 // Motions by avatar model number: idle, hover, what a hover continues with, idle after.
 struct AvatarMotions {
@@ -62,7 +72,7 @@ const AvatarMotions* MotionsOf(int avatar) {
 }
 
 void LoadAvatar(zyvUICModelView* view, int avatar, float scale, ShopModelPlace place) {
-  const bool cell = place == SHOP_PLACE_CELL;
+  const bool cell = Animated(place);
   zyvActor* body =
       view->LoadModel(AvatarArchive, CharacterMeshPath(AvatarMeshName(avatar)).c_str(), CharacterMeshFolder,
                       cell ? kAvatarMotionArchive : nullptr, cell ? kAvatarMotionFile : nullptr, scale, 0, 0, 0);
@@ -71,13 +81,13 @@ void LoadAvatar(zyvUICModelView* view, int avatar, float scale, ShopModelPlace p
   view->AddModel(head, scale, 0, 0, 0);
   view->AttachPart(body, "avatar_Bip01_HeadNub", head, "avatar_Bone01", 0);
   if (!cell) return;
-  const int idle = AvatarIdleMotion(avatar);
+  const int idle = place == SHOP_PLACE_INVENTORY_CELL ? kInventoryAvatarMotion : AvatarIdleMotion(avatar);
   if (idle >= 0) view->SetAnimation(idle, 0, 1);
 }
 
 void LoadMechro(zyvUICModelView* view, int mechro, float scale, ShopModelPlace place) {
-  const float tilt = place == SHOP_PLACE_CELL ? 0.0f : -0.1f;
-  const bool cell = place == SHOP_PLACE_CELL;
+  const bool cell = Animated(place);
+  const float tilt = cell ? 0.0f : -0.1f;
   zyvActor* body =
       view->LoadModel(BodyArchive, CharacterMeshPath(BodyMeshName(mechro).c_str()).c_str(), CharacterMeshFolder,
                       cell ? kMechroMotionArchive : nullptr, cell ? kMechroMotionFile : nullptr, scale, tilt, 0, 0);

@@ -1,4 +1,5 @@
-// The models of the shop's cells and of its buy window, by item index: an avatar with its
+// The models of the shop's cells and of its buy window, of the inventory's cells and of
+// its present panel, by item index: an avatar with its
 // head, a mechro with its hands, an item model, a font item, a use item or a box; and
 // the avatar cells' motions while idle and while hovered.
 #pragma once
@@ -8,6 +9,8 @@ class zyvUICModelView;
 enum ShopModelPlace : int {
   SHOP_PLACE_CELL = 0,
   SHOP_PLACE_BUY_WINDOW = 1,
+  SHOP_PLACE_INVENTORY_CELL = 2,
+  SHOP_PLACE_PRESENT_PANEL = 3,
 };
 
 // Empties the view and loads the item's model for the place; an item without a model

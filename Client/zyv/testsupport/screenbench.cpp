@@ -1,5 +1,6 @@
 #include "testsupport/screenbench.h"
 
+#include "net/messagelist.h"
 #include "shell/widestring.h"
 #include "vyr.h"
 
@@ -69,4 +70,22 @@ int ScreenBench::RunFrame(Module* screen) {
   if (!VYRBeginRender()) return 0;
   const int drawn = screen->Render();
   return VYREndRender() && drawn;
+}
+
+std::vector<FramedPacket> ScreenBench::Sent() {
+  client_->SendHeartbeat();
+  std::vector<FramedPacket> got;
+  for (size_t want = 1; want < 100; ++want) {
+    got = Received(NET_GAME, want);
+    if (!got.empty() && got.back().id == MSG_HEARTBEAT) break;
+  }
+  servers_[NET_GAME].ClearReceived();
+  if (!got.empty()) got.pop_back();
+  return got;
+}
+
+std::vector<int> ScreenBench::Ids(const std::vector<FramedPacket>& packets) {
+  std::vector<int> ids;
+  for (const FramedPacket& packet : packets) ids.push_back(packet.id);
+  return ids;
 }

@@ -95,6 +95,10 @@ class ScreenBench : public ClientBench {
   int RunFrame(Module* screen);
   // The packets game server connection `index` received, waiting for `count` of them.
   std::vector<FramedPacket> Received(int index, size_t count) { return Got(index, count); }
+  // What the game server received since the last call, up to a heartbeat sent as a
+  // marker after everything else.
+  std::vector<FramedPacket> Sent();
+  static std::vector<int> Ids(const std::vector<FramedPacket>& packets);
 
   FieldHost host_;
 };

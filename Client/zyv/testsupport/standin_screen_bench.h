@@ -30,5 +30,28 @@ class StandInScreenBench : public StandInBench {
     StandInBench::TearDown();
   }
 
+  // Frames of `screen` as the application runs them, until `done` holds.
+  template <typename Condition>
+  bool ScreenFramesUntil(Module* screen, Condition done) {
+    return WaitUntil([&] {
+      const int code = client_->ProcessMessages();
+      if (code > 0) screen->OnNetEvent(code);
+      screen->Update();
+      if (VYRBeginRender()) {
+        screen->Render();
+        VYREndRender();
+      }
+      return done();
+    });
+  }
+  // A pointer move, press and release at the middle of `control`.
+  static void ClickOn(Module* screen, const zyvUIComponent* control) {
+    const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;
+    for (int code : {512, 513, 514}) {
+      VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+      screen->OnEvent(&event);
+    }
+  }
+
   ClientHost host_;
 };

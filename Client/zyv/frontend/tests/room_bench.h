@@ -109,24 +109,6 @@ class RoomBench : public ScreenBench {
     return Event(514, x, y);
   }
 
-  // What the game server received since the last call, up to a heartbeat sent as a
-  // marker after everything else.
-  std::vector<FramedPacket> Sent() {
-    client_->SendHeartbeat();
-    std::vector<FramedPacket> got;
-    for (size_t want = 1; want < 100; ++want) {
-      got = Received(NET_GAME, want);
-      if (!got.empty() && got.back().id == MSG_HEARTBEAT) break;
-    }
-    servers_[NET_GAME].ClearReceived();
-    if (!got.empty()) got.pop_back();
-    return got;
-  }
-  static std::vector<int> Ids(const std::vector<FramedPacket>& packets) {
-    std::vector<int> ids;
-    for (const FramedPacket& packet : packets) ids.push_back(packet.id);
-    return ids;
-  }
   static std::u16string Shown(const zyvUIComponent* control) {
     return control != nullptr && control->m_strText.text != nullptr ? std::u16string(control->m_strText.text) : u"";
   }

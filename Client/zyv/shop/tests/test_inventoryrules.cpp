@@ -242,6 +242,10 @@ TEST(InventoryPresents, ChoiceModeAnswersBothOptionsFoundByValue) {
   presents.pop_back();
   EXPECT_EQ(Answers(AnswerPresent(presents, false, true, 0, 0, 700)), (Pairs{{2, 40}})) << "no partner: nothing for it";
   EXPECT_FALSE(AnswerPresent(presents, true, true, 0, 0, 700).askList);
+  presents.push_back(Present(14801, 90, 0, INT_MAX));
+  presents.push_back(Present(14802, 91, 0, INT_MIN));
+  EXPECT_EQ(Answers(AnswerPresent(presents, true, true, 1, 0, INT_MAX)), (Pairs{{2, 90}}))
+      << "the largest value has no partner, and none wraps round to the smallest";
 }
 
 TEST(InventoryPresents, PlainAnswersAndTheListAskedAgainAboveFive) {

@@ -29,24 +29,9 @@ class ShopAgainstStandIns : public StandInScreenBench {
   // Frames as the application runs them, until `done` holds.
   template <typename Condition>
   bool FramesUntil(Condition done) {
-    return WaitUntil([&] {
-      const int code = client_->ProcessMessages();
-      if (code > 0) screen_->OnNetEvent(code);
-      screen_->Update();
-      if (VYRBeginRender()) {
-        screen_->Render();
-        VYREndRender();
-      }
-      return done();
-    });
+    return ScreenFramesUntil(screen_, done);
   }
-  void Click(const zyvUIComponent* control) {
-    const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;
-    for (int code : {512, 513, 514}) {
-      VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
-      screen_->OnEvent(&event);
-    }
-  }
+  void Click(const zyvUIComponent* control) { ClickOn(screen_, control); }
   void Click(size_t index) { Click(screen_->Control(index)); }
   std::u16string MoneyText() const {
     const WCHAR* text = screen_->Control(ShopScene::kMoneyGame)->m_strText.text;

@@ -1,0 +1,8 @@
+// Placeholder until merged; the lead deletes this file.
+#include "match/zyvpc.h"
+
+int zyvPC::RunStartSequence(float) { return 0; }
+
+INT zyvPC::EventObjectOwnerId(zyvActor*) { return 0; }
+
+INT zyvPC::HammerPlayerId(zyvActor*) { return 0; }

@@ -1,7 +1,6 @@
-// The physics step of eight characters walking over a generated arena of 1,000 cubes on
-// flat ground (the local one probing the other players too), against the same world-query
-// probes issued bare in a loop: the cube field first, the ground, the support below and,
-// for the local character, the players ahead.
+// The physics step of eight characters walking the free lanes of a generated arena of
+// 1,000 cubes on flat ground (the local one probing the other players too), against the
+// same world-query probes issued bare in a loop at the same points.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -102,17 +101,28 @@ void BM_PhysicsStep(benchmark::State& state) {
   benchmark::DoNotOptimize(arena.characters.front()->m_vPosition.z);
 }
 
+// The probes the step issues for these walkers, at the points they walk through: the
+// cube field first for each, the players ahead and the 100-ton blocks for the local one.
 void BM_BareProbes(benchmark::State& state) {
   Arena arena;
-  int hits = 0;
+  std::vector<Vec3> walkers;
+  for (int i = 0; i < kCharacters; ++i) walkers.push_back(Lane(i));
+  int hits = 0, frames = 0;
   for (auto _ : state) {
-    for (auto& pc : arena.characters) {
-      __KZVECTOR at = pc->m_vPosition;
+    for (int i = 0; i < kCharacters; ++i) {
+      Vec3& at = walkers[static_cast<size_t>(i)];
+      at.z -= kFrame;
+      zyvPC* pc = arena.characters[static_cast<size_t>(i)].get();
+      __KZVECTOR probe = at;
       __KZVECTOR normal{0.0f, 0.0f, 0.0f};
-      if (arena.world.CollideCubeFieldFirst(pc.get(), &at, 0.0f, &normal, nullptr) != nullptr) ++hits;
-      if (pc->m_bLocal && arena.world.PlayerCollision(pc.get(), &at, 0.0f, &normal, nullptr) != nullptr) ++hits;
-      if (arena.world.CubeCollision(pc.get(), &at, 0.0f, &normal, nullptr) != nullptr) ++hits;
-      if (arena.world.GetGroundHeight(at.x, at.z) > 0.0f) ++hits;
+      if (arena.world.CollideCubeFieldFirst(pc, &probe, 0.0f, &normal, nullptr) != nullptr) ++hits;
+      if (i != 0) continue;
+      if (arena.world.PlayerCollision(pc, &probe, 0.0f, &normal, reinterpret_cast<void*>(6)) != nullptr) ++hits;
+      if (arena.world.EventObjectCollision(pc, &probe, 0.0f, &normal) != nullptr) ++hits;
+    }
+    if (++frames == 1000) {
+      for (int i = 0; i < kCharacters; ++i) walkers[static_cast<size_t>(i)] = Lane(i);
+      frames = 0;
     }
   }
   benchmark::DoNotOptimize(hits);

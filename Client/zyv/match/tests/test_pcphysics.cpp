@@ -15,6 +15,7 @@
 #include "match/zyvcube.h"
 #include "match/zyvcubeobj.h"
 #include "pc_bench.h"
+#include "shell/application.h"
 #include "shell/cameracontroller.h"
 #include "shell/worldquery.h"
 #include "testsupport/stand_ins.h"
@@ -186,6 +187,24 @@ TEST_F(PcPhysics, LosingTheSupportStartsAFall) {
   EXPECT_EQ(pc.m_pGround, cube);
 }
 
+TEST_F(PcPhysics, AFlattenedCharacterIsSquashedForOnePointThreeSeconds) {
+  pc.SetScale(1.0f, 1.0f, 1.0f);
+  pc.m_bFlattened = 1;
+  pc.m_fStateTime = 0.0f;
+  float lowest = 1.0f;
+  int frames = 0;
+  while (pc.m_bFlattened && frames < 100) {
+    pc.Update(0.05f);
+    lowest = std::min(lowest, pc.m_vScale.y);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 27) << "the clock passes 1.3 s on the 27th frame of 0.05 s";
+  EXPECT_FLOAT_EQ(lowest, 0.1f);
+  EXPECT_FLOAT_EQ(pc.m_vScale.y, 1.0f);
+  EXPECT_FLOAT_EQ(pc.m_vScale.x, 1.0f) << "only the height changes";
+  EXPECT_FLOAT_EQ(pc.m_fStateTime, 0.0f);
+}
+
 TEST_F(PcPhysics, AnInactiveCharacterDoesNotMove) {
   pc.m_bInactive = 1;
   pc.m_nState = PC_STATE_MOVING;
@@ -279,6 +298,23 @@ TEST_F(PcPhysics, TheCursorFindsOpponentsOnly) {
   EXPECT_EQ(pc.OpponentUnderCursor(), nullptr) << "nobody there";
   pc.m_pCamera = nullptr;
   EXPECT_EQ(pc.OpponentUnderCursor(), nullptr) << "no camera";
+}
+
+TEST_F(PcPhysics, OnlyTheLocalCharacterGoingDownClearsTheKeys) {
+  Application app;
+  struct Row {
+    INT local;
+    INT key_after;
+  } const rows[] = {{0, 1}, {1, 0}};
+  for (const Row& row : rows) {
+    app.keyDown[0x11] = 1;
+    app.keyHit[0x20] = 1;
+    pc.m_bLocal = row.local;
+    pc.m_nState = PC_STATE_DOWN;
+    pc.Update(0.02f);
+    EXPECT_EQ(app.keyDown[0x11], row.key_after) << "local " << row.local;
+    EXPECT_EQ(app.keyHit[0x20], row.key_after) << "local " << row.local;
+  }
 }
 
 // ---- flattening other characters ----

@@ -345,7 +345,7 @@ void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float s
           m_pGround = under;
         } else {
           p->y -= 1.0f;
-          if (m_bLocal) OnHit(under, &p[0], &m_vMoveDir);
+          if (m_bLocal) OnHit(under, p, &m_vMoveDir);
         }
       } else if (under != nullptr && under != m_pWorld->m_pMap) {
         m_pGround = under;
@@ -571,9 +571,7 @@ INT zyvPC::HitByRocketArm(zyvActor* arm, INT* attacker) {
     if (m_pOutlet->RoomMode() == 2 && shooter->m_nTeam == m_nTeam && !IsFrozen()) return PC_HIT_NONE;
     *attacker = shooter->m_nPlayerId;
   }
-  if (m_nState == PC_STATE_DOWN || m_nState == PC_STATE_GROWING) return PC_HIT_NONE;
-  if (static_cast<zyvRocketArm*>(arm)->m_bIdle) return PC_HIT_NONE;
-  RequestHitReaction();
+  if (!static_cast<zyvRocketArm*>(arm)->m_bIdle) RequestHitReaction();
   return PC_HIT_ROCKET_ARM;
 }
 
@@ -599,7 +597,9 @@ INT zyvPC::HitByHammer(zyvActor* hammer, const __KZVECTOR& at, INT* attacker) {
 
 void zyvPC::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR* /*vector*/) {
   if (m_bInactive || !m_bLocal || hitter == nullptr) return;
-  if (IsInvulnerable()) return;
+  const bool changing_size =
+      (m_fScaleTime > 0.0f && m_fScaleTime < 2.0f) || (m_fScaleTime > PC_SCALE_WAY_BACK && m_fScaleTime < PC_SCALE_END);
+  if (changing_size || m_fDownTime > 0.0f || m_nState == PC_STATE_DOWN || m_nSpecialState == 2) return;
   INT kind = PC_HIT_NONE;
   INT attacker = 0;
   if (IsA(hitter, classzyvMeshEffect)) {

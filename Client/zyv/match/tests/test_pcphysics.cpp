@@ -500,6 +500,16 @@ TEST_F(PcHits, NothingWhileInvulnerableOrRemote) {
   pc.m_bLocal = 0;
   EXPECT_EQ(Hit({"arm", 0, 0, 0, ""}), "");
   pc.m_bLocal = 1;
+  // A squashed character still takes a rocket arm, and a spent arm still counts.
+  pc.m_bFlattened = 1;
+  arm.m_pOwner = &shooter;
+  arm.m_bIdle = 1;
+  Vec3 at(0.0f, 0.0f, 0.0f);
+  outlet.messages.clear();
+  pc.m_nRequestedState = PC_STATE_NONE;
+  pc.OnHit(&arm, &at, &at);
+  EXPECT_EQ(outlet.messages, (std::vector<std::string>{"8122 1 12"}));
+  EXPECT_EQ(pc.m_nRequestedState, PC_STATE_NONE);
   pc.m_pCubeMesh = &lent.cube;
   EXPECT_EQ(Hit({"pc", 0, 0, 0, ""}), "8139|8122 4 12") << "a hit ends the cube disguise";
 }

@@ -452,7 +452,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   void RunRadar();
   // The radar switched on or off when it is not so already; `tell_team` sends 8119.
   void ShowRadar(INT on, int tell_team);
-  void RunTrail();
+  void RunTrail(float seconds);
   void UpdateOwnedEffects(float seconds);
   void UpdateSpecialReadiness();
   // Hit responses: the result kind, with the attacker's id.

@@ -145,7 +145,7 @@ int zyvPC::Update(float seconds) {
   CommitPosition(p);
   if (m_bLocal && m_pWorld != nullptr) TouchEventObjects();
   if (m_bLocal) RunRadar();
-  RunTrail();
+  RunTrail(seconds);
   UpdateOwnedEffects(seconds);
   UpdateSpecialReadiness();
   return 1;
@@ -481,7 +481,7 @@ void zyvPC::RunRadar() {
   }
 }
 
-void zyvPC::RunTrail() {
+void zyvPC::RunTrail(float seconds) {
   if (m_pRunSmoke == nullptr) return;
   const INT bits = m_nMoveFlags;
   const bool on = bits != 0 && (bits & (PC_MOVE_BOOST | PC_MOVE_DASH)) == 0 && bits != PC_MOVE_DISABLED;
@@ -490,7 +490,7 @@ void zyvPC::RunTrail() {
     m_pRunSmoke->Spawn(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
                        m_vScale.x, m_vScale.y, m_vScale.z);
   }
-  m_pRunSmoke->Update(0.0f);
+  m_pRunSmoke->Update(seconds);
 }
 
 void zyvPC::UpdateOwnedEffects(float seconds) {

@@ -169,6 +169,34 @@ TEST_F(PcPhysics, AnIdleCharacterInsideACubeIsPushedOutATenthAFrame) {
   EXPECT_LT(frames, 40) << "free within a few frames";
 }
 
+TEST_F(PcPhysics, WalkingOrJumpingIntoACubeStopsAtItsFace) {
+  zyvCubeObj* cube = Cube(20, 20);
+  const float face = cube->m_vPosition.x - 1.0f;
+  struct Row {
+    INT state;
+    float move_z;
+  } const rows[] = {{PC_STATE_MOVING, 0.0f}, {PC_STATE_BOOST_RISING, 0.0f}};
+  for (const Row& row : rows) {
+    pc.SetPosition(face - 1.5f, 0.0f, cube->m_vPosition.z);
+    pc.m_nMoveFlags = PC_MOVE_FORWARD;
+    // Facing +x: the move vector's z is sideways.
+    pc.SetRotation(0.0f, kPi + kPi / 2.0f, 0.0f);
+    pc.m_vMove = Vec3(-row.move_z, 0.0f, 1.0f);
+    for (int frame = 0; frame < 30; ++frame) {
+      pc.m_nState = row.state;
+      pc.m_nRequestedState = PC_STATE_NONE;
+      pc.m_fJumpTime = 0.0f;
+      pc.m_fJumpHeight = 0.0f;
+      pc.m_fBp = 500.0f;
+      const Vec3 before = pc.m_vPosition;
+      pc.Update(0.1f);
+      pc.SetPosition(pc.m_vPosition.x, before.y, pc.m_vPosition.z);  // stay level
+    }
+    EXPECT_LE(pc.m_vPosition.x, face + 0.1f) << "state " << row.state << " z " << row.move_z;
+    EXPECT_GT(pc.m_vPosition.x, face - 0.2f) << "it got to the face";
+  }
+}
+
 TEST_F(PcPhysics, LosingTheSupportStartsAFall) {
   pc.m_nState = PC_STATE_IDLE;
   pc.m_vMove = Vec3();

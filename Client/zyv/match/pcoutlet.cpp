@@ -57,6 +57,30 @@ void CharacterOutlet::SendItemUse(INT id) {
   if (g_pGameClient != nullptr) g_pGameClient->SendMsg8094(id);
 }
 
+void CharacterOutlet::SendFlattened(INT attacker, INT victim, INT cause) {
+  if (g_pGameClient != nullptr) {
+    g_pGameClient->SendFlattened(static_cast<WORD>(attacker), static_cast<WORD>(victim), static_cast<BYTE>(cause));
+  }
+}
+
+void CharacterOutlet::SendInvisibleFlatten() {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8098();
+}
+
+void CharacterOutlet::SendRadar(BYTE on) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8119(on);
+}
+
+void CharacterOutlet::SendHitResult(INT kind, INT attacker) {
+  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8122(static_cast<BYTE>(kind), attacker);
+}
+
+void CharacterOutlet::ClearOpponentNameTags() {
+  if (g_pGameClient != nullptr) g_pGameClient->ClearOpponentAttachedFlags();
+}
+
+INT CharacterOutlet::RoomKind() { return g_pGameClient != nullptr ? g_pGameClient->roomKind : 1; }
+
 CharacterOutlet* GameCharacterOutlet() {
   static CharacterOutlet outlet;
   return &outlet;

@@ -39,6 +39,21 @@ class CharacterOutlet {
   virtual void SendSpecialRequest();
   // Message 8094: the item of the server's id `id` is asked to be used.
   virtual void SendItemUse(INT id);
+
+  // The contacts' messages.
+  // Message 8117: `victim` flattened by `attacker`; cause 0 cube, 1 character, 2 event
+  // object, 4 hammer.
+  virtual void SendFlattened(INT attacker, INT victim, INT cause);
+  // Message 8098: the flattening character was invisible.
+  virtual void SendInvisibleFlatten();
+  // Message 8119: the radar on or off.
+  virtual void SendRadar(BYTE on);
+  // Message 8122: a hit of result kind `kind` credited to `attacker`.
+  virtual void SendHitResult(INT kind, INT attacker);
+  // The opponents' name tags hidden before the aim looks for one.
+  virtual void ClearOpponentNameTags();
+  // The room kind of the protocol client (1 normal, 2 push; 1 without one).
+  virtual INT RoomKind();
 };
 
 // The game's outlet, shared by every character.

@@ -217,6 +217,42 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // The selected arm slot, or null when the selection points at none.
   const ArmSlot* SelectedArm() const;
 
+  // Statuses, as the server announces them (message 8159) and items and hits use them.
+  // Kind 1 grows, 2 shrinks; on 0 sends the character back within a second.
+  using zyvCharacter::SetScale;
+  void SetScale(INT kind, INT on);
+  void SetFreeze(INT on);
+  void SetChicken(INT on);
+  void SetBurning(INT on);
+  // Form 1 (the large body) or 2 (the small one); off returns the normal body.
+  void SetTransform(INT on, INT form);
+  void SetRadarAlert(INT on);
+  void SetSpecialAttackState(INT state);
+  void PlayHitVoice();
+  void PlayHitVoiceAlt();
+  void PlayCriticalSound();
+  // The grow and shrink time lines and the transformation spin, once per physics step.
+  void UpdateGrow(float seconds);
+  void UpdateShrink(float seconds);
+  void UpdateSpin(float seconds);
+
+  // The physics step (slot 5) and the contacts other objects test and report.
+  int Update(float seconds) override;
+  void OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR* vector) override;
+  zyvActor* CollisionTest(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
+                          void* extra) override;
+  zyvActor* RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
+                   zyvActor* skip, __KZVECTOR* out_normal) override;
+  // The blast of the exploding cube `cube`.
+  void NotifyNeighbours(zyvActor* cube, INT word) override;
+  // The collision radius and height at the current scale.
+  float ContactRadius() const;
+  float ContactHeight() const;
+  int RunStartSequence(float seconds);
+  // The opponent the camera looks at within 256 units (the opponents' name tags hidden
+  // first), or null.
+  zyvPC* OpponentUnderCursor();
+
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
   HandModel* m_pHand = nullptr;
@@ -324,6 +360,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   zyvChickenFx* m_pChickenFx = nullptr;
   zyvFirePunchFx* m_pFireFx = nullptr;
   INT m_bExtraShot = 0;
+  INT m_bRadarShown = 0;  // the physics step switched the radar on
 
   // Where the sounds and the messages of this character go; the game's by default.
   CharacterOutlet* m_pOutlet;
@@ -382,4 +419,50 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   float AimShot(const Vec3& muzzle, const Vec3& origin, const Vec3& dir, Vec3* aim);
   zyvRocketArm* ArmForShot(int kind);
   void CountShot();
+  // Statuses: a dash ended for a status (`only_dashing`: only while bit 0x40 is set),
+  // the scale of a time line on the bodies, parts and effects, and the sound of a voice
+  // set unless one of it plays already.
+  void CancelDashForStatus(bool only_dashing);
+  void ApplyStatusScale(float scale);
+  // One frame of the grow (or else the shrink) time line.
+  void RunScaleLine(bool grow, float seconds);
+  void PlayVoiceOfSet(const int (&voices)[4]);
+  void SetCameraMode(INT mode);
+  void PlayIdleOnBodyAndFace(int with_helmet);
+  void StopTransformSounds();
+  // The physics step's parts, in the order the step runs them.
+  void RunTimedFlags(float seconds);
+  void RunRespawnRefill(float seconds);
+  void RunArmUpkeep(float seconds);
+  void ShowFaceForStatus();
+  void TurnBody();
+  // The speed of this step; pays for a dash.
+  float StepSpeed(float seconds);
+  void RunVerticalMotion(Vec3* p, float seconds);
+  void RunSquash(float seconds);
+  void RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds);
+  void RunFallLanding(Vec3* p);
+  void FlattenPlayerAhead(const Vec3& p);
+  // The aim target told whether an opponent is under the cursor.
+  void AimAtOpponents();
+  void CheckSupport(Vec3* p, const Vec3& old);
+  void LandOnGround(Vec3* p);
+  void CommitPosition(const Vec3& p);
+  void TouchEventObjects();
+  void RunRadar();
+  // The radar switched on or off when it is not so already; `tell_team` sends 8119.
+  void ShowRadar(INT on, int tell_team);
+  void RunTrail(float seconds);
+  void UpdateOwnedEffects(float seconds);
+  void UpdateSpecialReadiness();
+  // Hit responses: the result kind, with the attacker's id.
+  INT HitByBeam(zyvActor* beam, INT* attacker);
+  INT HitByRocketArm(zyvActor* arm, INT* attacker);
+  INT HitByHammer(zyvActor* hammer, const __KZVECTOR& at, INT* attacker);
+  void RequestHitReaction();
+  void RequestIfFallGuard(INT state);
+  bool IsTeamMateOf(INT player_id) const;
+  // The player credited with a 100-ton block and the player and team of a hammer.
+  static INT EventObjectOwnerId(zyvActor* object);
+  static INT HammerPlayerId(zyvActor* hammer);
 };

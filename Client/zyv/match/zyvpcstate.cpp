@@ -491,13 +491,17 @@ void zyvPC::GoDown() {
     m_pShieldFx->m_bVisible = 0;
     m_bShield = 0;
   }
-  if (m_bLocal) m_nHeldKeys = 0;
-  m_bZoom = 0;
+  if (m_bLocal) {
+    if (m_nArmType == 6) SetZoomView(0);
+    m_nHeldKeys = 0;
+  } else {
+    m_bZoom = 0;
+  }
   m_nFireHeld = 0;
 }
 
 void zyvPC::ReturnToNormalSize() {
-  m_nBodyForm = 0;
+  SetTransform(0, 0);
   m_fScaleTime = 0.0f;
   m_bGrown = 0;
   m_bShrunk = 0;
@@ -521,14 +525,14 @@ void zyvPC::Revive() {
     m_pOutlet->SendRevival(Vec3(m_vPosition.x, m_vPosition.y + 1.0f, m_vPosition.z));
     if (g_pMatchHud != nullptr) g_pMatchHud->ShowModeWidgets(0, 1.0f);
     Respawn();
-    if (m_nArmType == 6) m_bZoom = 1;
+    if (m_nArmType == 6) SetZoomView(1);
     m_bExtraShot = 0;
   }
   m_vMove.Set(0.0f, 0.0f, 0.0f);
   if ((m_nMoveFlags & PC_MOVE_DISABLED) != 0) {
-    if (m_pFreezeFx != nullptr) m_pFreezeFx->m_bActive = 0;
-    if (m_pChickenFx != nullptr) m_pChickenFx->m_bActive = 0;
-    if (m_pFireFx != nullptr) m_pFireFx->m_bActive = 0;
+    if (IsFrozen()) SetFreeze(0);
+    if (IsChicken()) SetChicken(0);
+    SetBurning(0);
     ClearMoveBits(PC_MOVE_DISABLED);
     SetMoveBits(0);
   }

@@ -27,7 +27,7 @@ class RecordingOutlet : public CharacterOutlet {
     Sent("8035 " + std::to_string(state) + " " + std::to_string(bits));
   }
   void SendRevival(const __KZVECTOR&) override { Sent("8090"); }
-  INT RoomMode() override { return 0; }
+  INT RoomMode() override { return room_mode; }
   void SendBoost(BYTE on) override { Sent("8048 " + std::to_string(on)); }
   void SendArmRequest(BYTE slot) override { Sent("8100 " + std::to_string(slot)); }
   void SendFire(const __KZVECTOR& at, float pitch, float yaw, float roll, INT basic) override {
@@ -38,6 +38,16 @@ class RecordingOutlet : public CharacterOutlet {
   void SendZoom(BYTE on) override { Sent("8193 " + std::to_string(on)); }
   void SendSpecialRequest() override { Sent("8201 2"); }
   void SendItemUse(INT id) override { Sent("8094 " + std::to_string(id)); }
+  void SendFlattened(INT attacker, INT victim, INT cause) override {
+    Sent("8117 " + std::to_string(attacker) + " " + std::to_string(victim) + " " + std::to_string(cause));
+  }
+  void SendInvisibleFlatten() override { Sent("8098"); }
+  void SendRadar(BYTE on) override { Sent("8119 " + std::to_string(on)); }
+  void SendHitResult(INT kind, INT attacker) override {
+    Sent("8122 " + std::to_string(kind) + " " + std::to_string(attacker));
+  }
+  void ClearOpponentNameTags() override {}
+  INT RoomKind() override { return room_kind; }
 
   void Sent(const std::string& line) { messages.push_back(line); }
 
@@ -45,6 +55,8 @@ class RecordingOutlet : public CharacterOutlet {
   std::vector<int> stopped;
   std::vector<std::string> messages;
   std::vector<float> fire;  // position, pitch, yaw, roll of the last 8042
+  INT room_mode = 0;
+  INT room_kind = 1;
 };
 
 class RecordingHud : public MatchHudBoard {
@@ -69,9 +81,10 @@ class RecordingHud : public MatchHudBoard {
     armTimers.push_back({rounds, unlimited, interval});
   }
   void SetSlotsVisible(INT show) override { slotsVisible.push_back(show); }
-  void ResetCounter(INT) override {}
+  void ResetCounter(INT flag) override { counters.push_back(flag); }
   void SetSpecialGauge(INT, INT) override {}
 
+  std::vector<INT> counters;  // the ice warning's resets
   std::vector<ArmSlotCall> armSlots;
   std::vector<ArmTimerCall> armTimers;
   std::vector<INT> slotsVisible;

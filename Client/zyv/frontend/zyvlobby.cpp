@@ -117,10 +117,15 @@ void LobbyScene::ShowNotice(const char* key, int command_id) { ShowMessage(Text(
 // ---- load and unload ----
 
 void LobbyScene::OnLoad() {
-  if (!NewMessengerWindow(&m_pMessenger)) return;
+  // The screen cannot run without its messenger: its load fails then.
+  if (!NewMessengerWindow(&m_pMessenger)) {
+    FailLoad();
+    return;
+  }
   if (!m_pMessenger->Create()) {
     m_pMessenger->Release();
     m_pMessenger = nullptr;
+    FailLoad();
     return;
   }
   // The base makes its table only after this step; the lobby's texts are needed now.
@@ -151,9 +156,6 @@ void LobbyScene::OnLoad() {
   if (m_nListOption == 1) RequestPage(0);
   if (client != nullptr) client->SendMsg9051(0);
 }
-
-// The screen cannot run without its messenger: its load fails then.
-int LobbyScene::Create() { return BaseModule::Create() && m_pMessenger != nullptr; }
 
 void LobbyScene::BuildControls() {
   const __KZRECT whole = kBackgroundCell;

@@ -67,7 +67,6 @@ class LobbyScene : public BaseModule {
   LobbyScene();
   ~LobbyScene() override;
 
-  int Create() override;
   void OnLoad() override;
   void OnUnload() override;
   void OnUpdate(float dt) override;

@@ -69,11 +69,6 @@ RoomScene::~RoomScene() = default;
 
 Module* CreateRoomScene() { return MakeModule<RoomScene>(); }
 
-int RoomScene::Create() {
-  const int made = BaseModule::Create();
-  return made && m_pMessenger != nullptr;
-}
-
 // ---- loading ----
 
 void RoomScene::OnLoad() {
@@ -81,6 +76,8 @@ void RoomScene::OnLoad() {
   texts->LoadCommons();
   texts->LoadSection("Room");
   m_pMessenger = MakeEmbeddedMessenger();
+  // The room cannot run without the messenger it embeds.
+  if (m_pMessenger == nullptr) FailLoad();
   // The room draws the common frame; the window's own copy of it would only be drawn
   // again over the same pixels.
   if (m_pMessenger != nullptr) static_cast<MessengerWindow*>(m_pMessenger)->hideBars = 1;

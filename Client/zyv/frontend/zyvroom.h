@@ -38,8 +38,6 @@ class RoomScene : public BaseModule {
   RoomScene();
   ~RoomScene() override;
 
-  // Fails (and the factory gives no screen) when the room's messenger cannot be made.
-  int Create() override;
   void OnLoad() override;
   void OnUnload() override;
   void OnUpdate(float dt) override;

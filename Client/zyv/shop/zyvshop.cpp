@@ -101,12 +101,6 @@ Module* CreateShopScene() {
   return shop;
 }
 
-int ShopScene::Create() {
-  if (!BaseModule::Create()) return 0;
-  // The shop cannot run without the messenger it embeds.
-  return m_pMessenger != nullptr;
-}
-
 void ShopScene::OnLoad() {
   texts = new TextTable();
   texts->LoadCommons();
@@ -114,6 +108,8 @@ void ShopScene::OnLoad() {
   texts->LoadSection("Shop");
   m_pComboFont = app != nullptr ? app->VerdanaFont(11) : nullptr;
   m_pMessenger = g_pfnMakeMessenger();
+  // The shop cannot run without the messenger it embeds.
+  if (m_pMessenger == nullptr) FailLoad();
   m_pToolTip = new ShopToolTip();
   m_pToolTip->Create(app);
   m_pToolTip->SetTexts(texts, app != nullptr ? app->TooltipTexts() : nullptr);

@@ -63,8 +63,6 @@ class ShopScene : public BaseModule {
   ShopScene();
   ~ShopScene() override;
 
-  // The common layer and the screen; 0 when the messenger window cannot be made.
-  int Create() override;
   int OnEvent(VYREVENT* event) override;
   int OnNetEvent(int code) override;
   void OnLoad() override;

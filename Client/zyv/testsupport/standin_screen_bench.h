@@ -22,6 +22,20 @@ class StandInScreenBench : public StandInBench {
     ASSERT_TRUE(VYRCreateDevice(32));
     SetScreenHost(&host_);
   }
+  // Frames of `screen` as the application runs them, until `done` holds.
+  template <typename Condition>
+  bool FramesUntil(Module* screen, Condition done) {
+    return WaitUntil([&] {
+      const int code = client_->ProcessMessages();
+      if (code > 0) screen->OnNetEvent(code);
+      screen->Update();
+      if (VYRBeginRender()) {
+        screen->Render();
+        VYREndRender();
+      }
+      return done();
+    });
+  }
   // The test's screen must be released before this runs.
   void TearDown() override {
     SetScreenHost(nullptr);

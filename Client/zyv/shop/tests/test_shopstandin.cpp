@@ -26,19 +26,9 @@ class ShopAgainstStandIns : public StandInScreenBench {
     if (edit_ != nullptr) DestroyWindow(edit_);
     StandInScreenBench::TearDown();
   }
-  // Frames as the application runs them, until `done` holds.
   template <typename Condition>
   bool FramesUntil(Condition done) {
-    return WaitUntil([&] {
-      const int code = client_->ProcessMessages();
-      if (code > 0) screen_->OnNetEvent(code);
-      screen_->Update();
-      if (VYRBeginRender()) {
-        screen_->Render();
-        VYREndRender();
-      }
-      return done();
-    });
+    return StandInScreenBench::FramesUntil(screen_, done);
   }
   void Click(const zyvUIComponent* control) {
     const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;

@@ -6,6 +6,7 @@
 
 #include "factory_bench.h"
 #include "frontend/zyvmessenger.h"
+#include "fx/zyvmesheffect.h"
 #include "testsupport/frame_readback.h"
 
 namespace {
@@ -18,6 +19,7 @@ class FactoryDraw : public FactoryBench {
     ASSERT_EQ(FontResource::Create(&font_), 1);
     font_->SetParams(u"Verdana", 12, 600, 0);
     host_.mainFont = font_;
+    InstallEffectHooks();
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();

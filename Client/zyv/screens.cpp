@@ -11,6 +11,7 @@
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
 #include "shell/module.h"
+#include "shop/zyvbeanfactory.h"
 #include "shop/zyvinventory.h"
 #include "shop/zyvshop.h"
 
@@ -38,6 +39,7 @@ void RegisterScreens() {
   RegisterModuleFactory(MODULE_AVATAR_PHOTO, CreateAvatarPhotoScene);
   RegisterModuleFactory(MODULE_SHOP, CreateShopScene);
   RegisterModuleFactory(MODULE_INVENTORY, CreateInventoryScene);
+  RegisterModuleFactory(MODULE_FACTORY, CreateBeanFactoryScene);
   SetEmbeddedMessengerHooks(&kMessengerHooks);
 }
 

@@ -85,16 +85,6 @@ struct Scene {
     VYRVMHDrawShader(actor->Model(), CellShadingEffect, CellShadingTechnique, &zyvActor::CellShadingCallback);
   }
 
-  static void BareCommonBar(const BaseModule* module) {
-    for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
-             module->bottomBar, module->topBar, module->locationTitle, module->commentLine,
-             static_cast<const zyvUIComponent*>(module->infoButton), module->gradeMark, module->nicknameText,
-             static_cast<const zyvUIComponent*>(module->levelBar), module->levelText, module->money3Text,
-             module->beansText, module->money1Text})
-      bench::DrawControlBare(control);
-    for (const zyvUICButton* button : module->menuButtons) bench::DrawControlBare(button);
-  }
-
   // The shop's own quads and texts and the common bars, then the models.
   void BareFrame() {
     bench::BeginEngineFrame();
@@ -102,10 +92,10 @@ struct Scene {
     for (int k = 0; k < kShopCells; ++k)
       for (const zyvUIComponent* control : {screen->m_apCellName[k], screen->m_apCellPrice[k], screen->m_apCellIcon[k]})
         bench::DrawControlBare(control);
-    BareCommonBar(screen);
+    bench::DrawCommonBarBare(screen);
     // The messenger window is a screen of its own: its controls and its common bar.
     for (const zyvUIComponent* control : screen->Messenger()->ownedWidgets) bench::DrawControlBare(control);
-    BareCommonBar(screen->Messenger());
+    bench::DrawCommonBarBare(screen->Messenger());
     VYRSetDefaultTransform();
     VYRTurnAlphaBlend(1);
     for (zyvUICModelView* view : screen->m_apCellView)

@@ -6,6 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
 
+#include <initializer_list>
+
+#include "shell/basemodule.h"
 #include "shell/uicomponent.h"
 #include "vyr.h"
 
@@ -41,6 +44,17 @@ inline void DrawControlBare(const zyvUIComponent* control) {
     VYRDXFontDrawTextE(UIFontOf(control->m_pFont), &rect, control->m_dwTextColor, control->m_dwTextFormat,
                        control->m_strText.text);
   }
+}
+
+// A screen's common bar drawn bare: its pictures, texts and menu buttons.
+inline void DrawCommonBarBare(const BaseModule* module) {
+  for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
+           module->bottomBar, module->topBar, module->locationTitle, module->commentLine,
+           static_cast<const zyvUIComponent*>(module->infoButton), module->gradeMark, module->nicknameText,
+           static_cast<const zyvUIComponent*>(module->levelBar), module->levelText, module->money3Text,
+           module->beansText, module->money1Text})
+    DrawControlBare(control);
+  for (const zyvUICButton* button : module->menuButtons) DrawControlBare(button);
 }
 
 }  // namespace bench

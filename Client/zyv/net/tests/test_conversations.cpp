@@ -116,7 +116,8 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
   EXPECT_EQ(c.factoryState.beansInserted, 50);
   EXPECT_EQ(c.factoryState.beansRequired, 100);
-  EXPECT_EQ(c.factoryState.mode, 1);
+  EXPECT_EQ(c.factoryState.stateValue, 600);
+  EXPECT_EQ(c.factoryState.mode, 0);
   EXPECT_EQ(c.ownRecord.user.beans, 450);
   EXPECT_EQ(c.beansGained, 400);
   c.SendFactoryMsg9406(12003, 1, 2);

@@ -26,7 +26,6 @@ class ShopAgainstStandIns : public StandInScreenBench {
     if (edit_ != nullptr) DestroyWindow(edit_);
     StandInScreenBench::TearDown();
   }
-  // Frames as the application runs them, until `done` holds.
   template <typename Condition>
   bool FramesUntil(Condition done) {
     return ScreenFramesUntil(screen_, done);

@@ -1,5 +1,6 @@
 #include "match/zyvcube.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -149,7 +150,9 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
     g_pSoundManager->Load(kCubeBounceSound, 0, 0, 0);
   }
   cube->m_pField = this;
+  cube->m_nFieldSlot = static_cast<INT>(m_Cubes.size());
   m_Cubes.push_back(cube);
+  m_CellIndex.Add(cube->m_nFieldSlot, CubeCell{cube->m_nLayer, cube->m_nCell});
   return cube;
 }
 
@@ -167,6 +170,7 @@ int CubeField::Release() {
     delete cube;
   }
   m_Cubes.clear();
+  m_CellIndex.Clear();
   // The templates' meshes are engine objects: they go now, not when the field is freed.
   for (zyvCubeObj& base : m_Templates) {
     if (base.m_pMesh != nullptr) base.m_pMesh->Release();
@@ -187,7 +191,14 @@ void CubeField::StepBombChain(zyvCubeObj* cube) {
 
 int CubeField::Update(float seconds) {
   if (m_bChain) m_fChainTime += seconds;
-  for (zyvCubeObj* cube : m_Cubes) {
+  // The cubes lie apart in memory: the ones a few steps ahead are fetched while this
+  // one updates.
+  constexpr size_t kSelfAhead = 8, kPartsAhead = 4;
+  const size_t count = m_Cubes.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kSelfAhead < count) m_Cubes[i + kSelfAhead]->PrefetchSelf();
+    if (i + kPartsAhead < count) m_Cubes[i + kPartsAhead]->PrefetchParts();
+    zyvCubeObj* cube = m_Cubes[i];
     StepBombChain(cube);
     cube->Update(seconds);
   }
@@ -210,6 +221,12 @@ void CubeField::RenderCubeEffects(float seconds) {
   for (zyvCubeObj* cube : m_Cubes) cube->RenderEffects(seconds);
 }
 
+bool CubeField::Blocks(const zyvCubeObj* cube, const zyvActor* mover, const __KZVECTOR& position, float reach) const {
+  if (cube == mover || cube->IsDisabled() || cube->m_bLoose) return false;
+  if (mover != nullptr && mover == reinterpret_cast<const zyvActor*>(cube->m_pBeam)) return false;
+  return Distance(cube->m_vPosition, position) <= CubeReach(*cube) + reach;
+}
+
 zyvActor* CubeField::CollisionTest(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
                                    void* extra) {
   if (position == nullptr) return nullptr;
@@ -218,20 +235,26 @@ zyvActor* CubeField::CollisionTest(zyvActor* mover, __KZVECTOR* position, float 
   CubeCell probes[kCubeProbeMax];
   float reach = 0.0f;
   const int count = CubeProbeCells(player, mode, *position, size, probes, &reach);
-  if (count == 0) return nullptr;
-  for (zyvCubeObj* cube : m_Cubes) {
-    // The cell comparison reads the fewest fields and rules out nearly every cube, so
-    // it comes before the other conditions (all must hold, in any order).
-    int probe = 0;
-    while (probe < count && (probes[probe].layer != cube->m_nLayer || probes[probe].cell != cube->m_nCell)) ++probe;
-    if (probe == count) continue;
-    if (cube == mover || cube->IsDisabled() || cube->m_bLoose) continue;
-    if (mover != nullptr && mover == reinterpret_cast<zyvActor*>(cube->m_pBeam)) continue;
-    if (Distance(cube->m_vPosition, *position) > CubeReach(*cube) + reach) continue;
-    if (player && out_normal != nullptr) *out_normal = CubeProbeNormal(probe);
-    return cube;
+  // The first cube of the field's list that stands in a probe cell and blocks wins; its
+  // normal is that of the first probe naming its cell.
+  const int none = static_cast<int>(m_Cubes.size());
+  int first = none;
+  int first_probe = 0;
+  for (int probe = 0; probe < count; ++probe) {
+    if (std::find(probes, probes + probe, probes[probe]) != probes + probe) continue;  // asked already
+    const std::vector<int>* slots = m_CellIndex.At(probes[probe]);
+    if (slots == nullptr) continue;
+    for (const int slot : *slots) {
+      if (slot >= first) break;
+      if (!Blocks(m_Cubes[slot], mover, *position, reach)) continue;
+      first = slot;
+      first_probe = probe;
+      break;
+    }
   }
-  return nullptr;
+  if (first == none) return nullptr;
+  if (player && out_normal != nullptr) *out_normal = CubeProbeNormal(first_probe);
+  return m_Cubes[first];
 }
 
 zyvActor* CubeField::RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz,
@@ -251,11 +274,17 @@ zyvActor* CubeField::RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, floa
 }
 
 zyvCubeObj* CubeField::FindAt(INT cell, UINT layer, const zyvCubeObj* excluded) {
-  for (zyvCubeObj* cube : m_Cubes) {
-    if (cube == excluded || cube->IsDisabled()) continue;
-    if (cube->m_nCell == cell && cube->m_nLayer == layer) return cube;
+  const std::vector<int>* slots = m_CellIndex.At(CubeCell{layer, cell});
+  if (slots == nullptr) return nullptr;
+  for (const int slot : *slots) {
+    zyvCubeObj* cube = m_Cubes[slot];
+    if (cube != excluded && !cube->IsDisabled()) return cube;
   }
   return nullptr;
+}
+
+void CubeField::OnCubeMoved(const zyvCubeObj* cube, const CubeCell& from) {
+  m_CellIndex.Move(cube->m_nFieldSlot, from, CubeCell{cube->m_nLayer, cube->m_nCell});
 }
 
 void CubeField::NotifyNeighbours(zyvActor* source, INT) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "match/cubecellindex.h"
 #include "match/cubegrid.h"
 #include "match/zyvcubeobj.h"
 #include "net/matchlink.h"
@@ -78,6 +79,8 @@ class CubeField : public zyvActor, public CubeFieldLink {
   zyvCubeObj* FindAt(INT cell, UINT layer, const zyvCubeObj* excluded);
   void CountPushCubes(INT* team_one, INT* team_two) const;
   void StartBombChain(void* unused, zyvActor* player);
+  // A cube of the field changed cell (it stood at `from`).
+  void OnCubeMoved(const zyvCubeObj* cube, const CubeCell& from);
 
   // What the protocol client's handlers reach.
   MatchCubeField* NetLink() { return &m_NetLink; }
@@ -113,6 +116,9 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // Builds the cubes of one kind; the archive may be null.
   void LoadKind(INT kind, __KZZGA* archive, const __VYRVMHMODEL* map_model, INT width, INT depth);
   void StepBombChain(zyvCubeObj* cube);
+  // Whether `cube`, standing in a probe cell, stops `mover` at `position`.
+  bool Blocks(const zyvCubeObj* cube, const zyvActor* mover, const __KZVECTOR& position, float reach) const;
 
   NetLinkAdapter m_NetLink{this};
+  CubeCellIndex m_CellIndex;
 };

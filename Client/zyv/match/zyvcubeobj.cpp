@@ -150,10 +150,17 @@ CubeCell zyvCubeObj::CellOf(const __KZVECTOR& position) const {
 
 Vec3 zyvCubeObj::CellCentre(UINT layer, INT cell) const { return CubeCellCentre(layer, cell, m_nGridW, m_nGridD); }
 
+void zyvCubeObj::SetCell(UINT layer, INT cell) {
+  if (layer == m_nLayer && cell == m_nCell) return;
+  const CubeCell from{m_nLayer, m_nCell};
+  m_nLayer = layer;
+  m_nCell = cell;
+  if (m_pField != nullptr) m_pField->OnCubeMoved(this, from);
+}
+
 void zyvCubeObj::SnapToCell() {
   const CubeCell at = CellOf(m_vPosition);
-  m_nLayer = at.layer;
-  m_nCell = at.cell;
+  SetCell(at.layer, at.cell);
   const Vec3 centre = CellCentre();
   SetPosition(centre.x, centre.y, centre.z);
 }
@@ -166,8 +173,7 @@ void zyvCubeObj::MoveTo(const __KZVECTOR& point, bool record_previous) {
     m_nPrevLayer = m_nLayer;
     m_nPrevCell = m_nCell;
   }
-  m_nLayer = at.layer;
-  m_nCell = at.cell;
+  SetCell(at.layer, at.cell);
 }
 
 zyvCubeObj* zyvCubeObj::CubeAbove() const {
@@ -232,6 +238,7 @@ zyvActor* zyvCubeObj::NetPusher(zyvActor* pusher) const {
 }
 
 void zyvCubeObj::StartSpark() {
+  WakeEffects();
   if (m_pSpark != nullptr) m_pSpark->Start(m_vVelocity);
 }
 
@@ -283,8 +290,7 @@ void zyvCubeObj::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR*
   m_vVelocity = PushAxis(*position, *vector);
   if (zyvActor* credit = CreditOf(hitter)) m_pOwner = credit;
   const CubeCell at = CellOf(m_vPosition);
-  m_nLayer = at.layer;
-  m_nCell = at.cell;
+  SetCell(at.layer, at.cell);
   const Vec3 centre = CellCentre();
   Vec3 probe(centre.x + m_vVelocity.x, centre.y + m_vVelocity.y, centre.z + m_vVelocity.z);
   if (m_pWorld != nullptr) {
@@ -505,8 +511,7 @@ bool zyvCubeObj::StepFall(float seconds, __KZVECTOR* n) {
     m_bLoose = 0;
     m_fFallTime = 0.0f;
     m_fFallSpeed = 0.0f;
-    m_nLayer = layer;
-    m_nCell = cell;
+    SetCell(layer, cell);
     *n = CellCentre();
   };
   const Contact contact = Classify(hit, false);
@@ -587,6 +592,7 @@ void zyvCubeObj::StepBreak(float seconds, const __KZVECTOR& n) {
   SetScale(scale, scale, scale);
   if (m_pExplosion != nullptr && !m_pExplosion->m_bActive) {
     m_pExplosion->m_pCameraController = m_pCameraController;
+    WakeEffects();
     m_pExplosion->Fire(n.x, n.y, n.z, m_vRotation.x, m_vRotation.y, m_vRotation.z);
   }
   if (m_fBreakTime > kBreakLength) Explode(n);
@@ -602,6 +608,7 @@ void zyvCubeObj::Explode(const __KZVECTOR& n) {
     m_pBeam->SetParams(static_cast<int>(m_nCellInfo >> 24 & 0xFFu), static_cast<int>(m_nCellInfo >> 16 & 0xFFu),
                        static_cast<int>(m_nCellInfo >> 8 & 0xFFu), static_cast<int>(m_nCellInfo & 0xFFu));
     m_pBeam->m_nBeamKind = 0;
+    WakeEffects();
     m_pBeam->Fire(n.x, n.y, n.z);
     m_pBeam->SetWorld(m_pWorld);
     m_pWorld->NotifyCubeNeighbours(this, 0);
@@ -623,6 +630,13 @@ void zyvCubeObj::StepEffects(float seconds) {
   }
 }
 
+bool zyvCubeObj::EffectsIdle() const {
+  if (IsMoving()) return false;
+  if (m_pExplosion != nullptr && m_pExplosion->m_bActive) return false;
+  if (m_pBeam != nullptr && (m_pBeam->m_bActive || m_nState == CUBE_EXPLODING)) return false;
+  return m_pSpark == nullptr || !m_pSpark->m_bActive;
+}
+
 void zyvCubeObj::StepSpark(float seconds) {
   if (m_pSpark == nullptr) return;
   if (IsMoving()) {
@@ -632,6 +646,19 @@ void zyvCubeObj::StepSpark(float seconds) {
   }
 }
 
+void zyvCubeObj::PrefetchSelf() const {
+  const char* at = reinterpret_cast<const char*>(this);
+  for (size_t offset = 0; offset < sizeof(*this); offset += 64) __builtin_prefetch(at + offset);
+}
+
+void zyvCubeObj::PrefetchParts() const {
+  if (m_pMesh != nullptr) __builtin_prefetch(m_pMesh);
+  if (m_bEffectsIdle) return;
+  if (m_pExplosion != nullptr) __builtin_prefetch(&m_pExplosion->m_bActive);
+  if (m_pBeam != nullptr) __builtin_prefetch(&m_pBeam->m_bActive);
+  if (m_pSpark != nullptr) __builtin_prefetch(&m_pSpark->m_bActive, 1);
+}
+
 void zyvCubeObj::StepMovement(float seconds, Vec3* n, bool* settled) {
   if (IsMoving()) *settled = StepSlide(seconds, n);
   if (!IsMoving() && m_bLoose) *settled = StepFall(seconds, n) || *settled;
@@ -639,7 +666,8 @@ void zyvCubeObj::StepMovement(float seconds, Vec3* n, bool* settled) {
 
 int zyvCubeObj::Update(float seconds) {
   if (m_pWorld == nullptr) return 0;
-  m_fWaitTime = std::fmax(m_fWaitTime - seconds, 0.0f);
+  const float wait = m_fWaitTime - seconds;
+  m_fWaitTime = wait > 0.0f ? wait : 0.0f;  // as fmax(wait, 0): not a number gives 0
   Vec3 n = m_vPosition;
   if (!IsDisabled() && StepBounce()) return zyvDynamicObject::Update(seconds);
   bool settled = false;
@@ -654,8 +682,11 @@ int zyvCubeObj::Update(float seconds) {
   }
   if (!IsDisabled()) MoveTo(n, RecordsEveryMove());
   StepLook(seconds, n);
-  StepEffects(seconds);
-  StepSpark(seconds);
+  if (!m_bEffectsIdle || IsMoving()) {
+    StepEffects(seconds);
+    StepSpark(seconds);
+    m_bEffectsIdle = EffectsIdle() ? 1 : 0;
+  }
   return zyvDynamicObject::Update(seconds);
 }
 

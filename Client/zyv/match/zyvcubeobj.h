@@ -87,6 +87,11 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // The network's push, with the pushing character as a scene object.
   void Push(MatchCharacter* by, const float hit[3], const float direction[3]) override;
 
+  // Asks the processor to fetch what the next Update reads: the cube itself, and (in a
+  // second call, once the cube is there) the parts it steps.
+  void PrefetchSelf() const;
+  void PrefetchParts() const;
+
   // Draws the explosion sprite, the beam (with the pending break sound) and the spark.
   void RenderEffects(float seconds);
   CubeCell CellOf(const __KZVECTOR& position) const;
@@ -107,28 +112,41 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // The credited player when it is the local one.
   bool CreditedToLocalPlayer() const;
 
+  // What every frame of a resting cube reads, side by side.
+  WorldQuery* m_pWorld = nullptr;  // not owned
+  zyvCubeExplo* m_pExplosion = nullptr;
+  CubeSparkFx* m_pSpark = nullptr;
+  zyvCubeExploM* m_pBeam = nullptr;
+  Vec3 m_vVelocity;
+  float m_fWaitTime = 0.0f;
+  INT m_bDisabled = 0;                 // broken: skipped by the field's updates, drawing and collisions
+  DWORD m_nMotion = CUBE_MOTION_IDLE;  // the motion last selected
+  INT m_bLoose = 0;
+  INT m_bPending = 0;
+  INT m_nState = 1;
+  INT m_nGridW = kCubeGridSize;
+  INT m_nGridD = kCubeGridSize;
+  // 1 once a frame found the explosion, the beam and the spark idle with the cube at
+  // rest: the frames after skip them until the cube starts one again.
+  INT m_bEffectsIdle = 0;
+  // The cell the cube stands in; changed only through SetCell, which keeps the field's
+  // index of cells in step.
+  UINT m_nLayer = 0;
+  INT m_nCell = -1;
+
   INT m_nKind = 0;
   INT m_bBreakSound = 0;
-  Vec3 m_vVelocity;
   float m_fMoveRange = 0.0f;
   float m_fMaxTravel = 4.0f;
   INT m_bPushed = 0;
   Vec3 m_vTarget;
-  WorldQuery* m_pWorld = nullptr;  // not owned
   TextureResource* m_pTextures[CUBE_TEXTURE_SLOTS] = {};
-  INT m_nState = 1;
-  zyvCubeExplo* m_pExplosion = nullptr;
   CameraController* m_pCameraController = nullptr;  // not owned
-  INT m_bLoose = 0;
   float m_fFallTime = 0.0f;
   float m_fFallSpeed = 0.0f;
-  CubeSparkFx* m_pSpark = nullptr;
   float m_fBlinkTimer = 0.0f;
   INT m_nBlinkIndex = 0;
-  UINT m_nLayer = 0;
-  INT m_nCell = -1;
   DWORD m_nCellInfo = 0;
-  zyvCubeExploM* m_pBeam = nullptr;
   INT m_nKindFlag = 1;
   float m_fBreakTime = 0.0f;
   // m_pOwner (the actor's) is the player credited with the last push or break.
@@ -136,16 +154,11 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   float m_fPulseTime = 0.0f;
   Vec3 m_vPendingPos;
   INT m_nPendingState = 0;
-  INT m_bPending = 0;
-  INT m_nGridW = kCubeGridSize;
-  INT m_nGridD = kCubeGridSize;
-  float m_fWaitTime = 0.0f;
   Vec3 m_vPushLock;
   UINT m_nPrevLayer = 0;
-  INT m_nPrevCell = -1;                // none recorded yet
-  INT m_bDisabled = 0;                 // broken: skipped by the field's updates, drawing and collisions
-  CubeField* m_pField = nullptr;       // the container; not owned
-  DWORD m_nMotion = CUBE_MOTION_IDLE;  // the motion last selected
+  INT m_nPrevCell = -1;           // none recorded yet
+  CubeField* m_pField = nullptr;  // the container; not owned
+  INT m_nFieldSlot = -1;          // the place in the container's list
 
  protected:
   // What the kinds change in the frame's steps.
@@ -191,7 +204,11 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   bool MotionEnded() const;
   void StartSpark();
   void HideSpark();
+  // The cube starts its explosion, beam or spark: the frames step them again.
+  void WakeEffects() { m_bEffectsIdle = 0; }
   void PlaySound(int id);
+  // Stores the cell the cube stands in and tells the field when it changed.
+  void SetCell(UINT layer, INT cell);
   // Moves the cube and its stored cell; with `record_previous` a change of cell keeps
   // the old one.
   void MoveTo(const __KZVECTOR& point, bool record_previous);
@@ -218,5 +235,6 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   void StepBreak(float seconds, const __KZVECTOR& n);
   void Explode(const __KZVECTOR& n);
   void StepEffects(float seconds);
+  bool EffectsIdle() const;
   void DeleteEffects();
 };

@@ -142,6 +142,7 @@ void zyvCubeObjActive::FireBeam() {
   m_pBeam->SetParams(static_cast<int>(m_nCellInfo >> 24 & 0xFFu), static_cast<int>(m_nCellInfo >> 16 & 0xFFu),
                      static_cast<int>(m_nCellInfo >> 8 & 0xFFu), static_cast<int>(m_nCellInfo & 0xFFu));
   m_pBeam->m_nBeamKind = m_Kind.beam_mode;
+  WakeEffects();
   m_pBeam->Fire(m_vPosition.x, m_vPosition.y, m_vPosition.z);
   m_pBeam->SetWorld(m_pWorld);
   m_pBeam->m_pCredited = m_pOwner;

@@ -89,9 +89,10 @@ class NetConnection : public NetStreamSocket {
     kResumeAsked,  // the main thread made room and set the connection's event
   };
   // Reading resumes once the main thread has popped the queue down to this many packets:
-  // once per quarter of a queue rather than once per packet, and while enough packets
-  // still wait to keep the main thread busy as reading gets going again.
-  static constexpr int kResumeAtWaiting = PacketQueue::kSlotCount * 3 / 4;
+  // once per three quarters of a queue rather than once per packet, so each read-on
+  // (a receive or more) fills much of the ring at once, while a quarter of a queue still
+  // waits to keep the main thread busy as reading gets going again.
+  static constexpr int kResumeAtWaiting = PacketQueue::kSlotCount / 4;
   // Packets cut out of one receive are shown to the main thread in batches of this many:
   // it then reads the ring's shared write index once per batch, not once per packet.
   static constexpr int kPublishBatch = 32;

@@ -97,6 +97,37 @@ TEST_F(FieldTest, APlayerTouchingACubeEastOfItGetsTheNormalTowardItself) {
             nullptr);
 }
 
+TEST_F(FieldTest, QuestionsFollowACubeToItsNewCellAndTheFieldsOrderDecides) {
+  zyvCubeObj* first = Cube(0, 0, 700);
+  zyvCubeObj* second = Cube(0, 1, 900);
+  auto move = [](zyvCubeObj* cube, INT cell) {
+    const Vec3 to = CubeCellCentre(1, cell);
+    cube->SetPosition(to.x, to.y, to.z);
+    cube->SnapToCell();
+  };
+  zyvActor mover;
+  __KZVECTOR at = CubeCellCentre(1, 700);
+  auto hit = [&] { return field_.CollisionTest(&mover, &at, 1.0f, nullptr, nullptr); };
+  // The second cube comes into the first one's cell: the first in the field's list answers.
+  move(second, 700);
+  EXPECT_EQ(field_.FindAt(900, 1, nullptr), nullptr);
+  EXPECT_EQ(field_.FindAt(700, 1, nullptr), first);
+  EXPECT_EQ(field_.FindAt(700, 1, first), second);
+  EXPECT_EQ(hit(), first);
+  // The first one leaves and comes back: the order, not the arrival, still decides.
+  move(first, 701);
+  EXPECT_EQ(hit(), second);
+  EXPECT_EQ(field_.FindAt(701, 1, nullptr), first);
+  move(first, 700);
+  EXPECT_EQ(hit(), first);
+  EXPECT_EQ(field_.FindAt(701, 1, nullptr), nullptr);
+  // A cube that may not block gives way to the next one standing there.
+  first->m_bLoose = 1;
+  EXPECT_EQ(hit(), second);
+  second->m_bDisabled = 1;
+  EXPECT_EQ(hit(), nullptr);
+}
+
 TEST_F(FieldTest, NeighboursOfAnExplosionStayOnTheField) {
   // Column 0 of row 10: its west side is off the field, not column 65 of row 9.
   zyvCubeObj* source = Cube(0, 0, 660);

@@ -9,6 +9,7 @@
 
 #include "avatar/zyvcharacter.h"
 #include "kzdef.h"
+#include "net/matchlink.h"
 #include "shell/matchlinks.h"
 #include "shell/zyvmath.h"
 
@@ -126,9 +127,12 @@ const ArmSlot& PcDefaultArmSlot(INT body_colour);
 // camera.
 Vec3 CameraViewDirection(const CameraController* camera);
 
-class zyvPC : public zyvCharacter, public PlayerCharacterLink {
+class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchCharacter {
  public:
   zyvPC();
+  // The character of player `player_id`: the key of every lookup by id, fixed for the
+  // character's life.
+  explicit zyvPC(INT player_id);
   // Slot 1: whatever Release has not freed yet goes too (no sound is touched).
   ~zyvPC() override;
 
@@ -153,7 +157,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   void AttachToStage(CameraController* camera);
 
   // Requests, under the priority rules.
-  void RequestState(INT state, INT cause);
+  void RequestState(INT state, INT cause) override;
   void RequestLanding();
   INT SetPendingMoveBits(INT bits, INT spare);
   void ClearMoveBits(INT bits);
@@ -197,10 +201,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // The mouse wheel: asks for the next arm that is there (direction 0) or the previous.
   void NextArm(int direction);
   // The server's answer to an arm request: weapon number and slot index.
-  void ChangeArm(int weapon, int slot);
+  void ChangeArm(int weapon, int slot) override;
   // Another player's reload.
-  void SelectArmFromSlot();
-  void AddAmmo(int rounds);
+  void SelectArmFromSlot() override;
+  void AddAmmo(int rounds) override;
   // A shot along the camera (local) or at the sender's aim (another player's shot):
   // the attack starts and, for the local character, the rocket arm flies. `aim`
   // receives the aimed-at point.
@@ -213,9 +217,68 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
                      int basic);
   // The hit message of rocket arm `n`: object `key`/`id` struck at (x, y, z).
   void ApplyRocketArmHit(int n, INT key, INT id, float x, float y, float z);
-  void SetZoomView(int on);
+  void SetZoomView(int on) override;
   // The selected arm slot, or null when the selection points at none.
   const ArmSlot* SelectedArm() const;
+
+  // Items, as the server reports their use and their end.
+  // Item kinds 0 to 12 take effect (refills, invisibility, shield, cube disguise, the
+  // match-wide drop and bomb chain); other kinds change nothing.
+  void ApplyItem(INT kind) override;
+  // Ends a lasting item: 2 invisibility, 3 shield, 9 cube disguise.
+  void EndItem(INT kind) override;
+  void RefillHp();
+  void RefillBp();
+  void SetInvisible(INT on);
+
+  // Statuses started by items and by the server.
+  void SetShield(INT on, INT kind) override;
+  void SetCubeDisguise(INT on) override;
+  void SetFreeze(INT on) override;
+  void SetChicken(INT on) override;
+  void SetBurning(INT on) override;
+  void SetTransform(INT on, INT form) override;
+  void SetScale(INT kind, INT on) override;
+  using zyvActor::SetScale;
+  void SetRadarAlert(INT on) override;
+  void SetSpecialAttackState(INT state) override;
+  void PlayHitVoice() override;
+  void PlayHitVoiceAlt() override;
+  void PlayCriticalSound() override;
+
+  // The protocol client's view of the character (each forwards to the operation above
+  // or to the field it names).
+  INT IsLeft() const override { return m_bLeft; }
+  void SetLeft(INT left) override { m_bLeft = left; }
+  INT GetTeam() const override { return m_nTeam; }
+  void GetPose(CharacterPose* pose) const override;
+  void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y,
+                       float z) override;
+  void SetPosition(float x, float y, float z) override;
+  void SetRotation(float x, float heading, float z) override;
+  void Fire(float x, float y, float z) override;
+  void SetAimPitch(float pitch) override { m_fAimPitch = pitch; }
+  void FireRocketArm(const float values[6], INT basic) override;
+  void ApplyRocketArmHit(INT key, BYTE arm_number, WORD id, float x, float y, float z) override;
+  void SetHp(INT hit_points) override;
+  INT IsInSpecialAttack() const override { return m_nSpecialState != 0 ? 1 : 0; }
+  void SetSpecialGauge(INT value) override { m_nSpecialGauge = value; }
+  void Contact(MatchCharacter* other, const float vector[3]) override;
+  void Flatten() override;
+  void ClearContactFlag() override { m_bContact = 0; }
+  void ClearAttachedFlag() override;
+  void SetAbilityFactor(float factor) override { m_fSpeedFactor = factor; }
+  void SetHpBase(float hit_points) override { m_fHpBase = hit_points; }
+  INT GetOwnCounter() const override { return m_nTeamCount1; }
+  void SetOwnCounter(INT value) override { m_nTeamCount1 = value; }
+  INT GetOtherCounter() const override { return m_nTeamCount2; }
+  void SetOtherCounter(INT value) override { m_nTeamCount2 = value; }
+
+  // Effects and overlays.
+  // The status picture's fade and its end, once per physics step.
+  void UpdateStatusPicture(float seconds);
+  // The pick-up flash at the character, once it has picked up an item.
+  void PlacePickupEffect();
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
@@ -327,6 +390,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
 
   // Where the sounds and the messages of this character go; the game's by default.
   CharacterOutlet* m_pOutlet;
+  // Set when the player's room member left during the match.
+  INT m_bLeft = 0;
+  // The server's contact flag, cleared by its flag-off message.
+  INT m_bContact = 0;
 
  private:
   // The request guard: not the current state, not from the down or growing state, no
@@ -382,4 +449,6 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   float AimShot(const Vec3& muzzle, const Vec3& origin, const Vec3& dir, Vec3* aim);
   zyvRocketArm* ArmForShot(int kind);
   void CountShot();
+  // The item-use picture over the character (raised while it is in the air).
+  void ShowItemPicture(unsigned int picture);
 };

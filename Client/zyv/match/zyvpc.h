@@ -279,6 +279,11 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void UpdateStatusPicture(float seconds);
   // The pick-up flash at the character, once it has picked up an item.
   void PlacePickupEffect();
+  // The name tag's text and colour; its team mark and HP bar show for the other side
+  // (`flag` 0) with the pictures of `team`.
+  void SetNameTag(const char* text, INT team, INT flag);
+  // A remote character's name tag and HP bar over its head, before it moves.
+  void PlaceNameTag();
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;

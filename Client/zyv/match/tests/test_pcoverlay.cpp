@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "match/pcgauge.h"
 #include "match/pcoverlayrules.h"
+#include "match/teammark.h"
 #include "match/zyvpc.h"
+#include "shell/uicomponent.h"
 
 namespace {
 
@@ -170,6 +173,67 @@ TEST(PcOverlay, TheHitReactionsPictureFadesInOverFramesAndGoesAfterItsTime) {
   const float time = pc.m_fStatusTime;
   pc.UpdateStatusPicture(frame);
   EXPECT_EQ(pc.m_fStatusTime, time) << "a gone picture no longer runs";
+}
+
+TEST(PcOverlay, TheHpBarSitsBesideThePlateTurnedWithTheCameraAndShowsTheHpsShare) {
+  const Vec3 head(10.0f, 5.0f, -2.0f);
+  const struct {
+    float yaw;
+    float hp, hp_max;
+    float bar_x, bar_z;
+    float scale;
+  } rows[] = {
+      {0.0f, 250.0f, 500.0f, 10.117f, -2.0f, 0.5f},
+      {1.5707964f, 500.0f, 500.0f, 10.0f, -2.117f, 1.0f},  // a quarter turn takes x onto -z
+      {3.1415927f, 0.0f, 500.0f, 9.883f, -2.0f, 0.0f},
+      {0.0f, 100.0f, 0.0f, 10.117f, -2.0f, 0.0f},  // no maximum: an empty bar, not a division by 0
+  };
+  for (const auto& row : rows) {
+    const PcGaugePlacement place = PcGaugePlace(head, row.yaw, row.hp, row.hp_max);
+    EXPECT_EQ(place.back.x + place.back.y + place.back.z, 13.0f) << "the plate sits at the head";
+    EXPECT_NEAR(place.bar.x, row.bar_x, 1e-4f) << row.yaw;
+    EXPECT_NEAR(place.bar.y, 5.105f, 1e-4f) << row.yaw;
+    EXPECT_NEAR(place.bar.z, row.bar_z, 1e-4f) << row.yaw;
+    EXPECT_FLOAT_EQ(place.bar_scale, row.scale) << row.hp << " of " << row.hp_max;
+  }
+}
+
+TEST(PcOverlay, TheNameTagShowsTheSideAndOnlyTheOtherSideGetsItsMarkAndBar) {
+  const struct {
+    INT team, flag;
+    DWORD colour;
+    INT shown;
+    INT mark_flag;
+    INT gauge_team;
+  } rows[] = {
+      {0, 0, 0xFFFF0000u, 1, TEAM_MARK_BLUE, 0},
+      {1, 0, 0xFFFF0000u, 1, TEAM_MARK_RED, 1},
+      {1, 1, 0xFFFAFAFFu, 0, TEAM_MARK_RED, -1},
+  };
+  for (const auto& row : rows) {
+    zyvPC pc;
+    zyvUIComponent tag;
+    zyvTeamMark mark;
+    zyvPCGauage gauge;
+    gauge.m_nTeam = -1;
+    pc.m_pNameTag = &tag;
+    pc.m_pTeamMark = &mark;
+    pc.m_pGauge = &gauge;
+    pc.SetNameTag("Pal", row.team, row.flag);
+    EXPECT_EQ(std::string(tag.GetTextA()), "Pal");
+    EXPECT_EQ(tag.m_dwTextColor, row.colour) << row.team << row.flag;
+    EXPECT_EQ(tag.m_dwEffectColor, 0xFF000000u) << "outlined in black";
+    EXPECT_EQ(tag.m_nTextEffect, 2);
+    EXPECT_EQ(mark.m_bVisible, row.shown) << row.team << row.flag;
+    EXPECT_EQ(gauge.m_bVisible, row.shown) << row.team << row.flag;
+    EXPECT_EQ(mark.m_nFlag, row.mark_flag) << row.team << row.flag;
+    EXPECT_EQ(gauge.m_nTeam, row.gauge_team) << row.team << row.flag;
+    pc.m_pNameTag = nullptr;
+    pc.m_pTeamMark = nullptr;
+    pc.m_pGauge = nullptr;
+  }
+  zyvPC bare;
+  bare.SetNameTag("Pal", 0, 0);  // no tag: nothing happens
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Feeds arbitrary received messages through the protocol client's dispatch into a data
 // kit arena loaded as a match loads it, behind the match world's link, with frames of
 // the cube field stepped between them: no handler or cube may read or write outside its
-// stores, and every cube stays at a finite position inside the grid. The characters are
-// not part of the match world yet: stand-ins answer for the local player and two others.
+// stores, and every cube stays at a finite position inside the grid. The local player and
+// two others are the match's own characters, loaded from the kit and run by their state
+// machines between the messages.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
 #include <unistd.h>
@@ -11,15 +12,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "kzoutput.h"
 #include "match/matchworldlink.h"
 #include "match/zyvcube.h"
 #include "match/zyvmap.h"
+#include "match/zyvpc.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
-#include "recording_match_link.h"
 #include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 #include "testsupport/kit_arena.h"
@@ -37,17 +39,28 @@ constexpr float kFrame = 1.0f / 30.0f;
 // The ids that reach cubes, which most messages should carry.
 const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN};
 
-// The match world's link, with stand-in characters and without the HUD part.
+// The match world's link without the HUD part.
 class FuzzWorldLink final : public MatchWorldLink {
  public:
-  MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
-  MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
   MatchHudLink* Hud() override { return nullptr; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
-
-  RecordingLink characters;
 };
+
+// A loaded character of `team` in the world.
+std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world) {
+  auto pc = std::make_unique<zyvPC>(player_id);
+  pc->m_nTeam = team;
+  pc->m_pWorld = world;
+  pc->Load();
+  return pc;
+}
+
+void CheckCharacter(const zyvPC& pc) {
+  const __KZVECTOR& at = pc.m_vPosition;
+  if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
+  if (pc.m_nState < PC_STATE_IDLE || pc.m_nState > PC_STATE_NONE) abort();
+}
 
 INT g_nRoomKind = 1;
 INT RoomKind() { return g_nRoomKind; }
@@ -72,7 +85,11 @@ void LoadArena(bool push, WorldQuery* world) {
 }
 
 void StepFrames(int frames) {
-  for (int i = 0; i < frames; ++i) g_pCubeField->Update(kFrame);
+  for (int i = 0; i < frames; ++i) {
+    g_pCubeField->Update(kFrame);
+    g_pLocalPlayer->UpdateState(kFrame);
+    for (zyvPC* pc : g_vRemotePlayers) pc->UpdateState(kFrame);
+  }
 }
 
 void CheckCubes() {
@@ -96,9 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client.ownRecord.user.playerId = 7;
   client.matchRunning = 1;
   FuzzWorldLink link;
-  link.characters.SetLocal(7, 1);
-  link.characters.AddRemote(8, 1);
-  link.characters.AddRemote(9, 2);
+  std::unique_ptr<zyvPC> local = MakeCharacter(7, 1, &world);
+  local->m_bLocal = 1;
+  std::unique_ptr<zyvPC> team_mate = MakeCharacter(8, 1, &world);
+  std::unique_ptr<zyvPC> opponent = MakeCharacter(9, 2, &world);
+  g_pLocalPlayer = local.get();
+  g_vRemotePlayers = {team_mate.get(), opponent.get()};
   client.SetMatchLink(&link);
   g_pGameClient = &client;
   static BYTE packet[kNetPacketSize];
@@ -131,12 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       data += 1, size -= 1;
     }
     CheckCubes();
+    CheckCharacter(*local);
   }
   // Slides, falls and chains run to their end.
   StepFrames(90);
   CheckCubes();
   g_pGameClient = nullptr;
   client.SetMatchLink(nullptr);
+  g_pLocalPlayer = nullptr;
+  g_vRemotePlayers.clear();
+  for (zyvPC* pc : {local.get(), team_mate.get(), opponent.get()}) pc->Release();
   CloseKitArena();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "gamefactory.h"
 #include "gamecubes.h"
 #include "gameeffects.h"
+#include "gamepcfx.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
 #include "gamemodels.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     WriteFactoryArchives(folder.string());
     WriteItemArchives(folder.string());
     WriteCubeArchives(folder.string());
+    WritePcFxArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     WriteLobbyArchive(folder.string());
     WriteWebPictureArchive(folder.string());

@@ -562,7 +562,9 @@ int WriteUIArchives(const std::string& folder) {
   WriteArchive(textures / "ingameui.zga",
                {ZgaDirectory("Textures", {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                           ZgaFile("point_number.png", PointNumber()),
-                                          ZgaFile("push_number.png", PushNumber())})});
+                                          ZgaFile("push_number.png", PushNumber()),
+                                          ZgaFile("BlueFlag.png", imagegen::WritePng(imagegen::Pixels(16, 16, 0xFF2040FFu))),
+                                          ZgaFile("RedFlag.png", imagegen::WritePng(imagegen::Pixels(16, 16, 0xFFFF2020u)))})});
   WriteArchive(textures / "ResultScene.zga",
                {ZgaDirectory("Textures", {ZgaFile("ui_result_map_temple.jpg", ResultMap(2)),
                                           ZgaFile("ui_result_map_treasure.jpg", ResultMap(5)),

@@ -102,7 +102,11 @@ std::string TransformWhirlArchive() {
   return Archive("Effects", std::move(files));
 }
 
-std::string SceneEffectArchive() { return Archive("Textures", {ZgaFile("HPup.png", Picture(150, 150, kHpUpColour))}); }
+std::string SceneEffectArchive() {
+  return Archive("Textures", {ZgaFile("HPup.png", Picture(150, 150, kHpUpColour)),
+                              ZgaFile("Reaction.tga", imagegen::WriteTga(imagegen::Pixels(16, 12, kReactionColour))),
+                              ZgaFile("Dead.tga", imagegen::WriteTga(imagegen::Pixels(16, 12, kDeadColour)))});
+}
 
 const std::vector<std::string>& SpecialAttackPictures() {
   static const std::vector<std::string> names = {"S_attack_txt.png", "S_CH001.png",   "S_CH002.png",   "S_CH003.png",

@@ -16,7 +16,8 @@
 namespace {
 
 const char* const kGaugeArchive = ".\\Effects\\PC_Gauge.zga";
-const char* const kGaugePictures[PC_GAUGE_PICTURES] = {"Gauge_Back.png", "Gauge01.jpg", "Gauge02.jpg"};
+const char* const kGaugePictures[PC_GAUGE_PICTURES] = {".\\Effects\\Gauge_Back.png", ".\\Effects\\Gauge01.jpg",
+                                                       ".\\Effects\\Gauge02.jpg"};
 const char* const kBarMesh = ".\\Effects\\PC_Gauge.vmh";
 const char* const kBackMesh = ".\\Effects\\PC_Gauge_Back.vmh";
 // The bar's place beside the back plate's centre, before the turn.

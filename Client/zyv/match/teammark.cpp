@@ -10,7 +10,7 @@
 namespace {
 
 const char* const kFlagArchive = ".\\Textures\\ingameui.zga";
-const char* const kFlagPictures[TEAM_MARK_FLAGS] = {"BlueFlag.png", "RedFlag.png"};
+const char* const kFlagPictures[TEAM_MARK_FLAGS] = {".\\Textures\\BlueFlag.png", ".\\Textures\\RedFlag.png"};
 const char* const kMarkArchive = ".\\Effects\\runtrail.zga";
 const char* const kMarkMesh = ".\\Effects\\CH1_run01_smoke01.vmh";
 

@@ -37,6 +37,7 @@ class zyvFirePunchFx;
 class zyvFreezeFx;
 class zyvItemPickupFx;
 class zyvItemUseFx;
+class zyvMap;
 class zyvMeshEffect;
 class zyvPCGauage;
 class zyvPunchEffect;
@@ -81,6 +82,14 @@ enum PcState : INT {
 #define PC_ROCKET_ARM_POOL 5
 #define PC_LOOK_COUNT 7
 #define PC_TEX_COUNT 6
+// The pictures of m_pTex: the two status pictures, the three start signs, the disguise
+// cube's texture.
+enum PcTexture : INT {
+  PC_TEX_REACTION = 0,
+  PC_TEX_DEAD = 1,
+  PC_TEX_START = 2,
+  PC_TEX_CUBE = 5,
+};
 #define PC_BODY_COLOURS 49
 // The booster key in m_nHeldKeys (the movement keys use their move bits).
 #define PC_HELD_BOOST 0x10
@@ -284,6 +293,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void SetNameTag(const char* text, INT team, INT flag);
   // A remote character's name tag and HP bar over its head, before it moves.
   void PlaceNameTag();
+  // Builds the character's effects, pictures, name tag, team mark and HP bar and loads
+  // the character (slot 2) among them; with a map the character stands at the spawn
+  // frame of its room slot. `looks` are the first six appearance values.
+  void CreateEffects(zyvMap* map, INT slot, const INT looks[PC_LOOK_COUNT - 1]);
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
@@ -399,6 +412,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   INT m_bLeft = 0;
   // The server's contact flag, cleared by its flag-off message.
   INT m_bContact = 0;
+  // The start sign's quad, centred on the client area (its pictures are m_pTex).
+  PrimitiveResource* m_pStartQuad = nullptr;
 
  private:
   // The request guard: not the current state, not from the down or growing state, no
@@ -456,4 +471,9 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void CountShot();
   // The item-use picture over the character (raised while it is in the air).
   void ShowItemPicture(unsigned int picture);
+  void PlaceAtSpawnFrame(zyvMap* map, INT slot);
+  void MakeStartPictures();
+  void MakeSpriteEffects();
+  void MakeMeshEffects();
+  void MakeNameTag();
 };

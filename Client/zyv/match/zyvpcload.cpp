@@ -243,6 +243,7 @@ int zyvPC::Release() {
 void zyvPC::FreeBody() {
   for (TextureResource*& picture : m_pTex) DropReference(picture);
   DropReference(m_pStatusQuad);
+  DropReference(m_pStartQuad);
   DropReference(m_pStatusTex);
   ReleaseAndDelete(m_pCubeMesh);
   ReleaseAndDelete(m_pShadow);

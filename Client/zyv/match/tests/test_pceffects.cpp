@@ -1,0 +1,120 @@
+// The character's effect set-up on a kit arena: it stands at its room slot's spawn frame,
+// every effect, picture and overlay exists with its files loaded, the statuses' effects
+// start hidden, and its release leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "avatar/tests/figure_scene.h"
+#include "fx/zyvmesheffect.h"
+#include "fx/zyvshieldfx.h"
+#include "match/matchworld.h"
+#include "match/pcgauge.h"
+#include "match/pcoutlet.h"
+#include "match/teammark.h"
+#include "match/zyvmap.h"
+#include "match/zyvpc.h"
+#include "shell/primitiveresource.h"
+#include "shell/resourceobject.h"
+#include "shell/uicomponent.h"
+#include "testsupport/kit_arena.h"
+
+namespace {
+
+class PcEffects : public FigureSceneTest {
+ protected:
+  void SetUp() override {
+    FigureSceneTest::SetUp();
+    LoadKitArena(0);
+    pc_ = std::make_unique<zyvPC>(5151);
+    pc_->m_pOutlet = &silent_;
+  }
+  void TearDown() override {
+    pc_->Release();
+    pc_.reset();
+    CloseKitArena();
+    FigureSceneTest::TearDown();
+  }
+
+  CharacterOutlet silent_;
+  std::unique_ptr<zyvPC> pc_;
+};
+
+TEST_F(PcEffects, ACharacterInSlotThreeStartsAtTheFourthSpawnFrameFacingItsWay) {
+  const INT looks[PC_LOOK_COUNT - 1] = {10, 3, 2, 3, 5, 0};
+  pc_->CreateEffects(g_pMap, 3, looks);
+  const __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(g_pMap->Model(), "ch04");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(pc_->m_vPosition.x, frame->rest_position.x);
+  EXPECT_EQ(pc_->m_vPosition.y, frame->rest_position.y);
+  EXPECT_EQ(pc_->m_vPosition.z, frame->rest_position.z);
+  EXPECT_NEAR(pc_->m_vRotationOffset.y, 3.14159265f, 1e-6f);
+  // The half turn of the offset and the half turn added to the frame's heading make a whole one.
+  const float heading = std::atan2(frame->rest_local._31, frame->rest_local._33);
+  EXPECT_NEAR(std::remainder(pc_->m_vRotation.y - heading, 2.0f * 3.14159265f), 0.0f, 1e-4f);
+  EXPECT_EQ(pc_->m_nLook[PC_LOOK_ROOM_SLOT], 3);
+  EXPECT_EQ(pc_->m_nLook[PC_LOOK_HELMET], 5);
+  EXPECT_EQ(CellShadingFactor, 4.5f);
+}
+
+TEST_F(PcEffects, EveryEffectAndPictureIsLoadedAndTheStatusesStartHidden) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(g_pMap, 0, looks);
+  for (int i = 0; i < PC_TEX_COUNT; ++i) {
+    ASSERT_NE(pc_->m_pTex[i], nullptr) << i;
+    EXPECT_NE(pc_->m_pTex[i]->GetHandle(), nullptr) << "picture " << i << " read from its archive";
+  }
+  ASSERT_NE(pc_->m_pStatusQuad, nullptr);
+  EXPECT_NE(pc_->m_pStatusQuad->Primitive(), nullptr);
+  ASSERT_NE(pc_->m_pStartQuad, nullptr);
+  EXPECT_NE(pc_->m_pStartQuad->Primitive(), nullptr);
+  const void* effects[] = {pc_->m_pStartFx,  pc_->m_pItemUseFx,   pc_->m_pPickupFx, pc_->m_pShadow,    pc_->m_pStartUfo,
+                           pc_->m_pDashFx,   pc_->m_pTransformFx, pc_->m_pFreezeFx, pc_->m_pChickenFx, pc_->m_pFireFx,
+                           pc_->m_pSpriteFx, pc_->m_pRunSmoke,    pc_->m_pPunchFx};
+  for (const void* effect : effects) EXPECT_NE(effect, nullptr);
+  ASSERT_NE(pc_->m_pShieldFx, nullptr);
+  EXPECT_NE(pc_->m_pShieldFx->Model(), nullptr) << "the shield's mesh";
+  EXPECT_EQ(pc_->m_pShieldFx->m_bVisible, 0);
+  ASSERT_NE(pc_->m_pCubeMesh, nullptr);
+  EXPECT_NE(pc_->m_pCubeMesh->Model(), nullptr) << "the disguise cube";
+  EXPECT_EQ(pc_->m_pCubeMesh->m_bVisible, 0);
+  ASSERT_NE(pc_->m_pPopFx, nullptr);
+  EXPECT_NE(pc_->m_pPopFx->Model(), nullptr);
+  EXPECT_EQ(pc_->m_pPopFx->m_bVisible, 0);
+  ASSERT_NE(pc_->m_pNameTag, nullptr);
+  EXPECT_EQ(pc_->m_pNameTag->m_bVisible, 1);
+  EXPECT_EQ(pc_->m_pNameTag->m_dwTextColor, 0xFF0000FFu);
+  EXPECT_EQ(pc_->m_pNameTag->m_fWidth, 100.0f);
+  ASSERT_NE(pc_->m_pTeamMark, nullptr);
+  EXPECT_NE(pc_->m_pTeamMark->m_pModel, nullptr);
+  EXPECT_EQ(pc_->m_pTeamMark->m_nFlag, TEAM_MARK_RED) << "loaded with the red flag";
+  ASSERT_NE(pc_->m_pGauge, nullptr);
+  EXPECT_NE(pc_->m_pGauge->m_pBar, nullptr);
+  EXPECT_NE(pc_->m_pGauge->m_pBack, nullptr);
+  EXPECT_NE(pc_->Model(), nullptr) << "the character itself is loaded among its effects";
+  EXPECT_EQ(pc_->m_RocketArms.size(), static_cast<size_t>(PC_ROCKET_ARM_POOL));
+
+  pc_->Release();
+  EXPECT_EQ(pc_->m_pTeamMark, nullptr);
+  EXPECT_EQ(pc_->m_pGauge, nullptr);
+  EXPECT_EQ(pc_->m_pStartQuad, nullptr);
+  EXPECT_EQ(pc_->m_pTex[PC_TEX_CUBE], nullptr);
+}
+
+TEST_F(PcEffects, WithoutAMapOrASpawnFrameTheCharacterStaysWhereItIs) {
+  const INT looks[PC_LOOK_COUNT - 1] = {};
+  pc_->SetPosition(1.0f, 2.0f, 3.0f);
+  pc_->CreateEffects(nullptr, 2, looks);
+  EXPECT_EQ(pc_->m_vPosition.x + pc_->m_vPosition.y * 10 + pc_->m_vPosition.z * 100, 321.0f);
+
+  zyvPC past(6161);
+  past.m_pOutlet = &silent_;
+  past.SetPosition(1.0f, 2.0f, 3.0f);
+  past.CreateEffects(g_pMap, 16, looks);
+  EXPECT_EQ(past.m_vPosition.x + past.m_vPosition.y * 10 + past.m_vPosition.z * 100, 321.0f)
+      << "a slot past the spawn frames keeps the place";
+  past.Release();
+}
+
+}  // namespace

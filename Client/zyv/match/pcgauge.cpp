@@ -26,7 +26,7 @@ const Vec3 kBarOffset(0.117f, 0.105f, 0.0f);
 zyvActor* LoadModel(__KZZGA* archive, const char* mesh) {
   auto* model = new (std::nothrow) zyvActor();
   if (model == nullptr) return nullptr;
-  if (!model->LoadMesh(archive, mesh, nullptr)) {
+  if (!model->LoadMesh(archive, mesh, ".\\Effects\\")) {
     delete model;
     return nullptr;
   }

@@ -30,7 +30,7 @@ int zyvTeamMark::Load() {
   archive = nullptr;
   KZOpenZGA(&archive, kMarkArchive);
   m_pModel = new (std::nothrow) zyvActor();
-  if (m_pModel != nullptr && !m_pModel->LoadMesh(archive, kMarkMesh, nullptr)) {
+  if (m_pModel != nullptr && !m_pModel->LoadMesh(archive, kMarkMesh, ".\\Effects\\")) {
     delete m_pModel;
     m_pModel = nullptr;
   }

@@ -297,6 +297,13 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // the character (slot 2) among them; with a map the character stands at the spawn
   // frame of its room slot. `looks` are the first six appearance values.
   void CreateEffects(zyvMap* map, INT slot, const INT looks[PC_LOOK_COUNT - 1]);
+  // The effect pass: each effect the character owns, while it runs.
+  void RenderEffects(float seconds);
+  // The rocket arms and the punch (not in the start pose), then the status picture over
+  // the client area while it is shown.
+  void RenderArmsAndStatus(float seconds);
+  // A remote character's HP bar, unless it is invisible.
+  void RenderGauge(float seconds);
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;

@@ -1,6 +1,7 @@
 // The character's effect set-up on a kit arena: it stands at its room slot's spawn frame,
 // every effect, picture and overlay exists with its files loaded, the statuses' effects
 // start hidden, and its release leaves nothing behind.
+#include <d3d9test.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +116,74 @@ TEST_F(PcEffects, WithoutAMapOrASpawnFrameTheCharacterStaysWhereItIs) {
   EXPECT_EQ(past.m_vPosition.x + past.m_vPosition.y * 10 + past.m_vPosition.z * 100, 321.0f)
       << "a slot past the spawn frames keeps the place";
   past.Release();
+}
+
+}  // namespace
+
+namespace {
+
+// One pass drawn over a black frame.
+template <typename Pass>
+void DrawPass(Pass pass) {
+  VYRSetDefaultTransform();
+  VYRTurnLighting(0);
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  pass();
+  VYREndScene();
+}
+
+D3DCOLOR PixelOfScreen(LONG x, LONG y) {
+  RECT rect{x, y, x + 1, y + 1};
+  D3DCOLOR pixel = 0;
+  EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+  return pixel;
+}
+
+TEST_F(PcEffects, TheStatusPassCoversTheScreenWithItsPictureAtItsAlpha) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "no picture shown: nothing drawn";
+
+  pc_->ShowStatusPicture(0, 1.0f, 0.0f, 255);
+  pc_->UpdateStatusPicture(0.01f);
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  SaveShot("pc_status_reaction");
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFFFF8080u)) << "the reaction picture over the whole screen";
+  EXPECT_TRUE(Near(PixelOfScreen(5, 760), 0xFFFF8080u));
+
+  pc_->ShowStatusPicture(1, 1.0f, 0.0f, 128);
+  pc_->UpdateStatusPicture(0.01f);
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF202020u, 12)) << "the down picture at half strength";
+
+  pc_->m_bInactive = 1;
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "an inactive character draws nothing";
+}
+
+TEST_F(PcEffects, TheGaugePassDrawsARemoteCharactersBarUnlessItIsInvisible) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  pc_->SetNameTag("Pal", 1, 0);
+  ASSERT_EQ(pc_->m_pGauge->m_bVisible, 1);
+  pc_->m_fHp = pc_->m_fHpBase = 500.0f;
+  // The bar is a unit plane: in front of the default camera it covers the screen's middle.
+  pc_->m_pGauge->Place(-0.117f, -0.105f, 3.0f, pc_->m_fHp, pc_->m_fHpBase);
+  DrawPass([&] { pc_->RenderGauge(0.0f); });
+  SaveShot("pc_gauge");
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF202020u, 12)) << "the plate, drawn after the bar";
+  EXPECT_TRUE(Near(PixelOfScreen(650, 250), 0xFFE02020u)) << "the bar of team 1 beside it";
+
+  pc_->m_bInvisible = 1;
+  DrawPass([&] { pc_->RenderGauge(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "invisible: no bar";
+  pc_->m_bInvisible = 0;
+  pc_->m_bLocal = 1;
+  DrawPass([&] { pc_->RenderGauge(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "the local character has no bar";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "net/matchlink.h"
 #include "shell/matchlinks.h"
 #include "shell/zyvmath.h"
+#include "match/pcoverlayrules.h"
 
 class AvatarModel;
 class BagModel;
@@ -304,6 +305,13 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void RenderArmsAndStatus(float seconds);
   // A remote character's HP bar, unless it is invisible.
   void RenderGauge(float seconds);
+  // The character pass (slot 18): the local character's start under the start signs, a
+  // remote character's name tag, the text sprites, the body and parts by its statuses
+  // and the run smoke.
+  virtual void RenderOverlay(float seconds);
+  // The local character's start of the match in states 11 and 12: camera, signs, the
+  // drop from the start craft. Always 1 (it holds the character).
+  int RunStartSequence(float seconds);
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
@@ -483,4 +491,11 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void MakeSpriteEffects();
   void MakeMeshEffects();
   void MakeNameTag();
+  void ShowStartSign(INT picture, float half_width, float half_height);
+  void RunDrop(const PcStartDrop& drop);
+  void DrawBodyAndParts(float seconds);
+  void RenderStart(float seconds);
+  bool NameTagInFront() const;
+  // Over the head: the model's radius and a little more above the feet, in its scale.
+  __KZVECTOR HeadPoint() const;
 };

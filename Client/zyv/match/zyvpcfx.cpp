@@ -57,9 +57,13 @@ void zyvPC::SetNameTag(const char* text, INT team, INT flag) {
   }
 }
 
-void zyvPC::PlaceNameTag() {
+__KZVECTOR zyvPC::HeadPoint() const {
   const float radius = m_pMesh != nullptr ? m_pMesh->GetBoundingRadius() : 0.0f;
-  const __KZVECTOR head{m_vPosition.x, m_vPosition.y + m_vScale.y * (kHeadLift + radius), m_vPosition.z};
+  return __KZVECTOR{m_vPosition.x, m_vPosition.y + m_vScale.y * (kHeadLift + radius), m_vPosition.z};
+}
+
+void zyvPC::PlaceNameTag() {
+  const __KZVECTOR head = HeadPoint();
   if (m_pNameTag != nullptr && m_pNameTag->IsVisible() && m_pCamera != nullptr) {
     float screen[2];
     m_pCamera->ProjectToScreen(screen, head);

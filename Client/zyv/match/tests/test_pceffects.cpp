@@ -8,14 +8,18 @@
 #include <memory>
 
 #include "avatar/tests/figure_scene.h"
+#include "fx/zyvchickenfx.h"
+#include "fx/zyvfreezefx.h"
 #include "fx/zyvmesheffect.h"
 #include "fx/zyvshieldfx.h"
+#include "fx/zyvstartscene.h"
 #include "match/matchworld.h"
 #include "match/pcgauge.h"
 #include "match/pcoutlet.h"
 #include "match/teammark.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
+#include "shell/cameracontroller.h"
 #include "shell/primitiveresource.h"
 #include "shell/resourceobject.h"
 #include "shell/uicomponent.h"
@@ -184,6 +188,86 @@ TEST_F(PcEffects, TheGaugePassDrawsARemoteCharactersBarUnlessItIsInvisible) {
   pc_->m_bLocal = 1;
   DrawPass([&] { pc_->RenderGauge(0.0f); });
   EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "the local character has no bar";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcEffects, TheStartDropsTheLocalCharacterOutOfTheCraftUnderTheSigns) {
+  CameraController camera;
+  camera.Init();
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  pc_->m_bLocal = 1;
+  pc_->m_pCamera = &camera;
+  pc_->SetPosition(4.0f, 9.0f, -2.0f);
+  pc_->m_nState = PC_STATE_ENTERING;
+  EXPECT_EQ(pc_->RunStartSequence(1.0f / 64.0f), 1);
+  EXPECT_EQ(camera.m_fDistanceExtra, 7.0f) << "waiting: the camera high";
+  EXPECT_EQ(camera.m_fFovFactor, 0.5f);
+
+  pc_->m_nState = PC_STATE_START_POSE;
+  const float frame = 1.0f / 64.0f;
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(pc_->RunStartSequence(frame), 1);
+  EXPECT_EQ(camera.m_fDistanceExtra, 5.0f) << "one second in: the camera comes down";
+  EXPECT_EQ(pc_->m_vPosition.y, 9.0f) << "the character waits in the craft";
+  for (int i = 0; i < 96; ++i) pc_->RunStartSequence(frame);  // 2.5 s
+  EXPECT_EQ(camera.m_fDistanceExtra, 0.0f);
+  EXPECT_NEAR(camera.m_fFovFactor, 0.4f, 1e-5f);
+  EXPECT_NEAR(pc_->m_vPosition.y, 2.0f, 1e-5f) << "falling out of the craft";
+  EXPECT_EQ(pc_->m_vPosition.x + pc_->m_vPosition.z, 2.0f) << "straight down";
+  EXPECT_NE(pc_->m_pStartUfo->GetState(0), 0) << "the craft runs";
+  const float craft_clock = pc_->m_pStartUfo->m_fClock;
+  pc_->RunStartSequence(frame);
+  EXPECT_GT(pc_->m_pStartUfo->m_fClock, craft_clock) << "started once, not again every frame";
+  for (int i = 0; i < 96; ++i) pc_->RunStartSequence(frame);  // past 4 s
+  EXPECT_EQ(pc_->m_vPosition.y, 0.0f) << "landed";
+  EXPECT_NEAR(pc_->m_fStartTime2, 257.0f / 64.0f, 1e-5f);
+  pc_->m_pCamera = nullptr;
+}
+
+// The character pass of a dressed character in front of the default camera.
+class PcOverlayDraw : public PcEffects {
+ protected:
+  void SetUp() override {
+    PcEffects::SetUp();
+    const INT looks[PC_LOOK_COUNT - 1] = {10, 3, 2, 3, 5, 0};
+    pc_->CreateEffects(nullptr, 0, looks);
+    pc_->SetPosition(0.0f, -1.5f, 9.0f);
+    pc_->SetRotation(0.0f, 0.0f, 0.0f);
+    pc_->m_pNameTag->m_bVisible = 0;
+    pc_->zyvActor::Update(0.0f);
+  }
+  D3DCOLOR BodyPixel() {
+    DrawPass([&] { pc_->RenderOverlay(0.0f); });
+    return PixelAt(0.0f, -1.5f + 0.8f, 9.0f - 0.6f);
+  }
+};
+
+TEST_F(PcOverlayDraw, TheBodyShowsByItsStatuses) {
+  const D3DCOLOR body = PaintOf(*pc_, "eggro05_idle01_body.vmh");
+  EXPECT_TRUE(Near(BodyPixel(), body)) << "a plain character";
+  SaveShot("pc_overlay_plain");
+
+  pc_->m_pFreezeFx->m_bActive = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "frozen: the ice is the effect pass's";
+  pc_->m_pFreezeFx->m_bActive = 0;
+  pc_->m_pChickenFx->m_bActive = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "a chicken";
+  pc_->m_pChickenFx->m_bActive = 0;
+
+  pc_->m_bInvisible = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "an invisible remote character";
+  pc_->m_bLocal = 1;
+  const D3DCOLOR faint = BodyPixel();
+  SaveShot("pc_overlay_invisible_local");
+  EXPECT_FALSE(Near(faint, 0xFF000000u)) << "the local player sees himself";
+  EXPECT_FALSE(Near(faint, body, 8)) << "but only at transparency 150";
+  pc_->m_bInvisible = 0;
+
+  pc_->m_bInactive = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "inactive: nothing";
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ void Call(Input& in, zyvPC& pc) {
       const BYTE arm = in.Byte();
       const WORD id = in.Word();
       const Vec3 at = in.Vector();
-      pc.ApplyRocketArmHit(arm, key, id, at.x, at.y, at.z);
+      pc.ApplyRocketArmHit(key, arm, id, at.x, at.y, at.z);  // as the handler calls it
       break;
     }
     case 4: {  // 8101: item code - 13000 and the slot byte - 1

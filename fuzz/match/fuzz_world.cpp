@@ -3,9 +3,9 @@
 // behind the match world's link, with frames of the cube field, the items and the blocks
 // stepped between them: no handler or object may read or write outside its stores, every
 // cube stays at a finite position inside the grid, the bar holds only known kinds and
-// every block a known state. The special attacks' hammers swing behind the same link. The
-// characters are not part of the match world yet: stand-ins answer for the local player and
-// two others; the HUD board takes what the messages show.
+// every block a known state. The special attacks' hammers swing behind the same link; the
+// local player and two others are the match's own characters, loaded from the kit and run
+// by their state machines between the messages; the HUD board takes what the messages show.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
 #include <unistd.h>
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "hud/zyvgameui.h"
 #include "kzoutput.h"
@@ -30,7 +32,6 @@
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
-#include "recording_match_link.h"
 #include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 #include "testsupport/kit_arena.h"
@@ -52,18 +53,30 @@ const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION,
 // The special attack's messages, chosen by the selectors 0xB0 to 0xBF.
 const WORD kSpecialMessages[] = {MSG_SPECIAL_STATE, MSG_SPECIAL_GAUGE, MSG_KILL_LINE};
 
-// The match world's link, with stand-in characters and without the HUD part.
+// The match world's link, with the HUD board the input's match makes.
 class FuzzWorldLink final : public MatchWorldLink {
  public:
-  MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
-  MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
   MatchHudLink* Hud() override { return hud; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
 
-  RecordingLink characters;
   MatchHud* hud = nullptr;
 };
+
+// A loaded character of `team` in the world.
+std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world) {
+  auto pc = std::make_unique<zyvPC>(player_id);
+  pc->m_nTeam = team;
+  pc->m_pWorld = world;
+  pc->Load();
+  return pc;
+}
+
+void CheckCharacter(const zyvPC& pc) {
+  const __KZVECTOR& at = pc.m_vPosition;
+  if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
+  if (pc.m_nState < PC_STATE_IDLE || pc.m_nState > PC_STATE_NONE) abort();
+}
 
 INT g_nRoomKind = 1;
 INT RoomKind() { return g_nRoomKind; }
@@ -112,6 +125,8 @@ void CloseArena() {
 void StepFrames(int frames) {
   for (int i = 0; i < frames; ++i) {
     g_pCubeField->Update(kFrame);
+    g_pLocalPlayer->UpdateState(kFrame);
+    for (zyvPC* pc : g_vRemotePlayers) pc->UpdateState(kFrame);
     if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Update(kFrame);
     g_pItemManager->Update(kFrame);
     g_pEventGroup->Update(kFrame);
@@ -129,30 +144,20 @@ zyvSAHammer* KitHammer() {
   return hammer;
 }
 
-// The special attacks of the input's match: their manager in the world, with the owners
-// the hammers hang on (the ids of the stand-in characters).
+// The special attacks of the input's match: their manager in the world, whose rings test
+// the local player.
 struct SpecialAttacks {
-  explicit SpecialAttacks(WorldQuery* world) {
-    const INT ids[] = {7, 8, 9};
-    zyvPC* owners[] = {&local, &first, &second};
-    for (int i = 0; i < 3; ++i) owners[i]->m_nPlayerId = ids[i];
-    local.m_bLocal = 1;
-    g_pLocalPlayer = &local;
-    g_vRemotePlayers = {&first, &second};
+  SpecialAttacks(WorldQuery* world, zyvPC* local) {
     manager.m_pTemplate = KitHammer();
     manager.m_pWorld = world;
     g_pSpecialAttack = &manager;
-    // The rings of the others' hammers test this local player.
-    world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, &local, nullptr, nullptr);
+    world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, local, g_pItemManager, g_pEventGroup);
   }
   ~SpecialAttacks() {
     g_pSpecialAttack = nullptr;
-    g_pLocalPlayer = nullptr;
-    g_vRemotePlayers.clear();
     manager.m_pTemplate = nullptr;
     manager.Release();
   }
-  zyvPC local, first, second;
   SpecialAttackManager manager;
 };
 
@@ -181,9 +186,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client.ownRecord.user.playerId = 7;
   client.matchRunning = 1;
   FuzzWorldLink link;
-  link.characters.SetLocal(7, 1);
-  link.characters.AddRemote(8, 1);
-  link.characters.AddRemote(9, 2);
+  std::unique_ptr<zyvPC> local = MakeCharacter(7, 1, &world);
+  local->m_bLocal = 1;
+  std::unique_ptr<zyvPC> team_mate = MakeCharacter(8, 1, &world);
+  std::unique_ptr<zyvPC> opponent = MakeCharacter(9, 2, &world);
+  g_pLocalPlayer = local.get();
+  g_vRemotePlayers = {team_mate.get(), opponent.get()};
   // The HUD board takes the words, kill lines, counter and gauge values the messages carry.
   MatchHud hud;
   hud.m_nPlayers = 3;
@@ -191,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   link.hud = &hud;
   client.SetMatchLink(&link);
   g_pGameClient = &client;
-  SpecialAttacks attacks(&world);
+  std::optional<SpecialAttacks> attacks;
+  attacks.emplace(&world, local.get());
   static BYTE packet[kNetPacketSize];
   // Each message: a selector (below 0xC0: a cube message; else the next two bytes are the
   // id), a payload length byte, up to that many payload bytes, and a byte of frames to step.
@@ -224,13 +233,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       data += 1, size -= 1;
     }
     CheckCubes();
+    CheckCharacter(*local);
   }
   // Slides, falls and chains run to their end.
   StepFrames(90);
   CheckCubes();
   g_pGameClient = nullptr;
   client.SetMatchLink(nullptr);
+  attacks.reset();
   hud.Release();
+  g_pLocalPlayer = nullptr;
+  g_vRemotePlayers.clear();
+  for (zyvPC* pc : {local.get(), team_mate.get(), opponent.get()}) pc->Release();
   CloseArena();
   return 0;
 }

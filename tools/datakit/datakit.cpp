@@ -13,6 +13,7 @@
 #include "gamefactory.h"
 #include "gamecubes.h"
 #include "gameeffects.h"
+#include "gamepcfx.h"
 #include "gamefigures.h"
 #include "gamefonts.h"
 #include "gamehud.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     WriteCubeArchives(folder.string());
     WriteSpecialAttackArchive(folder.string());
     WriteMatchItemArchives(folder.string());
+    WritePcFxArchives(folder.string());
     int ui = WriteUIArchives(folder.string());
     WriteLobbyArchive(folder.string());
     WriteWebPictureArchive(folder.string());

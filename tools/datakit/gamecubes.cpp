@@ -192,8 +192,10 @@ void WriteCubeArchives(const std::string& folder_name) {
     const std::vector<std::string> names = CubeTextureNames(kind);
     for (size_t i = 0; i < names.size(); ++i) textures.push_back(ZgaFile(names[i], CubeTexture(kind, int(i) + 1)));
   }
+  // The cube a disguised character hides in, with its one texture.
+  meshes.push_back(ZgaFile("CUBE_A.jpg", imagegen::WriteJpeg(imagegen::Pixels(8, 8, CubeKindColour(0)))));
   std::vector<ZgaNode> roots = textures;
-  roots.push_back(ZgaDirectory("Meshs", {ZgaDirectory("Cube", std::move(meshes))}));
+  roots.push_back(ZgaDirectory("Meshs", {ZgaFile("cube_mesh.vmh", CubeMesh(0)), ZgaDirectory("Cube", std::move(meshes))}));
   WriteArchiveFile(folder / "Meshs" / "Cube" / "cube_motion.zga", std::move(roots));
   WriteArchiveFile(folder / "Effects" / "qube_spark.zga",
                    {ZgaDirectory("Effects", {ZgaFile("qube_spark.vmh", SparkMesh())})});

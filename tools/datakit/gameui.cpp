@@ -567,7 +567,9 @@ int WriteUIArchives(const std::string& folder) {
                                           ZgaFile("shop_weapon_001.png", WeaponIcons())})});
   std::vector<ZgaNode> in_game = {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                   ZgaFile("point_number.png", PointNumber()),
-                                  ZgaFile("push_number.png", PushNumber())};
+                                  ZgaFile("push_number.png", PushNumber()),
+                                  ZgaFile("BlueFlag.png", imagegen::WritePng(imagegen::Pixels(16, 16, 0xFF2040FFu))),
+                                  ZgaFile("RedFlag.png", imagegen::WritePng(imagegen::Pixels(16, 16, 0xFFFF2020u)))};
   for (ZgaNode& icon : ItemIconFiles()) in_game.push_back(std::move(icon));
   for (ZgaNode& picture : HudBoardPictures()) in_game.push_back(std::move(picture));
   WriteArchive(textures / "ingameui.zga", {ZgaDirectory("Textures", std::move(in_game))});

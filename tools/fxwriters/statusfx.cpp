@@ -104,6 +104,8 @@ std::string TransformWhirlArchive() {
 
 std::string SceneEffectArchive(std::vector<ZgaNode> extra) {
   extra.push_back(ZgaFile("HPup.png", Picture(150, 150, kHpUpColour)));
+  extra.push_back(ZgaFile("Reaction.tga", imagegen::WriteTga(imagegen::Pixels(16, 12, kReactionColour))));
+  extra.push_back(ZgaFile("Dead.tga", imagegen::WriteTga(imagegen::Pixels(16, 12, kDeadColour))));
   return Archive("Textures", std::move(extra));
 }
 

@@ -42,9 +42,12 @@ constexpr uint32_t kWindColour2 = 0xFF40C040u;
 constexpr uint32_t kTransformLightColour = 0xFFFFFF80u;
 std::string TransformWhirlArchive();
 
-// ".\Textures\SceneEffect.zga": "Textures/HPup.png", 150 x 150, and the `extra` members
-// (the HUD's words).
+// ".\Textures\SceneEffect.zga": "Textures/HPup.png", 150 x 150, the status pictures
+// "Reaction.tga" and "Dead.tga", and the `extra` members (the HUD's words).
 constexpr uint32_t kHpUpColour = 0xFFFF4060u;
+// The status pictures of the character: the hit reaction and the down state.
+constexpr uint32_t kReactionColour = 0xFFFF8080u;
+constexpr uint32_t kDeadColour = 0xFF404040u;
 std::string SceneEffectArchive(std::vector<ZgaNode> extra = {});
 
 // ".\Textures\S_attack_UI.zga": the cut-in's sixteen pictures by picture index (file

@@ -4,6 +4,8 @@
 // game screen registers the completed link while the match lives.
 #pragma once
 
+#include <vector>
+
 #include "net/matchlink.h"
 
 class MatchWorldLink : public MatchLink {
@@ -18,4 +20,8 @@ class MatchWorldLink : public MatchLink {
 
  protected:
   ~MatchWorldLink() = default;
+
+ private:
+  // The world's remote list seen through the link's interface, refreshed on every read.
+  std::vector<MatchCharacter*> m_vRemotes;
 };

@@ -5,7 +5,10 @@
 #include "avatar/changecharacter.h"
 #include "match/pcoutlet.h"
 
-zyvPC::zyvPC() : m_pOutlet(GameCharacterOutlet()) {}
+zyvPC::zyvPC() : zyvPC(0) {}
+
+zyvPC::zyvPC(INT player_id)
+    : MatchCharacter(player_id), m_nPlayerId(player_id), m_pOutlet(GameCharacterOutlet()) {}
 
 zyvPC::~zyvPC() { FreeBody(); }
 

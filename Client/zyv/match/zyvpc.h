@@ -9,8 +9,10 @@
 
 #include "avatar/zyvcharacter.h"
 #include "kzdef.h"
+#include "net/matchlink.h"
 #include "shell/matchlinks.h"
 #include "shell/zyvmath.h"
+#include "match/pcoverlayrules.h"
 
 class AvatarModel;
 class BagModel;
@@ -36,6 +38,7 @@ class zyvFirePunchFx;
 class zyvFreezeFx;
 class zyvItemPickupFx;
 class zyvItemUseFx;
+class zyvMap;
 class zyvMeshEffect;
 class zyvPCGauage;
 class zyvPunchEffect;
@@ -80,6 +83,14 @@ enum PcState : INT {
 #define PC_ROCKET_ARM_POOL 5
 #define PC_LOOK_COUNT 7
 #define PC_TEX_COUNT 6
+// The pictures of m_pTex: the two status pictures, the three start signs, the disguise
+// cube's texture.
+enum PcTexture : INT {
+  PC_TEX_REACTION = 0,
+  PC_TEX_DEAD = 1,
+  PC_TEX_START = 2,
+  PC_TEX_CUBE = 5,
+};
 #define PC_BODY_COLOURS 49
 // The booster key in m_nHeldKeys (the movement keys use their move bits).
 #define PC_HELD_BOOST 0x10
@@ -126,9 +137,12 @@ const ArmSlot& PcDefaultArmSlot(INT body_colour);
 // camera.
 Vec3 CameraViewDirection(const CameraController* camera);
 
-class zyvPC : public zyvCharacter, public PlayerCharacterLink {
+class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchCharacter {
  public:
   zyvPC();
+  // The character of player `player_id`: the key of every lookup by id, fixed for the
+  // character's life.
+  explicit zyvPC(INT player_id);
   // Slot 1: whatever Release has not freed yet goes too (no sound is touched).
   ~zyvPC() override;
 
@@ -153,7 +167,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   void AttachToStage(CameraController* camera);
 
   // Requests, under the priority rules.
-  void RequestState(INT state, INT cause);
+  void RequestState(INT state, INT cause) override;
   void RequestLanding();
   INT SetPendingMoveBits(INT bits, INT spare);
   void ClearMoveBits(INT bits);
@@ -197,10 +211,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // The mouse wheel: asks for the next arm that is there (direction 0) or the previous.
   void NextArm(int direction);
   // The server's answer to an arm request: weapon number and slot index.
-  void ChangeArm(int weapon, int slot);
+  void ChangeArm(int weapon, int slot) override;
   // Another player's reload.
-  void SelectArmFromSlot();
-  void AddAmmo(int rounds);
+  void SelectArmFromSlot() override;
+  void AddAmmo(int rounds) override;
   // A shot along the camera (local) or at the sender's aim (another player's shot):
   // the attack starts and, for the local character, the rocket arm flies. `aim`
   // receives the aimed-at point.
@@ -213,24 +227,63 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
                      int basic);
   // The hit message of rocket arm `n`: object `key`/`id` struck at (x, y, z).
   void ApplyRocketArmHit(int n, INT key, INT id, float x, float y, float z);
-  void SetZoomView(int on);
+  void SetZoomView(int on) override;
   // The selected arm slot, or null when the selection points at none.
   const ArmSlot* SelectedArm() const;
 
-  // Statuses, as the server announces them (message 8159) and items and hits use them.
-  // Kind 1 grows, 2 shrinks; on 0 sends the character back within a second.
-  using zyvCharacter::SetScale;
-  void SetScale(INT kind, INT on);
-  void SetFreeze(INT on);
-  void SetChicken(INT on);
-  void SetBurning(INT on);
-  // Form 1 (the large body) or 2 (the small one); off returns the normal body.
-  void SetTransform(INT on, INT form);
-  void SetRadarAlert(INT on);
-  void SetSpecialAttackState(INT state);
-  void PlayHitVoice();
-  void PlayHitVoiceAlt();
-  void PlayCriticalSound();
+  // Items, as the server reports their use and their end.
+  // Item kinds 0 to 12 take effect (refills, invisibility, shield, cube disguise, the
+  // match-wide drop and bomb chain); other kinds change nothing.
+  void ApplyItem(INT kind) override;
+  // Ends a lasting item: 2 invisibility, 3 shield, 9 cube disguise.
+  void EndItem(INT kind) override;
+  void RefillHp();
+  void RefillBp();
+  void SetInvisible(INT on);
+
+  // Statuses started by items and by the server.
+  void SetShield(INT on, INT kind) override;
+  void SetCubeDisguise(INT on) override;
+  void SetFreeze(INT on) override;
+  void SetChicken(INT on) override;
+  void SetBurning(INT on) override;
+  void SetTransform(INT on, INT form) override;
+  void SetScale(INT kind, INT on) override;
+  using zyvActor::SetScale;
+  void SetRadarAlert(INT on) override;
+  void SetSpecialAttackState(INT state) override;
+  void PlayHitVoice() override;
+  void PlayHitVoiceAlt() override;
+  void PlayCriticalSound() override;
+
+  // The protocol client's view of the character (each forwards to the operation above
+  // or to the field it names).
+  INT IsLeft() const override { return m_bLeft; }
+  void SetLeft(INT left) override { m_bLeft = left; }
+  INT GetTeam() const override { return m_nTeam; }
+  void GetPose(CharacterPose* pose) const override;
+  void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y,
+                       float z) override;
+  void SetPosition(float x, float y, float z) override;
+  void SetRotation(float x, float heading, float z) override;
+  void Fire(float x, float y, float z) override;
+  void SetAimPitch(float pitch) override { m_fAimPitch = pitch; }
+  void FireRocketArm(const float values[6], INT basic) override;
+  void ApplyRocketArmHit(INT key, BYTE arm_number, WORD id, float x, float y, float z) override;
+  void SetHp(INT hit_points) override;
+  INT IsInSpecialAttack() const override { return m_nSpecialState != 0 ? 1 : 0; }
+  void SetSpecialGauge(INT value) override { m_nSpecialGauge = value; }
+  void Contact(MatchCharacter* other, const float vector[3]) override;
+  void Flatten() override;
+  void ClearContactFlag() override { m_bContact = 0; }
+  void ClearAttachedFlag() override;
+  void SetAbilityFactor(float factor) override { m_fSpeedFactor = factor; }
+  void SetHpBase(float hit_points) override { m_fHpBase = hit_points; }
+  INT GetOwnCounter() const override { return m_nTeamCount1; }
+  void SetOwnCounter(INT value) override { m_nTeamCount1 = value; }
+  INT GetOtherCounter() const override { return m_nTeamCount2; }
+  void SetOtherCounter(INT value) override { m_nTeamCount2 = value; }
+
   // The grow and shrink time lines and the transformation spin, once per physics step.
   void UpdateGrow(float seconds);
   void UpdateShrink(float seconds);
@@ -248,10 +301,38 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // The collision radius and height at the current scale.
   float ContactRadius() const;
   float ContactHeight() const;
-  int RunStartSequence(float seconds);
   // The opponent the camera looks at within 256 units (the opponents' name tags hidden
   // first), or null.
   zyvPC* OpponentUnderCursor();
+
+  // Effects and overlays.
+  // The status picture's fade and its end, once per physics step.
+  void UpdateStatusPicture(float seconds);
+  // The pick-up flash at the character, once it has picked up an item.
+  void PlacePickupEffect();
+  // The name tag's text and colour; its team mark and HP bar show for the other side
+  // (`flag` 0) with the pictures of `team`.
+  void SetNameTag(const char* text, INT team, INT flag);
+  // A remote character's name tag and HP bar over its head, before it moves.
+  void PlaceNameTag();
+  // Builds the character's effects, pictures, name tag, team mark and HP bar and loads
+  // the character (slot 2) among them; with a map the character stands at the spawn
+  // frame of its room slot. `looks` are the first six appearance values.
+  void CreateEffects(zyvMap* map, INT slot, const INT looks[PC_LOOK_COUNT - 1]);
+  // The effect pass: each effect the character owns, while it runs.
+  void RenderEffects(float seconds);
+  // The rocket arms and the punch (not in the start pose), then the status picture over
+  // the client area while it is shown.
+  void RenderArmsAndStatus(float seconds);
+  // A remote character's HP bar, unless it is invisible.
+  void RenderGauge(float seconds);
+  // The character pass (slot 18): the local character's start under the start signs, a
+  // remote character's name tag, the text sprites, the body and parts by its statuses
+  // and the run smoke.
+  virtual void RenderOverlay(float seconds);
+  // The local character's start of the match in states 11 and 12: camera, signs, the
+  // drop from the start craft. Always 1 (it holds the character).
+  int RunStartSequence(float seconds);
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
@@ -364,6 +445,12 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
 
   // Where the sounds and the messages of this character go; the game's by default.
   CharacterOutlet* m_pOutlet;
+  // Set when the player's room member left during the match.
+  INT m_bLeft = 0;
+  // The server's contact flag, cleared by its flag-off message.
+  INT m_bContact = 0;
+  // The start sign's quad, centred on the client area (its pictures are m_pTex).
+  PrimitiveResource* m_pStartQuad = nullptr;
 
  private:
   // The request guard: not the current state, not from the down or growing state, no
@@ -465,4 +552,20 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink {
   // The player credited with a 100-ton block and the player and team of a hammer.
   static INT EventObjectOwnerId(zyvActor* object);
   static INT HammerPlayerId(zyvActor* hammer);
+  // The item-use picture over the character (raised while it is in the air).
+  void ShowItemPicture(unsigned int picture);
+  // The base scale of the shield and the disguise cube at the body's current size.
+  float StatusBaseScale() const;
+  void PlaceAtSpawnFrame(zyvMap* map, INT slot);
+  void MakeStartPictures();
+  void MakeSpriteEffects();
+  void MakeMeshEffects();
+  void MakeNameTag();
+  void ShowStartSign(INT picture, float half_width, float half_height);
+  void RunDrop(const PcStartDrop& drop);
+  void DrawBodyAndParts(float seconds);
+  void RenderStart(float seconds);
+  bool NameTagInFront() const;
+  // Over the head: the model's radius and a little more above the feet, in its scale.
+  __KZVECTOR HeadPoint() const;
 };

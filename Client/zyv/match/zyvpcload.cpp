@@ -19,8 +19,10 @@
 #include "fx/zyvstaticspritefx.h"
 #include "fx/zyvtransformfx.h"
 #include "match/matchworld.h"
+#include "match/pcgauge.h"
 #include "match/pcmotions.h"
 #include "match/pcoutlet.h"
+#include "match/teammark.h"
 #include "match/zyvpc.h"
 #include "match/zyvrocketarm.h"
 #include "shell/cameracontroller.h"
@@ -241,6 +243,7 @@ int zyvPC::Release() {
 void zyvPC::FreeBody() {
   for (TextureResource*& picture : m_pTex) DropReference(picture);
   DropReference(m_pStatusQuad);
+  DropReference(m_pStartQuad);
   DropReference(m_pStatusTex);
   ReleaseAndDelete(m_pCubeMesh);
   ReleaseAndDelete(m_pShadow);
@@ -258,6 +261,8 @@ void zyvPC::FreeBody() {
   ReleaseAndDelete(m_pRunSmoke);
   ReleaseAndDelete(m_pPopFx);
   ReleaseAndDelete(m_pNameTag);
+  ReleaseAndDelete(m_pTeamMark);
+  ReleaseAndDelete(m_pGauge);
   delete m_pSpriteFx;  // its sprites with it
   m_pSpriteFx = nullptr;
   // The parts hang on the body's and the avatar's frames: the helmet and goggles go

@@ -85,8 +85,10 @@ int zyvPC::Update(float seconds) {
   if (m_bInactive) return 0;
   RunTimedFlags(seconds);
   if (m_pSpriteFx != nullptr) m_pSpriteFx->UpdateAll(seconds);
+  if (!m_bLocal) PlaceNameTag();
   RunRespawnRefill(seconds);
   RunArmUpkeep(seconds);
+  UpdateStatusPicture(seconds);
   if (m_bLocal) m_fAliveTime += seconds;
   // Only the local player's own keys: a remote character that goes down leaves them alone.
   if (m_nState == PC_STATE_DOWN && m_bLocal && Application::GetInstance() != nullptr) {

@@ -1,0 +1,273 @@
+// The character's effect set-up on a kit arena: it stands at its room slot's spawn frame,
+// every effect, picture and overlay exists with its files loaded, the statuses' effects
+// start hidden, and its release leaves nothing behind.
+#include <d3d9test.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "avatar/tests/figure_scene.h"
+#include "fx/zyvchickenfx.h"
+#include "fx/zyvfreezefx.h"
+#include "fx/zyvmesheffect.h"
+#include "fx/zyvshieldfx.h"
+#include "fx/zyvstartscene.h"
+#include "match/matchworld.h"
+#include "match/pcgauge.h"
+#include "match/pcoutlet.h"
+#include "match/teammark.h"
+#include "match/zyvmap.h"
+#include "match/zyvpc.h"
+#include "shell/cameracontroller.h"
+#include "shell/primitiveresource.h"
+#include "shell/resourceobject.h"
+#include "shell/uicomponent.h"
+#include "testsupport/kit_arena.h"
+
+namespace {
+
+class PcEffects : public FigureSceneTest {
+ protected:
+  void SetUp() override {
+    FigureSceneTest::SetUp();
+    LoadKitArena(0);
+    pc_ = std::make_unique<zyvPC>(5151);
+    pc_->m_pOutlet = &silent_;
+  }
+  void TearDown() override {
+    pc_->Release();
+    pc_.reset();
+    CloseKitArena();
+    FigureSceneTest::TearDown();
+  }
+
+  CharacterOutlet silent_;
+  std::unique_ptr<zyvPC> pc_;
+};
+
+TEST_F(PcEffects, ACharacterInSlotThreeStartsAtTheFourthSpawnFrameFacingItsWay) {
+  const INT looks[PC_LOOK_COUNT - 1] = {10, 3, 2, 3, 5, 0};
+  pc_->CreateEffects(g_pMap, 3, looks);
+  const __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(g_pMap->Model(), "ch04");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(pc_->m_vPosition.x, frame->rest_position.x);
+  EXPECT_EQ(pc_->m_vPosition.y, frame->rest_position.y);
+  EXPECT_EQ(pc_->m_vPosition.z, frame->rest_position.z);
+  EXPECT_NEAR(pc_->m_vRotationOffset.y, 3.14159265f, 1e-6f);
+  // The half turn of the offset and the half turn added to the frame's heading make a whole one.
+  const float heading = std::atan2(frame->rest_local._31, frame->rest_local._33);
+  EXPECT_NEAR(std::remainder(pc_->m_vRotation.y - heading, 2.0f * 3.14159265f), 0.0f, 1e-4f);
+  EXPECT_EQ(pc_->m_nLook[PC_LOOK_ROOM_SLOT], 3);
+  EXPECT_EQ(pc_->m_nLook[PC_LOOK_HELMET], 5);
+  EXPECT_EQ(CellShadingFactor, 4.5f);
+}
+
+TEST_F(PcEffects, EveryEffectAndPictureIsLoadedAndTheStatusesStartHidden) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(g_pMap, 0, looks);
+  for (int i = 0; i < PC_TEX_COUNT; ++i) {
+    ASSERT_NE(pc_->m_pTex[i], nullptr) << i;
+    EXPECT_NE(pc_->m_pTex[i]->GetHandle(), nullptr) << "picture " << i << " read from its archive";
+  }
+  ASSERT_NE(pc_->m_pStatusQuad, nullptr);
+  EXPECT_NE(pc_->m_pStatusQuad->Primitive(), nullptr);
+  ASSERT_NE(pc_->m_pStartQuad, nullptr);
+  EXPECT_NE(pc_->m_pStartQuad->Primitive(), nullptr);
+  const void* effects[] = {pc_->m_pStartFx,  pc_->m_pItemUseFx,   pc_->m_pPickupFx, pc_->m_pShadow,    pc_->m_pStartUfo,
+                           pc_->m_pDashFx,   pc_->m_pTransformFx, pc_->m_pFreezeFx, pc_->m_pChickenFx, pc_->m_pFireFx,
+                           pc_->m_pSpriteFx, pc_->m_pRunSmoke,    pc_->m_pPunchFx};
+  for (const void* effect : effects) EXPECT_NE(effect, nullptr);
+  ASSERT_NE(pc_->m_pShieldFx, nullptr);
+  EXPECT_NE(pc_->m_pShieldFx->Model(), nullptr) << "the shield's mesh";
+  EXPECT_EQ(pc_->m_pShieldFx->m_bVisible, 0);
+  ASSERT_NE(pc_->m_pCubeMesh, nullptr);
+  EXPECT_NE(pc_->m_pCubeMesh->Model(), nullptr) << "the disguise cube";
+  EXPECT_EQ(pc_->m_pCubeMesh->m_bVisible, 0);
+  ASSERT_NE(pc_->m_pPopFx, nullptr);
+  EXPECT_NE(pc_->m_pPopFx->Model(), nullptr);
+  EXPECT_EQ(pc_->m_pPopFx->m_bVisible, 0);
+  ASSERT_NE(pc_->m_pNameTag, nullptr);
+  EXPECT_EQ(pc_->m_pNameTag->m_bVisible, 1);
+  EXPECT_EQ(pc_->m_pNameTag->m_dwTextColor, 0xFF0000FFu);
+  EXPECT_EQ(pc_->m_pNameTag->m_fWidth, 100.0f);
+  ASSERT_NE(pc_->m_pTeamMark, nullptr);
+  EXPECT_NE(pc_->m_pTeamMark->m_pModel, nullptr);
+  EXPECT_EQ(pc_->m_pTeamMark->m_nFlag, TEAM_MARK_RED) << "loaded with the red flag";
+  ASSERT_NE(pc_->m_pGauge, nullptr);
+  EXPECT_NE(pc_->m_pGauge->m_pBar, nullptr);
+  EXPECT_NE(pc_->m_pGauge->m_pBack, nullptr);
+  EXPECT_NE(pc_->Model(), nullptr) << "the character itself is loaded among its effects";
+  EXPECT_EQ(pc_->m_RocketArms.size(), static_cast<size_t>(PC_ROCKET_ARM_POOL));
+
+  pc_->Release();
+  EXPECT_EQ(pc_->m_pTeamMark, nullptr);
+  EXPECT_EQ(pc_->m_pGauge, nullptr);
+  EXPECT_EQ(pc_->m_pStartQuad, nullptr);
+  EXPECT_EQ(pc_->m_pTex[PC_TEX_CUBE], nullptr);
+}
+
+TEST_F(PcEffects, WithoutAMapOrASpawnFrameTheCharacterStaysWhereItIs) {
+  const INT looks[PC_LOOK_COUNT - 1] = {};
+  pc_->SetPosition(1.0f, 2.0f, 3.0f);
+  pc_->CreateEffects(nullptr, 2, looks);
+  EXPECT_EQ(pc_->m_vPosition.x + pc_->m_vPosition.y * 10 + pc_->m_vPosition.z * 100, 321.0f);
+
+  zyvPC past(6161);
+  past.m_pOutlet = &silent_;
+  past.SetPosition(1.0f, 2.0f, 3.0f);
+  past.CreateEffects(g_pMap, 16, looks);
+  EXPECT_EQ(past.m_vPosition.x + past.m_vPosition.y * 10 + past.m_vPosition.z * 100, 321.0f)
+      << "a slot past the spawn frames keeps the place";
+  past.Release();
+}
+
+}  // namespace
+
+namespace {
+
+// One pass drawn over a black frame.
+template <typename Pass>
+void DrawPass(Pass pass) {
+  VYRSetDefaultTransform();
+  VYRTurnLighting(0);
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  pass();
+  VYREndScene();
+}
+
+D3DCOLOR PixelOfScreen(LONG x, LONG y) {
+  RECT rect{x, y, x + 1, y + 1};
+  D3DCOLOR pixel = 0;
+  EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
+  return pixel;
+}
+
+TEST_F(PcEffects, TheStatusPassCoversTheScreenWithItsPictureAtItsAlpha) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "no picture shown: nothing drawn";
+
+  pc_->ShowStatusPicture(0, 1.0f, 0.0f, 255);
+  pc_->UpdateStatusPicture(0.01f);
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  SaveShot("pc_status_reaction");
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFFFF8080u)) << "the reaction picture over the whole screen";
+  EXPECT_TRUE(Near(PixelOfScreen(5, 760), 0xFFFF8080u));
+
+  pc_->ShowStatusPicture(1, 1.0f, 0.0f, 128);
+  pc_->UpdateStatusPicture(0.01f);
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF202020u, 12)) << "the down picture at half strength";
+
+  pc_->m_bInactive = 1;
+  DrawPass([&] { pc_->RenderArmsAndStatus(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "an inactive character draws nothing";
+}
+
+TEST_F(PcEffects, TheGaugePassDrawsARemoteCharactersBarUnlessItIsInvisible) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  pc_->SetNameTag("Pal", 1, 0);
+  ASSERT_EQ(pc_->m_pGauge->m_bVisible, 1);
+  pc_->m_fHp = pc_->m_fHpBase = 500.0f;
+  // The bar is a unit plane: in front of the default camera it covers the screen's middle.
+  pc_->m_pGauge->Place(-0.117f, -0.105f, 3.0f, pc_->m_fHp, pc_->m_fHpBase);
+  DrawPass([&] { pc_->RenderGauge(0.0f); });
+  SaveShot("pc_gauge");
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF202020u, 12)) << "the plate, drawn after the bar";
+  EXPECT_TRUE(Near(PixelOfScreen(650, 250), 0xFFE02020u)) << "the bar of team 1 beside it";
+
+  pc_->m_bInvisible = 1;
+  DrawPass([&] { pc_->RenderGauge(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "invisible: no bar";
+  pc_->m_bInvisible = 0;
+  pc_->m_bLocal = 1;
+  DrawPass([&] { pc_->RenderGauge(0.0f); });
+  EXPECT_TRUE(Near(PixelOfScreen(512, 384), 0xFF000000u)) << "the local character has no bar";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PcEffects, TheStartDropsTheLocalCharacterOutOfTheCraftUnderTheSigns) {
+  CameraController camera;
+  camera.Init();
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  pc_->m_bLocal = 1;
+  pc_->m_pCamera = &camera;
+  pc_->SetPosition(4.0f, 9.0f, -2.0f);
+  pc_->m_nState = PC_STATE_ENTERING;
+  EXPECT_EQ(pc_->RunStartSequence(1.0f / 64.0f), 1);
+  EXPECT_EQ(camera.m_fDistanceExtra, 7.0f) << "waiting: the camera high";
+  EXPECT_EQ(camera.m_fFovFactor, 0.5f);
+
+  pc_->m_nState = PC_STATE_START_POSE;
+  const float frame = 1.0f / 64.0f;
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(pc_->RunStartSequence(frame), 1);
+  EXPECT_EQ(camera.m_fDistanceExtra, 5.0f) << "one second in: the camera comes down";
+  EXPECT_EQ(pc_->m_vPosition.y, 9.0f) << "the character waits in the craft";
+  for (int i = 0; i < 96; ++i) pc_->RunStartSequence(frame);  // 2.5 s
+  EXPECT_EQ(camera.m_fDistanceExtra, 0.0f);
+  EXPECT_NEAR(camera.m_fFovFactor, 0.4f, 1e-5f);
+  EXPECT_NEAR(pc_->m_vPosition.y, 2.0f, 1e-5f) << "falling out of the craft";
+  EXPECT_EQ(pc_->m_vPosition.x + pc_->m_vPosition.z, 2.0f) << "straight down";
+  EXPECT_NE(pc_->m_pStartUfo->GetState(0), 0) << "the craft runs";
+  const float craft_clock = pc_->m_pStartUfo->m_fClock;
+  pc_->RunStartSequence(frame);
+  EXPECT_GT(pc_->m_pStartUfo->m_fClock, craft_clock) << "started once, not again every frame";
+  for (int i = 0; i < 96; ++i) pc_->RunStartSequence(frame);  // past 4 s
+  EXPECT_EQ(pc_->m_vPosition.y, 0.0f) << "landed";
+  EXPECT_NEAR(pc_->m_fStartTime2, 257.0f / 64.0f, 1e-5f);
+  pc_->m_pCamera = nullptr;
+}
+
+// The character pass of a dressed character in front of the default camera.
+class PcOverlayDraw : public PcEffects {
+ protected:
+  void SetUp() override {
+    PcEffects::SetUp();
+    const INT looks[PC_LOOK_COUNT - 1] = {10, 3, 2, 3, 5, 0};
+    pc_->CreateEffects(nullptr, 0, looks);
+    pc_->SetPosition(0.0f, -1.5f, 9.0f);
+    pc_->SetRotation(0.0f, 0.0f, 0.0f);
+    pc_->m_pNameTag->m_bVisible = 0;
+    pc_->zyvActor::Update(0.0f);
+  }
+  D3DCOLOR BodyPixel() {
+    DrawPass([&] { pc_->RenderOverlay(0.0f); });
+    return PixelAt(0.0f, -1.5f + 0.8f, 9.0f - 0.6f);
+  }
+};
+
+TEST_F(PcOverlayDraw, TheBodyShowsByItsStatuses) {
+  const D3DCOLOR body = PaintOf(*pc_, "eggro05_idle01_body.vmh");
+  EXPECT_TRUE(Near(BodyPixel(), body)) << "a plain character";
+  SaveShot("pc_overlay_plain");
+
+  pc_->m_pFreezeFx->m_bActive = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "frozen: the ice is the effect pass's";
+  pc_->m_pFreezeFx->m_bActive = 0;
+  pc_->m_pChickenFx->m_bActive = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "a chicken";
+  pc_->m_pChickenFx->m_bActive = 0;
+
+  pc_->m_bInvisible = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "an invisible remote character";
+  pc_->m_bLocal = 1;
+  const D3DCOLOR faint = BodyPixel();
+  SaveShot("pc_overlay_invisible_local");
+  EXPECT_FALSE(Near(faint, 0xFF000000u)) << "the local player sees himself";
+  EXPECT_FALSE(Near(faint, body, 8)) << "but only at transparency 150";
+  pc_->m_bInvisible = 0;
+
+  pc_->m_bInactive = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "inactive: nothing";
+}
+
+}  // namespace

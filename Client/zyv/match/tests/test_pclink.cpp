@@ -1,0 +1,230 @@
+// The protocol client's match handlers driving real characters through the match
+// world's link: each message arrives through the client's own route and changes the
+// character it names, and only that one.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "match/matchworld.h"
+#include "match/matchworldlink.h"
+#include "match/zyvpc.h"
+#include "shell/uicomponent.h"
+#include "testsupport/game_messages_support.h"
+
+namespace {
+
+Bytes Fl(float value) {
+  DWORD bits;
+  memcpy(&bits, &value, sizeof(bits));
+  return Le(bits, 4);
+}
+Bytes Who(INT id, std::initializer_list<uint8_t> rest = {}) {
+  Bytes out = Le(id, 4);
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+class WorldLink final : public MatchWorldLink {
+ public:
+  MatchHudLink* Hud() override { return nullptr; }
+  MatchGauge* HpGauge() override { return nullptr; }
+  MatchGauge* BoosterGauge() override { return nullptr; }
+};
+
+constexpr INT kPal = 5151;
+constexpr INT kMate = 6161;
+
+// The local character 4242 (team 0) and the remote list: an empty entry, 5151 (team 1)
+// and 6161 (team 0), all of them real characters, not loaded.
+class PcLink : public GameMessages {
+ protected:
+  void SetUp() override {
+    GameMessages::SetUp();
+    InRoom({kPal, kMate});
+    client_->ownRecord.room.roomMode = 2;
+    client_->matchRunning = 1;
+    Fresh();
+    client_->SetMatchLink(&link_);
+  }
+  void TearDown() override {
+    client_->SetMatchLink(nullptr);
+    g_pLocalPlayer = nullptr;
+    g_vRemotePlayers.clear();
+    GameMessages::TearDown();
+  }
+  // New characters in the world, as a match starts.
+  void Fresh() {
+    local_ = std::make_unique<zyvPC>(kOwnId);
+    pal_ = std::make_unique<zyvPC>(kPal);
+    mate_ = std::make_unique<zyvPC>(kMate);
+    pal_->m_nTeam = 1;
+    g_pLocalPlayer = local_.get();
+    g_vRemotePlayers = {nullptr, pal_.get(), mate_.get()};
+  }
+  zyvPC* ById(INT id) { return id == kOwnId ? local_.get() : id == kPal ? pal_.get() : mate_.get(); }
+  void Deliver(int id, const Bytes& payload) {
+    BuiltPacket packet(id, payload);
+    const UINT length = static_cast<UINT>(kNetHeaderSize + payload.size());
+    if (id == MSG_PEER_STATE || id == MSG_PEER_POSITION) {
+      client_->HandleRelayMessage(static_cast<WORD>(id), packet.bytes, length);
+    } else {
+      client_->HandleGameMessage(static_cast<WORD>(id), packet.bytes, length);
+    }
+  }
+
+  std::unique_ptr<zyvPC> local_, pal_, mate_;
+  WorldLink link_;
+};
+
+TEST_F(PcLink, TheWorldHandsOutItsCharactersUnderTheirPlayerIds) {
+  EXPECT_EQ(link_.LocalCharacter(), static_cast<MatchCharacter*>(local_.get()));
+  EXPECT_EQ(link_.LocalCharacter()->GetPlayerId(), kOwnId);
+  INT count = 0;
+  MatchCharacter* const* remotes = link_.RemoteCharacters(&count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(remotes[0], nullptr) << "an empty entry stays empty";
+  EXPECT_EQ(remotes[1], static_cast<MatchCharacter*>(pal_.get()));
+  EXPECT_EQ(remotes[2]->GetPlayerId(), kMate);
+  EXPECT_EQ(pal_->GetPlayerId(), kPal) << "the character's own id and the link's agree";
+
+  g_vRemotePlayers.pop_back();
+  link_.RemoteCharacters(&count);
+  EXPECT_EQ(count, 2) << "every read sees the world's list as it is now";
+}
+
+// One message, the character it should change, what that one reads afterwards; every
+// other character must stay as it was.
+struct Delivery {
+  const char* what;
+  int id;
+  Bytes payload;
+  INT target;
+  std::function<void(zyvPC&)> before;
+  std::function<void(const zyvPC&)> check;
+};
+
+// What none of the messages below may change on a character it does not name.
+void ExpectUntouched(const zyvPC& pc, const char* what) {
+  const zyvPC fresh;
+  EXPECT_EQ(pc.m_nState, fresh.m_nState) << what;
+  EXPECT_EQ(pc.m_nRequestedState, fresh.m_nRequestedState) << what;
+  EXPECT_EQ(pc.m_fHp, fresh.m_fHp) << what;
+  EXPECT_EQ(pc.m_fHpBase, fresh.m_fHpBase) << what;
+  EXPECT_EQ(pc.m_fSpeedFactor, fresh.m_fSpeedFactor) << what;
+  EXPECT_EQ(pc.m_bInvisible + pc.m_bFlattened + pc.m_nSpecialGauge, 0) << what;
+  EXPECT_EQ(pc.m_vPosition.x + pc.m_vPosition.y + pc.m_vPosition.z, 0.0f) << what;
+}
+
+TEST_F(PcLink, EachMessageChangesTheCharacterItNames) {
+  const Delivery rows[] = {
+      {"8035 a peer's state change", MSG_PEER_STATE,
+       At(24, {{0, Le(kPal, 4)}, {4, {1, 2, 3, 4}}, {8, Fl(1)}, {12, Fl(2)}, {16, Fl(3)}, {20, Le(kOwnId, 4)}}), kPal,
+       nullptr,
+       [](const zyvPC& pc) {
+         EXPECT_EQ(pc.m_nState, 1);
+         EXPECT_EQ(pc.m_nRequestedState, 2);
+         EXPECT_EQ(pc.m_nMoveFlags, 3);
+         EXPECT_EQ(pc.m_nPendingMoveBits, 4);
+       }},
+      {"8037 a peer's position", MSG_PEER_POSITION,
+       At(34, {{0, Le(kMate, 4)}, {6, Fl(1)}, {10, Fl(2)}, {14, Fl(3)}, {18, Fl(4)}, {22, Fl(5)}, {26, Fl(6)}}), kMate,
+       nullptr,
+       [](const zyvPC& pc) {
+         EXPECT_FLOAT_EQ(pc.m_vPosition.x, 1.0f);
+         EXPECT_FLOAT_EQ(pc.m_vPosition.z, 3.0f);
+         EXPECT_FLOAT_EQ(pc.m_vRotation.x, 5.0f);
+         EXPECT_FLOAT_EQ(pc.m_vRotation.y, 4.0f) << "the heading turns about y";
+         EXPECT_FLOAT_EQ(pc.m_vRotation.z, 6.0f);
+       }},
+      {"8036 a peer's shot", 8036, At(24, {{0, Le(kPal, 4)}, {8, Fl(1)}, {12, Fl(2)}, {16, Fl(3)}, {20, Fl(0.5f)}}),
+       kPal, nullptr,
+       [](const zyvPC& pc) {
+         EXPECT_EQ(pc.m_nRequestedState, PC_STATE_ATTACK);
+         EXPECT_FLOAT_EQ(pc.m_fAimPitch, 0.5f);
+       }},
+      {"8095 invisibility used by a peer", 8095, Cat({{0}, Le(kPal, 4), Le(3, 4)}), kPal, nullptr,
+       [](const zyvPC& pc) { EXPECT_EQ(pc.m_bInvisible, 1); }},
+      {"8096 the shield ends", 8096, Cat({Le(kMate, 4), Le(4, 4)}), kMate, [](zyvPC& pc) { pc.m_bShield = 1; },
+       [](const zyvPC& pc) { EXPECT_EQ(pc.m_bShield, 0); }},
+      {"8096 invisibility ends", 8096, Cat({Le(kOwnId, 4), Le(3, 4)}), kOwnId, [](zyvPC& pc) { pc.m_bInvisible = 1; },
+       [](const zyvPC& pc) { EXPECT_EQ(pc.m_bInvisible, 0); }},
+      {"8117 flattened by an event object", 8117, Cat({Le(kMate, 4), Le(kPal, 4), {2}}), kPal,
+       [](zyvPC& pc) { pc.m_fStateTime = 0.7f; },
+       [](const zyvPC& pc) {
+         EXPECT_EQ(pc.m_bFlattened, 1);
+         EXPECT_EQ(pc.m_fStateTime, 0.0f) << "the squash clock restarts";
+       }},
+      {"8123 hit points", 8123, Cat({Le(kPal, 4), Le(30, 2), {1}}), kPal, nullptr,
+       [](const zyvPC& pc) { EXPECT_EQ(pc.m_fHp, 30.0f); }},
+      {"8123 no hit points left", 8123, Cat({Le(kOwnId, 4), Le(0, 2), {1}}), kOwnId, nullptr,
+       [](const zyvPC& pc) {
+         EXPECT_EQ(pc.m_fHp, 0.0f);
+         EXPECT_EQ(pc.m_nRequestedState, PC_STATE_DOWN);
+       }},
+      {"8124 the contact flag", 8124, Who(kOwnId), kOwnId, [](zyvPC& pc) { pc.m_bContact = 1; },
+       [](const zyvPC& pc) { EXPECT_EQ(pc.m_bContact, 0); }},
+      {"8155 a peer's stats", 8155,
+       At(30, {{0, Le(kPal, 4)}, {4, Le(150, 2)}, {6, Le(300, 2)}, {8, Le(80, 2)}, {14, Le(13001, 4)}}), kPal, nullptr,
+       [](const zyvPC& pc) { EXPECT_FLOAT_EQ(pc.m_fSpeedFactor, 1.5f); }},
+      {"8195 a peer's new HP maximum", 8195,
+       At(95, {{0, {1}}, {1, Le(kMate, 4)}, {5, Le(150, 2)}, {7, Le(300, 2)}, {9, Le(80, 2)}}), kMate, nullptr,
+       [](const zyvPC& pc) { EXPECT_EQ(pc.m_fHpBase, 300.0f); }},
+      {"8202 the own special gauge", 8202, Le(120, 2), kOwnId, nullptr,
+       [](const zyvPC& pc) { EXPECT_EQ(pc.m_nSpecialGauge, 120); }},
+  };
+  for (const Delivery& row : rows) {
+    Fresh();
+    if (row.before) row.before(*ById(row.target));
+    Deliver(row.id, row.payload);
+    row.check(*ById(row.target));
+    for (INT other : {kOwnId, kPal, kMate}) {
+      if (other != row.target) ExpectUntouched(*ById(other), row.what);
+    }
+  }
+}
+
+TEST_F(PcLink, CountersArriveOnTheLocalCharacterByItsTeam) {
+  // 8192: the two teams' counters in team order.
+  Deliver(8192, {7, 9});
+  EXPECT_EQ(local_->GetOwnCounter(), 7);
+  EXPECT_EQ(local_->GetOtherCounter(), 9);
+  EXPECT_EQ(local_->m_nTeamCount1, 7) << "the own counter is the character's first";
+  client_->ownRecord.user.team = 1;
+  Deliver(8192, {7, 9});
+  EXPECT_EQ(local_->GetOwnCounter(), 9);
+  EXPECT_EQ(local_->GetOtherCounter(), 7);
+}
+
+TEST_F(PcLink, ALeavingMemberMarksItsCharacterAndTheOpponentsLoseTheirNameTags) {
+  zyvUIComponent pal_tag, mate_tag;
+  pal_tag.m_bVisible = mate_tag.m_bVisible = 1;
+  pal_->m_pNameTag = &pal_tag;
+  mate_->m_pNameTag = &mate_tag;
+  client_->ClearOpponentAttachedFlags();
+  EXPECT_EQ(pal_tag.m_bVisible, 0) << "the other team's tag is hidden";
+  EXPECT_EQ(mate_tag.m_bVisible, 1) << "a team mate's tag stays";
+  pal_->m_pNameTag = mate_->m_pNameTag = nullptr;
+
+  EXPECT_EQ(pal_->IsLeft(), 0);
+  pal_->SetLeft(1);
+  EXPECT_EQ(pal_->m_bLeft, 1);
+}
+
+TEST_F(PcLink, ThePoseIsWhereTheCharacterStandsAndFaces) {
+  local_->SetPosition(1.0f, 2.0f, 3.0f);
+  local_->SetRotation(0.1f, 0.2f, 0.3f);
+  local_->m_nState = PC_STATE_BOOST_TOP;
+  local_->m_nMoveFlags = PC_MOVE_FORWARD | PC_MOVE_BOOST;
+  CharacterPose pose{};
+  static_cast<MatchCharacter*>(local_.get())->GetPose(&pose);
+  EXPECT_EQ(pose.state, PC_STATE_BOOST_TOP);
+  EXPECT_EQ(pose.flags, PC_MOVE_FORWARD | PC_MOVE_BOOST);
+  EXPECT_EQ(pose.x + pose.y * 10 + pose.z * 100, 321.0f);
+  EXPECT_FLOAT_EQ(pose.heading, 0.2f);
+  EXPECT_FLOAT_EQ(pose.rotationX, 0.1f);
+  EXPECT_FLOAT_EQ(pose.rotationZ, 0.3f);
+}
+
+}  // namespace

@@ -1,10 +1,8 @@
 #include "gamecubes.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
+#include "fxwriters.h"
 #include "gamemodels.h"
 #include "imagegen.h"
 #include "vyrwriters.h"
@@ -122,16 +120,6 @@ std::string SparkMesh() {
   return modelwriter::WriteVmh(model);
 }
 
-void WriteArchiveFile(const std::filesystem::path& path, std::vector<ZgaNode> roots) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  const std::string bytes = ZgaBuildArchive(roots, options);
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 }  // namespace
 
 uint32_t CubeKindColour(int kind) {
@@ -180,8 +168,7 @@ std::vector<std::string> CubeTextureNames(int kind) {
   return names;
 }
 
-void WriteCubeArchives(const std::string& folder_name) {
-  const std::filesystem::path folder(folder_name);
+void WriteCubeArchives(const std::string& folder) {
   std::vector<ZgaNode> textures, meshes;
   for (int kind = 0; kind < kCubeKinds; ++kind) {
     if (kind == kUnusedKind) continue;
@@ -194,7 +181,7 @@ void WriteCubeArchives(const std::string& folder_name) {
   }
   std::vector<ZgaNode> roots = textures;
   roots.push_back(ZgaDirectory("Meshs", {ZgaDirectory("Cube", std::move(meshes))}));
-  WriteArchiveFile(folder / "Meshs" / "Cube" / "cube_motion.zga", std::move(roots));
-  WriteArchiveFile(folder / "Effects" / "qube_spark.zga",
-                   {ZgaDirectory("Effects", {ZgaFile("qube_spark.vmh", SparkMesh())})});
+  fxwriters::WriteDataArchive(folder, "Meshs/Cube/cube_motion.zga", roots);
+  fxwriters::WriteDataArchive(folder, "Effects/qube_spark.zga",
+                              {ZgaDirectory("Effects", {ZgaFile("qube_spark.vmh", SparkMesh())})});
 }

@@ -3,31 +3,17 @@
 // texts drawn with the font's DrawTextW and the same quads, straight through the engine
 // with the same states, in the same run on the same device. A frame is a clear, the
 // drawing and a read of one pixel, which waits for the frame.
-#include <benchmark/benchmark.h>
-#include <d3d9test.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
-#include "kzoutput.h"
-#include "net/gameclient.h"
-#include "net/netframework.h"
-#include "testsupport/silent_host.h"
-#include "vyr.h"
+#include "screen_world.h"
 
 namespace {
 
 constexpr float kFrame = 0.016f;
 constexpr INT kOwnId = 4242;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_room: %s\n", what);
-  std::exit(1);
-}
 
 // The chat lines draw in face font 0.
 struct RoomHost : SilentHost {
@@ -52,15 +38,7 @@ struct Scene {
   RoomScene* screen = nullptr;
 
   Scene() {
-    KZOutputSetLevel(0);
-    std::filesystem::current_path(BX_GAME_FOLDER);
-    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"room", 1, 1024, 768, nullptr, nullptr, 0) || !VYRCreateDevice(32))
-      Fail("no device (run under xvfb-run)");
-    if (FontResource::Create(&host.font)) host.font->SetParams(u"Verdana", 12, 600, 0);
-    host.elapsed = kFrame;
-    host.location = 5;
-    client = new GameClient(GetFramework());
-    g_pGameClient = client;
+    client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"room", &host, 5, kFrame);
     RoomPart& room = client->ownRecord.room;
     room.roomMode = 1;
     room.gameKind = 1;
@@ -74,9 +52,8 @@ struct Scene {
       Dress(&member.user, kOwnId + n, n);
       client->members.push_back(member);
     }
-    SetScreenHost(&host);
     screen = static_cast<RoomScene*>(CreateRoomScene());
-    if (screen == nullptr) Fail("no screen");
+    if (screen == nullptr) bench::Fail("no screen");
     // Six seats on the screen; the slot table's last two slots take the other two.
     for (int n = 6; n < 8; ++n) {
       screen->m_anSlot[n] = kOwnId + n;
@@ -86,35 +63,13 @@ struct Scene {
       screen->AddChatLine((u"A line of the room's chat, number " + std::u16string(1, u'1' + n)).c_str(), 0);
   }
 
-  static void BeginFrame() {
-    VYRSetBackgroundColor(0xFF000000u);
-    VYRClearDevice(1, 1, 0);
-    VYRBeginScene();
-  }
-
-  static void EndFrame() {
-    VYREndScene();
-    RECT corner{1, 1, 2, 2};
-    D3DCOLOR pixel = 0;
-    BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &corner, &pixel);
-    benchmark::DoNotOptimize(pixel);
-  }
-
   void ScreenFrame() {
     // The idle timer is held back so the chat keeps its eight lines.
     screen->m_fChatIdle = 0;
     screen->Update();
-    BeginFrame();
+    bench::BeginEngineFrame();
     screen->Render();
-    EndFrame();
-  }
-
-  static void BareQuad(const zyvUIComponent* control) {
-    if (control == nullptr || !control->m_bVisible || !control->m_bDrawQuad) return;
-    VYRSetFlatTransform(1024, 768);
-    VYRTurnAlphaBlend(1);
-    VYRPrimitiveRender(control->Quad());
-    VYRTurnAlphaBlend(0);
+    bench::EndEngineFrame();
   }
 
   static void BareText(const zyvUIComponent* control) {
@@ -127,8 +82,8 @@ struct Scene {
   }
 
   void BareFrame() {
-    BeginFrame();
-    for (const zyvUIComponent* control : screen->ownedWidgets) BareQuad(control);
+    bench::BeginEngineFrame();
+    for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlQuadBare(control);
     VYRSetDefaultTransform();
     for (const SlotAvatarEntry& entry : screen->m_pAvatars->m_Entries) {
       if (entry.view == nullptr) continue;
@@ -140,27 +95,12 @@ struct Scene {
       BareText(entry.label);
     }
     for (const zyvUIComponent* line : screen->m_pChatLine) BareText(line);
-    EndFrame();
+    bench::EndEngineFrame();
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_RoomScreen(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.ScreenFrame();
-}
-
-void BM_BareRoomDraw(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.BareFrame();
-}
-
-BENCHMARK(BM_BareRoomDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RoomScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+[[maybe_unused]] const bool kRegistered =
+    bench::RegisterFramePair<Scene>("BM_BareRoomDraw", &Scene::BareFrame, "BM_RoomScreen", &Scene::ScreenFrame);
 
 }  // namespace
 

@@ -3,22 +3,17 @@
 // loop that computes the same alphas, scales and places, sets the same states and
 // draws the same models through the engine, in the same run on the same device. A
 // frame is a clear, the drawing and a read of one pixel, which waits for the frame.
-#include <benchmark/benchmark.h>
-#include <d3d9test.h>
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine_frame.h"
 #include "fx/zyvmesheffect.h"
 #include "fx/zyvspritefx.h"
 #include "fxwriters.h"
-#include "kzoutput.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "zgawriter.h"
@@ -35,11 +30,6 @@ constexpr float kFrame = 0.016f;
 constexpr float kLife = 2.0f;
 constexpr float kPi = 3.14159265f;
 const char kPlane[] = "plane.vmh";
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_effects: %s\n", what);
-  std::exit(1);
-}
 
 std::string EffectArchive() {
   ZgaWriteOptions options;
@@ -73,18 +63,15 @@ struct Scene {
   float time = 0.0f;
 
   Scene() {
-    KZOutputSetLevel(0);
-    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"effects", 1, kWidth, kHeight, nullptr, nullptr, 0) ||
-        !VYRCreateDevice(32))
-      Fail("no device (run under xvfb-run)");
+    bench::CreateEngineDevice(u"effects", kWidth, kHeight);
     camera.Init();
     camera.m_pCamera->SetView({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
     __KZZGA* zga = nullptr;
-    if (!KZOpenZGA(&zga, archive_path.c_str())) Fail("no archive");
+    if (!KZOpenZGA(&zga, archive_path.c_str())) bench::Fail("no archive");
     for (int i = 0; i < kFollowed; ++i) followed.push_back(std::make_unique<zyvActor>());
     for (int i = 0; i < kEffects; ++i) {
       auto effect = std::make_unique<zyvMeshEffect>();
-      if (!effect->LoadMesh(zga, kPlane, "")) Fail("no plane");
+      if (!effect->LoadMesh(zga, kPlane, "")) bench::Fail("no plane");
       effect->SetAlpha(0, 255, 3);
       effect->SetScaleAnim(0.5f, 1.0f, 3, 2.0f, 1, 1, 1);
       effect->m_pFollow = followed[static_cast<size_t>(i % kFollowed)].get();
@@ -107,20 +94,21 @@ struct Scene {
       emitter->SetScale(0.5f, 0.5f, 0.5f);
       for (int s = 0; s < kSprites; ++s) {
         const Vec3 at = Place(e * kSprites + s, 0.0f);
-        if (emitter->Spawn(WideString(), at.x, at.y - 1.0f, at.z + 2.0f, 0, 0, 0.1f * s) == nullptr) Fail("no sprite");
+        if (emitter->Spawn(WideString(), at.x, at.y - 1.0f, at.z + 2.0f, 0, 0, 0.1f * s) == nullptr)
+          bench::Fail("no sprite");
       }
       emitter->m_bActive = 1;
       emitters.push_back(std::move(emitter));
     }
     zga = nullptr;
-    if (!KZOpenZGA(&zga, archive_path.c_str())) Fail("no archive");
+    if (!KZOpenZGA(&zga, archive_path.c_str())) bench::Fail("no archive");
     for (int i = 0; i < kEmitters * kSprites; ++i) models.push_back(LoadModel(zga));
     KZCloseZGA(zga);
   }
 
   static __VYRVMHMODEL* LoadModel(__KZZGA* zga) {
     void* model = nullptr;
-    if (!VYRLoadVMH(&model, zga, kPlane, 0)) Fail("no model");
+    if (!VYRLoadVMH(&model, zga, kPlane, 0)) bench::Fail("no model");
     auto* vmh = static_cast<__VYRVMHMODEL*>(model);
     VYRVMHLoadTexture(vmh, zga, "");
     VYRVMHSetSysVertexDeclaration(vmh, 4);
@@ -128,19 +116,10 @@ struct Scene {
     return vmh;
   }
 
-  static void BeginFrame(CameraController& camera) {
+  void BeginFrame() {
     camera.Apply(0.0f);
     VYRTurnLighting(0);
-    VYRClearDevice(1, 1, 0);
-    VYRBeginScene();
-  }
-
-  static void EndFrame() {
-    VYREndScene();
-    RECT corner{1, 1, 2, 2};
-    D3DCOLOR pixel = 0;
-    BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &corner, &pixel);
-    benchmark::DoNotOptimize(pixel);
+    bench::BeginEngineFrame();
   }
 
   void MoveFollowed() {
@@ -153,7 +132,7 @@ struct Scene {
 
   void EffectsFrame() {
     MoveFollowed();
-    BeginFrame(camera);
+    BeginFrame();
     for (auto& effect : effects) {
       effect->Update(kFrame);
       if (effect->m_bFinished) effect->Launch(0, 0, 0, 0, 0, 0, kLife, 0, 0);
@@ -165,14 +144,14 @@ struct Scene {
       emitter->Render(kFrame);
     }
     VYRTurnZWrite(1);
-    EndFrame();
+    bench::EndEngineFrame();
   }
 
   // The same work written out: the fade and scale curves, the followed place, the
   // node and its states, the draw; then the sprites turned to the camera.
   void DirectFrame() {
     MoveFollowed();
-    BeginFrame(camera);
+    BeginFrame();
     for (int i = 0; i < kEffects; ++i) {
       float& t = elapsed[static_cast<size_t>(i)];
       float& s = scale[static_cast<size_t>(i)];
@@ -220,27 +199,12 @@ struct Scene {
       VYRTurnAlphaBlend(0);
     }
     VYRTurnZWrite(1);
-    EndFrame();
+    bench::EndEngineFrame();
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_Effects(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.EffectsFrame();
-}
-
-void BM_DirectEngine(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.DirectFrame();
-}
-
-BENCHMARK(BM_DirectEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Effects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+[[maybe_unused]] const bool kRegistered =
+    bench::RegisterFramePair<Scene>("BM_DirectEngine", &Scene::DirectFrame, "BM_Effects", &Scene::EffectsFrame);
 
 }  // namespace
 

@@ -2,30 +2,15 @@
 // the bingo board) against the same quads, texts and models drawn straight through the
 // engine with the same states, in the same run on the same device. A frame is a clear,
 // the drawing and a read of one pixel, which waits for the frame.
-#include <benchmark/benchmark.h>
-#include <d3d9test.h>
-#include "engine_frame.h"
-
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "hud/zyvresultscene.h"
-#include "kzoutput.h"
-#include "net/gameclient.h"
-#include "net/netframework.h"
-#include "testsupport/silent_host.h"
-#include "vyr.h"
+#include "screen_world.h"
 
 namespace {
 
 constexpr float kFrame = 0.016f;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_result: %s\n", what);
-  std::exit(1);
-}
 
 void Player(UserRecord* user, int rank) {
   snprintf(user->profile.nickname, sizeof(user->profile.nickname), "Player%d", rank);
@@ -46,15 +31,7 @@ struct Scene {
   zyvResultScene* screen = nullptr;
 
   Scene() {
-    KZOutputSetLevel(0);
-    std::filesystem::current_path(BX_GAME_FOLDER);
-    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"result", 1, 1024, 768, nullptr, nullptr, 0) || !VYRCreateDevice(32))
-      Fail("no device (run under xvfb-run)");
-    if (FontResource::Create(&host.font)) host.font->SetParams(u"Verdana", 12, 600, 0);
-    host.elapsed = kFrame;
-    host.location = 10;
-    client = new GameClient(GetFramework());
-    g_pGameClient = client;
+    client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"result", &host, 10, kFrame);
     RoomPart& room = client->ownRecord.room;
     room.roomMode = 1;
     room.gameKind = 1;
@@ -67,9 +44,8 @@ struct Scene {
       client->members.push_back(member);
     }
     client->levelUpFlags[0] = 1;
-    SetScreenHost(&host);
     screen = static_cast<zyvResultScene*>(CreateResultScene());
-    if (screen == nullptr) Fail("no screen");
+    if (screen == nullptr) bench::Fail("no screen");
     screen->m_pBingoBoard->m_bVisible = 1;
   }
 
@@ -104,23 +80,8 @@ struct Scene {
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_ResultScreen(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.ScreenFrame();
-}
-
-void BM_BareResultDraw(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.BareFrame();
-}
-
-BENCHMARK(BM_BareResultDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ResultScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+[[maybe_unused]] const bool kRegistered =
+    bench::RegisterFramePair<Scene>("BM_BareResultDraw", &Scene::BareFrame, "BM_ResultScreen", &Scene::ScreenFrame);
 
 }  // namespace
 

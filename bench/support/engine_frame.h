@@ -1,6 +1,7 @@
-// One frame through the engine as the screens' benchmarks measure it: a clear, the
-// drawing, and a read of one pixel that waits for the frame; and a UI control's quad
-// and text drawn bare, the baseline of a screen's own drawing.
+// One frame through the engine as the drawing benchmarks measure it: a clear, the
+// drawing, and a read of one pixel that waits for the frame; the device they draw on; a
+// UI control's quad and text drawn bare, the baseline of a screen's own drawing; and the
+// registration of a product frame with its baseline over one shared scene.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,11 +9,20 @@
 
 #include <initializer_list>
 
+#include "fail.h"
+#include "kzoutput.h"
 #include "shell/basemodule.h"
 #include "shell/uicomponent.h"
 #include "vyr.h"
 
 namespace bench {
+
+// The engine's window and device, the log kept quiet.
+inline void CreateEngineDevice(const WCHAR* title, int width = 1024, int height = 768) {
+  KZOutputSetLevel(0);
+  if (!VYRCreate(0) || !VYRCreateWindowFrame(title, 1, width, height, nullptr, nullptr, 0) || !VYRCreateDevice(32))
+    Fail("no device (run under xvfb-run)");
+}
 
 inline void BeginEngineFrame() {
   VYRSetBackgroundColor(0xFF000000u);
@@ -28,15 +38,19 @@ inline void EndEngineFrame() {
   benchmark::DoNotOptimize(pixel);
 }
 
+// The control's quad in screen space, when shown.
+inline void DrawControlQuadBare(const zyvUIComponent* control) {
+  if (control == nullptr || !control->m_bVisible || !control->m_bDrawQuad) return;
+  VYRSetFlatTransform(1024, 768);
+  VYRTurnAlphaBlend(1);
+  VYRPrimitiveRender(control->Quad());
+  VYRTurnAlphaBlend(0);
+}
+
 // The control's quad in screen space and its text, when shown.
 inline void DrawControlBare(const zyvUIComponent* control) {
   if (control == nullptr || !control->m_bVisible) return;
-  if (control->m_bDrawQuad) {
-    VYRSetFlatTransform(1024, 768);
-    VYRTurnAlphaBlend(1);
-    VYRPrimitiveRender(control->Quad());
-    VYRTurnAlphaBlend(0);
-  }
+  DrawControlQuadBare(control);
   if (control->m_pFont != nullptr && control->m_strText.text != nullptr) {
     __KZRECT rect{static_cast<LONG>(control->m_fX), static_cast<LONG>(control->m_fY),
                   static_cast<LONG>(control->m_fX + control->m_fWidth),
@@ -55,6 +69,37 @@ inline void DrawCommonBarBare(const BaseModule* module) {
            module->beansText, module->money1Text})
     DrawControlBare(control);
   for (const zyvUICButton* button : module->menuButtons) DrawControlBare(button);
+}
+
+// The scene a program's benchmarks share, made by the first one that runs, so the
+// device and the data are set up once and outside every measured loop.
+template <class Scene>
+Scene& SharedScene() {
+  static Scene scene;
+  return scene;
+}
+
+// Registers the baseline and then the product, each a frame of the shared scene run
+// for at least two seconds and reported in milliseconds. Call it to initialise a
+// namespace-scope constant, as BENCHMARK does.
+template <class Scene>
+bool RegisterFramePair(const char* baseline, void (Scene::*baseline_frame)(), const char* product,
+                       void (Scene::*product_frame)()) {
+  struct Entry {
+    const char* name;
+    void (Scene::*frame)();
+  };
+  for (const Entry& entry : {Entry{baseline, baseline_frame}, Entry{product, product_frame}}) {
+    const auto frame = entry.frame;
+    benchmark::RegisterBenchmark(entry.name,
+                                 [frame](benchmark::State& state) {
+                                   Scene& scene = SharedScene<Scene>();
+                                   for (auto _ : state) (scene.*frame)();
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
+  }
+  return true;
 }
 
 }  // namespace bench

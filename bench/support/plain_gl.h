@@ -9,15 +9,9 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "fail.h"
 
 namespace bench {
-
-[[noreturn]] inline void Fail(const char* what) {
-  std::fprintf(stderr, "benchmark: %s\n", what);
-  std::exit(1);
-}
 
 class PlainGlContext {
  public:

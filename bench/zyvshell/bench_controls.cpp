@@ -3,17 +3,13 @@
 // same textured quads and strings drawn directly through the engine, in the same run
 // on the same device. A frame is a clear, the drawing and a read of one pixel, which
 // waits for the frame to be drawn.
-#include <benchmark/benchmark.h>
-#include <d3d9test.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine_frame.h"
 #include "imagegen.h"
 #include "shell/uicbutton.h"
 #include "shell/uicnumbers.h"
@@ -27,11 +23,6 @@ constexpr int kHeight = 768;
 constexpr int kEach = 100;
 constexpr int kDigits = 3;
 const D3DCOLOR kWhite = 0xFFFFFFFFu;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_controls: %s\n", what);
-  std::exit(1);
-}
 
 // A 128 x 128 sheet: three button cells in the top row, a bar below, ten digits.
 std::string SheetArchive() {
@@ -60,13 +51,10 @@ struct Scene {
   int frame = 0;
 
   Scene() {
-    KZOutputSetLevel(0);
-    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"ui controls", 1, kWidth, kHeight, nullptr, nullptr, 0) ||
-        !VYRCreateDevice(32))
-      Fail("no device (run under xvfb-run)");
-    if (!FontResource::Create(&font) || !font->SetParams(u"Verdana", 13, 600, 0)) Fail("no font");
+    bench::CreateEngineDevice(u"ui controls", kWidth, kHeight);
+    if (!FontResource::Create(&font) || !font->SetParams(u"Verdana", 13, 600, 0)) bench::Fail("no font");
     __KZZGA* zga = nullptr;
-    if (!KZOpenZGA(&zga, archive.c_str()) || !VYRLoadTextureEx(&sheet, zga, "sheet.png", 0)) Fail("no sheet");
+    if (!KZOpenZGA(&zga, archive.c_str()) || !VYRLoadTextureEx(&sheet, zga, "sheet.png", 0)) bench::Fail("no sheet");
     KZCloseZGA(zga);
     for (int i = 0; i < kEach; ++i) {
       auto button = std::make_unique<zyvUICButton>();
@@ -95,7 +83,7 @@ struct Scene {
     }
     for (int i = 0; i < kEach * (2 + kDigits); ++i) {
       void* quad = nullptr;
-      if (!VYRCreatePrimitiveRect(&quad, VYRGetSysVertexDeclaration(3), 3)) Fail("no rectangle");
+      if (!VYRCreatePrimitiveRect(&quad, VYRGetSysVertexDeclaration(3), 3)) bench::Fail("no rectangle");
       VYRPrimitiveSetTexture(static_cast<VYRIPRIMITIVE*>(quad), sheet);
       quads.push_back(static_cast<VYRIPRIMITIVE*>(quad));
     }
@@ -103,19 +91,10 @@ struct Scene {
 
   float Fraction(int i) const { return static_cast<float>((frame + i) % 100) / 100.0f; }
 
-  static void EndFrame() {
-    VYREndScene();
-    RECT corner{1, 1, 2, 2};
-    D3DCOLOR pixel = 0;
-    BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &corner, &pixel);
-    benchmark::DoNotOptimize(pixel);
-  }
-
   static void BeginFrame() {
     VYRTurnLighting(0);
     VYRTurnZBuffer(0);
-    VYRClearDevice(1, 1, 0);
-    VYRBeginScene();
+    bench::BeginEngineFrame();
   }
 
   void ControlsFrame() {
@@ -128,7 +107,7 @@ struct Scene {
       bars[i]->Render(0.016f);
       strips[i]->Render(0.016f);
     }
-    EndFrame();
+    bench::EndEngineFrame();
   }
 
   // The same pictures and strings straight through the engine: a set-property and a
@@ -168,27 +147,12 @@ struct Scene {
       }
     }
     VYRTurnAlphaBlend(0);
-    EndFrame();
+    bench::EndEngineFrame();
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_Controls(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.ControlsFrame();
-}
-
-void BM_DirectEngine(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.DirectFrame();
-}
-
-BENCHMARK(BM_DirectEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Controls)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+[[maybe_unused]] const bool kRegistered =
+    bench::RegisterFramePair<Scene>("BM_DirectEngine", &Scene::DirectFrame, "BM_Controls", &Scene::ControlsFrame);
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "arenafx.h"
@@ -34,16 +33,10 @@ namespace {
 
 // ".\Misc\vst.zga" holding ".\Misc\zyvtext.dat" and the stage scripts; the game walks
 // "." inside the archive, so directories carry their dot entries.
-void WriteTextArchive(const std::filesystem::path& folder) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
+void WriteTextArchive(const std::string& folder) {
   std::vector<ZgaNode> members = arenas::StageScriptMembers();
   members.push_back(ZgaFile("zyvtext.dat", GameTextFile()));
-  std::string archive = ZgaBuildArchive({ZgaDirectory("Misc", std::move(members))}, options);
-  std::filesystem::create_directories(folder / "Misc");
-  std::ofstream out(folder / "Misc" / "vst.zga", std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write the text archive");
+  fxwriters::WriteDataArchive(folder, "Misc/vst.zga", {ZgaDirectory("Misc", std::move(members))});
 }
 
 }  // namespace
@@ -56,7 +49,7 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::path folder(argv[1]);
     int sounds = WriteGameSounds(folder.string());
-    WriteTextArchive(folder);
+    WriteTextArchive(folder.string());
     WriteEffectArchive(folder.string(), BX_DATAKIT_DATA);
     fxwriters::WriteDamageFxArchive(folder.string());
     fxwriters::WriteArenaFxArchives(folder.string());

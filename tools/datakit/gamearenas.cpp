@@ -256,10 +256,7 @@ void WriteMapArchives(const std::string& folder) {
     for (int n = 1; n <= kStaticPoints; ++n)
       files.push_back(ZgaFile(Numbered(("SO_" + theme + "%02d.vmh").c_str(), n),
                               modelwriter::WriteVmh(StaticObjectModel(theme, n))));
-    ZgaWriteOptions options;
-    options.dot_entries = true;
-    fxwriters::WriteDataFile(folder, "Maps/" + map + ".zga",
-                             ZgaBuildArchive({ZgaDirectory("Maps", std::move(files))}, options));
+    fxwriters::WriteDataArchive(folder, "Maps/" + map + ".zga", {ZgaDirectory("Maps", std::move(files))});
   }
 }
 

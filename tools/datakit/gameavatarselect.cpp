@@ -159,9 +159,7 @@ std::string EggArchive() {
     files.push_back(ZgaFile(card.name + ".vmh", modelwriter::WriteVmh(fxwriters::NamedPlane(card.name, card.picture))));
     files.push_back(ZgaFile(card.picture, CardPicture(card.name)));
   }
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Meshs", {ZgaDirectory("Character", std::move(files))})}, options);
+  return fxwriters::DataArchive({ZgaDirectory("Meshs", {ZgaDirectory("Character", std::move(files))})});
 }
 
 // ---- ".\Animations\select_egg_motions.zga" ----
@@ -208,20 +206,14 @@ std::string EggMotions() {
              {Track(frame, {{0, 0, 0, 0, 0.5f}, {5, 1.2f * std::cos(angle), 1.2f * std::sin(angle), angle, 1.2f}})}));
   }
   const vyrwriters::Bytes bytes = vyrwriters::WriteVan(animation);
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive(
-      {ZgaDirectory("Animations", {ZgaFile("select_eggro_motions.van", std::string(bytes.begin(), bytes.end()))})},
-      options);
+  return fxwriters::DataArchive(
+      {ZgaDirectory("Animations", {ZgaFile("select_eggro_motions.van", std::string(bytes.begin(), bytes.end()))})});
 }
 
 std::string TextureArchive() {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive(
+  return fxwriters::DataArchive(
       {ZgaDirectory("Textures", {ZgaFile("AvatarSel_bg.png", Backdrop()), ZgaFile("AvatarSel_btn.png", PlateSheet()),
-                                 ZgaFile("P_avatarChoice.png", ChoicePanel())})},
-      options);
+                                 ZgaFile("P_avatarChoice.png", ChoicePanel())})});
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "gamecubes.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
+#include "fxwriters.h"
 #include "gamemodels.h"
 #include "imagegen.h"
 #include "vyrwriters.h"
@@ -124,16 +122,6 @@ std::string SparkMesh() {
 
 }  // namespace
 
-void WriteArchiveFile(const std::filesystem::path& path, std::vector<ZgaNode> roots) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  const std::string bytes = ZgaBuildArchive(roots, options);
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 uint32_t CubeKindColour(int kind) {
   static const uint32_t colours[kCubeKinds] = {0xFFE8D8A0u, 0xFFE0B060u, 0xFFD07840u, 0xFF70C0F0u,
                                                0xFF808080u, 0xFFE04040u, 0xFF60D060u, 0xFFB070E0u,
@@ -180,8 +168,7 @@ std::vector<std::string> CubeTextureNames(int kind) {
   return names;
 }
 
-void WriteCubeArchives(const std::string& folder_name) {
-  const std::filesystem::path folder(folder_name);
+void WriteCubeArchives(const std::string& folder) {
   std::vector<ZgaNode> textures, meshes;
   for (int kind = 0; kind < kCubeKinds; ++kind) {
     if (kind == kUnusedKind) continue;
@@ -196,7 +183,7 @@ void WriteCubeArchives(const std::string& folder_name) {
   meshes.push_back(ZgaFile("CUBE_A.jpg", imagegen::WriteJpeg(imagegen::Pixels(8, 8, CubeKindColour(0)))));
   std::vector<ZgaNode> roots = textures;
   roots.push_back(ZgaDirectory("Meshs", {ZgaFile("cube_mesh.vmh", CubeMesh(0)), ZgaDirectory("Cube", std::move(meshes))}));
-  WriteArchiveFile(folder / "Meshs" / "Cube" / "cube_motion.zga", std::move(roots));
-  WriteArchiveFile(folder / "Effects" / "qube_spark.zga",
-                   {ZgaDirectory("Effects", {ZgaFile("qube_spark.vmh", SparkMesh())})});
+  fxwriters::WriteDataArchive(folder, "Meshs/Cube/cube_motion.zga", roots);
+  fxwriters::WriteDataArchive(folder, "Effects/qube_spark.zga",
+                              {ZgaDirectory("Effects", {ZgaFile("qube_spark.vmh", SparkMesh())})});
 }

@@ -4,7 +4,6 @@
 // and ".\Effects\qube_spark.zga" with the spark under a sliding cube.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,5 +19,3 @@ uint32_t CubeKindColour(int kind);
 
 void WriteCubeArchives(const std::string& folder);
 
-// Writes the archive of `roots` (with its dot entries) at `path`, making its folders.
-void WriteArchiveFile(const std::filesystem::path& path, std::vector<ZgaNode> roots);

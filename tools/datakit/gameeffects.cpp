@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "fxwriters.h"
 #include "imagegen.h"
 #include "zgawriter.h"
 
@@ -32,13 +33,7 @@ std::string ReadText(const std::filesystem::path& path) {
 
 void WriteEffectArchive(const std::string& folder, const std::string& data_folder) {
   const std::string effect = ReadText(std::filesystem::path(data_folder) / "Effects" / "CellShading.fx");
-  ZgaWriteOptions options;
-  options.dot_entries = true;  // the game walks "." inside the archive
-  const std::string archive = ZgaBuildArchive(
-      {ZgaDirectory("Effects", {ZgaFile("CellShading.fx", effect), ZgaFile("t_toon.bmp", ToonRamp())})}, options);
-  const std::filesystem::path target = std::filesystem::path(folder) / "Effects";
-  std::filesystem::create_directories(target);
-  std::ofstream out(target / "CellShading.zga", std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write the cell-shading archive");
+  fxwriters::WriteDataArchive(
+      folder, "Effects/CellShading.zga",
+      {ZgaDirectory("Effects", {ZgaFile("CellShading.fx", effect), ZgaFile("t_toon.bmp", ToonRamp())})});
 }

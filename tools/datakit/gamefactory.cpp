@@ -138,9 +138,7 @@ std::string MachineArchive() {
         ZgaFile(std::string(part.name) + ".vmh", modelwriter::WriteVmh(fxwriters::NamedPlane(part.name, picture))));
     files.push_back(ZgaFile(picture, imagegen::WritePng(Pixels(32, 32, part.colour))));
   }
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Meshs", {ZgaDirectory("Character", std::move(files))})}, options);
+  return fxwriters::DataArchive({ZgaDirectory("Meshs", {ZgaDirectory("Character", std::move(files))})});
 }
 
 // The motions of the machine, the beans and the arm, and the preview robot's body and
@@ -153,14 +151,10 @@ std::string MotionArchive() {
       ZgaFile("bean_factory_motions.van", FigureMotionFile("bean_factory_motions", "Bip01")),
       ZgaFile("bean_factory_motions_hand.van", FigureMotionFile("bean_factory_motions_hand", "hand")),
   };
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Animations", files)}, options);
+  return fxwriters::DataArchive({ZgaDirectory("Animations", files)});
 }
 
 void WriteFactoryArchives(const std::string& folder) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
   const std::vector<ZgaNode> pictures = {
       ZgaFile("Factory_bg.png", Backdrop()),
       ZgaFile("Factory_btn.png", ButtonSheet()),
@@ -173,8 +167,7 @@ void WriteFactoryArchives(const std::string& folder) {
       ZgaFile("ui_tip_factory.png", TipFrame()),
       ZgaFile("ui_pop_button.png", PopButton()),
   };
-  fxwriters::WriteDataFile(folder, "Textures/factory.zga",
-                           ZgaBuildArchive({ZgaDirectory("Textures", pictures)}, options));
+  fxwriters::WriteTextureArchive(folder, "factory.zga", pictures);
   fxwriters::WriteDataFile(folder, "Meshs/Character/BeanFactory.zga", MachineArchive());
   fxwriters::WriteDataFile(folder, "Animations/bean_factory.zga", MotionArchive());
 }

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <stdexcept>
 #include <vector>
 
 #include "avatar/itemcodes.h"
@@ -191,12 +189,13 @@ std::string BareName(const std::string& path) { return path.substr(path.rfind('\
 // is written once.
 using Members = std::map<std::string, std::string>;
 
-// A game path (".\\Meshs\\Character\\helmet.zga") below the game folder.
-std::filesystem::path GamePath(const std::filesystem::path& folder, std::string name) {
+// A game path (".\\Meshs\\Character\\helmet.zga") as the path below the game folder
+// ("Meshs/Character/helmet.zga").
+std::string GamePath(std::string name) {
   if (name.rfind(".\\", 0) == 0) name.erase(0, 2);
   for (char& c : name)
     if (c == '\\') c = '/';
-  return folder / name;
+  return name;
 }
 
 // The archive `archive` (a game path) holding `members` in the folder whose names from
@@ -207,14 +206,7 @@ void WriteArchive(const std::filesystem::path& folder, const char* archive, cons
   for (const auto& [name, data] : members) files.push_back(ZgaFile(name, data));
   ZgaNode tree = ZgaDirectory(directory.back(), std::move(files));
   for (auto outer = directory.rbegin() + 1; outer != directory.rend(); ++outer) tree = ZgaDirectory(*outer, {tree});
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  const std::string bytes = ZgaBuildArchive({tree}, options);
-  const std::filesystem::path path = GamePath(folder, archive);
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error(std::string("cannot write ") + archive);
+  fxwriters::WriteDataArchive(folder.string(), GamePath(archive), {tree});
 }
 
 // A figure archive: its models and the white picture they are painted over.

@@ -1,11 +1,11 @@
 #include "gamefonts.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "fontrename.h"
+#include "fxwriters.h"
 #include "shell/statictables.h"
 
 namespace {
@@ -35,22 +35,15 @@ std::string ReadInstalled(const std::string& path) {
   return bytes.str();
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 }  // namespace
 
 int WriteGameFonts(const std::string& folder) {
-  const std::filesystem::path fonts = std::filesystem::path(folder) / "Font";
-  std::filesystem::create_directories(fonts);
   for (const PrivateFont& font : kFonts) {
     const std::u16string family(FontFaceTable[font.face].text);
-    WriteFile(fonts / font.file, RenameFontFamily(ReadInstalled(std::string(kInstalled) + font.source), family));
+    fxwriters::WriteDataFile(folder, std::string("Font/") + font.file,
+                             RenameFontFamily(ReadInstalled(std::string(kInstalled) + font.source), family));
   }
   // The licence asks every copy, modified or not, to carry the notice and the licence.
-  WriteFile(fonts / "Nanum-OFL.txt", ReadInstalled(kLicence));
+  fxwriters::WriteDataFile(folder, "Font/Nanum-OFL.txt", ReadInstalled(kLicence));
   return static_cast<int>(sizeof(kFonts) / sizeof(kFonts[0]));
 }

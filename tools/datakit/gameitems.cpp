@@ -1,7 +1,7 @@
 #include "gameitems.h"
 
-#include <filesystem>
 
+#include "fxwriters.h"
 #include "gamecubes.h"
 #include "gamemodels.h"
 #include "vyrwriters.h"
@@ -126,16 +126,15 @@ std::vector<ZgaNode> ItemIconFiles() {
   return files;
 }
 
-void WriteMatchItemArchives(const std::string& folder_name) {
-  const std::filesystem::path folder(folder_name);
+void WriteMatchItemArchives(const std::string& folder) {
   const float box_lo[3] = {-0.4f, 0.1f, -0.4f}, box_hi[3] = {0.4f, 0.9f, 0.4f};
-  WriteArchiveFile(
-      folder / "Meshs" / "Item" / "question.zga",
+  fxwriters::WriteDataArchive(
+      folder, "Meshs/Item/question.zga",
       {ZgaDirectory("Meshs", {ZgaDirectory("Item", {ZgaFile("question.vmh",
                                                             BoxModel("question", box_lo, box_hi, 0xFFF0D030u))})})});
   const float bean_lo[3] = {-0.25f, 0.2f, -0.15f}, bean_hi[3] = {0.25f, 0.6f, 0.15f};
-  WriteArchiveFile(
-      folder / "Meshs" / "Item" / "bean.zga",
+  fxwriters::WriteDataArchive(
+      folder, "Meshs/Item/bean.zga",
       {ZgaDirectory(
           "Meshs",
           {ZgaDirectory("Item", {ZgaFile("bean.vmh", BoxModel("bean", bean_lo, bean_hi, 0xFF50B040u)),
@@ -143,13 +142,13 @@ void WriteMatchItemArchives(const std::string& folder_name) {
                                  ZgaFile("bean_gold.vmh", BoxModel("bean_gold", bean_lo, bean_hi, 0xFFE8C040u)),
                                  ZgaFile("bean_gold.van", BeanMotion("bean_gold"))})})});
   const float glow_lo[3] = {-0.6f, 0.0f, -0.02f}, glow_hi[3] = {0.6f, 1.2f, 0.02f};
-  WriteArchiveFile(folder / "Effects" / "beaneff.zga",
+  fxwriters::WriteDataArchive(folder, "Effects/beaneff.zga",
                    {ZgaDirectory("Effects", {ZgaFile("b_light.vmh", BoxModel("b_light", glow_lo, glow_hi, 0xFFFFF0A0u)),
                                              ZgaFile("b_light.van", BeanMotion("b_light"))})});
   const float block_lo[3] = {-kHundredTonHalf, 0.0f, -kHundredTonHalf};
   const float block_hi[3] = {kHundredTonHalf, 2.0f * kHundredTonHalf, kHundredTonHalf};
-  WriteArchiveFile(
-      folder / "StaticObjects" / "cube_100t.zga",
+  fxwriters::WriteDataArchive(
+      folder, "StaticObjects/cube_100t.zga",
       {ZgaDirectory("StaticObjects",
                     {ZgaFile("cube_100t_idle.vmh", BoxModel("cube_100t", block_lo, block_hi, 0xFF9090A0u)),
                      ZgaFile("cube_100t_motions.van", HundredTonMotions("cube_100t")),

@@ -1,9 +1,6 @@
 #include "gamelobby.h"
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
+#include "fxwriters.h"
 #include "imagegen.h"
 #include "zgawriter.h"
 
@@ -90,16 +87,9 @@ std::string PasswordDialog() {
 }  // namespace
 
 void WriteLobbyArchive(const std::string& folder) {
-  const std::filesystem::path textures = std::filesystem::path(folder) / "Textures";
-  std::filesystem::create_directories(textures);
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  const std::string archive = ZgaBuildArchive(
-      {ZgaDirectory("Textures", {ZgaFile("Lobby_bg.png", Background()), ZgaFile("Lobby_btn.png", ButtonSheet()),
-                                 ZgaFile("ui_lobby_button.png", PageButtons()), ZgaFile("Room_pop.png", CreateDialog()),
-                                 ZgaFile("P_password.png", PasswordDialog())})},
-      options);
-  std::ofstream out(textures / "Lobby.zga", std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write the lobby archive");
+  fxwriters::WriteTextureArchive(
+      folder, "Lobby.zga",
+      {ZgaFile("Lobby_bg.png", Background()), ZgaFile("Lobby_btn.png", ButtonSheet()),
+       ZgaFile("ui_lobby_button.png", PageButtons()), ZgaFile("Room_pop.png", CreateDialog()),
+       ZgaFile("P_password.png", PasswordDialog())});
 }

@@ -1,10 +1,8 @@
 #include "gameprogram.h"
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <vector>
 
+#include "fxwriters.h"
 #include "imagegen.h"
 #include "shell/statictables.h"
 #include "zgawriter.h"
@@ -110,29 +108,19 @@ std::string Icon() {
   return out;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 }  // namespace
 
 int WriteGameProgramData(const std::string& folder) {
-  const std::filesystem::path root(folder);
-  std::filesystem::create_directories(root / "Textures");
   std::vector<ZgaNode> files;
   std::vector<std::string> names;
   AddOnce(&files, &names, LoadingImageTable.Default);
   for (const WideString& path : LoadingImageTable.ByMap) AddOnce(&files, &names, path);
   for (const WideString& path : LoadingImageTable.Push) AddOnce(&files, &names, path);
-  ZgaWriteOptions options;
-  options.dot_entries = true;
   files.push_back(ZgaFile("intro_BG.png", IntroBackground()));
   files.push_back(ZgaFile("UI_main_cha.png", IntroCharacter()));
   // The splash's logo is read from a folder spelt "Textues".
   const ZgaNode logo = ZgaDirectory("Textues", {ZgaFile("IntroBI.png", LogoPicture())});
-  WriteFile(root / "Textures" / "intro.zga", ZgaBuildArchive({ZgaDirectory("Textures", files), logo}, options));
-  WriteFile(root / "Brallox.ico", Icon());
+  fxwriters::WriteDataArchive(folder, "Textures/intro.zga", {ZgaDirectory("Textures", files), logo});
+  fxwriters::WriteDataFile(folder, "Brallox.ico", Icon());
   return static_cast<int>(names.size());
 }

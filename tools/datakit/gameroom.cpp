@@ -1,10 +1,8 @@
 #include "gameroom.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
+#include "fxwriters.h"
 #include "imagegen.h"
 #include "zgawriter.h"
 
@@ -104,16 +102,8 @@ std::string MapPictures() {
 }  // namespace
 
 void WriteRoomArchive(const std::string& folder) {
-  const std::filesystem::path textures = std::filesystem::path(folder) / "Textures";
-  std::filesystem::create_directories(textures);
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  const std::string archive = ZgaBuildArchive(
-      {ZgaDirectory("Textures", {ZgaFile("Room_bg.png", Background()), ZgaFile("Room_btn.png", ButtonSheet()),
-                                 ZgaFile("Cha_bg.png", SlotPanels()), ZgaFile("Room_map.png", MapRows()),
-                                 ZgaFile("P_Mapselect.png", MapPanel()), ZgaFile("P_Mapimage.png", MapPictures())})},
-      options);
-  std::ofstream out(textures / "room.zga", std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write the room's archive");
+  fxwriters::WriteTextureArchive(folder, "room.zga",
+                                 {ZgaFile("Room_bg.png", Background()), ZgaFile("Room_btn.png", ButtonSheet()),
+                                  ZgaFile("Cha_bg.png", SlotPanels()), ZgaFile("Room_map.png", MapRows()),
+                                  ZgaFile("P_Mapselect.png", MapPanel()), ZgaFile("P_Mapimage.png", MapPictures())});
 }

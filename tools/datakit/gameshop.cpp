@@ -2,24 +2,17 @@
 
 #include <cstdint>
 
+#include "gamepaint.h"
 #include "imagegen.h"
 
 namespace {
 
 using imagegen::Pixels;
 
-const uint32_t kClear = 0x00000000u;
-const uint32_t kOutline = 0xFF101018u;
-
-void Fill(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
-  for (int y = top; y < bottom && y < static_cast<int>(p.height); ++y)
-    for (int x = left; x < right && x < static_cast<int>(p.width); ++x) p.Set(x, y, colour);
-}
-
-void Box(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
-  Fill(p, left, top, right, bottom, kOutline);
-  Fill(p, left + 2, top + 2, right - 2, bottom - 2, colour);
-}
+using gamepaint::Box;
+using gamepaint::Fill;
+using gamepaint::kClear;
+using gamepaint::kOutline;
 
 // Hover above pressed, each `height` texels, the pressed one darker.
 void ButtonPair(Pixels& p, int left, int top, int width, int height, uint32_t colour) {

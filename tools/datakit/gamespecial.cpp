@@ -1,10 +1,8 @@
 #include "gamespecial.h"
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <vector>
 
+#include "fxwriters.h"
 #include "gamemodels.h"
 #include "imagegen.h"
 #include "vyrwriters.h"
@@ -90,17 +88,10 @@ std::string SpecialAttackArchive() {
   // singular folder, the range marker's under the plural one.
   effect.push_back(ZgaFile("S_h_limit.png", Picture(kLimitColour)));
   effects.push_back(ZgaFile("S_h_range.png", Picture(kRangeColour)));
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Effect", std::move(effect)), ZgaDirectory("Effects", std::move(effects))},
-                         options);
+  return fxwriters::DataArchive(
+      {ZgaDirectory("Effect", std::move(effect)), ZgaDirectory("Effects", std::move(effects))});
 }
 
 void WriteSpecialAttackArchive(const std::string& folder) {
-  const std::filesystem::path path = std::filesystem::path(folder) / "Effects" / "S_attack_hm.zga";
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  const std::string bytes = SpecialAttackArchive();
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  fxwriters::WriteDataFile(folder, "Effects/S_attack_hm.zga", SpecialAttackArchive());
 }

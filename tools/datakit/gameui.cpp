@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "fxwriters.h"
 #include "gamefactory.h"
 #include "gamehud.h"
 #include "gameitems.h"
+#include "gamepaint.h"
 #include "gameshop.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -19,19 +18,10 @@ namespace {
 
 using imagegen::Pixels;
 
-const uint32_t kClear = 0x00000000u;
-const uint32_t kOutline = 0xFF101018u;
-
-void Fill(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
-  for (int y = std::max(top, 0); y < bottom && y < static_cast<int>(p.height); ++y)
-    for (int x = std::max(left, 0); x < right && x < static_cast<int>(p.width); ++x) p.Set(x, y, colour);
-}
-
-// A flat box with a two-texel outline, so each cell reads as a deliberate element.
-void Box(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
-  Fill(p, left, top, right, bottom, kOutline);
-  Fill(p, left + 2, top + 2, right - 2, bottom - 2, colour);
-}
+using gamepaint::Box;
+using gamepaint::Fill;
+using gamepaint::kClear;
+using gamepaint::kOutline;
 
 // Segments a to g of a seven-segment digit inside the cell.
 void Digit(Pixels& p, int left, int top, int width, int height, int digit, uint32_t colour) {
@@ -515,56 +505,38 @@ std::string ConsumablePanel() {
   return imagegen::WritePng(p);
 }
 
-void WriteArchive(const std::filesystem::path& path, const std::vector<ZgaNode>& root) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  const std::string archive = ZgaBuildArchive(root, options);
-  std::ofstream out(path, std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 }  // namespace
 
 int WriteUIArchives(const std::string& folder) {
-  const std::filesystem::path textures = std::filesystem::path(folder) / "Textures";
-  std::filesystem::create_directories(textures);
   // The splash reads its pop-up by the path under ".\Textures\", the common frame by the bare name.
-  WriteArchive(textures / "commons.zga", {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox()),
-                                                                    ZgaFile("ui_pop_notice.png", PopNotice()),
-                                                                    ZgaFile("ui_pop_button.png", PopButton())}),
-                                          ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
-                                          ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)),
-                                          ZgaFile("P_gameend.png", GameEnd()), ZgaFile("P_notice.png", Notice()),
-                                          ZgaFile("ui_pop_button.png", PopButton()), ZgaFile("cursor.png", Cursor()),
-                                          ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()),
-                                          ZgaFile("Top2.png", LocationTitles()), ZgaFile("Menu.png", MenuSheet()),
-                                          ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel()),
-                                          ZgaFile("P_Inviting.png", InvitingDialog()),
-                                          ZgaFile("P_findFriend.png", FindDialog()),
-                                          ZgaFile("P_addFriend.png", RequestDialog()),
-                                          ZgaFile("Factory_pop.png", FactoryPanelPicture())});
-  WriteArchive(textures / "messenger.zga",
-               {ZgaDirectory("Textures", {ZgaFile("Messenger.png", MessengerSheet()),
-                                          ZgaFile("P_userinfo.png", UserInfoSheet()),
-                                          ZgaFile("ui_pop_messenger.png", MessengerPopup())})});
-  WriteArchive(textures / "shop.zga",
-               {ZgaDirectory("Textures", {ZgaFile("tooltip.png", Tooltip()),
-                                          ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
-                                          ZgaFile("shop_weapon_001.png", WeaponIcons()),
-                                          ZgaFile("Shop_bg.png", ShopBackground()),
-                                          ZgaFile("Shop_btn.png", ShopButtons()), ZgaFile("P_buy.png", ShopBuyWindow()),
-                                          ZgaFile("P_itemConfirm.png", ShopQuestion(0xE0283C5Au)),
-                                          ZgaFile("P_itemConflict.png", ShopQuestion(0xE05A3C28u)),
-                                          ZgaFile("P_shop.png", ShopPanels())})});
-  WriteArchive(textures / "inventory.zga",
-               {ZgaDirectory("Textures", {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu)),
-                                          ZgaFile("Inven_bg.png", InventoryBackground()),
-                                          ZgaFile("Inven_Inven_bgbtn.png", InventoryBackHover()),
-                                          ZgaFile("Inven_btn.png", InventoryButtons()),
-                                          ZgaFile("P_Present.png", PresentPanel()),
-                                          ZgaFile("P_Consumable.png", ConsumablePanel()),
-                                          ZgaFile("shop_weapon_001.png", WeaponIcons())})});
+  fxwriters::WriteDataArchive(
+      folder, "Textures/commons.zga",
+      {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox()), ZgaFile("ui_pop_notice.png", PopNotice()),
+                                 ZgaFile("ui_pop_button.png", PopButton())}),
+       ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
+       ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)), ZgaFile("P_gameend.png", GameEnd()),
+       ZgaFile("P_notice.png", Notice()), ZgaFile("ui_pop_button.png", PopButton()), ZgaFile("cursor.png", Cursor()),
+       ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()), ZgaFile("Top2.png", LocationTitles()),
+       ZgaFile("Menu.png", MenuSheet()), ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel()),
+       ZgaFile("P_Inviting.png", InvitingDialog()), ZgaFile("P_findFriend.png", FindDialog()),
+       ZgaFile("P_addFriend.png", RequestDialog()), ZgaFile("Factory_pop.png", FactoryPanelPicture())});
+  fxwriters::WriteTextureArchive(
+      folder, "messenger.zga",
+      {ZgaFile("Messenger.png", MessengerSheet()), ZgaFile("P_userinfo.png", UserInfoSheet()),
+       ZgaFile("ui_pop_messenger.png", MessengerPopup())});
+  fxwriters::WriteTextureArchive(
+      folder, "shop.zga",
+      {ZgaFile("tooltip.png", Tooltip()), ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
+       ZgaFile("shop_weapon_001.png", WeaponIcons()), ZgaFile("Shop_bg.png", ShopBackground()),
+       ZgaFile("Shop_btn.png", ShopButtons()), ZgaFile("P_buy.png", ShopBuyWindow()),
+       ZgaFile("P_itemConfirm.png", ShopQuestion(0xE0283C5Au)),
+       ZgaFile("P_itemConflict.png", ShopQuestion(0xE05A3C28u)), ZgaFile("P_shop.png", ShopPanels())});
+  fxwriters::WriteTextureArchive(
+      folder, "inventory.zga",
+      {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu)), ZgaFile("Inven_bg.png", InventoryBackground()),
+       ZgaFile("Inven_Inven_bgbtn.png", InventoryBackHover()), ZgaFile("Inven_btn.png", InventoryButtons()),
+       ZgaFile("P_Present.png", PresentPanel()), ZgaFile("P_Consumable.png", ConsumablePanel()),
+       ZgaFile("shop_weapon_001.png", WeaponIcons())});
   std::vector<ZgaNode> in_game = {ZgaFile("ingameui.png", InGameUI()), ZgaFile("time_number.png", TimeNumber()),
                                   ZgaFile("point_number.png", PointNumber()),
                                   ZgaFile("push_number.png", PushNumber()),
@@ -572,17 +544,14 @@ int WriteUIArchives(const std::string& folder) {
                                   ZgaFile("RedFlag.png", imagegen::WritePng(imagegen::Pixels(16, 16, 0xFFFF2020u)))};
   for (ZgaNode& icon : ItemIconFiles()) in_game.push_back(std::move(icon));
   for (ZgaNode& picture : HudBoardPictures()) in_game.push_back(std::move(picture));
-  WriteArchive(textures / "ingameui.zga", {ZgaDirectory("Textures", std::move(in_game))});
-  WriteArchive(textures / "ResultScene.zga",
-               {ZgaDirectory("Textures", {ZgaFile("ui_result_map_temple.jpg", ResultMap(2)),
-                                          ZgaFile("ui_result_map_treasure.jpg", ResultMap(5)),
-                                          ZgaFile("ui_result_map_ghost.jpg", ResultMap(8)),
-                                          ZgaFile("ui_result_map_ice.jpg", ResultMap(11)),
-                                          ZgaFile("ui_result_map_toy.jpg", ResultMap(14)),
-                                          ZgaFile("Result_bg.png", ResultBackground()),
-                                          ZgaFile("Result_btn.png", ResultButtons()),
-                                          ZgaFile("ui_result.png", ResultFigureBack()),
-                                          ZgaFile("ui_bingoBg.png", BingoBoard())})});
+  fxwriters::WriteTextureArchive(folder, "ingameui.zga", std::move(in_game));
+  fxwriters::WriteTextureArchive(
+      folder, "ResultScene.zga",
+      {ZgaFile("ui_result_map_temple.jpg", ResultMap(2)), ZgaFile("ui_result_map_treasure.jpg", ResultMap(5)),
+       ZgaFile("ui_result_map_ghost.jpg", ResultMap(8)), ZgaFile("ui_result_map_ice.jpg", ResultMap(11)),
+       ZgaFile("ui_result_map_toy.jpg", ResultMap(14)), ZgaFile("Result_bg.png", ResultBackground()),
+       ZgaFile("Result_btn.png", ResultButtons()), ZgaFile("ui_result.png", ResultFigureBack()),
+       ZgaFile("ui_bingoBg.png", BingoBoard())});
   std::vector<ZgaNode> tutorial = {ZgaFile("Tutorial_back.png", Panel(1024, 768, 0xFF46506Eu)),
                                    ZgaFile("Tutorial_btn.png", TutorialButtons())};
   for (int page = 1; page <= 8; ++page) {
@@ -590,11 +559,9 @@ int WriteUIArchives(const std::string& folder) {
     snprintf(name, sizeof(name), "Tutorial_%03d.png", page);
     tutorial.push_back(ZgaFile(name, TutorialPage(page)));
   }
-  WriteArchive(textures / "Tutorial.zga", {ZgaDirectory("Textures", tutorial)});
+  fxwriters::WriteTextureArchive(folder, "Tutorial.zga", tutorial);
   // The archive a control opens when given no archive name; the screens name no picture
   // of it yet, so it holds none.
-  const std::filesystem::path ui = std::filesystem::path(folder) / "UI";
-  std::filesystem::create_directories(ui);
-  WriteArchive(ui / "common.zga", {});
+  fxwriters::WriteDataArchive(folder, "UI/common.zga", {});
   return 8;
 }

@@ -1,9 +1,6 @@
 #include "gamewebpicture.h"
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
+#include "fxwriters.h"
 #include "imagegen.h"
 #include "zgawriter.h"
 
@@ -48,12 +45,5 @@ void WriteWebPictureArchive(const std::string& folder) {
       ZgaFile("progress.png", Sheet(512, 64, 391, 64, 0xFF282830u)),
       ZgaFile("progressbar.png", Sheet(512, 32, 377, 26, 0xFF50B4F0u)),
   };
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  const std::string archive = ZgaBuildArchive({ZgaDirectory("Textures", pictures)}, options);
-  const std::filesystem::path path = std::filesystem::path(folder) / "Textures" / "webpicture.zga";
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  fxwriters::WriteTextureArchive(folder, "webpicture.zga", pictures);
 }

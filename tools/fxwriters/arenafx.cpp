@@ -34,9 +34,7 @@ std::vector<ZgaNode> PaintedMembers(const std::vector<PaintedMesh>& meshes) {
 }
 
 std::string EffectsArchive(std::vector<ZgaNode> files) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Effects", std::move(files))}, options);
+  return DataArchive({ZgaDirectory("Effects", std::move(files))});
 }
 
 }  // namespace
@@ -120,9 +118,7 @@ std::string SkyArchive(const std::string& stem, bool cloud) {
   const std::string picture = stem + (cloud ? "_cloud.png" : "_sky.png");
   std::vector<ZgaNode> files = {ZgaFile(mesh + ".vmh", modelwriter::WriteVmh(PaintedPlane(mesh, picture))),
                                 ZgaFile(picture, imagegen::WritePng(imagegen::Pixels(8, 8, SkyColour(stem, cloud))))};
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Meshs", {ZgaDirectory("Sky", std::move(files))})}, options);
+  return DataArchive({ZgaDirectory("Meshs", {ZgaDirectory("Sky", std::move(files))})});
 }
 
 std::string SnowArchive() {
@@ -162,11 +158,8 @@ std::string Cube100tArchive() {
   std::vector<ZgaNode> files =
       PaintedMembers({{"100T_ef_wind", 0xFFC0FFFFu}, {"100T_ef_crack", 0xFF402010u}, {"100T_ef_cloud", 0xFFD0C0A0u}});
   files.push_back(ZgaFile("100T_ef_cloud.van", HoldingAnimation("100T_ef_cloud", "cloud", "100T_ef_cloud")));
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaFile("100T_ef_wind.van", HoldingAnimation("100T_ef_wind", "wind", "100T_ef_wind")),
-                          ZgaDirectory("Effects", std::move(files))},
-                         options);
+  return DataArchive({ZgaFile("100T_ef_wind.van", HoldingAnimation("100T_ef_wind", "wind", "100T_ef_wind")),
+                      ZgaDirectory("Effects", std::move(files))});
 }
 
 void WriteArenaFxArchives(const std::string& folder) {

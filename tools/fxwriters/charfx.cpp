@@ -23,11 +23,7 @@ void AddPlanes(const std::vector<ColouredMesh>& meshes, std::vector<ZgaNode>* fi
   }
 }
 
-std::string Archive(std::vector<ZgaNode> files) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Effects", std::move(files))}, options);
-}
+std::string Archive(std::vector<ZgaNode> files) { return DataArchive({ZgaDirectory("Effects", std::move(files))}); }
 
 std::string Planes(const std::vector<ColouredMesh>& meshes) {
   std::vector<ZgaNode> files;

@@ -158,9 +158,7 @@ std::string DamageFxArchive() {
     files.push_back(ZgaFile(name + ".vxt", WriteVxt({{name + ".png"}, 1.0f})));
     files.push_back(ZgaFile(name + ".png", imagegen::WritePng(picture)));
   }
-  ZgaWriteOptions options;
-  options.dot_entries = true;  // the game walks "." inside the archive
-  return ZgaBuildArchive({ZgaDirectory("Effects", files)}, options);
+  return DataArchive({ZgaDirectory("Effects", files)});
 }
 
 void WriteDamageFxArchive(const std::string& folder) { WriteArchiveFile(folder, "DamageFX.zga", DamageFxArchive()); }

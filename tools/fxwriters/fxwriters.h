@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modelwriter.h"
+#include "zgawriter.h"
 
 namespace fxwriters {
 
@@ -66,9 +67,17 @@ std::string DamageFxArchive();
 // Writes the archive as "Effects/DamageFX.zga" below `folder`.
 void WriteDamageFxArchive(const std::string& folder);
 
+// The bytes of an archive of the game's data: every directory, the root included, lists
+// "." and "..", as the game walks them.
+std::string DataArchive(const std::vector<ZgaNode>& root);
 // Writes `bytes` as `relative` ("Effects/...", "Textures/...") below `folder`, making
-// the folders it needs.
+// the folders it needs; throws std::runtime_error when it cannot.
 void WriteDataFile(const std::string& folder, const std::string& relative, const std::string& bytes);
+// Writes DataArchive(root) as `relative` below `folder`.
+void WriteDataArchive(const std::string& folder, const std::string& relative, const std::vector<ZgaNode>& root);
+// Writes the pictures `files` in the folder "Textures" of the archive "Textures/<name>"
+// below `folder`.
+void WriteTextureArchive(const std::string& folder, const std::string& name, std::vector<ZgaNode> files);
 // Writes `archive` as "Effects/<name>" below `folder`.
 void WriteArchiveFile(const std::string& folder, const std::string& name, const std::string& archive);
 

@@ -1,8 +1,4 @@
 // The aim cursor's archive and the rocket arm's bullet meshes.
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
 #include "fxwriters.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -30,20 +26,10 @@ imagegen::Pixels CursorFrame(uint32_t colour, int frame) {
   return pixels;
 }
 
-void WriteFile(const std::string& folder, const std::string& path, const std::string& bytes) {
-  const std::filesystem::path target = std::filesystem::path(folder) / path;
-  std::filesystem::create_directories(target.parent_path());
-  std::ofstream out(target, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string DottedArchive(std::vector<std::string> folders, std::vector<ZgaNode> files) {
   ZgaNode tree = ZgaDirectory(folders.back(), std::move(files));
   for (auto outer = folders.rbegin() + 1; outer != folders.rend(); ++outer) tree = ZgaDirectory(*outer, {tree});
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({tree}, options);
+  return DataArchive({tree});
 }
 
 }  // namespace
@@ -90,7 +76,7 @@ std::string HudArchive() {
   return DottedArchive({"Textures"}, std::move(files));
 }
 
-void WriteHudArchive(const std::string& folder) { WriteFile(folder, "Textures/hud.zga", HudArchive()); }
+void WriteHudArchive(const std::string& folder) { WriteDataFile(folder, "Textures/hud.zga", HudArchive()); }
 
 const std::vector<std::string>& BulletMeshNames() {
   static const std::vector<std::string> names = {"Punch_e_default", "Punch_e_twin", "Punch_e_single", "Punch_e_ice",
@@ -112,7 +98,7 @@ std::string BulletArchive() {
 }
 
 void WriteBulletArchive(const std::string& folder) {
-  WriteFile(folder, "Meshs/Character/Bullet_effect.zga", BulletArchive());
+  WriteDataFile(folder, "Meshs/Character/Bullet_effect.zga", BulletArchive());
 }
 
 }  // namespace fxwriters

@@ -1,9 +1,5 @@
 // The punch archive: the punch flash meshes, the two pictures the normal flash
 // switches between, and the rocket smoke's plane and animated texture.
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
 #include "fxwriters.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -42,21 +38,7 @@ std::string PunchEffectArchive() {
     files.push_back(ZgaFile(frame, imagegen::WritePng(imagegen::Pixels(8, 8, greys[i]))));
   }
   files.push_back(ZgaFile("PunchFx.vxt", WriteVxt(smoke)));
-  ZgaWriteOptions options;
-  options.dot_entries = true;
-  return ZgaBuildArchive({ZgaDirectory("Effects", files)}, options);
-}
-
-void WriteDataFile(const std::string& folder, const std::string& relative, const std::string& bytes) {
-  const std::filesystem::path target = std::filesystem::path(folder) / relative;
-  std::filesystem::create_directories(target.parent_path());
-  std::ofstream out(target, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + target.string());
-}
-
-void WriteArchiveFile(const std::string& folder, const std::string& name, const std::string& archive) {
-  WriteDataFile(folder, "Effects/" + name, archive);
+  return DataArchive({ZgaDirectory("Effects", files)});
 }
 
 void WritePunchEffectArchive(const std::string& folder) {

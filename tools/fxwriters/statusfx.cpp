@@ -19,9 +19,7 @@ constexpr float kTicksPerSecond = 4800.0f;
 constexpr uint32_t kVertexSize = 32;  // position, normal, texture coordinates
 
 std::string Archive(const std::string& folder, std::vector<ZgaNode> files) {
-  ZgaWriteOptions options;
-  options.dot_entries = true;  // the game walks "." inside the archive
-  return ZgaBuildArchive({ZgaDirectory(folder, std::move(files))}, options);
+  return DataArchive({ZgaDirectory(folder, std::move(files))});
 }
 
 std::string Picture(uint32_t width, uint32_t height, uint32_t colour) {

@@ -1,0 +1,17 @@
+#include "gamepaint.h"
+
+#include <algorithm>
+
+namespace gamepaint {
+
+void Fill(imagegen::Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
+  for (int y = std::max(top, 0); y < bottom && y < static_cast<int>(p.height); ++y)
+    for (int x = std::max(left, 0); x < right && x < static_cast<int>(p.width); ++x) p.Set(x, y, colour);
+}
+
+void Box(imagegen::Pixels& p, int left, int top, int right, int bottom, uint32_t colour) {
+  Fill(p, left, top, right, bottom, kOutline);
+  Fill(p, left + 2, top + 2, right - 2, bottom - 2, colour);
+}
+
+}  // namespace gamepaint

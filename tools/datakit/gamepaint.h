@@ -1,0 +1,19 @@
+// Flat drawing on the kit's pictures: filled rectangles and outlined boxes, the shapes
+// the screens' sheets are made of.
+#pragma once
+
+#include <cstdint>
+
+#include "imagegen.h"
+
+namespace gamepaint {
+
+constexpr uint32_t kClear = 0x00000000u;
+constexpr uint32_t kOutline = 0xFF101018u;
+
+// Fills [left, right) x [top, bottom), clipped to the picture.
+void Fill(imagegen::Pixels& p, int left, int top, int right, int bottom, uint32_t colour);
+// A flat box with a two-texel outline, so each cell reads as a deliberate element.
+void Box(imagegen::Pixels& p, int left, int top, int right, int bottom, uint32_t colour);
+
+}  // namespace gamepaint

@@ -451,10 +451,7 @@ void GameApplication::OnClose() {
     g_pGameClient = nullptr;
   }
   DestroyFramework();
-  if (CellShadingEffect != nullptr) {
-    KZInterfaceClose(CellShadingEffect);
-    CellShadingEffect = nullptr;
-  }
+  zyvActor::CloseCellShading();
   ReleaseFonts();
   g_PrivateFonts.Unregister();
   UIDestroy(&loadingBackground);

@@ -82,7 +82,7 @@ std::vector<Section> Sections() {
         {"PWError", "Wrong password."},
         {"PushMode", "Push game"},
         {"GMMessage", "[Notice]"},
-        {"Playing", "That room is playing already."},
+        {"Playing", "Playing"},
         {"RIRoomFull", "That room is full."},
         {"RIRoomOut", "You left the room."},
         {"RecvPresent", "You received a present!"},

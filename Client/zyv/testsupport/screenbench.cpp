@@ -2,6 +2,7 @@
 
 #include "net/messagelist.h"
 #include "shell/widestring.h"
+#include "shell/zyvactor.h"
 #include "vyr.h"
 
 namespace {
@@ -54,6 +55,9 @@ void ScreenBench::SetUp() {
 
 void ScreenBench::TearDown() {
   SetScreenHost(nullptr);
+  // The shared cell-shading effect belongs to this device: the next test's device must
+  // load its own, not draw with the closed one.
+  zyvActor::CloseCellShading();
   VYRClose();
   g_pGameClient = nullptr;
   ClientBench::TearDown();

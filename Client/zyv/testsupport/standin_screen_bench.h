@@ -3,6 +3,7 @@
 // answers the location from the client as the program's host does.
 #pragma once
 
+#include "shell/zyvactor.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"
 
@@ -25,6 +26,8 @@ class StandInScreenBench : public StandInBench {
   // The test's screen must be released before this runs.
   void TearDown() override {
     SetScreenHost(nullptr);
+    // The shared cell-shading effect belongs to this device (see ScreenBench::TearDown).
+    zyvActor::CloseCellShading();
     VYRClose();
     g_pGameClient = nullptr;
     StandInBench::TearDown();

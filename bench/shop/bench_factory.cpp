@@ -6,30 +6,18 @@
 // read of one pixel, which waits for it.
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
-#include "engine_frame.h"
+#include "screen_world.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 
 #include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
-#include "kzoutput.h"
-#include "net/gameclient.h"
-#include "net/netframework.h"
 #include "shop/zyvbeanfactory.h"
-#include "testsupport/silent_host.h"
 #include "vyr.h"
 
 namespace {
 
 constexpr float kFrame = 0.016f;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_factory: %s\n", what);
-  std::exit(1);
-}
 
 struct Scene {
   SilentHost host;
@@ -37,24 +25,16 @@ struct Scene {
   BeanFactoryScene* screen = nullptr;
 
   Scene() {
-    KZOutputSetLevel(0);
-    std::filesystem::current_path(BX_GAME_FOLDER);
-    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"factory", 1, 1024, 768, nullptr, nullptr, 0) || !VYRCreateDevice(32))
-      Fail("no device (run under xvfb-run)");
-    if (FontResource::Create(&host.font)) host.font->SetParams(u"Verdana", 12, 600, 0);
-    host.elapsed = kFrame;
+    client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"factory", &host, 0, kFrame);
     InstallEffectHooks();
-    client = new GameClient(GetFramework());
-    g_pGameClient = client;
     client->ownRecord.user.profile.mechroIndex = 1;
     // An upgrade of mechro 12003 running with beans for far longer than the benchmark.
     client->factoryState = FactoryState{12003, 3, 60000, 60000, 59000, 0, 0};
-    SetScreenHost(&host);
     screen = static_cast<BeanFactoryScene*>(CreateBeanFactoryScene());
-    if (screen == nullptr) Fail("no screen");
+    if (screen == nullptr) bench::Fail("no screen");
     screen->Update();
     screen->HideMessage();
-    if (!screen->m_bRunning || screen->m_pEggro->Model() == nullptr) Fail("the upgrade is not running");
+    if (!screen->m_bRunning || screen->m_pEggro->Model() == nullptr) bench::Fail("the upgrade is not running");
   }
 
   void ScreenFrame() {
@@ -83,19 +63,13 @@ struct Scene {
     }
   }
 
-  static void Shaded(zyvActor* actor) {
-    if (actor == nullptr || actor->Model() == nullptr) return;
-    actor->Draw(kFrame, nullptr);
-    VYRVMHDrawShader(actor->Model(), CellShadingEffect, CellShadingTechnique, &zyvActor::CellShadingCallback);
-  }
-
   void BareFrame() {
     bench::BeginEngineFrame();
     for (size_t view : {BeanFactoryScene::kMachineView, BeanFactoryScene::kBeanView, BeanFactoryScene::kArmView})
       BareView(screen->View(view));
     VYRTurnAlphaBlend(1);
-    Shaded(screen->m_pEggro.get());
-    Shaded(screen->m_pEggroHand.get());
+    bench::DrawShadedBare(screen->m_pEggro.get(), kFrame);
+    bench::DrawShadedBare(screen->m_pEggroHand.get(), kFrame);
     VYRTurnAlphaBlend(0);
     for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlBare(control);
     for (const zyvUICNumbers* strip : {screen->m_pMinuteDigits, screen->m_pSecondDigits, screen->m_pBeanDigits})
@@ -107,23 +81,8 @@ struct Scene {
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_FactoryScreen(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.ScreenFrame();
-}
-
-void BM_BareFactory(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.BareFrame();
-}
-
-BENCHMARK(BM_BareFactory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FactoryScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+[[maybe_unused]] const bool kRegistered =
+    bench::RegisterFramePair<Scene>("BM_BareFactory", &Scene::BareFrame, "BM_FactoryScreen", &Scene::ScreenFrame);
 
 }  // namespace
 

@@ -5,29 +5,17 @@
 // it.
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
-#include "engine_frame.h"
+#include "screen_world.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 
 #include "frontend/zyvmessenger.h"
-#include "kzoutput.h"
-#include "net/gameclient.h"
-#include "net/netframework.h"
 #include "shop/zyvshop.h"
-#include "testsupport/silent_host.h"
 #include "vyr.h"
 
 namespace {
 
 constexpr float kFrame = 0.016f;
-
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bench_shop: %s\n", what);
-  std::exit(1);
-}
 
 ShopPriceEntry Price(int code, int days) {
   ShopPriceEntry entry = {};
@@ -43,46 +31,32 @@ struct Scene {
   SilentHost host;
   GameClient* client = nullptr;
   ShopScene* screen = nullptr;
+  int frame = 0;
 
   Scene() {
-    KZOutputSetLevel(0);
-    std::filesystem::current_path(BX_GAME_FOLDER);
-    if (!VYRCreate(0) || !VYRCreateWindowFrame(u"shop", 1, 1024, 768, nullptr, nullptr, 0) || !VYRCreateDevice(32))
-      Fail("no device (run under xvfb-run)");
-    if (FontResource::Create(&host.font)) host.font->SetParams(u"Verdana", 12, 600, 0);
-    host.elapsed = kFrame;
-    host.location = 11;
-    client = new GameClient(GetFramework());
-    g_pGameClient = client;
+    client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"shop", &host, 11, kFrame);
     UserProfile& own = client->ownRecord.user.profile;
     own.mechroIndex = 3;
     own.avatarValue = 2;
     // A mechro, a punch, a helmet, goggles and a bag: five cells that turn when hovered.
     client->shopPriceList = {Price(12003, 7), Price(13002, 0), Price(14002, 7), Price(15002, 30), Price(16002, 1)};
     client->shopCount = 5;
-    SetScreenHost(&host);
     screen = static_cast<ShopScene*>(CreateShopScene());
-    if (screen == nullptr) Fail("no screen");
+    if (screen == nullptr) bench::Fail("no screen");
     screen->Update();
-    if (screen->m_nCellsFilled != 5) Fail("the cells were not filled");
+    if (screen->m_nCellsFilled != 5) bench::Fail("the cells were not filled");
     screen->DressPreview(14001);
   }
 
   // The pointer rests on one cell after another, so a cell turns in every frame.
-  void ScreenFrame(int frame) {
-    const zyvUIComponent* cell = screen->m_apCellButton[frame / 30 % kShopCells];
+  void ScreenFrame() {
+    const zyvUIComponent* cell = screen->m_apCellButton[frame++ / 30 % kShopCells];
     VYREVENT move{512, static_cast<intptr_t>(cell->m_fX + 10), static_cast<intptr_t>(cell->m_fY + 10), 0, 0};
     screen->OnEvent(&move);
     screen->Update();
     bench::BeginEngineFrame();
     screen->Render();
     bench::EndEngineFrame();
-  }
-
-  static void Shaded(zyvActor* actor) {
-    if (actor == nullptr || actor->Model() == nullptr) return;
-    actor->Draw(kFrame, nullptr);
-    VYRVMHDrawShader(actor->Model(), CellShadingEffect, CellShadingTechnique, &zyvActor::CellShadingCallback);
   }
 
   // The shop's own quads and texts and the common bars, then the models.
@@ -99,35 +73,19 @@ struct Scene {
     VYRSetDefaultTransform();
     VYRTurnAlphaBlend(1);
     for (zyvUICModelView* view : screen->m_apCellView)
-      for (zyvActor* actor : view->m_vModels) Shaded(actor);
+      for (zyvActor* actor : view->m_vModels) bench::DrawShadedBare(actor, kFrame);
     PreviewRobot& robot = screen->Preview();
     for (zyvActor* part : {static_cast<zyvActor*>(robot.Body()), static_cast<zyvActor*>(robot.Avatar()),
                            static_cast<zyvActor*>(robot.Head()), static_cast<zyvActor*>(robot.Hand()),
                            static_cast<zyvActor*>(robot.Bag()), static_cast<zyvActor*>(robot.Goggles())})
-      Shaded(part);
+      bench::DrawShadedBare(part, kFrame);
     VYRTurnAlphaBlend(0);
     bench::EndEngineFrame();
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
-}
-
-void BM_ShopScreen(benchmark::State& state) {
-  Scene& scene = TheScene();
-  int frame = 0;
-  for (auto _ : state) scene.ScreenFrame(frame++);
-}
-
-void BM_BareShopModels(benchmark::State& state) {
-  Scene& scene = TheScene();
-  for (auto _ : state) scene.BareFrame();
-}
-
-BENCHMARK(BM_BareShopModels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ShopScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+[[maybe_unused]] const bool kRegistered =
+    bench::RegisterFramePair<Scene>("BM_BareShopModels", &Scene::BareFrame, "BM_ShopScreen", &Scene::ScreenFrame);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "fail.h"
 #include "kzoutput.h"
 #include "shell/basemodule.h"
+#include "shell/zyvactor.h"
 #include "shell/uicomponent.h"
 #include "vyr.h"
 
@@ -58,6 +59,13 @@ inline void DrawControlBare(const zyvUIComponent* control) {
     VYRDXFontDrawTextE(UIFontOf(control->m_pFont), &rect, control->m_dwTextColor, control->m_dwTextFormat,
                        control->m_strText.text);
   }
+}
+
+// A cell-shaded model as the engine draws it: its plain draw, then the shader's.
+inline void DrawShadedBare(zyvActor* actor, float seconds) {
+  if (actor == nullptr || actor->Model() == nullptr) return;
+  actor->Draw(seconds, nullptr);
+  VYRVMHDrawShader(actor->Model(), CellShadingEffect, CellShadingTechnique, &zyvActor::CellShadingCallback);
 }
 
 // A screen's common bar drawn bare: its pictures, texts and menu buttons.

@@ -143,12 +143,6 @@ Module* CreateBeanFactoryScene() {
   return factory;
 }
 
-int BeanFactoryScene::Create() {
-  if (!BaseModule::Create()) return 0;
-  // The factory cannot run without the messenger it embeds.
-  return m_pMessenger != nullptr;
-}
-
 void BeanFactoryScene::OnLoad() {
   texts = new TextTable();
   texts->LoadCommons();

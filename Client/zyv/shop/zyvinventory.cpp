@@ -76,12 +76,6 @@ Module* CreateInventoryScene() {
   return inventory;
 }
 
-int InventoryScene::Create() {
-  if (!BaseModule::Create()) return 0;
-  // The inventory cannot run without the messenger it embeds.
-  return m_pMessenger != nullptr;
-}
-
 GameClient* InventoryScene::Client() { return g_pGameClient; }
 
 const UserProfile* InventoryScene::OwnProfile() const {
@@ -94,6 +88,8 @@ void InventoryScene::OnLoad() {
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Inventory");
   m_pMessenger = g_pfnMakeMessenger();
+  // The inventory cannot run without the messenger it embeds.
+  if (m_pMessenger == nullptr) FailLoad();
   m_pToolTip = new InventoryToolTip();
   m_pToolTip->Create(app);
   m_pToolTip->SetTexts(texts, app != nullptr ? app->TooltipTexts() : nullptr);

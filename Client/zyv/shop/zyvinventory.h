@@ -57,8 +57,6 @@ class InventoryScene : public BaseModule {
   InventoryScene();
   ~InventoryScene() override;
 
-  // The common layer and the screen; 0 when the messenger window cannot be made.
-  int Create() override;
   int OnEvent(VYREVENT* event) override;
   int OnNetEvent(int code) override;
   void OnLoad() override;

@@ -1,0 +1,97 @@
+// The game screen (module 5, "GAME"): loads one match a step per frame, then runs it
+// frame by frame. It keeps the match clock, broadcasts the local character's position,
+// updates and draws every match object in a fixed order, routes input to the input
+// controller and the in-match chat, acts on the server's match messages, and goes to
+// the result screen when the server ends the match. Its close releases the match world.
+//
+// The match objects live in the match world's pointers (match/matchworld.h, the camera
+// and the world query in the shell's); the screen holds only the gauges, the three
+// numeric displays, the message box and its own timers.
+#pragma once
+
+#include <memory>
+
+#include "kztimer.h"
+#include "shell/gamehelperobject.h"
+#include "shell/module.h"
+
+class FontResource;
+class GameApplication;
+class Gauge;
+class MatchHud;
+class NumericDisplay;
+class zyvRadar;
+class zyvUIComponent;
+class GameSceneLink;
+
+class GameScene : public Module {
+ public:
+  static constexpr int kLoadSteps = 300;
+  static constexpr int kChatLimit = 32;
+  static constexpr int kSlots = 8;
+
+  GameScene();
+  ~GameScene() override;
+
+  // Screen steps (gamescene.cpp).
+  int Create() override;
+  int Update() override;
+  int Render() override;
+  int OnEvent(VYREVENT* event) override;
+  int OnNetEvent(int code) override;
+  void ShowMessage(const WCHAR* text, int type, int command_id) override;
+
+  // The loader and the release of the match world (gameloader.cpp).
+  int IsLoading() override;
+  unsigned LoadRemaining() override;
+  unsigned LoadTotal() override;
+  int Close() override;
+
+  // The HUD and the radar, typed; their one place is the match world's pointer.
+  static MatchHud* Hud();
+  static zyvRadar* Radar();
+
+  // Registers the protocol client's match link and the aim target's hit counter for the
+  // match's life (the loader, once the match objects exist); DetachMatch clears both and
+  // comes first in Close, so a late message finds nothing (gamescene.cpp).
+  void AttachMatch();
+  void DetachMatch();
+
+  INT m_nLoadRemaining;
+  INT m_nLoadTotal;
+  UINT m_nElapsed;
+  UINT m_nTimeLimit;
+  INT m_bLoaded;
+  KZITIMER* m_pClockTimer;
+  KZITIMER* m_pBroadcastTimer;
+  INT m_bClockRunning;
+  GameApplication* m_pApp;
+  FontResource* m_pFont;
+  FontResource* m_pHeldFont;
+  FontResource* m_pListFont;
+  zyvUIComponent* m_pMessageBox;
+  float m_fMessageTime;
+  INT m_bUpdated;
+  INT m_bGameOver;
+  INT m_nStartPoint[kSlots];
+
+  // Held on this side of the match world (the loader makes them, Close releases them).
+  Gauge* m_pHpGauge;
+  Gauge* m_pBpGauge;
+  NumericDisplay* m_pClockDisplay;
+  NumericDisplay* m_pPushDisplay;
+  NumericDisplay* m_pPointsDisplay;
+  // Called every frame; changes nothing (the camera follows through CameraController).
+  GameHelperObject m_Helper;
+  // Keeps the match-running flag over the result messages; this screen never sets it.
+  INT m_bKeep;
+  // The protocol client's view of the match world, completed with the HUD and the
+  // gauges; registered while the match lives, cleared first at Close.
+  std::unique_ptr<GameSceneLink> m_pLink;
+
+ private:
+  // One numbered step of the load script (gameloader.cpp).
+  void RunLoadStep(int step);
+};
+
+Module* CreateGameScene();

@@ -230,13 +230,17 @@ std::string BottomBar() {
   Button(p, 0, 20, 34, 34, 1, 0xFF5078B4u);  // own information, normal
   Button(p, 34, 20, 34, 34, 1, 0xFF6E96D2u); // and hover
   Fill(p, 0, 60, 104, 76, 0xFF64C850u);      // level bar
-  Box(p, 0, 260, 1024, 426, 0xE0202838u);
+  // The bar's rows (260..426) are clear down to the strip behind the player's own
+  // information and the menu (screen y 660 on), so what a screen draws just above it,
+  // like the bean factory's progress bar and counters, stays in sight.
+  Box(p, 0, 318, 1024, 426, 0xE0202838u);
   return imagegen::WritePng(p);
 }
 
 std::string TopBar() {
+  // The bar takes the whole picture (106 rows on screen).
   Pixels p(1024, 128, kClear);
-  Box(p, 0, 0, 1024, 106, 0xE0202838u);
+  Box(p, 0, 0, 1024, 128, 0xE0202838u);
   return imagegen::WritePng(p);
 }
 

@@ -1,11 +1,10 @@
-// The bean factory as drawn: the background and the bottom panel, the progress bar cut to
-// the work done with the bean mark where the beans run out, and the mechro panel over the
-// machine. With FACTORY_SCREENSHOTS set the frames are written as pictures too.
+// The bean factory as drawn under the common bars: the background and the bottom panel, the
+// progress bar cut to the work done with the bean mark where the beans run out, and the
+// mechro panel over the machine. With FACTORY_SCREENSHOTS set the frames are written as pictures too.
 #include <cstdlib>
 #include <string>
 
 #include "factory_bench.h"
-#include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
 #include "testsupport/frame_readback.h"
 
@@ -27,13 +26,8 @@ class FactoryDraw : public FactoryBench {
     if (font_ != nullptr) font_->Release();
     FactoryBench::TearDown();
   }
-  // The factory's own layer: the common bars (its own and the messenger's) would stand
-  // over its lower panel.
-  void Draw() {
-    screen->hideBars = 1;
-    screen->Messenger()->hideBars = 1;
-    DrawScreenFrame(screen);
-  }
+  // With the common bars (its own and the messenger's) as the running program draws them.
+  void Draw() { DrawScreenFrame(screen); }
   static D3DCOLOR Pixel(LONG x, LONG y) { return FramePixel(x, y); }
   static void Screenshot(const char* name) {
     if (getenv("FACTORY_SCREENSHOTS") != nullptr) WriteFramePicture(std::string("factorydraw-") + name + ".png");
@@ -50,8 +44,9 @@ TEST_F(FactoryDraw, TheBarShowsTheWorkDoneAndTheMarkWhereTheBeansRunOut) {
   TakeMessage();
   Draw();
   Screenshot("running");
-  EXPECT_EQ(Pixel(20, 20), kBackground);
-  EXPECT_EQ(Pixel(20, 660), kBottomPanel);
+  EXPECT_EQ(Pixel(20, 300), kBackground);
+  EXPECT_EQ(Pixel(20, 650), kBottomPanel) << "above the common bar";
+  EXPECT_NE(Pixel(20, 700), kBottomPanel) << "the common bar stands over the panel's foot";
   EXPECT_EQ(Pixel(420, 637), kBar) << "the first half of the bar";
   EXPECT_NE(Pixel(600, 637), kBar) << "the second half is not done";
   EXPECT_EQ(Pixel(545, 637), kMark) << "400 of 600 seconds along";
@@ -64,7 +59,7 @@ TEST_F(FactoryDraw, TheMechroPanelStandsOverTheMachine) {
   Press(BeanFactoryScene::kFirstEntryArea);
   Draw();
   Screenshot("panel");
-  EXPECT_EQ(Pixel(20, 20), kBackground) << "beside the panel";
+  EXPECT_EQ(Pixel(20, 300), kBackground) << "beside the panel";
   EXPECT_NE(Pixel(154 + 300, 159 + 20), kBackground) << "the panel over the machine's niche";
 }
 

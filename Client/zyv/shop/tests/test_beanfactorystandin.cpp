@@ -1,6 +1,6 @@
-// The bean factory against the stand-in servers and their shipped scripts: a mechro and an
-// attribute are chosen and quoted, beans are loaded and the upgrade started, the countdown
-// ticks, beans are added, the upgrade is paused and an upgrade removed.
+// The bean factory against the stand-in servers and their shipped scripts: entered from the
+// menu, a mechro and an attribute are chosen and quoted, beans are loaded and the upgrade
+// started, the countdown ticks, beans are added, the upgrade is paused and an upgrade removed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +67,9 @@ class FactoryAgainstStandIns : public StandInScreenBench {
 };
 
 TEST_F(FactoryAgainstStandIns, AnUpgradeFromTheChoiceToItsRemoval) {
+  // In through the menu: outside the factory its request opens the factory.
+  client_->SendFactoryMsg9403();
+  ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 14; }));
   screen_ = static_cast<BeanFactoryScene*>(CreateBeanFactoryScene());
   ASSERT_NE(screen_, nullptr);
   ASSERT_TRUE(FramesUntil([&] { return screen_->m_bLimitShown != 0; }));

@@ -192,6 +192,8 @@ void BaseModule::CreateDialogs(const __KZRECT& client) {
   cursor = MakePicture(static_cast<float>(mouse.x), static_cast<float>(mouse.y), 38, 48, 0.5f, "cursor.png",
                        &cursor_source);
   cursor->m_bVisible = 1;
+  // The arrow, not the box it is drawn in.
+  cursor->m_bBlend = 1;
 }
 
 void BaseModule::CreateOptionsPanel() {

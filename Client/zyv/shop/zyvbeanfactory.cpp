@@ -12,6 +12,7 @@
 #include "shell/texttable.h"
 #include "shell/uiprogress.h"
 #include "shop/factoryframe.h"
+#include "shop/shopmessenger.h"
 #include "shop/upgradeprocess.h"
 #include "shop/upgradetable.h"
 
@@ -77,15 +78,7 @@ zyvMeshEffect* LoadMeshEffect(const char* mesh, const char* motion) {
   return effect;
 }
 
-MessengerWindow* MakeMessenger() { return static_cast<MessengerWindow*>(MakeEmbeddedMessenger()); }
-
-FactoryMessengerMaker g_pfnMakeMessenger = MakeMessenger;
-
 }  // namespace
-
-void SetFactoryMessengerMaker(FactoryMessengerMaker maker) {
-  g_pfnMakeMessenger = maker != nullptr ? maker : MakeMessenger;
-}
 
 BeanFactoryScene::BeanFactoryScene()
     : BaseModule(MODULE_FACTORY, "Factory"),
@@ -148,7 +141,7 @@ void BeanFactoryScene::OnLoad() {
   texts->LoadCommons();
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Factory");
-  m_pMessenger = g_pfnMakeMessenger();
+  m_pMessenger = MakeShopMessenger();
   if (m_pMessenger == nullptr) {
     FailLoad();
     return;

@@ -232,10 +232,5 @@ class BeanFactoryScene : public BaseModule {
   int EquippedMechroNumber() const;
 };
 
-// Makes the messenger window the factory embeds (created, or null when it cannot be made).
-// The front-end's maker unless another is set; null sets the front-end's back.
-typedef MessengerWindow* (*FactoryMessengerMaker)();
-void SetFactoryMessengerMaker(FactoryMessengerMaker maker);
-
 Module* CreateBeanFactoryScene();
 Module* NewBeanFactoryScene();

@@ -6,6 +6,7 @@
 #include "net/gameclient.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
+#include "shop/shopmessenger.h"
 #include "shop/zyvtooltip.h"
 
 namespace {
@@ -25,15 +26,7 @@ const DWORD kCentred = 5;
 
 __KZRECT Rect(LONG left, LONG top, LONG right, LONG bottom) { return __KZRECT{left, top, right, bottom}; }
 
-MessengerWindow* MakeMessenger() { return static_cast<MessengerWindow*>(MakeEmbeddedMessenger()); }
-
-InventoryMessengerMaker g_pfnMakeMessenger = MakeMessenger;
-
 }  // namespace
-
-void SetInventoryMessengerMaker(InventoryMessengerMaker maker) {
-  g_pfnMakeMessenger = maker != nullptr ? maker : MakeMessenger;
-}
 
 InventoryScene::InventoryScene()
     : BaseModule(MODULE_INVENTORY, "Inventory"),
@@ -87,7 +80,7 @@ void InventoryScene::OnLoad() {
   texts->LoadCommons();
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Inventory");
-  m_pMessenger = g_pfnMakeMessenger();
+  m_pMessenger = MakeShopMessenger();
   // The inventory cannot run without the messenger it embeds.
   if (m_pMessenger == nullptr) FailLoad();
   m_pToolTip = new InventoryToolTip();

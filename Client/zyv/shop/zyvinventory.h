@@ -200,9 +200,4 @@ class InventoryScene : public BaseModule {
   bool ClickedPresent(ReceivedPresent* present) const;
 };
 
-// Makes the messenger window the inventory embeds (created, or null when it cannot be
-// made). The front-end's maker unless another is set; null sets the front-end's back.
-typedef MessengerWindow* (*InventoryMessengerMaker)();
-void SetInventoryMessengerMaker(InventoryMessengerMaker maker);
-
 Module* CreateInventoryScene();

@@ -8,6 +8,7 @@
 #include "net/gameclient.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
+#include "shop/shopmessenger.h"
 #include "shop/zyvtooltip.h"
 
 namespace {
@@ -43,13 +44,7 @@ void SetNumber(zyvUIComponent* control, int value) {
 const size_t kPanels[] = {ShopScene::kResult, ShopScene::kConfirm, ShopScene::kQuestion, ShopScene::kPresentPanel,
                           ShopScene::kBuyWindow};
 
-MessengerWindow* MakeMessenger() { return static_cast<MessengerWindow*>(MakeEmbeddedMessenger()); }
-
-ShopMessengerMaker g_pfnMakeMessenger = MakeMessenger;
-
 }  // namespace
-
-void SetShopMessengerMaker(ShopMessengerMaker maker) { g_pfnMakeMessenger = maker != nullptr ? maker : MakeMessenger; }
 
 ShopScene::ShopScene()
     : BaseModule(MODULE_SHOP, "Shop"),
@@ -107,7 +102,7 @@ void ShopScene::OnLoad() {
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Shop");
   m_pComboFont = app != nullptr ? app->VerdanaFont(11) : nullptr;
-  m_pMessenger = g_pfnMakeMessenger();
+  m_pMessenger = MakeShopMessenger();
   // The shop cannot run without the messenger it embeds.
   if (m_pMessenger == nullptr) FailLoad();
   m_pToolTip = new ShopToolTip();

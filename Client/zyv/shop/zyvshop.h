@@ -177,10 +177,5 @@ class ShopScene : public BaseModule {
   const UserProfile* OwnProfile() const;
 };
 
-// Makes the messenger window the shop embeds (created, or null when it cannot be made).
-// The front-end's maker unless another is set; null sets the front-end's back.
-typedef MessengerWindow* (*ShopMessengerMaker)();
-void SetShopMessengerMaker(ShopMessengerMaker maker);
-
 Module* CreateShopScene();
 Module* NewShopScene();

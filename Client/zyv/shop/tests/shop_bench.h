@@ -12,6 +12,7 @@
 
 #include "net/gameclient.h"
 #include "net/messagelist.h"
+#include "shop/shopmessenger.h"
 #include "shop/zyvshop.h"
 #include "testsupport/screenbench.h"
 

@@ -35,7 +35,7 @@ TEST_F(Factory, ItOpensWithItsControlsAndWithoutAProcessStartAndBeansAreOff) {
 }
 
 TEST_F(Factory, WithoutItsMessengerTheFactoryIsNotMade) {
-  SetFactoryMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
   EXPECT_EQ(CreateBeanFactoryScene(), nullptr);
 }
 

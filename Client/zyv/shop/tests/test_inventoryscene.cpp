@@ -10,6 +10,7 @@
 #include "net/messagelist.h"
 #include "shell/texttable.h"
 #include "shell/uicbutton.h"
+#include "shop/shopmessenger.h"
 #include "shop/zyvinventory.h"
 #include "shop/zyvtooltip.h"
 #include "testsupport/screenbench.h"
@@ -83,7 +84,7 @@ class InventoryScreen : public ScreenBench {
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
-    SetInventoryMessengerMaker(nullptr);
+    SetShopMessengerMaker(nullptr);
     // The shared effect belongs to this test's device.
     zyvActor::CloseCellShading();
     ScreenBench::TearDown();
@@ -185,9 +186,9 @@ TEST_F(InventoryScreen, ItOpensWithItsControlsTheFirstTabAndNoWayBackOutsideARoo
 }
 
 TEST_F(InventoryScreen, WithoutItsMessengerTheInventoryIsNotMade) {
-  SetInventoryMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
   EXPECT_EQ(CreateInventoryScene(), nullptr);
-  SetInventoryMessengerMaker(nullptr);
+  SetShopMessengerMaker(nullptr);
   Open();
 }
 

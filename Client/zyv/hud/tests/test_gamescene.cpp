@@ -404,13 +404,19 @@ TEST_F(GameScreen, TheLinkAndTheHitCounterLiveFromAttachToDetach) {
   EXPECT_EQ(GetAimHitCounter(), nullptr);
 }
 
-TEST_F(GameScreen, ABoardFrameDrawsAfterAnUpdateOnly) {
+TEST_F(GameScreen, AFrameDrawsAfterAnUpdateOnlyAndTheMessageBoxLeavesAfterTenSeconds) {
   EXPECT_EQ(scene_->Render(), 0) << "no update yet";
-  ASSERT_EQ(scene_->Update(), 1);
-  ASSERT_TRUE(VYRBeginRender());
-  EXPECT_EQ(scene_->Render(), 1);
-  EXPECT_TRUE(VYREndRender());
-  EXPECT_EQ(scene_->Render(), 0) << "one draw per update";
+  scene_->ShowMessage(u"notice", 1, 100);
+  host_.elapsed = 6.0f;
+  const int shown_after[] = {1, 0};
+  for (int shown : shown_after) {
+    ASSERT_EQ(scene_->Update(), 1);
+    ASSERT_TRUE(VYRBeginRender());
+    EXPECT_EQ(scene_->Render(), 1);
+    EXPECT_TRUE(VYREndRender());
+    EXPECT_EQ(scene_->m_pMessageBox->m_bVisible, shown);
+    EXPECT_EQ(scene_->Render(), 0) << "one draw per update";
+  }
 }
 
 }  // namespace

@@ -369,9 +369,9 @@ void GameScene::RenderScene(float dt) {
   if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Render(dt);
   if (g_pSnow != nullptr) g_pSnow->Render(dt);
   VYRTurnFog(0);
-  const bool boosting = local != nullptr && (local->m_nMoveFlags == PC_MOVE_BOOST ||
-                                             (local->m_nState >= PC_STATE_BOOST_START &&
-                                              local->m_nState <= PC_STATE_BOOST_TOP));
+  const bool boosting =
+      local != nullptr && (local->m_nMoveFlags == PC_MOVE_BOOST ||
+                           (local->m_nState >= PC_STATE_BOOST_START && local->m_nState <= PC_STATE_BOOST_TOP));
   if (g_pAimTarget != nullptr && local != nullptr && !boosting) g_pAimTarget->Render(dt);
 }
 

@@ -105,8 +105,8 @@ class GameScreen : public ScreenBench {
   }
   // Asked to stand, with no movement left to take.
   bool Stopped() const {
-    const bool still = local_.m_nPendingMoveBits == 0 || (local_.m_nPendingMoveBits == PC_MOVE_NONE_PENDING &&
-                                                          local_.m_nMoveFlags == 0);
+    const bool still = local_.m_nPendingMoveBits == 0 ||
+                       (local_.m_nPendingMoveBits == PC_MOVE_NONE_PENDING && local_.m_nMoveFlags == 0);
     return local_.m_nRequestedState == PC_STATE_IDLE && still;
   }
   bool TimeOutShown() const { return HudShown(hud_.m_pTimeOut); }
@@ -218,9 +218,9 @@ TEST(GameRules, ClockDifferencesAreSigned) {
     int game_over;
     int timed_out, results;
   } cases[] = {
-      {0, 180, 0, 0, 0},    {179, 180, 0, 0, 0},  {180, 180, 0, 1, 0},  {500, 180, 0, 1, 0},
-      {170, 180, 1, 1, 1},  {171, 180, 1, 0, 0},  {185, 180, 1, 1, 0},  {186, 180, 1, 1, 1},
-      {0, 0, 1, 1, 0},      {6, 0, 1, 1, 1},      {0, 5, 1, 0, 0},      {0, 4294967295LL, 1, 1, 1},
+      {0, 180, 0, 0, 0},   {179, 180, 0, 0, 0}, {180, 180, 0, 1, 0}, {500, 180, 0, 1, 0},
+      {170, 180, 1, 1, 1}, {171, 180, 1, 0, 0}, {185, 180, 1, 1, 0}, {186, 180, 1, 1, 1},
+      {0, 0, 1, 1, 0},     {6, 0, 1, 1, 1},     {0, 5, 1, 0, 0},     {0, 4294967295LL, 1, 1, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchTimedOut(c.elapsed, c.limit, c.game_over), c.timed_out) << c.elapsed << "/" << c.limit;
@@ -288,8 +288,8 @@ TEST_F(GameScreen, ChatKindsGoToTheChatLinesOrTheMessageBox) {
   const struct {
     int kind;
     bool line, box;
-  } cases[] = {{0, false, false}, {1, true, false}, {2, false, false}, {5, false, false},
-               {6, false, true},  {9, false, true}};
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, false},
+               {5, false, false}, {6, false, true}, {9, false, true}};
   for (const auto& c : cases) {
     for (zyvUIComponent* line : hud_.m_pChatLine) ShowHud(line, false);
     scene_->m_pMessageBox->m_bVisible = 0;

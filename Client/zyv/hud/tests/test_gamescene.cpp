@@ -336,6 +336,28 @@ TEST_F(GameScreen, TheFinalRankingPlacesPlayersByRankAndIgnoresRanksOutOfRange) 
   EXPECT_EQ(hud_.m_pRankText[2]->m_dwTextColor, 0xFF0000FFu) << "team 0";
 }
 
+TEST_F(GameScreen, WhileThePlayersLoadTheBoardListsTheirProgressThenTheirNames) {
+  AddMember("Ann", 0, 0);
+  AddMember("Bob", 1, 0);
+  client_->memberLoading[0] = 100;
+  client_->memberLoading[1] = 40;
+  local_.m_nState = PC_STATE_ENTERING;
+  ASSERT_EQ(scene_->Update(), 1);
+  EXPECT_EQ(hud_.m_nPlayers, 3);
+  EXPECT_EQ(RankRow(0), u"Hero 100%\n");
+  EXPECT_EQ(RankRow(1), u"Ann 100%\n");
+  EXPECT_EQ(RankRow(2), u"Bob 40%\n");
+  EXPECT_EQ(hud_.m_pRankText[1]->m_dwTextColor, 0xFF0000FFu) << "done loading";
+  EXPECT_EQ(hud_.m_pRankText[2]->m_dwTextColor, 0xFFFF0000u) << "still loading";
+
+  local_.m_nState = PC_STATE_START_POSE;
+  ASSERT_EQ(scene_->Update(), 1);
+  EXPECT_EQ(RankRow(0), u"Hero");
+  EXPECT_EQ(RankRow(2), u"Bob");
+  EXPECT_EQ(hud_.m_pRankText[0]->m_dwTextColor, 0xFFFF0000u) << "the own line in a room without teams";
+  EXPECT_EQ(hud_.m_pRankText[1]->m_dwTextColor, 0xFFFFFFFFu);
+}
+
 TEST_F(GameScreen, TheMatchOverMessagesAndTheLobbyLocation) {
   EXPECT_EQ(scene_->OnNetEvent(MSG_TEAM_MATCH_RESULT), 0);
   EXPECT_EQ(scene_->m_bGameOver, 1);

@@ -8,6 +8,7 @@
 #include "frontend/zyvroom.h"
 #include "frontend/zyvwebpicture.h"
 #include "hud/embeddedmessenger.h"
+#include "hud/gamescene.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
 #include "shell/module.h"
@@ -33,6 +34,7 @@ void RegisterScreens() {
   RegisterUnlessSet(MODULE_INTRO, CreateIntroScene);
   RegisterModuleFactory(MODULE_LOBBY, CreateLobbyScene);
   RegisterModuleFactory(MODULE_ROOM, CreateRoomScene);
+  RegisterModuleFactory(MODULE_GAME, CreateGameScene);
   RegisterModuleFactory(MODULE_RESULT, CreateResultScene);
   RegisterModuleFactory(MODULE_TUTORIAL, CreateTutorialScene);
   RegisterModuleFactory(MODULE_AVATAR_SELECT, CreateAvatarSelectScene);

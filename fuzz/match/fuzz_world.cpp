@@ -5,7 +5,8 @@
 // cube stays at a finite position inside the grid, the bar holds only known kinds and
 // every block a known state. The special attacks' hammers swing behind the same link; the
 // local player and two others are the match's own characters, loaded from the kit and run
-// by their state machines between the messages; the HUD board takes what the messages show.
+// by their state machines between the messages; the HUD board takes what the messages show,
+// and the game screen, loaded by hand, the messages it acts on.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "hud/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "kzoutput.h"
 #include "match/eventgroup.h"
@@ -52,6 +54,9 @@ const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION,
                               MSG_ITEM_CREATE, MSG_ITEM_TAKEN, MSG_ITEM_USED, MSG_EVENT_OBJECT, MSG_COUNTERS_B};
 // The special attack's messages, chosen by the selectors 0xB0 to 0xBF.
 const WORD kSpecialMessages[] = {MSG_SPECIAL_STATE, MSG_SPECIAL_GAUGE, MSG_KILL_LINE};
+// The game screen's messages, chosen by the selectors 0x90 to 0x9F: ranks, times and texts.
+const WORD kSceneMessages[] = {MSG_MATCH_RESULT, MSG_TEAM_MATCH_RESULT, MSG_CHAT,
+                               MSG_TIME,         MSG_RESULT_VALUES,     MSG_LOCATION};
 
 // The match world's link, with the HUD board the input's match makes.
 class FuzzWorldLink final : public MatchWorldLink {
@@ -201,6 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_pGameClient = &client;
   std::optional<SpecialAttacks> attacks;
   attacks.emplace(&world, local.get());
+  // The game screen, loaded by hand over this match, hears what the client handled.
+  g_pMatchHud = &hud;
+  GameScene scene;
+  scene.Create();
+  scene.m_nTimeLimit = 180;
+  scene.m_bLoaded = 1;
   static BYTE packet[kNetPacketSize];
   // Each message: a selector (below 0xC0: a cube message; else the next two bytes are the
   // id), a payload length byte, up to that many payload bytes, and a byte of frames to step.
@@ -208,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const BYTE selector = data[0];
     WORD id = kCubeMessages[selector % (sizeof kCubeMessages / sizeof kCubeMessages[0])];
     if (selector >= 0xB0 && selector < 0xC0) id = kSpecialMessages[selector % 3];
+    if (selector >= 0x90 && selector < 0xA0) id = kSceneMessages[selector % 6];
     data += 1, size -= 1;
     if (selector >= 0xC0) {
       id = static_cast<WORD>(data[0] | (data[1] << 8));
@@ -226,6 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         client.HandlePeerMessage(id, packet, static_cast<UINT>(kNetHeaderSize + sent));
       else
         client.HandleGameMessage(id, packet, static_cast<UINT>(kNetHeaderSize + sent));
+      scene.OnNetEvent(id);
+      if (scene.m_nElapsed > 180) abort();
     }
     if (size > 0) {
       StepFrames(data[0] % 16);
@@ -238,6 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Slides, falls and chains run to their end.
   StepFrames(90);
   CheckCubes();
+  UIDestroy(&scene.m_pMessageBox);
+  g_pMatchHud = nullptr;
   g_pGameClient = nullptr;
   client.SetMatchLink(nullptr);
   attacks.reset();

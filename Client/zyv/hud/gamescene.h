@@ -20,6 +20,7 @@ class GameApplication;
 class Gauge;
 class MatchHud;
 class NumericDisplay;
+class zyvPC;
 class zyvRadar;
 class zyvUIComponent;
 class GameSceneLink;
@@ -56,6 +57,9 @@ class GameScene : public Module {
   // comes first in Close, so a late message finds nothing (gamescene.cpp).
   void AttachMatch();
   void DetachMatch();
+  // The character the camera follows: the local one, or for an observer the watched
+  // remote character (null while that one is missing or out of the match).
+  static zyvPC* CameraSubject();
 
   INT m_nLoadRemaining;
   INT m_nLoadTotal;
@@ -92,6 +96,26 @@ class GameScene : public Module {
  private:
   // One numbered step of the load script (gameloader.cpp).
   void RunLoadStep(int step);
+
+  // The running match's steps (gamescene.cpp).
+  void RunClock();
+  void ShowPlayerList();
+  void UpdateRemotes(float dt);
+  void UpdateLocal(float dt);
+  void UpdateWorld(float dt);
+  void CheckTimeOut();
+  void ShowTypedChat();
+  static void UpdateGauge(Gauge* gauge, float value, float dt);
+  void RenderRemotes(float dt);
+  void RenderScene(float dt);
+  void RenderBoard(float dt);
+  void PlayLastMinuteCues();
+  void RenderMessageBox(float dt);
+  void SendTypedChat();
+  void OpenChat();
+  static bool ChatShown();
+  void ShowChat();
+  void ShowRanking();
 };
 
 Module* CreateGameScene();

@@ -398,6 +398,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 #define VK_OEM_6 0xDD
 #define VK_OEM_7 0xDE
 #define VK_OEM_102 0xE2
+#define VK_PROCESSKEY 0xE5
 // Letters and digits are their upper-case ASCII codes ('A' to 'Z', '0' to '9').
 
 // Key messages carry the virtual key in wParam; lParam holds the repeat count 1, the

@@ -160,13 +160,15 @@ void TranslateText(const SDL_TextInputEvent& event) {
   for (char16_t unit : chars) Post(thread, window, WM_CHAR, unit, 1);
 }
 
-// A change of the input method's composition; in native mode only.
+// A change of the input method's composition; in native mode only. The key the input
+// method took for it comes first, as VK_PROCESSKEY.
 void TranslateEditing(const SDL_TextEditingEvent& event) {
   if (!ImeComposes()) return;
   HWND window = KeyboardWindow(event.windowID);
   DWORD thread = 0;
   POINT origin{};
   if (!WindowPlace(window, &thread, &origin)) return;
+  Post(thread, window, WM_KEYDOWN, VK_PROCESSKEY, 1);
   QueuedMessage queued;
   queued.msg = MSG{window, WM_IME_COMPOSITION, 0, GCS_COMPSTR, 0, {}};
   queued.chars = WideFromUtf8(event.text);

@@ -168,6 +168,19 @@ TEST_F(EditTest, TheCompositionStandsAtTheCaretUntilTheInputMethodCommits) {
   EXPECT_EQ(ImmGetContext(reinterpret_cast<HWND>(0x1)), nullptr);
 }
 
+TEST_F(EditTest, AKeyTakenByACompositionArrivesAsTheProcessKey) {
+  SetFocus(window_);
+  SetImeMode(IME_CMODE_NATIVE);
+  PushEditing("\xe3\x85\x8e");
+  Drain();
+  EXPECT_EQ(Only({WM_KEYDOWN}), (std::vector<Received>{{WM_KEYDOWN, VK_PROCESSKEY, 1}}));
+  received_.clear();
+  SetImeMode(IME_CMODE_ALPHANUMERIC);
+  PushEditing("\xe3\x85\x8e");
+  Drain();
+  EXPECT_TRUE(Only({WM_KEYDOWN}).empty()) << "no composition outside native mode";
+}
+
 // A subclass that records the messages, swallows Enter and passes the rest on.
 WNDPROC g_edit_procedure = nullptr;
 std::vector<UINT> g_subclassed;

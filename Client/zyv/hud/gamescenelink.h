@@ -1,0 +1,20 @@
+// The protocol client's view of a running match: the match world's link completed with
+// the HUD board and the game screen's two gauges. The game screen registers it while its
+// match lives.
+#pragma once
+
+#include "match/matchworldlink.h"
+
+class GameScene;
+
+class GameSceneLink final : public MatchWorldLink {
+ public:
+  explicit GameSceneLink(const GameScene& scene) : m_Scene(scene) {}
+
+  MatchHudLink* Hud() override;
+  MatchGauge* HpGauge() override;
+  MatchGauge* BoosterGauge() override;
+
+ private:
+  const GameScene& m_Scene;
+};

@@ -38,12 +38,7 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
 
 TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsAtLocationEight) {
   GameClient& c = *client_;
-  c.SendMsg8150();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
-  c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
-  c.SendMsg8030();
-  ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
+  ASSERT_TRUE(StartMatchInNewRoom());
 
   screen_ = static_cast<GameScene*>(CreateGameScene());
   ASSERT_NE(screen_, nullptr);

@@ -44,32 +44,18 @@ int NextStep(GameScene* scene) { return scene->m_nLoadTotal - scene->m_nLoadRema
 
 ArmInfo Arm(INT code, INT interval_ms = 500) { return ArmInfo{code, 2, 40, interval_ms, 30, 10, 1500, 0}; }
 
-// Every object of the match world and every one the screen holds beside it.
+// Every object of the match world and every one the screen holds beside it (the
+// world's alone without a screen).
 std::vector<const void*> MatchWorld(const GameScene* scene) {
-  return {g_pMap,
-          g_pLocalPlayer,
-          g_pInputController,
-          g_pAimTarget,
-          g_pMatchHud,
-          g_pRadar,
-          g_pStaticObjects,
-          g_pCubeField,
-          g_pItemManager,
-          g_pItemSlotBar,
-          g_pSpecialAttack,
-          g_pEventGroup,
-          g_pSnow,
-          g_pLevelInfo,
-          g_pCamera,
-          g_pWorldQuery,
-          scene->m_pHpGauge,
-          scene->m_pBpGauge,
-          scene->m_pClockDisplay,
-          scene->m_pPushDisplay,
-          scene->m_pPointsDisplay,
-          scene->m_pClockTimer,
-          scene->m_pBroadcastTimer,
-          g_pRocketArmLink};
+  std::vector<const void*> world = {
+      g_pMap,           g_pLocalPlayer, g_pInputController, g_pAimTarget,   g_pMatchHud,      g_pRadar,
+      g_pStaticObjects, g_pCubeField,   g_pItemManager,     g_pItemSlotBar, g_pSpecialAttack, g_pEventGroup,
+      g_pSnow,          g_pLevelInfo,   g_pCamera,          g_pWorldQuery,  g_pRocketArmLink};
+  if (scene != nullptr) {
+    world.insert(world.end(), {scene->m_pHpGauge, scene->m_pBpGauge, scene->m_pClockDisplay, scene->m_pPushDisplay,
+                               scene->m_pPointsDisplay, scene->m_pClockTimer, scene->m_pBroadcastTimer});
+  }
+  return world;
 }
 
 // Every one of them set, or every one null.
@@ -300,6 +286,19 @@ TEST_F(GameLoad, ACharacterStartsAtItsSlotsFrameAndTheRadarCountsRemoteCharacter
   EXPECT_EQ(g_vRemotePlayers[0]->m_nLook[PC_LOOK_ROOM_SLOT], 8);
   EXPECT_EQ(g_vRemotePlayers[2]->m_nLook[PC_LOOK_ROOM_SLOT], 13);
   EXPECT_EQ(GameScene::Radar()->m_nPointCount, 3u);
+}
+
+TEST_F(GameLoad, LeavingWhileTheMatchLoadsReleasesWhatWasMade) {
+  // After the objects, after the camera, after the other players' characters.
+  for (int step : {2, 31, 231}) {
+    Open();
+    LoadUntil(step);
+    ASSERT_NE(g_pMap, nullptr) << step;
+    scene->Release();
+    scene = nullptr;
+    ExpectWorld(nullptr, false);
+    EXPECT_TRUE(g_vRemotePlayers.empty()) << step;
+  }
 }
 
 TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesItWithoutLeaks) {

@@ -116,3 +116,11 @@ int GameScreenHost::SplitTextAtWidth(WideString& text, int font_index, int width
 
 TextTable* GameScreenHost::TooltipTexts() { return g_pTooltipTexts; }
 PhotoPartFlags* GameScreenHost::PhotoParts() { return g_pPhotoPartFlags; }
+
+void GameScreenHost::SetLoadStep(int step) {
+  if (Game() != nullptr) Game()->loadingStepCount = step;
+}
+
+void GameScreenHost::SetMatchLoading(int loading) {
+  if (Game() != nullptr) Game()->matchLoading = loading;
+}

@@ -41,6 +41,8 @@ class GameScreenHost : public ScreenHost {
   int SplitTextAtWidth(WideString& text, int font_index, int width, WideString& rest) override;
   TextTable* TooltipTexts() override;
   PhotoPartFlags* PhotoParts() override;
+  void SetLoadStep(int step) override;
+  void SetMatchLoading(int loading) override;
 
   // Set by the room screen when the player leaves a room, cleared by the lobby.
   INT roomLeft = 0;

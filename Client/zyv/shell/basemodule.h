@@ -79,6 +79,11 @@ class ScreenHost {
   // The shared text table with the section "ToolTip".
   virtual TextTable* TooltipTexts() { return nullptr; }
   virtual PhotoPartFlags* PhotoParts() { return nullptr; }
+
+  // The match loader's word to the application: the step it is on, and the loading
+  // flag (while set, the application skips the screenshot key and its own event work).
+  virtual void SetLoadStep(int /*step*/) {}
+  virtual void SetMatchLoading(int /*loading*/) {}
 };
 
 void SetScreenHost(ScreenHost* host);

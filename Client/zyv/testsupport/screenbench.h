@@ -47,6 +47,8 @@ struct FieldHost : ScreenHost {
   int SplitTextAtWidth(WideString& text, int font_index, int width, WideString& rest) override;
   TextTable* TooltipTexts() override { return tooltipTexts; }
   PhotoPartFlags* PhotoParts() override { return photoParts; }
+  void SetLoadStep(int step) override { loadStep = step; }
+  void SetMatchLoading(int loading) override { matchLoading = loading; }
 
   FontResource* mainFont = nullptr;
   float elapsed = 0;
@@ -75,6 +77,9 @@ struct FieldHost : ScreenHost {
   TextTable* tooltipTexts = nullptr;
   PhotoPartFlags* photoParts = nullptr;
   int changeResult = 1;
+  // What the match loader last told the application.
+  int loadStep = -1;
+  int matchLoading = 0;
   // Every ChangeModule as (id, delete-old flag), and every request, in order.
   std::vector<std::pair<int, int>> changes;
   std::vector<std::string> requests;

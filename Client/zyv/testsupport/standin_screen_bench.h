@@ -47,6 +47,17 @@ class StandInScreenBench : public StandInBench {
       return done();
     });
   }
+  // From the lobby into a new room with the stand-in's other player, and the match asked
+  // to start; true once the server's start arrived.
+  bool StartMatchInNewRoom() {
+    GameClient& c = *client_;
+    c.SendMsg8150();
+    if (!RunUntil([&] { return c.clientLocation == 4; })) return false;
+    c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
+    if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; })) return false;
+    c.SendMsg8030();
+    return RunUntil([&] { return c.matchStartReceived == 1; });
+  }
   // A pointer move, press and release at the middle of `control`.
   static void ClickOn(Module* screen, const zyvUIComponent* control) {
     const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;

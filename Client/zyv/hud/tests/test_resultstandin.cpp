@@ -21,12 +21,7 @@ class ResultAfterMatch : public StandInScreenBench {
 
 TEST_F(ResultAfterMatch, TheMatchEndOpensTheScreenAndLocationFiveReturnsToTheRoom) {
   GameClient& c = *client_;
-  c.SendMsg8150();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
-  c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
-  c.SendMsg8030();
-  ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
+  ASSERT_TRUE(StartMatchInNewRoom());
   c.SendMsg8049(100);
   c.SendMsg8031();
   ASSERT_TRUE(RunUntil([&] { return c.matchRunning == 1; }));

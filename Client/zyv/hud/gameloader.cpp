@@ -1,0 +1,515 @@
+// The game screen's loader: one numbered step of a 300-step script per frame, so the
+// loading screen keeps moving and the other players see this client's progress; and
+// the screen's close, which releases the match world in a fixed order.
+#include "hud/gameloader.h"
+
+#include <algorithm>
+
+#include "fx/zyvsnoweffect.h"
+#include "hud/gamescene.h"
+#include "hud/zyvgameui.h"
+#include "hud/zyvgauge.h"
+#include "hud/zyvradar.h"
+#include "kztimer.h"
+#include "match/eventgroup.h"
+#include "match/inputcontroller.h"
+#include "match/itemmanager.h"
+#include "match/itemslotbar.h"
+#include "match/matchworld.h"
+#include "match/pcrocketarmlink.h"
+#include "match/specialattack.h"
+#include "match/zyvcube.h"
+#include "match/zyvlevelinfo.h"
+#include "match/zyvmap.h"
+#include "match/zyvpc.h"
+#include "match/zyvstaticobject.h"
+#include "match/zyvtarget.h"
+#include "net/gameclient.h"
+#include "shell/application.h"
+#include "shell/basemodule.h"
+#include "shell/cameracontroller.h"
+#include "shell/numericdisplay.h"
+#include "shell/soundmanager.h"
+#include "shell/worldquery.h"
+#include "vyr.h"
+
+namespace {
+
+const INT kWeaponBase = 13000;
+const INT kGoggleBase = 15000;
+const INT kTeamMode = 2;
+const INT kPushRoom = 2;
+const int kEventObjects = 12;
+const double kHoldSeconds = 2.0;
+const char kGaugeArchive[] = ".\\Textures\\ingameui.zga";
+const char kGaugeTexture[] = ".\\Textures\\ingameui.png";
+const int kMemberReportBase = 47;
+const int kMemberReportStep = 6;
+const int kHoldReport = 87;
+const int kDoneReport = 100;
+
+PlayerRocketArmLink g_MatchRocketArmLink;
+
+ClientValues& Room() { return *g_pGameClient; }
+UserRecord& Own() { return g_pGameClient->ownRecord.user; }
+INT TeamMode() { return g_pGameClient->ownRecord.room.roomMode; }
+INT RoomKind() { return g_pGameClient->ownRecord.room.gameKind; }
+INT PlayerCount() { return g_pGameClient->ownRecord.room.memberCount; }
+bool SameTeamRoom(INT team) { return TeamMode() == kTeamMode && team == Own().team; }
+
+void Report(int percent) { g_pGameClient->SendMsg8049(static_cast<BYTE>(percent)); }
+int StepReport(int step) { return (step + 1) / 3; }
+
+float UnsignedFloat(INT value) { return static_cast<float>(static_cast<UINT>(value)); }
+
+void TellHost(void (ScreenHost::*say)(int), int value) {
+  if (ScreenHost* host = GetScreenHost()) (host->*say)(value);
+}
+
+void GiveCameraTo(zyvActor* actor) {
+  if (actor != nullptr) actor->m_pCamera = g_pCamera != nullptr ? g_pCamera->m_pCamera : nullptr;
+}
+
+// Step 1: every match object but the camera and the other players' characters.
+void CreateMatchObjects(GameScene& scene) {
+  TellHost(&ScreenHost::SetMatchLoading, 1);
+  if (g_pSoundManager != nullptr) g_pSoundManager->ClearDeferredLoads();
+  g_pMap = new zyvMap();
+  g_pLocalPlayer = new zyvPC(Own().playerId);
+  g_pInputController = Room().observer ? new ObserverInputController() : new InputController();
+  g_pAimTarget = new AimTarget();
+  g_pMatchHud = new MatchHud();
+  g_pRadar = new zyvRadar();
+  g_pStaticObjects = new zyvStaticObject();
+  g_pCubeField = new CubeField();
+  g_pItemManager = new ItemManager();
+  g_pWorldQuery = new WorldQuery();
+  scene.m_pHpGauge = new Gauge();
+  scene.m_pBpGauge = new Gauge();
+  g_pItemSlotBar = new ItemSlotBar();
+  g_pSpecialAttack = new SpecialAttackManager();
+  scene.m_pClockDisplay = new NumericDisplay();
+  scene.m_pPushDisplay = new NumericDisplay();
+  scene.m_pPointsDisplay = new NumericDisplay();
+  g_pEventGroup = new EventGroup();
+  g_pSnow = new zyvSnowEffect();
+  g_pLevelInfo = new LevelInfo();
+  // A map number the level table does not cover loads no stage script: the arena stays
+  // empty and the level information says so in the log.
+  g_pLevelInfo->Load(Room().ownRecord.room.mapIndex - 2);
+  g_pRocketArmLink = &g_MatchRocketArmLink;
+  scene.AttachMatch();
+}
+
+void LoadMap() {
+  g_pMap->SetName("Terrain");
+  g_pMap->Load(0);
+  g_pEventGroup->CreateEventObjects(kEventObjects, g_pMap->Model());
+}
+
+void CreateCamera() {
+  g_pCamera = new CameraController();
+  g_pCamera->SetName("Camera");
+  g_pCamera->m_nHeight = 768;
+  g_pCamera->m_nWidth = 1024;
+  g_pCamera->Init();
+}
+
+// Step 52: the local player gets one arm slot per arm entry its profile holds, whatever
+// the code, each of the class its item-bar entry gives.
+void AddOwnArmSlots() {
+  const UserProfile& profile = Own().profile;
+  for (int j = 0; j < ArmEntryCount(profile); ++j) {
+    const size_t slot = static_cast<size_t>(j);
+    const INT arm_class = slot < profile.itemSlots.size() ? profile.itemSlots[slot].flag : 0;
+    g_pLocalPlayer->AddArmSlot(ArmSlotOf(profile.arms[j], arm_class));
+  }
+}
+
+void FillStartPoints(GameScene& scene) {
+  std::vector<RoomSeat> seats{{Own().order, Own().team}};
+  for (const MemberRecord& member : Room().members) seats.push_back({member.user.order, member.user.team});
+  AssignStartPoints(TeamMode(), seats, scene.m_nStartPoint);
+}
+
+void CreateOwnEffects(GameScene& scene) {
+  const UserProfile& profile = Own().profile;
+  if (profile.mechroIndex <= 0 || profile.avatarValue <= 0) return;
+  INT looks[PC_LOOK_COUNT - 1];
+  LooksOf(profile, looks);
+  g_pLocalPlayer->CreateEffects(g_pMap, StartPointOf(scene.m_nStartPoint, Own().order), looks);
+}
+
+void SetOwnNameTag() {
+  INT team = 0;
+  if (RoomKind() == kPushRoom) {
+    g_pLocalPlayer->m_nTeamCount1 = 0;
+    g_pLocalPlayer->m_nTeamCount2 = 0;
+    team = Own().team;
+  }
+  g_pLocalPlayer->SetNameTag(Own().profile.nickname, team, 0);
+}
+
+void BindInputController() {
+  g_pInputController->SetName("InputSystem");
+  g_pInputController->Create();
+  g_pInputController->m_pPC = g_pLocalPlayer;
+}
+
+void LoadAimTarget() {
+  g_pAimTarget->Load();
+  g_pInputController->m_pAimTarget = g_pAimTarget;
+}
+
+void CreateHud(GameScene& scene) {
+  MatchHud* hud = GameScene::Hud();
+  hud->m_pFontA = scene.m_pFont;
+  hud->m_pFontB = scene.m_pListFont;
+  hud->m_nArmSlots = ArmEntryCount(Own().profile);
+  hud->m_nPlayers = PlayerCount();
+  hud->Create();
+  hud->m_nRoomKind = RoomKind();
+  GameScene::Radar()->Init();
+  g_pLocalPlayer->m_pRadar = GameScene::Radar();
+}
+
+void LinkWorld() {
+  if (g_pCubeField != nullptr) {
+    g_pCubeField->Load(g_pMap->Model(), g_pMap->m_fHalfX, g_pMap->m_fHalfZ);
+    g_pCubeField->SetCamera(g_pCamera);
+  }
+  if (g_pWorldQuery != nullptr) {
+    g_pWorldQuery->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, g_pLocalPlayer, g_pItemManager, g_pEventGroup);
+  }
+  g_pLocalPlayer->m_pWorld = g_pWorldQuery;
+  g_pCubeField->SetWorldQuery(g_pWorldQuery);
+  g_pCamera->m_pObstacleQuery = g_pWorldQuery;
+  g_pSpecialAttack->SetName("zyvSpecialAttack");
+  g_pSpecialAttack->Load(TemplateSkipOf(Own().profile), Own().profile.avatarValue);
+  g_pSpecialAttack->m_pWorld = g_pWorldQuery;
+  g_pSnow->Load(0);
+}
+
+// Step 230: one character per other member, in the member list's order; each reports
+// its own progress.
+void CreateRemoteCharacters(GameScene& scene) {
+  const MemberList& members = Room().members;
+  for (size_t j = 0; j < members.size(); ++j) {
+    const UserRecord& user = members[j].user;
+    const UserProfile& profile = user.profile;
+    auto* pc = new zyvPC(user.playerId);
+    g_vRemotePlayers.push_back(pc);
+    pc->SetName(user.accountName);
+    pc->m_nPlayerId = user.playerId;
+    pc->m_pNameTagFont = scene.m_pFont;
+    pc->SetAbilities(AbilitiesOf(profile));
+    pc->m_fHpBase = UnsignedFloat(profile.hpMax);
+    for (int k = 0; k < ArmEntryCount(profile); ++k) {
+      if (profile.arms[k].code != 0) pc->AddArmSlot(ArmSlotOf(profile.arms[k], 0));
+    }
+    INT looks[PC_LOOK_COUNT - 1];
+    LooksOf(profile, looks);
+    pc->CreateEffects(g_pMap, StartPointOf(scene.m_nStartPoint, user.order), looks);
+    const bool mate = SameTeamRoom(user.team);
+    pc->SetNameTag(profile.nickname, mate ? 0 : 1, mate ? 1 : 0);
+    pc->m_nTeam = user.team;
+    if (mate) GameScene::Radar()->SetPointBlue(static_cast<int>(j), 0);
+    if (g_pCamera != nullptr) pc->AttachToStage(g_pCamera);
+    pc->m_pWorld = g_pWorldQuery;
+    g_pWorldQuery->SetPlayer(static_cast<INT>(j), pc);
+    g_pSpecialAttack->Load(TemplateSkipOf(profile), 0);
+    Report(kMemberReportBase + kMemberReportStep * static_cast<int>(j));
+  }
+  g_pWorldQuery->m_nPlayerCount = static_cast<INT>(g_vRemotePlayers.size());
+}
+
+void BuildGaugesAndItemBar(GameScene& scene) {
+  const UserProfile& profile = Own().profile;
+  scene.m_pHpGauge->m_nOrientation = 0;
+  scene.m_pHpGauge->Build(107, 696, 100, 15, g_pLocalPlayer->m_fHp, kGaugeArchive, kGaugeTexture, {100, 60, 150, 75});
+  scene.m_pHpGauge->SetMax(UnsignedFloat(profile.hpMax));
+  scene.m_pBpGauge->m_nOrientation = 1;
+  scene.m_pBpGauge->Build(65, 568, 15, 100, g_pLocalPlayer->m_fBp, kGaugeArchive, kGaugeTexture, {100, 0, 115, 50});
+  scene.m_pBpGauge->SetMax(UnsignedFloat(profile.bpMax));
+  g_pItemSlotBar->SetSlotCount(profile.slotCount);
+  g_pItemSlotBar->Create();
+}
+
+void LoadItems() {
+  g_pItemManager->SetName("zyvItem");
+  g_pItemManager->LoadMeshes(Room().ownRecord.room.mapIndex);
+  GiveCameraTo(g_pItemManager);
+}
+
+// The points or push display: its team flag and room kind, the goal of push rooms.
+void CreateCountDisplay(NumericDisplay* display, NumericKind kind) {
+  display->m_bTeamMode = TeamMode() - 1;
+  display->m_nGameKind = RoomKind();
+  if (RoomKind() == kPushRoom) display->m_nGoal = 7;
+  display->Create(kind, 0);
+}
+
+void CreateDisplays(GameScene& scene) {
+  const INT limit = Room().matchTime;
+  scene.m_pClockDisplay->Create(kNumericClock, 0);
+  scene.m_nTimeLimit = static_cast<UINT>(limit);
+  scene.m_pClockDisplay->m_nTimeLimit = limit;
+  const INT team_points = PlayerCount() / 2 * 100;
+  CreateCountDisplay(scene.m_pPointsDisplay, kNumericPoints);
+  if (TeamMode() == kTeamMode) scene.m_pPointsDisplay->SetPoints(static_cast<DWORD>(team_points));
+  CreateCountDisplay(scene.m_pPushDisplay, kNumericPushCount);
+  if (RoomKind() == kPushRoom) {
+    scene.m_pPushDisplay->PlaceCounter(Own().team);
+  } else if (TeamMode() == kTeamMode) {
+    scene.m_pPushDisplay->PlaceCounter(Own().team);
+    scene.m_pPushDisplay->SetPushCount(static_cast<DWORD>(team_points));
+    g_pLocalPlayer->m_nTeamCount1 = team_points;
+    g_pLocalPlayer->m_nTeamCount2 = team_points;
+  }
+  if (scene.m_pClockTimer == nullptr) KZCreateTimer(&scene.m_pClockTimer);
+  if (scene.m_pClockTimer != nullptr) KZTimerReset(scene.m_pClockTimer);
+}
+
+// Step 260 holds the loading screen two seconds after the clock was made; 1 once they
+// have passed.
+bool HoldPassed(GameScene& scene) {
+  if (scene.m_pClockTimer == nullptr) return true;
+  if (KZTimerGetTime(scene.m_pClockTimer) < kHoldSeconds) return false;
+  KZTimerReset(scene.m_pClockTimer);
+  return true;
+}
+
+void FinishLoad(GameScene& scene) {
+  if (Application* app = Application::GetInstance()) app->time = 0;
+  g_pGameClient->SendMsg8031();
+  g_pLocalPlayer->m_nState = PC_STATE_ENTERING;
+  if (scene.m_pBroadcastTimer == nullptr) KZCreateTimer(&scene.m_pBroadcastTimer);
+  if (scene.m_pBroadcastTimer != nullptr) KZTimerReset(scene.m_pBroadcastTimer);
+  GameScene::Radar()->SetPointCount(g_vRemotePlayers.size());
+  scene.m_bLoaded = 1;
+  GameScene::Hud()->m_nPlayers = PlayerCount();
+  TellHost(&ScreenHost::SetMatchLoading, 0);
+}
+
+template <class Part>
+void Destroy(Part*& part) {
+  UIDestroy(&part);
+}
+
+template <class Part, class Held>
+void DestroyHeld(Held*& pointer) {
+  auto* part = static_cast<Part*>(pointer);
+  pointer = nullptr;
+  UIDestroy(&part);
+}
+
+void CloseTimer(KZITIMER*& timer) {
+  if (timer != nullptr) KZCloseTimer(timer);
+  timer = nullptr;
+}
+
+}  // namespace
+
+void AssignStartPoints(INT team_mode, const std::vector<RoomSeat>& seats, INT points[GAME_ROOM_SLOTS]) {
+  std::fill(points, points + GAME_ROOM_SLOTS, -1);
+  INT next[2] = {0, 1};
+  for (INT slot = 1; slot <= GAME_ROOM_SLOTS; ++slot) {
+    for (const RoomSeat& seat : seats) {
+      if (seat.nSlot != slot) continue;
+      if (team_mode != kTeamMode) {
+        points[slot - 1] = slot + 7;
+      } else if ((seat.nTeam == 0 || seat.nTeam == 1) && next[seat.nTeam] < GAME_ROOM_SLOTS) {
+        points[slot - 1] = next[seat.nTeam];
+        next[seat.nTeam] += 2;
+      }
+      break;
+    }
+  }
+}
+
+INT StartPointOf(INT points[GAME_ROOM_SLOTS], INT slot) {
+  const bool seated = slot >= 1 && slot <= GAME_ROOM_SLOTS;
+  if (seated && points[slot - 1] >= 0) return points[slot - 1];
+  INT free_point = 0;
+  while (free_point < GAME_START_POINTS &&
+         std::find(points, points + GAME_ROOM_SLOTS, free_point) != points + GAME_ROOM_SLOTS)
+    ++free_point;
+  if (free_point == GAME_START_POINTS) free_point = 0;
+  if (seated) points[slot - 1] = free_point;
+  return free_point;
+}
+
+int ArmEntryCount(const UserProfile& profile) { return std::clamp(profile.slotCount, 0, UserProfile::kArmCount); }
+
+AbilityRecord AbilitiesOf(const UserProfile& profile) {
+  return {UnsignedFloat(profile.hpMax), UnsignedFloat(profile.statA), UnsignedFloat(profile.bpMax),
+          ArmEntryCount(profile)};
+}
+
+ArmSlot ArmSlotOf(const ArmInfo& entry, INT arm_class) {
+  ArmSlot slot{};
+  slot.nWeapon = entry.code - kWeaponBase;
+  slot.nValue = entry.kind;
+  slot.fSpeed = static_cast<float>(entry.valueA);
+  slot.fInterval = static_cast<float>(entry.valueB) / 1000.0f;
+  slot.nMaxRounds = entry.valueC;
+  slot.nKeptRounds = entry.valueC;
+  slot.nLoadRounds = entry.valueD;
+  slot.fHudValue = static_cast<float>(entry.valueE) / 1000.0f;
+  slot.nClass = arm_class;
+  return slot;
+}
+
+void LooksOf(const UserProfile& profile, INT looks[PC_LOOK_COUNT - 1]) {
+  looks[PC_LOOK_BACK_ITEM] = profile.bagValue;
+  looks[PC_LOOK_BODY_COLOUR] = profile.mechroIndex - 1;
+  looks[PC_LOOK_AVATAR] = profile.avatarValue - 1;
+  looks[PC_LOOK_GOGGLE] = profile.gogglesCode != 0 ? profile.gogglesCode - kGoggleBase : 0;
+  looks[PC_LOOK_HELMET] = profile.helmetValue;
+  // The profile names no motion set: every character moves with the first one.
+  looks[PC_LOOK_MOTION_SET] = 0;
+}
+
+INT TemplateSkipOf(const UserProfile& profile) { return profile.statE; }
+
+int GameScene::IsLoading() {
+  if (m_bLoaded || m_nLoadRemaining <= 0) return 0;
+  const int step = m_nLoadTotal - m_nLoadRemaining;
+  TellHost(&ScreenHost::SetLoadStep, step);
+  RunLoadStep(step);
+  --m_nLoadRemaining;
+  return m_nLoadRemaining;
+}
+
+unsigned GameScene::LoadRemaining() { return static_cast<unsigned>(m_nLoadRemaining); }
+
+unsigned GameScene::LoadTotal() { return static_cast<unsigned>(m_nLoadTotal); }
+
+void GameScene::RunLoadStep(int step) {
+  switch (step) {
+    case 1:
+      CreateMatchObjects(*this);
+      break;
+    case 20:
+      LoadMap();
+      break;
+    case 30:
+      CreateCamera();
+      return;
+    case 45:
+    case 46:
+      g_pLocalPlayer->m_bLocal = 1;
+      break;
+    case 47:
+      break;
+    case 48:
+      if (m_pFont != nullptr) g_pLocalPlayer->m_pNameTagFont = m_pFont;
+      return;
+    case 49:
+      g_pLocalPlayer->SetName(Own().accountName);
+      break;
+    case 50:
+      g_pLocalPlayer->SetAbilities(AbilitiesOf(Own().profile));
+      break;
+    case 52:
+      AddOwnArmSlots();
+      FillStartPoints(*this);
+      break;
+    case 53:
+      CreateOwnEffects(*this);
+      break;
+    case 54:
+      g_pLocalPlayer->m_nTeam = Own().team;
+      break;
+    case 55:
+      g_pLocalPlayer->m_nPlayerId = Own().playerId;
+      break;
+    case 56:
+      SetOwnNameTag();
+      break;
+    case 58:
+      if (g_pCamera != nullptr) g_pLocalPlayer->AttachToStage(g_pCamera);
+      break;
+    case 65:
+      BindInputController();
+      break;
+    case 85:
+      LoadAimTarget();
+      break;
+    case 100:
+      CreateHud(*this);
+      break;
+    case 120:
+      if (g_pMap != nullptr) g_pStaticObjects->Load(g_pMap);
+      break;
+    case 130:
+      LinkWorld();
+      break;
+    case 230:
+      CreateRemoteCharacters(*this);
+      return;
+    case 240:
+      BuildGaugesAndItemBar(*this);
+      break;
+    case 245:
+      LoadItems();
+      break;
+    case 250:
+      CreateDisplays(*this);
+      break;
+    case 260:
+      if (!HoldPassed(*this)) ++m_nLoadRemaining;
+      Report(kHoldReport);
+      return;
+    case 299:
+      FinishLoad(*this);
+      Report(kDoneReport);
+      return;
+    default:
+      return;
+  }
+  Report(StepReport(step));
+}
+
+int GameScene::Close() {
+  // Nothing may reach the match objects once they start to go.
+  DetachMatch();
+  g_pRocketArmLink = nullptr;
+  m_Helper.Release();
+  if (m_pHeldFont != nullptr) m_pHeldFont->Release();
+  m_pHeldFont = nullptr;
+  delete g_pWorldQuery;
+  g_pWorldQuery = nullptr;
+  for (zyvPC*& pc : g_vRemotePlayers) Destroy(pc);
+  g_vRemotePlayers.clear();
+  Destroy(g_pLocalPlayer);
+  if (g_pCamera != nullptr) g_pCamera->CloseCamera();
+  delete g_pCamera;
+  g_pCamera = nullptr;
+  Destroy(g_pEventGroup);
+  Destroy(g_pItemManager);
+  Destroy(g_pCubeField);
+  Destroy(g_pStaticObjects);
+  Destroy(g_pMap);
+  delete g_pInputController;
+  g_pInputController = nullptr;
+  Destroy(g_pAimTarget);
+  DestroyHeld<zyvRadar>(g_pRadar);
+  DestroyHeld<MatchHud>(g_pMatchHud);
+  Destroy(m_pHpGauge);
+  Destroy(m_pBpGauge);
+  Destroy(g_pItemSlotBar);
+  Destroy(g_pSpecialAttack);
+  Destroy(g_pSnow);
+  Destroy(m_pClockDisplay);
+  Destroy(m_pPointsDisplay);
+  Destroy(m_pPushDisplay);
+  Destroy(m_pMessageBox);
+  VYRClipMouse(0);
+  m_bLoaded = 0;
+  delete g_pLevelInfo;
+  g_pLevelInfo = nullptr;
+  CloseTimer(m_pClockTimer);
+  CloseTimer(m_pBroadcastTimer);
+  return 1;
+}

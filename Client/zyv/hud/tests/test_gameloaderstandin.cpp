@@ -1,0 +1,61 @@
+// The game screen's load against the stand-in servers and their shipped scripts: a room
+// with one other player starts its match, the screen loads it a step per frame and tells
+// the server, and the server's answer starts the match at location 8.
+#include <gtest/gtest.h>
+
+#include "hud/gamescene.h"
+#include "match/matchworld.h"
+#include "match/zyvpc.h"
+#include "net/messagelist.h"
+#include "testsupport/standin_screen_bench.h"
+
+namespace {
+
+// The whole load under the sanitizers with the loading screen's two seconds of hold.
+const int kLoadPatienceMs = 120000;
+
+class MatchLoadAgainstStandIns : public StandInScreenBench {
+ protected:
+  void TearDown() override {
+    if (screen_ != nullptr) screen_->Release();
+    StandInScreenBench::TearDown();
+  }
+  // Frames as the application runs them while the screen loads: the client's messages,
+  // then one step of the load.
+  bool LoadFramesUntil(bool (*done)(const GameScene*, const GameClient&)) {
+    return WaitUntil(
+        [&] {
+          code_ = client_->ProcessMessages();
+          client_->UpdateTimers(1.0f / 60);
+          screen_->IsLoading();
+          return done(screen_, *client_);
+        },
+        kLoadPatienceMs);
+  }
+
+  GameScene* screen_ = nullptr;
+};
+
+TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsAtLocationEight) {
+  GameClient& c = *client_;
+  ASSERT_TRUE(StartMatchInNewRoom());
+
+  screen_ = static_cast<GameScene*>(CreateGameScene());
+  ASSERT_NE(screen_, nullptr);
+  ASSERT_TRUE(LoadFramesUntil([](const GameScene* screen, const GameClient&) { return screen->m_bLoaded != 0; }));
+  EXPECT_EQ(screen_->m_nTimeLimit, 180u) << "the match time of the start answer";
+  ASSERT_EQ(g_vRemotePlayers.size(), 1u);
+  EXPECT_EQ(g_vRemotePlayers[0]->m_nPlayerId, 5151);
+  EXPECT_EQ(g_pLocalPlayer->m_nPlayerId, 4242);
+  EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_PROGRESS, kLoadPatienceMs));
+  EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_DONE, kLoadPatienceMs));
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.matchRunning == 1; }));
+  EXPECT_EQ(screen_->IsLoading(), 0);
+
+  screen_->Release();
+  screen_ = nullptr;
+  EXPECT_EQ(g_pLocalPlayer, nullptr);
+  EXPECT_TRUE(g_vRemotePlayers.empty());
+}
+
+}  // namespace

@@ -144,6 +144,6 @@ void zyvPC::SetCubeDisguise(INT on) {
   m_pCubeMesh->SetPosition(m_vPosition.x, m_vPosition.y + (m_bGrown ? kGrownCubeLift : kCubeLift), m_vPosition.z);
   m_pCubeMesh->m_bVisible = 1;
   PlayOnBodyAvatarHand(kMotionCubeDisguise);
-  if (m_pHelmet != nullptr) m_pHelmet->SetAnimation(kMotionCubeDisguise, 1, 0, 1);
+  PlayMotion(m_pHelmet, kMotionCubeDisguise, 0);
   CancelDashForStatus(true);
 }

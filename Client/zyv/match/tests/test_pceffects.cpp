@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "avatar/changecharacter.h"
 #include "avatar/tests/figure_scene.h"
 #include "fx/zyvchickenfx.h"
 #include "fx/zyvfreezefx.h"
@@ -268,6 +269,14 @@ TEST_F(PcOverlayDraw, TheBodyShowsByItsStatuses) {
 
   pc_->m_bInactive = 1;
   EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "inactive: nothing";
+  pc_->m_bInactive = 0;
+
+  // An observer's own character is not drawn; the players he watches are.
+  g_bObserver = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "the observer's own character";
+  pc_->m_bLocal = 0;
+  EXPECT_TRUE(Near(BodyPixel(), body)) << "a player the observer watches";
+  g_bObserver = 0;
 }
 
 }  // namespace

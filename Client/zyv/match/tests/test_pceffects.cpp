@@ -146,6 +146,20 @@ D3DCOLOR PixelOfScreen(LONG x, LONG y) {
   return pixel;
 }
 
+TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  pc_->SetPosition(4.0f, 0.0f, 2.0f);
+  pc_->SetShield(1, 0);
+  for (const Vec3& at : {Vec3(4.0f, 0.0f, 2.0f), Vec3(-7.0f, 3.0f, 11.0f)}) {
+    pc_->SetPosition(at.x, at.y, at.z);
+    pc_->m_pShieldFx->Update(0.1f);
+    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.x, at.x);
+    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.y, at.y + 0.5f);
+    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.z, at.z);
+  }
+}
+
 TEST_F(PcEffects, TheStatusPassCoversTheScreenWithItsPictureAtItsAlpha) {
   const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
   pc_->CreateEffects(nullptr, 0, looks);
@@ -277,6 +291,19 @@ TEST_F(PcOverlayDraw, TheBodyShowsByItsStatuses) {
   pc_->m_bLocal = 0;
   EXPECT_TRUE(Near(BodyPixel(), body)) << "a player the observer watches";
   g_bObserver = 0;
+}
+
+TEST_F(PcOverlayDraw, AShieldedCharacterShowsItsShieldHalfAUnitUp) {
+  pc_->SetShield(1, 0);
+  pc_->m_pShieldFx->Update(0.0f);
+  DrawPass([&] {
+    pc_->RenderOverlay(0.0f);
+    pc_->RenderEffects(0.0f);
+  });
+  SaveShot("pc_shielded");
+  DrawPass([&] { pc_->RenderEffects(0.0f); });
+  SaveShot("pc_shield_pass");
+  EXPECT_TRUE(Near(PixelAt(0.0f, -1.0f, 9.0f), 0xFF00FFFFu)) << "the shield in the effect pass";
 }
 
 }  // namespace

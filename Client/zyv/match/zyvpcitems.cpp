@@ -141,6 +141,9 @@ void zyvPC::SetCubeDisguise(INT on) {
   }
   const float base = StatusBaseScale();
   m_pCubeMesh->SetBaseScale(base, base, base);
+  // The base alone would leave a normal-sized character's cube at size 0: one more on top
+  // makes it the body's size.
+  m_pCubeMesh->SetScale(1.0f, 1.0f, 1.0f);
   m_pCubeMesh->SetPosition(m_vPosition.x, m_vPosition.y + (m_bGrown ? kGrownCubeLift : kCubeLift), m_vPosition.z);
   m_pCubeMesh->m_bVisible = 1;
   PlayOnBodyAvatarHand(kMotionCubeDisguise);

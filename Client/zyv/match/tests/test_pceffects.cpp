@@ -306,4 +306,43 @@ TEST_F(PcOverlayDraw, AShieldedCharacterShowsItsShieldHalfAUnitUp) {
   EXPECT_TRUE(Near(PixelAt(0.0f, -1.0f, 9.0f), 0xFF00FFFFu)) << "the shield in the effect pass";
 }
 
+TEST_F(PcOverlayDraw, ATransformedCharacterShowsOnlyItsFormBodyOnceItHasFadedIn) {
+  pc_->SetTransform(1, 1);
+  pc_->m_fSpinTime = 1.0f;
+  ChangeCharacter* body = pc_->m_pFormBody1;
+  body->SetPosition(0.0f, -1.5f, 9.0f);
+  body->SetRotation(0.0f, 0.0f, 0.0f);
+  body->Update(1.3f);  // past its fade-in
+  const D3DCOLOR hero = PaintOf(*body, "hero_idle.vmh");
+  ASSERT_NE(hero, 0u);
+  DrawPass([&] { pc_->RenderOverlay(0.0f); });
+  SaveShot("pc_transformed");
+  EXPECT_TRUE(Near(PixelAt(0.0f, -1.5f + 1.2f, 9.0f - 0.8f), hero)) << "the first form's body";
+}
+
+TEST_F(PcOverlayDraw, ADisguisedCharacterShowsItsCubeAtItsBodysSize) {
+  struct Row {
+    INT grown;
+    float scale;
+  } const rows[] = {{0, 1.0f}, {1, 3.0f}};
+  for (const Row& row : rows) {
+    pc_->m_bGrown = row.grown;
+    pc_->SetScale(row.scale, row.scale, row.scale);
+    pc_->SetCubeDisguise(1);
+    EXPECT_FLOAT_EQ(pc_->m_pCubeMesh->m_vScale.y, row.scale) << "grown " << row.grown;
+  }
+  pc_->m_bGrown = 0;
+  pc_->SetScale(1.0f, 1.0f, 1.0f);
+  pc_->SetCubeDisguise(1);
+  pc_->m_pCubeMesh->Update(0.0f);
+  DrawPass([&] { pc_->RenderEffects(0.0f); });
+  SaveShot("pc_disguise_pass");
+  EXPECT_FALSE(Near(PixelAt(0.0f, -0.5f, 9.0f), 0xFF000000u)) << "the cube in the effect pass";
+  DrawPass([&] {
+    pc_->RenderOverlay(0.0f);
+    pc_->RenderEffects(0.0f);
+  });
+  SaveShot("pc_disguised");
+}
+
 }  // namespace

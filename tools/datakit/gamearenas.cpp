@@ -8,6 +8,7 @@
 
 #include "arenafx.h"
 #include "fxwriters.h"
+#include "gameitems.h"
 #include "gamemodels.h"
 
 namespace arenas {
@@ -90,7 +91,7 @@ void CharacterSpawn(int n, float out[3]) {
 
 void EventObjectPoint(int n, float out[3]) {
   const float angle = 6.2831853f * static_cast<float>(n) / 12.0f;
-  out[0] = 30.0f * std::cos(angle), out[1] = 0.0f, out[2] = 30.0f * std::sin(angle);
+  out[0] = 30.0f * std::cos(angle), out[1] = kHundredTonHang, out[2] = 30.0f * std::sin(angle);
 }
 
 // Consecutive statements of one list key fill consecutive entries.

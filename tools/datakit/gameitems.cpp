@@ -82,12 +82,15 @@ std::string BeanMotion(const std::string& name) {
   return Motions(name, {RootUnit("spin", name, 1.0f, {0.0f, 0.15f, 0.0f})});
 }
 
-// Idle, hit, rise, crash and recover: the rise lifts the block, the crash holds it on
-// the ground where it fell.
+// Idle, hit, rise, crash and recover, each on the ground below the spawn frame: the rise
+// lifts the block, the crash holds it on the ground where it fell.
 std::string HundredTonMotions(const std::string& name) {
-  return Motions(name, {RootUnit("idle", name, 1.0f, {0.0f, 0.0f}), RootUnit("hit", name, 0.3f, {0.0f, 0.3f, 0.0f}),
-                        RootUnit("rise", name, 1.0f, {0.0f, kHundredTonRise}),
-                        RootUnit("crash", name, 0.5f, {0.0f, 0.0f}), RootUnit("recover", name, 0.5f, {0.0f, 0.0f})});
+  const float ground = -kHundredTonHang;
+  return Motions(
+      name,
+      {RootUnit("idle", name, 1.0f, {ground, ground}), RootUnit("hit", name, 0.3f, {ground, ground + 0.3f, ground}),
+       RootUnit("rise", name, 1.0f, {ground, ground + kHundredTonRise}),
+       RootUnit("crash", name, 0.5f, {ground, ground}), RootUnit("recover", name, 0.5f, {ground, ground})});
 }
 
 // The block's face with one, two or three dark crack lines.

@@ -14,6 +14,9 @@
 // How high the 100-ton block's rise motion lifts it, and the block's half width.
 constexpr float kHundredTonRise = 8.0f;
 constexpr float kHundredTonHalf = 2.0f;
+// How high over the ground a block's spawn frame hangs: the block's motions stand it on
+// the ground that far below its frame, where the crash fires its crack and dust.
+constexpr float kHundredTonHang = 15.0f;
 
 // Draws the bar's frame cells, (251, 0)-(323, 63) and (330, 0)-(376, 41), into the
 // in-game picture.

@@ -28,11 +28,22 @@ int LoadPartMotion(zyvActor* actor, const char* archive, const char* motion_file
 }
 
 void LinkPartFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
+  if (part == nullptr || base == nullptr) return;
   __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
   __VYRVMHFRAME* hung = zyvActor::MeshFindFrame(part->Model(), part_frame);
   if (bone == nullptr || hung == nullptr) return;
   hung->parent_matrix = &bone->world;
   VYRVMHFrameSetPaletteTM(hung, &bone->bone_offset);
+}
+
+void BindPartFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
+  if (part == nullptr || base == nullptr) return;
+  __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
+  __VYRVMHFRAME* bound = zyvActor::MeshFindFrame(part->Model(), part_frame);
+  if (bone == nullptr || bound == nullptr) return;
+  bound->parent = bone;
+  bound->parent_id = bone->id;
+  bound->parent_matrix = &bone->world;
 }
 
 double ApplicationClock() {

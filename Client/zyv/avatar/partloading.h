@@ -27,7 +27,10 @@ int LoadPartMesh(zyvActor* actor, const char* archive, const char* mesh_path);
 int LoadPartMotion(zyvActor* actor, const char* archive, const char* motion_file);
 // Hangs `part`'s frame on `base`'s: it follows that frame's world matrix and takes its
 // palette matrix, which is a copy and has to be taken again whenever the base has moved.
-// Nothing when either model lacks its frame.
+// Nothing without either actor or when either model lacks its frame.
 void LinkPartFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame);
+// Makes `part`'s frame a child of `base`'s: its own matrix stays relative, so it stands
+// where the base frame stands. Nothing without either actor or frame.
+void BindPartFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame);
 // The application clock in seconds, 0 before there is an application.
 double ApplicationClock();

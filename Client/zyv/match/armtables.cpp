@@ -38,6 +38,12 @@ float ArmShotDelay(float interval, int arm_type) {
   return rule != nullptr ? interval + rule->fExtraDelay : interval;
 }
 
+float ArmReadyInterval(float interval, int arm_type, int volley, int extra_shot) {
+  const VolleyRule* rule = FindVolleyRule(arm_type);
+  if (rule == nullptr || extra_shot != 0 || volley > rule->nShots) return interval;
+  return interval + rule->fExtraDelay;
+}
+
 float ArmChangeShotTimer(float interval, int arm_type) {
   const VolleyRule* rule = FindVolleyRule(arm_type);
   return rule != nullptr ? interval + rule->fChangeWait : interval;

@@ -24,6 +24,9 @@ int IsWeaponNumber(int weapon);
 int ArmTypeOfWeapon(int k);
 // The seconds `m_fShotTimer` must reach before the arm of `arm_type` fires again.
 float ArmShotDelay(float interval, int arm_type);
+// The seconds after which the aim cursor shows the arm ready again: the shot delay while
+// the attack's volley is not over, the bare interval after a basic shot.
+float ArmReadyInterval(float interval, int arm_type, int volley, int extra_shot);
 // The shot timer an arm change leaves, so the new arm waits out its interval.
 float ArmChangeShotTimer(float interval, int arm_type);
 // How many extra shots an attack of `arm_type` fires (0 for most types).

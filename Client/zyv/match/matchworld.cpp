@@ -15,3 +15,4 @@ SpecialAttackManager* g_pSpecialAttack = nullptr;
 EventGroup* g_pEventGroup = nullptr;
 zyvSnowEffect* g_pSnow = nullptr;
 LevelInfo* g_pLevelInfo = nullptr;
+INT g_bObserver = 0;

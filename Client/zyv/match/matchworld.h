@@ -93,3 +93,7 @@ extern EventGroup* g_pEventGroup;
 extern zyvSnowEffect* g_pSnow;
 // The parsed stage script; the match objects keep pointers into its texts, so it goes last.
 extern LevelInfo* g_pLevelInfo;
+// 1 when the room marks the local user as an observer of the match: the observer's input
+// controller, the camera on the watched player, and no local character drawn. Set from
+// the protocol client's observer flag; it outlives the match.
+extern INT g_bObserver;

@@ -287,7 +287,7 @@ void CubeField::OnCubeMoved(const zyvCubeObj* cube, const CubeCell& from) {
   m_CellIndex.Move(cube->m_nFieldSlot, from, CubeCell{cube->m_nLayer, cube->m_nCell});
 }
 
-void CubeField::NotifyNeighbours(zyvActor* source, INT) {
+void CubeField::NotifyNeighbours(zyvActor* source, INT word) {
   if (source == nullptr) return;
   const CubeCell at = CubeCellOf(source->m_vPosition.x, source->m_vPosition.y, source->m_vPosition.z);
   const INT column = at.cell % kCubeGridSize;
@@ -304,6 +304,16 @@ void CubeField::NotifyNeighbours(zyvActor* source, INT) {
   for (const auto& side : sides) {
     if (!side.inside) continue;
     if (zyvCubeObj* neighbour = FindAt(side.cell, at.layer, exploding)) neighbour->TakeHit(source);
+  }
+  if (exploding != nullptr) BlastCharacters(exploding, word);
+}
+
+void CubeField::BlastCharacters(zyvCubeObj* exploding, INT word) {
+  WorldQuery* world = exploding->m_pWorld;
+  if (world == nullptr) return;
+  if (world->m_pLocalPlayer != nullptr) world->m_pLocalPlayer->NotifyNeighbours(exploding, word);
+  for (INT i = 0; i < world->PlayerSlots(); ++i) {
+    if (world->m_apPlayers[i] != nullptr) world->m_apPlayers[i]->NotifyNeighbours(exploding, word);
   }
 }
 

@@ -64,7 +64,8 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // Slot 8: the nearest cube the ray meets.
   zyvActor* RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
                    zyvActor* skip, __KZVECTOR* out_normal) override;
-  // Slot 15: the cubes beside `source` (at its position) take its explosion.
+  // Slot 15: the cubes beside `source` (at its position) take its explosion, and every
+  // character of its world query its blast.
   void NotifyNeighbours(zyvActor* source, INT word) override;
   // Slot 16: the packed cell information under the position `info` points to (the
   // object's own position when null).
@@ -116,6 +117,8 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // Builds the cubes of one kind; the archive may be null.
   void LoadKind(INT kind, __KZZGA* archive, const __VYRVMHMODEL* map_model, INT width, INT depth);
   void StepBombChain(zyvCubeObj* cube);
+  // Each character the exploding cube's world query knows, the local one first.
+  void BlastCharacters(zyvCubeObj* exploding, INT word);
   // Whether `cube`, standing in a probe cell, stops `mover` at `position`.
   bool Blocks(const zyvCubeObj* cube, const zyvActor* mover, const __KZVECTOR& position, float reach) const;
 

@@ -333,6 +333,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // The local character's start of the match in states 11 and 12: camera, signs, the
   // drop from the start craft. Always 1 (it holds the character).
   int RunStartSequence(float seconds);
+  // Selects `motion` on the mesh of `model` (`blend` also puts the model in its rest pose
+  // and the motion at its start); `restart` plays it again from its first frame, looping;
+  // it then runs at `speed` ticks a second. Nothing without a mesh.
+  static void PlayPartMotion(zyvActor* model, DWORD motion, int blend, float speed, INT restart);
 
   zyvTeamMark* m_pTeamMark = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
@@ -486,6 +490,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void RunScaling(DWORD motion);
   void RunHeavyLanding();
   void UpdateLoopSounds();
+  // Restarts `motion` on `actor` from its first frame at the normal rate, looping or once.
+  static void PlayMotion(zyvActor* actor, DWORD motion, int loop);
   void PlayOnParts(DWORD motion, int loop);
   void PlayOnBodyAndParts(DWORD motion, int loop);
   void PlayOnBodyAvatarHand(DWORD motion);
@@ -530,7 +536,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds);
   void RunFallLanding(Vec3* p);
   void FlattenPlayerAhead(const Vec3& p);
-  // The aim target told whether an opponent is under the cursor.
+  // The name tag of the opponent under the cursor shown, and the aim target told
+  // whether there is one.
   void AimAtOpponents();
   void CheckSupport(Vec3* p, const Vec3& old);
   void LandOnGround(Vec3* p);

@@ -14,6 +14,7 @@
 #include "fx/zyvstartscene.h"
 #include "fx/zyvstaticspritefx.h"
 #include "fx/zyvtransformfx.h"
+#include "match/matchworld.h"
 #include "match/pcgauge.h"
 #include "match/pcoverlayrules.h"
 #include "match/zyvpc.h"
@@ -163,6 +164,8 @@ bool zyvPC::NameTagInFront() const {
 
 void zyvPC::RenderOverlay(float seconds) {
   if (m_bInactive != 0) return;
+  // An observer's own character is not in play.
+  if (m_bLocal != 0 && g_bObserver != 0) return;
   const bool starting = m_nState == PC_STATE_ENTERING || m_nState == PC_STATE_START_POSE;
   if (m_bLocal != 0 && starting && m_pStartQuad != nullptr && m_pStartQuad->Primitive() != nullptr) {
     RenderStart(seconds);

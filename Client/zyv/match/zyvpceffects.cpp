@@ -179,11 +179,14 @@ void zyvPC::MakeMeshEffects() {
   }
   m_pShieldFx = Make<ShieldFx>();
   if (m_pShieldFx != nullptr) {
+    // A run without end in place, so it stays on the character it follows.
+    m_pShieldFx->Launch(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     m_pShieldFx->SetAlpha(0, 255, 0);
     m_pShieldFx->SetScaleAnim(1, 1, 0, 0, 1, 1, 1);
     const Archive archive(kShieldArchive);
     m_pShieldFx->LoadMesh(archive.Get(), ".\\Effects\\shield.vmh", ".\\Effects\\");
     m_pShieldFx->Load(archive.Get());
+    m_pShieldFx->m_pFollow = this;
     m_pShieldFx->m_bVisible = 0;
   }
   m_pCubeMesh = Make<zyvMeshEffect>();

@@ -141,9 +141,12 @@ void zyvPC::SetCubeDisguise(INT on) {
   }
   const float base = StatusBaseScale();
   m_pCubeMesh->SetBaseScale(base, base, base);
+  // The base alone would leave a normal-sized character's cube at size 0: one more on top
+  // makes it the body's size.
+  m_pCubeMesh->SetScale(1.0f, 1.0f, 1.0f);
   m_pCubeMesh->SetPosition(m_vPosition.x, m_vPosition.y + (m_bGrown ? kGrownCubeLift : kCubeLift), m_vPosition.z);
   m_pCubeMesh->m_bVisible = 1;
   PlayOnBodyAvatarHand(kMotionCubeDisguise);
-  if (m_pHelmet != nullptr) m_pHelmet->SetAnimation(kMotionCubeDisguise, 1, 0, 1);
+  PlayMotion(m_pHelmet, kMotionCubeDisguise, 0);
   CancelDashForStatus(true);
 }

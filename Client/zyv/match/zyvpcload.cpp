@@ -57,29 +57,6 @@ int MotionSetOf(INT selector) {
 
 INT BodyColourIndex(INT colour) { return colour >= 0 && colour < PC_BODY_COLOURS ? colour : 0; }
 
-// Hangs `part`'s frame on `base`'s: it follows that frame's world matrix and takes its
-// palette matrix, which brings the hung frame back from the base frame's rest place.
-void HangFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
-  if (part == nullptr || base == nullptr) return;
-  __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
-  __VYRVMHFRAME* hung = zyvActor::MeshFindFrame(part->Model(), part_frame);
-  if (bone == nullptr || hung == nullptr) return;
-  hung->parent_matrix = &bone->world;
-  VYRVMHFrameSetPaletteTM(hung, &bone->bone_offset);
-}
-
-// Binds `part`'s frame to `base`'s as its child: the part's frame stands where the base
-// frame stands.
-void BindFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
-  if (part == nullptr || base == nullptr) return;
-  __VYRVMHFRAME* bone = zyvActor::MeshFindFrame(base->Model(), base_frame);
-  __VYRVMHFRAME* bound = zyvActor::MeshFindFrame(part->Model(), part_frame);
-  if (bone == nullptr || bound == nullptr) return;
-  bound->parent = bone;
-  bound->parent_id = bone->id;
-  bound->parent_matrix = &bone->world;
-}
-
 void GiveCamera(zyvActor* actor, CameraController* camera) {
   if (actor == nullptr) return;
   actor->m_pCamera = camera != nullptr ? camera->m_pCamera : nullptr;
@@ -173,14 +150,14 @@ void zyvPC::PlaceParts() {
 }
 
 void zyvPC::BindParts() {
-  HangFrame(m_pAvatar, "avatar_Bip01", this, "Head");
-  BindFrame(m_pHand, "Head", this, "Head");
+  LinkPartFrame(m_pAvatar, "avatar_Bip01", this, "Head");
+  BindPartFrame(m_pHand, "Head", this, "Head");
   if (m_nLook[PC_LOOK_BACK_ITEM] != 0) {
-    HangFrame(m_pBag, "Head", this, "Head");
-    HangFrame(m_pBag, "item_back_Bone01", this, "Head");
+    LinkPartFrame(m_pBag, "Head", this, "Head");
+    LinkPartFrame(m_pBag, "item_back_Bone01", this, "Head");
   }
-  HangFrame(m_pHelmet, "avatar_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
-  if (m_nLook[PC_LOOK_GOGGLE] != 0) HangFrame(m_pGoggle, "item_Gogul_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
+  LinkPartFrame(m_pHelmet, "avatar_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
+  if (m_nLook[PC_LOOK_GOGGLE] != 0) LinkPartFrame(m_pGoggle, "item_Gogul_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
 }
 
 void zyvPC::MakeRocketArms() {

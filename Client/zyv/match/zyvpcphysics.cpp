@@ -23,6 +23,7 @@
 #include "fx/zyvstartscene.h"
 #include "fx/zyvtransformfx.h"
 #include "kzoutput.h"
+#include "match/armtables.h"
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
 #include "match/pcphysicsrules.h"
@@ -36,6 +37,7 @@
 #include "shell/application.h"
 #include "shell/cameracontroller.h"
 #include "shell/gamerandom.h"
+#include "shell/uicomponent.h"
 #include "shell/worldquery.h"
 
 namespace {
@@ -198,6 +200,11 @@ void zyvPC::RunArmUpkeep(float seconds) {
     if (const ArmSlot* arm = SelectedArm()) m_fShotDelay = arm->fHudValue;
   }
   m_fShotTimer += seconds;
+  const ArmSlot* arm = SelectedArm();
+  if (arm != nullptr && g_pAimTarget != nullptr &&
+      m_fShotTimer > ArmReadyInterval(arm->fInterval, m_nArmType, m_nVolley, m_bExtraShot)) {
+    g_pAimTarget->m_bShown = 1;
+  }
 }
 
 void zyvPC::ShowFaceForStatus() {
@@ -297,8 +304,9 @@ zyvPC* zyvPC::OpponentUnderCursor() {
 }
 
 void zyvPC::AimAtOpponents() {
-  const bool aiming = OpponentUnderCursor() != nullptr;
-  if (g_pAimTarget != nullptr) g_pAimTarget->SetAim(m_nArmType - 1, aiming ? 1 : 0);
+  zyvPC* opponent = OpponentUnderCursor();
+  if (opponent != nullptr && opponent->m_pNameTag != nullptr) opponent->m_pNameTag->m_bVisible = 1;
+  if (g_pAimTarget != nullptr) g_pAimTarget->SetAim(m_nArmType - 1, opponent != nullptr ? 1 : 0);
 }
 
 void zyvPC::RunFallLanding(Vec3* p) {
@@ -345,8 +353,11 @@ void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float s
       p->z = old.z;
       if (IsA(under, classzyvCubeObj)) {
         if (under->m_vPosition.y + 0.8f < old.y) {
+          // On its top the fall ends as on any other ground; left falling, the character
+          // would hang there in the fall until it walked off.
           p->y = under->m_vPosition.y + 1.0f;
           m_pGround = under;
+          RequestLanding();
         } else {
           p->y -= 1.0f;
           if (m_bLocal) OnHit(under, p, &m_vMoveDir);

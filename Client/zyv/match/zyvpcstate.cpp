@@ -21,8 +21,10 @@
 #include "match/zyvpc.h"
 #include "shell/cameracontroller.h"
 #include "shell/gamerandom.h"
+#include "shell/meshresource.h"
 #include "shell/statictables.h"
 #include "shell/worldquery.h"
+#include "vyrvan.h"
 
 namespace {
 
@@ -80,10 +82,6 @@ bool IsSideStep(INT bits) { return bits == 4 || bits == 0x44 || bits == 8 || bit
 bool IsBlockingRequest(INT request) {
   return request == PC_STATE_GROWING || request == PC_STATE_DOWN || request == PC_STATE_START_POSE ||
          request == PC_STATE_ATTACK;
-}
-
-void Play(zyvActor* actor, DWORD motion, int loop) {
-  if (actor != nullptr) actor->SetAnimation(motion, 1, loop, 1);
 }
 
 }  // namespace
@@ -265,21 +263,41 @@ int zyvPC::MotionDone(const zyvActor* actor) {
   return actor != nullptr && actor->m_pMesh != nullptr && actor->m_pMesh->IsAnimationOutside() ? 1 : 0;
 }
 
+void zyvPC::PlayPartMotion(zyvActor* model, DWORD motion, int blend, float speed, INT restart) {
+  MeshResource* mesh = model != nullptr ? model->m_pMesh : nullptr;
+  if (mesh == nullptr) return;
+  if (restart != 0) {
+    model->SetAnimation(motion, blend, 1, 1);
+  } else {
+    mesh->SelectAnimation(motion, blend);
+  }
+  if (mesh->m_pAnimation != nullptr && mesh->m_pAnimation->current != nullptr)
+    mesh->m_pAnimation->current->rate = speed;
+}
+
+void zyvPC::PlayMotion(zyvActor* actor, DWORD motion, int loop) {
+  if (loop != 0) {
+    PlayPartMotion(actor, motion, 1, VYR_VAN_TICKS_PER_SECOND, 1);
+  } else if (actor != nullptr) {
+    actor->SetAnimation(motion, 1, 0, 1);
+  }
+}
+
 void zyvPC::PlayOnParts(DWORD motion, int loop) {
   zyvActor* parts[PC_PART_COUNT];
   Parts(parts);
-  for (zyvActor* part : parts) Play(part, motion, loop);
+  for (zyvActor* part : parts) PlayMotion(part, motion, loop);
 }
 
 void zyvPC::PlayOnBodyAndParts(DWORD motion, int loop) {
-  Play(FormBody(), motion, loop);
+  PlayMotion(FormBody(), motion, loop);
   PlayOnParts(motion, loop);
 }
 
 void zyvPC::PlayOnBodyAvatarHand(DWORD motion) {
-  Play(FormBody(), motion, 0);
-  Play(m_pAvatar, motion, 0);
-  Play(m_pHand, motion, 0);
+  PlayMotion(FormBody(), motion, 0);
+  PlayMotion(m_pAvatar, motion, 0);
+  PlayMotion(m_pHand, motion, 0);
 }
 
 void zyvPC::PlaySoundHere(int id) { m_pOutlet->PlaySound(id, m_vPosition); }
@@ -305,19 +323,19 @@ void zyvPC::RunMoving() {
   if (PcMoveDirection(bits) != PC_DIRECTION_NONE) {
     if (m_nBodyForm == 0 && (bits & PC_MOVE_DASH) != 0 && m_pDashFx != nullptr) m_pDashFx->m_nDirection = motion;
     if (motion != CurrentMotion(body)) {
-      Play(body, motion, 1);
+      PlayMotion(body, motion, 1);
       if (m_nBodyForm == 0) {
-        Play(m_pAvatar, motion, 1);
-        Play(m_pHand, motion, 1);
+        PlayMotion(m_pAvatar, motion, 1);
+        PlayMotion(m_pHand, motion, 1);
       }
     }
     RequestIfAllowed(PC_STATE_MOVING, 1);
     return;
   }
   if (motion != CurrentMotion(body)) {
-    Play(body, motion, 1);
-    Play(m_pHand, kMotionIdle, 1);
-    Play(m_pAvatar, kMotionIdle, 1);
+    PlayMotion(body, motion, 1);
+    PlayMotion(m_pHand, kMotionIdle, 1);
+    PlayMotion(m_pAvatar, kMotionIdle, 1);
   }
   if (m_pHand != nullptr) m_pHand->SetAnimation(motion, 0, 1, 0);
   m_vMove.Set(0.0f, 0.0f, 0.0f);
@@ -383,7 +401,7 @@ void zyvPC::RunAttack() {
     if ((hand < 9 || hand > 68) && hand != PC_MOTION_ZOOM_ATTACK) StartAttack(motion);
     FireVolley();
   } else if (m_nBodyForm == 1) {
-    if (CurrentMotion(body) < 5) Play(body, motion, 0);
+    if (CurrentMotion(body) < 5) PlayMotion(body, motion, 0);
   } else {
     ClearMoveBits(PC_MOVE_DISABLED);
     RequestIfAllowed(PC_STATE_IDLE, 1);
@@ -400,9 +418,9 @@ void zyvPC::RunAttack() {
 }
 
 void zyvPC::StartAttack(INT motion) {
-  Play(this, motion, 0);
-  Play(m_pAvatar, motion, 0);
-  Play(m_pHand, motion, 0);
+  PlayMotion(this, motion, 0);
+  PlayMotion(m_pAvatar, motion, 0);
+  PlayMotion(m_pHand, motion, 0);
   m_nVolley = 0;
   const bool heavy = !m_bExtraShot && (m_nArmType == 2 || m_nArmType == 3 || m_nArmType == 4);
   if (m_bLocal) {
@@ -426,17 +444,17 @@ void zyvPC::RunHitReaction() {
   bool started = false;
   if (m_nBodyForm == 2 && current != static_cast<INT>(kMotionUggroHit)) {
     PlaySoundHere((GameRandom() & 1) != 0 ? kSoundUggroHitB : kSoundUggroHitA);
-    Play(body, kMotionUggroHit, 0);
-    Play(m_pHand, kMotionHit, 0);
+    PlayMotion(body, kMotionUggroHit, 0);
+    PlayMotion(m_pHand, kMotionHit, 0);
     started = true;
   } else if (m_nBodyForm == 0 && current != static_cast<INT>(kMotionHit) && current != static_cast<INT>(kMotionDown) &&
              current != static_cast<INT>(kMotionDownWait)) {
     const int voice = PcHitVoice(m_nLook[PC_LOOK_AVATAR], GameRandom() & 3);
     if (voice >= 0) PlaySoundHere(voice);
-    Play(this, kMotionHit, 0);
-    Play(m_pHand, kMotionHit, 0);
-    Play(m_pAvatar, kMotionHit, 0);
-    Play(m_pHelmet, kMotionHit, 0);
+    PlayMotion(this, kMotionHit, 0);
+    PlayMotion(m_pHand, kMotionHit, 0);
+    PlayMotion(m_pAvatar, kMotionHit, 0);
+    PlayMotion(m_pHelmet, kMotionHit, 0);
     started = true;
   }
   if (started && m_bLocal) {
@@ -515,7 +533,7 @@ void zyvPC::ReturnToNormalSize() {
 }
 
 void zyvPC::Revive() {
-  Play(FormBody(), kMotionIdle, 1);
+  PlayMotion(FormBody(), kMotionIdle, 1);
   PlayOnParts(kMotionIdle, 1);
   // The down state's own way out: the request carries its cause, which the down state
   // lets through.
@@ -592,7 +610,7 @@ void zyvPC::RunHeavyLanding() {
     if (m_nBodyForm == 0) {
       PlayOnBodyAvatarHand(motion);
     } else {
-      Play(body, motion, 0);
+      PlayMotion(body, motion, 0);
     }
     return;
   }
@@ -691,7 +709,7 @@ void zyvPC::Respawn() {
   m_fBp = m_Ability.fBooster;
   zyvActor* parts[PC_PART_COUNT];
   Parts(parts);
-  for (int i = 0; i < 4; ++i) Play(parts[i], kMotionIdle, 1);
+  for (int i = 0; i < 4; ++i) PlayMotion(parts[i], kMotionIdle, 1);
 }
 
 const __VYRVMHFRAME* zyvPC::FindFreeSpawnFrame() {

@@ -56,10 +56,6 @@ enum : INT {
   CAMERA_SMALL_BODY_START = 11,
 };
 
-void Play(zyvActor* actor, DWORD motion, int loop) {
-  if (actor != nullptr) actor->SetAnimation(motion, 1, loop, 1);
-}
-
 void ScaleTo(zyvActor* actor, float s) {
   if (actor != nullptr) actor->SetScale(s, s, s);
 }
@@ -83,10 +79,10 @@ void zyvPC::CancelDashForStatus(bool only_dashing) {
 }
 
 void zyvPC::PlayIdleOnBodyAndFace(int with_helmet) {
-  Play(this, kMotionIdle, 1);
-  Play(m_pAvatar, kMotionIdle, 1);
-  Play(m_pHand, kMotionIdle, 1);
-  if (with_helmet) Play(m_pHelmet, kMotionIdle, 1);
+  PlayMotion(this, kMotionIdle, 1);
+  PlayMotion(m_pAvatar, kMotionIdle, 1);
+  PlayMotion(m_pHand, kMotionIdle, 1);
+  if (with_helmet) PlayMotion(m_pHelmet, kMotionIdle, 1);
 }
 
 void zyvPC::StopTransformSounds() {
@@ -246,9 +242,9 @@ void zyvPC::SetBurning(INT on) {
 void zyvPC::SetTransform(INT on, INT form) {
   StopTransformSounds();
   if (!on) {
-    Play(this, kMotionIdle, 1);
-    Play(m_pAvatar, kMotionIdle, 1);
-    Play(m_pHand, kMotionIdle, 1);
+    PlayMotion(this, kMotionIdle, 1);
+    PlayMotion(m_pAvatar, kMotionIdle, 1);
+    PlayMotion(m_pHand, kMotionIdle, 1);
     if (m_nArmType == kArmTypeSniper) SetZoomView(1);
     if (m_fScaleTime >= PC_SCALE_WAY_BACK || m_nFormSavedScale == 0) {
       if (m_nBodyForm == 1) {
@@ -265,8 +261,8 @@ void zyvPC::SetTransform(INT on, INT form) {
     m_nBodyForm = 0;
     m_nFormSavedScale = 0;
   } else {
-    Play(m_pFormBody1, kMotionFormStart, 1);
-    Play(m_pFormBody2, kMotionFormStart, 1);
+    PlayMotion(m_pFormBody1, kMotionFormStart, 1);
+    PlayMotion(m_pFormBody2, kMotionFormStart, 1);
     if (form == 1) {
       m_nFormSavedScale = m_bGrown && !m_bShrunk ? 1 : (m_bShrunk && !m_bGrown ? 2 : 0);
       m_nBodyForm = 1;
@@ -352,9 +348,9 @@ void zyvPC::SetSpecialAttackState(INT state) {
   m_nSpecialState = state;
   if (state != 2) return;
   if ((m_nMoveFlags & PC_MOVE_DISABLED) == 0) m_nPendingMoveBits = PC_MOVE_DISABLED;
-  Play(this, kMotionSpecial, 0);
-  Play(m_pAvatar, kMotionSpecial, 0);
-  Play(m_pHand, kMotionSpecial, 0);
+  PlayMotion(this, kMotionSpecial, 0);
+  PlayMotion(m_pAvatar, kMotionSpecial, 0);
+  PlayMotion(m_pHand, kMotionSpecial, 0);
   m_pOutlet->StopSound(kSoundWalk);
   m_pOutlet->StopSound(kSoundSideStep);
 }

@@ -12,16 +12,6 @@ namespace {
 
 const int kGhostAlpha = 100;
 
-// `part`'s frame takes `base`'s frame as its parent (its own matrix stays relative).
-void ParentFrame(zyvActor* part, const char* part_frame, zyvActor* base, const char* base_frame) {
-  __VYRVMHFRAME* parent = zyvActor::MeshFindFrame(base->Model(), base_frame);
-  __VYRVMHFRAME* child = zyvActor::MeshFindFrame(part->Model(), part_frame);
-  if (parent == nullptr || child == nullptr) return;
-  child->parent = parent;
-  child->parent_id = parent->id;
-  child->parent_matrix = &parent->world;
-}
-
 }  // namespace
 
 zyvSAObj::~zyvSAObj() {
@@ -97,7 +87,7 @@ void zyvSAObj::BuildTransformParts() {
   }
   zyvMeshEffect* body = parts[SA_GHOST_BODY];
   zyvMeshEffect* avatar = parts[SA_GHOST_AVATAR];
-  if (body != nullptr && parts[SA_GHOST_HAND] != nullptr) ParentFrame(parts[SA_GHOST_HAND], "Head", body, "Head");
+  if (body != nullptr && parts[SA_GHOST_HAND] != nullptr) BindPartFrame(parts[SA_GHOST_HAND], "Head", body, "Head");
   if (body != nullptr && avatar != nullptr) LinkPartFrame(avatar, "avatar_Bip01", body, "Head");
   if (avatar != nullptr && parts[SA_GHOST_HELMET] != nullptr)
     LinkPartFrame(parts[SA_GHOST_HELMET], "avatar_Bone01", avatar, "avatar_Bip01_HeadNub");

@@ -55,6 +55,8 @@ class WorldQuery {
                            float* nearest, zyvActor* skip);
   // Kind 5: a player by id; kinds 6 to 16: a cube by kind key and id.
   zyvActor* FindObject(INT kind, INT id);
+  // How many player slots a walk may visit: the player count, at most 7.
+  INT PlayerSlots() const;
 
   INT m_nPlayerCount = 0;
   zyvActor* m_pMap = nullptr;
@@ -69,8 +71,6 @@ class WorldQuery {
   INT m_bStaticAreaTest = 1;
 
  private:
-  // How many player slots a walk may visit: the player count, at most 7.
-  INT PlayerSlots() const;
   zyvActor* StaticAreaTest(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal);
   zyvActor* AskRay(zyvActor* provider, float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
                    zyvActor* skip, __KZVECTOR* out_normal);

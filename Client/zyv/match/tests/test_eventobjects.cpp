@@ -274,7 +274,8 @@ TEST_F(EventObjects, TheNetworksTriggerByCrackCountAndIndex) {
 TEST_F(EventObjects, AFallRunsRiseCrashAndRecoveryAndCollidesOnlyWhileRising) {
   Build({0});
   zyvEventObj* block = group_.m_Events[0];
-  __KZVECTOR inside{block->m_vPosition.x, block->m_vPosition.y + 2.0f, block->m_vPosition.z};
+  // The kit's block stands on the ground 15 units below its frame.
+  __KZVECTOR inside{block->m_vPosition.x, block->m_vPosition.y - 15.0f + 2.0f, block->m_vPosition.z};
   group_.Update(0.05f);
   EXPECT_EQ(group_.CollisionTest(&remote_, &inside, 0.5f, nullptr, nullptr), nullptr) << "idle";
 
@@ -296,6 +297,13 @@ TEST_F(EventObjects, AFallRunsRiseCrashAndRecoveryAndCollidesOnlyWhileRising) {
   ASSERT_EQ(block->m_nState, EVENT_CRASHED);
   EXPECT_EQ(outlet_.played, std::vector<int>{kSoundHundredTon});
   EXPECT_TRUE(block->m_pEffect->m_pCrack->m_bVisible);
+  // The crack and the dust lie where the block came down, under its foot (the body's
+  // frame is placed in the block's own space).
+  const __VYRVMHFRAME* body = zyvActor::MeshFindFrame(block->Model(), "cube_100t");
+  ASSERT_NE(body, nullptr);
+  const float foot = block->m_vPosition.y + body->world._42;
+  EXPECT_NEAR(block->m_pEffect->m_pCrack->m_vPosition.y, foot, 0.02f);
+  EXPECT_NEAR(block->m_pEffect->m_pCloud->m_vPosition.y, foot, 0.02f);
   EXPECT_EQ(group_.CollisionTest(&remote_, &inside, 0.5f, nullptr, nullptr), nullptr) << "crashed";
 
   // The block lies three seconds of its own stopwatch, however many frames that takes.

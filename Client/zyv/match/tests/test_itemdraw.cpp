@@ -105,8 +105,9 @@ TEST_F(ItemDraw, ARisingBlockLeavesThePlaceItStoodOn) {
   point.id = 2;
   point.parent_id = 1;
   point.type = 1;
-  point.local = modelwriter::Translation(0, -3, 16);
-  point.rest_position[1] = -3, point.rest_position[2] = 16;
+  // The kit's block stands 15 units below its frame: on y = -3.
+  point.local = modelwriter::Translation(0, 12, 16);
+  point.rest_position[1] = 12, point.rest_position[2] = 16;
   model.frames = {root, point};
   const std::string bytes = modelwriter::WriteVmh(model);
   void* map = nullptr;

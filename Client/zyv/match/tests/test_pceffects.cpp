@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "avatar/changecharacter.h"
 #include "avatar/tests/figure_scene.h"
 #include "fx/zyvchickenfx.h"
 #include "fx/zyvfreezefx.h"
@@ -145,6 +146,20 @@ D3DCOLOR PixelOfScreen(LONG x, LONG y) {
   return pixel;
 }
 
+TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  pc_->SetPosition(4.0f, 0.0f, 2.0f);
+  pc_->SetShield(1, 0);
+  for (const Vec3& at : {Vec3(4.0f, 0.0f, 2.0f), Vec3(-7.0f, 3.0f, 11.0f)}) {
+    pc_->SetPosition(at.x, at.y, at.z);
+    pc_->m_pShieldFx->Update(0.1f);
+    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.x, at.x);
+    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.y, at.y + 0.5f);
+    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.z, at.z);
+  }
+}
+
 TEST_F(PcEffects, TheStatusPassCoversTheScreenWithItsPictureAtItsAlpha) {
   const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
   pc_->CreateEffects(nullptr, 0, looks);
@@ -268,6 +283,66 @@ TEST_F(PcOverlayDraw, TheBodyShowsByItsStatuses) {
 
   pc_->m_bInactive = 1;
   EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "inactive: nothing";
+  pc_->m_bInactive = 0;
+
+  // An observer's own character is not drawn; the players he watches are.
+  g_bObserver = 1;
+  EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "the observer's own character";
+  pc_->m_bLocal = 0;
+  EXPECT_TRUE(Near(BodyPixel(), body)) << "a player the observer watches";
+  g_bObserver = 0;
+}
+
+TEST_F(PcOverlayDraw, AShieldedCharacterShowsItsShieldHalfAUnitUp) {
+  pc_->SetShield(1, 0);
+  pc_->m_pShieldFx->Update(0.0f);
+  DrawPass([&] {
+    pc_->RenderOverlay(0.0f);
+    pc_->RenderEffects(0.0f);
+  });
+  SaveShot("pc_shielded");
+  DrawPass([&] { pc_->RenderEffects(0.0f); });
+  SaveShot("pc_shield_pass");
+  EXPECT_TRUE(Near(PixelAt(0.0f, -1.0f, 9.0f), 0xFF00FFFFu)) << "the shield in the effect pass";
+}
+
+TEST_F(PcOverlayDraw, ATransformedCharacterShowsOnlyItsFormBodyOnceItHasFadedIn) {
+  pc_->SetTransform(1, 1);
+  pc_->m_fSpinTime = 1.0f;
+  ChangeCharacter* body = pc_->m_pFormBody1;
+  body->SetPosition(0.0f, -1.5f, 9.0f);
+  body->SetRotation(0.0f, 0.0f, 0.0f);
+  body->Update(1.3f);  // past its fade-in
+  const D3DCOLOR hero = PaintOf(*body, "hero_idle.vmh");
+  ASSERT_NE(hero, 0u);
+  DrawPass([&] { pc_->RenderOverlay(0.0f); });
+  SaveShot("pc_transformed");
+  EXPECT_TRUE(Near(PixelAt(0.0f, -1.5f + 1.2f, 9.0f - 0.8f), hero)) << "the first form's body";
+}
+
+TEST_F(PcOverlayDraw, ADisguisedCharacterShowsItsCubeAtItsBodysSize) {
+  struct Row {
+    INT grown;
+    float scale;
+  } const rows[] = {{0, 1.0f}, {1, 3.0f}};
+  for (const Row& row : rows) {
+    pc_->m_bGrown = row.grown;
+    pc_->SetScale(row.scale, row.scale, row.scale);
+    pc_->SetCubeDisguise(1);
+    EXPECT_FLOAT_EQ(pc_->m_pCubeMesh->m_vScale.y, row.scale) << "grown " << row.grown;
+  }
+  pc_->m_bGrown = 0;
+  pc_->SetScale(1.0f, 1.0f, 1.0f);
+  pc_->SetCubeDisguise(1);
+  pc_->m_pCubeMesh->Update(0.0f);
+  DrawPass([&] { pc_->RenderEffects(0.0f); });
+  SaveShot("pc_disguise_pass");
+  EXPECT_FALSE(Near(PixelAt(0.0f, -0.5f, 9.0f), 0xFF000000u)) << "the cube in the effect pass";
+  DrawPass([&] {
+    pc_->RenderOverlay(0.0f);
+    pc_->RenderEffects(0.0f);
+  });
+  SaveShot("pc_disguised");
 }
 
 }  // namespace

@@ -16,9 +16,11 @@
 #include "match/zyvcubeobj.h"
 #include "match/zyveventobj.h"
 #include "match/zyvsahammer.h"
+#include "match/zyvtarget.h"
 #include "pc_bench.h"
 #include "shell/application.h"
 #include "shell/cameracontroller.h"
+#include "shell/uicomponent.h"
 #include "shell/worldquery.h"
 #include "testsupport/stand_ins.h"
 
@@ -215,6 +217,73 @@ TEST_F(PcPhysics, LosingTheSupportStartsAFall) {
   EXPECT_EQ(pc.m_pGround, cube);
 }
 
+// A static object of 4 by 4 units on the ground, its top at `top`; like the real ones it
+// answers a player with the normal of the probe that touched (the first one for a bare
+// character).
+class StaticBlock : public zyvActor {
+ public:
+  zyvActor* AreaTest(zyvActor*, INT*, __KZVECTOR* position, __KZVECTOR*, float, __KZVECTOR* out_normal, INT) override {
+    if (std::fabs(position->x - x) > 2.0f || std::fabs(position->z - z) > 2.0f) return nullptr;
+    if (position->y < 0.0f || position->y > top) return nullptr;
+    if (out_normal != nullptr) *out_normal = Vec3(-1.0f, 0.0f, 0.0f);
+    return this;
+  }
+  float GetGroundHeight(float, float) override { return top; }
+  float x = -20.0f, z = -20.0f, top = 3.0f;
+};
+
+TEST_F(PcPhysics, FallsAndStandsOnCubesAndStaticObjects) {
+  StaticBlock block;
+  world.m_pStaticObjects = &block;
+  zyvCubeObj* cube = Cube(30, 30);
+  const float cube_top = cube->m_vPosition.y + 1.0f;
+  enum Under { CUBE, BLOCK };
+  struct Row {
+    const char* what;
+    Under under;
+    INT state;
+    float top, y;  // the block's top; where the character starts
+    float end_y;
+    INT requested;
+    bool on_it, flattened;
+  } const rows[] = {
+      {"falling onto a cube's top lands on it", CUBE, PC_STATE_BOOST_TOP, 0.0f, cube_top + 0.1f, cube_top,
+       PC_STATE_LANDING, true, false},
+      {"falling inside a cube drops a unit and is crushed", CUBE, PC_STATE_BOOST_TOP, 0.0f, cube_top - 0.3f,
+       cube_top - 0.3f - 0.21f - 1.0f, PC_STATE_NONE, false, true},
+      {"falling onto a low static object lands on its top", BLOCK, PC_STATE_BOOST_TOP, 3.0f, 3.1f, 3.0f,
+       PC_STATE_LANDING, true, false},
+      {"a static object seven high holds a falling character where it was", BLOCK, PC_STATE_BOOST_TOP, 7.5f, 7.6f, 7.6f,
+       PC_STATE_NONE, true, false},
+      {"standing on a low static object keeps it", BLOCK, PC_STATE_IDLE, 3.0f, 3.005f, 3.005f, PC_STATE_NONE, true,
+       false},
+      {"a static object seven high is not stood on", BLOCK, PC_STATE_IDLE, 7.5f, 7.505f, 7.505f, PC_STATE_BOOST_TOP,
+       true, false},
+  };
+  for (const Row& row : rows) {
+    outlet.messages.clear();
+    block.top = row.top;
+    pc.m_nState = row.state;
+    pc.m_nRequestedState = PC_STATE_NONE;
+    pc.m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
+    pc.m_nMoveFlags = 0;
+    pc.m_vMove = Vec3();
+    pc.m_bFlattened = 0;
+    pc.m_pGround = nullptr;
+    const float x = row.under == CUBE ? cube->m_vPosition.x : block.x;
+    const float z = row.under == CUBE ? cube->m_vPosition.z : block.z;
+    pc.SetPosition(x, row.y, z);
+    pc.Update(0.02f);
+    zyvActor* const under = row.under == CUBE ? static_cast<zyvActor*>(cube) : &block;
+    EXPECT_NEAR(pc.m_vPosition.y, row.end_y, 1e-4f) << row.what;
+    EXPECT_EQ(pc.m_nRequestedState, row.requested) << row.what;
+    EXPECT_EQ(pc.m_pGround == under, row.on_it) << row.what;
+    EXPECT_EQ(pc.m_bFlattened, row.flattened ? 1 : 0) << row.what;
+    EXPECT_FLOAT_EQ(pc.m_vPosition.x, x) << row.what;
+  }
+  world.m_pStaticObjects = nullptr;
+}
+
 TEST_F(PcPhysics, AFlattenedCharacterIsSquashedForOnePointThreeSeconds) {
   pc.SetScale(1.0f, 1.0f, 1.0f);
   pc.m_bFlattened = 1;
@@ -320,6 +389,15 @@ TEST_F(PcPhysics, TheCursorFindsOpponentsOnly) {
     world.m_nPlayerCount = 1;
     outlet.room_mode = row.room_mode;
     EXPECT_EQ(pc.OpponentUnderCursor(), row.opponent ? &other : nullptr) << row.room_mode << " " << row.team;
+    // The step shows the aimed opponent's name tag.
+    zyvUIComponent tag;
+    tag.m_bVisible = 0;
+    other.m_pNameTag = &tag;
+    pc.m_fAliveTime = 1.0f;
+    pc.m_vMove = Vec3();
+    pc.Update(0.001f);
+    EXPECT_EQ(tag.m_bVisible, row.opponent ? 1 : 0) << row.room_mode << " " << row.team;
+    other.m_pNameTag = nullptr;
     world.SetPlayer(0, nullptr);
     world.m_nPlayerCount = 0;
   }
@@ -579,6 +657,74 @@ TEST_F(PcPhysics, TheBlastHitsTheCellsItReaches) {
   pc.m_nState = PC_STATE_DOWN;
   pc.NotifyNeighbours(bomb, 0);
   EXPECT_FLOAT_EQ(pc.m_fHp, -50.0f);
+}
+
+TEST_F(PcPhysics, AnExplodingCubeBlastsEveryCharacterItReaches) {
+  zyvCubeObj* bomb = Cube(20, 20);
+  // The reaches of a cube's explosion run to the field's edges.
+  bomb->m_nCellInfo = CubeCellInfo(bomb->m_nCell);
+  struct Row {
+    INT dc, dr;
+    float y;
+    float hp;
+  } const rows[] = {
+      {3, 0, 0.0f, 200.0f},    // the local character along the row
+      {0, -5, 0.0f, 200.0f},   // along the column
+      {-20, 0, 0.0f, 200.0f},  // to the row's far end
+      {1, 1, 0.0f, 300.0f},    // off the cross
+      {1, 0, 2.5f, 300.0f},    // a layer up
+      {0, 0, 0.0f, 300.0f},    // in the cube's own cell
+  };
+  const size_t count = sizeof(rows) / sizeof(rows[0]);
+  RecordingOutlet outlets[count];
+  zyvPC remotes[count - 1];
+  for (size_t i = 0; i < count; ++i) {
+    zyvPC& character = i == 0 ? pc : remotes[i - 1];
+    if (i > 0) {
+      character.m_pOutlet = &outlets[i];
+      world.SetPlayer(static_cast<INT>(i - 1), &character);
+    }
+    character.m_fHp = 300.0f;
+    const Vec3 at = CubeCellCentre(1, 20 + rows[i].dc + kCubeGridSize * (20 + rows[i].dr));
+    character.SetPosition(at.x, rows[i].y, at.z);
+  }
+  world.m_nPlayerCount = static_cast<INT>(count - 1);
+  // The exploding cube tells its neighbours through the world query.
+  world.NotifyCubeNeighbours(bomb, 0);
+  for (size_t i = 0; i < count; ++i) {
+    const zyvPC& character = i == 0 ? pc : remotes[i - 1];
+    EXPECT_FLOAT_EQ(character.m_fHp, rows[i].hp) << rows[i].dc << "," << rows[i].dr << " y " << rows[i].y;
+  }
+  for (size_t i = 0; i + 1 < count; ++i) world.SetPlayer(static_cast<INT>(i), nullptr);
+  world.m_nPlayerCount = 0;
+}
+
+TEST_F(PcPhysics, TheCursorShowsTheArmReadyOnceItsIntervalHasPassed) {
+  AimTarget aim;
+  g_pAimTarget = &aim;
+  pc.m_vMove = Vec3();
+  pc.m_nState = PC_STATE_MOVING;
+  struct Row {
+    INT arm_type, volley, extra_shot;
+    float timer;
+    bool ready;
+  } const rows[] = {
+      {1, 0, 0, 0.99f, false}, {1, 0, 0, 1.01f, true},  {2, 0, 0, 1.44f, false},
+      {2, 2, 0, 1.46f, true},  {2, 0, 1, 1.01f, true},  {4, 3, 0, 1.47f, false},
+      {4, 0, 0, 1.49f, true},  {4, 0, 1, 0.99f, false}, {2, 3, 0, 1.01f, true},
+  };
+  pc.AddArmSlot(MakeArmSlot(1, 1.0f, 30));
+  for (const Row& row : rows) {
+    aim.m_bShown = 0;
+    pc.m_nArmType = row.arm_type;
+    pc.m_nVolley = row.volley;
+    pc.m_bExtraShot = row.extra_shot;
+    pc.m_fShotTimer = row.timer - 0.001f;
+    pc.Update(0.001f);
+    EXPECT_EQ(aim.m_bShown, row.ready ? 1 : 0)
+        << row.arm_type << " " << row.volley << " " << row.extra_shot << " " << row.timer;
+  }
+  g_pAimTarget = nullptr;
 }
 
 TEST_F(PcPhysics, TheCollisionTestIgnoresItselfAndTheInvulnerable) {

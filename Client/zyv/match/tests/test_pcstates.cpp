@@ -17,8 +17,10 @@
 #include "fx/zyvpunchef.h"
 #include "fx/zyvshieldfx.h"
 #include "kzmemory.h"
+#include "match/cubegrid.h"
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
+#include "match/zyvcube.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
 #include "match/zyvrocketarm.h"
@@ -615,6 +617,56 @@ TEST_F(PcTest, TheStartPoseEndsAtFourAndAHalfSeconds) {
   camera_.CloseCamera();
 }
 
+TEST_F(PcTest, APartMotionIsSelectedRestartedAndSetToItsSpeed) {
+  pc_->Load();
+  zyvActor* hand = pc_->m_pHand;
+  ASSERT_NE(hand->m_pMesh->m_pAnimation, nullptr);
+  __VYRVANANIMATION* animation = hand->m_pMesh->m_pAnimation;
+  const struct {
+    DWORD motion;
+    int blend;
+    float speed;
+    INT restart;
+    INT expected_motion;
+    bool from_start;  // the clip's loop, direction, range and time as loaded
+  } rows[] = {
+      {7, 1, 2400.0f, 1, 7, true},
+      {8, 0, 9600.0f, 0, 8, false},
+      {9, 1, 4800.0f, 0, 9, false},
+      {animation->unit_count, 0, 1200.0f, 1, 9, true},  // no such motion: the current one restarts
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.motion);
+    // The clip to be selected, played part-way, once, backwards over a cut range.
+    __VYRVANUNIT& unit = animation->units[row.motion < animation->unit_count ? row.motion : 9];
+    unit.loop = 0;
+    unit.reverse = 1;
+    unit.start = 100.0f;
+    unit.end = 200.0f;
+    unit.time = 150.0f;
+    zyvPC::PlayPartMotion(hand, row.motion, row.blend, row.speed, row.restart);
+    EXPECT_EQ(zyvPC::CurrentMotion(hand), row.expected_motion);
+    EXPECT_EQ(unit.rate, row.speed);
+    if (row.from_start) {
+      EXPECT_EQ(unit.loop, 1u);
+      EXPECT_EQ(unit.reverse, 0u);
+      EXPECT_EQ(unit.start, 0.0f);
+      EXPECT_EQ(unit.end, unit.loaded_end);
+      EXPECT_EQ(unit.time, 0.0f);
+    } else {
+      EXPECT_EQ(unit.loop, 0u);
+      EXPECT_EQ(unit.start, 100.0f);
+      // Blending puts a reversed clip at its end.
+      EXPECT_EQ(unit.time, row.blend != 0 ? 200.0f : 150.0f);
+    }
+  }
+  // Without a mesh, or without a model, nothing happens.
+  zyvActor bare;
+  zyvPC::PlayPartMotion(&bare, 1, 1, 4800.0f, 1);
+  zyvPC::PlayPartMotion(nullptr, 1, 1, 4800.0f, 1);
+  EXPECT_EQ(zyvPC::CurrentMotion(&bare), -1);
+}
+
 TEST_F(PcTest, ATransformedCharacterGoesDownOnceOnItsNormalBody) {
   pc_->Load();
   pc_->m_nBodyForm = 1;
@@ -684,6 +736,46 @@ TEST_F(PcTest, ARemoteCharacterReplaysTheSendersBoostStart) {
   pc_->ApplyRemoteMove(PC_STATE_IDLE, PC_STATE_GROWING, 0, 0, 1.0f, 1.0f, 1.0f);
   EXPECT_EQ(pc_->m_nState, PC_STATE_GROWING);
   EXPECT_FLOAT_EQ(pc_->m_vMove.z, 3.0f);
+}
+
+// Flat ground at height 0.
+class FlatGround : public zyvActor {
+ public:
+  float GetGroundHeight(float, float) override { return 0.0f; }
+};
+
+TEST_F(PcTest, WalkingIntoACubeAtAnyAngleNeverEndsInsideIt) {
+  pc_->Load();
+  FlatGround ground;
+  CubeField field;
+  world_.Init(&ground, nullptr, &field, nullptr, pc_.get(), nullptr, nullptr);
+  zyvCubeObj* cube = field.Spawn(0, 1, CubeCellCentre(1, 33 + kCubeGridSize * 33), nullptr);
+  field.SetWorldQuery(&world_);
+  const Vec3 centre = cube->m_vPosition;
+  pc_->SetScale(1.0f, 1.0f, 1.0f);
+  const float radius = pc_->ContactRadius();
+  ASSERT_GT(radius, 0.5f);
+  pc_->m_fSpeedFactor = 3.0f;
+  // From the west, south-west and south, at angles from straight on to almost along a face.
+  for (int degrees = 0; degrees <= 90; degrees += 5) {
+    const float angle = static_cast<float>(degrees) * 3.14159265f / 180.0f;
+    const Vec3 heading(std::cos(angle), 0.0f, std::sin(angle));
+    pc_->SetPosition(centre.x - 6.0f * heading.x - 0.5f, 0.0f, centre.z - 6.0f * heading.z - 0.5f);
+    pc_->SetRotation(0.0f, 3.14159265f + std::atan2(heading.x, heading.z), 0.0f);
+    float deepest = 0.0f;
+    for (int frame = 0; frame < 120; ++frame) {
+      pc_->m_nState = PC_STATE_MOVING;
+      pc_->m_nRequestedState = PC_STATE_NONE;
+      pc_->m_nMoveFlags = PC_MOVE_FORWARD;
+      pc_->m_vMove = Vec3(0.0f, 0.0f, 1.0f);
+      pc_->Update(1.0f / 30.0f);
+      const float inside_x = 1.0f - std::fabs(pc_->m_vPosition.x - centre.x);
+      const float inside_z = 1.0f - std::fabs(pc_->m_vPosition.z - centre.z);
+      deepest = std::max(deepest, std::min(inside_x, inside_z));
+    }
+    EXPECT_LE(deepest, 0.0f) << degrees << " degrees: the centre got into the cube";
+  }
+  field.Release();
 }
 
 TEST_F(PcTest, RespawnTakesAFreeSpawnPointAndGivesUpAfterABoundedSearch) {

@@ -5,9 +5,13 @@
 
 #include <d3d9test.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
 #include "room_bench.h"
+#include "testsupport/frame_readback.h"
 
 namespace {
 
@@ -93,6 +97,34 @@ TEST_F(RoomFigureDraw, AFigureKeepsItsSizeThroughAMoveAndARebuild) {
   EXPECT_EQ(after.x, scale.x) << "a rebuilt figure too";
   EXPECT_EQ(screen_->m_pAvatars->Find(77)->view->m_fX, before);
   EXPECT_EQ(Entry(77), member);
+}
+
+// The figure stands on the bottom of its slot's click area and fits in it; with
+// ROOM_SCREENSHOTS set each slot's frame is written as a picture too.
+TEST_F(RoomFigureDraw, EveryFigureStandsInItsSlot) {
+  client_->ownRecord.user.profile.gogglesCode = 15001;
+  client_->ownRecord.user.profile.bagValue = 1;
+  Open();
+  const struct {
+    int slot;
+    LONG x, y;  // the click area's corner; it is 173 by 115
+  } slots[] = {{0, 119, 108}, {1, 22, 283}, {2, 131, 454}, {3, 733, 108}, {4, 832, 283}, {5, 723, 454}};
+  for (const auto& s : slots) {
+    screen_->m_pAvatars->Move(kOwnId, s.slot);
+    const DrawnBox box = FigureBox();
+    if (getenv("ROOM_SCREENSHOTS") != nullptr) {
+      Frame(0);
+      WriteFramePicture("roomfigure-slot" + std::to_string(s.slot) + ".png");
+    }
+    ASSERT_FALSE(box.Empty()) << s.slot;
+    EXPECT_GE(box.left, s.x) << s.slot;
+    EXPECT_LE(box.right, s.x + 173) << s.slot;
+    EXPECT_GE(box.top, s.y - 12) << s.slot << ": the helmet may rise a little above the area";
+    EXPECT_LE(box.bottom, s.y + 115 + 4) << s.slot;
+    // The master label, drawn over the figures, may hide the feet (it starts 85 down).
+    EXPECT_GE(box.bottom, s.y + 85 - 2) << s.slot << ": it stands on the area's bottom";
+    EXPECT_GE(box.bottom - box.top, 70) << s.slot << ": and fills most of its height";
+  }
 }
 
 TEST_F(RoomFigureDraw, TheRightHalfPlacesLabelAndViewFurtherRight) {

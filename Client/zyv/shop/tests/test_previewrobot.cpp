@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "avatar/tests/figure_scene.h"
-#include "shell/zyvmath.h"
 #include "shop/previewrobot.h"
 
 namespace {
@@ -147,8 +146,8 @@ TEST_F(PreviewRobotTest, WithoutModelsTheTurnStartsFromTheFallbackRotations) {
   EXPECT_EQ(robot.m_fSpringBack, 0.0f);
 }
 
-// The robot stands at (0, -25, 100) at scale 22, about 80 units tall: the test's camera
-// stands back far enough to see all of it.
+// The robot stands at (0, -25, 100) at scale 22, under the default camera as the shop
+// shows it.
 class PreviewRobotDrawing : public PreviewRobotTest {
  protected:
   static constexpr float kScale = 22.0f;
@@ -156,10 +155,6 @@ class PreviewRobotDrawing : public PreviewRobotTest {
 
   void Draw() {
     VYRSetDefaultTransform();
-    __KZMATRIX view;
-    const __KZVECTOR eye{0.0f, 10.0f, -80.0f}, at{0.0f, 10.0f, 100.0f}, up{0.0f, 1.0f, 0.0f};
-    MatrixLookAt(&view, &eye, &at, &up);
-    VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(&view));
     VYRTurnLighting(0);
     VYRSetBackgroundColor(kBackground);
     VYRClearDevice(1, 1, 0);

@@ -129,10 +129,9 @@ const Box kBand = {{-0.11f, -0.15f, -0.18f}, {0.11f, -0.1f, -0.166f}};
 // The back item hangs from the body's head down its back and shows at its sides.
 std::string BagMesh(const std::string& label, uint32_t colour) {
   const Box bag = {{-0.3f, -0.225f, 0.1625f}, {0.3f, -0.025f, 0.2625f}};
-  return modelwriter::WriteVmh(
-      Figure(label, {Paint("bag", colour)},
-             {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0), Helper("item_back_Bone01", 3, 1, 0, 0, 0),
-              Mesh(label, 4, 3, bag, colour, 0)}));
+  return modelwriter::WriteVmh(Figure(label, {Paint("bag", colour)},
+                                      {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
+                                       Helper("item_back_Bone01", 3, 1, 0, 0, 0), Mesh(label, 4, 3, bag, colour, 0)}));
 }
 
 // The fists (or a grey left fist and the weapon) lie below the hand's "Head", at the
@@ -154,8 +153,8 @@ const char kChangeSkin[] = "change_skin.png";
 
 std::string ChangeMesh(const std::string& label, uint32_t colour) {
   const Box body = {{-0.25f, 0, -0.2f}, {0.25f, 0.6f, 0.2f}};
-  return modelwriter::WriteVmh(Figure(label, {Paint("body", colour, kChangeSkin)},
-                                      {Root("change", body), Mesh(label, 2, 1, body, colour, 0)}));
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("body", colour, kChangeSkin)}, {Root("change", body), Mesh(label, 2, 1, body, colour, 0)}));
 }
 
 // kMotionCount one-second motions that hold `frame` (a root at the origin) in place.

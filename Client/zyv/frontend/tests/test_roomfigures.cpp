@@ -15,22 +15,8 @@
 
 namespace {
 
-struct DrawnBox {
-  LONG left = 1024, top = 768, right = -1, bottom = -1;
-  bool Empty() const { return right < left; }
-  bool operator==(const DrawnBox& other) const {
-    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-  }
-};
-
 class RoomFigureDraw : public RoomBench {
  protected:
-  static std::vector<D3DCOLOR> Shot() {
-    std::vector<D3DCOLOR> shot(1024 * 768);
-    RECT rect{0, 0, 1024, 768};
-    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.data()), D3D_OK);
-    return shot;
-  }
   // Where the local player's figure is drawn: the pixels that change when its view is
   // hidden.
   DrawnBox FigureBox() {
@@ -40,21 +26,12 @@ class RoomFigureDraw : public RoomBench {
     // A first frame takes what the servers sent at the start.
     Frame(0);
     Frame(0);
-    const std::vector<D3DCOLOR> with = Shot();
+    const std::vector<D3DCOLOR> with = FrameShot();
     entry->view->m_bVisible = 0;
     Frame(0);
-    const std::vector<D3DCOLOR> without = Shot();
+    const std::vector<D3DCOLOR> without = FrameShot();
     entry->view->m_bVisible = 1;
-    DrawnBox box;
-    for (LONG y = 0; y < 768; ++y)
-      for (LONG x = 0; x < 1024; ++x) {
-        if ((with[y * 1024 + x] | 0xFF000000u) == (without[y * 1024 + x] | 0xFF000000u)) continue;
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
-      }
-    return box;
+    return DifferenceBox(with, without);
   }
   int Entry(INT id) { return static_cast<int>(screen_->m_pAvatars->Find(id) - screen_->m_pAvatars->m_Entries); }
   zyvActor* Body(INT id) { return screen_->m_pAvatars->m_pBody[Entry(id)]; }

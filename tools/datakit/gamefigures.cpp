@@ -17,10 +17,14 @@ namespace {
 
 using Box = float[2][3];
 
-// Heights in the figure's own space, shared by every part so that a part drawn where
-// the body stands sits on it whether it is bound to the body's frames or not.
-constexpr float kHeadY = 1.6f;     // the body's "Head" frame
-constexpr float kHeadNubY = 2.8f;  // the top of the avatar's head
+// The dressed figure stands about 0.8 units tall: the screens pose it at sizes made
+// for that height, and in the match it fits one cube (2 units) with room to spare.
+// Every part is modelled about the frame it hangs by, at that frame's origin, and
+// the frames it is hung on carry no bone offset: a hung part stands on its frame, and
+// a part shown alone (an avatar on its plate, an item in a cell) stands at the middle
+// of its view.
+constexpr float kBodyHeight = 0.4f;  // the body's "Head" frame, the top of the body
+constexpr float kHeadHeight = 0.3f;  // the avatar's head, up to "avatar_Bip01_HeadNub"
 constexpr uint32_t kVertexSize = 36;
 constexpr uint16_t kColouredVertices = 1;
 constexpr int kMotionCount = 91;
@@ -63,14 +67,6 @@ modelwriter::Frame Helper(const std::string& name, uint32_t id, uint32_t parent,
   return frame;
 }
 
-// A helper other parts hang on: its bone offset takes a bound frame back from the
-// helper's rest place (`world_y` above the model's origin).
-modelwriter::Frame Anchor(const std::string& name, uint32_t id, uint32_t parent, float local_y, float world_y) {
-  modelwriter::Frame frame = Helper(name, id, parent, 0, local_y, 0);
-  frame.bone_offset = modelwriter::Translation(0, -world_y, 0);
-  return frame;
-}
-
 modelwriter::Frame Mesh(const std::string& name, uint32_t id, uint32_t parent, const Box& box, uint32_t colour,
                         uint32_t resource) {
   modelwriter::Frame frame;
@@ -93,47 +89,58 @@ modelwriter::Model Figure(const std::string& name, std::vector<modelwriter::Reso
   return model;
 }
 
+// A root helper whose box is the model's: the match takes a character's height and
+// contact radius from its body's root.
+modelwriter::Frame Root(const std::string& name, const Box& box) {
+  modelwriter::Frame frame = Helper(name, 1, 0, 0, 0, 0);
+  SetBounds(frame, box[0], box[1]);
+  return frame;
+}
+
 std::string BodyMesh(const std::string& label, uint32_t colour) {
-  const Box body = {{-0.8f, 0, -0.6f}, {0.8f, kHeadY, 0.6f}};
-  return modelwriter::WriteVmh(Figure(
-      label, {Paint("body", colour)},
-      {Helper("Bip01", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0), Anchor("Head", 3, 1, kHeadY, kHeadY)}));
+  const Box body = {{-0.2f, 0, -0.15f}, {0.2f, kBodyHeight, 0.15f}};
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("body", colour)},
+             {Root("Bip01", body), Mesh(label, 2, 1, body, colour, 0), Helper("Head", 3, 1, 0, kBodyHeight, 0)}));
 }
 
 std::string AvatarMesh(const std::string& label, const std::string& face_frame, const std::string& face_picture,
                        uint32_t colour) {
-  const Box head = {{-0.6f, 0, -0.6f}, {0.6f, kHeadNubY - kHeadY, 0.6f}};
-  const Box face = {{-0.45f, 0.1f, -0.66f}, {0.45f, 1.0f, -0.6f}};
+  const Box head = {{-0.15f, 0, -0.15f}, {0.15f, kHeadHeight, 0.15f}};
+  const Box face = {{-0.11f, 0.025f, -0.165f}, {0.11f, 0.25f, -0.15f}};
   return modelwriter::WriteVmh(
       Figure(label, {Paint("head", colour), Paint("face", 0xFFFFFFFFu, face_picture)},
-             {Helper("avatar", 1, 0, 0, 0, 0), Helper("avatar_Bip01", 2, 1, 0, kHeadY, 0),
-              Anchor("avatar_Bip01_HeadNub", 3, 2, kHeadNubY - kHeadY, kHeadNubY), Mesh(label, 4, 2, head, colour, 0),
+             {Helper("avatar", 1, 0, 0, 0, 0), Helper("avatar_Bip01", 2, 1, 0, 0, 0),
+              Helper("avatar_Bip01_HeadNub", 3, 2, 0, kHeadHeight, 0), Mesh(label, 4, 2, head, colour, 0),
               Mesh(face_frame, 5, 2, face, 0xFFFFFFFFu, 1)}));
 }
 
-// A part hung by `anchor` at `anchor_y` with one box below it.
-std::string PartMesh(const std::string& label, const std::string& anchor, float anchor_y, const Box& box,
-                     uint32_t colour) {
+// A part hung by `anchor`, with one box about it.
+std::string PartMesh(const std::string& label, const std::string& anchor, const Box& box, uint32_t colour) {
   return modelwriter::WriteVmh(
       Figure(label, {Paint("part", colour)},
-             {Helper("part", 1, 0, 0, 0, 0), Helper(anchor, 2, 1, 0, anchor_y, 0), Mesh(label, 3, 2, box, colour, 0)}));
+             {Helper("part", 1, 0, 0, 0, 0), Helper(anchor, 2, 1, 0, 0, 0), Mesh(label, 3, 2, box, colour, 0)}));
 }
 
+// The helmet sits on the top of the head; the goggles' band lies across the face.
+const Box kHelmet = {{-0.175f, -0.0875f, -0.175f}, {0.175f, 0.0875f, 0.175f}};
+const Box kBand = {{-0.11f, -0.15f, -0.18f}, {0.11f, -0.1f, -0.166f}};
+
+// The back item hangs from the body's head down its back and shows at its sides.
 std::string BagMesh(const std::string& label, uint32_t colour) {
-  const Box bag = {{-1.2f, -0.3f, 0.0f}, {1.2f, 0.5f, 0.4f}};
-  return modelwriter::WriteVmh(
-      Figure(label, {Paint("bag", colour)},
-             {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, kHeadY, 0),
-              Helper("item_back_Bone01", 3, 1, 0, 1.0f, 0.65f), Mesh(label, 4, 3, bag, colour, 0)}));
+  const Box bag = {{-0.3f, -0.225f, 0.1625f}, {0.3f, -0.025f, 0.2625f}};
+  return modelwriter::WriteVmh(Figure(label, {Paint("bag", colour)},
+                                      {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
+                                       Helper("item_back_Bone01", 3, 1, 0, 0, 0), Mesh(label, 4, 3, bag, colour, 0)}));
 }
 
-// The hand hangs as a child of the body's "Head" frame, so its own "Head" stands at
-// its origin; the fists (or a grey left fist and the weapon) lie below it.
+// The fists (or a grey left fist and the weapon) lie below the hand's "Head", at the
+// sides of the body.
 std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
   const uint32_t fist = weapon ? 0xFFB4B4B4u : colour;
-  const Box left = {{-1.45f, -1.25f, -0.3f}, {-0.9f, -0.7f, 0.3f}};
-  const Box right = {{0.9f, -1.25f, -0.3f}, {1.45f, -0.7f, 0.3f}};
-  const Box gun = {{0.9f, -1.35f, -1.3f}, {1.6f, -0.6f, 0.3f}};
+  const Box left = {{-0.3f, -0.3f, -0.06f}, {-0.2f, -0.2f, 0.06f}};
+  const Box right = {{0.2f, -0.3f, -0.06f}, {0.3f, -0.2f, 0.06f}};
+  const Box gun = {{0.2f, -0.32f, -0.3f}, {0.34f, -0.18f, 0.06f}};
   return modelwriter::WriteVmh(
       Figure(label, {Paint("hand", colour)},
              {Helper("hand", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
@@ -145,9 +152,9 @@ std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
 const char kChangeSkin[] = "change_skin.png";
 
 std::string ChangeMesh(const std::string& label, uint32_t colour) {
-  const Box body = {{-1.0f, 0, -0.8f}, {1.0f, 2.4f, 0.8f}};
-  return modelwriter::WriteVmh(Figure(label, {Paint("body", colour, kChangeSkin)},
-                                      {Helper("change", 1, 0, 0, 0, 0), Mesh(label, 2, 1, body, colour, 0)}));
+  const Box body = {{-0.25f, 0, -0.2f}, {0.25f, 0.6f, 0.2f}};
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("body", colour, kChangeSkin)}, {Root("change", body), Mesh(label, 2, 1, body, colour, 0)}));
 }
 
 // kMotionCount one-second motions that hold `frame` (a root at the origin) in place.
@@ -262,14 +269,11 @@ void WriteFigureArchives(const std::string& folder_name) {
       avatars.emplace(BareName(FaceTextureName(a, row)), FacePicture(a, row));
   }
   for (int h = 0; h < AVATAR_HELMET_COUNT + ITEM_HELMET_COUNT; ++h) {
-    const Box helmet = {{-0.7f, -0.35f, -0.7f}, {0.7f, 0.35f, 0.7f}};
-    helmets.emplace(HelmetMeshName(h), PartMesh(HelmetMeshName(h), "avatar_Bone01", kHeadNubY, helmet, Tint(h, 4)));
+    helmets.emplace(HelmetMeshName(h), PartMesh(HelmetMeshName(h), "avatar_Bone01", kHelmet, Tint(h, 4)));
   }
   for (int b = 0; b < BAG_COUNT; ++b) bags[BagMeshName(b)] = BagMesh(BagMeshName(b), Tint(b, 5));
-  for (int g = 0; g < GOGGLE_COUNT; ++g) {
-    const Box band = {{-0.7f, -0.6f, -0.75f}, {0.7f, -0.4f, -0.62f}};
-    goggles[GoggleMeshName(g)] = PartMesh(GoggleMeshName(g), "item_Gogul_Bone01", kHeadNubY, band, Tint(g, 6));
-  }
+  for (int g = 0; g < GOGGLE_COUNT; ++g)
+    goggles[GoggleMeshName(g)] = PartMesh(GoggleMeshName(g), "item_Gogul_Bone01", kBand, Tint(g, 6));
   const uint32_t change_colours[CHANGE_KIND_COUNT] = {0xFFE6B43Cu, 0xFF5AAA46u};
   change[kChangeSkin] = imagegen::WritePng(imagegen::Pixels(8, 8, 0xFFFFFFFFu));
   Members change_motions;
@@ -312,8 +316,13 @@ void WriteItemArchives(const std::string& folder_name) {
   const std::filesystem::path folder(folder_name);
   // Members by archive; every item model is tinted by its model number and family.
   std::map<std::string, Members> archives;
-  const Box helmet = {{-0.7f, -0.35f, -0.7f}, {0.7f, 0.35f, 0.7f}};
-  const Box band = {{-0.7f, -0.6f, -0.75f}, {0.7f, -0.4f, -0.62f}};
+  // The worn parts' shapes centred on the model's origin, which the shop's and the
+  // inventory's views put at their middle, and narrow enough for their cells at the
+  // cells' scales; the weapon alone, without the other fist. The helmet is the worn one.
+  const Box weapon = {{-0.07f, -0.07f, -0.18f}, {0.07f, 0.07f, 0.18f}};
+  const Box band = {{-0.11f, -0.025f, -0.007f}, {0.11f, 0.025f, 0.007f}};
+  const Box bag = {{-0.15f, -0.1f, -0.05f}, {0.15f, 0.1f, 0.05f}};
+  // The presents and font, use and box models are sized for their own scales.
   const Box cube = {{-0.5f, 0, -0.5f}, {0.5f, 1.0f, 0.5f}};
   for (int code = ITEM_PUNCH * 1000 + 1; code <= ITEM_BOX * 1000 + 1; ++code) {
     const std::string path = ItemMeshPath(code);
@@ -325,26 +334,26 @@ void WriteItemArchives(const std::string& folder_name) {
     const uint32_t colour = Tint(model < 0 ? ItemCategoryOf(code) : model, ItemCategoryOf(code));
     switch (ItemCategoryOf(code)) {
       case ITEM_PUNCH:
-        members[name] = HandMesh(name, colour, true);
+        members[name] = PartMesh(name, "Head", weapon, colour);
         break;
       case ITEM_HELMET:
-        members[name] = PartMesh(name, "avatar_Bone01", kHeadNubY, helmet, colour);
+        members[name] = PartMesh(name, "avatar_Bone01", kHelmet, colour);
         break;
       case ITEM_GOGGLES:
-        members[name] = PartMesh(name, "item_Gogul_Bone01", kHeadNubY, band, colour);
+        members[name] = PartMesh(name, "item_Gogul_Bone01", band, colour);
         break;
       case ITEM_BAG:
-        members[name] = BagMesh(name, colour);
+        members[name] = PartMesh(name, "item_back_Bone01", bag, colour);
         break;
       default:
-        members[name] = PartMesh(name, "part", 0, cube, colour);
+        members[name] = PartMesh(name, "part", cube, colour);
         break;
     }
   }
   Members events;
   for (int e = 0; e < EVENT_PRESENT_COUNT; ++e) {
     const std::string name = BareName(EventPresentMeshPath(e));
-    events[name] = PartMesh(name, "part", 0, cube, Tint(e, 20));
+    events[name] = PartMesh(name, "part", cube, Tint(e, 20));
   }
   archives[EventPresentArchive] = events;
   for (const auto& [archive, members] : archives)

@@ -6,8 +6,10 @@
 
 #include <d3d9test.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "imagegen.h"
 #include "shell/module.h"
@@ -33,4 +35,36 @@ inline void WriteFramePicture(const std::string& path) {
   ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.argb.data()), D3D_OK);
   for (uint32_t& texel : shot.argb) texel |= 0xFF000000u;
   std::ofstream(path, std::ios::binary) << imagegen::WritePng(shot);
+}
+
+// The whole 1024 by 768 frame, opaque.
+inline std::vector<D3DCOLOR> FrameShot() {
+  std::vector<D3DCOLOR> shot(1024 * 768);
+  RECT rect{0, 0, 1024, 768};
+  EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.data()), D3D_OK);
+  for (D3DCOLOR& texel : shot) texel |= 0xFF000000u;
+  return shot;
+}
+
+// The smallest rectangle holding every pixel where two frames differ; empty (right
+// before left) when they are alike.
+struct DrawnBox {
+  LONG left = 1024, top = 768, right = -1, bottom = -1;
+  bool Empty() const { return right < left; }
+  bool operator==(const DrawnBox& other) const {
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+  }
+};
+
+inline DrawnBox DifferenceBox(const std::vector<D3DCOLOR>& a, const std::vector<D3DCOLOR>& b) {
+  DrawnBox box;
+  for (LONG y = 0; y < 768; ++y)
+    for (LONG x = 0; x < 1024; ++x) {
+      if (a[y * 1024 + x] == b[y * 1024 + x]) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  return box;
 }

@@ -288,8 +288,8 @@ TEST_F(AvatarFaceTest, AReloadMovesTheFaceToTheNewModel) {
 TEST_F(AvatarFaceTest, HitTestMeetsTheHeadOnly) {
   avatar_.SetPosition(0, 0, 0);
   avatar_.Update(0.0f);
-  __KZVECTOR head = {0.0f, 2.2f, 0.0f};
-  __KZVECTOR far_away = {10.0f, 2.2f, 0.0f};
+  __KZVECTOR head = {0.0f, 0.15f, 0.0f};
+  __KZVECTOR far_away = {10.0f, 0.15f, 0.0f};
   EXPECT_EQ(avatar_.HitTest(nullptr, &head, 0.1f, nullptr), &avatar_);
   EXPECT_EQ(avatar_.HitTest(nullptr, &far_away, 0.1f, nullptr), nullptr);
 }

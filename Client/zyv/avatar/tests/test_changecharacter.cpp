@@ -94,7 +94,7 @@ TEST_F(ChangeCharacterTest, AnyOtherKindLoadsNothing) {
 TEST_F(ChangeCharacterTest, EachFadeModeDrawsAsItSays) {
   ChangeCharacter body;
   body.Load(0);
-  body.SetPosition(0, -1.2f, 6);
+  body.SetPosition(0, -0.3f, 1.5f);
   const D3DCOLOR hero = 0xFFE6B43Cu, background = 0xFF204080u;
   struct Case {
     const char* what;
@@ -115,7 +115,7 @@ TEST_F(ChangeCharacterTest, EachFadeModeDrawsAsItSays) {
   for (const Case& c : cases) {
     body.SetParams(c.mode, c.timer, c.length);
     DrawScene({&body}, background);
-    const D3DCOLOR pixel = PixelAt(0, 0, 6);
+    const D3DCOLOR pixel = PixelAt(0, 0, 1.5f);
     EXPECT_TRUE(Near(pixel, c.expected)) << c.what << ": " << std::hex << pixel;
     SaveShot(std::string("change_") + c.what);
   }

@@ -15,7 +15,7 @@
 namespace {
 
 // Where the figure stands, in front of the default camera.
-constexpr float kX = 0.0f, kY = -1.5f, kZ = 9.0f;
+constexpr float kX = 0.0f, kY = -0.375f, kZ = 2.25f;
 
 class FigureTest : public FigureSceneTest {
  protected:
@@ -86,13 +86,13 @@ TEST_F(FigureTest, EveryPartShowsOnItsFrame) {
     D3DCOLOR expected;
   };
   const Case cases[] = {
-      {"body", 0.0f, 0.8f, -0.6f, PaintOf(*body_, "eggro05_idle01_body.vmh")},
-      {"avatar's head", 0.53f, 1.9f, -0.6f, PaintOf(*avatar_, "avatar03_idle01.vmh")},
-      {"helmet", 0.0f, 3.0f, -0.7f, PaintOf(*helmet_, "s_helmet001.vmh")},
-      {"goggles", 0.0f, 2.3f, -0.75f, PaintOf(*goggles_, "CH_Gogul003.vmh")},
-      {"back item", 1.1f, 1.3f, 0.65f, PaintOf(*bag_, "bag13.vmh")},
-      {"left fist", -1.2f, 0.6f, -0.3f, PaintOf(*hand_, "hand_L")},
-      {"weapon", 1.25f, 0.6f, -1.3f, PaintOf(*hand_, "Punch_Auto.vmh")},
+      {"body", 0.0f, 0.2f, -0.15f, PaintOf(*body_, "eggro05_idle01_body.vmh")},
+      {"avatar's head", 0.1325f, 0.475f, -0.15f, PaintOf(*avatar_, "avatar03_idle01.vmh")},
+      {"helmet", 0.0f, 0.75f, -0.175f, PaintOf(*helmet_, "s_helmet001.vmh")},
+      {"goggles", 0.0f, 0.575f, -0.18f, PaintOf(*goggles_, "CH_Gogul003.vmh")},
+      {"back item", 0.275f, 0.325f, 0.1625f, PaintOf(*bag_, "bag13.vmh")},
+      {"left fist", -0.25f, 0.15f, -0.06f, PaintOf(*hand_, "hand_L")},
+      {"weapon", 0.3f, 0.15f, -0.3f, PaintOf(*hand_, "Punch_Auto.vmh")},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.expected, 0u) << c.what << " has its mesh";
@@ -106,11 +106,11 @@ TEST_F(FigureTest, EveryPartShowsOnItsFrame) {
 TEST_F(FigureTest, TheFaceShowsTheExpressionsPicture) {
   avatar_->SetFaceExpression(1, 9);
   Draw();
-  const D3DCOLOR crying = At(0.0f, 2.1f, -0.66f);
+  const D3DCOLOR crying = At(0.0f, 0.525f, -0.165f);
   avatar_->SetFaceExpression(1, 2);
   Draw();
   SaveShot("figure_smiling");
-  const D3DCOLOR smiling = At(0.0f, 2.1f, -0.66f);
+  const D3DCOLOR smiling = At(0.0f, 0.525f, -0.165f);
   EXPECT_FALSE(Near(crying, smiling)) << std::hex << crying << " " << smiling;
   EXPECT_FALSE(Near(smiling, 0xFF000000u));
   EXPECT_FALSE(Near(smiling, PaintOf(*avatar_, "avatar03_idle01.vmh"))) << "the face is not the head";
@@ -119,17 +119,17 @@ TEST_F(FigureTest, TheFaceShowsTheExpressionsPicture) {
 TEST_F(FigureTest, ThePartsFollowTheBodysHead) {
   Draw();
   const D3DCOLOR helmet = PaintOf(*helmet_, "s_helmet001.vmh");
-  ASSERT_TRUE(Near(At(0.0f, 3.0f, -0.7f), helmet));
-  // The head nods up by one unit, as a motion would move it.
+  ASSERT_TRUE(Near(At(0.0f, 0.75f, -0.175f), helmet));
+  // The head nods up by a quarter unit, as a motion would move it.
   __VYRVMHFRAME* head = zyvActor::MeshFindFrame(body_->Model(), "Head");
   ASSERT_NE(head, nullptr);
-  head->local._42 += 1.0f;
+  head->local._42 += 0.25f;
   Draw();
   SaveShot("figure_head_raised");
-  EXPECT_TRUE(Near(At(0.0f, 4.0f, -0.7f), helmet)) << "the helmet rides on the head";
-  EXPECT_TRUE(Near(At(-1.2f, 1.6f, -0.3f), PaintOf(*hand_, "hand_L"))) << "the hand hangs from the head";
-  EXPECT_TRUE(Near(At(1.1f, 2.3f, 0.65f), PaintOf(*bag_, "bag13.vmh"))) << "the back item too";
-  EXPECT_TRUE(Near(At(0.0f, 0.8f, -0.6f), PaintOf(*body_, "eggro05_idle01_body.vmh"))) << "the body stays";
+  EXPECT_TRUE(Near(At(0.0f, 1.0f, -0.175f), helmet)) << "the helmet rides on the head";
+  EXPECT_TRUE(Near(At(-0.25f, 0.4f, -0.06f), PaintOf(*hand_, "hand_L"))) << "the hand hangs from the head";
+  EXPECT_TRUE(Near(At(0.275f, 0.575f, 0.1625f), PaintOf(*bag_, "bag13.vmh"))) << "the back item too";
+  EXPECT_TRUE(Near(At(0.0f, 0.2f, -0.15f), PaintOf(*body_, "eggro05_idle01_body.vmh"))) << "the body stays";
 }
 
 }  // namespace

@@ -5,28 +5,18 @@
 
 #include <d3d9test.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
 #include "room_bench.h"
+#include "testsupport/frame_readback.h"
 
 namespace {
 
-struct DrawnBox {
-  LONG left = 1024, top = 768, right = -1, bottom = -1;
-  bool Empty() const { return right < left; }
-  bool operator==(const DrawnBox& other) const {
-    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-  }
-};
-
 class RoomFigureDraw : public RoomBench {
  protected:
-  static std::vector<D3DCOLOR> Shot() {
-    std::vector<D3DCOLOR> shot(1024 * 768);
-    RECT rect{0, 0, 1024, 768};
-    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, shot.data()), D3D_OK);
-    return shot;
-  }
   // Where the local player's figure is drawn: the pixels that change when its view is
   // hidden.
   DrawnBox FigureBox() {
@@ -36,21 +26,12 @@ class RoomFigureDraw : public RoomBench {
     // A first frame takes what the servers sent at the start.
     Frame(0);
     Frame(0);
-    const std::vector<D3DCOLOR> with = Shot();
+    const std::vector<D3DCOLOR> with = FrameShot();
     entry->view->m_bVisible = 0;
     Frame(0);
-    const std::vector<D3DCOLOR> without = Shot();
+    const std::vector<D3DCOLOR> without = FrameShot();
     entry->view->m_bVisible = 1;
-    DrawnBox box;
-    for (LONG y = 0; y < 768; ++y)
-      for (LONG x = 0; x < 1024; ++x) {
-        if ((with[y * 1024 + x] | 0xFF000000u) == (without[y * 1024 + x] | 0xFF000000u)) continue;
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
-      }
-    return box;
+    return DifferenceBox(with, without);
   }
   int Entry(INT id) { return static_cast<int>(screen_->m_pAvatars->Find(id) - screen_->m_pAvatars->m_Entries); }
   zyvActor* Body(INT id) { return screen_->m_pAvatars->m_pBody[Entry(id)]; }
@@ -93,6 +74,34 @@ TEST_F(RoomFigureDraw, AFigureKeepsItsSizeThroughAMoveAndARebuild) {
   EXPECT_EQ(after.x, scale.x) << "a rebuilt figure too";
   EXPECT_EQ(screen_->m_pAvatars->Find(77)->view->m_fX, before);
   EXPECT_EQ(Entry(77), member);
+}
+
+// The figure stands on the bottom of its slot's click area and fits in it; with
+// ROOM_SCREENSHOTS set each slot's frame is written as a picture too.
+TEST_F(RoomFigureDraw, EveryFigureStandsInItsSlot) {
+  client_->ownRecord.user.profile.gogglesCode = 15001;
+  client_->ownRecord.user.profile.bagValue = 1;
+  Open();
+  const struct {
+    int slot;
+    LONG x, y;  // the click area's corner; it is 173 by 115
+  } slots[] = {{0, 119, 108}, {1, 22, 283}, {2, 131, 454}, {3, 733, 108}, {4, 832, 283}, {5, 723, 454}};
+  for (const auto& s : slots) {
+    screen_->m_pAvatars->Move(kOwnId, s.slot);
+    const DrawnBox box = FigureBox();
+    if (getenv("ROOM_SCREENSHOTS") != nullptr) {
+      Frame(0);
+      WriteFramePicture("roomfigure-slot" + std::to_string(s.slot) + ".png");
+    }
+    ASSERT_FALSE(box.Empty()) << s.slot;
+    EXPECT_GE(box.left, s.x) << s.slot;
+    EXPECT_LE(box.right, s.x + 173) << s.slot;
+    EXPECT_GE(box.top, s.y - 12) << s.slot << ": the helmet may rise a little above the area";
+    EXPECT_LE(box.bottom, s.y + 115 + 4) << s.slot;
+    // The master label, drawn over the figures, may hide the feet (it starts 85 down).
+    EXPECT_GE(box.bottom, s.y + 85 - 2) << s.slot << ": it stands on the area's bottom";
+    EXPECT_GE(box.bottom - box.top, 70) << s.slot << ": and fills most of its height";
+  }
 }
 
 TEST_F(RoomFigureDraw, TheRightHalfPlacesLabelAndViewFurtherRight) {

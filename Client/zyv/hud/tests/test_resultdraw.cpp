@@ -73,6 +73,23 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
   // The local player's highlight (rank 2: slot 1) and an empty row's background.
   EXPECT_NE(Pixel(960, 232 + 56 + 25), Pixel(960, 232 + 56 * 5 + 25));
   EXPECT_NE(Pixel(500, 150), 0xFF000000u) << "the map's backdrop";
+  // The figure stands inside its 210 by 290 panel at (50, 190) and fills a good part of
+  // it. Only the left of the screen is compared: the top bar's text may change between frames.
+  std::vector<D3DCOLOR> with = FrameShot();
+  result->m_pModelView->m_bVisible = 0;
+  Draw();
+  std::vector<D3DCOLOR> without = FrameShot();
+  result->m_pModelView->m_bVisible = 1;
+  for (size_t i = 0; i < with.size(); ++i) {
+    if (i % 1024 >= 400) with[i] = without[i];
+  }
+  const DrawnBox figure = DifferenceBox(with, without);
+  ASSERT_FALSE(figure.Empty());
+  EXPECT_GE(figure.left, 50);
+  EXPECT_LE(figure.right, 50 + 210);
+  EXPECT_GE(figure.top, 190);
+  EXPECT_LE(figure.bottom, 190 + 290);
+  EXPECT_GE(figure.bottom - figure.top, 100);
 
   host_.location = 10;
   for (int frame = 0; frame < 72; ++frame) screen->Update();

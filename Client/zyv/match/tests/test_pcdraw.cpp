@@ -15,7 +15,7 @@
 namespace {
 
 // Where the character stands, in front of the default camera.
-constexpr float kX = 0.0f, kY = -1.5f, kZ = 9.0f;
+constexpr float kX = 0.0f, kY = -0.375f, kZ = 2.25f;
 
 class PcDrawTest : public FigureSceneTest {
  protected:
@@ -55,12 +55,12 @@ TEST_F(PcDrawTest, EveryPartSitsOnItsFrameAndFollowsTheHead) {
     float x, y, z;
     D3DCOLOR expected;
   } cases[] = {
-      {"body", 0.0f, 0.8f, -0.6f, PaintOf(*pc_, "eggro05_idle01_body.vmh")},
-      {"avatar's head", 0.53f, 1.9f, -0.6f, PaintOf(*pc_->m_pAvatar, "avatar03_idle01.vmh")},
-      {"helmet", 0.0f, 3.0f, -0.7f, PaintOf(*pc_->m_pHelmet, "s_helmet001.vmh")},
-      {"goggles", 0.0f, 2.3f, -0.75f, PaintOf(*pc_->m_pGoggle, "CH_Gogul003.vmh")},
-      {"back item", 1.1f, 1.3f, 0.65f, PaintOf(*pc_->m_pBag, "bag13.vmh")},
-      {"left fist", -1.2f, 0.6f, -0.3f, PaintOf(*pc_->m_pHand, "hand_L")},
+      {"body", 0.0f, 0.2f, -0.15f, PaintOf(*pc_, "eggro05_idle01_body.vmh")},
+      {"avatar's head", 0.1325f, 0.475f, -0.15f, PaintOf(*pc_->m_pAvatar, "avatar03_idle01.vmh")},
+      {"helmet", 0.0f, 0.75f, -0.175f, PaintOf(*pc_->m_pHelmet, "s_helmet001.vmh")},
+      {"goggles", 0.0f, 0.575f, -0.18f, PaintOf(*pc_->m_pGoggle, "CH_Gogul003.vmh")},
+      {"back item", 0.275f, 0.325f, 0.1625f, PaintOf(*pc_->m_pBag, "bag13.vmh")},
+      {"left fist", -0.25f, 0.15f, -0.06f, PaintOf(*pc_->m_pHand, "hand_L")},
   };
   for (const auto& c : cases) {
     ASSERT_NE(c.expected, 0u) << c.what << " has its mesh";
@@ -68,17 +68,17 @@ TEST_F(PcDrawTest, EveryPartSitsOnItsFrameAndFollowsTheHead) {
     EXPECT_TRUE(Near(pixel, c.expected)) << c.what << ": " << std::hex << pixel << " for " << c.expected;
   }
 
-  // The head nods up by one unit, as a motion would move it: the parts hung on it rise.
+  // The head nods up by a quarter unit, as a motion would move it: the parts hung on it rise.
   __VYRVMHFRAME* head = zyvActor::MeshFindFrame(pc_->Model(), "Head");
   ASSERT_NE(head, nullptr);
-  head->local._42 += 1.0f;
+  head->local._42 += 0.25f;
   DrawDressed();
   SaveShot("pc_head_raised");
-  EXPECT_TRUE(Near(At(0.0f, 4.0f, -0.7f), cases[2].expected)) << "the helmet rides on the head";
-  EXPECT_TRUE(Near(At(0.0f, 3.3f, -0.75f), cases[3].expected)) << "the goggles too";
-  EXPECT_TRUE(Near(At(-1.2f, 1.6f, -0.3f), cases[5].expected)) << "the hand hangs from the head";
-  EXPECT_TRUE(Near(At(1.1f, 2.3f, 0.65f), cases[4].expected)) << "the back item too";
-  EXPECT_TRUE(Near(At(0.0f, 0.8f, -0.6f), cases[0].expected)) << "the body stays";
+  EXPECT_TRUE(Near(At(0.0f, 1.0f, -0.175f), cases[2].expected)) << "the helmet rides on the head";
+  EXPECT_TRUE(Near(At(0.0f, 0.825f, -0.18f), cases[3].expected)) << "the goggles too";
+  EXPECT_TRUE(Near(At(-0.25f, 0.4f, -0.06f), cases[5].expected)) << "the hand hangs from the head";
+  EXPECT_TRUE(Near(At(0.275f, 0.575f, 0.1625f), cases[4].expected)) << "the back item too";
+  EXPECT_TRUE(Near(At(0.0f, 0.2f, -0.15f), cases[0].expected)) << "the body stays";
 }
 
 TEST_F(PcDrawTest, TheTransformationBodiesStandWhereTheCharacterStands) {
@@ -93,8 +93,8 @@ TEST_F(PcDrawTest, TheTransformationBodiesStandWhereTheCharacterStands) {
     SaveShot(std::string("pc_form_") + form.mesh);
     const D3DCOLOR expected = PaintOf(*form.body, form.mesh);
     ASSERT_NE(expected, 0u) << form.mesh;
-    EXPECT_TRUE(Near(At(0.0f, 1.2f, -0.8f), expected)) << form.mesh;
-    EXPECT_FALSE(Near(At(2.5f, 1.2f, -0.8f), expected)) << form.mesh << " ends at its side";
+    EXPECT_TRUE(Near(At(0.0f, 0.3f, -0.2f), expected)) << form.mesh;
+    EXPECT_FALSE(Near(At(0.625f, 0.3f, -0.2f), expected)) << form.mesh << " ends at its side";
     EXPECT_NE(expected, previous);
     previous = expected;
   }

@@ -249,14 +249,14 @@ class PcOverlayDraw : public PcEffects {
     PcEffects::SetUp();
     const INT looks[PC_LOOK_COUNT - 1] = {10, 3, 2, 3, 5, 0};
     pc_->CreateEffects(nullptr, 0, looks);
-    pc_->SetPosition(0.0f, -1.5f, 9.0f);
+    pc_->SetPosition(0.0f, -0.375f, 2.25f);
     pc_->SetRotation(0.0f, 0.0f, 0.0f);
     pc_->m_pNameTag->m_bVisible = 0;
     pc_->zyvActor::Update(0.0f);
   }
   D3DCOLOR BodyPixel() {
     DrawPass([&] { pc_->RenderOverlay(0.0f); });
-    return PixelAt(0.0f, -1.5f + 0.8f, 9.0f - 0.6f);
+    return PixelAt(0.0f, -0.375f + 0.2f, 2.25f - 0.15f);
   }
 };
 

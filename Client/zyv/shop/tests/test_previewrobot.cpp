@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "avatar/tests/figure_scene.h"
-#include "shell/zyvmath.h"
 #include "shop/previewrobot.h"
 
 namespace {
@@ -147,8 +146,8 @@ TEST_F(PreviewRobotTest, WithoutModelsTheTurnStartsFromTheFallbackRotations) {
   EXPECT_EQ(robot.m_fSpringBack, 0.0f);
 }
 
-// The robot stands at (0, -25, 100) at scale 22, about 80 units tall: the test's camera
-// stands back far enough to see all of it.
+// The robot stands at (0, -25, 100) at scale 22, under the default camera as the shop
+// shows it.
 class PreviewRobotDrawing : public PreviewRobotTest {
  protected:
   static constexpr float kScale = 22.0f;
@@ -156,10 +155,6 @@ class PreviewRobotDrawing : public PreviewRobotTest {
 
   void Draw() {
     VYRSetDefaultTransform();
-    __KZMATRIX view;
-    const __KZVECTOR eye{0.0f, 10.0f, -80.0f}, at{0.0f, 10.0f, 100.0f}, up{0.0f, 1.0f, 0.0f};
-    MatrixLookAt(&view, &eye, &at, &up);
-    VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(&view));
     VYRTurnLighting(0);
     VYRSetBackgroundColor(kBackground);
     VYRClearDevice(1, 1, 0);
@@ -212,14 +207,12 @@ TEST_F(PreviewRobotDrawing, EveryPartSitsOnItsFrame) {
     D3DCOLOR expected;
   };
   const Case cases[] = {
-      {"body", 0.0f, 0.8f, -0.6f, PaintOf(*robot.Body(), "eggro05_idle01_body.vmh")},
-      {"avatar's head", 0.53f, 1.9f, -0.6f, PaintOf(*robot.Avatar(), "avatar03_idle01.vmh")},
-      {"helmet", 0.0f, 3.0f, -0.7f, PaintOf(*robot.Head(), "s_helmet001.vmh")},
-      {"goggles", 0.0f, 2.3f, -0.75f, PaintOf(*robot.Goggles(), "CH_Gogul003.vmh")},
-      {"back item", 1.1f, 1.3f, 0.65f, PaintOf(*robot.Bag(), "bag13.vmh")},
-      // The hand's "Head" takes the body's head by its place in the hand's own model,
-      // which the kit puts at the hand's origin: the fists hang below the body.
-      {"left fist", -1.2f, -0.975f, -0.3f, PaintOf(*robot.Hand(), "hand_L")},
+      {"body", 0.0f, 0.2f, -0.15f, PaintOf(*robot.Body(), "eggro05_idle01_body.vmh")},
+      {"avatar's head", 0.1325f, 0.475f, -0.15f, PaintOf(*robot.Avatar(), "avatar03_idle01.vmh")},
+      {"helmet", 0.0f, 0.75f, -0.175f, PaintOf(*robot.Head(), "s_helmet001.vmh")},
+      {"goggles", 0.0f, 0.575f, -0.18f, PaintOf(*robot.Goggles(), "CH_Gogul003.vmh")},
+      {"back item", 0.275f, 0.325f, 0.1625f, PaintOf(*robot.Bag(), "bag13.vmh")},
+      {"left fist", -0.25f, 0.15f, -0.06f, PaintOf(*robot.Hand(), "hand_L")},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.expected, 0u) << c.what << " has its mesh";

@@ -60,8 +60,12 @@ NetSocket::ConnectStart NetSocket::StartConnectTo(const char* ip, WORD port, WSA
     Close();
     return kConnectFailed;
   }
+  // Marked before the attempt starts: the network thread reads the mark without the lock
+  // when the event wakes it, and the end of the attempt is reported only after this.
+  m_bConnectPending = true;
   if (WSAConnect(m_hSocket, reinterpret_cast<const sockaddr*>(&m_PeerAddress), sizeof(m_PeerAddress), nullptr, nullptr,
                  nullptr, nullptr) == 0) {
+    m_bConnectPending = false;
     WSAEventSelect(m_hSocket, nullptr, 0);
     return kConnectUp;
   }
@@ -69,7 +73,6 @@ NetSocket::ConnectStart NetSocket::StartConnectTo(const char* ip, WORD port, WSA
     Close();
     return kConnectFailed;
   }
-  m_bConnectPending = true;
   return kConnectPending;
 }
 

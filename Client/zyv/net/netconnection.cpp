@@ -33,9 +33,6 @@ bool NetConnection::IsConnecting() {
 }
 
 NetCompletion NetConnection::CompleteConnect(int index) {
-  // Most events are receives and sends: they never wait for the lock the main thread
-  // holds while it reads on.
-  if (!m_bConnectPending) return NetCompletion::kIgnored;
   NetLockGuard guard(m_Lock);
   if (!m_bConnectPending || m_nEventIndex != index) return NetCompletion::kIgnored;
   WSANETWORKEVENTS events;

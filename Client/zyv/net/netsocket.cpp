@@ -60,12 +60,8 @@ NetSocket::ConnectStart NetSocket::StartConnectTo(const char* ip, WORD port, WSA
     Close();
     return kConnectFailed;
   }
-  // Marked before the attempt starts: the network thread reads the mark without the lock
-  // when the event wakes it, and the end of the attempt is reported only after this.
-  m_bConnectPending = true;
   if (WSAConnect(m_hSocket, reinterpret_cast<const sockaddr*>(&m_PeerAddress), sizeof(m_PeerAddress), nullptr, nullptr,
                  nullptr, nullptr) == 0) {
-    m_bConnectPending = false;
     WSAEventSelect(m_hSocket, nullptr, 0);
     return kConnectUp;
   }
@@ -73,6 +69,7 @@ NetSocket::ConnectStart NetSocket::StartConnectTo(const char* ip, WORD port, WSA
     Close();
     return kConnectFailed;
   }
+  m_bConnectPending = true;
   return kConnectPending;
 }
 

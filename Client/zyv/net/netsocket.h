@@ -10,8 +10,6 @@
 // room again.
 #pragma once
 
-#include <atomic>
-
 #include <winsock2.h>
 
 #include "net/netlock.h"
@@ -74,9 +72,8 @@ class NetSocket {
   // Set while a posted receive has not been taken up by the network thread, so a stray
   // event never reads a result that belongs to no receive.
   bool m_bReceivePosted;
-  // Set while a connection attempt started by StartConnectTo is under way; written under
-  // the lock, read without it by the network thread's check of each event.
-  std::atomic<bool> m_bConnectPending;
+  // Set while a connection attempt started by StartConnectTo is under way.
+  bool m_bConnectPending;
   // m_abSendBuffer[0, m_nSendIssued) is the overlapped send in flight (the kernel reads
   // it until the send completes, so it never moves meanwhile); [m_nSendIssued,
   // m_nSendFill) waits behind it.

@@ -165,10 +165,21 @@ void zyvCubeObj::SnapToCell() {
   SetPosition(centre.x, centre.y, centre.z);
 }
 
+CubeCell zyvCubeObj::CellOfMoveTarget(const __KZVECTOR& point) {
+  if (!m_bCellPointKnown || m_nCellPointW != m_nGridW || m_nCellPointD != m_nGridD || !m_vCellPoint.Equals(point)) {
+    m_CellPointCell = CellOf(point);
+    m_bCellPointKnown = 1;
+    m_vCellPoint = Vec3(point.x, point.y, point.z);
+    m_nCellPointW = m_nGridW;
+    m_nCellPointD = m_nGridD;
+  }
+  return m_CellPointCell;
+}
+
 void zyvCubeObj::MoveTo(const __KZVECTOR& point, bool record_previous) {
   // A resting cube is moved every frame to where it is: the mesh's node stays as it is.
-  if (m_vPosition.NotEqual(point)) SetPosition(point.x, point.y, point.z);
-  const CubeCell at = CellOf(point);
+  if (!m_vPosition.Equals(point)) SetPosition(point.x, point.y, point.z);
+  const CubeCell at = CellOfMoveTarget(point);
   if (record_previous && (at.layer != m_nLayer || at.cell != m_nCell)) {
     m_nPrevLayer = m_nLayer;
     m_nPrevCell = m_nCell;

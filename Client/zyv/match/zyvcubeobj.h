@@ -133,6 +133,13 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // index of cells in step.
   UINT m_nLayer = 0;
   INT m_nCell = -1;
+  // The last point MoveTo found the cell of, with the grid and the cell it gave: a
+  // resting cube is moved to where it is every frame, and its cell stays the same.
+  INT m_bCellPointKnown = 0;
+  Vec3 m_vCellPoint;
+  INT m_nCellPointW = 0;
+  INT m_nCellPointD = 0;
+  CubeCell m_CellPointCell{0, -1};
 
   INT m_nKind = 0;
   INT m_bBreakSound = 0;
@@ -212,6 +219,8 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // Moves the cube and its stored cell; with `record_previous` a change of cell keeps
   // the old one.
   void MoveTo(const __KZVECTOR& point, bool record_previous);
+  // CellOf(point), found again only when the point or the grid changed since the last move.
+  CubeCell CellOfMoveTarget(const __KZVECTOR& point);
   void SendImpact(const __KZVECTOR& at);
   void SendPosition(const __KZVECTOR& at);
   // Resting at `point` is settled: on the floor layer or on a cube.

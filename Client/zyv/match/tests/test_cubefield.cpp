@@ -128,6 +128,38 @@ TEST_F(FieldTest, QuestionsFollowACubeToItsNewCellAndTheFieldsOrderDecides) {
   EXPECT_EQ(hit(), nullptr);
 }
 
+TEST_F(FieldTest, ARestingCubesFrameFindsItsCellAgainWhenItsPlaceOrGridChanges) {
+  zyvCubeObj* cube = Cube(0, 0, 700);
+  const float frame = 0.016f;
+  auto place = [&](UINT layer, INT cell) {
+    const Vec3 to = CubeCellCentre(layer, cell);
+    cube->SetPosition(to.x, to.y, to.z);
+  };
+  struct Step {
+    UINT layer;
+    INT cell;
+  } steps[] = {{1, 700}, {1, 701}, {2, 701}, {1, 700}};
+  for (const Step& step : steps) {
+    // Placed without a word to the field: the next frame finds the cell, and so does the
+    // one after (the place it remembers is the place it stands at).
+    place(step.layer, step.cell);
+    for (int frames = 0; frames < 2; ++frames) {
+      cube->Update(frame);
+      EXPECT_EQ(cube->m_nCell, step.cell) << step.cell;
+      EXPECT_EQ(cube->m_nLayer, step.layer) << step.cell;
+      EXPECT_EQ(field_.FindAt(step.cell, step.layer, nullptr), cube) << step.cell;
+    }
+  }
+  // The same place on a narrower grid is another cell.
+  cube->m_nGridW = 60;
+  cube->m_nGridD = 60;
+  const CubeCell narrow = CubeCellOf(cube->m_vPosition.x, cube->m_vPosition.y, cube->m_vPosition.z, 60, 60);
+  ASSERT_NE(narrow.cell, 700);
+  cube->Update(frame);
+  EXPECT_EQ(cube->m_nCell, narrow.cell);
+  EXPECT_EQ(field_.FindAt(narrow.cell, 1, nullptr), cube);
+}
+
 TEST_F(FieldTest, NeighboursOfAnExplosionStayOnTheField) {
   // Column 0 of row 10: its west side is off the field, not column 65 of row 9.
   zyvCubeObj* source = Cube(0, 0, 660);

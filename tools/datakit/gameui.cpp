@@ -238,9 +238,10 @@ std::string BottomBar() {
 }
 
 std::string TopBar() {
-  // The bar takes the whole picture (106 rows on screen).
+  // The whole picture spans the bar's 106 rows on screen; the bar itself fills the upper
+  // 80 rows (screen y 0 to 66), and below it the room's figures show.
   Pixels p(1024, 128, kClear);
-  Box(p, 0, 0, 1024, 128, 0xE0202838u);
+  Box(p, 0, 0, 1024, 80, 0xE0202838u);
   return imagegen::WritePng(p);
 }
 

@@ -76,7 +76,8 @@ void CreateMatchObjects(GameScene& scene) {
   if (g_pSoundManager != nullptr) g_pSoundManager->ClearDeferredLoads();
   g_pMap = new zyvMap();
   g_pLocalPlayer = new zyvPC(Own().playerId);
-  g_pInputController = Room().observer ? new ObserverInputController() : new InputController();
+  g_bObserver = Room().observer != 0;
+  g_pInputController = g_bObserver ? new ObserverInputController() : new InputController();
   g_pAimTarget = new AimTarget();
   g_pMatchHud = new MatchHud();
   g_pRadar = new zyvRadar();
@@ -475,6 +476,7 @@ int GameScene::Close() {
   // Nothing may reach the match objects once they start to go.
   DetachMatch();
   g_pRocketArmLink = nullptr;
+  g_bObserver = 0;
   m_Helper.Release();
   if (m_pHeldFont != nullptr) m_pHeldFont->Release();
   m_pHeldFont = nullptr;

@@ -130,7 +130,6 @@ GameScene::GameScene()
       m_pClockTimer(nullptr),
       m_pBroadcastTimer(nullptr),
       m_bClockRunning(0),
-      m_pApp(nullptr),
       m_pFont(nullptr),
       m_pHeldFont(nullptr),
       m_pListFont(nullptr),

@@ -16,7 +16,6 @@
 #include "shell/module.h"
 
 class FontResource;
-class GameApplication;
 class Gauge;
 class MatchHud;
 class NumericDisplay;
@@ -69,7 +68,6 @@ class GameScene : public Module {
   KZITIMER* m_pClockTimer;
   KZITIMER* m_pBroadcastTimer;
   INT m_bClockRunning;
-  GameApplication* m_pApp;
   FontResource* m_pFont;
   FontResource* m_pHeldFont;
   FontResource* m_pListFont;

@@ -236,9 +236,10 @@ void BaseModule::CreateFrame() {
   const __KZRECT title_source = Rect(0, 0, 350, 106);
   locationTitle = MakePicture(0, 0, 350, 106, 0.9f, "Top2.png", &title_source);
   for (zyvUIComponent* widget : {bottomBar, topBar, locationTitle}) widget->m_bVisible = 1;
-  // The bottom bar is drawn over the screen; screens place their own lower panels (the
-  // bean factory's progress bar and counters) where its picture is see-through.
-  bottomBar->m_bBlend = 1;
+  // The bars are drawn over the screen; screens place their own parts where the bars'
+  // pictures are see-through (the bean factory's progress bar and counters under the
+  // bottom bar, the room's figures' heads under the top bar).
+  for (zyvUIComponent* bar : {bottomBar, topBar}) bar->m_bBlend = 1;
   commentLine = MakeText(kCommentX, kCommentY, 0, 36, 0.8f, font, kLightText);
   commentLine->SetWrappedText(u"안녕하세요 테스트 중입니다. 나 기분 안 좋다!!! 팀장님 바보", 0);
   for (int i = 0; i < 10; ++i) {

@@ -96,7 +96,7 @@ TEST_F(RoomFigureDraw, EveryFigureStandsInItsSlot) {
     ASSERT_FALSE(box.Empty()) << s.slot;
     EXPECT_GE(box.left, s.x) << s.slot;
     EXPECT_LE(box.right, s.x + 173) << s.slot;
-    EXPECT_GE(box.top, s.y - 12) << s.slot << ": the helmet may rise a little above the area";
+    EXPECT_GE(box.top, s.y - 16) << s.slot << ": the helmet may rise a little above the area";
     EXPECT_LE(box.bottom, s.y + 115 + 4) << s.slot;
     // The master label, drawn over the figures, may hide the feet (it starts 85 down).
     EXPECT_GE(box.bottom, s.y + 85 - 2) << s.slot << ": it stands on the area's bottom";

@@ -59,3 +59,33 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResults) {
+  GameClient& c = *client_;
+  ASSERT_TRUE(StartMatchInNewRoom());
+  screen_ = static_cast<GameScene*>(CreateGameScene());
+  ASSERT_NE(screen_, nullptr);
+  ASSERT_TRUE(LoadFramesUntil([](const GameScene* screen, const GameClient&) { return screen->m_bLoaded != 0; }));
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.matchRunning == 1; }));
+  host_.elapsed = 1.0f / 30;
+  // The start drop ends in the start pose, which starts the clock.
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return screen_->m_bClockRunning != 0; }));
+  // Past the start pose the player walks at the pace the server's stats give.
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return g_pLocalPlayer->m_nState == PC_STATE_IDLE; }));
+  EXPECT_FLOAT_EQ(g_pLocalPlayer->m_fSpeedFactor, 1.0f);
+  const Vec3 start = g_pLocalPlayer->m_vPosition;
+  g_pLocalPlayer->OnForwardKey(1);
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
+    const float dx = g_pLocalPlayer->m_vPosition.x - start.x, dz = g_pLocalPlayer->m_vPosition.z - start.z;
+    return dx * dx + dz * dz > 0.25f;
+  }));
+  g_pLocalPlayer->OnForwardKey(0);
+  c.SendMsg8191();
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return !host_.changes.empty(); }));
+  EXPECT_EQ(screen_->m_bGameOver, 1);
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_RESULT, 1}}));
+}
+
+}  // namespace

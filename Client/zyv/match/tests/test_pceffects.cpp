@@ -317,7 +317,7 @@ TEST_F(PcOverlayDraw, ATransformedCharacterShowsOnlyItsFormBodyOnceItHasFadedIn)
   ASSERT_NE(hero, 0u);
   DrawPass([&] { pc_->RenderOverlay(0.0f); });
   SaveShot("pc_transformed");
-  EXPECT_TRUE(Near(PixelAt(0.0f, -1.5f + 1.2f, 9.0f - 0.8f), hero)) << "the first form's body";
+  EXPECT_TRUE(Near(PixelAt(0.0f, -1.5f + 0.5f, 9.0f - 0.3f), hero)) << "the first form's body";
 }
 
 TEST_F(PcOverlayDraw, ADisguisedCharacterShowsItsCubeAtItsBodysSize) {

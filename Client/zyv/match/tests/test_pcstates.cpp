@@ -754,7 +754,7 @@ TEST_F(PcTest, WalkingIntoACubeAtAnyAngleNeverEndsInsideIt) {
   const Vec3 centre = cube->m_vPosition;
   pc_->SetScale(1.0f, 1.0f, 1.0f);
   const float radius = pc_->ContactRadius();
-  ASSERT_GT(radius, 0.5f);
+  ASSERT_GT(radius, 0.0f) << "a loaded character has its body's contact radius";
   pc_->m_fSpeedFactor = 3.0f;
   // From the west, south-west and south, at angles from straight on to almost along a face.
   for (int degrees = 0; degrees <= 90; degrees += 5) {

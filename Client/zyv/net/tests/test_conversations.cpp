@@ -108,7 +108,9 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   EXPECT_STREQ(presents[0].message, "Enjoy!");
   EXPECT_EQ(c.presentKindFlag, 1);
 
-  // The factory: the table, beans put in, a level's quote, the upgrade removed.
+  // The factory: in from the menu, the table, beans put in, a level's quote, the upgrade removed.
+  c.SendFactoryMsg9403();
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 14; }));
   c.SendFactoryMsg9421();
   ASSERT_TRUE(RunUntil([&] { return c.upgradeRecordCount == 1; }));
   EXPECT_EQ(c.upgradeTable[0].steps[0].attribute, 2);

@@ -32,17 +32,20 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
         },
         kLoadPatienceMs);
   }
+  // A new room's match started and its game screen loaded.
+  void LoadMatch() {
+    ASSERT_TRUE(StartMatchInNewRoom());
+    screen_ = static_cast<GameScene*>(CreateGameScene());
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(LoadFramesUntil([](const GameScene* screen, const GameClient&) { return screen->m_bLoaded != 0; }));
+  }
 
   GameScene* screen_ = nullptr;
 };
 
 TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsAtLocationEight) {
   GameClient& c = *client_;
-  ASSERT_TRUE(StartMatchInNewRoom());
-
-  screen_ = static_cast<GameScene*>(CreateGameScene());
-  ASSERT_NE(screen_, nullptr);
-  ASSERT_TRUE(LoadFramesUntil([](const GameScene* screen, const GameClient&) { return screen->m_bLoaded != 0; }));
+  ASSERT_NO_FATAL_FAILURE(LoadMatch());
   EXPECT_EQ(screen_->m_nTimeLimit, 180u) << "the match time of the start answer";
   ASSERT_EQ(g_vRemotePlayers.size(), 1u);
   EXPECT_EQ(g_vRemotePlayers[0]->m_nPlayerId, 5151);
@@ -58,16 +61,9 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsA
   EXPECT_TRUE(g_vRemotePlayers.empty());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResults) {
   GameClient& c = *client_;
-  ASSERT_TRUE(StartMatchInNewRoom());
-  screen_ = static_cast<GameScene*>(CreateGameScene());
-  ASSERT_NE(screen_, nullptr);
-  ASSERT_TRUE(LoadFramesUntil([](const GameScene* screen, const GameClient&) { return screen->m_bLoaded != 0; }));
+  ASSERT_NO_FATAL_FAILURE(LoadMatch());
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.matchRunning == 1; }));
   host_.elapsed = 1.0f / 30;
   // The start drop ends in the start pose, which starts the clock.

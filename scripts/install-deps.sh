@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libdeflate-dev libfreetype-dev libvorbis-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils

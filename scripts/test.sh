@@ -37,7 +37,9 @@ trap at_exit EXIT
 stage install bash scripts/install-deps.sh
 
 jobs=$(nproc)
-stage "asan configure" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_SANITIZE=ON
+# Clang builds the sanitizer tree in about half the time GCC takes for the same code.
+stage "asan configure" env CC=clang CXX=clang++ \
+  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_SANITIZE=ON
 stage "asan build" cmake --build build/asan -j "$jobs"
 
 export KZ_HEADLESS=1

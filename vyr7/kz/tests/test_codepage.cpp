@@ -181,8 +181,9 @@ TEST(Iconv, NullArgumentsAndUnknownSets) {
   KZErrorSetCode(0);
   EXPECT_EQ(KZIconvGetUnicode("a", 1, wide, 3, static_cast<KZICONVCODE>(12)), nullptr);
   EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ICONV_OPEN);
+  // The largest value the set type can hold (no fixed underlying type: four bits, no sign).
   KZErrorSetCode(0);
-  EXPECT_EQ(KZIconvGetASC(u"a", 1, bytes, 3, static_cast<KZICONVCODE>(-1)), nullptr);
+  EXPECT_EQ(KZIconvGetASC(u"a", 1, bytes, 3, static_cast<KZICONVCODE>(15)), nullptr);
   EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ICONV_OPEN);
 }
 

@@ -200,9 +200,9 @@ Bytes LoopbackServer::ReceivedBytes() {
 
 void LoopbackServer::ClearReceived() {
   std::lock_guard<std::mutex> guard(lock_);
-  received_.clear();
-  unparsed_.clear();
-  packets_.clear();
+  Bytes().swap(received_);
+  Bytes().swap(unparsed_);
+  std::vector<FramedPacket>().swap(packets_);
 }
 
 void LoopbackServer::Serve() {

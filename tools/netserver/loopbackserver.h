@@ -82,6 +82,9 @@ class LoopbackServer {
   bool WaitForPackets(size_t count, int timeout_ms);
   std::vector<FramedPacket> Packets();
   Bytes ReceivedBytes();
+  // Empties the records and gives their storage back: how much a record grew depends on
+  // how the kernel cut the client's bytes into reads, so a test that counts the process's
+  // memory around a stretch of traffic finds the server holding nothing from before.
   void ClearReceived();
 
  private:

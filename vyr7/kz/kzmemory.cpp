@@ -114,6 +114,7 @@ std::atomic<uint32_t> g_next_id{0};
 std::atomic<bool> g_list_exists{false};
 std::atomic<uint32_t> g_generation{0};
 bool g_report_registered = false;
+std::atomic<KZMEMORYWATCH> g_watch{nullptr};
 
 thread_local Heap* t_heap KZ_FAST_TLS = nullptr;
 thread_local bool t_heap_released KZ_FAST_TLS = false;
@@ -338,6 +339,7 @@ void RegisterBlock(Heap* heap, MemoryBlockHeader* header, uint64_t total, int tr
     header->tracked = 0;
   }
   AddUsed(heap, static_cast<int64_t>(total));
+  if (KZMEMORYWATCH watch = g_watch.load(std::memory_order_acquire)) watch(DataOf(header), TotalOf(header), 1);
 }
 
 // ---- Which heap a thread uses ----
@@ -435,6 +437,7 @@ MemoryBlockHeader* NewBlock(uint64_t total, int track, const char* file, int lin
 }
 
 void ReleaseBlock(MemoryBlockHeader* header) {
+  if (KZMEMORYWATCH watch = g_watch.load(std::memory_order_acquire)) watch(DataOf(header), TotalOf(header), 0);
   BlockLinks* links = LinksOf(header);
   Heap* owner = links->heap;
   header->in_use = 0;
@@ -659,6 +662,8 @@ void KZShedMemoryOutputUsedInfo(void) {
   free(listed);
   KZOutputString(u"[*MEM] User allocation size: %d(0x%08X) byte(s)\n", listed_total, listed_total);
 }
+
+void KZMemorySetWatch(KZMEMORYWATCH watch) { g_watch.store(watch, std::memory_order_release); }
 
 DWORD KZMemoryGetID(const void* data) { return data ? HeaderOf(data)->id : 0; }
 

@@ -48,6 +48,13 @@ KZAPI DWORD KZMemoryGetStyle(const void* data);
 KZAPI DWORD KZMemoryGetAllocState(const void* data);
 KZAPI const char* KZMemoryGetInfo(const void* data);
 
+// A test's view of every block: called after a block is made (made 1) and before it is
+// freed (made 0), on the thread doing it, with the data the caller sees and the block's
+// size with its header (what KZMemoryGetUsedSize counts). The watcher must not allocate
+// through this allocator. Null stops the calls.
+typedef void (*KZMEMORYWATCH)(const void* data, DWORD total, int made);
+KZAPI void KZMemorySetWatch(KZMEMORYWATCH watch);
+
 KZAPI void KZZeroMemoryC(void* destination, DWORD count);
 KZAPI void KZCopyMemoryC(void* destination, const void* source, DWORD count);
 // Copies bytes with the two 4-bit halves of each byte exchanged; returns the end of the copy.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
@@ -292,6 +293,45 @@ TEST_F(Memory, BlocksCrossThreadsAndOutliveTheirThread) {
   EXPECT_EQ(report.find("main.cpp(8)"), std::string::npos) << report;
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report;
   for (void* block : {blocks[0], blocks[2], mine}) KZFree(block);
+  EXPECT_EQ(KZMemoryGetUsedSize(), used_before);
+}
+
+// What the watcher heard, in order; it must not allocate through the allocator.
+struct WatchEvent {
+  const void* data;
+  DWORD total;
+  int made;
+};
+WatchEvent g_events[8];
+std::atomic<int> g_eventCount{0};
+void RecordEvent(const void* data, DWORD total, int made) {
+  int at = g_eventCount.fetch_add(1);
+  if (at < 8) g_events[at] = {data, total, made};
+}
+
+TEST_F(Memory, AWatcherHearsEveryBlockMadeAndFreedWithWhatTheCountMoves) {
+  g_eventCount = 0;
+  DWORD used_before = KZMemoryGetUsedSize();
+  KZMemorySetWatch(&RecordEvent);
+  void* first = KZMalloc(1, 10, 1, "a.cpp", 1, "a");
+  void* grown = KZRealloc(first, 1, 2, 10, 2, "b.cpp", 2, "b");
+  std::thread([grown] { KZFree(grown); }).join();
+  void* untracked = KZMalloc(1, 5, 0, "c.cpp", 3, "c");
+  KZMemorySetWatch(nullptr);
+  KZFree(untracked);
+
+  // A move is the old block freed, then the new one made; another thread's free is heard too.
+  const WatchEvent expected[] = {{first, 10 + kHeader, 1},
+                                 {first, 10 + kHeader, 0},
+                                 {grown, 20 + kHeader, 1},
+                                 {grown, 20 + kHeader, 0},
+                                 {untracked, 5 + kHeader, 1}};
+  ASSERT_EQ(g_eventCount.load(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(g_events[i].data, expected[i].data) << i;
+    EXPECT_EQ(g_events[i].total, expected[i].total) << i;
+    EXPECT_EQ(g_events[i].made, expected[i].made) << i;
+  }
   EXPECT_EQ(KZMemoryGetUsedSize(), used_before);
 }
 

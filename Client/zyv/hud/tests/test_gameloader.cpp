@@ -11,6 +11,7 @@
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
+#include "kzmemory.h"
 #include "match/eventgroup.h"
 #include "match/inputcontroller.h"
 #include "match/itemmanager.h"
@@ -29,6 +30,7 @@
 #include "shell/cameracontroller.h"
 #include "shell/numericdisplay.h"
 #include "shell/worldquery.h"
+#include "testsupport/memorywatch.h"
 #include "testsupport/screenbench.h"
 #include "win32/bxplatform.h"
 
@@ -300,11 +302,16 @@ TEST_F(GameLoad, LeavingWhileTheMatchLoadsReleasesWhatWasMade) {
   }
 }
 
-TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesIt) {
+TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesItWithoutLeaks) {
   // A first match fills the shared caches (pictures, meshes, sounds) that outlive it.
+  // The test server's record of what it received is emptied, storage and all, before
+  // each count. A count that moved is told with the blocks behind it.
   Open();
   LoadAll();
   scene->Release();
+  Sent();
+  const DWORD before = KZMemoryGetUsedSize();
+  MemoryWatch watch;
   Open();
   LoadAll();
   ASSERT_EQ(scene->m_bLoaded, 1);
@@ -325,6 +332,10 @@ TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesIt) {
   // The module's last release closes it once more, which finds nothing left to free.
   scene->Release();
   scene = nullptr;
+  Sent();
+  const DWORD after = KZMemoryGetUsedSize();
+  watch.Stop();
+  EXPECT_EQ(after, before) << watch.Report();
 }
 
 }  // namespace

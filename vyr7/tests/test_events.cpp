@@ -49,7 +49,7 @@ TEST_F(FrameEvents, TheKeyTableFollowsTheKeysAndShiftIsAskedNow) {
   MakeFrame();
   PushKey(SDL_SCANCODE_Q, true);
   Turn();
-  EXPECT_EQ(VYRGetKeyTable()['Q'], 1);
+  EXPECT_EQ(VYRGetKeyTable()[static_cast<unsigned char>('Q')], 1);
   EXPECT_EQ(VYRGetKeyDown('Q'), 1);
   EXPECT_EQ(VYRGetKeyDown(0x100 | 'Q'), 1) << "only the low 8 bits count";
   PushKey(SDL_SCANCODE_Q, false);

@@ -27,7 +27,7 @@ const char kBottomPicture[] = "Bottom.png";
 const int kFirstMusic = 30;
 const int kMusicTracks = 4;
 const int kClickSound = 45;
-const int kLobby = 4;
+const float kChatExpirySeconds = 10.0f;
 const int kEnter = 13;
 const int kPasswordCharacters = 8;
 const int kNoticeBox = 1;
@@ -444,7 +444,7 @@ void LobbyScene::OnRender(float dt) {
   for (zyvUIComponent* line : m_pChatLine)
     if (Visible(line)) line->Render(dt);
   m_fChatExpiry += dt;
-  if (m_fChatExpiry >= 10.0f) AddChatLine(nullptr, 0);
+  if (m_fChatExpiry >= kChatExpirySeconds) AddChatLine(nullptr, 0);
   for (size_t i = 0; i < ownedWidgets.size(); ++i) {
     zyvUIComponent* control = ownedWidgets[i];
     if (i == static_cast<size_t>(kCreatePanel)) VYRTurnZBuffer(0);

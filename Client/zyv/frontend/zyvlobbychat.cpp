@@ -17,7 +17,6 @@ namespace {
 
 const int kChatTyped = 38;
 const int kChatRead = 127;
-const float kExpirySeconds = 10.0f;
 const float kCaretSeconds = 0.5f;
 const float kFirstPollDelay = 2.0f;
 const float kLongFrame = 0.5f;

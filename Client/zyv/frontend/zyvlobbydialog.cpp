@@ -22,7 +22,7 @@ const char kPopup[] = ".\\Textures\\Room_pop.png";
 const int kNameCharacters = 24;
 const int kPasswordCharacters = 8;
 const int kInRoom = 5;
-const int kNormal = 1, kPush = 2;
+const int kPush = 2;  // the kind tabs: 1 normal rooms, 2 push rooms
 const int kIndividual = 1, kTeam = 2;
 const D3DCOLOR kFieldColor = 0xFF64F0FF;
 const D3DCOLOR kComboText = 0xFF000000;

@@ -18,7 +18,6 @@ const char* const kHandMotions = ".\\Animations\\eggro_result_hand.zga";
 const char* const kHandMotionFile = ".\\Animations\\eggro_result_hand.van";
 const char* const kAvatarMotions = ".\\Animations\\avatar_result.zga";
 const char* const kAvatarMotionFile = ".\\Animations\\avatar_result.van";
-const char* const kItemMotions = ".\\Animations\\eggro_motions_body.zga";
 const int kFirstGoggle = 15001;
 const D3DCOLOR kLabelColour = 0xFFFFFEFD;
 const float kLabelWidth = 126, kLabelHeight = 18, kViewWidth = 126, kViewHeight = 162;

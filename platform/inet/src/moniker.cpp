@@ -38,7 +38,7 @@ class Counted : public Interface {
 };
 
 // What the worker has learnt and the bound thread not yet read. Shared by both.
-struct Channel : bxinet::TransferSink {
+struct Channel final : bxinet::TransferSink {
   DWORD owner = 0;
   std::mutex lock;
   bool responded = false;

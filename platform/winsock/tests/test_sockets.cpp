@@ -20,6 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// 64 MB through the loopback under a sanitizer on a busy machine can take well over
+// 20 s; the bound only catches a transfer that never ends.
+const DWORD kBulkTransferWait = 180000;
+
 // Waits until the kernel holds data (or the peer's close or reset) for `socket`.
 bool WaitUntilReadable(SOCKET socket) {
   bxsock::SocketRef object = bxsock::FindSocket(socket);
@@ -324,7 +328,7 @@ TEST_F(Sockets, OverlappedSendsNeverWaitAndGoOutInOrderWhileAThreadWaits) {
     }
   });
   // The waiting thread writes the rest as the reader makes room.
-  ASSERT_TRUE(EventSet(20000));
+  ASSERT_TRUE(EventSet(kBulkTransferWait));
   reader.join();
   EXPECT_TRUE(arrived == data);
   ASSERT_TRUE(WSAGetOverlappedResult(socket, &overlapped[0], &transferred, FALSE, &flags));
@@ -404,7 +408,7 @@ TEST_F(Sockets, NonBlockingSendsTakeWhatTheKernelTakesAndNeverOvertake) {
       drained.insert(drained.end(), chunk.begin(), chunk.begin() + count);
     }
   });
-  ASSERT_TRUE(EventSet(20000));
+  ASSERT_TRUE(EventSet(kBulkTransferWait));
   reader.join();
   ASSERT_EQ(drained.size(), total + tail_data.size());
   EXPECT_EQ(std::string(drained.end() - 3, drained.end()), "end");

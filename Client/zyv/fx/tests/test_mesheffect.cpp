@@ -257,11 +257,11 @@ TEST_F(MeshEffectOnMesh, ABaseScaleNeverPilesUpOnTheAxesTheCurveLeavesAlone) {
     int mode;
     float axis_x, axis_y, axis_z;
   } const rows[] = {
-      {2.0f, 0, 0, 0, 0},      // the disguise cube of a grown character: no axis driven
-      {-0.65f, 0, 0, 0, 0},    // ... of a shrunk one
-      {2.0f, 0, 1, 0, 1},      // mode 0 drives x and z to 1 over the base
-      {-0.65f, 1, 0, 1, 0},    // a growing curve on y only
-      {0.3f, 3, 1, 1, 0},      // a ping-pong curve on x and y
+      {2.0f, 0, 0, 0, 0},    // the disguise cube of a grown character: no axis driven
+      {-0.65f, 0, 0, 0, 0},  // ... of a shrunk one
+      {2.0f, 0, 1, 0, 1},    // mode 0 drives x and z to 1 over the base
+      {-0.65f, 1, 0, 1, 0},  // a growing curve on y only
+      {0.3f, 3, 1, 1, 0},    // a ping-pong curve on x and y
   };
   for (const Row& row : rows) {
     effect_ = std::make_unique<zyvMeshEffect>();
@@ -281,8 +281,8 @@ TEST_F(MeshEffectOnMesh, ABaseScaleNeverPilesUpOnTheAxesTheCurveLeavesAlone) {
       const float kept[3] = {effect_->m_vScale.x, effect_->m_vScale.y, effect_->m_vScale.z};
       for (int axis = 0; axis < 3; ++axis) {
         const float want = axes[axis] != 0.0f ? driven : shown;
-        EXPECT_NEAR(got[axis], want, 1e-5f) << "base " << row.base << " mode " << row.mode << " axis " << axis
-                                            << " frame " << frame;
+        EXPECT_NEAR(got[axis], want, 1e-5f)
+            << "base " << row.base << " mode " << row.mode << " axis " << axis << " frame " << frame;
         EXPECT_NEAR(kept[axis], want, 1e-5f) << "base " << row.base << " mode " << row.mode << " axis " << axis;
       }
     }

@@ -184,11 +184,13 @@ void zyvMeshEffect::StepScale(float seconds) {
   StepScaleCurve(&curve, m_fElapsed, seconds);
   m_fScaleSpeed = curve.speed;
   m_fScale = curve.current;
+  // SetScale adds the base scale: an axis the curve does not drive is handed what it
+  // shows less the base, so it keeps its scale instead of growing by the base every frame.
   Vec3 scale;
   m_pMesh->GetScale(&scale);
-  if (m_vScaleAxes.x != 0.0f) scale.x = m_fScale;
-  if (m_vScaleAxes.y != 0.0f) scale.y = m_fScale;
-  if (m_vScaleAxes.z != 0.0f) scale.z = m_fScale;
+  scale.x = m_vScaleAxes.x != 0.0f ? m_fScale : scale.x - m_vBaseScale.x;
+  scale.y = m_vScaleAxes.y != 0.0f ? m_fScale : scale.y - m_vBaseScale.y;
+  scale.z = m_vScaleAxes.z != 0.0f ? m_fScale : scale.z - m_vBaseScale.z;
   SetScale(scale.x, scale.y, scale.z);
 }
 

@@ -176,6 +176,11 @@ CubeCell zyvCubeObj::CellOfMoveTarget(const __KZVECTOR& point) {
   return m_CellPointCell;
 }
 
+bool zyvCubeObj::StandsInItsCell(const __KZVECTOR& point) const {
+  return m_bCellPointKnown && m_vPosition.Equals(point) && m_vCellPoint.Equals(point) && m_nCellPointW == m_nGridW &&
+         m_nCellPointD == m_nGridD && m_CellPointCell.layer == m_nLayer && m_CellPointCell.cell == m_nCell;
+}
+
 void zyvCubeObj::MoveTo(const __KZVECTOR& point, bool record_previous) {
   // A resting cube is moved every frame to where it is: the mesh's node stays as it is.
   if (!m_vPosition.Equals(point)) SetPosition(point.x, point.y, point.z);
@@ -682,7 +687,8 @@ int zyvCubeObj::Update(float seconds) {
   Vec3 n = m_vPosition;
   if (!IsDisabled() && StepBounce()) return zyvDynamicObject::Update(seconds);
   bool settled = false;
-  if (!IsDisabled()) StepMovement(seconds, &n, &settled);
+  // A cube at rest has nothing to slide or fall, and is mostly left where it stands.
+  if (!IsDisabled() && !IsAtRest()) StepMovement(seconds, &n, &settled);
   if (IsAtRest() && !IsDisabled()) {
     if (m_bPending) {
       ApplyPendingReport();
@@ -691,7 +697,7 @@ int zyvCubeObj::Update(float seconds) {
       OnSettled(n);
     }
   }
-  if (!IsDisabled()) MoveTo(n, RecordsEveryMove());
+  if (!IsDisabled() && !StandsInItsCell(n)) MoveTo(n, RecordsEveryMove());
   StepLook(seconds, n);
   if (!m_bEffectsIdle || IsMoving()) {
     StepEffects(seconds);

@@ -221,6 +221,9 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   void MoveTo(const __KZVECTOR& point, bool record_previous);
   // CellOf(point), found again only when the point or the grid changed since the last move.
   CubeCell CellOfMoveTarget(const __KZVECTOR& point);
+  // 1 when the cube stands at `point`, the point MoveTo last found the cell of on this
+  // grid, and is still in that cell: moving it there again would change nothing.
+  bool StandsInItsCell(const __KZVECTOR& point) const;
   void SendImpact(const __KZVECTOR& at);
   void SendPosition(const __KZVECTOR& at);
   // Resting at `point` is settled: on the floor layer or on a cube.

@@ -575,4 +575,17 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   bool NameTagInFront() const;
   // Over the head: the model's radius and a little more above the feet, in its scale.
   __KZVECTOR HeadPoint() const;
+
+  // What the physics step works out again only when what it comes from has changed.
+  // The walking motion of the move bits, the form, the disguise and the zoom view.
+  INT MoveMotion();
+  // `motion` restarted, looping, on the body (and in the egg form the avatar and the
+  // hand), skipping whatever has no motions to play.
+  void PlayMoveMotion(zyvActor* body, INT motion);
+  float m_fStepYaw = 0.0f;  // the heading m_fStepCos and m_fStepSin belong to
+  float m_fStepCos = 1.0f;
+  float m_fStepSin = 0.0f;
+  INT m_anMoveMotionKey[4] = {-1, -1, -1, -1};  // bits, form, disguise, zoom of the two below
+  INT m_nMoveMotion = 0;
+  INT m_bMoveDirected = 0;  // the bits name a direction
 };

@@ -63,8 +63,11 @@ __KZVECTOR zyvPC::HeadPoint() const {
 }
 
 void zyvPC::PlaceNameTag() {
+  const bool tag = m_pNameTag != nullptr && m_pNameTag->IsVisible() && m_pCamera != nullptr;
+  const bool gauge = m_pGauge != nullptr && m_pGauge->m_bVisible != 0 && m_bInvisible == 0;
+  if (!tag && !gauge) return;
   const __KZVECTOR head = HeadPoint();
-  if (m_pNameTag != nullptr && m_pNameTag->IsVisible() && m_pCamera != nullptr) {
+  if (tag) {
     float screen[2];
     m_pCamera->ProjectToScreen(screen, head);
     // Behind the camera the tag stays where it was.
@@ -73,7 +76,7 @@ void zyvPC::PlaceNameTag() {
                               screen[1] - m_pNameTag->m_fHeight - kNameTagAboveHead);
     }
   }
-  if (m_pGauge != nullptr && m_pGauge->m_bVisible != 0 && m_bInvisible == 0) {
+  if (gauge) {
     m_pGauge->Place(head.x, head.y + kGaugeAboveHead, head.z, m_fHp, m_fHpBase);
   }
 }

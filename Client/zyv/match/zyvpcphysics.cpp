@@ -83,14 +83,16 @@ float zyvPC::ContactHeight() const { return GetModelHeight() * m_vScale.y; }
 
 // ---- the step ----
 
+// The parts of the step that have nothing to do most frames are passed over at a glance
+// of what they would test first.
 int zyvPC::Update(float seconds) {
   if (m_bInactive) return 0;
-  RunTimedFlags(seconds);
+  if (m_bStartViewDone || m_bFlash) RunTimedFlags(seconds);
   if (m_pSpriteFx != nullptr) m_pSpriteFx->UpdateAll(seconds);
   if (!m_bLocal) PlaceNameTag();
-  RunRespawnRefill(seconds);
+  if (m_bWasDown || m_nState == PC_STATE_DOWN) RunRespawnRefill(seconds);
   RunArmUpkeep(seconds);
-  UpdateStatusPicture(seconds);
+  if (m_fStatusShow != 0.0f) UpdateStatusPicture(seconds);
   if (m_bLocal) m_fAliveTime += seconds;
   // Only the local player's own keys: a remote character that goes down leaves them alone.
   if (m_nState == PC_STATE_DOWN && m_bLocal && Application::GetInstance() != nullptr) {
@@ -105,24 +107,30 @@ int zyvPC::Update(float seconds) {
   }
   UpdateState(seconds);
   if (m_bLocal && m_nState == PC_STATE_IDLE) m_fBp = std::fmin(m_fBp + kIdleRefillRate * seconds, m_Ability.fBooster);
-  if (m_nState != PC_STATE_DOWN) ShowFaceForStatus();
+  if (m_nState != PC_STATE_DOWN && m_pAvatar != nullptr) ShowFaceForStatus();
   if (m_bLocal && (m_nState == PC_STATE_ENTERING || m_nState == PC_STATE_START_POSE) && RunStartSequence(seconds)) {
     return 1;
   }
   if (m_nSpecialState != 2) {
-    TurnBody();
-    UpdateSpin(seconds);
+    if (m_fTurn != 0.0f) TurnBody();
+    if (m_nBodyForm != 0 || m_pFormBody1 != nullptr || m_pFormBody2 != nullptr) UpdateSpin(seconds);
     m_fTurn = 0.0f;
   }
   const float yaw = m_vRotation.y - kPi;
-  const float c = std::cos(yaw), s = std::sin(yaw);
+  if (yaw != m_fStepYaw) {
+    m_fStepYaw = yaw;
+    m_fStepCos = std::cos(yaw);
+    m_fStepSin = std::sin(yaw);
+  }
+  const float c = m_fStepCos, s = m_fStepSin;
   m_vMoveDir = Vec3(m_vMove.x * c + m_vMove.z * s, m_vMove.y, -m_vMove.x * s + m_vMove.z * c);
   const float speed = StepSpeed(seconds);
 
   const Vec3 old = m_vPosition;
   Vec3 p = old;
   if ((m_nMoveFlags & PC_MOVE_DISABLED) == 0) p = Along(p, m_vMoveDir, speed * seconds);
-  if (m_nSpecialState != 2) RunVerticalMotion(&p, seconds);
+  const bool airborne = m_nState >= PC_STATE_BOOST_START && m_nState <= PC_STATE_BOOST_TOP;
+  if (m_nSpecialState != 2 && airborne) RunVerticalMotion(&p, seconds);
   if (m_bFlattened) RunSquash(seconds);
 
   if (m_pWorld != nullptr) {
@@ -151,9 +159,9 @@ int zyvPC::Update(float seconds) {
   CommitPosition(p);
   if (m_bLocal && m_pWorld != nullptr) TouchEventObjects();
   if (m_bLocal) RunRadar();
-  RunTrail(seconds);
+  if (m_pRunSmoke != nullptr) RunTrail(seconds);
   UpdateOwnedEffects(seconds);
-  UpdateSpecialReadiness();
+  if (m_nSpecialGauge >= kSpecialGaugeFull) UpdateSpecialReadiness();
   return 1;
 }
 
@@ -450,14 +458,16 @@ void zyvPC::LandOnGround(Vec3* p) {
 
 void zyvPC::CommitPosition(const Vec3& p) {
   SetPosition(p.x, p.y, p.z);
-  zyvActor* parts[PC_PART_COUNT];
-  Parts(parts);
-  for (zyvActor* part : parts) {
-    if (part != nullptr) part->SetPosition(p.x, p.y, p.z);
-  }
-  for (zyvActor* body : {static_cast<zyvActor*>(m_pFormBody1), static_cast<zyvActor*>(m_pFormBody2)}) {
-    if (body != nullptr) body->SetPosition(p.x, p.y, p.z);
-  }
+  const auto place = [&p](zyvActor* follower) {
+    if (follower != nullptr) follower->SetPosition(p.x, p.y, p.z);
+  };
+  place(m_pHand);
+  place(m_pBag);
+  place(m_pAvatar);
+  place(m_pHelmet);
+  place(m_pGoggle);
+  place(m_pFormBody1);
+  place(m_pFormBody2);
 }
 
 void zyvPC::TouchEventObjects() {
@@ -510,23 +520,23 @@ void zyvPC::RunTrail(float seconds) {
 
 void zyvPC::UpdateOwnedEffects(float seconds) {
   zyvActor::Update(seconds);
-  zyvActor* parts[PC_PART_COUNT];
-  Parts(parts);
-  for (zyvActor* part : parts) {
-    if (part != nullptr) part->Update(seconds);
-  }
+  UpdateIf(m_pHand, true, seconds);
+  UpdateIf(m_pBag, true, seconds);
+  UpdateIf(m_pAvatar, true, seconds);
+  UpdateIf(m_pHelmet, true, seconds);
+  UpdateIf(m_pGoggle, true, seconds);
   UpdateIf(m_pStartFx, m_pStartFx != nullptr && !m_pStartFx->m_bFinished, seconds);
   UpdateIf(m_pPickupFx, m_pPickupFx != nullptr && m_pPickupFx->m_bActive, seconds);
   UpdateIf(m_pShieldFx, m_pShieldFx != nullptr && m_pShieldFx->m_bVisible, seconds);
-  UpdateIf(m_pCubeMesh, IsDisguised(), seconds);
+  UpdateIf(m_pCubeMesh, m_pCubeMesh != nullptr && m_pCubeMesh->m_bVisible, seconds);
   const Vec3& at = m_vPosition;
   const Vec3& scale = m_vScale;
-  if (IsFrozen()) {
+  if (m_pFreezeFx != nullptr && m_pFreezeFx->m_bActive) {
     m_pFreezeFx->SetPosition(at.x, at.y, at.z);
     m_pFreezeFx->SetBaseScale(scale.x, scale.y, scale.z);
     m_pFreezeFx->Update(seconds);
   }
-  if (IsChicken()) {
+  if (m_pChickenFx != nullptr && m_pChickenFx->m_bActive) {
     m_pChickenFx->SetPosition(at.x, at.y, at.z);
     m_pChickenFx->SetBaseScale(scale.x, scale.y, scale.z);
     m_pChickenFx->Update(seconds);

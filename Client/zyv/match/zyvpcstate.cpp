@@ -1,6 +1,7 @@
 // The player character's state machine: requests under their priority rules, the move
 // bits, and once per frame the state's motions, voices, loop sounds and end conditions.
 // Remote characters run the same machine on the states their players broadcast.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -27,6 +28,10 @@
 #include "vyrvan.h"
 
 namespace {
+
+bool HasMotions(const zyvActor* actor) {
+  return actor != nullptr && actor->m_pMesh != nullptr && actor->m_pMesh->m_pAnimation != nullptr;
+}
 
 // Sound ids.
 const int kSoundBoostStart = 57;
@@ -316,19 +321,32 @@ void zyvPC::StopDashing() {
 
 // ---- states 0 and 1 ----
 
+INT zyvPC::MoveMotion() {
+  const INT key[4] = {m_nMoveFlags, m_nBodyForm, IsDisguised() ? 1 : 0, m_bZoom};
+  INT* const last = m_anMoveMotionKey;
+  if (key[0] != last[0] || key[1] != last[1] || key[2] != last[2] || key[3] != last[3]) {
+    std::copy(key, key + 4, last);
+    m_nMoveMotion = PcMoveMotion(key[0], key[1], key[2], key[3]);
+    m_bMoveDirected = PcMoveDirection(key[0]) != PC_DIRECTION_NONE ? 1 : 0;
+  }
+  return m_nMoveMotion;
+}
+
+void zyvPC::PlayMoveMotion(zyvActor* body, INT motion) {
+  // Without motions of its own a model has nothing to restart.
+  if (HasMotions(body)) PlayMotion(body, motion, 1);
+  if (m_nBodyForm != 0) return;
+  if (HasMotions(m_pAvatar)) PlayMotion(m_pAvatar, motion, 1);
+  if (HasMotions(m_pHand)) PlayMotion(m_pHand, motion, 1);
+}
+
 void zyvPC::RunMoving() {
   zyvActor* body = FormBody();
   const INT bits = m_nMoveFlags;
-  const INT motion = PcMoveMotion(bits, m_nBodyForm, IsDisguised(), m_bZoom);
-  if (PcMoveDirection(bits) != PC_DIRECTION_NONE) {
+  const INT motion = MoveMotion();
+  if (m_bMoveDirected) {
     if (m_nBodyForm == 0 && (bits & PC_MOVE_DASH) != 0 && m_pDashFx != nullptr) m_pDashFx->m_nDirection = motion;
-    if (motion != CurrentMotion(body)) {
-      PlayMotion(body, motion, 1);
-      if (m_nBodyForm == 0) {
-        PlayMotion(m_pAvatar, motion, 1);
-        PlayMotion(m_pHand, motion, 1);
-      }
-    }
+    if (motion != CurrentMotion(body)) PlayMoveMotion(body, motion);
     RequestIfAllowed(PC_STATE_MOVING, 1);
     return;
   }

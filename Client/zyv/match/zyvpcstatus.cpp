@@ -307,9 +307,8 @@ void zyvPC::SetTransform(INT on, INT form) {
 }
 
 void zyvPC::UpdateSpin(float seconds) {
-  for (ChangeCharacter* body : {m_pFormBody1, m_pFormBody2}) {
-    if (body != nullptr) body->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
-  }
+  if (m_pFormBody1 != nullptr) m_pFormBody1->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
+  if (m_pFormBody2 != nullptr) m_pFormBody2->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
   if (m_nBodyForm == 0 || m_fSpinTime > 1.0f) return;
   m_fSpinTime += seconds;
   const float u = m_fSpinTime;

@@ -123,7 +123,9 @@ void MeshResource::SelectAnimation(DWORD index, int reset) {
 
 void MeshResource::UpdateSteps(float seconds) {
   if (m_pAnimation != nullptr) VYRVANUpdate(m_pAnimation, seconds);
-  VYRDepictUpdate(m_pDepict);
+  // A holder without a model has nothing to place (the engine would answer 0 to each).
+  if (m_pDepict != nullptr) VYRDepictUpdate(m_pDepict);
+  if (m_pModel == nullptr) return;
   if (m_pCamera != nullptr)
     VYRVMHUpdateFrustum(m_pModel, m_pCamera->m_pFrustum);
   else

@@ -249,6 +249,46 @@ TEST_F(MeshEffectOnMesh, ModeZeroForcesTheSwitchedAxesWhileTheOthersKeepTheLaunc
   }
 }
 
+// A base scale (a grown or shrunk owner's) lifts the axes the curve drives by the base
+// every frame, and leaves the other axes at what they show, frame after frame.
+TEST_F(MeshEffectOnMesh, ABaseScaleNeverPilesUpOnTheAxesTheCurveLeavesAlone) {
+  struct Row {
+    float base;
+    int mode;
+    float axis_x, axis_y, axis_z;
+  } const rows[] = {
+      {2.0f, 0, 0, 0, 0},    // the disguise cube of a grown character: no axis driven
+      {-0.65f, 0, 0, 0, 0},  // ... of a shrunk one
+      {2.0f, 0, 1, 0, 1},    // mode 0 drives x and z to 1 over the base
+      {-0.65f, 1, 0, 1, 0},  // a growing curve on y only
+      {0.3f, 3, 1, 1, 0},    // a ping-pong curve on x and y
+  };
+  for (const Row& row : rows) {
+    effect_ = std::make_unique<zyvMeshEffect>();
+    __KZZGA* archive = nullptr;
+    ASSERT_EQ(KZOpenZGA(&archive, ".\\Effects\\DamageFX.zga"), 1);
+    ASSERT_EQ(effect_->LoadMesh(archive, ".\\Effects\\Ef_plane.vmh", ".\\Effects\\"), 1);
+    KZCloseZGA(archive);
+    effect_->SetScaleAnim(0.5f, 2.0f, row.mode, 1.0f, row.axis_x, row.axis_y, row.axis_z);
+    effect_->SetBaseScale(row.base, row.base, row.base);
+    effect_->SetScale(1.0f, 1.0f, 1.0f);  // shown at the base and one
+    const float shown = row.base + 1.0f;
+    for (int frame = 0; frame < 6; ++frame) {
+      effect_->Update(0.1f);
+      const float driven = row.base + effect_->m_fScale;
+      const float axes[3] = {row.axis_x, row.axis_y, row.axis_z};
+      const float got[3] = {Node().local._11, Node().local._22, Node().local._33};
+      const float kept[3] = {effect_->m_vScale.x, effect_->m_vScale.y, effect_->m_vScale.z};
+      for (int axis = 0; axis < 3; ++axis) {
+        const float want = axes[axis] != 0.0f ? driven : shown;
+        EXPECT_NEAR(got[axis], want, 1e-5f)
+            << "base " << row.base << " mode " << row.mode << " axis " << axis << " frame " << frame;
+        EXPECT_NEAR(kept[axis], want, 1e-5f) << "base " << row.base << " mode " << row.mode << " axis " << axis;
+      }
+    }
+  }
+}
+
 TEST_F(MeshEffectOnMesh, FollowsItsTargetWhileNotFlying) {
   zyvActor target;
   target.SetPosition(3, 4, 5);

@@ -320,6 +320,24 @@ TEST_F(PcOverlayDraw, ATransformedCharacterShowsOnlyItsFormBodyOnceItHasFadedIn)
   EXPECT_TRUE(Near(PixelAt(0.0f, -1.5f + 0.5f, 9.0f - 0.3f), hero)) << "the first form's body";
 }
 
+TEST_F(PcOverlayDraw, AGrownOrShrunkCharactersDisguiseCubeKeepsItsSizeFrameAfterFrame) {
+  struct Row {
+    INT grown, shrunk;
+    float scale;
+  } const rows[] = {{1, 0, 3.0f}, {0, 1, 0.35f}};
+  for (const Row& row : rows) {
+    pc_->m_bGrown = row.grown;
+    pc_->m_bShrunk = row.shrunk;
+    pc_->SetScale(row.scale, row.scale, row.scale);
+    pc_->SetCubeDisguise(1);
+    const float shown = pc_->m_pCubeMesh->m_vScale.y;
+    for (int frame = 0; frame < 5; ++frame) pc_->m_pCubeMesh->Update(0.05f);
+    EXPECT_FLOAT_EQ(pc_->m_pCubeMesh->m_vScale.x, shown) << "grown " << row.grown;
+    EXPECT_FLOAT_EQ(pc_->m_pCubeMesh->m_vScale.y, shown) << "grown " << row.grown;
+    EXPECT_FLOAT_EQ(pc_->m_pCubeMesh->m_pMesh->Node()->local._22, shown) << "grown " << row.grown;
+  }
+}
+
 TEST_F(PcOverlayDraw, ADisguisedCharacterShowsItsCubeAtItsBodysSize) {
   struct Row {
     INT grown;

@@ -1,35 +1,47 @@
 // One whole match frame on the data kit's first arena with eight players: the game
-// screen's update and render (the map, the static objects, the cubes, eight characters
-// with their parts, effects and name tags, the items, the HUD board, the gauges, the
-// numeric displays, the item bar and the radar), against the engine drawing the same
-// models and 2D quads bare, in the same run on the same device. The screen loads its
-// match with its own loader first, outside the measured loop.
+// screen's update and render (the sky, the map, the static objects, the cubes, eight
+// characters with their parts, name tags and HP bars, the items, the aim cursor, the HUD
+// board, the gauges, the numeric displays, the item bar and the radar), against the
+// engine drawing bare, in the same render states, the models and 2D quads the frame
+// shows, in the same run on the same device. The screen loads its match with its own
+// loader and the match is started and run past the start drop first, outside the
+// measured loop, so that both measure the match in play.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
+#include "fx/zyvsky.h"
 #include "hud/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
+#include "match/eventgroup.h"
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
 #include "match/matchworld.h"
+#include "match/pcgauge.h"
+#include "match/tweensprite.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobj.h"
+#include "match/zyveventobj.h"
 #include "match/zyvitemobj.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
 #include "match/zyvstaticobject.h"
+#include "match/zyvtarget.h"
 #include "screen_world.h"
 #include "shell/cameracontroller.h"
 #include "shell/numericdisplay.h"
 #include "shell/primitiveresource.h"
+#include "shell/uicnumbers.h"
 
 namespace {
 
 constexpr float kFrame = 0.016f;
 constexpr int kPlayers = 8;
+constexpr int kCullMode = 3;     // the match's culling
+constexpr INT kStartCause = 18;  // as the server's start of the match asks
+constexpr int kStartFramesMax = 2000;
 
 void Player(UserRecord* user, int slot) {
   snprintf(user->accountName, sizeof(user->accountName), "player%d", slot);
@@ -51,8 +63,56 @@ void DrawModelBare(zyvActor* actor, float seconds) {
   if (actor != nullptr && actor->Model() != nullptr) actor->Draw(seconds, nullptr);
 }
 
+// A model the match draws blended with the alpha test on (the map, the static objects,
+// the items).
+void DrawBlendedModelBare(zyvActor* actor, float seconds) {
+  VYRTurnAlphaBlend(1);
+  VYRTurnAlphaTest(1);
+  DrawModelBare(actor, seconds);
+  VYRTurnAlphaTest(0);
+  VYRTurnAlphaBlend(0);
+}
+
 void DrawPrimitiveBare(const PrimitiveResource* primitive) {
   if (primitive != nullptr && primitive->Primitive() != nullptr) VYRPrimitiveRender(primitive->Primitive());
+}
+
+// A 2D quad the match shows, blended.
+void DrawFlatQuadBare(const PrimitiveResource* primitive) {
+  if (primitive == nullptr || primitive->Primitive() == nullptr) return;
+  VYRSetFlatTransform(1024, 768);
+  VYRTurnAlphaBlend(1);
+  VYRPrimitiveRender(primitive->Primitive());
+  VYRTurnAlphaBlend(0);
+}
+
+// A shown control's quad and its text in each of the passes its text effect draws (the
+// outline's offsets, then the text itself).
+void DrawControlBare(const zyvUIComponent* control) {
+  if (control == nullptr || !control->m_bVisible) return;
+  bench::DrawControlQuadBare(control);
+  if (control->m_pFont == nullptr || control->m_strText.text == nullptr || control->m_strText.text[0] == 0) return;
+  const __KZRECT rect{static_cast<LONG>(control->m_fX), static_cast<LONG>(control->m_fY),
+                      static_cast<LONG>(control->m_fX + control->m_fWidth),
+                      static_cast<LONG>(control->m_fY + control->m_fHeight)};
+  for (int pass = 0; pass < 5; ++pass) {
+    __KZRECT offset;
+    if (!UITextPassOffset(control->m_nTextEffect, pass, &offset)) continue;
+    const __KZRECT shifted{rect.left + offset.left, rect.top + offset.top, rect.right + offset.right,
+                           rect.bottom + offset.bottom};
+    VYRDXFontDrawTextE(UIFontOf(control->m_pFont), &shifted,
+                       pass == 4 ? control->m_dwTextColor : control->m_dwEffectColor, control->m_dwTextFormat,
+                       control->m_strText.text);
+  }
+}
+
+// A shown number's digit quads.
+void DrawDigitsBare(const zyvUICNumbers* numbers) {
+  if (numbers == nullptr || !numbers->m_bVisible) return;
+  VYRSetFlatTransform(1024, 768);
+  VYRTurnAlphaBlend(1);
+  for (const PrimitiveResource* digit : numbers->m_vDigits) DrawPrimitiveBare(digit);
+  VYRTurnAlphaBlend(0);
 }
 
 struct Scene {
@@ -80,7 +140,18 @@ struct Scene {
     while (screen->IsLoading() != 0) {
     }
     if (!screen->m_bLoaded || g_vRemotePlayers.size() != kPlayers - 1) bench::Fail("the match did not load");
+    StartPlay();
   }
+
+  // The server's location 8 starts the match: the local character drops in; the frames
+  // measured are those of the match in play, after the drop.
+  void StartPlay() {
+    g_pLocalPlayer->RequestState(PC_STATE_START_POSE, kStartCause);
+    for (int frame = 0; frame < kStartFramesMax && !InPlay(); ++frame) ScreenFrame();
+    if (!InPlay()) bench::Fail("the start drop did not end");
+  }
+
+  static bool InPlay() { return g_pLocalPlayer->m_bStartViewDone != 0 && g_pLocalPlayer->m_nState == PC_STATE_IDLE; }
 
   void ScreenFrame() {
     screen->Update();
@@ -90,64 +161,136 @@ struct Scene {
   }
 
   static void DrawCharacterBare(zyvPC* pc) {
+    if (pc->m_bInactive) return;
+    if (!pc->m_bLocal && pc->m_pNameTag != nullptr) DrawControlBare(pc->m_pNameTag);
     DrawModelBare(pc, kFrame);
     zyvActor* parts[PC_PART_COUNT];
     pc->Parts(parts);
     for (zyvActor* part : parts) DrawModelBare(part, kFrame);
+    if (!pc->m_bLocal && pc->m_pGauge != nullptr && pc->m_pGauge->m_bVisible) {
+      DrawModelBare(pc->m_pGauge->m_pBar, kFrame);
+      DrawModelBare(pc->m_pGauge->m_pBack, kFrame);
+    }
   }
 
+  // The sky and its clouds, the map and its ground, the static objects, the cubes still
+  // in play, the items, the event blocks and the eight characters with their parts,
+  // name tags and HP bars, in the render states the match draws them with.
   void DrawModelsBare() {
+    VYRTurnZBuffer(1);
+    VYRTurnLighting(0);
+    VYRTurnCulling(kCullMode);
     g_pCamera->Apply(kFrame);
-    DrawModelBare(g_pMap, kFrame);
-    DrawModelBare(g_pMap->m_pGround, kFrame);
-    for (zyvActor* object : g_pStaticObjects->m_Objects) DrawModelBare(object, kFrame);
-    for (zyvCubeObj* cube : g_pCubeField->m_Cubes) DrawModelBare(cube, kFrame);
-    for (zyvItemObj* item : g_pItemManager->m_Items) DrawModelBare(item, kFrame);
+    if (g_pMap->m_pSky != nullptr) {
+      DrawModelBare(g_pMap->m_pSky->m_pSky, kFrame);
+      DrawBlendedModelBare(g_pMap->m_pSky->m_pCloud, kFrame);
+    }
+    DrawBlendedModelBare(g_pMap, kFrame);
+    DrawBlendedModelBare(g_pMap->m_pGround, kFrame);
+    for (zyvActor* object : g_pStaticObjects->m_Objects) DrawBlendedModelBare(object, kFrame);
+    for (zyvCubeObj* cube : g_pCubeField->m_Cubes)
+      if (!cube->IsDisabled()) DrawModelBare(cube, kFrame);
+    for (zyvItemObj* item : g_pItemManager->m_Items) DrawBlendedModelBare(item, kFrame);
     DrawCharacterBare(g_pLocalPlayer);
     for (zyvPC* pc : g_vRemotePlayers) DrawCharacterBare(pc);
+    if (g_pEventGroup != nullptr)
+      for (zyvEventObj* block : g_pEventGroup->m_Events) DrawModelBare(block, kFrame);
+    VYRTurnLighting(1);
   }
 
+  // The aim cursors, the gauges, the HUD board's shown widgets, the item bar's slots,
+  // the numeric displays' shown parts and the radar when it is on.
   void DrawBoardBare() {
+    if (g_pAimTarget != nullptr && g_pAimTarget->m_bShown)
+      for (const CursorSet& set : g_pAimTarget->m_Sets)
+        if (set.bActive)
+          for (const TweenSprite* sprite : set.apSprites)
+            if (sprite != nullptr && sprite->m_bShown) DrawFlatQuadBare(sprite->m_pQuad);
     for (const Gauge* gauge : std::initializer_list<const Gauge*>{screen->m_pHpGauge, screen->m_pBpGauge})
       for (const zyvUIComponent* part :
            std::initializer_list<const zyvUIComponent*>{gauge->m_pBack, gauge->m_pBar, gauge->m_pMiddle, gauge->m_pCap})
-        bench::DrawControlBare(part);
-    const MatchHud* hud = GameScene::Hud();
-    for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
-             hud->m_pPortraitFrame, hud->m_pSpecialFill, hud->m_pSpecialFull, hud->m_pArmPanel, hud->m_pAmmoDigits,
-             hud->m_pInfiniteSign, hud->m_pRespawnPanel, hud->m_pRespawnBar, hud->m_pGameTip, hud->m_pPushTip,
-             hud->m_pIceWarning, hud->m_pHurryUp, hud->m_pTimeOut, hud->m_pReloadSign, hud->m_pInputLine,
-             hud->m_pCounterIcon, hud->m_pCounterDigits, hud->m_pDashScreen})
-      bench::DrawControlBare(control);
-    for (int i = 0; i < HUD_ARM_SLOTS; ++i)
-      for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
-               hud->m_pSlotFrame[i], hud->m_pSlotIcon[i], hud->m_pSlotBadge[i]})
-        bench::DrawControlBare(control);
-    for (int i = 0; i < HUD_FEED_ROWS; ++i)
-      for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
-               hud->m_pFeedLeft[i], hud->m_pFeedRight[i], hud->m_pFeedIcon[i], hud->m_pChatLine[i]})
-        bench::DrawControlBare(control);
-    for (int i = 0; i < HUD_RANK_ROWS; ++i)
-      for (const zyvUIComponent* control :
-           std::initializer_list<const zyvUIComponent*>{hud->m_pRankIcon[i], hud->m_pRankText[i]})
-        bench::DrawControlBare(control);
+        DrawControlBare(part);
+    DrawHudBare(*GameScene::Hud());
+    if (g_pAimTarget != nullptr) DrawControlBare(g_pAimTarget->m_pEmptySign);
+    for (int i = 0; i < g_pItemSlotBar->m_nSlotCount; ++i) {
+      DrawFlatQuadBare(g_pItemSlotBar->m_pFrame[i]);
+      if (g_pItemSlotBar->m_nSlotKind[i] != kItemSlotEmpty) DrawFlatQuadBare(g_pItemSlotBar->m_pIcon[i]);
+    }
     for (const NumericDisplay* display : std::initializer_list<const NumericDisplay*>{
              screen->m_pClockDisplay, screen->m_pPointsDisplay, screen->m_pPushDisplay})
-      for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
-               display->m_pMinutes, display->m_pSeconds, display->m_pColon, display->m_pPointIcon, display->m_pPoints,
-               display->m_pPointSign, display->m_pPointGoal, display->m_pPushIcon, display->m_pPushCount,
-               display->m_pPushSign, display->m_pPushGoal, display->m_pPushBadge, display->m_pCounterPanel})
-        bench::DrawControlBare(control);
-    VYRSetFlatTransform(1024, 768);
-    VYRTurnAlphaBlend(1);
-    for (int i = 0; i < ITEM_SLOTS; ++i) {
-      DrawPrimitiveBare(g_pItemSlotBar->m_pFrame[i]);
-      DrawPrimitiveBare(g_pItemSlotBar->m_pIcon[i]);
-    }
+      DrawNumericBare(*display);
     const zyvRadar* radar = GameScene::Radar();
-    DrawPrimitiveBare(radar->m_pDisc);
-    for (UINT i = 0; i < radar->m_nPointCount; ++i) DrawPrimitiveBare(radar->m_pPoints[i]);
-    VYRTurnAlphaBlend(0);
+    if (radar->m_bActive) {
+      DrawFlatQuadBare(radar->m_pDisc);
+      for (UINT i = 0; i < radar->m_nPointCount && i < RADAR_POINTS; ++i)
+        if (radar->m_bPointVisible[i]) DrawFlatQuadBare(radar->m_pPoints[i]);
+    }
+  }
+
+  static void DrawHudBare(const MatchHud& hud) {
+    for (int i = 0; i < HUD_FEED_ROWS; ++i) {
+      if (hud.m_pFeedLeft[i] != nullptr && hud.m_pFeedLeft[i]->m_bVisible)
+        for (const zyvUIComponent* control :
+             std::initializer_list<const zyvUIComponent*>{hud.m_pFeedLeft[i], hud.m_pFeedRight[i], hud.m_pFeedIcon[i]})
+          DrawControlBare(control);
+      DrawControlBare(hud.m_pChatLine[i]);
+    }
+    DrawControlBare(hud.m_pInputLine);
+    for (const zyvUIComponent* point : hud.m_pPointDigit) DrawControlBare(point);
+    for (const zyvUIComponent* control :
+         std::initializer_list<const zyvUIComponent*>{hud.m_pDashScreen, hud.m_pPortraitFrame, hud.m_pSpecialFill})
+      DrawControlBare(control);
+    for (int i = 0; i < hud.m_nArmSlots && i < HUD_ARM_SLOTS; ++i)
+      for (const zyvUIComponent* control :
+           std::initializer_list<const zyvUIComponent*>{hud.m_pSlotFrame[i], hud.m_pSlotIcon[i], hud.m_pSlotBadge[i]})
+        DrawControlBare(control);
+    DrawControlBare(hud.m_pArmPanel);
+    if (hud.m_nArmUnlimited == -1) {
+      DrawControlBare(hud.m_pInfiniteSign);
+    } else {
+      DrawDigitsBare(hud.m_pAmmoDigits);
+    }
+    for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
+             hud.m_pRespawnPanel, hud.m_pRespawnBar, hud.m_pGameTip, hud.m_pPushTip})
+      DrawControlBare(control);
+    for (int i = 0; i < hud.m_nPlayers && i < HUD_RANK_ROWS; ++i) {
+      DrawControlBare(hud.m_pRankIcon[i]);
+      DrawControlBare(hud.m_pRankText[i]);
+    }
+    if (hud.m_nRoomKind == HUD_ROOM_NORMAL) {
+      DrawControlBare(hud.m_pCounterIcon);
+      DrawDigitsBare(hud.m_pCounterDigits);
+    }
+    for (const zyvUIComponent* overlay : std::initializer_list<const zyvUIComponent*>{
+             hud.m_pHurryUp, hud.m_pTimeOut, hud.m_pReloadSign, hud.m_pSpecialFull, hud.m_pIceWarning})
+      DrawControlBare(overlay);
+  }
+
+  // The parts of its kind: the clock's minutes and seconds, the points, the push count in
+  // team and push games.
+  static void DrawNumericBare(const NumericDisplay& display) {
+    const bool push_game = display.m_nGameKind == kGamePush;
+    if (display.m_nKind == kNumericClock || display.m_nKind == kNumericLargeClock) {
+      DrawControlBare(display.m_pColon);
+      DrawDigitsBare(display.m_pMinutes);
+      DrawDigitsBare(display.m_pSeconds);
+    } else if (display.m_nKind == kNumericPoints) {
+      DrawControlBare(display.m_pPointIcon);
+      DrawDigitsBare(display.m_pPoints);
+      if (push_game) {
+        DrawControlBare(display.m_pPointSign);
+        DrawDigitsBare(display.m_pPointGoal);
+      }
+    } else if (display.m_nKind == kNumericPushCount && (display.m_bTeamMode || push_game)) {
+      DrawControlBare(display.m_pPushIcon);
+      DrawDigitsBare(display.m_pPushCount);
+      DrawControlBare(display.m_pPushBadge);
+      DrawControlBare(display.m_pCounterPanel);
+      if (push_game) {
+        DrawControlBare(display.m_pPushSign);
+        DrawDigitsBare(display.m_pPushGoal);
+      }
+    }
   }
 
   void BareFrame() {

@@ -23,6 +23,10 @@ constexpr int kCompareGreaterEqual = 7;
 
 bool Usable(const PrimitiveResource* primitive) { return primitive != nullptr && primitive->Primitive() != nullptr; }
 
+bool SameRect(const __KZRECT& a, const __KZRECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // Makes the rectangle of `primitive` and gives it `picture` of the radar archive.
 void BuildPicture(PrimitiveResource* primitive, __KZZGA* archive, const char* picture, const __KZRECT& rect) {
   if (primitive == nullptr || !primitive->CreateRect(kRectDeclaration)) return;
@@ -65,6 +69,7 @@ void zyvRadar::Init() {
   BuildPicture(m_pDisc, archive, kDiscPicture, m_rcDisc);
   for (PrimitiveResource* point : m_pPoints)
     BuildPicture(point, archive, kRedDot, {0, 0, RADAR_DOT_SIZE, RADAR_DOT_SIZE});
+  for (INT& placed : m_bPlaced) placed = 0;
   KZCloseZGA(archive);
   if (g_pSoundManager != nullptr) g_pSoundManager->Load(RADAR_SOUND, 0, 0, 0);
 }
@@ -83,6 +88,7 @@ void zyvRadar::SetPointBlue(int index, int skip) {
   KZOpenZGA(&archive, kArchive);
   m_pPoints[index]->LoadTexture(archive, kBlueDot, 0);
   KZCloseZGA(archive);
+  m_bPlaced[index] = 0;
 }
 
 void zyvRadar::SetPointCount(size_t remote_characters) {
@@ -102,7 +108,10 @@ void zyvRadar::UpdatePoints() {
     __KZRECT rect{};
     m_bPointVisible[i] =
         RadarDotRect(m_fCenterX, m_fCenterZ, m_fYaw, m_vPoints[i].x, m_vPoints[i].z, m_fRange, m_rcDisc, &rect);
-    if (Usable(m_pPoints[i])) m_pPoints[i]->SetRect2D(rect.left, rect.top, rect.right, rect.bottom, 1.0f, kWhite);
+    if (!Usable(m_pPoints[i]) || (m_bPlaced[i] && SameRect(m_rcPlaced[i], rect))) continue;
+    m_pPoints[i]->SetRect2D(rect.left, rect.top, rect.right, rect.bottom, 1.0f, kWhite);
+    m_rcPlaced[i] = rect;
+    m_bPlaced[i] = 1;
   }
 }
 

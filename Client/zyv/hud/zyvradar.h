@@ -54,4 +54,8 @@ class zyvRadar : public zyvObject, public MatchRadar {
   __KZRECT m_rcDisc{};
   PrimitiveResource* m_pDisc = nullptr;             // owned
   PrimitiveResource* m_pPoints[RADAR_POINTS] = {};  // owned
+  // Where each dot's rectangle was last written (valid when its flag is set): a dot
+  // that has not moved on the disc is not written again.
+  __KZRECT m_rcPlaced[RADAR_POINTS] = {};
+  INT m_bPlaced[RADAR_POINTS] = {};
 };

@@ -9,6 +9,7 @@
 #include "shell/matchlinks.h"
 #include "shell/soundmanager.h"
 #include "shell/worldquery.h"
+#include "vyrstate.h"
 
 RocketArmLink* g_pRocketArmLink = nullptr;
 
@@ -94,6 +95,7 @@ void zyvRocketArm::LoadSprites() {
       {&m_pFxTextHot, {"Ef_txt_hot.vfx"}},
   };
   for (zyvStaticSpriteFX_EX*& da : m_pFxTextDa) table.push_back({&da, {"Ef_d_02_02.vfx", "Ef_txt_da.vfx"}});
+  m_bFxIdle = 0;
   __KZZGA* archive = nullptr;
   if (!KZOpenZGA(&archive, kDamageArchive)) archive = nullptr;
   for (const Files& files : table) {
@@ -224,13 +226,28 @@ int zyvRocketArm::Update(float seconds) {
     Fly(seconds);
     if (m_bIdle) return 1;
   }
-  for (zyvStaticSpriteFX_EX** set : FxSets())
-    if (*set != nullptr) (*set)->UpdateAll(seconds);
+  if (!m_bFxIdle) m_bFxIdle = UpdateFxSets(seconds) ? 0 : 1;
   return 1;
+}
+
+int zyvRocketArm::UpdateFxSets(float seconds) {
+  bool any_set = false, running = false;
+  for (zyvStaticSpriteFX_EX** set : FxSets()) {
+    if (*set == nullptr) continue;
+    any_set = true;
+    (*set)->UpdateAll(seconds);
+    for (const zyvStaticSpriteFX* sprite : (*set)->m_vSprites) running = running || !sprite->m_bFinished;
+  }
+  return running || !any_set ? 1 : 0;
 }
 
 int zyvRocketArm::Render(float seconds) {
   if (!m_bIdle && m_pBullet != nullptr) m_pBullet->Render(seconds);
+  // Finished sprites draw nothing; the sets would only leave depth writes on.
+  if (m_bFxIdle) {
+    VYRTurnZWrite(1);
+    return 1;
+  }
   for (zyvStaticSpriteFX_EX** set : FxSets())
     if (*set != nullptr) (*set)->RenderAll(seconds);
   return 1;
@@ -250,6 +267,7 @@ void zyvRocketArm::ApplyHit(INT key, INT id, float x, float y, float z) {
 
 void zyvRocketArm::StartPair(zyvStaticSpriteFX_EX* first, zyvStaticSpriteFX_EX* second, const __KZVECTOR& point,
                              const __KZVECTOR& rotation) {
+  m_bFxIdle = 0;
   if (first != nullptr) {
     first->StartAll(point.x, point.y, point.z, rotation.x, rotation.y, rotation.z);
     if (g_pSoundManager != nullptr && !first->m_vSprites.empty())

@@ -87,6 +87,9 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   INT m_nKind = 0;
   INT m_nWeapon = 0;
   INT m_nDaIndex = 0;
+  // Every sprite of every set had finished at the last update: the sets are left alone
+  // until the arm starts one again.
+  INT m_bFxIdle = 0;
 
  private:
   void LoadBullet(int kind);
@@ -95,6 +98,8 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   int TestHit(float seconds);
   void Fly(float seconds);
   void EndFlight();
+  // Steps every set; 1 while a sprite of one still runs (or there is no set to ask).
+  int UpdateFxSets(float seconds);
   // Starts `first` and then `second` (either may be null); sound 62 at `first`'s place.
   void StartPair(zyvStaticSpriteFX_EX* first, zyvStaticSpriteFX_EX* second, const __KZVECTOR& point,
                  const __KZVECTOR& rotation);

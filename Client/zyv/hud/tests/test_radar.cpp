@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <memory>
 
 #include "hud/zyvradar.h"
 #include "shell/soundmanager.h"
 #include "testsupport/engine_scene.h"
+#include "vyrprimitive.h"
 
 namespace {
 
@@ -82,6 +84,37 @@ TEST_F(RadarTest, ADotWithoutAPositionKeepsItsLastPlace) {
   radar.m_vPoints[0] = {1, 1};
   radar.Update(0.1f);
   EXPECT_EQ(radar.m_bPointVisible[0], 0);
+}
+
+// The left edge the dot's rectangle was last written with: its first corner's x, which
+// lies half a pixel left of the rectangle (texel centres on pixel centres).
+float DotLeft(const zyvRadar& radar, int index) {
+  VYRIPRIMITIVE* primitive = radar.m_pPoints[index]->Primitive();
+  float x = 0.0f;
+  const auto* data = static_cast<const BYTE*>(VYRPrimitiveLockVertex(primitive, 0, 0));
+  memcpy(&x, data, sizeof x);
+  VYRPrimitiveUnlockVertex(primitive);
+  return x + 0.5f;
+}
+
+TEST_F(RadarTest, EachDotIsDrawnWhereItsPlayerIsNowAfterStandingStillOrTurningBlue) {
+  radar.SetPointCount(1);
+  radar.m_vPoints[0] = {10, 0};  // 10 units toward +x: 26 px left of the centre
+  for (int frame = 0; frame < 3; ++frame) radar.Update(0.1f);
+  __KZRECT expected{};
+  RadarDotRect(0, 0, 0, 10, 0, radar.m_fRange, radar.m_rcDisc, &expected);
+  EXPECT_FLOAT_EQ(DotLeft(radar, 0), static_cast<float>(expected.left));
+  const struct {
+    float x, z;
+    bool blue;
+  } moves[] = {{-10, 0, false}, {-10, 0, true}, {10, 0, false}, {0, 20, false}};
+  for (const auto& move : moves) {
+    radar.m_vPoints[0] = {move.x, move.z};
+    if (move.blue) radar.SetPointBlue(0, 0);
+    radar.Update(0.1f);
+    RadarDotRect(0, 0, 0, move.x, move.z, radar.m_fRange, radar.m_rcDisc, &expected);
+    EXPECT_FLOAT_EQ(DotLeft(radar, 0), static_cast<float>(expected.left)) << move.x << " " << move.z;
+  }
 }
 
 TEST_F(RadarTest, AtMostEightDotsAndTeamMatesTurnBlue) {

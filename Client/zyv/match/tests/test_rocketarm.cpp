@@ -274,6 +274,27 @@ TEST_F(RocketArmTest, TheShieldSparkleGrowsWithThePlayer) {
   }
 }
 
+TEST_F(RocketArmTest, EffectsThatRanOutStartAgainWithTheNextHit) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    arm.ShowHitEffect(&wall, Vec3(1, 2, 3), Vec3());
+    ASSERT_EQ(StartedSets(), std::set<int>{HIT});
+    zyvStaticSpriteFX* first = arm.m_pFxHit->m_vSprites[0];
+    arm.Update(0.05f);
+    EXPECT_GT(first->m_fClock, 0.0f);
+    int frames = 0;
+    while (!StartedSets().empty() && frames < 2000) {
+      arm.Update(0.05f);
+      ++frames;
+    }
+    ASSERT_TRUE(StartedSets().empty());
+    // Nothing runs any more: further frames leave the sets as they are.
+    const float clock = first->m_fClock;
+    arm.Update(0.05f);
+    EXPECT_EQ(first->m_fClock, clock);
+  }
+}
+
 TEST_F(RocketArmTest, ANetworkHitStopsTheArmAndLeavesCubesToTheirOwnMessage) {
   const struct {
     const char* what;

@@ -47,14 +47,14 @@ class StandInScreenBench : public StandInBench {
       return done();
     });
   }
-  // From the lobby into a new room with the stand-in's other player, and the match asked
-  // to start; true once the server's start arrived.
+  // From the lobby into a new room with the stand-in's two other players, and the match
+  // asked to start; true once the server's start arrived.
   bool StartMatchInNewRoom() {
     GameClient& c = *client_;
     c.SendMsg8150();
     if (!RunUntil([&] { return c.clientLocation == 4; })) return false;
     c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
-    if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; })) return false;
+    if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 2; })) return false;
     c.SendMsg8030();
     return RunUntil([&] { return c.matchStartReceived == 1; });
   }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr INT kPal = 5151;
 constexpr INT kLudo = 6262;
+constexpr INT kMoe = 7373;  // only in a team room, so the teams are even
 
 class MatchConversation : public StandInBench {
  protected:
@@ -44,14 +45,20 @@ class MatchConversation : public StandInBench {
     GameClient& c = *client_;
     c.SendMsg8150();
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+    const bool teams = roomMode == 2;
+    const size_t others = teams ? 3 : 2;
     c.SendRoomCreate("Standin", 0, 1, roomMode, 1, 6, nullptr, 0);
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; }));
     EXPECT_EQ(c.ownRecord.room.roomMode, roomMode);
-    EXPECT_EQ(c.ownRecord.room.memberCount, 3);
+    EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
     EXPECT_EQ(c.members[0].user.playerId, kPal);
     EXPECT_EQ(c.members[0].user.team, 1);
     EXPECT_EQ(c.members[1].user.playerId, kLudo);
     EXPECT_EQ(c.members[1].user.team, 0);
+    if (teams) {
+      EXPECT_EQ(c.members[2].user.playerId, kMoe);
+      EXPECT_EQ(c.members[2].user.team, 1);
+    }
 
     // The start and the loading; the game screen registers its world meanwhile.
     c.SendMsg8030();
@@ -60,9 +67,12 @@ class MatchConversation : public StandInBench {
     link_.SetLocal(4242, 0);
     link_.AddRemote(kPal, 1);
     link_.AddRemote(kLudo, 0);
+    if (teams) link_.AddRemote(kMoe, 1);
     c.SetMatchLink(&link_);
-    // The other two report their loads.
-    ASSERT_TRUE(RunUntil([&] { return c.memberLoading[0] == 100 && c.memberLoading[1] == 100; }));
+    // The others report their loads.
+    ASSERT_TRUE(RunUntil([&] {
+      return c.memberLoading[0] == 100 && c.memberLoading[1] == 100 && (!teams || c.memberLoading[2] == 100);
+    }));
     c.SendMsg8049(100);
     c.SendMsg8031();
     ASSERT_TRUE(RunUntilCall("P4242.RequestState(12,18)"));
@@ -105,7 +115,7 @@ class MatchConversation : public StandInBench {
     EXPECT_GT(walk.front(), 1.0f) << "seen on his way";
     EXPECT_FALSE(SawPrefix("Bar.AddItem("));
 
-    // The player's own moves go to Pal and Ludo through the relay, one copy each.
+    // The player's own moves go to every other player through the relay, one copy each.
     c.BroadcastState(0, 1, 0, 0, 4, 5, 6);
     c.BroadcastPosition();
     ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kRelay, MSG_PEER_POSITION, 10000));
@@ -113,7 +123,9 @@ class MatchConversation : public StandInBench {
     for (const FramedPacket& packet : servers_.Server(StandInServers::kRelay).Packets()) {
       if (packet.id == MSG_PEER_STATE) receivers.push_back(packet.payload[20]);
     }
-    EXPECT_EQ(receivers, (std::vector<int>{kPal % 256, kLudo % 256}));
+    std::vector<int> expected = {kPal % 256, kLudo % 256};
+    if (teams) expected.push_back(kMoe % 256);
+    EXPECT_EQ(receivers, expected);
 
     // The player picks up an item, uses it and changes arms.
     c.SendMsg8092(11, 0);
@@ -136,10 +148,13 @@ class MatchConversation : public StandInBench {
     EXPECT_EQ(c.ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);
     EXPECT_EQ(c.ownRecord.user.money3, money + 250);
     EXPECT_EQ(c.ownRecord.user.results1[2], 300);
-    ASSERT_EQ(c.members.size(), 2u);
+    ASSERT_EQ(c.members.size(), others);
     EXPECT_EQ(c.members[0].user.resultValue, roomMode == 2 ? 0 : 2);
     EXPECT_EQ(c.members[1].user.resultValue, roomMode == 2 ? 0 : 3);
-    EXPECT_EQ(c.ownRecord.room.memberCount, 3);
+    EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
+    if (teams) {
+      EXPECT_EQ(c.members[2].user.results1[2], 20) << "Moe's score";
+    }
     if (roomMode == 2) {
       EXPECT_EQ(c.teamResultSide, 0);
       EXPECT_EQ(c.ownRecord.user.results2[3], 3);

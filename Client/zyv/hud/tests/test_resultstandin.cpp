@@ -29,6 +29,29 @@ class ResultAfterMatch : public StandInScreenBench {
       return done();
     });
   }
+  // A match of a new room of `mode` played to its end: the result screen's location and
+  // the stored event board have come.
+  void PlayToTheEnd(BYTE mode) {
+    GameClient& c = *client_;
+    ASSERT_TRUE(StartMatchInNewRoom(mode));
+    c.SendMsg8049(100);
+    c.SendMsg8031();
+    ASSERT_TRUE(RunUntil([&] { return c.matchRunning == 1; }));
+    c.SendMsg8191();
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+  }
+  // The screen opened and run to the reveal, whose continue button opens the board.
+  void OpenTheBoard() {
+    host_.elapsed = 0.1f;
+    for (int frame = 0; frame < 120 && !HudShown(screen_->m_pContinueButton); ++frame) screen_->Update();
+    ASSERT_TRUE(HudShown(screen_->m_pContinueButton));
+    ASSERT_EQ(screen_->m_nState, 2);
+    ClickOn(screen_, screen_->m_pContinueButton);
+    ASSERT_TRUE(HudShown(screen_->m_pBingoBoard)) << "three players or more: the board, at once";
+    EXPECT_EQ(screen_->m_nState, 3);
+    screen_->Update();
+    ASSERT_EQ(screen_->m_nStep, 1) << "the countdown runs";
+  }
   // The 9304 picks the game server received.
   std::vector<int> Picks() {
     std::vector<int> picks;
@@ -52,13 +75,7 @@ class ResultAfterMatch : public StandInScreenBench {
 
 TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocationFiveReturnsToTheRoom) {
   GameClient& c = *client_;
-  ASSERT_TRUE(StartMatchInNewRoom());
-  c.SendMsg8049(100);
-  c.SendMsg8031();
-  ASSERT_TRUE(RunUntil([&] { return c.matchRunning == 1; }));
-  c.SendMsg8191();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
-
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(1));
   screen_ = static_cast<zyvResultScene*>(CreateResultScene());
   ASSERT_NE(screen_, nullptr);
   EXPECT_EQ(screen_->m_nMembers, 3u);
@@ -68,17 +85,7 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   // The player's experience line: 800 before the match and 40 gained, inside level 3
   // (676 to 1122).
   EXPECT_EQ(ExperienceLine(), u"164 / 446");
-  host_.elapsed = 0.1f;
-  // Through the rows' count to the reveal, where location 10 shows the continue button.
-  for (int frame = 0; frame < 120 && !HudShown(screen_->m_pContinueButton); ++frame) screen_->Update();
-  ASSERT_TRUE(HudShown(screen_->m_pContinueButton));
-  ASSERT_EQ(screen_->m_nState, 2);
-  ClickOn(screen_, screen_->m_pContinueButton);
-  ASSERT_TRUE(HudShown(screen_->m_pBingoBoard)) << "three players: the board, at once";
-  EXPECT_EQ(screen_->m_nState, 3);
-
-  screen_->Update();
-  ASSERT_EQ(screen_->m_nStep, 1) << "the countdown runs";
+  ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
   ClickOn(screen_, screen_->m_vecBingoCells[7]);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));
   EXPECT_EQ(Picks(), std::vector<int>{7});
@@ -91,6 +98,30 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   EXPECT_EQ(c.eventTable[2][0], 7);
   EXPECT_EQ(c.eventTable[2][1], 2);
   EXPECT_EQ(Picks(), std::vector<int>{7}) << "no automatic pick after the hand's";
+}
+
+// In a team room (four players) the stand-in answers the pick with a prize: 100
+// experience, the comment shown, the board's first row a line; the stored board is
+// cleared, and the screen goes back to the room.
+TEST_F(ResultAfterMatch, InATeamRoomThePickWinsItsPrizeBeforeTheRoom) {
+  GameClient& c = *client_;
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(2));
+  const INT experience = c.ownRecord.user.profileValue;
+  screen_ = static_cast<zyvResultScene*>(CreateResultScene());
+  ASSERT_NE(screen_, nullptr);
+  EXPECT_EQ(screen_->m_nMembers, 4u);
+  ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
+  ClickOn(screen_, screen_->m_vecBingoCells[12]);
+  ASSERT_TRUE(ResultFramesUntil([&] { return screen_->m_anBingo[12] == 2; }));
+  EXPECT_EQ(c.ownRecord.user.profileValue, experience + 100);
+  EXPECT_TRUE(HudShown(screen_->m_pComment2)) << "the prize told";
+  for (int cell = 0; cell < 5; ++cell) {
+    EXPECT_GE(screen_->m_anBingo[cell], 3) << "line cell " << cell;
+  }
+  ASSERT_TRUE(ResultFramesUntil([&] { return !host_.changes.empty(); }));
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
+  EXPECT_EQ(c.eventTable[0][1], 0) << "the stored board cleared";
+  EXPECT_EQ(Picks(), std::vector<int>{12});
 }
 
 }  // namespace

@@ -158,6 +158,8 @@ bool StandInServers::ParseField(const std::string& word, Field* field) {
   }
   field->kind = word.substr(0, colon);
   field->value = word.substr(colon + 1);
+  size_t walk = field->value.find('~');
+  if (field->kind == "f32" && walk != std::string::npos) return ParseWalk(word, field, walk);
   if (field->kind[0] == 't' && field->kind.size() > 1) {
     field->width = static_cast<size_t>(std::atoi(field->kind.c_str() + 1));
     field->kind = "t";
@@ -168,6 +170,22 @@ bool StandInServers::ParseField(const std::string& word, Field* field) {
   }
   error_ = "unknown field kind '" + field->kind + "'";
   return false;
+}
+
+bool StandInServers::ParseWalk(const std::string& word, Field* field, size_t walk) {
+  size_t slash = field->value.find('/', walk);
+  char* end = nullptr;
+  const std::string to =
+      field->value.substr(walk + 1, slash == std::string::npos ? std::string::npos : slash - walk - 1);
+  field->to = std::strtof(to.c_str(), &end);
+  const bool to_read = !to.empty() && *end == 0;
+  field->steps = slash == std::string::npos ? 0 : std::atoi(field->value.c_str() + slash + 1);
+  if (!to_read || field->steps <= 0) {
+    error_ = "a walking value is f32:<from>~<to>/<sends>, not '" + word + "'";
+    return false;
+  }
+  field->value.erase(walk);
+  return true;
 }
 
 long long StandInServers::Value(const std::string& text) const {
@@ -198,7 +216,7 @@ void StandInServers::NoteLogin(const FramedPacket& packet) {
   character_ = name;
 }
 
-Bytes StandInServers::BuildPayload(const std::vector<Field>& fields, const Bytes& trigger) const {
+Bytes StandInServers::BuildPayload(const std::vector<Field>& fields, const Bytes& trigger, int sends) const {
   Bytes payload;
   auto put = [&](long long value, int bytes) {
     for (int i = 0; i < bytes; ++i) payload.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -214,6 +232,7 @@ Bytes StandInServers::BuildPayload(const std::vector<Field>& fields, const Bytes
       put(Value(field.value), 4);
     } else if (field.kind == "f32") {
       float value = std::strtof(field.value.c_str(), nullptr);
+      if (field.steps > 0) value += (field.to - value) * static_cast<float>(std::min(sends, field.steps)) / field.steps;
       uint32_t bits;
       std::memcpy(&bits, &value, sizeof(bits));
       put(bits, 4);
@@ -238,13 +257,16 @@ std::vector<StandInServers::Message> StandInServers::Messages(Role role) const {
 
 bool StandInServers::Allowed(const Rule& rule) {
   std::lock_guard<std::mutex> guard(state_lock_);
-  for (const std::string& tag : rule.needed) {
-    if (tags_.count(tag) == 0) return false;
-  }
-  for (const std::string& tag : rule.forbidden) {
-    if (tags_.count(tag) != 0) return false;
-  }
-  return true;
+  bool allowed = true;
+  for (const std::string& tag : rule.needed) allowed = allowed && tags_.count(tag) != 0;
+  for (const std::string& tag : rule.forbidden) allowed = allowed && tags_.count(tag) == 0;
+  if (!allowed) sends_.erase(&rule);
+  return allowed;
+}
+
+int StandInServers::CountSend(const Rule& rule) {
+  std::lock_guard<std::mutex> guard(state_lock_);
+  return sends_[&rule]++;
 }
 
 bool StandInServers::HasTag(const std::string& tag) {
@@ -259,7 +281,7 @@ void StandInServers::Answer(Role role, Rule::When when, int trigger, const Bytes
                                       payload[static_cast<size_t>(rule.conditionOffset)] != rule.conditionValue)) {
       continue;
     }
-    Bytes reply = rule.action == Rule::kSend ? BuildPayload(rule.fields, payload) : Bytes();
+    Bytes reply = rule.action == Rule::kSend ? BuildPayload(rule.fields, payload, CountSend(rule)) : Bytes();
     if (rule.delay > 0) {
       std::lock_guard<std::mutex> guard(state_lock_);
       pending_.push_back({Clock::now() + std::chrono::milliseconds(rule.delay), role, &rule, reply});
@@ -317,7 +339,7 @@ void StandInServers::Tick() {
         if (rule.when != Rule::kEvery || Clock::now() < due[role][i]) continue;
         due[role][i] = Clock::now() + std::chrono::milliseconds(rule.trigger);
         if (servers_[role].HasClient() && Allowed(rule)) {
-          Act(role, rule, rule.action == Rule::kSend ? BuildPayload(rule.fields) : Bytes());
+          Act(role, rule, rule.action == Rule::kSend ? BuildPayload(rule.fields, Bytes(), CountSend(rule)) : Bytes());
         }
       }
     }

@@ -20,6 +20,9 @@
 // written in order from payload offset 0:
 //   u8:N  u16:N  i32:N     little-endian integers
 //   f32:X                  a little-endian float
+//   f32:A~B/N              a float that walks from A to B in N sends of its rule and
+//                          then stays at B; the walk starts again at A once the rule's
+//                          tags have kept it from acting (a character's path, say)
 //   t<width>:TEXT          a zero-padded text field of <width> bytes ("t21:Hero")
 //   z:TEXT                 a zero-terminated text
 //   echo:                  the payload of the message that triggered the rule
@@ -33,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -84,6 +88,9 @@ class StandInServers {
     std::string kind;  // u8, u16, i32, f32, t, z, echo, @
     std::string value;
     size_t width = 0;
+    // A walking f32: from `value` to `to` in `steps` sends (0: a fixed value).
+    float to = 0;
+    int steps = 0;
   };
   struct Rule {
     enum When { kOnConnect, kOnMessage, kEvery } when = kOnMessage;
@@ -110,7 +117,10 @@ class StandInServers {
   bool ParseRule(const std::string& line, Rule* rule);
   bool ParseAction(std::istringstream& words, Rule* rule);
   bool ParseField(const std::string& word, Field* field);
-  Bytes BuildPayload(const std::vector<Field>& fields, const Bytes& trigger = Bytes()) const;
+  bool ParseWalk(const std::string& word, Field* field, size_t walk);
+  Bytes BuildPayload(const std::vector<Field>& fields, const Bytes& trigger = Bytes(), int sends = 0) const;
+  // How often `rule` has sent since its tags last kept it from acting, counted up.
+  int CountSend(const Rule& rule);
   long long Value(const std::string& text) const;
   std::string TextValue(const std::string& text) const;
   bool Allowed(const Rule& rule);
@@ -131,6 +141,7 @@ class StandInServers {
   std::mutex state_lock_;
   std::set<std::string> tags_;
   std::vector<Pending> pending_;
+  std::map<const Rule*, int> sends_;
   // One reply at a time, so replies from the ticker and a serving thread never mix.
   std::mutex send_lock_;
   // Last, so the servers (whose threads answer from the rules) stop first.

@@ -15,6 +15,9 @@ void* MakeEmbeddedMessenger() {
     window->Release();
     return nullptr;
   }
+  // The host screen draws the pointer; the window's own arrow would stay where the
+  // pointer was when the window was made until a move reached the window.
+  if (window->cursor != nullptr) window->cursor->m_bVisible = 0;
   return window;
 }
 

@@ -292,19 +292,27 @@ void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
   HDC dc = UIFontOf(g_pUIMainFont)->font->GetDC();
   const int limit = static_cast<int>(m_fWidth);
   WideString result;
-  for (int breaks = 0; breaks < kMaxTextBreaks; ++breaks) {
-    int length = static_cast<int>(rest.GetLength());
+  // One line a pass. The text's own line breaks end a measured line: measured across
+  // them, the lines of a text already laid out would be run together and broken again
+  // inside their words.
+  for (int lines = 0; lines < kMaxTextBreaks; ++lines) {
+    const int length = static_cast<int>(rest.GetLength());
+    int line = 0;
+    while (line < length && rest.text[line] != u'\n') ++line;
     int fit = 0;
     SIZE size{};
-    GetTextExtentExPointW(dc, rest.text, length, limit, &fit, nullptr, &size);
-    if (size.cx < limit) {
+    GetTextExtentExPointW(dc, rest.text, line, limit, &fit, nullptr, &size);
+    const bool fits = size.cx < limit;
+    if (fits && line == length) {
       result.Append(rest);
       m_strText = result;
       return;
     }
-    result.Append(rest.Left(fit));
-    result.AppendWide(u"\n");
-    rest = rest.Right(length - fit);
+    // A line that fits keeps its own break; a longer one breaks where the width ends.
+    const int taken = fits ? line + 1 : fit;
+    result.Append(rest.Left(static_cast<DWORD>(taken)));
+    if (!fits) result.AppendWide(u"\n");
+    rest = rest.Right(static_cast<DWORD>(length - taken));
   }
 }
 

@@ -68,8 +68,8 @@ class zyvUIComponent : public zyvObject {
   // How the text sits in the control: the engine's text format (4 left, 5 centred, 6
   // right, each centred vertically).
   void SetTextFormat(DWORD format) { m_dwTextFormat = format; }
-  // With `wrap`, breaks the text where the control's width is reached (at characters,
-  // at most 10 lines; a text needing more stays unbroken).
+  // With `wrap`, breaks each line of the text where the control's width is reached (at
+  // characters, at most 10 lines in all; a text needing more stays unbroken).
   void SetWrappedText(const WCHAR* text, int wrap);
   // The text in the system's 8-bit code page, null when there is none; valid until the
   // text changes.

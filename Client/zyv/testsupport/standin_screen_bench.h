@@ -47,14 +47,16 @@ class StandInScreenBench : public StandInBench {
       return done();
     });
   }
-  // From the lobby into a new room with the stand-in's other player, and the match asked
-  // to start; true once the server's start arrived.
-  bool StartMatchInNewRoom() {
+  // From the lobby into a new room of `mode` (1 each for himself, 2 in teams) with the
+  // stand-in's other players (two, or three in teams), and the match asked to start; true
+  // once the server's start arrived.
+  bool StartMatchInNewRoom(BYTE mode = 1) {
     GameClient& c = *client_;
     c.SendMsg8150();
     if (!RunUntil([&] { return c.clientLocation == 4; })) return false;
-    c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
-    if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; })) return false;
+    c.SendRoomCreate("Standin", 0, 1, mode, 1, 6, nullptr, 0);
+    const size_t others = mode == 2 ? 3 : 2;
+    if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; })) return false;
     c.SendMsg8030();
     return RunUntil([&] { return c.matchStartReceived == 1; });
   }

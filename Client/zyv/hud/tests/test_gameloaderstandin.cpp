@@ -1,12 +1,21 @@
 // The game screen's load against the stand-in servers and their shipped scripts: a room
-// with one other player starts its match, the screen loads it a step per frame and tells
-// the server, and the server's answer starts the match at location 8.
+// with two other players starts its match, the screen loads it a step per frame and tells
+// the server, and the server's answer starts the match at location 8; the match then runs
+// with the scripted player walking to an item and picking it up, to its results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "hud/gamescene.h"
+#include "hud/hudwidgets.h"
+#include "hud/zyvresultscene.h"
+#include "match/itemmanager.h"
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
 #include "net/messagelist.h"
+#include "shell/gamerandom.h"
 #include "testsupport/standin_screen_bench.h"
 
 namespace {
@@ -18,6 +27,8 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
  protected:
   void TearDown() override {
     if (screen_ != nullptr) screen_->Release();
+    if (result_ != nullptr) result_->Release();
+    SetGameRandomSource(nullptr);
     StandInScreenBench::TearDown();
   }
   // Frames as the application runs them while the screen loads: the client's messages,
@@ -32,6 +43,16 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
         },
         kLoadPatienceMs);
   }
+  // Pal's x each time it changed, while the match runs.
+  void NotePalsWalk() {
+    if (client_->matchRunning != 1 || g_vRemotePlayers.empty()) return;
+    const float x = g_vRemotePlayers[0]->m_vPosition.x;
+    if (palsWalk_.empty() || palsWalk_.back() != x) palsWalk_.push_back(x);
+  }
+  static bool HasItem(INT id) {
+    return std::any_of(g_pItemManager->m_Items.begin(), g_pItemManager->m_Items.end(),
+                       [id](const zyvItemObj* item) { return item->m_nItemId == id; });
+  }
   // A new room's match started and its game screen loaded.
   void LoadMatch() {
     ASSERT_TRUE(StartMatchInNewRoom());
@@ -41,14 +62,19 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
   }
 
   GameScene* screen_ = nullptr;
+  zyvResultScene* result_ = nullptr;
+  std::vector<float> palsWalk_;
 };
 
 TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsAtLocationEight) {
   GameClient& c = *client_;
   ASSERT_NO_FATAL_FAILURE(LoadMatch());
   EXPECT_EQ(screen_->m_nTimeLimit, 180u) << "the match time of the start answer";
-  ASSERT_EQ(g_vRemotePlayers.size(), 1u);
+  ASSERT_EQ(g_vRemotePlayers.size(), 2u);
   EXPECT_EQ(g_vRemotePlayers[0]->m_nPlayerId, 5151);
+  EXPECT_EQ(g_vRemotePlayers[1]->m_nPlayerId, 6262);
+  EXPECT_EQ(c.memberLoading[0], 100) << "the others' loads reported";
+  EXPECT_EQ(c.memberLoading[1], 100);
   EXPECT_EQ(g_pLocalPlayer->m_nPlayerId, 4242);
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_PROGRESS, kLoadPatienceMs));
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_DONE, kLoadPatienceMs));
@@ -61,27 +87,74 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsA
   EXPECT_TRUE(g_vRemotePlayers.empty());
 }
 
-TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResults) {
+TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndBackToTheRoom) {
   GameClient& c = *client_;
   ASSERT_NO_FATAL_FAILURE(LoadMatch());
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.matchRunning == 1; }));
+  ASSERT_TRUE(RunUntil([&] {
+    NotePalsWalk();
+    return c.clientLocation == 8 && c.matchRunning == 1;
+  }));
   host_.elapsed = 1.0f / 30;
   // The start drop ends in the start pose, which starts the clock.
-  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return screen_->m_bClockRunning != 0; }));
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
+    NotePalsWalk();
+    return screen_->m_bClockRunning != 0;
+  }));
   // Past the start pose the player walks at the pace the server's stats give.
-  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return g_pLocalPlayer->m_nState == PC_STATE_IDLE; }));
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
+    NotePalsWalk();
+    return g_pLocalPlayer->m_nState == PC_STATE_IDLE;
+  }));
   EXPECT_FLOAT_EQ(g_pLocalPlayer->m_fSpeedFactor, 1.0f);
   const Vec3 start = g_pLocalPlayer->m_vPosition;
   g_pLocalPlayer->OnForwardKey(1);
   ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
+    NotePalsWalk();
     const float dx = g_pLocalPlayer->m_vPosition.x - start.x, dz = g_pLocalPlayer->m_vPosition.z - start.z;
     return dx * dx + dz * dz > 0.25f;
   }));
   g_pLocalPlayer->OnForwardKey(0);
+  // The scripted player walks to item 12 and the server reports his pick-up: the item
+  // leaves the arena.
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
+    NotePalsWalk();
+    return !HasItem(12);
+  }));
+  ASSERT_TRUE(ScreenFramesUntil(screen_,
+                                [&] {
+                                  NotePalsWalk();
+                                  return !palsWalk_.empty() && std::fabs(palsWalk_.back() - 1.0f) < 0.1f;
+                                }))
+      << "at the item: " << ::testing::PrintToString(palsWalk_);
+  const auto on_the_way = std::count_if(palsWalk_.begin(), palsWalk_.end(), [](float x) { return x > 1 && x < 9; });
+  EXPECT_GE(on_the_way, 2) << "seen on his way from x 9 to the item at 1: " << ::testing::PrintToString(palsWalk_);
+  EXPECT_TRUE(HasItem(11)) << "the player's item stays";
   c.SendMsg8191();
   ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return !host_.changes.empty(); }));
   EXPECT_EQ(screen_->m_bGameOver, 1);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_RESULT, 1}}));
+
+  // The result screen the game screen asked for: three players, so after the reveal the
+  // event board opens, its countdown runs out and the automatic pick (pinned to the first
+  // free cell, 0) goes to the server, whose answer and location end it in the room.
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+  screen_->Release();
+  screen_ = nullptr;
+  host_.changes.clear();
+  SetGameRandomSource([] { return 0; });
+  result_ = static_cast<zyvResultScene*>(CreateResultScene());
+  ASSERT_NE(result_, nullptr);
+  EXPECT_EQ(result_->m_nMembers, 3u);
+  EXPECT_EQ(result_->m_vecPanels.size(), 3u);
+  host_.elapsed = 0.1f;
+  for (int frame = 0; frame < 200 && !HudShown(result_->m_pBingoBoard); ++frame) result_->Update();
+  ASSERT_TRUE(HudShown(result_->m_pBingoBoard));
+  for (int frame = 0; frame < 120 && !result_->m_bPicked; ++frame) result_->Update();
+  ASSERT_TRUE(result_->m_bPicked) << "the countdown's end picks";
+  ASSERT_TRUE(ScreenFramesUntil(result_, [&] { return !host_.changes.empty(); }));
+  EXPECT_EQ(result_->m_anBingo[0], 2) << "the server's number in the picked cell";
+  EXPECT_EQ(c.clientLocation, 5);
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // The result screen after a match against the stand-in servers and their shipped
-// scripts: the match's end leaves the records the screen opens with, the screen sends
-// the no-pick of a two-player room, and the server's answer and location take it back
-// to the room. (The stand-in room has one other player, so its board does not open.)
+// scripts: the match's end leaves the records the screen opens with; the room has three
+// players, so the continue click opens the event board, a cell picked by hand goes to the
+// server, its answer marks the cell, and the server's location takes the screen back to
+// the room.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
 #include "testsupport/standin_screen_bench.h"
 
@@ -15,37 +20,108 @@ class ResultAfterMatch : public StandInScreenBench {
     if (screen_ != nullptr) screen_->Release();
     StandInScreenBench::TearDown();
   }
+  // Frames of the screen with the client's messages, as the application runs them.
+  template <typename Condition>
+  bool ResultFramesUntil(Condition done) {
+    return RunUntil([&] {
+      if (code_ > 0) screen_->OnNetEvent(code_);
+      screen_->Update();
+      return done();
+    });
+  }
+  // A match of a new room of `mode` played to its end: the result screen's location and
+  // the stored event board have come.
+  void PlayToTheEnd(BYTE mode) {
+    GameClient& c = *client_;
+    ASSERT_TRUE(StartMatchInNewRoom(mode));
+    c.SendMsg8049(100);
+    c.SendMsg8031();
+    ASSERT_TRUE(RunUntil([&] { return c.matchRunning == 1; }));
+    c.SendMsg8191();
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+  }
+  // The screen opened and run to the reveal, whose continue button opens the board.
+  void OpenTheBoard() {
+    host_.elapsed = 0.1f;
+    for (int frame = 0; frame < 120 && !HudShown(screen_->m_pContinueButton); ++frame) screen_->Update();
+    ASSERT_TRUE(HudShown(screen_->m_pContinueButton));
+    ASSERT_EQ(screen_->m_nState, 2);
+    ClickOn(screen_, screen_->m_pContinueButton);
+    ASSERT_TRUE(HudShown(screen_->m_pBingoBoard)) << "three players or more: the board, at once";
+    EXPECT_EQ(screen_->m_nState, 3);
+    screen_->Update();
+    ASSERT_EQ(screen_->m_nStep, 1) << "the countdown runs";
+  }
+  // The 9304 picks the game server received.
+  std::vector<int> Picks() {
+    std::vector<int> picks;
+    for (const FramedPacket& packet : servers_.Server(StandInServers::kGame).Packets()) {
+      if (packet.id == MSG_RESULT_DONE && !packet.payload.empty()) picks.push_back(packet.payload[0]);
+    }
+    return picks;
+  }
+
+  // The summary's "experience / span" text.
+  std::u16string ExperienceLine() const {
+    for (const zyvUIComponent* widget : screen_->ownedWidgets) {
+      const std::u16string text = widget->m_strText.text != nullptr ? widget->m_strText.text : u"";
+      if (text.find(u" / ") != std::u16string::npos) return text;
+    }
+    return u"";
+  }
 
   zyvResultScene* screen_ = nullptr;
 };
 
-TEST_F(ResultAfterMatch, TheMatchEndOpensTheScreenAndLocationFiveReturnsToTheRoom) {
+TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocationFiveReturnsToTheRoom) {
   GameClient& c = *client_;
-  ASSERT_TRUE(StartMatchInNewRoom());
-  c.SendMsg8049(100);
-  c.SendMsg8031();
-  ASSERT_TRUE(RunUntil([&] { return c.matchRunning == 1; }));
-  c.SendMsg8191();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
-
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(1));
   screen_ = static_cast<zyvResultScene*>(CreateResultScene());
   ASSERT_NE(screen_, nullptr);
-  EXPECT_EQ(screen_->m_nMembers, 2u);
-  ASSERT_EQ(screen_->m_vecPanels.size(), 2u) << "ranks 1 and 2";
+  EXPECT_EQ(screen_->m_nMembers, 3u);
+  ASSERT_EQ(screen_->m_vecPanels.size(), 3u) << "ranks 1 to 3";
   EXPECT_EQ(screen_->m_anBingo[1], 5) << "the event board the server stored";
   EXPECT_EQ(screen_->m_anBingo[2], 9);
-  host_.elapsed = 0.1f;
-  // Through the reveal; location 10 lets the screen go on after seven seconds.
-  for (int frame = 0; frame < 170 && screen_->m_nStep != zyvResultScene::kLeaveStep; ++frame) screen_->Update();
-  ASSERT_EQ(screen_->m_nStep, zyvResultScene::kLeaveStep);
+  // The player's experience line: 800 before the match and 40 gained, inside level 3
+  // (676 to 1122).
+  EXPECT_EQ(ExperienceLine(), u"164 / 446");
+  ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
+  ClickOn(screen_, screen_->m_vecBingoCells[7]);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));
-  ASSERT_TRUE(RunUntil([&] {
-    if (code_ == MSG_EVENT_INFO) screen_->OnNetEvent(code_);
-    screen_->Update();
-    return !host_.changes.empty();
-  }));
+  EXPECT_EQ(Picks(), std::vector<int>{7});
+  // The answer draws number 2 in the picked cell; two seconds later the screen leaves
+  // for the room the server's location names, storing the pair on the board.
+  ASSERT_TRUE(ResultFramesUntil([&] { return screen_->m_anBingo[7] == 2; }));
+  ASSERT_TRUE(ResultFramesUntil([&] { return !host_.changes.empty(); }));
   EXPECT_EQ(c.clientLocation, 5);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
+  EXPECT_EQ(c.eventTable[2][0], 7);
+  EXPECT_EQ(c.eventTable[2][1], 2);
+  EXPECT_EQ(Picks(), std::vector<int>{7}) << "no automatic pick after the hand's";
+}
+
+// In a team room (four players) the stand-in answers the pick with a prize: 100
+// experience, the comment shown, the board's first row a line; the stored board is
+// cleared, and the screen goes back to the room.
+TEST_F(ResultAfterMatch, InATeamRoomThePickWinsItsPrizeBeforeTheRoom) {
+  GameClient& c = *client_;
+  ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(2));
+  const INT experience = c.ownRecord.user.profileValue;
+  screen_ = static_cast<zyvResultScene*>(CreateResultScene());
+  ASSERT_NE(screen_, nullptr);
+  EXPECT_EQ(screen_->m_nMembers, 4u);
+  ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
+  ClickOn(screen_, screen_->m_vecBingoCells[12]);
+  ASSERT_TRUE(ResultFramesUntil([&] { return screen_->m_anBingo[12] == 2; }));
+  EXPECT_EQ(c.ownRecord.user.profileValue, experience + 100);
+  EXPECT_TRUE(HudShown(screen_->m_pComment2)) << "the prize told";
+  for (int cell = 0; cell < 5; ++cell) {
+    EXPECT_GE(screen_->m_anBingo[cell], 3) << "line cell " << cell;
+  }
+  ASSERT_TRUE(ResultFramesUntil([&] { return !host_.changes.empty(); }));
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
+  EXPECT_EQ(c.eventTable[0][1], 0) << "the stored board cleared";
+  EXPECT_EQ(Picks(), std::vector<int>{12});
 }
 
 }  // namespace

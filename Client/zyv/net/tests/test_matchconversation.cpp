@@ -3,7 +3,9 @@
 // the server's news and the other player's moves reaching a registered match world, the
 // player's own actions answered, the results, the event board and the way back.
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "recording_match_link.h"
 #include "testsupport/standin_test_support.h"
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr INT kPal = 5151;
+constexpr INT kLudo = 6262;
+constexpr INT kMoe = 7373;  // only in a team room, so the teams are even
 
 class MatchConversation : public StandInBench {
  protected:
@@ -41,11 +45,20 @@ class MatchConversation : public StandInBench {
     GameClient& c = *client_;
     c.SendMsg8150();
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+    const bool teams = roomMode == 2;
+    const size_t others = teams ? 3 : 2;
     c.SendRoomCreate("Standin", 0, 1, roomMode, 1, 6, nullptr, 0);
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; }));
     EXPECT_EQ(c.ownRecord.room.roomMode, roomMode);
+    EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
     EXPECT_EQ(c.members[0].user.playerId, kPal);
     EXPECT_EQ(c.members[0].user.team, 1);
+    EXPECT_EQ(c.members[1].user.playerId, kLudo);
+    EXPECT_EQ(c.members[1].user.team, 0);
+    if (teams) {
+      EXPECT_EQ(c.members[2].user.playerId, kMoe);
+      EXPECT_EQ(c.members[2].user.team, 1);
+    }
 
     // The start and the loading; the game screen registers its world meanwhile.
     c.SendMsg8030();
@@ -53,7 +66,13 @@ class MatchConversation : public StandInBench {
     EXPECT_EQ(c.matchTime, 180);
     link_.SetLocal(4242, 0);
     link_.AddRemote(kPal, 1);
+    link_.AddRemote(kLudo, 0);
+    if (teams) link_.AddRemote(kMoe, 1);
     c.SetMatchLink(&link_);
+    // The others report their loads.
+    ASSERT_TRUE(RunUntil([&] {
+      return c.memberLoading[0] == 100 && c.memberLoading[1] == 100 && (!teams || c.memberLoading[2] == 100);
+    }));
     c.SendMsg8049(100);
     c.SendMsg8031();
     ASSERT_TRUE(RunUntilCall("P4242.RequestState(12,18)"));
@@ -65,7 +84,9 @@ class MatchConversation : public StandInBench {
              SawPrefix("P5151.FireRocketArm(") && Saw("Hud.SetSpecialGauge(500,0)");
     }));
     EXPECT_TRUE(Saw("P5151.SetAbilityFactor(1.2)"));
+    EXPECT_TRUE(Saw("P6262.SetAbilityFactor(1)"));
     EXPECT_TRUE(Saw("Items.CreateItem(1,0,2,3,11)"));
+    EXPECT_TRUE(Saw("Items.CreateItem(1,0,-2,2,12)"));
     EXPECT_TRUE(Saw("P4242.SetHp(80)"));
     EXPECT_TRUE(Saw("P5151.SetScale(1,1)"));
     EXPECT_TRUE(Saw("Hud.AddKillLine(Hero,Pal,1)"));
@@ -80,15 +101,31 @@ class MatchConversation : public StandInBench {
     // The full gauge asked for the special attack; the server echoed it.
     ASSERT_TRUE(RunUntilCall("SA.AddPlayer(P4242,0)"));
 
-    // The player's own moves go to Pal through the relay.
+    // Pal walks to item 12 and picks it up: the item leaves the world, the player's bar
+    // stays as it was.
+    ASSERT_TRUE(RunUntilCall("P5151.SetPosition(1,0,-2)"));
+    ASSERT_TRUE(RunUntilCall("Items.RemoveItem(12)"));
+    std::vector<float> walk;
+    for (const std::string& call : link_.calls) {
+      float x = 0, y = 0, z = 0;
+      if (sscanf(call.c_str(), "P5151.SetPosition(%f,%f,%f)", &x, &y, &z) == 3) walk.push_back(x);
+    }
+    ASSERT_GE(walk.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(walk.rbegin(), walk.rend())) << "towards the item, never back";
+    EXPECT_GT(walk.front(), 1.0f) << "seen on his way";
+    EXPECT_FALSE(SawPrefix("Bar.AddItem("));
+
+    // The player's own moves go to every other player through the relay, one copy each.
     c.BroadcastState(0, 1, 0, 0, 4, 5, 6);
     c.BroadcastPosition();
     ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kRelay, MSG_PEER_POSITION, 10000));
+    std::vector<int> receivers;
     for (const FramedPacket& packet : servers_.Server(StandInServers::kRelay).Packets()) {
-      if (packet.id == MSG_PEER_STATE) {
-        EXPECT_EQ(packet.payload[20], kPal % 256);
-      }
+      if (packet.id == MSG_PEER_STATE) receivers.push_back(packet.payload[20]);
     }
+    std::vector<int> expected = {kPal % 256, kLudo % 256};
+    if (teams) expected.push_back(kMoe % 256);
+    EXPECT_EQ(receivers, expected);
 
     // The player picks up an item, uses it and changes arms.
     c.SendMsg8092(11, 0);
@@ -111,8 +148,13 @@ class MatchConversation : public StandInBench {
     EXPECT_EQ(c.ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);
     EXPECT_EQ(c.ownRecord.user.money3, money + 250);
     EXPECT_EQ(c.ownRecord.user.results1[2], 300);
-    ASSERT_EQ(c.members.size(), 1u);
+    ASSERT_EQ(c.members.size(), others);
     EXPECT_EQ(c.members[0].user.resultValue, roomMode == 2 ? 0 : 2);
+    EXPECT_EQ(c.members[1].user.resultValue, roomMode == 2 ? 0 : 3);
+    EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
+    if (teams) {
+      EXPECT_EQ(c.members[2].user.results1[2], 20) << "Moe's score";
+    }
     if (roomMode == 2) {
       EXPECT_EQ(c.teamResultSide, 0);
       EXPECT_EQ(c.ownRecord.user.results2[3], 3);
@@ -121,8 +163,10 @@ class MatchConversation : public StandInBench {
     EXPECT_EQ(c.eventTable[0][1], 5);
     c.SendMsg9304(5);
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
-    EXPECT_EQ(c.eventValues[0], 1);
+    EXPECT_EQ(c.eventValues[0], 5) << "the picked cell";
+    EXPECT_EQ(c.eventValues[1], 2) << "its number";
     EXPECT_EQ(c.eventValues[12], roomMode == 2 ? 100 : 0);
+    EXPECT_EQ(c.eventValues[13], roomMode == 2 ? 2 : 0) << "the prize kind";
     EXPECT_EQ(c.showFailure, 0);
   }
 

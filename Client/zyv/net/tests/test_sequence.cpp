@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/leveltables.h"
 #include "testsupport/standin_test_support.h"
 
 namespace {
@@ -15,6 +16,13 @@ TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   EXPECT_STREQ(c.ownRecord.user.accountName, "demo") << "the stand-ins' demo account";
   EXPECT_STREQ(c.ownRecord.user.profile.nickname, "Hero") << "the character the client logged in with";
   EXPECT_EQ(c.ownRecord.user.money1, 20);
+  // The record's experience lies inside its level's, as the screens that show the
+  // experience within the level take it.
+  const UserRecord& own = c.ownRecord.user;
+  ASSERT_GE(own.status, kLowestLevel);
+  ASSERT_LT(own.status, kHighestLevel);
+  EXPECT_GE(own.profileValue, static_cast<INT>(LevelExpTable.start[own.status]));
+  EXPECT_LT(own.profileValue, static_cast<INT>(LevelExpTable.start[own.status + 1]));
   EXPECT_EQ(framework_->GetConnection(NET_LOGIN)->m_nConnected, 0) << "closed once the relay is up";
   std::vector<FramedPacket> login = servers_.Server(StandInServers::kLogin).Packets();
   ASSERT_EQ(login.size(), 2u);
@@ -63,6 +71,33 @@ TEST(StandInScripts, ARuleThatCannotBeReadNamesItsFileAndLine) {
   StandInServers servers;
   EXPECT_FALSE(servers.Load(folder));
   EXPECT_NE(servers.Error().find("relay.script:3: unknown field kind 'q8'"), std::string::npos) << servers.Error();
+  unlink(path.c_str());
+  rmdir(folder);
+}
+
+// A walking value needs its end and a positive number of sends.
+TEST(StandInScripts, AWalkingValueWithoutItsEndOrSendsIsRefused) {
+  char folder[] = "/tmp/standinXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string path = std::string(folder) + "/relay.script";
+  const struct {
+    const char* field;
+    bool read;
+  } cases[] = {{"f32:9~1/80", true},  {"f32:-2.5~2.5/4", true}, {"f32:9~1", false},   {"f32:9~/80", false},
+               {"f32:9~x/80", false}, {"f32:9~1/0", false},     {"f32:9~1/-3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    FILE* file = fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fprintf(file, "every 50 send 8037 i32:5151 %s\n", c.field);
+    fclose(file);
+    StandInServers servers;
+    EXPECT_EQ(servers.Load(folder), c.read);
+    if (!c.read) {
+      EXPECT_NE(servers.Error().find("relay.script:1: a walking value is f32:<from>~<to>/<sends>"), std::string::npos)
+          << servers.Error();
+    }
+  }
   unlink(path.c_str());
   rmdir(folder);
 }

@@ -186,6 +186,36 @@ TEST_F(UIText, WrapsAtTheWidthUpToTenLines) {
   label.Release();
 }
 
+// The text's own line breaks end the measured lines: a line that fits stays whole, a
+// longer one breaks at its own width, and ten lines in all are the most.
+TEST_F(UIText, OwnLineBreaksEndTheMeasuredLines) {
+  zyvUIComponent label;
+  label.CreateFrame(20, 20, 0, 200, 1.0f, WideString(), WideString(), nullptr, 1);
+  label.m_fWidth = static_cast<float>(Width(u"MMMM") + 1);  // four M fit on a line
+  const std::u16string ten_lines = u"M\nM\nM\nM\nM\nM\nM\nM\nM\nM";
+  const struct {
+    const char16_t* text;
+    std::u16string wrapped;
+  } cases[] = {
+      {u"MMMM\nMMMM", u"MMMM\nMMMM"},
+      {u"MM\nMMMMMM", u"MM\nMMMM\nMM"},
+      {u"MMMMMM\nMM", u"MMMM\nMM\nMM"},
+      {u"MM\n\nMM", u"MM\n\nMM"},
+      {u"MMMM\n", u"MMMM\n"},
+      {ten_lines.c_str(), ten_lines},
+      {u"M\nM\nM\nM\nM\nM\nM\nM\nM\nMMMMMM", u"M\nM\nM\nM\nM\nM\nM\nM\nM\nMMMMMM"},  // eleven: unbroken
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.wrapped.begin(), c.wrapped.end()));
+    label.SetWrappedText(c.text, 1);
+    EXPECT_EQ(std::u16string(label.m_strText.text), c.wrapped);
+    // A text wrapped once is wrapped again unchanged.
+    label.SetWrappedText(label.m_strText.text, 1);
+    EXPECT_EQ(std::u16string(label.m_strText.text), c.wrapped);
+  }
+  label.Release();
+}
+
 TEST_F(UIText, OwnTextIsWrappedAgainAndReadBack) {
   zyvUIComponent label;
   label.CreateFrame(20, 20, 0, 200, 1.0f, WideString(), WideString(), nullptr, 1);

@@ -52,6 +52,25 @@ TEST_F(Factory, TheLimitNoticeShowsOncePerVisit) {
   EXPECT_EQ(TakeMessage(), u"");
 }
 
+// Wrapped to the message box's width with the game's main font (the measure of every
+// wrapped text), the notice keeps its own five lines: each fits the box, none is broken
+// inside a word.
+TEST_F(Factory, TheLimitNoticeKeepsItsLinesInTheMessageBox) {
+  FontResource* main_font = nullptr;
+  ASSERT_EQ(FontResource::Create(&main_font), 1);
+  ASSERT_EQ(main_font->SetParams(u"Verdana", 13, 600, 0), 1);
+  SetUIMainFont(main_font);
+  screen = static_cast<BeanFactoryScene*>(CreateBeanFactoryScene());
+  ASSERT_NE(screen, nullptr);
+  Frame();
+  EXPECT_EQ(screen->messageText->m_fWidth, 265.0f);
+  EXPECT_EQ(TakeMessage(),
+            u"You can currently upgrade\neach of your mechros 7 times.\nYou can increase your upgrade\nlimit by one "
+            u"with every\nlevel you gain.");
+  SetUIMainFont(nullptr);
+  main_font->Release();
+}
+
 // Each process report as the screen shows it.
 TEST_F(Factory, ProcessReportsAsShown) {
   const struct {

@@ -87,24 +87,33 @@ struct Scene {
     }
   }
 
-  // In the screen's order: the cells' models, the background, the cells, the preview
-  // robot, the prices, the screen's other controls, the item's model, the embedded
-  // messenger, the tooltip, the common bar and the cursor.
+  // In the screen's order and depth states: the cells' models, the background, the
+  // cells, the preview robot, the prices, the screen's other controls (the flat ones
+  // without the depth test), the item's model, the embedded messenger, the tooltip, the
+  // common bar and the cursor.
   void BareFrame() {
     bench::BeginEngineFrame();
     for (const zyvUICModelView* view : screen->m_apCellView) bench::DrawViewBare(view, kFrame, true);
     bench::DrawControlBare(screen->Control(ShopScene::kBackground));
-    for (int k = 0; k < kShopCells; ++k)
-      for (const zyvUIComponent* control :
-           std::initializer_list<const zyvUIComponent*>{screen->m_apCellButton[k], screen->m_apCellName[k]})
-        bench::DrawControlBare(control);
+    for (int k = 0; k < kShopCells; ++k) {
+      bench::DrawControlBare(screen->m_apCellButton[k]);
+      VYRTurnZBuffer(0);
+      bench::DrawControlBare(screen->m_apCellName[k]);
+      VYRTurnZBuffer(1);
+    }
     BarePreview();
+    VYRTurnZBuffer(0);
     for (int k = 0; k < kShopCells; ++k)
       for (const zyvUIComponent* control :
            std::initializer_list<const zyvUIComponent*>{screen->m_apCellPrice[k], screen->m_apCellIcon[k]})
         bench::DrawControlBare(control);
-    for (size_t i = 1; i < ShopScene::kControlCount; ++i)
-      if (i != ShopScene::kItemModel) bench::DrawControlBare(screen->Control(i));
+    for (size_t i = 1; i < ShopScene::kControlCount; ++i) {
+      if (i == ShopScene::kItemModel) continue;
+      const bool flat = (i >= ShopScene::kBuyWindow && i <= ShopScene::kBalanceAfter + 1) || i >= ShopScene::kQuestion;
+      VYRTurnZBuffer(flat ? 0 : 1);
+      bench::DrawControlBare(screen->Control(i));
+    }
+    VYRTurnZBuffer(0);
     if (screen->OpenPanel() == nullptr) bench::DrawControlBare(screen->m_pSelectFrame);
     bench::DrawControlBare(screen->m_pOptionCombo);
     bench::DrawViewBare(screen->ItemModel(), kFrame, true);

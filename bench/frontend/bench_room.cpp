@@ -1,11 +1,14 @@
 // A room frame of eight dressed, cell-shaded slot figures (six parts each) and eight
 // chat lines, against the same 48 models drawn with the cell-shading effect, the same
-// texts drawn with the font's DrawTextW and the same quads, straight through the engine
-// with the same states, in the same run on the same device. A frame is a clear, the
-// drawing and a read of one pixel, which waits for the frame.
+// texts drawn with the font's DrawTextW and the same quads (the screen's, the embedded
+// messenger's and the common bar's), straight through the engine with the same states,
+// in the same run on the same device. A frame is a clear, the drawing and a read of one
+// pixel, which waits for the frame.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
+#include "frontend/zyvmessenger.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "screen_world.h"
@@ -39,19 +42,10 @@ struct Scene {
 
   Scene() {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"room", &host, 5, kFrame);
-    RoomPart& room = client->ownRecord.room;
-    room.roomMode = 1;
-    room.gameKind = 1;
-    room.mapIndex = 2;
-    room.isHost = 1;
-    room.memberCount = 8;
+    bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, 8},
+                    [](UserRecord* user, int n) { Dress(user, kOwnId + n, n); });
+    client->ownRecord.room.isHost = 1;
     client->roomMaxPlayers = 8;
-    Dress(&client->ownRecord.user, kOwnId, 0);
-    for (int n = 1; n < 8; ++n) {
-      MemberRecord member;
-      Dress(&member.user, kOwnId + n, n);
-      client->members.push_back(member);
-    }
     screen = static_cast<RoomScene*>(CreateRoomScene());
     if (screen == nullptr) bench::Fail("no screen");
     // Six seats on the screen; the slot table's last two slots take the other two.
@@ -61,6 +55,8 @@ struct Scene {
     }
     for (int n = 0; n < 8; ++n)
       screen->AddChatLine((u"A line of the room's chat, number " + std::u16string(1, u'1' + n)).c_str(), 0);
+    // One frame first, so both sides draw the screen as it stands after it.
+    ScreenFrame();
   }
 
   void ScreenFrame() {
@@ -81,20 +77,41 @@ struct Scene {
         ->font->DrawTextW(nullptr, control->m_strText.text, -1, &rect, control->m_dwTextFormat, control->m_dwTextColor);
   }
 
+  static void BareControls(std::initializer_list<const zyvUIComponent*> controls) {
+    for (const zyvUIComponent* control : controls) bench::DrawControlBare(control);
+  }
+
+  // In the screen's order: its controls, the figures with their names, the chat, the
+  // seats' marks and buttons, the embedded messenger, the common bar and the cursor.
   void BareFrame() {
     bench::BeginEngineFrame();
-    for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlQuadBare(control);
-    VYRSetDefaultTransform();
+    for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlBare(control);
     for (const SlotAvatarEntry& entry : screen->m_pAvatars->m_Entries) {
-      if (entry.view == nullptr) continue;
+      BareText(entry.label);
+      if (entry.view == nullptr || !entry.view->m_bVisible) continue;
+      VYRSetDefaultTransform();
+      VYRTurnAlphaBlend(1);
+      VYRTurnAlphaTest(1);
       for (zyvActor* actor : entry.view->m_vModels) {
         if (actor->m_pMesh == nullptr) continue;
         actor->m_pMesh->Draw(kFrame, nullptr);
         VYRVMHDrawShader(actor->Model(), CellShadingEffect, CellShadingTechnique, &zyvActor::CellShadingCallback);
       }
-      BareText(entry.label);
+      VYRTurnAlphaTest(0);
+      VYRTurnAlphaBlend(0);
     }
+    bench::DrawControlQuadBare(screen->m_pChatInput);
+    BareText(screen->m_pChatInput);
     for (const zyvUIComponent* line : screen->m_pChatLine) BareText(line);
+    for (int slot = 0; slot < kRoomSlots; ++slot)
+      BareControls({screen->m_pBubbleFrame[slot], screen->m_pBubbleText[slot], screen->m_pReadyPlate[slot],
+                    screen->m_pAwayIcon[slot]});
+    for (const zyvUIComponent* marker : screen->m_pClosedMarker) bench::DrawControlBare(marker);
+    for (int slot = 0; slot < kRoomSlots; ++slot)
+      BareControls({screen->m_pInfoButton[slot], screen->m_pKickButton[slot]});
+    bench::DrawControlBare(screen->m_pMasterLabel);
+    bench::DrawMessengerBare(static_cast<const MessengerWindow*>(screen->m_pMessenger));
+    bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
   }
 };

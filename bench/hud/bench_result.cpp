@@ -1,10 +1,12 @@
 // A result screen frame of six players (rows counting, the dressed figure in its view,
-// the bingo board) against the same quads, texts and models drawn straight through the
-// engine with the same states, in the same run on the same device. A frame is a clear,
-// the drawing and a read of one pixel, which waits for the frame.
+// the bingo board, the common bar) against the same quads, texts and cell-shaded models
+// drawn straight through the engine with the same states, in the same run on the same
+// device. A frame is a clear, the drawing and a read of one pixel, which waits for the
+// frame.
 #include <cstdio>
 #include <vector>
 
+#include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
 #include "screen_world.h"
 
@@ -32,21 +34,14 @@ struct Scene {
 
   Scene() {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"result", &host, 10, kFrame);
-    RoomPart& room = client->ownRecord.room;
-    room.roomMode = 1;
-    room.gameKind = 1;
-    room.memberCount = 6;
-    room.mapIndex = 7;
-    Player(&client->ownRecord.user, 1);
-    for (int rank = 2; rank <= 6; ++rank) {
-      MemberRecord member;
-      Player(&member.user, rank);
-      client->members.push_back(member);
-    }
+    bench::SeatRoom(client, bench::RoomSetting{1, 1, 7, 6},
+                    [](UserRecord* user, int index) { Player(user, index + 1); });
     client->levelUpFlags[0] = 1;
     screen = static_cast<zyvResultScene*>(CreateResultScene());
     if (screen == nullptr) bench::Fail("no screen");
     screen->m_pBingoBoard->m_bVisible = 1;
+    // One frame first, so both sides draw the screen as it stands after it.
+    ScreenFrame();
   }
 
   // The rows count from the start again when they are done, so every frame formats.
@@ -63,19 +58,28 @@ struct Scene {
     bench::EndEngineFrame();
   }
 
+  // In the screen's order: its controls, the rows, the cell-shaded figure, the board,
+  // the chat, the common bar and the cursor.
   void BareFrame() {
     bench::BeginEngineFrame();
+    VYRTurnZBuffer(0);
     for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlBare(control);
     for (const zyvResultCInfo* row : screen->m_vecPanels)
       for (const zyvUIComponent* widget : row->m_vecWidgets) bench::DrawControlBare(widget);
-    VYRSetDefaultTransform();
-    for (zyvActor* actor : screen->m_pModelView->m_vModels)
-      if (actor->m_pMesh != nullptr) actor->m_pMesh->Draw(kFrame, nullptr);
-    for (const zyvUIComponent* control : {screen->m_pBingoBoard, screen->m_pComment, screen->m_pComment2})
-      bench::DrawControlBare(control);
-    for (const zyvUIComponent* cell : screen->m_vecBingoCells) bench::DrawControlBare(cell);
-    bench::DrawControlBare(screen->m_pCountdown);
+    VYRTurnZBuffer(1);
+    bench::DrawViewBare(screen->m_pModelView, kFrame, true);
+    if (HudShown(screen->m_pWinBadge)) bench::DrawControlBare(screen->m_pWinBadge);
+    if (HudShown(screen->m_pBingoBoard)) {
+      for (const zyvUIComponent* control : {screen->m_pBingoBoard, screen->m_pComment, screen->m_pComment2})
+        bench::DrawControlBare(control);
+      for (const zyvUIComponent* cell : screen->m_vecBingoCells) bench::DrawControlBare(cell);
+      bench::DrawControlBare(screen->m_pCountdown);
+    } else if (HudShown(screen->m_pContinueButton)) {
+      bench::DrawControlBare(screen->m_pContinueButton);
+    }
     bench::DrawControlBare(screen->m_pChatInput);
+    for (int k = 0; k < screen->m_nChatLines; ++k) bench::DrawControlBare(screen->m_pChatLine[k]);
+    bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
   }
 };

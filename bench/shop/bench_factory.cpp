@@ -8,7 +8,9 @@
 #include <d3d9test.h>
 #include "screen_world.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 #include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
@@ -35,6 +37,8 @@ struct Scene {
     screen->Update();
     screen->HideMessage();
     if (!screen->m_bRunning || screen->m_pEggro->Model() == nullptr) bench::Fail("the upgrade is not running");
+    // One frame first, so both sides draw the screen as it stands after it.
+    ScreenFrame();
   }
 
   void ScreenFrame() {
@@ -49,10 +53,13 @@ struct Scene {
     for (PrimitiveResource* digit : strip->m_vDigits) VYRPrimitiveRender(digit->Primitive());
   }
 
-  // The views' content as the engine draws it: effects by their own draw, models plain.
+  // A view's content as the engine draws it, with the view's states: effects by their
+  // own draw, models plain.
   static void BareView(const zyvUICModelView* view) {
     if (!view->m_bVisible) return;
     VYRSetDefaultTransform();
+    VYRTurnAlphaBlend(1);
+    VYRTurnAlphaTest(1);
     for (zyvActor* actor : view->m_vModels) {
       auto* effect = dynamic_cast<zyvMeshEffect*>(actor);
       if (effect != nullptr) {
@@ -61,22 +68,44 @@ struct Scene {
         actor->Draw(kFrame, nullptr);
       }
     }
+    VYRTurnAlphaTest(0);
+    VYRTurnAlphaBlend(0);
   }
 
+  void BareControl(size_t index) const { bench::DrawControlBare(screen->Control(index)); }
+
+  // In the screen's order: the background, the machine and its beans, the preview and
+  // the arm, the sparks, the panels and their texts, the list's figures, the digit
+  // strips, the embedded messenger, the common bar and the cursor.
   void BareFrame() {
     bench::BeginEngineFrame();
-    for (size_t view : {BeanFactoryScene::kMachineView, BeanFactoryScene::kBeanView, BeanFactoryScene::kArmView})
-      BareView(screen->View(view));
-    VYRTurnAlphaBlend(1);
+    BareControl(BeanFactoryScene::kBackground);
+    BareView(screen->View(BeanFactoryScene::kMachineView));
+    BareView(screen->View(BeanFactoryScene::kBeanView));
     bench::DrawShadedBare(screen->m_pEggro.get(), kFrame);
     bench::DrawShadedBare(screen->m_pEggroHand.get(), kFrame);
-    VYRTurnAlphaBlend(0);
-    for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlBare(control);
+    BareView(screen->View(BeanFactoryScene::kArmView));
+    VYRTurnZBuffer(0);
+    const size_t sparks[] = {BeanFactoryScene::kPreviewSpark, BeanFactoryScene::kFirstSpark,
+                             BeanFactoryScene::kSecondSpark};
+    for (size_t spark : sparks) BareControl(spark);
+    for (size_t i = BeanFactoryScene::kBottomPanel; i < BeanFactoryScene::kFirstEntryView; ++i)
+      if (std::find(std::begin(sparks), std::end(sparks), i) == std::end(sparks) && i != BeanFactoryScene::kUnusedView)
+        BareControl(i);
+    for (size_t i = BeanFactoryScene::kBeanPanel; i <= BeanFactoryScene::kTypedBeans; ++i) BareControl(i);
+    VYRTurnZBuffer(1);
+    for (size_t i = BeanFactoryScene::kFirstEntryView; i <= BeanFactoryScene::kPickedView; ++i)
+      bench::DrawViewBare(screen->View(i), kFrame, true);
+    VYRTurnZBuffer(0);
     for (const zyvUICNumbers* strip : {screen->m_pMinuteDigits, screen->m_pSecondDigits, screen->m_pBeanDigits})
       BareDigits(strip);
-    bench::DrawCommonBarBare(screen);
-    for (const zyvUIComponent* control : screen->Messenger()->ownedWidgets) bench::DrawControlBare(control);
-    bench::DrawCommonBarBare(screen->Messenger());
+    bench::DrawControlBare(screen->m_pEquippedMark);
+    for (size_t i : {BeanFactoryScene::kRemoval, BeanFactoryScene::kRemovalConfirm, BeanFactoryScene::kRemovalCancel,
+                     BeanFactoryScene::kTipFrame, BeanFactoryScene::kTipText})
+      BareControl(i);
+    VYRTurnZBuffer(1);
+    bench::DrawMessengerBare(screen->Messenger());
+    bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
   }
 };

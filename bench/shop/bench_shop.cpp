@@ -1,8 +1,9 @@
 // A shop frame with five filled cells turning under the pointer's hover and the dressed
-// preview robot, against the same models (the cells' and the robot's parts) drawn
-// straight with VYRVMHDrawShader, with the screen's quads and texts drawn bare beside
-// them, in the same run on the same device. A frame is a clear, the drawing and a read of one pixel, which waits for
-// it.
+// preview robot, against the same models (the cells', the robot's, the tooltip's) drawn
+// straight with VYRVMHDrawShader, with the screen's quads and texts (its own, the
+// embedded messenger's, the tooltip's, the common bar's) drawn bare beside them in the
+// screen's order, in the same run on the same device. A frame is a clear, the drawing
+// and a read of one pixel, which waits for it.
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
 #include "screen_world.h"
@@ -11,6 +12,7 @@
 
 #include "frontend/zyvmessenger.h"
 #include "shop/zyvshop.h"
+#include "shop/zyvtooltip.h"
 #include "vyr.h"
 
 namespace {
@@ -46,6 +48,8 @@ struct Scene {
     screen->Update();
     if (screen->m_nCellsFilled != 5) bench::Fail("the cells were not filled");
     screen->DressPreview(14001);
+    // One frame first, so both sides draw the screen as it stands after it.
+    ScreenFrame();
   }
 
   // The pointer rests on one cell after another, so a cell turns in every frame.
@@ -59,27 +63,63 @@ struct Scene {
     bench::EndEngineFrame();
   }
 
-  // The shop's own quads and texts and the common bars, then the models.
+  // The preview robot's parts as the screen shows them: the worn goggles and bag only.
+  void BarePreview() {
+    PreviewRobot& robot = screen->Preview();
+    for (zyvActor* part : {static_cast<zyvActor*>(robot.Body()), static_cast<zyvActor*>(robot.Hand()),
+                           static_cast<zyvActor*>(robot.Avatar()), static_cast<zyvActor*>(robot.Head())})
+      bench::DrawShadedBare(part, kFrame);
+    if (robot.m_nPartGoggle != 0) bench::DrawShadedBare(robot.Goggles(), kFrame);
+    if (robot.m_nPartBag != 0) bench::DrawShadedBare(robot.Bag(), kFrame);
+  }
+
+  void BareToolTip() {
+    const ShopToolTip* tip = screen->ToolTip();
+    if (tip == nullptr || !tip->visible) return;
+    for (const zyvUIComponent* control : {tip->Panel(), tip->GradeIcon(), tip->NameLabel(), tip->LineLabel(),
+                                          tip->FirstTextLabel(), tip->SecondTextLabel()})
+      bench::DrawControlBare(control);
+    if (tip->displayMode == TOOLTIP_ICONS) {
+      bench::DrawControlBare(tip->IconLeft());
+      bench::DrawControlBare(tip->IconRight());
+    } else if (tip->displayMode == TOOLTIP_PREVIEW) {
+      bench::DrawViewBare(tip->Preview(), kFrame, true);
+    }
+  }
+
+  // In the screen's order and depth states: the cells' models, the background, the
+  // cells, the preview robot, the prices, the screen's other controls (the flat ones
+  // without the depth test), the item's model, the embedded messenger, the tooltip, the
+  // common bar and the cursor.
   void BareFrame() {
     bench::BeginEngineFrame();
-    for (const zyvUIComponent* control : screen->ownedWidgets) bench::DrawControlBare(control);
+    for (const zyvUICModelView* view : screen->m_apCellView) bench::DrawViewBare(view, kFrame, true);
+    bench::DrawControlBare(screen->Control(ShopScene::kBackground));
+    for (int k = 0; k < kShopCells; ++k) {
+      bench::DrawControlBare(screen->m_apCellButton[k]);
+      VYRTurnZBuffer(0);
+      bench::DrawControlBare(screen->m_apCellName[k]);
+      VYRTurnZBuffer(1);
+    }
+    BarePreview();
+    VYRTurnZBuffer(0);
     for (int k = 0; k < kShopCells; ++k)
-      for (const zyvUIComponent* control : {screen->m_apCellName[k], screen->m_apCellPrice[k], screen->m_apCellIcon[k]})
+      for (const zyvUIComponent* control :
+           std::initializer_list<const zyvUIComponent*>{screen->m_apCellPrice[k], screen->m_apCellIcon[k]})
         bench::DrawControlBare(control);
-    bench::DrawCommonBarBare(screen);
-    // The messenger window is a screen of its own: its controls and its common bar.
-    for (const zyvUIComponent* control : screen->Messenger()->ownedWidgets) bench::DrawControlBare(control);
-    bench::DrawCommonBarBare(screen->Messenger());
-    VYRSetDefaultTransform();
-    VYRTurnAlphaBlend(1);
-    for (zyvUICModelView* view : screen->m_apCellView)
-      for (zyvActor* actor : view->m_vModels) bench::DrawShadedBare(actor, kFrame);
-    PreviewRobot& robot = screen->Preview();
-    for (zyvActor* part : {static_cast<zyvActor*>(robot.Body()), static_cast<zyvActor*>(robot.Avatar()),
-                           static_cast<zyvActor*>(robot.Head()), static_cast<zyvActor*>(robot.Hand()),
-                           static_cast<zyvActor*>(robot.Bag()), static_cast<zyvActor*>(robot.Goggles())})
-      bench::DrawShadedBare(part, kFrame);
-    VYRTurnAlphaBlend(0);
+    for (size_t i = 1; i < ShopScene::kControlCount; ++i) {
+      if (i == ShopScene::kItemModel) continue;
+      const bool flat = (i >= ShopScene::kBuyWindow && i <= ShopScene::kBalanceAfter + 1) || i >= ShopScene::kQuestion;
+      VYRTurnZBuffer(flat ? 0 : 1);
+      bench::DrawControlBare(screen->Control(i));
+    }
+    VYRTurnZBuffer(0);
+    if (screen->OpenPanel() == nullptr) bench::DrawControlBare(screen->m_pSelectFrame);
+    bench::DrawControlBare(screen->m_pOptionCombo);
+    bench::DrawViewBare(screen->ItemModel(), kFrame, true);
+    bench::DrawMessengerBare(screen->Messenger());
+    BareToolTip();
+    bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
   }
 };

@@ -12,8 +12,10 @@
 #include "fail.h"
 #include "kzoutput.h"
 #include "shell/basemodule.h"
-#include "shell/zyvactor.h"
+#include "shell/uicbutton.h"
+#include "shell/uicmodelview.h"
 #include "shell/uicomponent.h"
+#include "shell/zyvactor.h"
 #include "vyr.h"
 
 namespace bench {
@@ -39,18 +41,34 @@ inline void EndEngineFrame() {
   benchmark::DoNotOptimize(pixel);
 }
 
-// The control's quad in screen space, when shown.
+// The control's quad, when shown: a screen-space quad under the flat transform, a flat
+// 3D one in front of the default camera, each with the control's blending.
 inline void DrawControlQuadBare(const zyvUIComponent* control) {
   if (control == nullptr || !control->m_bVisible || !control->m_bDrawQuad) return;
-  VYRSetFlatTransform(1024, 768);
-  VYRTurnAlphaBlend(1);
+  if (control->m_b2D) {
+    VYRSetFlatTransform(1024, 768);
+  } else {
+    VYRSetDefaultTransform();
+  }
+  if (control->m_bBlend) {
+    VYRTurnAlphaBlendTransparent(control->m_nAlpha);
+    VYRTurnAlphaBlend(1);
+    VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
+  }
   VYRPrimitiveRender(control->Quad());
+  VYRTurnAlphaBlendTransparent(255);
   VYRTurnAlphaBlend(0);
+  VYRTurnAlphaTestCmp(0, 0xFF, D3DCMP_GREATEREQUAL);
 }
 
-// The control's quad in screen space and its text, when shown.
+// The control's quad and its text, when shown; a button without a picture for its
+// state draws nothing, as the button itself does.
 inline void DrawControlBare(const zyvUIComponent* control) {
   if (control == nullptr || !control->m_bVisible) return;
+  if (control->IsKindOf(&classzyvUICButton)) {
+    const auto* button = static_cast<const zyvUICButton*>(control);
+    if (button->m_pStateTexture[button->m_nState] == nullptr) return;
+  }
   DrawControlQuadBare(control);
   if (control->m_pFont != nullptr && control->m_strText.text != nullptr) {
     __KZRECT rect{static_cast<LONG>(control->m_fX), static_cast<LONG>(control->m_fY),
@@ -68,6 +86,24 @@ inline void DrawShadedBare(zyvActor* actor, float seconds) {
   VYRVMHDrawShader(actor->Model(), CellShadingEffect, CellShadingTechnique, &zyvActor::CellShadingCallback);
 }
 
+// A model view's models as the engine draws them, with the view's states: each model's
+// plain draw, then, for a cell-shaded view, the shader's.
+inline void DrawViewBare(const zyvUICModelView* view, float seconds, bool cell_shaded) {
+  if (view == nullptr || !view->m_bVisible) return;
+  VYRSetDefaultTransform();
+  VYRTurnAlphaBlend(1);
+  VYRTurnAlphaTest(1);
+  for (zyvActor* actor : view->m_vModels) {
+    if (cell_shaded) {
+      DrawShadedBare(actor, seconds);
+    } else if (actor->Model() != nullptr) {
+      actor->Draw(seconds, nullptr);
+    }
+  }
+  VYRTurnAlphaTest(0);
+  VYRTurnAlphaBlend(0);
+}
+
 // A screen's common bar drawn bare: its pictures, texts and menu buttons.
 inline void DrawCommonBarBare(const BaseModule* module) {
   for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
@@ -77,6 +113,26 @@ inline void DrawCommonBarBare(const BaseModule* module) {
            module->beansText, module->money1Text})
     DrawControlBare(control);
   for (const zyvUICButton* button : module->menuButtons) DrawControlBare(button);
+}
+
+// What a screen draws after its own controls, bare, when it has a common bar: the bar
+// (unless hidden) and the cursor, with the depth test off.
+inline void DrawScreenFrameBare(const BaseModule* module) {
+  if (module == nullptr || module->bottomBar == nullptr) return;
+  VYRTurnZBuffer(0);
+  if (!module->hideBars) DrawCommonBarBare(module);
+  DrawControlBare(module->cursor);
+  VYRTurnZBuffer(1);
+}
+
+// An embedded messenger window drawn bare: its controls, with the depth test off as the
+// window draws them, then its frame.
+inline void DrawMessengerBare(const BaseModule* messenger) {
+  if (messenger == nullptr) return;
+  VYRTurnZBuffer(0);
+  for (const zyvUIComponent* control : messenger->ownedWidgets) DrawControlBare(control);
+  VYRTurnZBuffer(1);
+  DrawScreenFrameBare(messenger);
 }
 
 // The scene a program's benchmarks share, made by the first one that runs, so the

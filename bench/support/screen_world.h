@@ -25,4 +25,29 @@ inline GameClient* OpenScreenWorld(const char* game_folder, const WCHAR* title, 
   return client;
 }
 
+// The room a screen is shown for, with its players: the own record first, then one
+// member for each further player. `player(user, index)` fills player `index`
+// (0 for the own record).
+struct RoomSetting {
+  int mode;
+  int kind;
+  int map;
+  int players;
+};
+
+template <class FillPlayer>
+void SeatRoom(GameClient* client, const RoomSetting& setting, FillPlayer player) {
+  RoomPart& room = client->ownRecord.room;
+  room.roomMode = setting.mode;
+  room.gameKind = setting.kind;
+  room.mapIndex = setting.map;
+  room.memberCount = setting.players;
+  player(&client->ownRecord.user, 0);
+  for (int index = 1; index < setting.players; ++index) {
+    MemberRecord member;
+    player(&member.user, index);
+    client->members.push_back(member);
+  }
+}
+
 }  // namespace bench

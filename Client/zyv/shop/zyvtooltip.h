@@ -92,6 +92,9 @@ class ItemToolTip {
   zyvUIComponent* NameLabel() const { return m_pNameLabel; }
   zyvUIComponent* LineLabel() const { return m_pLineLabel; }
   zyvUIComponent* FirstTextLabel() const { return m_pFirstTextLabel; }
+  zyvUIComponent* SecondTextLabel() const { return m_pSecondTextLabel; }
+  zyvUIComponent* IconLeft() const { return m_pIconLeft; }
+  zyvUIComponent* IconRight() const { return m_pIconRight; }
   zyvUICModelView* Preview() const { return m_pPreview; }
 
   INT visible;

@@ -122,17 +122,8 @@ struct Scene {
 
   Scene() {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"match", &host, 8, kFrame);
-    RoomPart& room = client->ownRecord.room;
-    room.roomMode = 1;
-    room.gameKind = 1;
-    room.memberCount = kPlayers;
-    room.mapIndex = 2;
-    Player(&client->ownRecord.user, 1);
-    for (int slot = 2; slot <= kPlayers; ++slot) {
-      MemberRecord member;
-      Player(&member.user, slot);
-      client->members.push_back(member);
-    }
+    bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, kPlayers},
+                    [](UserRecord* user, int index) { Player(user, index + 1); });
     client->matchTime = 180;
     client->matchRunning = 1;
     screen = static_cast<GameScene*>(CreateGameScene());

@@ -111,14 +111,14 @@ class PacketQueue {
   // polls an empty ring reads the write index over and over, and must not take the line
   // the pushing side writes for every packet away from it.
   // (Padding rather than alignment: the queue lives in blocks aligned to 16 bytes.)
-  char m_abPadRead[64];
+  [[maybe_unused]] char m_abPadRead[64];
   std::atomic<int> m_nRead;
   int m_nWriteSeen;  // popping side's view of m_nWrite
-  char m_abPadWrite[64];
+  [[maybe_unused]] char m_abPadWrite[64];
   std::atomic<int> m_nWrite;
-  char m_abPadPush[64];
+  [[maybe_unused]] char m_abPadPush[64];
   int m_nCommitted;  // pushing side: the last slot committed, published or not
   int m_nReadSeen;   // pushing side's view of m_nRead
   // Keeps what follows the queue in its owner off the pushing side's line.
-  char m_abPadEnd[64];
+  [[maybe_unused]] char m_abPadEnd[64];
 };

@@ -71,10 +71,6 @@ bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 bool IsA(const zyvActor* actor, const ClassInfo& info) { return actor != nullptr && actor->IsKindOf(&info); }
 
-void UpdateIf(zyvActor* actor, bool active, float seconds) {
-  if (actor != nullptr && active) actor->Update(seconds);
-}
-
 }  // namespace
 
 float zyvPC::ContactRadius() const { return GetBoundingRadius() * m_vScale.y; }
@@ -133,8 +129,9 @@ int zyvPC::Update(float seconds) {
   if (m_nSpecialState != 2 && airborne) RunVerticalMotion(&p, seconds);
   if (m_bFlattened) RunSquash(seconds);
 
+  // The contact radius holds for the whole step: nothing in it changes the scale.
+  const float r = ContactRadius();
   if (m_pWorld != nullptr) {
-    const float r = ContactRadius();
     Vec3 probe(p.x, p.y + r, p.z);
     Vec3 normal;
     zyvActor* touched = m_pWorld->CollideCubeFieldFirst(this, &probe, r, &normal, Mode(kModeSide));
@@ -143,13 +140,13 @@ int zyvPC::Update(float seconds) {
     const bool at_rest = (m_nState == PC_STATE_IDLE || m_nState == PC_STATE_GROWING) && m_nMoveFlags == 0;
     if (m_bLocal && m_fAliveTime >= kNameTagAfter && m_nSpecialState == 0) AimAtOpponents();
     if (m_bLocal && m_nState == PC_STATE_BOOST_TOP && touched == nullptr) RunFallLanding(&p);
-    if (side && !(m_bLocal && at_rest)) RunSideContact(&p, old, normal, speed, seconds);
-    if (m_bLocal && !IsZero(m_vMoveDir)) FlattenPlayerAhead(p);
+    if (side && !(m_bLocal && at_rest)) RunSideContact(&p, old, normal, speed, seconds, r);
+    if (m_bLocal && !IsZero(m_vMoveDir)) FlattenPlayerAhead(p, r);
     if (m_bLocal && at_rest && touched != nullptr && !IsZero(normal) && !m_bFlattened && m_fDownTime <= 0.0f) {
       p = Along(p, normal, 0.1f);
     }
     const bool standing = m_nState < PC_STATE_BOOST_RISING || m_nState > PC_STATE_BOOST_TOP;
-    if (m_bLocal && standing && p.y > 0.2f) CheckSupport(&p, old);
+    if (m_bLocal && standing && p.y > 0.2f) CheckSupport(&p, old, r);
   }
   if (m_pOutlet->RoomKind() == 2) {
     if (m_nTeam == 0 && p.z < 1.0f) p.z = 1.0f;
@@ -157,7 +154,7 @@ int zyvPC::Update(float seconds) {
   }
   if (m_pWorld != nullptr && (m_nState == PC_STATE_BOOST_TOP || m_nState == PC_STATE_LANDING)) LandOnGround(&p);
   CommitPosition(p);
-  if (m_bLocal && m_pWorld != nullptr) TouchEventObjects();
+  if (m_bLocal && m_pWorld != nullptr) TouchEventObjects(r);
   if (m_bLocal) RunRadar();
   if (m_pRunSmoke != nullptr) RunTrail(seconds);
   UpdateOwnedEffects(seconds);
@@ -242,7 +239,7 @@ float zyvPC::StepSpeed(float seconds) {
   const float speed = PcMoveSpeed(m_fSpeedFactor, m_bGrown, m_bShrunk, m_bZoom, m_nBodyForm, dash ? 1 : 0);
   if (!m_bLocal) return speed;
   if (!dash) {
-    if (m_pDashFx != nullptr && m_pDashFx->IsActive()) m_pDashFx->SetActive(0);
+    if ((m_nRunningFx & PC_FX_DASH) != 0) StopDashEffect();
     if (g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
     return speed;
   }
@@ -250,7 +247,7 @@ float zyvPC::StepSpeed(float seconds) {
   if (m_fBp < 0.0f) {
     m_fBp = 0.0f;
     ClearMoveBits(PC_MOVE_DASH);
-    if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
+    StopDashEffect();
     if (g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
     m_pOutlet->StopSound(kSoundDash);
   }
@@ -328,7 +325,7 @@ void zyvPC::RunFallLanding(Vec3* p) {
   m_fJumpHeight = 0.0f;
 }
 
-void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds) {
+void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds, float r) {
   Vec3 dir = m_vMoveDir;
   if (normal.z != 0.0f) {
     dir.z = 0.0f;
@@ -341,7 +338,6 @@ void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float s
     *p = Along(from, dir, speed * seconds);
     p->y = y;
   }
-  const float r = ContactRadius();
   Vec3 probe(p->x, p->y + r, p->z);
   Vec3 again;
   if (m_pWorld->CollideCubeFieldFirst(this, &probe, r, &again, Mode(kModeSide)) == nullptr) return;
@@ -399,11 +395,11 @@ bool zyvPC::IsTeamMateOf(INT player_id) const {
   return false;
 }
 
-void zyvPC::FlattenPlayerAhead(const Vec3& p) {
+void zyvPC::FlattenPlayerAhead(const Vec3& p, float radius) {
   const float half = ContactHeight() * 0.5f;
   Vec3 probe(p.x, p.y + half, p.z);
   Vec3 normal;
-  zyvActor* hit = m_pWorld->PlayerCollision(this, &probe, ContactRadius(), &normal, Mode(kModeBelow));
+  zyvActor* hit = m_pWorld->PlayerCollision(this, &probe, radius, &normal, Mode(kModeBelow));
   if (!IsA(hit, classzyvPC)) return;
   zyvPC* victim = static_cast<zyvPC*>(hit);
   if (victim == this || victim->IsInvulnerable()) return;
@@ -421,8 +417,7 @@ void zyvPC::FlattenPlayerAhead(const Vec3& p) {
   if (m_bInvisible) m_pOutlet->SendInvisibleFlatten();
 }
 
-void zyvPC::CheckSupport(Vec3* p, const Vec3& old) {
-  const float r = ContactRadius();
+void zyvPC::CheckSupport(Vec3* p, const Vec3& old, float r) {
   Vec3 probe(p->x, std::fmax(p->y - 0.2f, 0.0f) + r, p->z);
   Vec3 normal;
   if (zyvActor* cube = m_pWorld->CubeCollision(this, &probe, r, &normal, Mode(kModeBelow))) {
@@ -457,24 +452,21 @@ void zyvPC::LandOnGround(Vec3* p) {
 }
 
 void zyvPC::CommitPosition(const Vec3& p) {
-  SetPosition(p.x, p.y, p.z);
-  const auto place = [&p](zyvActor* follower) {
-    if (follower != nullptr) follower->SetPosition(p.x, p.y, p.z);
-  };
-  place(m_pHand);
-  place(m_pBag);
-  place(m_pAvatar);
-  place(m_pHelmet);
-  place(m_pGoggle);
-  place(m_pFormBody1);
-  place(m_pFormBody2);
+  zyvActor::SetPosition(p.x, p.y, p.z);
+  if (!m_bHasParts) return;
+  for (zyvActor* follower : {static_cast<zyvActor*>(m_pHand), static_cast<zyvActor*>(m_pBag),
+                             static_cast<zyvActor*>(m_pAvatar), static_cast<zyvActor*>(m_pHelmet),
+                             static_cast<zyvActor*>(m_pGoggle), static_cast<zyvActor*>(m_pFormBody1),
+                             static_cast<zyvActor*>(m_pFormBody2)}) {
+    follower->SetPosition(p.x, p.y, p.z);
+  }
 }
 
-void zyvPC::TouchEventObjects() {
+void zyvPC::TouchEventObjects(float radius) {
   if (m_nState == PC_STATE_DOWN || m_bFlattened || m_fDownTime > 0.0f) return;
   Vec3 at = m_vPosition;
   Vec3 normal;
-  zyvActor* block = m_pWorld->EventObjectCollision(this, &at, ContactRadius(), &normal);
+  zyvActor* block = m_pWorld->EventObjectCollision(this, &at, radius, &normal);
   if (block == nullptr) return;
   const Vec3 up(0.0f, 1.0f, 0.0f);
   OnHit(block, &at, &up);
@@ -520,38 +512,111 @@ void zyvPC::RunTrail(float seconds) {
 
 void zyvPC::UpdateOwnedEffects(float seconds) {
   zyvActor::Update(seconds);
-  UpdateIf(m_pHand, true, seconds);
-  UpdateIf(m_pBag, true, seconds);
-  UpdateIf(m_pAvatar, true, seconds);
-  UpdateIf(m_pHelmet, true, seconds);
-  UpdateIf(m_pGoggle, true, seconds);
-  UpdateIf(m_pStartFx, m_pStartFx != nullptr && !m_pStartFx->m_bFinished, seconds);
-  UpdateIf(m_pPickupFx, m_pPickupFx != nullptr && m_pPickupFx->m_bActive, seconds);
-  UpdateIf(m_pShieldFx, m_pShieldFx != nullptr && m_pShieldFx->m_bVisible, seconds);
-  UpdateIf(m_pCubeMesh, m_pCubeMesh != nullptr && m_pCubeMesh->m_bVisible, seconds);
+  if (m_bHasParts) {
+    m_pHand->Update(seconds);
+    m_pBag->Update(seconds);
+    m_pAvatar->Update(seconds);
+    m_pHelmet->Update(seconds);
+    m_pGoggle->Update(seconds);
+  }
+  for (INT rest = m_nRunningFx; rest != 0; rest &= rest - 1) UpdateRunningEffect(rest & -rest, seconds);
+  // The shadow switches itself on in its own update, which nothing here runs first.
+  if (m_pShadow != nullptr && m_pShadow->m_bActive) m_pShadow->Update(seconds);
+  if (m_pTransformFx != nullptr) m_pTransformFx->Update(seconds);
+  if (m_nBodyForm != 0 && FormBody() != this) FormBody()->Update(seconds);
+}
+
+bool zyvPC::EffectRuns(INT bit) const {
+  switch (bit) {
+    case PC_FX_START:
+      return m_pStartFx != nullptr && !m_pStartFx->m_bFinished;
+    case PC_FX_PICKUP:
+      return m_pPickupFx != nullptr && m_pPickupFx->m_bActive;
+    case PC_FX_SHIELD:
+      return m_pShieldFx != nullptr && m_pShieldFx->m_bVisible;
+    case PC_FX_CUBE:
+      return IsDisguised();
+    case PC_FX_FREEZE:
+      return IsFrozen();
+    case PC_FX_CHICKEN:
+      return IsChicken();
+    case PC_FX_FIRE:
+      return m_pFireFx != nullptr && m_pFireFx->m_bActive;
+    case PC_FX_POP:
+      return m_pPopFx != nullptr && m_pPopFx->m_bVisible;
+    case PC_FX_ITEM_USE:
+      return m_pItemUseFx != nullptr && m_pItemUseFx->m_bActive;
+    case PC_FX_PUNCH:
+      return m_pPunchFx != nullptr && m_pPunchFx->m_bActive;
+    case PC_FX_DASH:
+      return m_pDashFx != nullptr && m_pDashFx->IsActive();
+  }
+  return false;
+}
+
+void zyvPC::NoteEffect(INT bit) {
+  if (EffectRuns(bit)) {
+    m_nRunningFx |= bit;
+  } else {
+    m_nRunningFx &= ~bit;
+  }
+}
+
+void zyvPC::StopDashEffect() {
+  if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
+  NoteEffect(PC_FX_DASH);
+}
+
+void zyvPC::UpdateRunningEffect(INT bit, float seconds) {
+  if (!EffectRuns(bit)) {
+    m_nRunningFx &= ~bit;
+    return;
+  }
   const Vec3& at = m_vPosition;
   const Vec3& scale = m_vScale;
-  if (m_pFreezeFx != nullptr && m_pFreezeFx->m_bActive) {
-    m_pFreezeFx->SetPosition(at.x, at.y, at.z);
-    m_pFreezeFx->SetBaseScale(scale.x, scale.y, scale.z);
-    m_pFreezeFx->Update(seconds);
+  zyvActor* effect = nullptr;
+  switch (bit) {
+    case PC_FX_START:
+      effect = m_pStartFx;
+      break;
+    case PC_FX_PICKUP:
+      effect = m_pPickupFx;
+      break;
+    case PC_FX_SHIELD:
+      effect = m_pShieldFx;
+      break;
+    case PC_FX_CUBE:
+      effect = m_pCubeMesh;
+      break;
+    case PC_FX_FREEZE:
+      m_pFreezeFx->SetPosition(at.x, at.y, at.z);
+      m_pFreezeFx->SetBaseScale(scale.x, scale.y, scale.z);
+      effect = m_pFreezeFx;
+      break;
+    case PC_FX_CHICKEN:
+      m_pChickenFx->SetPosition(at.x, at.y, at.z);
+      m_pChickenFx->SetBaseScale(scale.x, scale.y, scale.z);
+      effect = m_pChickenFx;
+      break;
+    case PC_FX_FIRE:
+      m_pFireFx->SetScale(scale.x, scale.y, scale.z);
+      effect = m_pFireFx;
+      break;
+    case PC_FX_POP:
+      effect = m_pPopFx;
+      break;
+    case PC_FX_ITEM_USE:
+      effect = m_pItemUseFx;
+      break;
+    case PC_FX_PUNCH:
+      effect = m_pPunchFx;
+      break;
+    case PC_FX_DASH:
+      effect = m_pDashFx;
+      break;
   }
-  if (m_pChickenFx != nullptr && m_pChickenFx->m_bActive) {
-    m_pChickenFx->SetPosition(at.x, at.y, at.z);
-    m_pChickenFx->SetBaseScale(scale.x, scale.y, scale.z);
-    m_pChickenFx->Update(seconds);
-  }
-  if (m_pFireFx != nullptr && m_pFireFx->m_bActive) {
-    m_pFireFx->SetScale(scale.x, scale.y, scale.z);
-    m_pFireFx->Update(seconds);
-  }
-  UpdateIf(m_pPopFx, m_pPopFx != nullptr && m_pPopFx->m_bVisible, seconds);
-  UpdateIf(m_pItemUseFx, m_pItemUseFx != nullptr && m_pItemUseFx->m_bActive, seconds);
-  UpdateIf(m_pPunchFx, m_pPunchFx != nullptr && m_pPunchFx->m_bActive, seconds);
-  UpdateIf(m_pShadow, m_pShadow != nullptr && m_pShadow->m_bActive, seconds);
-  UpdateIf(m_pDashFx, m_pDashFx != nullptr && m_pDashFx->IsActive(), seconds);
-  UpdateIf(m_pTransformFx, m_pTransformFx != nullptr, seconds);
-  if (m_nBodyForm != 0) UpdateIf(FormBody(), FormBody() != this, seconds);
+  effect->Update(seconds);
+  NoteEffect(bit);
 }
 
 void zyvPC::UpdateSpecialReadiness() {

@@ -548,14 +548,15 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void SetCameraMode(INT mode);
   void PlayIdleOnBodyAndFace(int with_helmet);
   void StopTransformSounds();
-  // The physics step's parts, in the order the step runs them.
-  void RunTimedFlags(float seconds);
-  void RunRespawnRefill(float seconds);
-  void RunArmUpkeep(float seconds);
-  void ShowFaceForStatus();
-  void TurnBody();
+  // The physics step's parts, in the order the step runs them; each guards itself. Those
+  // declared inline are defined in the physics step's file, the only one that calls them.
+  inline void RunTimedFlags(float seconds);
+  inline void RunRespawnRefill(float seconds);
+  inline void RunArmUpkeep(float seconds);
+  inline void ShowFaceForStatus();
+  inline void TurnBody();
   // The speed of this step; pays for a dash.
-  float StepSpeed(float seconds);
+  inline float StepSpeed(float seconds);
   void RunVerticalMotion(Vec3* p, float seconds);
   void RunSquash(float seconds);
   void RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds, float radius);
@@ -566,20 +567,20 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void AimAtOpponents();
   void CheckSupport(Vec3* p, const Vec3& old, float radius);
   void LandOnGround(Vec3* p);
-  void CommitPosition(const Vec3& p);
+  inline void CommitPosition(const Vec3& p);
   void TouchEventObjects(float radius);
   void RunRadar();
   // The radar switched on or off when it is not so already; `tell_team` sends 8119.
   void ShowRadar(INT on, int tell_team);
-  void RunTrail(float seconds);
-  void UpdateOwnedEffects(float seconds);
+  inline void RunTrail(float seconds);
+  inline void UpdateOwnedEffects(float seconds);
   // Whether the effect of `bit` runs, by its own state; the word's bit noted from it.
   bool EffectRuns(INT bit) const;
   void NoteEffect(INT bit);
   // One running effect placed on the character and updated.
   void UpdateRunningEffect(INT bit, float seconds);
   void StopDashEffect();
-  void UpdateSpecialReadiness();
+  inline void UpdateSpecialReadiness();
   // Hit responses: the result kind, with the attacker's id.
   INT HitByBeam(zyvActor* beam, INT* attacker);
   INT HitByRocketArm(zyvActor* arm, INT* attacker);

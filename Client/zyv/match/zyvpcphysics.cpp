@@ -79,16 +79,16 @@ float zyvPC::ContactHeight() const { return GetModelHeight() * m_vScale.y; }
 
 // ---- the step ----
 
-// The parts of the step that have nothing to do most frames are passed over at a glance
-// of what they would test first.
+// Each part of the step guards itself; the parts only this file calls are inline, so the
+// step pays no more than their guards on frames they have nothing to do.
 int zyvPC::Update(float seconds) {
   if (m_bInactive) return 0;
-  if (m_bStartViewDone || m_bFlash) RunTimedFlags(seconds);
+  RunTimedFlags(seconds);
   if (m_pSpriteFx != nullptr) m_pSpriteFx->UpdateAll(seconds);
   if (!m_bLocal) PlaceNameTag();
-  if (m_bWasDown || m_nState == PC_STATE_DOWN) RunRespawnRefill(seconds);
+  RunRespawnRefill(seconds);
   RunArmUpkeep(seconds);
-  if (m_fStatusShow != 0.0f) UpdateStatusPicture(seconds);
+  UpdateStatusPicture(seconds);
   if (m_bLocal) m_fAliveTime += seconds;
   // Only the local player's own keys: a remote character that goes down leaves them alone.
   if (m_nState == PC_STATE_DOWN && m_bLocal && Application::GetInstance() != nullptr) {
@@ -103,13 +103,14 @@ int zyvPC::Update(float seconds) {
   }
   UpdateState(seconds);
   if (m_bLocal && m_nState == PC_STATE_IDLE) m_fBp = std::fmin(m_fBp + kIdleRefillRate * seconds, m_Ability.fBooster);
-  if (m_nState != PC_STATE_DOWN && m_pAvatar != nullptr) ShowFaceForStatus();
+  if (m_nState != PC_STATE_DOWN) ShowFaceForStatus();
   if (m_bLocal && (m_nState == PC_STATE_ENTERING || m_nState == PC_STATE_START_POSE) && RunStartSequence(seconds)) {
     return 1;
   }
   if (m_nSpecialState != 2) {
-    if (m_fTurn != 0.0f) TurnBody();
-    if (m_nBodyForm != 0 || m_pFormBody1 != nullptr || m_pFormBody2 != nullptr) UpdateSpin(seconds);
+    TurnBody();
+    // Asked here: the spin's own tests would come only after its registers are saved.
+    if (m_bHasParts || m_nBodyForm != 0) UpdateSpin(seconds);
     m_fTurn = 0.0f;
   }
   const float yaw = m_vRotation.y - kPi;
@@ -156,13 +157,14 @@ int zyvPC::Update(float seconds) {
   CommitPosition(p);
   if (m_bLocal && m_pWorld != nullptr) TouchEventObjects(r);
   if (m_bLocal) RunRadar();
-  if (m_pRunSmoke != nullptr) RunTrail(seconds);
+  RunTrail(seconds);
   UpdateOwnedEffects(seconds);
-  if (m_nSpecialGauge >= kSpecialGaugeFull) UpdateSpecialReadiness();
+  UpdateSpecialReadiness();
   return 1;
 }
 
-void zyvPC::RunTimedFlags(float seconds) {
+inline void zyvPC::RunTimedFlags(float seconds) {
+  if (!m_bStartViewDone && !m_bFlash) return;
   if (m_nState == PC_STATE_ENTERING || m_nState == PC_STATE_START_POSE) return;
   if (m_bStartViewDone) {
     m_fStateTime += seconds;
@@ -180,13 +182,14 @@ void zyvPC::RunTimedFlags(float seconds) {
   }
 }
 
-void zyvPC::RunRespawnRefill(float seconds) {
-  if (!m_bWasDown && m_nState == PC_STATE_DOWN) {
-    m_bWasDown = 1;
-    m_fRespawnTime = 0.0f;
+inline void zyvPC::RunRespawnRefill(float seconds) {
+  if (!m_bWasDown) {
+    if (m_nState == PC_STATE_DOWN) {
+      m_bWasDown = 1;
+      m_fRespawnTime = 0.0f;
+    }
     return;
   }
-  if (!m_bWasDown) return;
   m_fRespawnTime += seconds;
   if (m_nState != PC_STATE_DOWN && m_fRespawnTime > kRespawnRefillTime) {
     m_bWasDown = 0;
@@ -194,7 +197,7 @@ void zyvPC::RunRespawnRefill(float seconds) {
   }
 }
 
-void zyvPC::RunArmUpkeep(float seconds) {
+inline void zyvPC::RunArmUpkeep(float seconds) {
   if (m_nState != PC_STATE_START_POSE) {
     for (zyvRocketArm* arm : m_RocketArms) arm->Update(seconds);
   }
@@ -212,7 +215,7 @@ void zyvPC::RunArmUpkeep(float seconds) {
   }
 }
 
-void zyvPC::ShowFaceForStatus() {
+inline void zyvPC::ShowFaceForStatus() {
   if (m_pAvatar == nullptr) return;
   int expression = 0;
   if (m_pFireFx != nullptr && m_pFireFx->m_bActive) {
@@ -223,7 +226,7 @@ void zyvPC::ShowFaceForStatus() {
   m_pAvatar->SetFaceExpression(0, expression);
 }
 
-void zyvPC::TurnBody() {
+inline void zyvPC::TurnBody() {
   if (m_fTurn == 0.0f) return;
   const float yaw = m_vRotation.y + m_fTurn;
   SetRotation(m_vRotation.x, yaw, m_vRotation.z);
@@ -234,7 +237,7 @@ void zyvPC::TurnBody() {
   }
 }
 
-float zyvPC::StepSpeed(float seconds) {
+inline float zyvPC::StepSpeed(float seconds) {
   const bool dash = (m_nMoveFlags & PC_MOVE_DASH) != 0;
   const float speed = PcMoveSpeed(m_fSpeedFactor, m_bGrown, m_bShrunk, m_bZoom, m_nBodyForm, dash ? 1 : 0);
   if (!m_bLocal) return speed;
@@ -451,7 +454,7 @@ void zyvPC::LandOnGround(Vec3* p) {
   }
 }
 
-void zyvPC::CommitPosition(const Vec3& p) {
+inline void zyvPC::CommitPosition(const Vec3& p) {
   zyvActor::SetPosition(p.x, p.y, p.z);
   if (!m_bHasParts) return;
   for (zyvActor* follower : {static_cast<zyvActor*>(m_pHand), static_cast<zyvActor*>(m_pBag),
@@ -498,7 +501,7 @@ void zyvPC::RunRadar() {
   }
 }
 
-void zyvPC::RunTrail(float seconds) {
+inline void zyvPC::RunTrail(float seconds) {
   if (m_pRunSmoke == nullptr) return;
   const INT bits = m_nMoveFlags;
   const bool on = bits != 0 && (bits & (PC_MOVE_BOOST | PC_MOVE_DASH)) == 0 && bits != PC_MOVE_DISABLED;
@@ -510,7 +513,7 @@ void zyvPC::RunTrail(float seconds) {
   m_pRunSmoke->Update(seconds);
 }
 
-void zyvPC::UpdateOwnedEffects(float seconds) {
+inline void zyvPC::UpdateOwnedEffects(float seconds) {
   zyvActor::Update(seconds);
   if (m_bHasParts) {
     m_pHand->Update(seconds);
@@ -619,7 +622,7 @@ void zyvPC::UpdateRunningEffect(INT bit, float seconds) {
   NoteEffect(bit);
 }
 
-void zyvPC::UpdateSpecialReadiness() {
+inline void zyvPC::UpdateSpecialReadiness() {
   if (m_nSpecialGauge < kSpecialGaugeFull) return;
   const bool free = (m_nState == PC_STATE_IDLE || m_nState == PC_STATE_MOVING) &&
                     (m_nMoveFlags & (PC_MOVE_DISABLED | PC_MOVE_DASH)) == 0 && !m_bGrown && !m_bZoom &&

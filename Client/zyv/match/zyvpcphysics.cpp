@@ -457,12 +457,8 @@ void zyvPC::LandOnGround(Vec3* p) {
 inline void zyvPC::CommitPosition(const Vec3& p) {
   zyvActor::SetPosition(p.x, p.y, p.z);
   if (!m_bHasParts) return;
-  for (zyvActor* follower : {static_cast<zyvActor*>(m_pHand), static_cast<zyvActor*>(m_pBag),
-                             static_cast<zyvActor*>(m_pAvatar), static_cast<zyvActor*>(m_pHelmet),
-                             static_cast<zyvActor*>(m_pGoggle), static_cast<zyvActor*>(m_pFormBody1),
-                             static_cast<zyvActor*>(m_pFormBody2)}) {
-    follower->SetPosition(p.x, p.y, p.z);
-  }
+  zyvActor* const followers[] = {m_pHand, m_pBag, m_pAvatar, m_pHelmet, m_pGoggle, m_pFormBody1, m_pFormBody2};
+  for (zyvActor* follower : followers) follower->SetPosition(p.x, p.y, p.z);
 }
 
 void zyvPC::TouchEventObjects(float radius) {

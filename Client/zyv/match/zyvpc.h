@@ -95,6 +95,22 @@ enum PcTexture : INT {
 // The booster key in m_nHeldKeys (the movement keys use their move bits).
 #define PC_HELD_BOOST 0x10
 
+// The owned effects the physics step updates while they run, one bit each in
+// m_nRunningFx.
+enum PcEffectBit : INT {
+  PC_FX_START = 0x001,
+  PC_FX_PICKUP = 0x002,
+  PC_FX_SHIELD = 0x004,
+  PC_FX_CUBE = 0x008,
+  PC_FX_FREEZE = 0x010,
+  PC_FX_CHICKEN = 0x020,
+  PC_FX_FIRE = 0x040,
+  PC_FX_POP = 0x080,
+  PC_FX_ITEM_USE = 0x100,
+  PC_FX_PUNCH = 0x200,
+  PC_FX_DASH = 0x400,
+};
+
 // The appearance values of m_nLook, in order.
 enum PcLook : INT {
   PC_LOOK_BACK_ITEM = 0,
@@ -446,6 +462,15 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   zyvFirePunchFx* m_pFireFx = nullptr;
   INT m_bExtraShot = 0;
   INT m_bRadarShown = 0;  // the physics step switched the radar on
+  // The owned effects that run (PcEffectBit), so that the step passes over idle ones at
+  // one test. Each effect's own state decides: the word is noted from it wherever the
+  // character starts or stops an effect and after the step has updated one.
+  INT m_nRunningFx = 0;
+  // Noted when the character loads its models and cleared when it frees them: the parts
+  // and transformation bodies are there, and some model (body, transformation body,
+  // avatar or hand) has motions to play.
+  INT m_bHasParts = 0;
+  INT m_bHasMotions = 0;
 
   // Where the sounds and the messages of this character go; the game's by default.
   CharacterOutlet* m_pOutlet;
@@ -523,32 +548,39 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void SetCameraMode(INT mode);
   void PlayIdleOnBodyAndFace(int with_helmet);
   void StopTransformSounds();
-  // The physics step's parts, in the order the step runs them.
-  void RunTimedFlags(float seconds);
-  void RunRespawnRefill(float seconds);
-  void RunArmUpkeep(float seconds);
-  void ShowFaceForStatus();
-  void TurnBody();
+  // The physics step's parts, in the order the step runs them; each guards itself. Those
+  // declared inline are defined in the physics step's file, the only one that calls them.
+  inline void RunTimedFlags(float seconds);
+  inline void RunRespawnRefill(float seconds);
+  inline void RunArmUpkeep(float seconds);
+  inline void ShowFaceForStatus();
+  inline void TurnBody();
   // The speed of this step; pays for a dash.
-  float StepSpeed(float seconds);
+  inline float StepSpeed(float seconds);
   void RunVerticalMotion(Vec3* p, float seconds);
   void RunSquash(float seconds);
-  void RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds);
+  void RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds, float radius);
   void RunFallLanding(Vec3* p);
-  void FlattenPlayerAhead(const Vec3& p);
+  void FlattenPlayerAhead(const Vec3& p, float radius);
   // The name tag of the opponent under the cursor shown, and the aim target told
   // whether there is one.
   void AimAtOpponents();
-  void CheckSupport(Vec3* p, const Vec3& old);
+  void CheckSupport(Vec3* p, const Vec3& old, float radius);
   void LandOnGround(Vec3* p);
-  void CommitPosition(const Vec3& p);
-  void TouchEventObjects();
+  inline void CommitPosition(const Vec3& p);
+  void TouchEventObjects(float radius);
   void RunRadar();
   // The radar switched on or off when it is not so already; `tell_team` sends 8119.
   void ShowRadar(INT on, int tell_team);
-  void RunTrail(float seconds);
-  void UpdateOwnedEffects(float seconds);
-  void UpdateSpecialReadiness();
+  inline void RunTrail(float seconds);
+  inline void UpdateOwnedEffects(float seconds);
+  // Whether the effect of `bit` runs, by its own state; the word's bit noted from it.
+  bool EffectRuns(INT bit) const;
+  void NoteEffect(INT bit);
+  // One running effect placed on the character and updated.
+  void UpdateRunningEffect(INT bit, float seconds);
+  void StopDashEffect();
+  inline void UpdateSpecialReadiness();
   // Hit responses: the result kind, with the attacker's id.
   INT HitByBeam(zyvActor* beam, INT* attacker);
   INT HitByRocketArm(zyvActor* arm, INT* attacker);
@@ -576,16 +608,15 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // Over the head: the model's radius and a little more above the feet, in its scale.
   __KZVECTOR HeadPoint() const;
 
-  // What the physics step works out again only when what it comes from has changed.
   // The walking motion of the move bits, the form, the disguise and the zoom view.
-  INT MoveMotion();
-  // `motion` restarted, looping, on the body (and in the egg form the avatar and the
-  // hand), skipping whatever has no motions to play.
-  void PlayMoveMotion(zyvActor* body, INT motion);
+  INT MoveMotion() const;
+  // Notes m_bHasMotions from the models.
+  void NoteModelMotions();
+  // The walking motion restarted, looping, on the body (and in the egg form the avatar
+  // and the hand) unless it plays already, skipping whatever has no motions to play.
+  void RestartMoveMotion();
+  // What the physics step works out again only when what it comes from has changed.
   float m_fStepYaw = 0.0f;  // the heading m_fStepCos and m_fStepSin belong to
   float m_fStepCos = 1.0f;
   float m_fStepSin = 0.0f;
-  INT m_anMoveMotionKey[4] = {-1, -1, -1, -1};  // bits, form, disguise, zoom of the two below
-  INT m_nMoveMotion = 0;
-  INT m_bMoveDirected = 0;  // the bits name a direction
 };

@@ -92,6 +92,7 @@ zyvActor* zyvPC::Create() {
   LoadPartMesh(this, BodyArchive, CharacterMeshPath(BodyMeshName(colour).c_str()).c_str());
   if (set >= 0) LoadPartMotion(this, BodyMotionSets[set].archive, BodyMotionSets[set].file);
   LoadParts(colour, set);
+  NoteModelMotions();
   PlayOnBodyAndParts(1, 1);
   PlaceParts();
   BindParts();
@@ -135,6 +136,7 @@ void zyvPC::LoadParts(INT colour, int set) {
   m_pFormBody1->Load(0);
   m_pFormBody2 = new ChangeCharacter();
   m_pFormBody2->Load(1);
+  m_bHasParts = 1;
 }
 
 void zyvPC::PlaceParts() {
@@ -256,4 +258,7 @@ void zyvPC::FreeBody() {
     delete arm;
   }
   m_RocketArms.clear();
+  m_nRunningFx = 0;
+  m_bHasParts = 0;
+  m_bHasMotions = 0;
 }

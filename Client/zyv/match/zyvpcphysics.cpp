@@ -71,10 +71,6 @@ bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 bool IsA(const zyvActor* actor, const ClassInfo& info) { return actor != nullptr && actor->IsKindOf(&info); }
 
-void UpdateIf(zyvActor* actor, bool active, float seconds) {
-  if (actor != nullptr && active) actor->Update(seconds);
-}
-
 }  // namespace
 
 float zyvPC::ContactRadius() const { return GetBoundingRadius() * m_vScale.y; }
@@ -83,16 +79,16 @@ float zyvPC::ContactHeight() const { return GetModelHeight() * m_vScale.y; }
 
 // ---- the step ----
 
-// The parts of the step that have nothing to do most frames are passed over at a glance
-// of what they would test first.
+// Each part of the step guards itself; the parts only this file calls are inline, so the
+// step pays no more than their guards on frames they have nothing to do.
 int zyvPC::Update(float seconds) {
   if (m_bInactive) return 0;
-  if (m_bStartViewDone || m_bFlash) RunTimedFlags(seconds);
+  RunTimedFlags(seconds);
   if (m_pSpriteFx != nullptr) m_pSpriteFx->UpdateAll(seconds);
   if (!m_bLocal) PlaceNameTag();
-  if (m_bWasDown || m_nState == PC_STATE_DOWN) RunRespawnRefill(seconds);
+  RunRespawnRefill(seconds);
   RunArmUpkeep(seconds);
-  if (m_fStatusShow != 0.0f) UpdateStatusPicture(seconds);
+  UpdateStatusPicture(seconds);
   if (m_bLocal) m_fAliveTime += seconds;
   // Only the local player's own keys: a remote character that goes down leaves them alone.
   if (m_nState == PC_STATE_DOWN && m_bLocal && Application::GetInstance() != nullptr) {
@@ -107,13 +103,14 @@ int zyvPC::Update(float seconds) {
   }
   UpdateState(seconds);
   if (m_bLocal && m_nState == PC_STATE_IDLE) m_fBp = std::fmin(m_fBp + kIdleRefillRate * seconds, m_Ability.fBooster);
-  if (m_nState != PC_STATE_DOWN && m_pAvatar != nullptr) ShowFaceForStatus();
+  if (m_nState != PC_STATE_DOWN) ShowFaceForStatus();
   if (m_bLocal && (m_nState == PC_STATE_ENTERING || m_nState == PC_STATE_START_POSE) && RunStartSequence(seconds)) {
     return 1;
   }
   if (m_nSpecialState != 2) {
-    if (m_fTurn != 0.0f) TurnBody();
-    if (m_nBodyForm != 0 || m_pFormBody1 != nullptr || m_pFormBody2 != nullptr) UpdateSpin(seconds);
+    TurnBody();
+    // Asked here: the spin's own tests would come only after its registers are saved.
+    if (m_bHasParts || m_nBodyForm != 0) UpdateSpin(seconds);
     m_fTurn = 0.0f;
   }
   const float yaw = m_vRotation.y - kPi;
@@ -133,8 +130,9 @@ int zyvPC::Update(float seconds) {
   if (m_nSpecialState != 2 && airborne) RunVerticalMotion(&p, seconds);
   if (m_bFlattened) RunSquash(seconds);
 
+  // The contact radius holds for the whole step: nothing in it changes the scale.
+  const float r = ContactRadius();
   if (m_pWorld != nullptr) {
-    const float r = ContactRadius();
     Vec3 probe(p.x, p.y + r, p.z);
     Vec3 normal;
     zyvActor* touched = m_pWorld->CollideCubeFieldFirst(this, &probe, r, &normal, Mode(kModeSide));
@@ -143,13 +141,13 @@ int zyvPC::Update(float seconds) {
     const bool at_rest = (m_nState == PC_STATE_IDLE || m_nState == PC_STATE_GROWING) && m_nMoveFlags == 0;
     if (m_bLocal && m_fAliveTime >= kNameTagAfter && m_nSpecialState == 0) AimAtOpponents();
     if (m_bLocal && m_nState == PC_STATE_BOOST_TOP && touched == nullptr) RunFallLanding(&p);
-    if (side && !(m_bLocal && at_rest)) RunSideContact(&p, old, normal, speed, seconds);
-    if (m_bLocal && !IsZero(m_vMoveDir)) FlattenPlayerAhead(p);
+    if (side && !(m_bLocal && at_rest)) RunSideContact(&p, old, normal, speed, seconds, r);
+    if (m_bLocal && !IsZero(m_vMoveDir)) FlattenPlayerAhead(p, r);
     if (m_bLocal && at_rest && touched != nullptr && !IsZero(normal) && !m_bFlattened && m_fDownTime <= 0.0f) {
       p = Along(p, normal, 0.1f);
     }
     const bool standing = m_nState < PC_STATE_BOOST_RISING || m_nState > PC_STATE_BOOST_TOP;
-    if (m_bLocal && standing && p.y > 0.2f) CheckSupport(&p, old);
+    if (m_bLocal && standing && p.y > 0.2f) CheckSupport(&p, old, r);
   }
   if (m_pOutlet->RoomKind() == 2) {
     if (m_nTeam == 0 && p.z < 1.0f) p.z = 1.0f;
@@ -157,15 +155,16 @@ int zyvPC::Update(float seconds) {
   }
   if (m_pWorld != nullptr && (m_nState == PC_STATE_BOOST_TOP || m_nState == PC_STATE_LANDING)) LandOnGround(&p);
   CommitPosition(p);
-  if (m_bLocal && m_pWorld != nullptr) TouchEventObjects();
+  if (m_bLocal && m_pWorld != nullptr) TouchEventObjects(r);
   if (m_bLocal) RunRadar();
-  if (m_pRunSmoke != nullptr) RunTrail(seconds);
+  RunTrail(seconds);
   UpdateOwnedEffects(seconds);
-  if (m_nSpecialGauge >= kSpecialGaugeFull) UpdateSpecialReadiness();
+  UpdateSpecialReadiness();
   return 1;
 }
 
-void zyvPC::RunTimedFlags(float seconds) {
+inline void zyvPC::RunTimedFlags(float seconds) {
+  if (!m_bStartViewDone && !m_bFlash) return;
   if (m_nState == PC_STATE_ENTERING || m_nState == PC_STATE_START_POSE) return;
   if (m_bStartViewDone) {
     m_fStateTime += seconds;
@@ -183,13 +182,14 @@ void zyvPC::RunTimedFlags(float seconds) {
   }
 }
 
-void zyvPC::RunRespawnRefill(float seconds) {
-  if (!m_bWasDown && m_nState == PC_STATE_DOWN) {
-    m_bWasDown = 1;
-    m_fRespawnTime = 0.0f;
+inline void zyvPC::RunRespawnRefill(float seconds) {
+  if (!m_bWasDown) {
+    if (m_nState == PC_STATE_DOWN) {
+      m_bWasDown = 1;
+      m_fRespawnTime = 0.0f;
+    }
     return;
   }
-  if (!m_bWasDown) return;
   m_fRespawnTime += seconds;
   if (m_nState != PC_STATE_DOWN && m_fRespawnTime > kRespawnRefillTime) {
     m_bWasDown = 0;
@@ -197,7 +197,7 @@ void zyvPC::RunRespawnRefill(float seconds) {
   }
 }
 
-void zyvPC::RunArmUpkeep(float seconds) {
+inline void zyvPC::RunArmUpkeep(float seconds) {
   if (m_nState != PC_STATE_START_POSE) {
     for (zyvRocketArm* arm : m_RocketArms) arm->Update(seconds);
   }
@@ -215,7 +215,7 @@ void zyvPC::RunArmUpkeep(float seconds) {
   }
 }
 
-void zyvPC::ShowFaceForStatus() {
+inline void zyvPC::ShowFaceForStatus() {
   if (m_pAvatar == nullptr) return;
   int expression = 0;
   if (m_pFireFx != nullptr && m_pFireFx->m_bActive) {
@@ -226,7 +226,7 @@ void zyvPC::ShowFaceForStatus() {
   m_pAvatar->SetFaceExpression(0, expression);
 }
 
-void zyvPC::TurnBody() {
+inline void zyvPC::TurnBody() {
   if (m_fTurn == 0.0f) return;
   const float yaw = m_vRotation.y + m_fTurn;
   SetRotation(m_vRotation.x, yaw, m_vRotation.z);
@@ -237,12 +237,12 @@ void zyvPC::TurnBody() {
   }
 }
 
-float zyvPC::StepSpeed(float seconds) {
+inline float zyvPC::StepSpeed(float seconds) {
   const bool dash = (m_nMoveFlags & PC_MOVE_DASH) != 0;
   const float speed = PcMoveSpeed(m_fSpeedFactor, m_bGrown, m_bShrunk, m_bZoom, m_nBodyForm, dash ? 1 : 0);
   if (!m_bLocal) return speed;
   if (!dash) {
-    if (m_pDashFx != nullptr && m_pDashFx->IsActive()) m_pDashFx->SetActive(0);
+    if ((m_nRunningFx & PC_FX_DASH) != 0) StopDashEffect();
     if (g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
     return speed;
   }
@@ -250,7 +250,7 @@ float zyvPC::StepSpeed(float seconds) {
   if (m_fBp < 0.0f) {
     m_fBp = 0.0f;
     ClearMoveBits(PC_MOVE_DASH);
-    if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
+    StopDashEffect();
     if (g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
     m_pOutlet->StopSound(kSoundDash);
   }
@@ -328,7 +328,7 @@ void zyvPC::RunFallLanding(Vec3* p) {
   m_fJumpHeight = 0.0f;
 }
 
-void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds) {
+void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float speed, float seconds, float r) {
   Vec3 dir = m_vMoveDir;
   if (normal.z != 0.0f) {
     dir.z = 0.0f;
@@ -341,7 +341,6 @@ void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float s
     *p = Along(from, dir, speed * seconds);
     p->y = y;
   }
-  const float r = ContactRadius();
   Vec3 probe(p->x, p->y + r, p->z);
   Vec3 again;
   if (m_pWorld->CollideCubeFieldFirst(this, &probe, r, &again, Mode(kModeSide)) == nullptr) return;
@@ -399,11 +398,11 @@ bool zyvPC::IsTeamMateOf(INT player_id) const {
   return false;
 }
 
-void zyvPC::FlattenPlayerAhead(const Vec3& p) {
+void zyvPC::FlattenPlayerAhead(const Vec3& p, float radius) {
   const float half = ContactHeight() * 0.5f;
   Vec3 probe(p.x, p.y + half, p.z);
   Vec3 normal;
-  zyvActor* hit = m_pWorld->PlayerCollision(this, &probe, ContactRadius(), &normal, Mode(kModeBelow));
+  zyvActor* hit = m_pWorld->PlayerCollision(this, &probe, radius, &normal, Mode(kModeBelow));
   if (!IsA(hit, classzyvPC)) return;
   zyvPC* victim = static_cast<zyvPC*>(hit);
   if (victim == this || victim->IsInvulnerable()) return;
@@ -421,8 +420,7 @@ void zyvPC::FlattenPlayerAhead(const Vec3& p) {
   if (m_bInvisible) m_pOutlet->SendInvisibleFlatten();
 }
 
-void zyvPC::CheckSupport(Vec3* p, const Vec3& old) {
-  const float r = ContactRadius();
+void zyvPC::CheckSupport(Vec3* p, const Vec3& old, float r) {
   Vec3 probe(p->x, std::fmax(p->y - 0.2f, 0.0f) + r, p->z);
   Vec3 normal;
   if (zyvActor* cube = m_pWorld->CubeCollision(this, &probe, r, &normal, Mode(kModeBelow))) {
@@ -456,25 +454,18 @@ void zyvPC::LandOnGround(Vec3* p) {
   }
 }
 
-void zyvPC::CommitPosition(const Vec3& p) {
-  SetPosition(p.x, p.y, p.z);
-  const auto place = [&p](zyvActor* follower) {
-    if (follower != nullptr) follower->SetPosition(p.x, p.y, p.z);
-  };
-  place(m_pHand);
-  place(m_pBag);
-  place(m_pAvatar);
-  place(m_pHelmet);
-  place(m_pGoggle);
-  place(m_pFormBody1);
-  place(m_pFormBody2);
+inline void zyvPC::CommitPosition(const Vec3& p) {
+  zyvActor::SetPosition(p.x, p.y, p.z);
+  if (!m_bHasParts) return;
+  zyvActor* const followers[] = {m_pHand, m_pBag, m_pAvatar, m_pHelmet, m_pGoggle, m_pFormBody1, m_pFormBody2};
+  for (zyvActor* follower : followers) follower->SetPosition(p.x, p.y, p.z);
 }
 
-void zyvPC::TouchEventObjects() {
+void zyvPC::TouchEventObjects(float radius) {
   if (m_nState == PC_STATE_DOWN || m_bFlattened || m_fDownTime > 0.0f) return;
   Vec3 at = m_vPosition;
   Vec3 normal;
-  zyvActor* block = m_pWorld->EventObjectCollision(this, &at, ContactRadius(), &normal);
+  zyvActor* block = m_pWorld->EventObjectCollision(this, &at, radius, &normal);
   if (block == nullptr) return;
   const Vec3 up(0.0f, 1.0f, 0.0f);
   OnHit(block, &at, &up);
@@ -506,7 +497,7 @@ void zyvPC::RunRadar() {
   }
 }
 
-void zyvPC::RunTrail(float seconds) {
+inline void zyvPC::RunTrail(float seconds) {
   if (m_pRunSmoke == nullptr) return;
   const INT bits = m_nMoveFlags;
   const bool on = bits != 0 && (bits & (PC_MOVE_BOOST | PC_MOVE_DASH)) == 0 && bits != PC_MOVE_DISABLED;
@@ -518,43 +509,116 @@ void zyvPC::RunTrail(float seconds) {
   m_pRunSmoke->Update(seconds);
 }
 
-void zyvPC::UpdateOwnedEffects(float seconds) {
+inline void zyvPC::UpdateOwnedEffects(float seconds) {
   zyvActor::Update(seconds);
-  UpdateIf(m_pHand, true, seconds);
-  UpdateIf(m_pBag, true, seconds);
-  UpdateIf(m_pAvatar, true, seconds);
-  UpdateIf(m_pHelmet, true, seconds);
-  UpdateIf(m_pGoggle, true, seconds);
-  UpdateIf(m_pStartFx, m_pStartFx != nullptr && !m_pStartFx->m_bFinished, seconds);
-  UpdateIf(m_pPickupFx, m_pPickupFx != nullptr && m_pPickupFx->m_bActive, seconds);
-  UpdateIf(m_pShieldFx, m_pShieldFx != nullptr && m_pShieldFx->m_bVisible, seconds);
-  UpdateIf(m_pCubeMesh, m_pCubeMesh != nullptr && m_pCubeMesh->m_bVisible, seconds);
-  const Vec3& at = m_vPosition;
-  const Vec3& scale = m_vScale;
-  if (m_pFreezeFx != nullptr && m_pFreezeFx->m_bActive) {
-    m_pFreezeFx->SetPosition(at.x, at.y, at.z);
-    m_pFreezeFx->SetBaseScale(scale.x, scale.y, scale.z);
-    m_pFreezeFx->Update(seconds);
+  if (m_bHasParts) {
+    m_pHand->Update(seconds);
+    m_pBag->Update(seconds);
+    m_pAvatar->Update(seconds);
+    m_pHelmet->Update(seconds);
+    m_pGoggle->Update(seconds);
   }
-  if (m_pChickenFx != nullptr && m_pChickenFx->m_bActive) {
-    m_pChickenFx->SetPosition(at.x, at.y, at.z);
-    m_pChickenFx->SetBaseScale(scale.x, scale.y, scale.z);
-    m_pChickenFx->Update(seconds);
-  }
-  if (m_pFireFx != nullptr && m_pFireFx->m_bActive) {
-    m_pFireFx->SetScale(scale.x, scale.y, scale.z);
-    m_pFireFx->Update(seconds);
-  }
-  UpdateIf(m_pPopFx, m_pPopFx != nullptr && m_pPopFx->m_bVisible, seconds);
-  UpdateIf(m_pItemUseFx, m_pItemUseFx != nullptr && m_pItemUseFx->m_bActive, seconds);
-  UpdateIf(m_pPunchFx, m_pPunchFx != nullptr && m_pPunchFx->m_bActive, seconds);
-  UpdateIf(m_pShadow, m_pShadow != nullptr && m_pShadow->m_bActive, seconds);
-  UpdateIf(m_pDashFx, m_pDashFx != nullptr && m_pDashFx->IsActive(), seconds);
-  UpdateIf(m_pTransformFx, m_pTransformFx != nullptr, seconds);
-  if (m_nBodyForm != 0) UpdateIf(FormBody(), FormBody() != this, seconds);
+  for (INT rest = m_nRunningFx; rest != 0; rest &= rest - 1) UpdateRunningEffect(rest & -rest, seconds);
+  // The shadow switches itself on in its own update, which nothing here runs first.
+  if (m_pShadow != nullptr && m_pShadow->m_bActive) m_pShadow->Update(seconds);
+  if (m_pTransformFx != nullptr) m_pTransformFx->Update(seconds);
+  if (m_nBodyForm != 0 && FormBody() != this) FormBody()->Update(seconds);
 }
 
-void zyvPC::UpdateSpecialReadiness() {
+bool zyvPC::EffectRuns(INT bit) const {
+  switch (bit) {
+    case PC_FX_START:
+      return m_pStartFx != nullptr && !m_pStartFx->m_bFinished;
+    case PC_FX_PICKUP:
+      return m_pPickupFx != nullptr && m_pPickupFx->m_bActive;
+    case PC_FX_SHIELD:
+      return m_pShieldFx != nullptr && m_pShieldFx->m_bVisible;
+    case PC_FX_CUBE:
+      return IsDisguised();
+    case PC_FX_FREEZE:
+      return IsFrozen();
+    case PC_FX_CHICKEN:
+      return IsChicken();
+    case PC_FX_FIRE:
+      return m_pFireFx != nullptr && m_pFireFx->m_bActive;
+    case PC_FX_POP:
+      return m_pPopFx != nullptr && m_pPopFx->m_bVisible;
+    case PC_FX_ITEM_USE:
+      return m_pItemUseFx != nullptr && m_pItemUseFx->m_bActive;
+    case PC_FX_PUNCH:
+      return m_pPunchFx != nullptr && m_pPunchFx->m_bActive;
+    case PC_FX_DASH:
+      return m_pDashFx != nullptr && m_pDashFx->IsActive();
+  }
+  return false;
+}
+
+void zyvPC::NoteEffect(INT bit) {
+  if (EffectRuns(bit)) {
+    m_nRunningFx |= bit;
+  } else {
+    m_nRunningFx &= ~bit;
+  }
+}
+
+void zyvPC::StopDashEffect() {
+  if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
+  NoteEffect(PC_FX_DASH);
+}
+
+void zyvPC::UpdateRunningEffect(INT bit, float seconds) {
+  if (!EffectRuns(bit)) {
+    m_nRunningFx &= ~bit;
+    return;
+  }
+  const Vec3& at = m_vPosition;
+  const Vec3& scale = m_vScale;
+  zyvActor* effect = nullptr;
+  switch (bit) {
+    case PC_FX_START:
+      effect = m_pStartFx;
+      break;
+    case PC_FX_PICKUP:
+      effect = m_pPickupFx;
+      break;
+    case PC_FX_SHIELD:
+      effect = m_pShieldFx;
+      break;
+    case PC_FX_CUBE:
+      effect = m_pCubeMesh;
+      break;
+    case PC_FX_FREEZE:
+      m_pFreezeFx->SetPosition(at.x, at.y, at.z);
+      m_pFreezeFx->SetBaseScale(scale.x, scale.y, scale.z);
+      effect = m_pFreezeFx;
+      break;
+    case PC_FX_CHICKEN:
+      m_pChickenFx->SetPosition(at.x, at.y, at.z);
+      m_pChickenFx->SetBaseScale(scale.x, scale.y, scale.z);
+      effect = m_pChickenFx;
+      break;
+    case PC_FX_FIRE:
+      m_pFireFx->SetScale(scale.x, scale.y, scale.z);
+      effect = m_pFireFx;
+      break;
+    case PC_FX_POP:
+      effect = m_pPopFx;
+      break;
+    case PC_FX_ITEM_USE:
+      effect = m_pItemUseFx;
+      break;
+    case PC_FX_PUNCH:
+      effect = m_pPunchFx;
+      break;
+    case PC_FX_DASH:
+      effect = m_pDashFx;
+      break;
+  }
+  effect->Update(seconds);
+  NoteEffect(bit);
+}
+
+inline void zyvPC::UpdateSpecialReadiness() {
   if (m_nSpecialGauge < kSpecialGaugeFull) return;
   const bool free = (m_nState == PC_STATE_IDLE || m_nState == PC_STATE_MOVING) &&
                     (m_nMoveFlags & (PC_MOVE_DISABLED | PC_MOVE_DASH)) == 0 && !m_bGrown && !m_bZoom &&

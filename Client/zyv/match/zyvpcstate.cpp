@@ -1,7 +1,6 @@
 // The player character's state machine: requests under their priority rules, the move
 // bits, and once per frame the state's motions, voices, loop sounds and end conditions.
 // Remote characters run the same machine on the states their players broadcast.
-#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -315,25 +314,27 @@ bool zyvPC::IsDisguised() const { return m_pCubeMesh != nullptr && m_pCubeMesh->
 
 void zyvPC::StopDashing() {
   ClearMoveBits(PC_MOVE_DASH);
-  if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
+  StopDashEffect();
   if (m_bLocal && g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
 }
 
 // ---- states 0 and 1 ----
 
-INT zyvPC::MoveMotion() {
-  const INT key[4] = {m_nMoveFlags, m_nBodyForm, IsDisguised() ? 1 : 0, m_bZoom};
-  INT* const last = m_anMoveMotionKey;
-  if (key[0] != last[0] || key[1] != last[1] || key[2] != last[2] || key[3] != last[3]) {
-    std::copy(key, key + 4, last);
-    m_nMoveMotion = PcMoveMotion(key[0], key[1], key[2], key[3]);
-    m_bMoveDirected = PcMoveDirection(key[0]) != PC_DIRECTION_NONE ? 1 : 0;
-  }
-  return m_nMoveMotion;
+INT zyvPC::MoveMotion() const { return PcMoveMotion(m_nMoveFlags, m_nBodyForm, IsDisguised() ? 1 : 0, m_bZoom); }
+
+void zyvPC::NoteModelMotions() {
+  m_bHasMotions = HasMotions(this) || HasMotions(m_pFormBody1) || HasMotions(m_pFormBody2) || HasMotions(m_pAvatar) ||
+                          HasMotions(m_pHand)
+                      ? 1
+                      : 0;
 }
 
-void zyvPC::PlayMoveMotion(zyvActor* body, INT motion) {
-  // Without motions of its own a model has nothing to restart.
+void zyvPC::RestartMoveMotion() {
+  // Without motions on any model there is nothing to restart.
+  if (!m_bHasMotions) return;
+  zyvActor* body = FormBody();
+  const INT motion = MoveMotion();
+  if (motion == CurrentMotion(body)) return;
   if (HasMotions(body)) PlayMotion(body, motion, 1);
   if (m_nBodyForm != 0) return;
   if (HasMotions(m_pAvatar)) PlayMotion(m_pAvatar, motion, 1);
@@ -341,15 +342,15 @@ void zyvPC::PlayMoveMotion(zyvActor* body, INT motion) {
 }
 
 void zyvPC::RunMoving() {
-  zyvActor* body = FormBody();
   const INT bits = m_nMoveFlags;
-  const INT motion = MoveMotion();
-  if (m_bMoveDirected) {
-    if (m_nBodyForm == 0 && (bits & PC_MOVE_DASH) != 0 && m_pDashFx != nullptr) m_pDashFx->m_nDirection = motion;
-    if (motion != CurrentMotion(body)) PlayMoveMotion(body, motion);
+  if (PcMoveDirection(bits) != PC_DIRECTION_NONE) {
+    if (m_nBodyForm == 0 && (bits & PC_MOVE_DASH) != 0 && m_pDashFx != nullptr) m_pDashFx->m_nDirection = MoveMotion();
+    RestartMoveMotion();
     RequestIfAllowed(PC_STATE_MOVING, 1);
     return;
   }
+  zyvActor* body = FormBody();
+  const INT motion = MoveMotion();
   if (motion != CurrentMotion(body)) {
     PlayMotion(body, motion, 1);
     PlayMotion(m_pHand, kMotionIdle, 1);
@@ -527,6 +528,8 @@ void zyvPC::GoDown() {
     m_pShieldFx->m_bVisible = 0;
     m_bShield = 0;
   }
+  NoteEffect(PC_FX_CUBE);
+  NoteEffect(PC_FX_SHIELD);
   if (m_bLocal) {
     if (m_nArmType == 6) SetZoomView(0);
     m_nHeldKeys = 0;
@@ -642,12 +645,14 @@ void zyvPC::RunHeavyLanding() {
     if (m_pPopFx != nullptr) {
       m_nPendingMoveBits = PC_MOVE_DISABLED;
       m_pPopFx->Start();
+      NoteEffect(PC_FX_POP);
       return;
     }
   } else if (!m_pPopFx->m_bFinished) {
     return;
   } else {
     m_pPopFx->m_bVisible = 0;
+    NoteEffect(PC_FX_POP);
   }
   ClearMoveBits(PC_MOVE_DISABLED);
   RequestIfAllowed(PC_STATE_IDLE, 1);
@@ -682,6 +687,7 @@ void zyvPC::ApplyRemoteMove(INT prev_state, INT state, INT saved_bits, INT bits,
     } else if ((bits & PC_MOVE_DASH) == 0 && m_pDashFx->IsActive()) {
       m_pDashFx->SetActive(0);
     }
+    NoteEffect(PC_FX_DASH);
   }
   if ((bits & PC_MOVE_DISABLED) == 0) {
     m_nMoveFlags = saved_bits;
@@ -695,7 +701,7 @@ void zyvPC::ApplyRemoteMove(INT prev_state, INT state, INT saved_bits, INT bits,
     const bool dashing = (m_nMoveFlags & PC_MOVE_DASH) != 0 && m_fBp > 0.0f;
     if (dashing && (m_nMoveFlags & PC_MOVE_BOOST) == 0 && !m_bZoom && m_nBodyForm == 0) {
       ClearMoveBits(PC_MOVE_DASH);
-      if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
+      StopDashEffect();
       m_pOutlet->StopSound(kSoundDash);
     }
   }

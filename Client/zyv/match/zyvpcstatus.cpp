@@ -74,7 +74,7 @@ void zyvPC::CancelDashForStatus(bool only_dashing) {
   if ((m_nMoveFlags & PC_MOVE_BOOST) != 0 || !(m_fBp > 0.0f) || m_bZoom || m_nBodyForm != 0) return;
   if (only_dashing && (m_nMoveFlags & PC_MOVE_DASH) == 0) return;
   if ((m_nMoveFlags & PC_MOVE_DASH) != 0) ClearMoveBits(PC_MOVE_DASH);
-  if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
+  StopDashEffect();
   m_pOutlet->StopSound(kSoundDash);
 }
 
@@ -206,6 +206,7 @@ void zyvPC::SetFreeze(INT on) {
     PlayIdleOnBodyAndFace(1);
     if (m_bLocal && m_nArmType == kArmTypeSniper) SetZoomView(1);
   }
+  NoteEffect(PC_FX_FREEZE);
   m_nFreezeValue = 0;
   KZOutputStringASC("======================>SetFreeze Flag : %d\n", static_cast<int>(on));
 }
@@ -225,6 +226,7 @@ void zyvPC::SetChicken(INT on) {
     PlayIdleOnBodyAndFace(1);
     if (m_bLocal && m_nArmType == kArmTypeSniper) SetZoomView(1);
   }
+  NoteEffect(PC_FX_CHICKEN);
 }
 
 void zyvPC::SetBurning(INT on) {
@@ -235,6 +237,7 @@ void zyvPC::SetBurning(INT on) {
     m_pFireFx->m_bActive = 0;
     m_pFireFx->m_fTimer = 0.0f;
   }
+  NoteEffect(PC_FX_FIRE);
 }
 
 // ---- transformation ----

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "avatar/changecharacter.h"
 #include "avatar/tests/figure_scene.h"
 #include "fx/zyvchickenfx.h"
+#include "fx/zyvdasheffect.h"
+#include "fx/zyvfirepunchfx.h"
 #include "fx/zyvfreezefx.h"
+#include "fx/zyvitemeffect.h"
 #include "fx/zyvmesheffect.h"
+#include "fx/zyvpunchef.h"
 #include "fx/zyvshieldfx.h"
 #include "fx/zyvstartscene.h"
 #include "match/matchworld.h"
@@ -144,6 +150,74 @@ D3DCOLOR PixelOfScreen(LONG x, LONG y) {
   D3DCOLOR pixel = 0;
   EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
   return pixel;
+}
+
+// The effects the step updates by the character's word, read from the effects themselves.
+INT RunningByTheirOwnState(const zyvPC& pc) {
+  const std::pair<INT, bool> effects[] = {
+      {PC_FX_START, pc.m_pStartFx != nullptr && !pc.m_pStartFx->m_bFinished},
+      {PC_FX_PICKUP, pc.m_pPickupFx != nullptr && pc.m_pPickupFx->m_bActive},
+      {PC_FX_SHIELD, pc.m_pShieldFx != nullptr && pc.m_pShieldFx->m_bVisible},
+      {PC_FX_CUBE, pc.m_pCubeMesh != nullptr && pc.m_pCubeMesh->m_bVisible},
+      {PC_FX_FREEZE, pc.m_pFreezeFx != nullptr && pc.m_pFreezeFx->m_bActive},
+      {PC_FX_CHICKEN, pc.m_pChickenFx != nullptr && pc.m_pChickenFx->m_bActive},
+      {PC_FX_FIRE, pc.m_pFireFx != nullptr && pc.m_pFireFx->m_bActive},
+      {PC_FX_POP, pc.m_pPopFx != nullptr && pc.m_pPopFx->m_bVisible},
+      {PC_FX_ITEM_USE, pc.m_pItemUseFx != nullptr && pc.m_pItemUseFx->m_bActive},
+      {PC_FX_PUNCH, pc.m_pPunchFx != nullptr && pc.m_pPunchFx->m_bActive},
+      {PC_FX_DASH, pc.m_pDashFx != nullptr && pc.m_pDashFx->IsActive()},
+  };
+  INT word = 0;
+  for (const auto& effect : effects) word |= effect.second ? effect.first : 0;
+  return word;
+}
+
+// Each effect kind started and stopped through the character's operations: the word of
+// running effects agrees with the effects after every operation and every step, and an
+// effect that ends by itself (which only its own update can make it do) leaves the word.
+TEST_F(PcEffects, TheStepUpdatesExactlyTheRunningEffects) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(g_pMap, 0, looks);
+  pc_->m_fBp = 100.0f;  // for the dash
+  EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_));
+  EXPECT_NE(pc_->m_nRunningFx & PC_FX_START, 0) << "the start burst runs from its creation";
+  struct Row {
+    const char* name;
+    INT bit;
+    std::function<void(zyvPC&)> start, stop;
+    bool leaves;  // the effect ends within the steps, stopped or run out
+  };
+  const Row rows[] = {
+      {"shield", PC_FX_SHIELD, [](zyvPC& pc) { pc.SetShield(1, 0); }, [](zyvPC& pc) { pc.EndItem(3); }, true},
+      {"cube disguise", PC_FX_CUBE, [](zyvPC& pc) { pc.SetCubeDisguise(1); }, [](zyvPC& pc) { pc.SetCubeDisguise(0); },
+       true},
+      {"chicken", PC_FX_CHICKEN, [](zyvPC& pc) { pc.SetChicken(1); }, [](zyvPC& pc) { pc.SetChicken(0); }, true},
+      {"burning", PC_FX_FIRE, [](zyvPC& pc) { pc.SetBurning(1); }, [](zyvPC& pc) { pc.SetBurning(0); }, true},
+      {"dash", PC_FX_DASH, [](zyvPC& pc) { pc.SetDash(1); }, [](zyvPC& pc) { pc.SetDash(0); }, true},
+      // Thawing starts the breaking ice, whose motion runs out as it is drawn.
+      {"freeze", PC_FX_FREEZE, [](zyvPC& pc) { pc.SetFreeze(1); }, [](zyvPC& pc) { pc.SetFreeze(0); }, false},
+      {"item picture", PC_FX_ITEM_USE, [](zyvPC& pc) { pc.RefillBp(); }, nullptr, true},
+      {"pick-up flash", PC_FX_PICKUP, [](zyvPC& pc) { pc.PlacePickupEffect(); }, nullptr, true},
+  };
+  const auto step = [&](const char* name) {
+    pc_->Update(0.05f);
+    EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_)) << name;
+  };
+  for (const Row& row : rows) {
+    row.start(*pc_);
+    EXPECT_NE(pc_->m_nRunningFx & row.bit, 0) << row.name << " started";
+    EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_)) << row.name << " started";
+    for (int frame = 0; frame < 3; ++frame) step(row.name);
+    if (row.stop) {
+      row.stop(*pc_);
+      EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_)) << row.name << " stopped";
+    }
+    if (!row.leaves) continue;
+    for (int frame = 0; frame < 400 && (pc_->m_nRunningFx & row.bit) != 0; ++frame) step(row.name);
+    EXPECT_EQ(pc_->m_nRunningFx & row.bit, 0) << row.name << " ended";
+  }
+  pc_->Release();
+  EXPECT_EQ(pc_->m_nRunningFx, 0) << "released with the effects";
 }
 
 TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {

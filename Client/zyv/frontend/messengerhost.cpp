@@ -11,13 +11,12 @@ MessengerWindow* Window(void* window) { return static_cast<MessengerWindow*>(win
 void* MakeEmbeddedMessenger() {
   MessengerWindow* window = nullptr;
   if (!NewMessengerWindow(&window)) return nullptr;
+  // The host screen draws the bars, the pointer and the transition over both.
+  window->embedded = 1;
   if (!window->Create()) {
     window->Release();
     return nullptr;
   }
-  // The host screen draws the pointer; the window's own arrow would stay where the
-  // pointer was when the window was made until a move reached the window.
-  if (window->cursor != nullptr) window->cursor->m_bVisible = 0;
   return window;
 }
 

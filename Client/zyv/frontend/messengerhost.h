@@ -5,8 +5,9 @@
 
 #include "vyr.h"
 
-// A created window (its common layer built and its controls loaded), or null when it
-// cannot be made.
+// A created window (its common layer built and its controls loaded) that draws only its
+// own content and pop-ups, the host drawing the bars, the pointer and the transition;
+// null when it cannot be made.
 void* MakeEmbeddedMessenger();
 // The window's input and network-event steps: non-zero when it consumed the event.
 int EmbeddedMessengerOnEvent(void* window, VYREVENT* event);

@@ -4,6 +4,7 @@
 
 #include "frontend/frontcontrols.h"
 #include "frontend/lobbycontrols.h"
+#include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
 #include "shell/classinfo.h"
@@ -118,13 +119,8 @@ void LobbyScene::ShowNotice(const char* key, int command_id) { ShowMessage(Text(
 
 void LobbyScene::OnLoad() {
   // The screen cannot run without its messenger: its load fails then.
-  if (!NewMessengerWindow(&m_pMessenger)) {
-    FailLoad();
-    return;
-  }
-  if (!m_pMessenger->Create()) {
-    m_pMessenger->Release();
-    m_pMessenger = nullptr;
+  m_pMessenger = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
+  if (m_pMessenger == nullptr) {
     FailLoad();
     return;
   }

@@ -17,6 +17,9 @@ namespace {
 const char* const kBingoPicture = ".\\Textures\\ui_bingoBg.png";
 const D3DCOLOR kBlack = 0xFF000000;
 const DWORD kWrapped = 0x1e;
+// The prize line's column is narrower than its longer texts ("You won 100 experience!"):
+// they break at words down the column's height.
+const DWORD kWrappedLeft = kHudLeft | DT_WORDBREAK;
 const int kChatLimit = 30;
 const int kChatRead = 128;
 const float kLongestFrame = 0.1f;
@@ -250,7 +253,7 @@ void zyvResultScene::LoadBingo() {
   }
   m_pComment = MakeHudText(620, 230, 350, 100, 0.5f, font, kBlack, kWrapped);
   SetHudText(m_pComment, texts->GetText("Result", "Comment1"));
-  m_pComment2 = MakeHudText(620, 242, 108, 100, 0.5f, font, 0xFFFFC800, kHudLeft);
+  m_pComment2 = MakeHudText(620, 242, 108, 100, 0.5f, font, 0xFFFFC800, kWrappedLeft);
   SetHudText(m_pComment2, texts->GetText("Result", "Comment11"));
   ShowHud(m_pComment2, false);
   for (int i = 0; i < kCells; ++i) {

@@ -345,10 +345,16 @@ void BaseModule::ScrollComment(float elapsed) {
 
 int BaseModule::Render() {
   const float elapsed = app != nullptr ? app->Elapsed() : 0;
-  if (elapsed < 1) ScrollComment(elapsed);
+  if (elapsed < 1 && !embedded) ScrollComment(elapsed);
   OnRender(elapsed);
   VYRTurnZBuffer(0);
-  if (bottomBar != nullptr) RenderFrame(elapsed);
+  if (bottomBar == nullptr) return 1;
+  if (embedded) {
+    RenderPopups(elapsed);
+    VYRTurnZBuffer(1);
+  } else {
+    RenderFrame(elapsed);
+  }
   return 1;
 }
 
@@ -365,6 +371,16 @@ void BaseModule::RenderFrame(float elapsed) {
       Draw(widget, elapsed);
   }
   if (transition != nullptr) transition->Update(elapsed);
+  RenderPopups(elapsed);
+  Draw(cursor, elapsed);
+  VYRTurnZBuffer(1);
+  VYRTurnZBuffer(0);
+  if (transition != nullptr) transition->Render(elapsed);
+  VYRTurnZBuffer(1);
+  if (elapsed < 1) AdvanceSwitch(elapsed);
+}
+
+void BaseModule::RenderPopups(float elapsed) {
   for (zyvUIComponent* widget : {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose), &musicMuteMark,
                                  &effectMuteMark, static_cast<zyvUIComponent*>(musicToggle),
                                  static_cast<zyvUIComponent*>(effectToggle), static_cast<zyvUIComponent*>(musicScroll),
@@ -376,12 +392,6 @@ void BaseModule::RenderFrame(float elapsed) {
                                    messageText})
       Draw(widget, elapsed);
   }
-  Draw(cursor, elapsed);
-  VYRTurnZBuffer(1);
-  VYRTurnZBuffer(0);
-  if (transition != nullptr) transition->Render(elapsed);
-  VYRTurnZBuffer(1);
-  if (elapsed < 1) AdvanceSwitch(elapsed);
 }
 
 void BaseModule::AdvanceSwitch(float elapsed) {

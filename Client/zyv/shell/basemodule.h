@@ -174,6 +174,10 @@ class BaseModule : public Module {
   INT switchPending = 0;
   INT hideBars = 0;
   INT loadFailed = 0;
+  // Set on a module drawn inside a host screen (the messenger window): it draws its own
+  // content and pop-ups only; the host draws the bars and the transition and runs the
+  // switch.
+  INT embedded = 0;
   // Kept for the screens: a clock only the screen advances, and the blink of a text
   // entry's caret.
   float screenClock = 0;
@@ -186,6 +190,8 @@ class BaseModule : public Module {
   void ApplyLocation();
   void ScrollComment(float elapsed);
   void RenderFrame(float elapsed);
+  // The options panel and, while one is open, the quit dialog or the message box.
+  void RenderPopups(float elapsed);
   typedef int (zyvUIComponent::*PointerHandler)(float x, float y);
   int OfferPress(float x, float y);
   int OfferMenu(PointerHandler handler, float x, float y);

@@ -319,11 +319,16 @@ void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
 char* zyvUIComponent::GetTextA() { return m_strText.IsEmpty() ? nullptr : m_strText.UpdateAnsi(m_strText.text); }
 
 void zyvUIComponent::RenderText() const {
-  WideString text(m_strText);
-  if (m_bCaret) text.AppendWide(u"_");
   if (m_pFont == nullptr) return;
   __VYRDXFONT* font = UIFontOf(m_pFont);
-  if (!text.IsEmpty()) {
+  // Drawn from the stored text; only an input line's shown caret needs a joined copy.
+  WideString with_caret;
+  const WCHAR* text = m_strText.text;
+  if (m_bCaret) {
+    with_caret = m_strText;
+    text = with_caret.AppendWide(u"_").text;
+  }
+  if (text != nullptr && text[0] != 0) {
     const __KZRECT rect = {static_cast<LONG>(m_fX), static_cast<LONG>(m_fY), static_cast<LONG>(m_fX + m_fWidth),
                            static_cast<LONG>(m_fY + m_fHeight)};
     VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
@@ -332,7 +337,7 @@ void zyvUIComponent::RenderText() const {
       if (!UITextPassOffset(m_nTextEffect, pass, &offset)) continue;
       const __KZRECT shifted = {rect.left + offset.left, rect.top + offset.top, rect.right + offset.right,
                                 rect.bottom + offset.bottom};
-      VYRDXFontDrawTextE(font, &shifted, pass == 4 ? m_dwTextColor : m_dwEffectColor, m_dwTextFormat, text.text);
+      VYRDXFontDrawTextE(font, &shifted, pass == 4 ? m_dwTextColor : m_dwEffectColor, m_dwTextFormat, text);
     }
   }
   if (!m_strTooltip.IsEmpty() && m_bTooltipShown == 1)

@@ -102,18 +102,6 @@ TEST_F(Intro, EventsReachTheCommonLayerThenTheMessenger) {
   EXPECT_EQ(screen->OnNetEvent(9999), 0) << "an event neither takes";
 }
 
-// The intro draws the one pointer of its common layer: the embedded messenger's own arrow
-// is hidden, so no second one stands where the pointer was when the screen opened.
-TEST_F(Intro, OnlyTheScreensOwnCursorIsDrawn) {
-  Open();
-  ASSERT_NE(screen->cursor, nullptr);
-  ASSERT_NE(screen->Messenger()->cursor, nullptr);
-  EXPECT_EQ(screen->cursor->m_bVisible, 1);
-  EXPECT_EQ(screen->Messenger()->cursor->m_bVisible, 0);
-  Frame(0.016f);
-  EXPECT_EQ(screen->Messenger()->cursor->m_bVisible, 0) << "nor after a frame";
-}
-
 TEST_F(Intro, TheDeletionNoticeShowsTheLobbysText) {
   TextTable lobby;
   lobby.LoadSection("Lobby");

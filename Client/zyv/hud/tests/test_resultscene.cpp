@@ -118,6 +118,22 @@ class ResultScreen : public ScreenBench {
     for (const INT* pair : client_->eventTable) used += pair[1] != 0;
     return used;
   }
+  // Whether the text of `label`, laid out as the label draws it (its rectangle, font and
+  // format), stays inside the label's rectangle, every line of it.
+  static ::testing::AssertionResult LaidOutInside(const zyvUIComponent* label) {
+    const RECT box = {static_cast<LONG>(label->m_fX), static_cast<LONG>(label->m_fY),
+                      static_cast<LONG>(label->m_fX + label->m_fWidth),
+                      static_cast<LONG>(label->m_fY + label->m_fHeight)};
+    RECT laid = box;
+    __VYRDXFONT* font = UIFontOf(label->m_pFont);
+    if (font == nullptr || label->m_strText.IsEmpty()) return ::testing::AssertionFailure() << "no font or no text";
+    font->font->DrawTextW(nullptr, label->m_strText.text, -1, &laid, label->m_dwTextFormat | DT_CALCRECT, 0);
+    if (laid.left >= box.left && laid.right <= box.right && laid.top >= box.top && laid.bottom <= box.bottom)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "laid out over (" << laid.left << ", " << laid.top << ", " << laid.right
+                                         << ", " << laid.bottom << ") in the label (" << box.left << ", " << box.top
+                                         << ", " << box.right << ", " << box.bottom << ")";
+  }
 
   zyvResultScene* screen = nullptr;
   HWND edit = nullptr;
@@ -309,6 +325,35 @@ TEST_F(ResultScreen, PrizesAddTheirAmountAndBlinkTheLinesThenClearTheBoard) {
     screen->Release();
     screen = nullptr;
   }
+}
+
+// In a team match each prize's comment and prize line fit their labels in the game's
+// main font: no line runs past the label's edge, none is cut off below it.
+TEST_F(ResultScreen, ThePrizeTextsAreLaidOutWholeInsideTheirLabels) {
+  FontResource* main = nullptr;
+  ASSERT_TRUE(FontResource::Create(&main));
+  ASSERT_TRUE(main->SetParams(u"Verdana", 13, 600, 0));
+  host_.mainFont = main;
+  const struct {
+    int kind;
+    int amount;
+  } prizes[] = {{2, 100}, {2, 99999}, {3, 99999}, {4, 100}, {4, 99999}, {6, 0}};
+  for (const auto& p : prizes) {
+    SCOPED_TRACE("prize " + std::to_string(p.kind) + " of " + std::to_string(p.amount));
+    Players(4, 2);
+    Open();
+    ToBoard();
+    Run(9.2f);
+    Answer(12, 2, p.kind, p.amount);
+    Frame(0.1f);
+    ASSERT_TRUE(screen->m_pComment2->IsVisible());
+    EXPECT_TRUE(LaidOutInside(screen->m_pComment2));
+    EXPECT_TRUE(LaidOutInside(screen->m_pComment));
+    screen->Release();
+    screen = nullptr;
+  }
+  host_.mainFont = nullptr;
+  main->Release();
 }
 
 TEST_F(ResultScreen, HostileAnswersChangeNothingOutOfBounds) {

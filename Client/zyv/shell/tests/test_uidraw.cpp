@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imagegen.h"
+#include "kzmemory.h"
 #include "modelwriter.h"
 #include "scratch_folder.h"
 #include "zgawriter.h"
@@ -229,6 +230,52 @@ TEST_F(UIText, OwnTextIsWrappedAgainAndReadBack) {
   // A label wrapped again after a resize hands in its own text.
   label.SetWrappedText(label.m_strText.text, 1);
   EXPECT_STREQ(label.GetTextA(), "MMMM\nMMMM\nMMMM");
+  label.Release();
+}
+
+int g_nBlocksMade = 0;
+void CountMadeBlocks(const void* /*data*/, DWORD /*total*/, int made) { g_nBlocksMade += made; }
+
+// The blocks `draw` makes, inside a frame.
+template <class Draw>
+int BlocksMadeBy(Draw draw) {
+  g_nBlocksMade = 0;
+  KZMemorySetWatch(&CountMadeBlocks);
+  draw();
+  KZMemorySetWatch(nullptr);
+  return g_nBlocksMade;
+}
+
+// A label draws its stored text as it stands: its draw makes no block beyond what the
+// engine's own drawing of the same text makes. The caret still shows after the text.
+TEST_F(UIText, TextIsDrawnWithoutABlockOfItsOwn) {
+  const WCHAR* const kText = u"Ready for the next match";
+  zyvUIComponent label;
+  label.CreateFrame(20, 20, 300, 20, 1.0f, WideString(), WideString(), nullptr, 1);
+  label.SetWrappedText(kText, 0);
+  label.SetFont(font_, 0xFFFFFFFFu, 0, 0x10);
+  label.m_bDrawQuad = 0;
+  label.m_bVisible = 1;
+  const auto lit = [] {
+    int count = 0;
+    for (LONG y = 20; y < 40; ++y)
+      for (LONG x = 20; x < 320; ++x) count += Pixel(x, y) != 0xFF000000u;
+    return count;
+  };
+  Frame([&] { label.Render(0.016f); });
+  const int plain = lit();
+  EXPECT_GT(plain, 50);
+  const __KZRECT box = {20, 20, 320, 40};
+  for (int frame = 0; frame < 3; ++frame) {
+    int engine = 0, control = 0;
+    Frame([&] { engine = BlocksMadeBy([&] { VYRDXFontDrawTextE(UIFontOf(font_), &box, 0xFFFFFFFFu, 4, kText); }); });
+    Frame([&] { control = BlocksMadeBy([&] { label.Render(0.016f); }); });
+    EXPECT_EQ(control, engine) << "frame " << frame;
+  }
+  EXPECT_EQ(lit(), plain) << "the same text drawn";
+  label.m_bCaret = 1;
+  Frame([&] { label.Render(0.016f); });
+  EXPECT_GT(lit(), plain) << "the caret after the text";
   label.Release();
 }
 

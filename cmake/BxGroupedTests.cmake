@@ -1,10 +1,11 @@
 # Read by CTest (through TEST_INCLUDE_FILES) for a program of bx_add_tests(... GROUPED).
 # Lists the program's cases, again only when the program is newer than the last list,
 # and adds per test suite one test that runs all the suite's cases in one process
-# (scripts/grouped_tests.py run, the suite's name after the program's: prog/Suite) and
-# per case one test, named as the case, that reports the case's own result and output.
-# Set by the including file: BX_PROGRAM, BX_PROGRAM_NAME, BX_WORKING_DIRECTORY,
-# BX_TESTS_FILE, BX_RESULTS_DIR, BX_PYTHON (run without its site packages), BX_DRIVER, BX_CASE_TIMEOUT, BX_LABELS.
+# (scripts/grouped_tests.py; named after the program and the suite: prog/Suite) and per
+# case one test, named as the case, that reports the case's own result and output
+# (scripts/grouped_report.sh). Set by the including file: BX_PROGRAM, BX_PROGRAM_NAME,
+# BX_WORKING_DIRECTORY, BX_TESTS_FILE, BX_RESULTS_DIR, BX_PYTHON, BX_SCRIPTS,
+# BX_CASE_TIMEOUT, BX_LABELS.
 if(NOT EXISTS "${BX_PROGRAM}")
   add_test("${BX_PROGRAM_NAME}_NOT_BUILT" "${BX_PROGRAM}")
   return()
@@ -27,11 +28,11 @@ if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FI
     if(suite_cases)
       list(LENGTH suite_cases count)
       math(EXPR backstop "${BX_CASE_TIMEOUT} * ${count} + 60")
-      string(REPLACE "/" "_" results "${suite}")
-      set(results "${BX_RESULTS_DIR}/${results}.json")
+      string(REPLACE "/" "%" results "${suite}")
+      set(results "${BX_RESULTS_DIR}/${results}")
       set(run "${BX_PROGRAM_NAME}/${suite}")
-      string(APPEND script "add_test([==[${run}]==] \"${BX_PYTHON}\" -S \"${BX_DRIVER}\" run \"${BX_PROGRAM}\""
-                           " \"${results}\" ${BX_CASE_TIMEOUT}")
+      string(APPEND script "add_test([==[${run}]==] \"${BX_PYTHON}\" -S \"${BX_SCRIPTS}/grouped_tests.py\""
+                           " \"${BX_PROGRAM}\" \"${results}\" ${BX_CASE_TIMEOUT}")
       foreach(name ${suite_cases})
         string(APPEND script " [==[${name}]==]")
       endforeach()
@@ -39,8 +40,9 @@ if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FI
                            " WORKING_DIRECTORY \"${BX_WORKING_DIRECTORY}\" FIXTURES_SETUP [==[${run}]==]"
                            " TIMEOUT ${backstop} LABELS [==[${BX_LABELS}]==])\n")
       foreach(name ${suite_cases})
-        string(APPEND script "add_test([==[${name}]==] \"${BX_PYTHON}\" -S \"${BX_DRIVER}\" report"
-                             " \"${results}\" [==[${name}]==])\n"
+        string(REPLACE "/" "%" file "${name}")
+        string(APPEND script "add_test([==[${name}]==] /bin/sh \"${BX_SCRIPTS}/grouped_report.sh\""
+                             " [==[${results}/${file}]==])\n"
                              "set_tests_properties([==[${name}]==] PROPERTIES FIXTURES_REQUIRED [==[${run}]==]"
                              " SKIP_RETURN_CODE 77 LABELS [==[${BX_LABELS}]==])\n")
       endforeach()

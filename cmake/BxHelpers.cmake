@@ -10,7 +10,7 @@
 # start, window, device, loaded data): all cases of one test suite run in one process
 # (scripts/grouped_tests.py, tests added by cmake/BxGroupedTests.cmake), a CTest test of
 # its own named prog/Suite, and each case's CTest test reports that case's result and
-# output. A case that crashes, leaks or times out ends its process and is reported
+# output (scripts/grouped_report.sh). A case that crashes, leaks or times out ends its process and is reported
 # failed; the cases after it go on in a fresh process. Each case still starts from its
 # fixture's SetUp, so a grouped suite must not rely on state a fresh process gives.
 # In the ThreadSanitizer tree (BX_TSAN) a folder's program holds only the files named
@@ -87,8 +87,8 @@ endfunction()
 # tests, which lists the program's cases and adds the suites' runs and the cases' reports.
 function(bx_group_tests program labels)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  # The interpreter itself, not a version manager's wrapper script, which takes longer to
-  # start than a case's report takes to run; without its site packages, which it needs not.
+  # The interpreter itself, not a version manager's wrapper script, which takes seconds
+  # to start on a loaded machine.
   execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
     OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_grouped_include.cmake)
@@ -99,7 +99,7 @@ set(BX_WORKING_DIRECTORY [==[${CMAKE_BINARY_DIR}/bin]==])
 set(BX_TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_grouped_tests.cmake]==])
 set(BX_RESULTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_results]==])
 set(BX_PYTHON [==[${python}]==])
-set(BX_DRIVER [==[${CMAKE_SOURCE_DIR}/scripts/grouped_tests.py]==])
+set(BX_SCRIPTS [==[${CMAKE_SOURCE_DIR}/scripts]==])
 set(BX_CASE_TIMEOUT 300)
 set(BX_LABELS [==[${labels}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/BxGroupedTests.cmake]==])

@@ -1,26 +1,24 @@
 #!/usr/bin/env python3
-"""Runs the cases of one test suite in one process and reports each case on its own.
+"""Runs the cases of one test suite in one process and writes each case's outcome.
 
-  grouped_tests.py run <program> <results.json> <case timeout seconds> <case>...
-  grouped_tests.py report <results.json> <case>
+  grouped_tests.py <program> <results folder> <case timeout seconds> <case>...
 
-"run" starts the program (built with the grouped main, tools/testsupport/grouped_main.cpp)
-on the cases, follows each case's start and end on the pipe it names in BX_TEST_EVENTS,
-and writes every case's outcome and its part of the output. A case that crashes, leaks
-or outlives its time ends its process; the cases after it run in a fresh one, so each
-case runs exactly once and a fault is charged to the case that made it. "run" fails only
-when it cannot do its work: the cases' own failures are reported by "report", which
-prints the case's output and exits 0 (passed), 77 (skipped) or 1.
+The program is built with the grouped main (tools/testsupport/grouped_main.cpp); this
+follows each case's start and end on the pipe it names in BX_TEST_EVENTS. A case that
+crashes, leaks or outlives its time ends its process; the cases after it run in a fresh
+one, so each case runs exactly once and a fault is charged to the case that made it.
+Each case's part of the output goes to <results folder>/<case>.<passed|failed|skipped>
+('/' in a name written as '%'), which scripts/grouped_report.sh reports as the case's
+own result. This fails only when it cannot do its work, not when cases fail.
 """
-import json
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
 import time
 
-SKIPPED = 77
 RUN_MARK = "[ RUN      ] "
 
 
@@ -82,7 +80,7 @@ def run_once(program, cases, log_path, case_timeout, results):
         if event is None:
             process.kill()
             note[running] = "timed out after %d seconds" % case_timeout if running else \
-                "the program started no case within %d seconds" % case_timeout
+                "the process did not go on within %d seconds" % case_timeout
             break
         if not event:
             break
@@ -104,9 +102,9 @@ def run_once(program, cases, log_path, case_timeout, results):
     if running is not None:
         reason = note.get(running, "the case ended its process (%s)" % describe(status))
         results[running] = ("failed", sections.get(running, "") + "\n== %s\n" % reason)
-    elif status != 0 and not any(kind != "passed" for _, kind in ended):
-        # Every case passed yet the process failed: a fault after the last case (at exit
-        # or before the first case), charged to every case it ran.
+    elif status != 0 and not (status == 1 and any(kind in ("failed", "leaked") for _, kind in ended)):
+        # A fault outside every case (before the first, after the last or at exit) is
+        # charged to every case the process ran.
         reason = note.get(None, "the process ended (%s) after its cases" % describe(status))
         for name, _ in ended:
             results[name] = ("failed", head + sections.get(name, "") + "\n== %s\n" % reason)
@@ -115,9 +113,11 @@ def run_once(program, cases, log_path, case_timeout, results):
     return None
 
 
-def run(program, results_path, case_timeout, cases):
+def run(program, results_dir, case_timeout, cases):
+    shutil.rmtree(results_dir, ignore_errors=True)
+    os.makedirs(results_dir)
     results = {}
-    log_path = results_path + ".log"
+    log_path = os.path.join(results_dir, "process.log")
     remaining = list(cases)
     while remaining:
         failure = run_once(program, remaining, log_path, case_timeout, results)
@@ -128,36 +128,19 @@ def run(program, results_path, case_timeout, cases):
                 results[name] = ("failed", why)
             left = []
         remaining = left
-    with open(results_path, "w") as out:
-        json.dump({name: {"status": s, "output": o} for name, (s, o) in results.items()}, out)
     for name in cases:
-        print("%-8s %s" % (results[name][0], name))
-
-
-def report(results_path, case):
-    try:
-        with open(results_path) as file:
-            result = json.load(file).get(case)
-    except (OSError, ValueError):
-        result = None
-    if result is None:
-        print("no result for %s: its suite's grouped run did not write one (see that test's output)" % case)
-        return 1
-    sys.stdout.write(result["output"])
-    return {"passed": 0, "skipped": SKIPPED}.get(result["status"], 1)
+        status, output = results[name]
+        with open(os.path.join(results_dir, name.replace("/", "%") + "." + status), "w") as out:
+            out.write(output)
+        print("%-8s %s" % (status, name))
 
 
 def main(argv):
-    if len(argv) >= 4 and argv[1] == "run":
-        program, results_path, case_timeout = argv[2], argv[3], int(argv[4])
-        if os.path.exists(results_path):
-            os.remove(results_path)
-        run(program, results_path, case_timeout, argv[5:])
-        return 0
-    if len(argv) == 4 and argv[1] == "report":
-        return report(argv[2], argv[3])
-    sys.stderr.write(__doc__)
-    return 2
+    if len(argv) < 5:
+        sys.stderr.write(__doc__)
+        return 2
+    run(argv[1], argv[2], int(argv[3]), argv[4:])
+    return 0
 
 
 if __name__ == "__main__":

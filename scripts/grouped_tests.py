@@ -51,21 +51,28 @@ class Process:
             [program, "--gtest_filter=" + ":".join(cases)],
             stdout=self.log, stderr=subprocess.STDOUT, pass_fds=(write_end,), env=env)
         os.close(write_end)
-        self.events = os.fdopen(read_end, "r")
+        self.events, self.pending = read_end, b""
 
     def next_event(self, timeout):
         """The next "<event> <case>" line, "" at the end, None when `timeout` passed."""
-        ready, _, _ = select.select([self.events], [], [], timeout)
-        if not ready:
-            return None
-        return self.events.readline().strip()
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.pending:
+            ready, _, _ = select.select([self.events], [], [], max(deadline - time.monotonic(), 0))
+            if not ready:
+                return None
+            chunk = os.read(self.events, 4096)
+            if not chunk:
+                return ""
+            self.pending += chunk
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line.decode()
 
     def kill(self):
         self.child.kill()
 
     def finish(self):
         status = self.child.wait()
-        self.events.close()
+        os.close(self.events)
         self.log.close()
         return status
 

@@ -6,15 +6,14 @@
 # target_link_libraries (linked into the folder's program) and add_dependencies.
 # CTest lists every test case by its name. By default each case runs in a process of
 # its own (the program with --gtest_filter), so a case never sees another's state.
-# GROUPED is for the folders of heavy cases (screens, drawing, loaded game data), where
-# a process of their own (sanitizer start, the GL driver's libraries, the leak check at
-# exit) costs a second or more a case: all cases of one test suite run in one process
-# (scripts/grouped_tests.py; tests added at CTest time by cmake/BxGroupedTests.cmake),
-# a CTest test of its own named prog/Suite, and each case's CTest test reports that
-# case's result and output (scripts/grouped_report.sh). A case that crashes, leaks or
-# times out ends its process and is reported failed; the cases after it go on in a
-# fresh process. Each case still starts from its fixture's SetUp, so a grouped suite
-# must not rely on state that only a fresh process gives.
+# GROUPED saves a case its process (sanitizer start, the GL driver's libraries, the leak
+# check at exit: about a second on a loaded machine): all cases of one test suite run in
+# one process (scripts/grouped_tests.py; tests added at CTest time by
+# cmake/BxGroupedTests.cmake), a CTest test of its own named prog/Suite, and each case's
+# CTest test reports that case's result and output (scripts/grouped_report.sh). A case
+# that crashes, leaks or times out ends its process and is reported failed; the cases
+# after it go on in a fresh process. Each case still starts from its fixture's SetUp, so
+# a grouped suite must not rely on state that only a fresh process gives.
 # In the ThreadSanitizer tree (BX_TSAN) a folder's program holds only the files named
 # in BX_TSAN_TESTS; its cases carry the label "tsan".
 function(bx_add_tests)

@@ -1,18 +1,19 @@
 # Read by CTest (through TEST_INCLUDE_FILES) for a program of bx_add_tests(... GROUPED).
-# Lists the program's cases, again only when the program is newer than the last list,
-# and adds per test suite one test that runs all the suite's cases in one process
-# (scripts/grouped_tests.py; named after the program and the suite: prog/Suite) and per
-# case one test, named as the case, that reports the case's own result and output
-# (scripts/grouped_report.sh). Set by the including file: BX_PROGRAM, BX_PROGRAM_NAME,
-# BX_WORKING_DIRECTORY, BX_TESTS_FILE, BX_RESULTS_DIR, BX_PYTHON, BX_SCRIPTS,
-# BX_CASE_TIMEOUT, BX_LABELS.
+# Lists the program's cases and adds per test suite one test that runs all the suite's
+# cases in one process (scripts/grouped_tests.py; named after the program and the suite:
+# prog/Suite) and per case one test, named as the case, that reports the case's own
+# result and output (scripts/grouped_report.sh). Set by the including file: BX_PROGRAM,
+# BX_PROGRAM_NAME, BX_WORKING_DIRECTORY, BX_TESTS_FILE, BX_RESULTS_DIR, BX_PYTHON,
+# BX_SCRIPTS, BX_CASE_TIMEOUT, BX_LABELS.
 if(NOT EXISTS "${BX_PROGRAM}")
   add_test("${BX_PROGRAM_NAME}_NOT_BUILT" "${BX_PROGRAM}")
   return()
 endif()
 
+# The list is made again when the program, this file or the settings are newer.
 if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FILE}"
-   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${BX_TESTS_FILE}")
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${BX_TESTS_FILE}"
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${BX_TESTS_FILE}")
   execute_process(COMMAND "${BX_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${BX_WORKING_DIRECTORY}" TIMEOUT 300
     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)

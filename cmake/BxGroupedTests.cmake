@@ -4,7 +4,7 @@
 # prog/Suite) and per case one test, named as the case, that reports the case's own
 # result and output (scripts/grouped_report.sh). Set by the including file: BX_PROGRAM,
 # BX_PROGRAM_NAME, BX_WORKING_DIRECTORY, BX_TESTS_FILE, BX_RESULTS_DIR, BX_PYTHON,
-# BX_SCRIPTS, BX_CASE_TIMEOUT, BX_LABELS.
+# BX_SCRIPTS, BX_CASE_TIMEOUT, BX_LABELS, BX_ALONE_SUITES.
 if(NOT EXISTS "${BX_PROGRAM}")
   add_test("${BX_PROGRAM_NAME}_NOT_BUILT" "${BX_PROGRAM}")
   return()
@@ -24,14 +24,15 @@ if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FI
   set(script "")
   set(suite "")
   set(suite_cases "")
-  # Adds the tests of the suite read so far.
-  macro(bx_flush_suite)
+  # Adds the tests of the cases read so far, run together as `group` (their suite, or
+  # the one case of a suite in BX_ALONE_SUITES).
+  macro(bx_flush_group group)
     if(suite_cases)
       list(LENGTH suite_cases count)
       math(EXPR backstop "${BX_CASE_TIMEOUT} * ${count} + 60")
-      string(REPLACE "/" "%" results "${suite}")
+      string(REPLACE "/" "%" results "${group}")
       set(results "${BX_RESULTS_DIR}/${results}")
-      set(run "${BX_PROGRAM_NAME}/${suite}")
+      set(run "${BX_PROGRAM_NAME}/${group}")
       string(APPEND script "add_test([==[${run}]==] \"${BX_PYTHON}\" -S \"${BX_SCRIPTS}/grouped_tests.py\""
                            " \"${BX_PROGRAM}\" \"${results}\" ${BX_CASE_TIMEOUT}")
       foreach(name ${suite_cases})
@@ -57,7 +58,7 @@ if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FI
     # Parameterised cases and typed suites carry their parameter after a '#'.
     string(REGEX REPLACE " +#.*$" "" line "${line}")
     if(line MATCHES "^([^ ]+)\\.$")
-      bx_flush_suite()
+      bx_flush_group("${suite}")
       set(suite "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^  ([^ ]+)$")
       set(name "${suite}.${CMAKE_MATCH_1}")
@@ -66,10 +67,13 @@ if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FI
                              "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
       else()
         list(APPEND suite_cases "${name}")
+        if(suite IN_LIST BX_ALONE_SUITES)
+          bx_flush_group("${name}")
+        endif()
       endif()
     endif()
   endforeach()
-  bx_flush_suite()
+  bx_flush_group("${suite}")
   file(MAKE_DIRECTORY "${BX_RESULTS_DIR}")
   file(WRITE "${BX_TESTS_FILE}" "${script}")
 endif()

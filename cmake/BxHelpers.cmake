@@ -1,4 +1,5 @@
-# bx_add_tests(DIR <dir> LIBS <libs...> [GROUPED] [LABELS <labels...>] [PROPERTIES <ctest props...>])
+# bx_add_tests(DIR <dir> LIBS <libs...> [GROUPED [ALONE <suites...>]] [LABELS <labels...>]
+#              [PROPERTIES <ctest props...>])
 # The test_*.cpp files of DIR make one GoogleTest program for the folder, named after its
 # path (vyr7/kz/tests -> vyr7_kz_tests). Each file is compiled as an object library of its
 # own, named after the file's path (vyr7/kz/tests/test_array.cpp -> vyr7_kz_tests_test_array),
@@ -13,11 +14,13 @@
 # CTest test reports that case's result and output (scripts/grouped_report.sh). A case
 # that crashes, leaks or times out ends its process and is reported failed; the cases
 # after it go on in a fresh process. Each case still starts from its fixture's SetUp, so
-# a grouped suite must not rely on state that only a fresh process gives.
+# a grouped suite must not rely on state that only a fresh process gives; the suites
+# named after ALONE do (the game keeps it for the life of the process on purpose), and
+# each of their cases runs in a process of its own.
 # In the ThreadSanitizer tree (BX_TSAN) a folder's program holds only the files named
 # in BX_TSAN_TESTS; its cases carry the label "tsan".
 function(bx_add_tests)
-  cmake_parse_arguments(ARG "GROUPED" "DIR" "LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "GROUPED" "DIR" "LIBS;LABELS;PROPERTIES;ALONE" ${ARGN})
   if(NOT BX_TESTS)
     return()
   endif()
@@ -68,7 +71,7 @@ function(bx_add_tests)
     if(ARG_PROPERTIES)
       message(FATAL_ERROR "bx_add_tests(${relative_dir}): PROPERTIES are for cases run one to a process")
     endif()
-    bx_group_tests(${program} "${labels}")
+    bx_group_tests(${program} "${labels}" "${ARG_ALONE}")
     return()
   endif()
   set(props TIMEOUT 300)
@@ -86,7 +89,7 @@ endfunction()
 
 # The tests of a GROUPED program: CTest runs cmake/BxGroupedTests.cmake before the
 # tests, which lists the program's cases and adds the suites' runs and the cases' reports.
-function(bx_group_tests program labels)
+function(bx_group_tests program labels alone)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   # The interpreter itself, not a version manager's wrapper script, which takes seconds
   # to start on a loaded machine.
@@ -103,6 +106,7 @@ set(BX_PYTHON [==[${python}]==])
 set(BX_SCRIPTS [==[${CMAKE_SOURCE_DIR}/scripts]==])
 set(BX_CASE_TIMEOUT 300)
 set(BX_LABELS [==[${labels}]==])
+set(BX_ALONE_SUITES [==[${alone}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/BxGroupedTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

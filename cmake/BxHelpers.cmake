@@ -1,15 +1,26 @@
-# bx_add_tests(DIR <dir> LIBS <libs...> [LABELS <labels...>] [PROPERTIES <ctest props...>])
+# bx_add_tests(DIR <dir> LIBS <libs...> [GROUPED [ALONE <suites...>]] [LABELS <labels...>]
+#              [PROPERTIES <ctest props...>])
 # The test_*.cpp files of DIR make one GoogleTest program for the folder, named after its
 # path (vyr7/kz/tests -> vyr7_kz_tests). Each file is compiled as an object library of its
 # own, named after the file's path (vyr7/kz/tests/test_array.cpp -> vyr7_kz_tests_test_array),
 # so a file's own needs are set on that name: target_compile_definitions,
 # target_link_libraries (linked into the folder's program) and add_dependencies.
-# CTest still lists every test case by its name and runs each in a process of its own
-# (the program with --gtest_filter), so a case never sees another's state.
+# CTest lists every test case by its name. By default each case runs in a process of
+# its own (the program with --gtest_filter), so a case never sees another's state.
+# GROUPED saves a case its process (sanitizer start, the GL driver's libraries, the leak
+# check at exit: about a second on a loaded machine): all cases of one test suite run in
+# one process (scripts/grouped_tests.py; tests added at CTest time by
+# cmake/BxGroupedTests.cmake), a CTest test of its own named prog/Suite, and each case's
+# CTest test reports that case's result and output (scripts/grouped_report.sh). A case
+# that crashes, leaks or times out ends its process and is reported failed; the cases
+# after it go on in a fresh process. Each case still starts from its fixture's SetUp, so
+# a grouped suite must not rely on state that only a fresh process gives; the suites
+# named after ALONE do (the game keeps it for the life of the process on purpose), and
+# each of their cases runs in a process of its own.
 # In the ThreadSanitizer tree (BX_TSAN) a folder's program holds only the files named
 # in BX_TSAN_TESTS; its cases carry the label "tsan".
 function(bx_add_tests)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "GROUPED" "DIR" "LIBS;LABELS;PROPERTIES;ALONE" ${ARGN})
   if(NOT BX_TESTS)
     return()
   endif()
@@ -44,14 +55,26 @@ function(bx_add_tests)
     return()
   endif()
   add_executable(${program})
+  if(ARG_GROUPED)
+    set(main bxgroupedmain)
+  else()
+    set(main GTest::gtest_main)
+  endif()
   # Linking the object libraries brings their objects and whatever each links.
-  target_link_libraries(${program} PRIVATE ${objects} ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${program} PRIVATE ${objects} ${ARG_LIBS} GTest::gtest ${main})
   set_property(GLOBAL APPEND PROPERTY BX_TEST_PROGRAMS ${program})
-  set(props TIMEOUT 300)
   set(labels ${ARG_LABELS})
   if(BX_TSAN)
     list(APPEND labels tsan)
   endif()
+  if(ARG_GROUPED)
+    if(ARG_PROPERTIES)
+      message(FATAL_ERROR "bx_add_tests(${relative_dir}): PROPERTIES are for cases run one to a process")
+    endif()
+    bx_group_tests(${program} "${labels}" "${ARG_ALONE}")
+    return()
+  endif()
+  set(props TIMEOUT 300)
   if(labels)
     list(APPEND props LABELS "${labels}")
   endif()
@@ -62,6 +85,31 @@ function(bx_add_tests)
     DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES ${props} ${ARG_PROPERTIES})
+endfunction()
+
+# The tests of a GROUPED program: CTest runs cmake/BxGroupedTests.cmake before the
+# tests, which lists the program's cases and adds the suites' runs and the cases' reports.
+function(bx_group_tests program labels alone)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # The interpreter itself, not a version manager's wrapper script, which takes seconds
+  # to start on a loaded machine.
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_grouped_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(BX_PROGRAM [==[$<TARGET_FILE:${program}>]==])
+set(BX_PROGRAM_NAME [==[${program}]==])
+set(BX_WORKING_DIRECTORY [==[${CMAKE_BINARY_DIR}/bin]==])
+set(BX_TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_grouped_tests.cmake]==])
+set(BX_RESULTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_results]==])
+set(BX_PYTHON [==[${python}]==])
+set(BX_SCRIPTS [==[${CMAKE_SOURCE_DIR}/scripts]==])
+set(BX_CASE_TIMEOUT 300)
+set(BX_LABELS [==[${labels}]==])
+set(BX_ALONE_SUITES [==[${alone}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/BxGroupedTests.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # The precompiled header every test object reuses: GoogleTest and the standard headers

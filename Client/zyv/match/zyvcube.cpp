@@ -334,6 +334,9 @@ constexpr int kPickReachCellsMax = 8;
 
 bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Beyond this the distances to the cells' edges lose the precision the reach allows for.
+constexpr float kPickOriginFar = 65536.0f;
+
 // The part [*t0, *t1] of the ray inside the slab [low, high] of one axis.
 void ClipToSlab(float origin, float direction, float low, float high, float* t0, float* t1) {
   if (direction == 0.0f) {
@@ -347,31 +350,47 @@ void ClipToSlab(float origin, float direction, float low, float high, float* t0,
 }
 
 // The ray's steps over the columns (or rows) of one axis, `cells` wide from -cells.
-struct AxisWalk {
+class AxisWalk {
+ public:
+  AxisWalk(float origin, float direction, float t, int cells) : origin_(origin), direction_(direction), cells_(cells) {
+    cell = static_cast<int>(std::floor((origin + direction * t + static_cast<float>(cells)) * 0.5f));
+    step = direction > 0.0f ? 1 : -1;
+    FindNext(t);
+  }
+  // The ray enters the next cell.
+  void Advance() {
+    cell += step;
+    FindNext(next);
+  }
+  // Whether the ray's steps have left the grid behind: no cell within `reach` of this
+  // one or of any further along is on it.
+  bool PastGrid(int reach) const { return step > 0 ? cell >= cells_ + reach : cell < -reach; }
+
   int cell;
   int step;
-  float next;   // the distance at which the ray enters the next cell
-  float delta;  // the distance across one cell
+  float next;  // the distance at which the ray enters the next cell
 
-  AxisWalk(float origin, float direction, float t, int cells) {
-    const float at = origin + direction * t;
-    cell = static_cast<int>(std::floor((at + static_cast<float>(cells)) * 0.5f));
-    step = direction > 0.0f ? 1 : -1;
-    if (direction == 0.0f) {
+ private:
+  // From the cell's own edge each time, so no error adds up over the steps.
+  void FindNext(float after) {
+    if (direction_ == 0.0f) {
       next = INFINITY;
-      delta = INFINITY;
       return;
     }
-    const float edge = static_cast<float>(2 * (cell + (step > 0 ? 1 : 0)) - cells);
-    next = std::fmax((edge - origin) / direction, t);
-    delta = 2.0f / std::fabs(direction);
+    const float edge = static_cast<float>(2 * (cell + (step > 0 ? 1 : 0)) - cells_);
+    next = std::fmax((edge - origin_) / direction_, after);
   }
+
+  float origin_;
+  float direction_;
+  int cells_;
 };
 
 }  // namespace
 
 bool CubeField::CanPickAlongCells(const PickRay& ray, float nearest) const {
   return nearest >= 0.0f && m_nGridW > 0 && m_nGridD > 0 && IsFinite(ray.origin) && IsFinite(ray.direction) &&
+         std::fabs(ray.origin.x) <= kPickOriginFar && std::fabs(ray.origin.z) <= kPickOriginFar &&
          std::isfinite(m_fPickRadius) && PickReachCells(m_fPickRadius) <= kPickReachCellsMax;
 }
 
@@ -394,13 +413,13 @@ void CubeField::PickAlongCells(const PickRay& ray, CubePick* pick) {
     const float end = std::fmin(std::fmin(x.next, z.next), t1);
     if (end >= t1 || pick->distance < end) return;
     if (x.next <= z.next) {
-      x.cell += x.step;
-      x.next += x.delta;
+      x.Advance();
+      if (x.PastGrid(reach)) return;
       const int strip = x.cell + x.step * reach;
       PickInCells(strip, strip, z.cell - reach, z.cell + reach, ray, pick);
     } else {
-      z.cell += z.step;
-      z.next += z.delta;
+      z.Advance();
+      if (z.PastGrid(reach)) return;
       const int strip = z.cell + z.step * reach;
       PickInCells(x.cell - reach, x.cell + reach, strip, strip, ray, pick);
     }

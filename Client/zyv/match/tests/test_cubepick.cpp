@@ -163,6 +163,10 @@ TEST_F(CubePick, NamesWhatAskingEveryCubeNames) {
       {"along the cells' edge", Vec3(-90.0f, 1.0f, CubeCellCentre(1, 23 * kCubeGridSize).z - 1.0f), Unit(1, 0, 0)},
       {"along a diagonal of corners", Vec3(-66.0f, 1.5f, -66.0f), Unit(1, 0, 1)},
       {"from outside the grid into it", Vec3(-200.0f, 3.0f, -1.5f), Unit(1, 0.01f, 0.05f)},
+      {"from far along a row", Vec3(-60000.0f, 1.0f, CubeCellCentre(1, 26 * kCubeGridSize).z), Unit(1, 0, 0),
+       100000.0f},
+      {"from farther than the walk takes", Vec3(-1.0e8f, 1.0f, CubeCellCentre(1, 26 * kCubeGridSize).z), Unit(1, 0, 0),
+       2.0e8f},
       {"from outside away from it", Vec3(-200.0f, 3.0f, -1.5f), Unit(-1, 0, 0.2f)},
       {"above every cube", Vec3(-90.0f, 40.0f, -20.0f), Unit(1, 0, 0.3f)},
       {"down a four-high stack",
@@ -177,15 +181,22 @@ TEST_F(CubePick, NamesWhatAskingEveryCubeNames) {
       {"stopped short of every cube", Vec3(-90.0f, 1.0f, -20.0f), Unit(1, 0, 0.2f), 5.0f},
       {"past the first cube it meets", Vec3(-90.0f, 1.0f, -20.0f), Unit(1, 0, 0.2f), 1000.0f, 0},
   };
+  auto answer = [&](const char* name) -> zyvActor* {
+    for (const Ray& ray : named)
+      if (std::string(ray.name) == name) return ExpectSameAnswer(ray);
+    ADD_FAILURE() << name;
+    return nullptr;
+  };
   for (const Ray& ray : named) ExpectSameAnswer(ray);
-  EXPECT_EQ(ExpectSameAnswer(named[0]), east);
+  EXPECT_EQ(answer("down on the shared edge"), east);
   EXPECT_NE(west, nullptr);
-  EXPECT_EQ(ExpectSameAnswer(named[8]), sliding);
-  EXPECT_EQ(ExpectSameAnswer(named[9]), outside);
-  EXPECT_EQ(ExpectSameAnswer(named[4]), nullptr);
-  EXPECT_EQ(ExpectSameAnswer(named[5]), nullptr);
-  EXPECT_EQ(ExpectSameAnswer(named[11]), grown);
-  EXPECT_EQ(ExpectSameAnswer(named[12]), nullptr);
+  EXPECT_EQ(answer("at the sliding cube"), sliding);
+  EXPECT_EQ(answer("at the cube off the field"), outside);
+  EXPECT_EQ(answer("down just beside a grown cube"), grown);
+  EXPECT_NE(answer("from far along a row"), nullptr);
+  EXPECT_EQ(answer("from far along a row"), answer("from farther than the walk takes"));
+  for (const char* miss : {"from outside away from it", "above every cube", "stopped short of every cube"})
+    EXPECT_EQ(answer(miss), nullptr) << miss;
 
   // Rays from all around and inside the arena: half aimed at a point among the cubes,
   // the others in any direction, some along the axes.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "kzoutput.h"
 #include "match/zyvcubeobjactive.h"
@@ -31,6 +32,13 @@ float Distance(const __KZVECTOR& a, const __KZVECTOR& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+template <class Cube>
+zyvCubeObj* PlaceCube(CubeStore* store) {
+  static_assert(alignof(Cube) <= alignof(std::max_align_t), "the store aligns for plain objects only");
+  void* at = store->Allocate(sizeof(Cube));
+  return at != nullptr ? new (at) Cube() : nullptr;
+}
+
 float CubeReach(const zyvCubeObj& cube) {
   const float radius = cube.GetBoundingRadius();
   return radius > 0.0f ? radius : kCubeReach;
@@ -43,34 +51,34 @@ const CubeKindInfo* CubeKindOf(INT kind) {
   return &kKinds[kind];
 }
 
-zyvCubeObj* CreateCubeOfKind(INT kind) {
+zyvCubeObj* CreateCubeOfKind(INT kind, CubeStore* store) {
   const CubeKindInfo* info = CubeKindOf(kind);
   if (info == nullptr) return nullptr;
   zyvCubeObj* cube = nullptr;
   switch (kind) {
     case 3:
-      cube = new (std::nothrow) zyvCubeObjPpl();
+      cube = PlaceCube<zyvCubeObjPpl>(store);
       break;
     case 5:
-      cube = new (std::nothrow) zyvCubeObjBomb2();
+      cube = PlaceCube<zyvCubeObjBomb2>(store);
       break;
     case 6:
-      cube = new (std::nothrow) zyvCubeObjScale();
+      cube = PlaceCube<zyvCubeObjScale>(store);
       break;
     case 7:
-      cube = new (std::nothrow) zyvCubeObjShrink();
+      cube = PlaceCube<zyvCubeObjShrink>(store);
       break;
     case 8:
-      cube = new (std::nothrow) zyvCubeObjIce();
+      cube = PlaceCube<zyvCubeObjIce>(store);
       break;
     case 9:
-      cube = new (std::nothrow) zyvCubeObjTran();
+      cube = PlaceCube<zyvCubeObjTran>(store);
       break;
     case kPushCubeKind:
-      cube = new (std::nothrow) zyvCubeObjPush();
+      cube = PlaceCube<zyvCubeObjPush>(store);
       break;
     default:
-      cube = new (std::nothrow) zyvCubeObj();
+      cube = PlaceCube<zyvCubeObj>(store);
       break;
   }
   if (cube != nullptr) cube->m_nState = info->state;
@@ -124,8 +132,12 @@ void CubeField::LoadKind(INT kind, __KZZGA* archive, const __VYRVMHMODEL* map_mo
 }
 
 zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA* archive, INT width, INT depth) {
-  zyvCubeObj* cube = CreateCubeOfKind(kind);
+  zyvCubeObj* cube = CreateCubeOfKind(kind, &m_Store);
   if (cube == nullptr) return nullptr;
+  if (!PlaceMeshHolder(cube)) {
+    DestroyCube(cube, nullptr);
+    return nullptr;
+  }
   ++m_nCubeCount;
   if (auto* bomb = dynamic_cast<zyvCubeObjBomb2*>(cube)) bomb->m_nChainIndex = number;
   cube->m_nGridW = width;
@@ -133,8 +145,8 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   cube->m_nValue0 = kind + 6;
   cube->m_nValue1 = number;
   const zyvCubeObj& base = m_Templates[kind];
-  // The actor made its holder; the template's mesh and motions are cloned into it.
-  if (base.Model() != nullptr && (cube->m_pMesh != nullptr || MeshResource::Create(&cube->m_pMesh))) {
+  // The template's mesh and motions are cloned into the cube's holder.
+  if (base.Model() != nullptr) {
     cube->m_pMesh->CloneMesh(base.Model(), m_pMeshName[kind]);
     if (base.m_pMesh->Animation() != nullptr)
       cube->m_pMesh->CloneAnimation(base.m_pMesh->Animation(), m_pAnimName[kind]);
@@ -152,7 +164,16 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   cube->m_pField = this;
   cube->m_nFieldSlot = static_cast<INT>(m_Cubes.size());
   m_Cubes.push_back(cube);
+  m_Holders.push_back(cube->m_pMesh);
   m_CellIndex.Add(cube->m_nFieldSlot, CubeCell{cube->m_nLayer, cube->m_nCell});
+  if (m_Cubes.size() == 1) {
+    m_nGridW = width;
+    m_nGridD = depth;
+  }
+  // A radius that is not a number leaves the pick to the walk over every cube.
+  const float radius = cube->GetBoundingRadius();
+  m_fPickRadius = std::isfinite(radius) ? std::fmax(m_fPickRadius, radius) : INFINITY;
+  UpdateStray(cube);
   return cube;
 }
 
@@ -164,12 +185,36 @@ void CubeField::SetCamera(CameraController* camera) {
   for (zyvCubeObj* cube : m_Cubes) cube->SetCameraController(camera);
 }
 
+bool CubeField::PlaceMeshHolder(zyvCubeObj* cube) {
+  void* at = m_Store.Allocate(sizeof(MeshResource));
+  if (at == nullptr) return false;
+  // The actor made a holder of its own, still empty; the placed one takes its place.
+  if (cube->m_pMesh != nullptr) cube->m_pMesh->Release();
+  cube->m_pMesh = new (at) MeshResource();
+  cube->m_pMesh->Create();
+  // The store's own reference: the actor's last release leaves the holder to the field.
+  ++cube->m_pMesh->m_nRefCount;
+  return true;
+}
+
+void CubeField::DestroyCube(zyvCubeObj* cube, MeshResource* holder) {
+  cube->~zyvCubeObj();
+  if (holder == nullptr) return;
+  holder->Close();
+  holder->~MeshResource();
+}
+
 int CubeField::Release() {
-  for (zyvCubeObj* cube : m_Cubes) {
-    cube->Release();
-    delete cube;
+  for (size_t slot = 0; slot < m_Cubes.size(); ++slot) {
+    m_Cubes[slot]->Release();
+    DestroyCube(m_Cubes[slot], m_Holders[slot]);
   }
   m_Cubes.clear();
+  m_Holders.clear();
+  m_Store.Clear();
+  m_StraySlots.clear();
+  m_nGridW = m_nGridD = 0;
+  m_fPickRadius = 0.0f;
   m_CellIndex.Clear();
   // The templates' meshes are engine objects: they go now, not when the field is freed.
   for (zyvCubeObj& base : m_Templates) {
@@ -191,14 +236,9 @@ void CubeField::StepBombChain(zyvCubeObj* cube) {
 
 int CubeField::Update(float seconds) {
   if (m_bChain) m_fChainTime += seconds;
-  // The cubes lie apart in memory: the ones a few steps ahead are fetched while this
-  // one updates.
-  constexpr size_t kSelfAhead = 8, kPartsAhead = 4;
-  const size_t count = m_Cubes.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (i + kSelfAhead < count) m_Cubes[i + kSelfAhead]->PrefetchSelf();
-    if (i + kPartsAhead < count) m_Cubes[i + kPartsAhead]->PrefetchParts();
-    zyvCubeObj* cube = m_Cubes[i];
+  // The cubes lie in the store in the order of the list, each beside its mesh holder:
+  // the walk reads memory in sequence.
+  for (zyvCubeObj* cube : m_Cubes) {
     StepBombChain(cube);
     cube->Update(seconds);
   }
@@ -257,21 +297,165 @@ zyvActor* CubeField::CollisionTest(zyvActor* mover, __KZVECTOR* position, float 
   return m_Cubes[first];
 }
 
+void CubeField::PickCube(int slot, const PickRay& ray, CubePick* pick) {
+  zyvCubeObj* cube = m_Cubes[slot];
+  if (cube->IsDisabled()) return;
+  // A cube before the best one in the list takes it at the same distance too.
+  float distance = pick->slot > slot ? std::nextafter(pick->distance, INFINITY) : pick->distance;
+  const Vec3& o = ray.origin;
+  const Vec3& d = ray.direction;
+  if (cube->RayHit(ray.ray, o.x, o.y, o.z, d.x, d.y, d.z, &distance, ray.skip, ray.out_normal) == nullptr) return;
+  pick->distance = distance;
+  pick->slot = slot;
+}
+
 zyvActor* CubeField::RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz,
                             float* nearest, zyvActor* skip, __KZVECTOR* out_normal) {
   if (nearest == nullptr) return nullptr;
-  zyvActor* best = nullptr;
-  for (zyvCubeObj* cube : m_Cubes) {
-    if (cube->IsDisabled()) continue;
-    float distance = *nearest;
-    if (cube->RayHit(ray, ox, oy, oz, dx, dy, dz, &distance, skip, out_normal) == nullptr) continue;
-    if (distance >= 0.0f && distance < *nearest) {
-      *nearest = distance;
-      best = cube;
+  const PickRay pick_ray{ray, Vec3(ox, oy, oz), Vec3(dx, dy, dz), skip, out_normal};
+  CubePick pick{*nearest, -1};
+  if (CanPickAlongCells(pick_ray, *nearest)) {
+    PickAlongCells(pick_ray, &pick);
+  } else {
+    for (int slot = 0; slot < static_cast<int>(m_Cubes.size()); ++slot) PickCube(slot, pick_ray, &pick);
+  }
+  if (pick.slot < 0) return nullptr;
+  *nearest = pick.distance;
+  return m_Cubes[pick.slot];
+}
+
+namespace {
+
+// A cube's pick meets nothing farther than twice its bounding radius from its centre
+// (which is what lets the cube's own pick pass by cubes beyond the nearest hit); the
+// centre lies in the cube's cell, so a hit is at most this many cells across from it.
+int PickReachCells(float radius) { return static_cast<int>(std::ceil(radius + 1.25f)); }
+constexpr int kPickReachCellsMax = 8;
+
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Beyond this the distances to the cells' edges lose the precision the reach allows for.
+constexpr float kPickOriginFar = 65536.0f;
+
+// The part [*t0, *t1] of the ray inside the slab [low, high] of one axis.
+void ClipToSlab(float origin, float direction, float low, float high, float* t0, float* t1) {
+  if (direction == 0.0f) {
+    if (origin < low || origin > high) *t1 = -1.0f;
+    return;
+  }
+  float near = (low - origin) / direction, far = (high - origin) / direction;
+  if (near > far) std::swap(near, far);
+  *t0 = std::fmax(*t0, near);
+  *t1 = std::fmin(*t1, far);
+}
+
+// The ray's steps over the columns (or rows) of one axis, `cells` wide from -cells.
+class AxisWalk {
+ public:
+  AxisWalk(float origin, float direction, float t, int cells) : origin_(origin), direction_(direction), cells_(cells) {
+    cell = static_cast<int>(std::floor((origin + direction * t + static_cast<float>(cells)) * 0.5f));
+    step = direction > 0.0f ? 1 : -1;
+    FindNext(t);
+  }
+  // The ray enters the next cell.
+  void Advance() {
+    cell += step;
+    FindNext(next);
+  }
+  // Whether the ray's steps have left the grid behind: no cell within `reach` of this
+  // one or of any further along is on it.
+  bool PastGrid(int reach) const { return step > 0 ? cell >= cells_ + reach : cell < -reach; }
+
+  int cell;
+  int step;
+  float next;  // the distance at which the ray enters the next cell
+
+ private:
+  // From the cell's own edge each time, so no error adds up over the steps.
+  void FindNext(float after) {
+    if (direction_ == 0.0f) {
+      next = INFINITY;
+      return;
+    }
+    const float edge = static_cast<float>(2 * (cell + (step > 0 ? 1 : 0)) - cells_);
+    next = std::fmax((edge - origin_) / direction_, after);
+  }
+
+  float origin_;
+  float direction_;
+  int cells_;
+};
+
+}  // namespace
+
+bool CubeField::CanPickAlongCells(const PickRay& ray, float nearest) const {
+  return nearest >= 0.0f && m_nGridW > 0 && m_nGridD > 0 && IsFinite(ray.origin) && IsFinite(ray.direction) &&
+         std::fabs(ray.origin.x) <= kPickOriginFar && std::fabs(ray.origin.z) <= kPickOriginFar &&
+         std::isfinite(m_fPickRadius) && PickReachCells(m_fPickRadius) <= kPickReachCellsMax;
+}
+
+void CubeField::PickAlongCells(const PickRay& ray, CubePick* pick) {
+  for (const int slot : m_StraySlots) PickCube(slot, ray, pick);
+  const int reach = PickReachCells(m_fPickRadius);
+  // The cubes of the grid are met only where the ray passes within reach of it.
+  float t0 = 0.0f, t1 = INFINITY;
+  ClipToSlab(ray.origin.x, ray.direction.x, static_cast<float>(-m_nGridW - 2 * reach),
+             static_cast<float>(m_nGridW + 2 * reach), &t0, &t1);
+  ClipToSlab(ray.origin.z, ray.direction.z, static_cast<float>(-m_nGridD - 2 * reach),
+             static_cast<float>(m_nGridD + 2 * reach), &t0, &t1);
+  if (!(t0 <= t1)) return;
+  AxisWalk x(ray.origin.x, ray.direction.x, t0, m_nGridW);
+  AxisWalk z(ray.origin.z, ray.direction.z, t0, m_nGridD);
+  PickInCells(x.cell - reach, x.cell + reach, z.cell - reach, z.cell + reach, ray, pick);
+  // The ray only goes on along one axis and its neighbourhood with it: each step
+  // brings one new strip of cells.
+  for (;;) {
+    const float end = std::fmin(std::fmin(x.next, z.next), t1);
+    if (end >= t1 || pick->distance < end) return;
+    if (x.next <= z.next) {
+      x.Advance();
+      if (x.PastGrid(reach)) return;
+      const int strip = x.cell + x.step * reach;
+      PickInCells(strip, strip, z.cell - reach, z.cell + reach, ray, pick);
+    } else {
+      z.Advance();
+      if (z.PastGrid(reach)) return;
+      const int strip = z.cell + z.step * reach;
+      PickInCells(x.cell - reach, x.cell + reach, strip, strip, ray, pick);
     }
   }
-  return best;
 }
+
+void CubeField::PickInCells(int x0, int x1, int z0, int z1, const PickRay& ray, CubePick* pick) {
+  for (int row = std::max(z0, 0); row <= std::min(z1, m_nGridD - 1); ++row) {
+    for (int column = std::max(x0, 0); column <= std::min(x1, m_nGridW - 1); ++column) {
+      const std::vector<int>* slots = m_CellIndex.InColumn(column + m_nGridW * row);
+      if (slots == nullptr) continue;
+      for (const int slot : *slots) PickCube(slot, ray, pick);
+    }
+  }
+}
+
+bool CubeField::StandsInListedCell(const zyvCubeObj* cube) const {
+  if (cube->m_nGridW != m_nGridW || cube->m_nGridD != m_nGridD) return false;
+  if (cube->m_nCell < 0 || cube->m_nCell >= m_nGridW * m_nGridD) return false;
+  const float left = static_cast<float>(cube->m_nCell % m_nGridW * 2 - m_nGridW);
+  const float back = static_cast<float>(cube->m_nCell / m_nGridW * 2 - m_nGridD);
+  const Vec3& at = cube->m_vPosition;
+  return at.x >= left && at.x <= left + 2.0f && at.z >= back && at.z <= back + 2.0f;
+}
+
+void CubeField::UpdateStray(const zyvCubeObj* cube) {
+  const int slot = cube->m_nFieldSlot;
+  if (slot < 0 || slot >= static_cast<int>(m_Cubes.size()) || m_Cubes[slot] != cube) return;
+  const auto place = std::lower_bound(m_StraySlots.begin(), m_StraySlots.end(), slot);
+  const bool listed = place != m_StraySlots.end() && *place == slot;
+  const bool stray = !StandsInListedCell(cube);
+  if (stray && !listed) m_StraySlots.insert(place, slot);
+  if (!stray && listed) m_StraySlots.erase(place);
+}
+
+void CubeField::OnCubePlaced(const zyvCubeObj* cube) { UpdateStray(cube); }
 
 zyvCubeObj* CubeField::FindAt(INT cell, UINT layer, const zyvCubeObj* excluded) {
   const std::vector<int>* slots = m_CellIndex.At(CubeCell{layer, cell});
@@ -285,6 +469,7 @@ zyvCubeObj* CubeField::FindAt(INT cell, UINT layer, const zyvCubeObj* excluded) 
 
 void CubeField::OnCubeMoved(const zyvCubeObj* cube, const CubeCell& from) {
   m_CellIndex.Move(cube->m_nFieldSlot, from, CubeCell{cube->m_nLayer, cube->m_nCell});
+  UpdateStray(cube);
 }
 
 void CubeField::NotifyNeighbours(zyvActor* source, INT word) {

@@ -9,6 +9,7 @@
 
 #include "match/cubecellindex.h"
 #include "match/cubegrid.h"
+#include "match/cubestore.h"
 #include "match/zyvcubeobj.h"
 #include "net/matchlink.h"
 #include "shell/matchlinks.h"
@@ -27,8 +28,9 @@ struct CubeKindInfo {
 };
 // The row of `kind` (0 to 10), or null for kind 4 and kinds outside the table.
 const CubeKindInfo* CubeKindOf(INT kind);
-// A new cube of the kind's class and initial state (null for kind 4 or no memory).
-zyvCubeObj* CreateCubeOfKind(INT kind);
+// A new cube of the kind's class and initial state placed in `store` (null for kind 4
+// or no memory); its owner destroys it in place.
+zyvCubeObj* CreateCubeOfKind(INT kind, CubeStore* store);
 
 // The spawn frame name of cube `number` (0-based) of a kind whose point name is
 // `point`: the whole name and "001" for the first, its first 7 characters and three
@@ -61,7 +63,9 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // in `extra`), with the normal toward a player.
   zyvActor* CollisionTest(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
                           void* extra) override;
-  // Slot 8: the nearest cube the ray meets.
+  // Slot 8: the nearest cube the ray meets, the first in the list on a tie. The cells
+  // along the ray are asked nearest first, and the walk stops at the first hit nothing
+  // further along can beat.
   zyvActor* RayHit(VYRIPICKRAY* ray, float ox, float oy, float oz, float dx, float dy, float dz, float* nearest,
                    zyvActor* skip, __KZVECTOR* out_normal) override;
   // Slot 15: the cubes beside `source` (at its position) take its explosion, and every
@@ -82,6 +86,8 @@ class CubeField : public zyvActor, public CubeFieldLink {
   void StartBombChain(void* unused, zyvActor* player);
   // A cube of the field changed cell (it stood at `from`).
   void OnCubeMoved(const zyvCubeObj* cube, const CubeCell& from);
+  // A cube of the field was placed anew.
+  void OnCubePlaced(const zyvCubeObj* cube);
 
   // What the protocol client's handlers reach.
   MatchCubeField* NetLink() { return &m_NetLink; }
@@ -114,6 +120,35 @@ class CubeField : public zyvActor, public CubeFieldLink {
     CubeField* m_pField;
   };
 
+  // A ray of the aim pick, as the cubes' own pick takes it.
+  struct PickRay {
+    VYRIPICKRAY* ray;
+    Vec3 origin;
+    Vec3 direction;
+    zyvActor* skip;
+    __KZVECTOR* out_normal;
+  };
+  // The best cube so far: its distance along the ray and its place in the list.
+  struct CubePick {
+    float distance;
+    int slot;
+  };
+  // Asks the cube at `slot` and keeps it when it beats the pick.
+  void PickCube(int slot, const PickRay& ray, CubePick* pick);
+  // Whether the cell walk answers the ray as the walk over every cube would.
+  bool CanPickAlongCells(const PickRay& ray, float nearest) const;
+  void PickAlongCells(const PickRay& ray, CubePick* pick);
+  // Asks every cube standing in the cells of columns [x0, x1] and rows [z0, z1].
+  void PickInCells(int x0, int x1, int z0, int z1, const PickRay& ray, CubePick* pick);
+  // Whether the cube stands inside the cell it is listed in, on the field's grid: the
+  // cell walk finds only such cubes, the others are asked on every pick.
+  bool StandsInListedCell(const zyvCubeObj* cube) const;
+  void UpdateStray(const zyvCubeObj* cube);
+
+  // The cube's mesh holder moves into the store beside it; false when memory is short.
+  bool PlaceMeshHolder(zyvCubeObj* cube);
+  // Destroys a cube of the store and its holder in place.
+  void DestroyCube(zyvCubeObj* cube, MeshResource* holder);
   // Builds the cubes of one kind; the archive may be null.
   void LoadKind(INT kind, __KZZGA* archive, const __VYRVMHMODEL* map_model, INT width, INT depth);
   void StepBombChain(zyvCubeObj* cube);
@@ -124,4 +159,15 @@ class CubeField : public zyvActor, public CubeFieldLink {
 
   NetLinkAdapter m_NetLink{this};
   CubeCellIndex m_CellIndex;
+  // The cubes and their mesh holders live here for the match; m_Holders[slot] is the
+  // holder placed for the cube at that slot.
+  CubeStore m_Store;
+  std::vector<MeshResource*> m_Holders;
+  // The grid of the first cube, the one the cell walk steps over.
+  INT m_nGridW = 0;
+  INT m_nGridD = 0;
+  // The largest bounding radius of a cube's mesh.
+  float m_fPickRadius = 0.0f;
+  // The cubes standing outside their listed cell, lowest first.
+  std::vector<int> m_StraySlots;
 };

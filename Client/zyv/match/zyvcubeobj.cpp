@@ -150,6 +150,11 @@ CubeCell zyvCubeObj::CellOf(const __KZVECTOR& position) const {
 
 Vec3 zyvCubeObj::CellCentre(UINT layer, INT cell) const { return CubeCellCentre(layer, cell, m_nGridW, m_nGridD); }
 
+void zyvCubeObj::SetPosition(float x, float y, float z) {
+  zyvDynamicObject::SetPosition(x, y, z);
+  if (m_pField != nullptr) m_pField->OnCubePlaced(this);
+}
+
 void zyvCubeObj::SetCell(UINT layer, INT cell) {
   if (layer == m_nLayer && cell == m_nCell) return;
   const CubeCell from{m_nLayer, m_nCell};
@@ -660,19 +665,6 @@ void zyvCubeObj::StepSpark(float seconds) {
   } else {
     HideSpark();
   }
-}
-
-void zyvCubeObj::PrefetchSelf() const {
-  const char* at = reinterpret_cast<const char*>(this);
-  for (size_t offset = 0; offset < sizeof(*this); offset += 64) __builtin_prefetch(at + offset);
-}
-
-void zyvCubeObj::PrefetchParts() const {
-  if (m_pMesh != nullptr) __builtin_prefetch(m_pMesh);
-  if (m_bEffectsIdle) return;
-  if (m_pExplosion != nullptr) __builtin_prefetch(&m_pExplosion->m_bActive);
-  if (m_pBeam != nullptr) __builtin_prefetch(&m_pBeam->m_bActive);
-  if (m_pSpark != nullptr) __builtin_prefetch(&m_pSpark->m_bActive, 1);
 }
 
 void zyvCubeObj::StepMovement(float seconds, Vec3* n, bool* settled) {

@@ -70,6 +70,8 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   zyvActor* Create() override;                           // slot 2
   int Release() override;                                // slot 3
   int Update(float seconds) override;                    // slot 5
+  // Slot 11: the field hears of every move of its cubes.
+  void SetPosition(float x, float y, float z) override;
   // Slot 6: a local player or rocket arm touches the cube at `position` moving along
   // `vector`.
   void OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR* vector) override;
@@ -86,11 +88,6 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   void SetNetPosition(float x, float y, float z, BYTE state, INT own) override;
   // The network's push, with the pushing character as a scene object.
   void Push(MatchCharacter* by, const float hit[3], const float direction[3]) override;
-
-  // Asks the processor to fetch what the next Update reads: the cube itself, and (in a
-  // second call, once the cube is there) the parts it steps.
-  void PrefetchSelf() const;
-  void PrefetchParts() const;
 
   // Draws the explosion sprite, the beam (with the pending break sound) and the spark.
   void RenderEffects(float seconds);

@@ -160,6 +160,9 @@ bool RegisterFramePair(const char* baseline, void (Scene::*baseline_frame)(), co
     benchmark::RegisterBenchmark(entry.name,
                                  [frame](benchmark::State& state) {
                                    Scene& scene = SharedScene<Scene>();
+                                   // Untimed: a side's first frame compiles its shaders and
+                                   // fills its caches, and would be a run of its own.
+                                   (scene.*frame)();
                                    for (auto _ : state) (scene.*frame)();
                                  })
         ->Unit(benchmark::kMillisecond)

@@ -162,6 +162,20 @@ function(bx_add_fuzzer name source)
   set_property(GLOBAL APPEND PROPERTY BX_FUZZER_PROGRAMS ${name})
 endfunction()
 
+# bx_add_writer_subdirectory(<dir>): adds a folder of tools that only write inputs and
+# data. In the fuzz tree they are built without the fuzzer's instrumentation and
+# sanitizers: nothing fuzzes them, and the system's libraries they link keep theirs.
+function(bx_add_writer_subdirectory dir)
+  get_directory_property(options COMPILE_OPTIONS)
+  if(BX_FUZZ)
+    set(plain ${options})
+    list(REMOVE_ITEM plain ${BX_FUZZ_OPTIONS})
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${plain}")
+  endif()
+  add_subdirectory(${dir})
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
 # bx_public_headers(<target> DIR <dir> [PRIVATE <header names...>])
 # Gives a library one include root that holds only its public headers: every header of
 # DIR except those named *private.h or *internal.h and those listed as PRIVATE. The root

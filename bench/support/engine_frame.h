@@ -144,8 +144,10 @@ Scene& SharedScene() {
 }
 
 // Registers the baseline and then the product, each a frame of the shared scene run
-// for at least two seconds and reported in milliseconds. Call it to initialise a
-// namespace-scope constant, as BENCHMARK does.
+// for at least half a second of wall time and reported in milliseconds. A frame waits
+// for the GL driver's threads, so its wall time is many times the CPU time the
+// benchmark's own thread spends: a minimum counted in CPU time would run for minutes.
+// Call it to initialise a namespace-scope constant, as BENCHMARK does.
 template <class Scene>
 bool RegisterFramePair(const char* baseline, void (Scene::*baseline_frame)(), const char* product,
                        void (Scene::*product_frame)()) {
@@ -158,10 +160,14 @@ bool RegisterFramePair(const char* baseline, void (Scene::*baseline_frame)(), co
     benchmark::RegisterBenchmark(entry.name,
                                  [frame](benchmark::State& state) {
                                    Scene& scene = SharedScene<Scene>();
+                                   // Untimed: a side's first frame compiles its shaders and
+                                   // fills its caches, and would be a run of its own.
+                                   (scene.*frame)();
                                    for (auto _ : state) (scene.*frame)();
                                  })
         ->Unit(benchmark::kMillisecond)
-        ->MinTime(2.0);
+        ->UseRealTime()
+        ->MinTime(0.5);
   }
   return true;
 }

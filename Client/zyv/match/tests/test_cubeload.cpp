@@ -10,6 +10,7 @@
 #include "match/cubesparkfx.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobjactive.h"
+#include "map_model.h"
 #include "modelwriter.h"
 #include "testsupport/engine_scene.h"
 #include "vyrvmh.h"
@@ -46,14 +47,7 @@ class CubeLoad : public EngineSceneTest {
   // A map whose spawn frames are "<point>001".. for `counts[k]` cubes of kind k, off
   // the origin so a placed cube is told from one left standing at 0.
   void MakeMap(const std::vector<int>& counts) {
-    modelwriter::Model model;
-    model.name = "Map";
-    model.resources = {modelwriter::Resource{}};
-    modelwriter::Frame root;
-    root.name = "Map_Root";
-    root.id = 1;
-    root.type = 1;
-    model.frames = {root};
+    modelwriter::Model model = MapWithRootOnly();
     uint32_t id = 2;
     for (size_t kind = 0; kind < counts.size(); ++kind) {
       for (int n = 0; n < counts[kind]; ++n) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "match/zyvcube.h"
+#include "map_model.h"
 #include "modelwriter.h"
 #include "testsupport/engine_scene.h"
 #include "vyrvmh.h"
@@ -36,14 +37,7 @@ class CubePick : public EngineSceneTest {
     EngineSceneTest::SetUp();
     // The kit's meshes of every kind become the field's templates; the empty map gives
     // no cube of its own.
-    modelwriter::Model model;
-    model.name = "Map";
-    model.resources = {modelwriter::Resource{}};
-    modelwriter::Frame root;
-    root.name = "Map_Root";
-    root.id = 1;
-    root.type = 1;
-    model.frames = {root};
+    modelwriter::Model model = MapWithRootOnly();
     const std::string bytes = modelwriter::WriteVmh(model);
     void* map = nullptr;
     ASSERT_TRUE(VYRCreateVMH(&map, bytes.data(), static_cast<DWORD>(bytes.size()), 0));

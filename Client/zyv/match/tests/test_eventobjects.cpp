@@ -12,6 +12,7 @@
 #include "item_bench.h"
 #include "match/eventgroup.h"
 #include "match/zyvpc.h"
+#include "map_model.h"
 #include "modelwriter.h"
 #include "pc_bench.h"
 #include "vyr.h"
@@ -100,14 +101,7 @@ class EventObjects : public MatchObjectBench {
   }
   // A map with the event frames of the given load indices, off the origin.
   void MakeMap(const std::vector<int>& indices, const Turn& turn = About(0, 0, 0, 0)) {
-    modelwriter::Model model;
-    model.name = "Map";
-    model.resources = {modelwriter::Resource{}};
-    modelwriter::Frame root;
-    root.name = "Map_Root";
-    root.id = 1;
-    root.type = 1;
-    model.frames = {root};
+    modelwriter::Model model = MapWithRootOnly();
     uint32_t id = 2;
     for (int index : indices)
       model.frames.push_back(

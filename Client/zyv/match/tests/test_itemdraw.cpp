@@ -11,6 +11,7 @@
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
 #include "match/pcoutlet.h"
+#include "map_model.h"
 #include "modelwriter.h"
 #include "shell/primitiveresource.h"
 #include "vyrvmh.h"
@@ -93,13 +94,7 @@ TEST_F(ItemDraw, TheBarDrawsItsUsableSlotsAndTheIconsHeld) {
 }
 
 TEST_F(ItemDraw, ARisingBlockLeavesThePlaceItStoodOn) {
-  modelwriter::Model model;
-  model.name = "Map";
-  model.resources = {modelwriter::Resource{}};
-  modelwriter::Frame root;
-  root.name = "Map_Root";
-  root.id = 1;
-  root.type = 1;
+  modelwriter::Model model = MapWithRootOnly();
   modelwriter::Frame point;
   point.name = "EventObject_100t_p01";
   point.id = 2;
@@ -108,7 +103,7 @@ TEST_F(ItemDraw, ARisingBlockLeavesThePlaceItStoodOn) {
   // The kit's block stands 15 units below its frame: on y = -3.
   point.local = modelwriter::Translation(0, 12, 16);
   point.rest_position[1] = 12, point.rest_position[2] = 16;
-  model.frames = {root, point};
+  model.frames.push_back(point);
   const std::string bytes = modelwriter::WriteVmh(model);
   void* map = nullptr;
   ASSERT_TRUE(VYRCreateVMH(&map, bytes.data(), static_cast<DWORD>(bytes.size()), 0));

@@ -65,8 +65,8 @@ TEST_F(DXFontTest, DrawsAtAPointInItsColourAndThroughTheDrawEvent) {
   EXPECT_EQ(drawn.right - drawn.left, ink.right - ink.left);
   EXPECT_GT(drawn.left, 150) << "right-aligned";
 
-  int probe_closes = 0;
-  Probe* other = MakeProbe(nullptr, &probe_closes);
+  // The probe outlives this body (the device closes it at tear-down): it counts nothing.
+  Probe* other = MakeProbe(nullptr, nullptr);
   EXPECT_EQ(VYREventDXFont(other, VYROBJEVENT_FONT_COLOR, reinterpret_cast<KZITEM>(&red)), 0);
   EXPECT_EQ(VYRDXFontDrawText(nullptr, 0, 0, u"x"), 0);
 }

@@ -99,7 +99,6 @@ class NetConnection : public NetStreamSocket {
   // Receives the main thread takes up itself when it makes room in a paused queue.
   static constexpr int kMainThreadReads = 16;
 
-
   // Appends `count` received bytes and posts the next receive unless reading paused.
   bool OnReceive(int count);
   // Appends `count` received bytes and queues the whole packets held, as far as the queue

@@ -169,8 +169,8 @@ TEST_F(NetQueueLayout, RecordsFollowEachOtherAndStartTheRingAgainNearItsEnd) {
   struct Case {
     const char* name;
     std::initializer_list<Run> runs;
-    int length;     // the packet pushed then
-    ptrdiff_t at;   // where its bytes go, from the ring's start
+    int length;    // the packet pushed then
+    ptrdiff_t at;  // where its bytes go, from the ring's start
   } cases[] = {
       {"right behind the first", {}, 5, kLargest},
       {"behind one of 1 byte", {{1, 1}}, 7, kLargest + Record(1)},

@@ -29,9 +29,11 @@ class PacketQueue {
   static constexpr int kRecordAlign = 16;
   // The room a packet of the largest size takes.
   static constexpr int kLargestRecord = static_cast<int>(sizeof(PacketRecord)) + kNetPacketSize;
-  // 499 waiting packets, the one popped in place and the end of the ring a wrap skipped
-  // never take more than 500 records of the largest size, so a push that finds a free
-  // slot always finds the room for the largest packet too.
+  // When a push finds a free slot, the packet popped in place and at most 498 waiting
+  // take at most 499 records of the largest size, plus the end of the ring a wrap
+  // skipped (shorter than a record; while one lies among them, the next push needs no
+  // wrap). Room for two more records always takes the new one and the end a wrap may
+  // skip for it: a free slot means room for the largest packet.
   static constexpr int kRingSize = (kSlotCount + 1) * kLargestRecord;
   static_assert(kLargestRecord % kRecordAlign == 0 && kRingSize % kRecordAlign == 0, "records stay aligned");
 

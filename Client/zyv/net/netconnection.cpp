@@ -67,7 +67,7 @@ int NetConnection::Reset() {
 
 void NetConnection::DiscardQueued() {
   m_nDiscardThrough = m_RecvQueue.Newest();
-  // A packet popped in place may still be read, and dropping would free its slot.
+  // A packet popped in place may still be read, and dropping would free its record.
   if (!m_bInPlaceHeld) DropDiscarded();
 }
 
@@ -189,10 +189,10 @@ bool NetConnection::QueueHeld() {
       m_RecvQueue.Publish();
       if (PauseReading()) return true;
     }
-    // Cut straight into the queue's next slot: one copy from the held bytes.
-    BYTE* slot = m_RecvQueue.BeginPush();
+    // Cut straight into the queue's next record: one copy from the held bytes.
+    BYTE* record = m_RecvQueue.BeginPush();
     ShortHeader header;
-    result = ExtractPacketLocked(slot, scramble, &header);
+    result = ExtractPacketLocked(record, scramble, &header);
     if (result != NetExtract::kPacket) break;
     m_RecvQueue.CommitPush(this, header.Length() + kNetHeaderSize, header.Id());
     if (queued % kPublishBatch == 0) m_RecvQueue.Publish();

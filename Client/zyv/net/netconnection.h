@@ -49,13 +49,13 @@ class NetConnection : public NetStreamSocket {
   // Inline, as the pump runs it for every packet.
   const BYTE* PopPacketInPlace(int* id, int* length) {
     if (m_nDiscardThrough >= 0) DropDiscarded();
-    const PacketSlot* slot = m_RecvQueue.PopInPlace();
-    m_bInPlaceHeld = slot != nullptr;
-    if (slot == nullptr || m_nReadState.load(std::memory_order_relaxed) == kPaused) AfterPop(slot != nullptr);
-    if (slot == nullptr) return nullptr;
-    *id = slot->tag;
-    *length = slot->length;
-    return slot->bytes;
+    const PacketRecord* record = m_RecvQueue.PopInPlace();
+    m_bInPlaceHeld = record != nullptr;
+    if (record == nullptr || m_nReadState.load(std::memory_order_relaxed) == kPaused) AfterPop(record != nullptr);
+    if (record == nullptr) return nullptr;
+    *id = record->tag;
+    *length = record->length;
+    return record->Bytes();
   }
 
   // Network thread: takes up the end of a connection attempt behind event `index`: a
@@ -99,7 +99,6 @@ class NetConnection : public NetStreamSocket {
   // Receives the main thread takes up itself when it makes room in a paused queue.
   static constexpr int kMainThreadReads = 16;
 
-
   // Appends `count` received bytes and posts the next receive unless reading paused.
   bool OnReceive(int count);
   // Appends `count` received bytes and queues the whole packets held, as far as the queue
@@ -123,7 +122,7 @@ class NetConnection : public NetStreamSocket {
   PacketQueue m_RecvQueue;
   std::atomic<int> m_nReadState;
   // Main thread: a packet popped in place may still be read (the last in-place pop found
-  // one), and the slot of the newest packet a discard left to the next pop (-1 for none).
+  // one), and the index of the newest packet a discard left to the next pop (-1 for none).
   bool m_bInPlaceHeld;
   int m_nDiscardThrough;
   // The current run of pauses has been logged; the run ends once reading has caught up

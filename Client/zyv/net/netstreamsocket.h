@@ -9,7 +9,7 @@
 enum class NetExtract {
   kNone,    // no whole packet is held (yet)
   kPacket,  // one packet was taken out
-  kBroken,  // the held bytes declare a packet no slot can hold: the stream is unusable
+  kBroken,  // the held bytes declare a packet no queue can hold: the stream is unusable
 };
 
 class NetStreamSocket : public NetSocket {

@@ -9,12 +9,12 @@
 
 #include <windows.h>
 
-// A packet buffer, and a queue slot, holds 4096 bytes, word included.
+// A packet buffer holds 4096 bytes, word included: the largest packet queued.
 constexpr int kNetPacketSize = 4096;
 constexpr int kNetHeaderSize = 4;
 // A sent packet stays below 4096 bytes, so payloads of 4092 bytes or more are refused.
 constexpr int kNetMaxSendPayload = kNetPacketSize - kNetHeaderSize - 1;
-// A received packet must fit a slot: a larger declared payload means a broken stream.
+// A received packet must fit a packet buffer: a larger declared payload means a broken stream.
 constexpr int kNetMaxReceivePayload = kNetPacketSize - kNetHeaderSize;
 // One receive takes up to two packets' worth of the stream: the small packets of a busy
 // stream cost half the receives.

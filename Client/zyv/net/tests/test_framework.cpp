@@ -332,6 +332,46 @@ TEST_F(NetConnections, AFullQueueHoldsTheStreamBackWhileOtherConnectionsFlow) {
   EXPECT_EQ(log.Count("[NET] Broken"), 0u);
 }
 
+// Packets of every size, up to the largest, go round the receive queue and the queue of
+// sent copies more than once, whole and in order.
+TEST_F(NetConnections, PacketsOfEverySizeGoRoundBothQueues) {
+  LoopbackServer login;
+  ASSERT_TRUE(login.Start());
+  ASSERT_EQ(Connect(NET_LOGIN, login), 1);
+  constexpr int kPackets = 2000;
+  auto payload = [](int i, size_t largest) {
+    const size_t sizes[] = {1, largest, 100, 2000};
+    return Payload(sizes[i % 4], i);
+  };
+
+  Bytes stream;
+  for (int i = 0; i < kPackets; ++i) {
+    Bytes packet = LoopbackServer::Frame(1000 + i, payload(i, kNetMaxReceivePayload));
+    stream.insert(stream.end(), packet.begin(), packet.end());
+  }
+  std::thread sender([&] { login.Send(stream); });
+  std::vector<Received> got = PopCount(Connection(NET_LOGIN), kPackets);
+  sender.join();
+  ASSERT_EQ(got.size(), static_cast<size_t>(kPackets));
+  for (int i = 0; i < kPackets; ++i) {
+    ASSERT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, payload(i, kNetMaxReceivePayload))) << i;
+  }
+
+  for (int i = 0; i < kPackets; ++i) {
+    BuiltPacket packet(3000 + i, payload(i, kNetMaxSendPayload));
+    ASSERT_EQ(framework_->SendLogin(packet.bytes), 1) << i;
+    // Paced below what the send buffer holds, for a server the machine's load slows.
+    if (i % 32 == 31) ASSERT_TRUE(login.WaitForPackets(static_cast<size_t>(i) + 1, kPatienceMs));
+  }
+  ASSERT_TRUE(login.WaitForPackets(kPackets, kPatienceMs));
+  std::vector<FramedPacket> packets = login.Packets();
+  ASSERT_EQ(packets.size(), static_cast<size_t>(kPackets));
+  for (int i = 0; i < kPackets; ++i) {
+    EXPECT_EQ(packets[i].id, 3000 + i);
+    ASSERT_EQ(packets[i].payload, payload(i, kNetMaxSendPayload)) << i;
+  }
+}
+
 TEST_F(NetConnections, OversizedLengthResetsOnlyThatConnection) {
   LoopbackServer login;
   LoopbackServer messenger;

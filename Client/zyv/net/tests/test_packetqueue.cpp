@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -85,52 +86,18 @@ TEST_F(NetQueue, RefusesWhatItCannotHold) {
   EXPECT_EQ(length, kNetPacketSize);
 }
 
-TEST_F(NetQueue, DropOldestKeepsTheBytesOfTheDroppedSlot) {
+TEST_F(NetQueue, DropOldestKeepsTheBytesOfTheDroppedCopy) {
   EXPECT_FALSE(queue_->DropOldest());
   BYTE* first = Push(Payload(32, 1));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(Push(Payload(32, 2)), nullptr);
   EXPECT_TRUE(queue_->DropOldest());
-  EXPECT_EQ(Bytes(first, first + 32), Payload(32, 1)) << "a dropped copy stays until its slot is reused";
+  EXPECT_EQ(Bytes(first, first + 32), Payload(32, 1)) << "a dropped copy stays until its room is reused";
   Bytes bytes;
   int tag;
   ASSERT_TRUE(Pop(&bytes, &tag));
   EXPECT_EQ(bytes, Payload(32, 2));
   EXPECT_FALSE(queue_->DropOldest());
-}
-
-TEST_F(NetQueue, SlotsHoldNothingBeyondTheirPacket) {
-  // Fill every slot with a long packet, then pass short ones through the same slots.
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
-      BYTE* stored = Push(round == 0 ? Bytes(3000, 0xAB) : Payload(10, i), i);
-      ASSERT_NE(stored, nullptr);
-      if (round == 1) {
-        EXPECT_EQ(Bytes(stored + 10, stored + kNetPacketSize), Bytes(kNetPacketSize - 10, 0)) << i;
-      }
-      ASSERT_TRUE(queue_->DropOldest());
-    }
-  }
-}
-
-TEST_F(NetQueue, APacketPoppedInPlaceStaysWholeUntilTheNextPop) {
-  ASSERT_NE(Push(Payload(40, 7), 7), nullptr);
-  const PacketSlot* slot = queue_->PopInPlace();
-  ASSERT_NE(slot, nullptr);
-  EXPECT_EQ(slot->tag, 7);
-  EXPECT_EQ(slot->owner, owner_);
-  // The pushing side fills the ring again without touching the popped slot.
-  int pushed = 0;
-  while (Push(Payload(300, 100 + pushed), pushed) != nullptr) ++pushed;
-  EXPECT_EQ(pushed, PacketQueue::kSlotCount - 1);
-  EXPECT_EQ(slot->length, 40);
-  Bytes expected = Payload(40, 7);
-  expected.resize(300, 0);
-  EXPECT_EQ(Bytes(slot->bytes, slot->bytes + 300), expected) << "its bytes, and zero beyond them";
-  const PacketSlot* next = queue_->PopInPlace();
-  ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->tag, 0);
-  EXPECT_EQ(Bytes(next->bytes, next->bytes + next->length), Payload(300, 100));
 }
 
 TEST_F(NetQueue, DropThroughKeepsWhatCameAfterTheMark) {
@@ -158,18 +125,136 @@ TEST_F(NetQueue, ClearEmptiesAndRestarts) {
   EXPECT_EQ(Push(Payload(4, 0)), nullptr);
 }
 
+// Packets lie one after another in the ring, each record rounded up to its alignment;
+// where the largest packet would not fit before the ring's end, the next one starts the
+// ring again, whatever its size.
+class NetQueueLayout : public NetQueue {
+ protected:
+  struct Run {
+    int count;  // packets of `length` bytes passed through, moving both sides on
+    int length;
+  };
+
+  void SetUp() override { Restart({}); }
+  // Empties the queue, passes the largest packet through (its bytes mark where the ring
+  // starts) and then the runs.
+  void Restart(std::initializer_list<Run> runs) {
+    queue_->Clear();
+    start_ = Push(Payload(kNetPacketSize, 0));
+    ASSERT_NE(start_, nullptr);
+    ASSERT_TRUE(queue_->DropOldest());
+    for (const Run& run : runs) {
+      // A packet of no bytes still names its bytes.
+      Bytes bytes = Payload(static_cast<size_t>(std::max(run.length, 1)), 0);
+      for (int i = 0; i < run.count; ++i) {
+        ASSERT_NE(queue_->Push(owner_, bytes.data(), run.length, i), nullptr);
+        ASSERT_TRUE(queue_->DropOldest());
+      }
+    }
+  }
+  static ptrdiff_t Record(int length) {
+    constexpr int kAlign = PacketQueue::kRecordAlign;
+    return static_cast<ptrdiff_t>(sizeof(PacketRecord) + (length + kAlign - 1) / kAlign * kAlign);
+  }
+
+  const BYTE* start_ = nullptr;
+};
+
+constexpr ptrdiff_t kLargest = PacketQueue::kLargestRecord;
+// Where the last record of the largest size that fits before the ring's end starts.
+constexpr ptrdiff_t kLastFit = PacketQueue::kRingSize - PacketQueue::kLargestRecord;
+static_assert(kLastFit == PacketQueue::kSlotCount * kLargest, "the first packet and 499 more of the largest reach it");
+
+TEST_F(NetQueueLayout, RecordsFollowEachOtherAndStartTheRingAgainNearItsEnd) {
+  struct Case {
+    const char* name;
+    std::initializer_list<Run> runs;
+    int length;    // the packet pushed then
+    ptrdiff_t at;  // where its bytes go, from the ring's start
+  } cases[] = {
+      {"right behind the first", {}, 5, kLargest},
+      {"behind one of 1 byte", {{1, 1}}, 7, kLargest + Record(1)},
+      {"behind one of 16 bytes", {{1, 16}}, 7, kLargest + Record(16)},
+      {"behind one of 17 bytes", {{1, 17}}, 7, kLargest + Record(17)},
+      {"behind one of no bytes", {{1, 0}}, 7, kLargest + Record(0)},
+      {"the largest, ending the ring exactly", {{499, kNetPacketSize}}, kNetPacketSize, kLastFit},
+      {"a small one where the largest still fits", {{499, kNetPacketSize}}, 1, kLastFit},
+      {"the one after a record that ended the ring", {{500, kNetPacketSize}}, 3, 0},
+      {"a small one where the largest no longer fits", {{499, kNetPacketSize}, {1, 0}}, 1, 0},
+      {"the largest where it no longer fits", {{499, kNetPacketSize}, {1, 4000}}, kNetPacketSize, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart(c.runs);
+    BYTE* stored = Push(Payload(static_cast<size_t>(c.length), 9), 9);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored - start_, c.at);
+    // The popping side finds it there, past the end the pushing side skipped.
+    const PacketRecord* record = queue_->PopInPlace();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Bytes(), stored);
+    EXPECT_EQ(record->length, c.length);
+    EXPECT_EQ(record->tag, 9);
+    EXPECT_EQ(queue_->PopInPlace(), nullptr);
+  }
+}
+
+// However far round the ring both sides stand, a packet popped in place stays whole while
+// 499 packets of the largest size fill the queue behind it, until the next pop.
+TEST_F(NetQueueLayout, HoldsThe499LargestBehindOnePoppedInPlaceWhereverTheRingStands) {
+  struct Case {
+    const char* name;
+    std::initializer_list<Run> runs;
+  } cases[] = {
+      {"at the start", {}},
+      {"one small record on", {{1, 0}}},
+      {"halfway", {{250, kNetPacketSize}}},
+      {"the largest fits last", {{498, kNetPacketSize}}},
+      {"the held one fits last", {{499, kNetPacketSize}}},
+      {"past the last fit", {{499, kNetPacketSize}, {1, 1}}},
+      {"mixed sizes, twice round", {{700, 1000}, {900, 3000}, {3, 77}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart(c.runs);
+    ASSERT_NE(Push(Payload(40, 7), 7), nullptr);
+    const PacketRecord* held = queue_->PopInPlace();
+    ASSERT_NE(held, nullptr);
+    for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
+      ASSERT_NE(Push(Payload(kNetPacketSize, 100 + i), i), nullptr) << i;
+    }
+    EXPECT_EQ(Push(Payload(1, 0)), nullptr) << "full";
+    EXPECT_EQ(held->length, 40);
+    EXPECT_EQ(held->tag, 7);
+    EXPECT_EQ(held->owner, owner_);
+    EXPECT_EQ(Bytes(held->Bytes(), held->Bytes() + 40), Payload(40, 7));
+    for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
+      Bytes bytes;
+      int tag = -1;
+      ASSERT_TRUE(Pop(&bytes, &tag)) << i;
+      ASSERT_EQ(tag, i);
+      ASSERT_EQ(bytes, Payload(kNetPacketSize, 100 + i)) << i;
+    }
+    Bytes bytes;
+    int tag;
+    EXPECT_FALSE(Pop(&bytes, &tag)) << "empty";
+  }
+}
+
 }  // namespace
 
 namespace {
 
 // One thread pushes while another pops, as the network thread and the main thread do:
-// every packet that was accepted comes out once, whole and in order.
+// every packet that was accepted comes out once, whole and in order, of every size up to
+// the largest and so many times round the ring.
 TEST_F(NetQueue, OnePusherAndOnePopperRunConcurrently) {
   constexpr int kPackets = 20000;
+  auto size = [](int i) { return static_cast<size_t>(1 + i * 263 % kNetPacketSize); };
   std::vector<bool> accepted(kPackets, false);
   std::atomic<bool> done{false};
   std::thread pusher([&] {
-    for (int i = 0; i < kPackets; ++i) accepted[i] = Push(Payload(1 + i % 300, i), i) != nullptr;
+    for (int i = 0; i < kPackets; ++i) accepted[i] = Push(Payload(size(i), i), i) != nullptr;
     done = true;
   });
   int last_tag = -1;
@@ -180,7 +265,7 @@ TEST_F(NetQueue, OnePusherAndOnePopperRunConcurrently) {
     int tag = -1;
     if (Pop(&bytes, &tag)) {
       EXPECT_GT(tag, last_tag) << "packets come out in order";
-      EXPECT_EQ(bytes, Payload(1 + tag % 300, tag));
+      EXPECT_EQ(bytes, Payload(size(tag), tag));
       last_tag = tag;
       ++popped;
     } else if (finished) {

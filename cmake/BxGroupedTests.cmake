@@ -67,7 +67,9 @@ if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FI
                              "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
       else()
         list(APPEND suite_cases "${name}")
-        if(suite IN_LIST BX_ALONE_SUITES)
+        # CTest reads this file with no policy set, where if(... IN_LIST ...) is unknown.
+        list(FIND BX_ALONE_SUITES "${suite}" alone)
+        if(NOT alone EQUAL -1)
           bx_flush_group("${name}")
         endif()
       endif()

@@ -57,7 +57,7 @@ stage "asan tests" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 # Only the test files of threaded code are built with ThreadSanitizer, named as their
 # object libraries (the file's path: Client/zyv/net/tests/test_concurrency.cpp ->
 # Client_zyv_net_tests_test_concurrency); each folder's program holds its listed files,
-# and every case runs in a process of its own (none of these folders is grouped).
+# and its cases run grouped as in the sanitizer tree, each case still reported by name.
 threaded_tests=(
   Client_zyv_net_tests_test_concurrency
   Client_zyv_net_tests_test_packetqueue

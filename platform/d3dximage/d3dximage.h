@@ -59,6 +59,7 @@
 // faces.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -95,28 +96,37 @@ enum class Result {
   kOutOfMemory,
 };
 
-// Leaves new elements uninitialized: texel memory is written whole right after it is
-// made, so zero-filling it first would only cost time.
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
-  UninitializedAllocator() = default;
-  template <typename U>
-  UninitializedAllocator(const UninitializedAllocator<U>&) {}
-  template <typename U>
-  void construct(U* place) noexcept {
-    ::new (static_cast<void*>(place)) U;
+// An owning block of texel bytes. New bytes are left unset: texel memory is written whole
+// right after it is made, so clearing it first would only cost time. A copy copies the
+// bytes; a move hands the block over and leaves the source empty.
+class TexelBuffer {
+ public:
+  TexelBuffer() = default;
+  explicit TexelBuffer(size_t size) : bytes_(new uint8_t[size]), size_(size) {}
+  TexelBuffer(const TexelBuffer& other) : TexelBuffer(other.size_) { std::copy_n(other.data(), size_, data()); }
+  TexelBuffer(TexelBuffer&& other) noexcept
+      : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, size_t{0})) {}
+  TexelBuffer& operator=(TexelBuffer other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    std::swap(size_, other.size_);
+    return *this;
   }
-  template <typename U, typename... Arguments>
-  void construct(U* place, Arguments&&... arguments) {
-    ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
-  }
-};
 
-using TexelBuffer = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+  uint8_t* data() { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint8_t& operator[](size_t index) { return bytes_[index]; }
+  uint8_t operator[](size_t index) const { return bytes_[index]; }
+
+  friend bool operator==(const TexelBuffer& a, const TexelBuffer& b) {
+    return a.size_ == b.size_ && std::equal(a.data(), a.data() + a.size_, b.data());
+  }
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t size_ = 0;
+};
 
 // One level or face: width x height texels, 4 bytes each (B, G, R, A), rows from the top.
 // A new picture's texels are undefined until written.

@@ -114,7 +114,7 @@ void FilterAxes(const Picture& source, const AxisPlan& across, const AxisPlan& d
 
 // No scaling: the picture at the top left, transparent black around it.
 void Place(const Picture& source, Picture* result) {
-  std::fill(result->texels.begin(), result->texels.end(), 0);
+  std::fill_n(result->texels.data(), result->texels.size(), uint8_t{0});
   const uint32_t width = std::min(source.width, result->width);
   for (uint32_t y = 0; y < std::min(source.height, result->height); ++y)
     std::copy(source.Row(y), source.Row(y) + size_t{width} * 4, result->Row(y));

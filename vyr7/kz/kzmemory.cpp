@@ -190,6 +190,10 @@ size_t SizeClassOf(uint64_t total) {
   return bytes <= kLargestCachedBlock ? static_cast<size_t>((bytes + kGranule - 1) / kGranule) : 0;
 }
 
+// Blocks the cache never holds come from calloc: the pages of a fresh large block are zero
+// already, and the C heap (or the sanitizer's) does not clear them again.
+bool ComesZeroed(uint64_t total) { return kLeadSize + total > kLargestCachedBlock; }
+
 // ---- The heap's table of listed blocks (its user only) ----
 
 SlotChunk* NewChunk(Heap* heap) {
@@ -307,7 +311,11 @@ MemoryBlockHeader* TakeBlock(Heap* heap, uint64_t total) {
     // overlaps its cache miss with the caller's work instead of the next call's.
     if (links->next != nullptr) PrefetchForWrite(links->next);
   } else {
-    links = static_cast<BlockLinks*>(malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total));
+    if (ComesZeroed(total)) {
+      links = static_cast<BlockLinks*>(calloc(1, kLeadSize + total));
+    } else {
+      links = static_cast<BlockLinks*>(malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total));
+    }
     if (links == nullptr) return nullptr;
   }
   links->heap = heap;
@@ -552,7 +560,7 @@ void* KZMalloc(DWORD count, DWORD size, int track, const char* file, int line, c
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
   }
-  memset(DataOf(header), 0, total - KZ_MEMORY_HEADER_SIZE);
+  if (!ComesZeroed(total)) memset(DataOf(header), 0, total - KZ_MEMORY_HEADER_SIZE);
   return DataOf(header);
 }
 
@@ -593,7 +601,7 @@ void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int tr
   uint64_t copy = old_total < new_total ? old_total : new_total;
   if (copy > TotalOf(old_header)) copy = TotalOf(old_header);
   memcpy(header, old_header, copy);
-  memset(reinterpret_cast<char*>(header) + copy, 0, new_total - copy);
+  if (!ComesZeroed(new_total)) memset(reinterpret_cast<char*>(header) + copy, 0, new_total - copy);
   // The old block goes first, so the new one is listed after it is gone.
   ReleaseBlock(old_header);
   HeapAccess access;

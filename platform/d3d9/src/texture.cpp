@@ -1,5 +1,6 @@
 #include "texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -73,7 +74,8 @@ HRESULT TextureStorage::LockLevel(UINT face, UINT level, D3DLOCKED_RECT* locked,
   const UINT pitch = LevelWidth(level) * layout_.bytes;
   if (entry.bytes.empty()) {
     try {
-      entry.bytes.assign(static_cast<size_t>(pitch) * LevelHeight(level), 0);
+      entry.bytes = d3dximage::TexelBuffer(static_cast<size_t>(pitch) * LevelHeight(level));
+      std::fill_n(entry.bytes.data(), entry.bytes.size(), uint8_t{0});
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }

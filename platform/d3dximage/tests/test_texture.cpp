@@ -262,4 +262,32 @@ TEST(ImageCube, PictureFillsAllSixSquareFaces) {
   }
 }
 
+// A copy owns bytes of its own; a move hands the block over and leaves the source empty,
+// so a level adopted by a texture is never freed twice.
+TEST(TexelBufferOwnership, CopiesOwnTheirBytesAndMovesEmptyTheSource) {
+  TexelBuffer original(4);
+  for (uint8_t i = 0; i < 4; ++i) original[i] = i + 1;
+  TexelBuffer copy = original;
+  copy[0] = 9;
+  EXPECT_EQ(original[0], 1);
+  EXPECT_FALSE(copy == original);
+  copy[0] = 1;
+  EXPECT_TRUE(copy == original);
+
+  const uint8_t* block = original.data();
+  TexelBuffer moved = std::move(original);
+  EXPECT_EQ(moved.data(), block);
+  EXPECT_EQ(moved.size(), 4u);
+  EXPECT_TRUE(original.empty());
+  EXPECT_EQ(original.data(), nullptr);
+
+  copy = std::move(moved);
+  EXPECT_EQ(copy.data(), block);
+  EXPECT_TRUE(moved.empty());
+  const TexelBuffer& same = copy;
+  copy = same;
+  ASSERT_EQ(copy.size(), 4u);
+  EXPECT_EQ(copy[3], 4) << "assigned to itself";
+}
+
 }  // namespace

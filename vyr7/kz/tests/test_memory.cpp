@@ -100,6 +100,34 @@ TEST_F(Memory, ReallocKeepsDataAndZeroFillsTheGrowth) {
   KZFree(shrunk);
 }
 
+// Small blocks, blocks just past the reuse cache and blocks of their own pages: each comes
+// zero-filled, even where a dirty block of its size was freed just before.
+TEST_F(Memory, EveryBlockSizeComesZeroFilled) {
+  const DWORD sizes[] = {64, 4096 - kHeader, 4096 - kHeader + 1, 64 * 1024, 1024 * 1024};
+  auto zero = [](const unsigned char* data, DWORD size) {
+    return std::all_of(data, data + size, [](unsigned char b) { return b == 0; });
+  };
+  for (DWORD size : sizes) {
+    SCOPED_TRACE(size);
+    auto* dirty = static_cast<unsigned char*>(KZMalloc(1, size, 0, "a", 1, "a"));
+    memset(dirty, 0xAB, size);
+    KZFree(dirty);
+    auto* data = static_cast<unsigned char*>(KZMalloc(1, size, 0, "b", 1, "b"));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(zero(data, size));
+    memset(data, 0xCD, size);
+    KZFree(data);
+
+    auto* small = static_cast<unsigned char*>(KZMalloc(1, 4, 0, "c", 1, "c"));
+    memcpy(small, "wxyz", 4);
+    auto* grown = static_cast<unsigned char*>(KZRealloc(small, 4, size + 4, 1, 0, "d", 1, "d"));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(memcmp(grown, "wxyz", 4), 0);
+    EXPECT_TRUE(zero(grown + 4, size));
+    KZFree(grown);
+  }
+}
+
 TEST_F(Memory, ReallocNeverReadsPastTheOldBlock) {
   // The caller overstates the old count; the copy stops at the block's real end (ASan checks).
   auto* data = static_cast<unsigned char*>(KZMalloc(1, 4, 0, "a", 1, "a"));

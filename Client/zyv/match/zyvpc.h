@@ -95,8 +95,8 @@ enum PcTexture : INT {
 // The booster key in m_nHeldKeys (the movement keys use their move bits).
 #define PC_HELD_BOOST 0x10
 
-// The owned effects the physics step updates while they run, one bit each in
-// m_nRunningFx.
+// The owned effects the physics step updates while they run, one bit each in the word
+// of zyvPC::RunningEffects.
 enum PcEffectBit : INT {
   PC_FX_START = 0x001,
   PC_FX_PICKUP = 0x002,
@@ -322,6 +322,9 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   zyvPC* OpponentUnderCursor();
 
   // Effects and overlays.
+  // The owned effects that run now (PcEffectBit), each by its own state: those the
+  // physics step updates.
+  INT RunningEffects() const;
   // The status picture's fade and its end, once per physics step.
   void UpdateStatusPicture(float seconds);
   // The pick-up flash at the character, once it has picked up an item.
@@ -379,10 +382,6 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   INT m_bHasMotions = 0;
   INT m_bSyncPending = 0;
   INT m_bReloading = 0;
-  // The owned effects that run (PcEffectBit), so that the step passes over idle ones at
-  // one test. Each effect's own state decides: the word is noted from it wherever the
-  // character starts or stops an effect and after the step has updated one.
-  INT m_nRunningFx = 0;
   INT m_bInvisible = 0;
   INT m_nSpecialGauge = 0;
   INT m_bSpecialReady = 0;
@@ -585,9 +584,6 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void ShowRadar(INT on, int tell_team);
   inline void RunTrail(float seconds);
   inline void UpdateOwnedEffects(float seconds);
-  // Whether the effect of `bit` runs, by its own state; the word's bit noted from it.
-  bool EffectRuns(INT bit) const;
-  void NoteEffect(INT bit);
   // One running effect placed on the character and updated.
   void UpdateRunningEffect(INT bit, float seconds);
   void StopDashEffect();

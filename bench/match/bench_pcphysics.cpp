@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "../support/engine_frame.h"
+#include "engine_frame.h"
 #include "match/pcoutlet.h"
 #include "match/pcoverlayrules.h"
 #include "match/zyvpc.h"

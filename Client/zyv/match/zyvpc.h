@@ -9,10 +9,10 @@
 
 #include "avatar/zyvcharacter.h"
 #include "kzdef.h"
+#include "match/pcoverlayrules.h"
 #include "net/matchlink.h"
 #include "shell/matchlinks.h"
 #include "shell/zyvmath.h"
-#include "match/pcoverlayrules.h"
 
 class AvatarModel;
 class BagModel;
@@ -278,8 +278,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void SetLeft(INT left) override { m_bLeft = left; }
   INT GetTeam() const override { return m_nTeam; }
   void GetPose(CharacterPose* pose) const override;
-  void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y,
-                       float z) override;
+  void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y, float z) override;
   void SetPosition(float x, float y, float z) override;
   void SetRotation(float x, float heading, float z) override;
   void Fire(float x, float y, float z) override;

@@ -418,6 +418,18 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   RunSmokeFx* m_pRunSmoke = nullptr;
   zyvEggShadow* m_pShadow = nullptr;
   TransformFx* m_pTransformFx = nullptr;
+  // The owned effects, in the order of their bits in RunningEffects.
+  zyvStartEffect* m_pStartFx = nullptr;
+  zyvItemPickupFx* m_pPickupFx = nullptr;
+  ShieldFx* m_pShieldFx = nullptr;
+  zyvMeshEffect* m_pCubeMesh = nullptr;
+  zyvFreezeFx* m_pFreezeFx = nullptr;
+  zyvChickenFx* m_pChickenFx = nullptr;
+  zyvFirePunchFx* m_pFireFx = nullptr;
+  PopFx* m_pPopFx = nullptr;
+  zyvItemUseFx* m_pItemUseFx = nullptr;
+  zyvPunchEffect* m_pPunchFx = nullptr;
+  DashEffect* m_pDashFx = nullptr;
   HandModel* m_pHand = nullptr;
   BagModel* m_pBag = nullptr;
   AvatarModel* m_pAvatar = nullptr;
@@ -466,21 +478,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   INT m_nSavedMoveBits = 0;
   FontResource* m_pNameTagFont = nullptr;
   zyvActor* m_pLastHitter = nullptr;
-  zyvPunchEffect* m_pPunchFx = nullptr;
-  zyvFreezeFx* m_pFreezeFx = nullptr;
-  zyvItemUseFx* m_pItemUseFx = nullptr;
-  zyvMeshEffect* m_pCubeMesh = nullptr;
-  DashEffect* m_pDashFx = nullptr;
   zyvStartScene* m_pStartUfo = nullptr;
-  zyvStartEffect* m_pStartFx = nullptr;
-  zyvItemPickupFx* m_pPickupFx = nullptr;
-  ShieldFx* m_pShieldFx = nullptr;
-  PopFx* m_pPopFx = nullptr;
   INT m_nFreezeValue = 0;
   INT m_nHeldKeys = 0;  // 1 forward, 2 back, 4 left, 8 right, 0x10 booster
   TextureResource* m_pStatusTex = nullptr;
-  zyvChickenFx* m_pChickenFx = nullptr;
-  zyvFirePunchFx* m_pFireFx = nullptr;
   INT m_bRadarShown = 0;  // the physics step switched the radar on
 
   // Set when the player's room member left during the match.

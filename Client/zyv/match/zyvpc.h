@@ -9,10 +9,10 @@
 
 #include "avatar/zyvcharacter.h"
 #include "kzdef.h"
+#include "match/pcoverlayrules.h"
 #include "net/matchlink.h"
 #include "shell/matchlinks.h"
 #include "shell/zyvmath.h"
-#include "match/pcoverlayrules.h"
 
 class AvatarModel;
 class BagModel;
@@ -95,8 +95,8 @@ enum PcTexture : INT {
 // The booster key in m_nHeldKeys (the movement keys use their move bits).
 #define PC_HELD_BOOST 0x10
 
-// The owned effects the physics step updates while they run, one bit each in
-// m_nRunningFx.
+// The owned effects the physics step updates while they run, one bit each in the word
+// of zyvPC::RunningEffects.
 enum PcEffectBit : INT {
   PC_FX_START = 0x001,
   PC_FX_PICKUP = 0x002,
@@ -278,8 +278,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void SetLeft(INT left) override { m_bLeft = left; }
   INT GetTeam() const override { return m_nTeam; }
   void GetPose(CharacterPose* pose) const override;
-  void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y,
-                       float z) override;
+  void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y, float z) override;
   void SetPosition(float x, float y, float z) override;
   void SetRotation(float x, float heading, float z) override;
   void Fire(float x, float y, float z) override;
@@ -322,6 +321,9 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   zyvPC* OpponentUnderCursor();
 
   // Effects and overlays.
+  // The owned effects that run now (PcEffectBit), each by its own state: those the
+  // physics step updates.
+  INT RunningEffects() const;
   // The status picture's fade and its end, once per physics step.
   void UpdateStatusPicture(float seconds);
   // The pick-up flash at the character, once it has picked up an item.
@@ -354,39 +356,104 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // it then runs at `speed` ticks a second. Nothing without a mesh.
   static void PlayPartMotion(zyvActor* model, DWORD motion, int blend, float speed, INT restart);
 
-  zyvTeamMark* m_pTeamMark = nullptr;
+  // What the physics step reads every frame, side by side so that a character's step
+  // touches few cache lines; what it reads only on some frames, and what the other
+  // passes read, follows.
+  INT m_bInactive = 0;
+  INT m_bLocal = 0;
+  INT m_nState = PC_STATE_IDLE;
+  INT m_nRequestedState = PC_STATE_NONE;
+  INT m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
+  INT m_nPrevState = PC_STATE_IDLE;
+  INT m_nSpecialState = 0;
+  INT m_bStartViewDone = 0;
+  INT m_bFlash = 0;
+  INT m_bWasDown = 0;
+  INT m_bGrown = 0;
+  INT m_bShrunk = 0;
+  INT m_bZoom = 0;
+  INT m_nBodyForm = 0;
+  INT m_bFlattened = 0;
+  // Noted when the character loads its models and cleared when it frees them: the parts
+  // and transformation bodies are there, and some model (body, transformation body,
+  // avatar or hand) has motions to play.
+  INT m_bHasParts = 0;
+  INT m_bHasMotions = 0;
+  INT m_bSyncPending = 0;
+  INT m_bReloading = 0;
+  INT m_bInvisible = 0;
+  INT m_nSpecialGauge = 0;
+  INT m_bSpecialReady = 0;
+  INT m_nArmSlot = 0;
+  INT m_nArmType = 1;
+  INT m_nVolley = 0;
+  INT m_bExtraShot = 0;
+  INT m_nTeam = 0;
+  float m_fDownTime = 0.0f;
+  float m_fShotTimer = 1.0f;
+  float m_fStatusShow = 0.0f;
+  float m_fAliveTime = 0.0f;
+  float m_fBp = 500.0f;
+  float m_fSpeedFactor = 0.0f;
+  Vec3 m_vMoveDir;
+
+ private:
+  // What the physics step works out again only when what it comes from has changed.
+  float m_fStepYaw = 0.0f;  // the heading m_fStepCos and m_fStepSin belong to
+  float m_fStepCos = 1.0f;
+  float m_fStepSin = 0.0f;
+
+ public:
+  // Where the sounds and the messages of this character go; the game's by default.
+  CharacterOutlet* m_pOutlet;
+  WorldQuery* m_pWorld = nullptr;
+  zyvStaticSpriteFX_EX* m_pSpriteFx = nullptr;
+  std::vector<zyvRocketArm*> m_RocketArms;
+  std::vector<ArmSlot> m_ArmSlots;
+  zyvUIComponent* m_pNameTag = nullptr;
   zyvPCGauage* m_pGauge = nullptr;
+  CameraController* m_pCamera = nullptr;
+  MatchRadar* m_pRadar = nullptr;
+  zyvActor* m_pGround = nullptr;
+  RunSmokeFx* m_pRunSmoke = nullptr;
+  zyvEggShadow* m_pShadow = nullptr;
+  TransformFx* m_pTransformFx = nullptr;
+  // The owned effects, in the order of their bits in RunningEffects.
+  zyvStartEffect* m_pStartFx = nullptr;
+  zyvItemPickupFx* m_pPickupFx = nullptr;
+  ShieldFx* m_pShieldFx = nullptr;
+  zyvMeshEffect* m_pCubeMesh = nullptr;
+  zyvFreezeFx* m_pFreezeFx = nullptr;
+  zyvChickenFx* m_pChickenFx = nullptr;
+  zyvFirePunchFx* m_pFireFx = nullptr;
+  PopFx* m_pPopFx = nullptr;
+  zyvItemUseFx* m_pItemUseFx = nullptr;
+  zyvPunchEffect* m_pPunchFx = nullptr;
+  DashEffect* m_pDashFx = nullptr;
   HandModel* m_pHand = nullptr;
   BagModel* m_pBag = nullptr;
   AvatarModel* m_pAvatar = nullptr;
   HelmetModel* m_pHelmet = nullptr;
   GoggleModel* m_pGoggle = nullptr;
-  std::vector<zyvRocketArm*> m_RocketArms;
   ChangeCharacter* m_pFormBody1 = nullptr;
   ChangeCharacter* m_pFormBody2 = nullptr;
+  zyvTeamMark* m_pTeamMark = nullptr;
   float m_fHp = 500.0f;
-  float m_fBp = 500.0f;
   float m_fHpBase = 500.0f;
   float m_fSpinTime = 0.0f;
   float m_fStartTime = 0.0f;
   float m_fStartTime2 = 0.0f;
   float m_fStatusFade = 0.0f;
-  float m_fSpeedFactor = 0.0f;
   float m_fShotDelay = 1.0f;
-  float m_fAliveTime = 0.0f;
   float m_fScaleTime = 0.0f;
   float m_fFlashTime = 0.0f;
   float m_fFlashLength = 0.0f;
   float m_fStatusTime = 0.0f;
   float m_fAimPitch = 0.0f;
   float m_fStateTime = 0.0f;
-  float m_fDownTime = 0.0f;
-  float m_fStatusShow = 0.0f;
   float m_fBodyHeight = 0.0f;
-  float m_fShotTimer = 1.0f;
   float m_fArmChangeTime = 0.0f;
   float m_fRespawnTime = 0.0f;
-  INT m_nBodyForm = 0;
   INT m_nFormSavedScale = 0;
   INT m_nShotVariant = 0;
   INT m_nPlayerId = 0;
@@ -394,86 +461,29 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   INT m_nStatusKind = 0;
   INT m_nStatusAlpha = 0;
   INT m_nStatusAlphaMax = 0;
-  INT m_nVolley = 0;
-  INT m_nArmType = 1;
   INT m_nWeapon = 0;
   INT m_nLook[PC_LOOK_COUNT] = {};
   INT m_nTeamCount1 = 100;
   INT m_nTeamCount2 = 100;
-  INT m_nArmSlot = 0;
-  INT m_nTeam = 0;
   INT m_nRadarToggleTime = 0;
-  INT m_bLocal = 0;
   INT m_bFireLock = 0;
   INT m_bShield = 0;
-  INT m_bGrown = 0;
-  INT m_bStartViewDone = 0;
-  INT m_bReloading = 0;
   INT m_nFireHeld = 0;
-  INT m_bFlash = 0;
-  INT m_bFlattened = 0;
-  INT m_bShrunk = 0;
-  INT m_bInvisible = 0;
   INT m_bRadarAlert = 0;
-  INT m_bInactive = 0;
-  INT m_bZoom = 0;
-  INT m_bSyncPending = 0;
   INT m_bNoBroadcast = 0;
   INT m_bRadarKey = 0;
-  INT m_bWasDown = 0;
-  INT m_nSpecialState = 0;
-  INT m_nSpecialGauge = 0;
-  INT m_bSpecialReady = 0;
-  Vec3 m_vMoveDir;
   TextureResource* m_pTex[PC_TEX_COUNT] = {};
   PrimitiveResource* m_pStatusQuad = nullptr;
   AbilityRecord m_Ability = {};
   INT m_nSavedMoveBits = 0;
-  INT m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
-  INT m_nPrevState = PC_STATE_IDLE;
-  INT m_nRequestedState = PC_STATE_NONE;
-  INT m_nState = PC_STATE_IDLE;
   FontResource* m_pNameTagFont = nullptr;
-  MatchRadar* m_pRadar = nullptr;
-  CameraController* m_pCamera = nullptr;
   zyvActor* m_pLastHitter = nullptr;
-  WorldQuery* m_pWorld = nullptr;
-  zyvActor* m_pGround = nullptr;
-  zyvUIComponent* m_pNameTag = nullptr;
-  RunSmokeFx* m_pRunSmoke = nullptr;
-  zyvPunchEffect* m_pPunchFx = nullptr;
-  zyvFreezeFx* m_pFreezeFx = nullptr;
-  zyvItemUseFx* m_pItemUseFx = nullptr;
-  zyvMeshEffect* m_pCubeMesh = nullptr;
-  DashEffect* m_pDashFx = nullptr;
   zyvStartScene* m_pStartUfo = nullptr;
-  zyvStartEffect* m_pStartFx = nullptr;
-  zyvEggShadow* m_pShadow = nullptr;
-  zyvItemPickupFx* m_pPickupFx = nullptr;
-  TransformFx* m_pTransformFx = nullptr;
-  ShieldFx* m_pShieldFx = nullptr;
-  PopFx* m_pPopFx = nullptr;
-  zyvStaticSpriteFX_EX* m_pSpriteFx = nullptr;
-  std::vector<ArmSlot> m_ArmSlots;
   INT m_nFreezeValue = 0;
   INT m_nHeldKeys = 0;  // 1 forward, 2 back, 4 left, 8 right, 0x10 booster
   TextureResource* m_pStatusTex = nullptr;
-  zyvChickenFx* m_pChickenFx = nullptr;
-  zyvFirePunchFx* m_pFireFx = nullptr;
-  INT m_bExtraShot = 0;
   INT m_bRadarShown = 0;  // the physics step switched the radar on
-  // The owned effects that run (PcEffectBit), so that the step passes over idle ones at
-  // one test. Each effect's own state decides: the word is noted from it wherever the
-  // character starts or stops an effect and after the step has updated one.
-  INT m_nRunningFx = 0;
-  // Noted when the character loads its models and cleared when it frees them: the parts
-  // and transformation bodies are there, and some model (body, transformation body,
-  // avatar or hand) has motions to play.
-  INT m_bHasParts = 0;
-  INT m_bHasMotions = 0;
 
-  // Where the sounds and the messages of this character go; the game's by default.
-  CharacterOutlet* m_pOutlet;
   // Set when the player's room member left during the match.
   INT m_bLeft = 0;
   // The server's contact flag, cleared by its flag-off message.
@@ -574,9 +584,6 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void ShowRadar(INT on, int tell_team);
   inline void RunTrail(float seconds);
   inline void UpdateOwnedEffects(float seconds);
-  // Whether the effect of `bit` runs, by its own state; the word's bit noted from it.
-  bool EffectRuns(INT bit) const;
-  void NoteEffect(INT bit);
   // One running effect placed on the character and updated.
   void UpdateRunningEffect(INT bit, float seconds);
   void StopDashEffect();
@@ -615,8 +622,4 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // The walking motion restarted, looping, on the body (and in the egg form the avatar
   // and the hand) unless it plays already, skipping whatever has no motions to play.
   void RestartMoveMotion();
-  // What the physics step works out again only when what it comes from has changed.
-  float m_fStepYaw = 0.0f;  // the heading m_fStepCos and m_fStepSin belong to
-  float m_fStepCos = 1.0f;
-  float m_fStepSin = 0.0f;
 };

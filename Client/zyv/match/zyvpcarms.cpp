@@ -266,7 +266,6 @@ void zyvPC::FireRocketArm(const __KZVECTOR& pos, const __KZVECTOR& rot, const __
   if (m_pPunchFx != nullptr && m_pHand != nullptr) {
     m_pPunchFx->Fire(m_pHand->m_vPosition.x, m_pHand->m_vPosition.y, m_pHand->m_vPosition.z, rot.x, rot.y, rot.z,
                      m_vScale.x, m_vScale.y, m_vScale.z, nullptr);
-    NoteEffect(PC_FX_PUNCH);
   }
 }
 

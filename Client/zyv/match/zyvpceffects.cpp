@@ -124,7 +124,6 @@ void zyvPC::MakeStartPictures() {
     m_pStartFx->SetName("zyvStartEffect");
     m_pStartFx->SetFiles(nullptr, nullptr);
   }
-  NoteEffect(PC_FX_START);
   __KZRECT client{};
   VYRGetClientRect(&client);
   m_pStatusQuad = MakeScreenQuad(client.left, client.top, client.right, client.bottom);

@@ -35,7 +35,6 @@ void zyvPC::PlacePickupEffect() {
   m_pPickupFx->SetScale(place.scale, place.scale, place.scale);
   m_pPickupFx->Fire(m_vPosition.x + place.x, m_vPosition.y + place.y, m_vPosition.z + place.z, m_vRotation.x,
                     m_vRotation.y, m_vRotation.z);
-  NoteEffect(PC_FX_PICKUP);
 }
 
 // The name tag reads in near-white for the player's own side and in red otherwise, always

@@ -47,7 +47,6 @@ void zyvPC::ShowItemPicture(unsigned int picture) {
   const float lift = InTheAir(m_nState) ? kItemPictureAirLift : 0.0f;
   m_pItemUseFx->Show(picture, m_vPosition.x, m_vPosition.y + lift, m_vPosition.z, m_vRotation.x, m_vRotation.y,
                      m_vRotation.z);
-  NoteEffect(PC_FX_ITEM_USE);
 }
 
 void zyvPC::ApplyItem(INT kind) {
@@ -86,11 +85,9 @@ void zyvPC::EndItem(INT kind) {
     case ITEM_SHIELD:
       m_bShield = 0;
       if (m_pShieldFx != nullptr) m_pShieldFx->m_bVisible = 0;
-      NoteEffect(PC_FX_SHIELD);
       break;
     case ITEM_CUBE_DISGUISE:
       if (m_pCubeMesh != nullptr) m_pCubeMesh->m_bVisible = 0;
-      NoteEffect(PC_FX_CUBE);
       break;
     default:
       break;
@@ -125,7 +122,6 @@ void zyvPC::SetShield(INT on, INT kind) {
   if (on != 1) {
     m_bShield = 0;
     if (m_pShieldFx != nullptr) m_pShieldFx->m_bVisible = 0;
-    NoteEffect(PC_FX_SHIELD);
     return;
   }
   if (kind == 0) ShowItemPicture(ITEM_PICTURE_SHIELD);
@@ -135,14 +131,12 @@ void zyvPC::SetShield(INT on, INT kind) {
   m_pShieldFx->SetBaseScale(base, base, base);
   m_pShieldFx->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
   m_pShieldFx->ShowKind(0.0f, m_bGrown ? kGrownShieldLift : kShieldLift, 0.0f, kind);
-  NoteEffect(PC_FX_SHIELD);
 }
 
 void zyvPC::SetCubeDisguise(INT on) {
   if (m_pCubeMesh == nullptr) return;
   if (on != 1) {
     m_pCubeMesh->m_bVisible = 0;
-    NoteEffect(PC_FX_CUBE);
     return;
   }
   const float base = StatusBaseScale();
@@ -152,7 +146,6 @@ void zyvPC::SetCubeDisguise(INT on) {
   m_pCubeMesh->SetScale(1.0f, 1.0f, 1.0f);
   m_pCubeMesh->SetPosition(m_vPosition.x, m_vPosition.y + (m_bGrown ? kGrownCubeLift : kCubeLift), m_vPosition.z);
   m_pCubeMesh->m_bVisible = 1;
-  NoteEffect(PC_FX_CUBE);
   PlayOnBodyAvatarHand(kMotionCubeDisguise);
   PlayMotion(m_pHelmet, kMotionCubeDisguise, 0);
   CancelDashForStatus(true);

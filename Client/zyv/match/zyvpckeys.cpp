@@ -156,7 +156,6 @@ void zyvPC::SetDash(int on) {
     if (m_pDashFx != nullptr) {
       m_pDashFx->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z);
     }
-    NoteEffect(PC_FX_DASH);
     m_pOutlet->PlaySound(kSoundDashStart, m_vPosition);
     return;
   }

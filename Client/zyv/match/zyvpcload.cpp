@@ -258,7 +258,6 @@ void zyvPC::FreeBody() {
     delete arm;
   }
   m_RocketArms.clear();
-  m_nRunningFx = 0;
   m_bHasParts = 0;
   m_bHasMotions = 0;
 }

@@ -242,7 +242,7 @@ inline float zyvPC::StepSpeed(float seconds) {
   const float speed = PcMoveSpeed(m_fSpeedFactor, m_bGrown, m_bShrunk, m_bZoom, m_nBodyForm, dash ? 1 : 0);
   if (!m_bLocal) return speed;
   if (!dash) {
-    if ((m_nRunningFx & PC_FX_DASH) != 0) StopDashEffect();
+    if (m_pDashFx != nullptr && m_pDashFx->IsActive()) m_pDashFx->SetActive(0);
     if (g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
     return speed;
   }
@@ -518,59 +518,36 @@ inline void zyvPC::UpdateOwnedEffects(float seconds) {
     m_pHelmet->Update(seconds);
     m_pGoggle->Update(seconds);
   }
-  for (INT rest = m_nRunningFx; rest != 0; rest &= rest - 1) UpdateRunningEffect(rest & -rest, seconds);
+  for (INT rest = RunningEffects(); rest != 0; rest &= rest - 1) UpdateRunningEffect(rest & -rest, seconds);
   // The shadow switches itself on in its own update, which nothing here runs first.
   if (m_pShadow != nullptr && m_pShadow->m_bActive) m_pShadow->Update(seconds);
   if (m_pTransformFx != nullptr) m_pTransformFx->Update(seconds);
   if (m_nBodyForm != 0 && FormBody() != this) FormBody()->Update(seconds);
 }
 
-bool zyvPC::EffectRuns(INT bit) const {
-  switch (bit) {
-    case PC_FX_START:
-      return m_pStartFx != nullptr && !m_pStartFx->m_bFinished;
-    case PC_FX_PICKUP:
-      return m_pPickupFx != nullptr && m_pPickupFx->m_bActive;
-    case PC_FX_SHIELD:
-      return m_pShieldFx != nullptr && m_pShieldFx->m_bVisible;
-    case PC_FX_CUBE:
-      return IsDisguised();
-    case PC_FX_FREEZE:
-      return IsFrozen();
-    case PC_FX_CHICKEN:
-      return IsChicken();
-    case PC_FX_FIRE:
-      return m_pFireFx != nullptr && m_pFireFx->m_bActive;
-    case PC_FX_POP:
-      return m_pPopFx != nullptr && m_pPopFx->m_bVisible;
-    case PC_FX_ITEM_USE:
-      return m_pItemUseFx != nullptr && m_pItemUseFx->m_bActive;
-    case PC_FX_PUNCH:
-      return m_pPunchFx != nullptr && m_pPunchFx->m_bActive;
-    case PC_FX_DASH:
-      return m_pDashFx != nullptr && m_pDashFx->IsActive();
-  }
-  return false;
-}
-
-void zyvPC::NoteEffect(INT bit) {
-  if (EffectRuns(bit)) {
-    m_nRunningFx |= bit;
-  } else {
-    m_nRunningFx &= ~bit;
-  }
+// Read from the effects themselves each step, so that whatever starts or stops an effect
+// has nothing to tell the step.
+INT zyvPC::RunningEffects() const {
+  INT word = 0;
+  if (m_pStartFx != nullptr && !m_pStartFx->m_bFinished) word |= PC_FX_START;
+  if (m_pPickupFx != nullptr && m_pPickupFx->m_bActive) word |= PC_FX_PICKUP;
+  if (m_pShieldFx != nullptr && m_pShieldFx->m_bVisible) word |= PC_FX_SHIELD;
+  if (m_pCubeMesh != nullptr && m_pCubeMesh->m_bVisible) word |= PC_FX_CUBE;
+  if (m_pFreezeFx != nullptr && m_pFreezeFx->m_bActive) word |= PC_FX_FREEZE;
+  if (m_pChickenFx != nullptr && m_pChickenFx->m_bActive) word |= PC_FX_CHICKEN;
+  if (m_pFireFx != nullptr && m_pFireFx->m_bActive) word |= PC_FX_FIRE;
+  if (m_pPopFx != nullptr && m_pPopFx->m_bVisible) word |= PC_FX_POP;
+  if (m_pItemUseFx != nullptr && m_pItemUseFx->m_bActive) word |= PC_FX_ITEM_USE;
+  if (m_pPunchFx != nullptr && m_pPunchFx->m_bActive) word |= PC_FX_PUNCH;
+  if (m_pDashFx != nullptr && m_pDashFx->IsActive()) word |= PC_FX_DASH;
+  return word;
 }
 
 void zyvPC::StopDashEffect() {
   if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
-  NoteEffect(PC_FX_DASH);
 }
 
 void zyvPC::UpdateRunningEffect(INT bit, float seconds) {
-  if (!EffectRuns(bit)) {
-    m_nRunningFx &= ~bit;
-    return;
-  }
   const Vec3& at = m_vPosition;
   const Vec3& scale = m_vScale;
   zyvActor* effect = nullptr;
@@ -615,7 +592,6 @@ void zyvPC::UpdateRunningEffect(INT bit, float seconds) {
       break;
   }
   effect->Update(seconds);
-  NoteEffect(bit);
 }
 
 inline void zyvPC::UpdateSpecialReadiness() {

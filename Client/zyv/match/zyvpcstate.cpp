@@ -528,8 +528,6 @@ void zyvPC::GoDown() {
     m_pShieldFx->m_bVisible = 0;
     m_bShield = 0;
   }
-  NoteEffect(PC_FX_CUBE);
-  NoteEffect(PC_FX_SHIELD);
   if (m_bLocal) {
     if (m_nArmType == 6) SetZoomView(0);
     m_nHeldKeys = 0;
@@ -645,14 +643,12 @@ void zyvPC::RunHeavyLanding() {
     if (m_pPopFx != nullptr) {
       m_nPendingMoveBits = PC_MOVE_DISABLED;
       m_pPopFx->Start();
-      NoteEffect(PC_FX_POP);
       return;
     }
   } else if (!m_pPopFx->m_bFinished) {
     return;
   } else {
     m_pPopFx->m_bVisible = 0;
-    NoteEffect(PC_FX_POP);
   }
   ClearMoveBits(PC_MOVE_DISABLED);
   RequestIfAllowed(PC_STATE_IDLE, 1);
@@ -687,7 +683,6 @@ void zyvPC::ApplyRemoteMove(INT prev_state, INT state, INT saved_bits, INT bits,
     } else if ((bits & PC_MOVE_DASH) == 0 && m_pDashFx->IsActive()) {
       m_pDashFx->SetActive(0);
     }
-    NoteEffect(PC_FX_DASH);
   }
   if ((bits & PC_MOVE_DISABLED) == 0) {
     m_nMoveFlags = saved_bits;

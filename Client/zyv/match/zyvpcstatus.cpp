@@ -206,7 +206,6 @@ void zyvPC::SetFreeze(INT on) {
     PlayIdleOnBodyAndFace(1);
     if (m_bLocal && m_nArmType == kArmTypeSniper) SetZoomView(1);
   }
-  NoteEffect(PC_FX_FREEZE);
   m_nFreezeValue = 0;
   KZOutputStringASC("======================>SetFreeze Flag : %d\n", static_cast<int>(on));
 }
@@ -226,7 +225,6 @@ void zyvPC::SetChicken(INT on) {
     PlayIdleOnBodyAndFace(1);
     if (m_bLocal && m_nArmType == kArmTypeSniper) SetZoomView(1);
   }
-  NoteEffect(PC_FX_CHICKEN);
 }
 
 void zyvPC::SetBurning(INT on) {
@@ -237,7 +235,6 @@ void zyvPC::SetBurning(INT on) {
     m_pFireFx->m_bActive = 0;
     m_pFireFx->m_fTimer = 0.0f;
   }
-  NoteEffect(PC_FX_FIRE);
 }
 
 // ---- transformation ----

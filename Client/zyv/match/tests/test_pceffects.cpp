@@ -173,14 +173,15 @@ INT RunningByTheirOwnState(const zyvPC& pc) {
 }
 
 // Each effect kind started and stopped through the character's operations: the word of
-// running effects agrees with the effects after every operation and every step, and an
-// effect that ends by itself (which only its own update can make it do) leaves the word.
+// running effects names each effect by its own state after every operation and every step,
+// and an effect that ends by itself (which only the step's update of it can make it do)
+// leaves the word.
 TEST_F(PcEffects, TheStepUpdatesExactlyTheRunningEffects) {
   const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
   pc_->CreateEffects(g_pMap, 0, looks);
   pc_->m_fBp = 100.0f;  // for the dash
-  EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_));
-  EXPECT_NE(pc_->m_nRunningFx & PC_FX_START, 0) << "the start burst runs from its creation";
+  EXPECT_EQ(pc_->RunningEffects(), RunningByTheirOwnState(*pc_));
+  EXPECT_NE(pc_->RunningEffects() & PC_FX_START, 0) << "the start burst runs from its creation";
   struct Row {
     const char* name;
     INT bit;
@@ -201,23 +202,23 @@ TEST_F(PcEffects, TheStepUpdatesExactlyTheRunningEffects) {
   };
   const auto step = [&](const char* name) {
     pc_->Update(0.05f);
-    EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_)) << name;
+    EXPECT_EQ(pc_->RunningEffects(), RunningByTheirOwnState(*pc_)) << name;
   };
   for (const Row& row : rows) {
     row.start(*pc_);
-    EXPECT_NE(pc_->m_nRunningFx & row.bit, 0) << row.name << " started";
-    EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_)) << row.name << " started";
+    EXPECT_NE(pc_->RunningEffects() & row.bit, 0) << row.name << " started";
+    EXPECT_EQ(pc_->RunningEffects(), RunningByTheirOwnState(*pc_)) << row.name << " started";
     for (int frame = 0; frame < 3; ++frame) step(row.name);
     if (row.stop) {
       row.stop(*pc_);
-      EXPECT_EQ(pc_->m_nRunningFx, RunningByTheirOwnState(*pc_)) << row.name << " stopped";
+      EXPECT_EQ(pc_->RunningEffects(), RunningByTheirOwnState(*pc_)) << row.name << " stopped";
     }
     if (!row.leaves) continue;
-    for (int frame = 0; frame < 400 && (pc_->m_nRunningFx & row.bit) != 0; ++frame) step(row.name);
-    EXPECT_EQ(pc_->m_nRunningFx & row.bit, 0) << row.name << " ended";
+    for (int frame = 0; frame < 400 && (pc_->RunningEffects() & row.bit) != 0; ++frame) step(row.name);
+    EXPECT_EQ(pc_->RunningEffects() & row.bit, 0) << row.name << " ended";
   }
   pc_->Release();
-  EXPECT_EQ(pc_->m_nRunningFx, 0) << "released with the effects";
+  EXPECT_EQ(pc_->RunningEffects(), 0) << "released with the effects";
 }
 
 TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {

@@ -44,6 +44,7 @@ function(bx_add_tests)
     string(REGEX REPLACE "\\.cpp$" "" relative ${relative})
     string(MAKE_C_IDENTIFIER ${relative} target)
     add_library(${target} OBJECT EXCLUDE_FROM_ALL ${src})
+    bx_unoptimized(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest)
     target_include_directories(${target} PRIVATE ${private_dirs})
     target_precompile_headers(${target} REUSE_FROM bx_test_pch)
@@ -112,12 +113,25 @@ include([==[${CMAKE_SOURCE_DIR}/cmake/BxGroupedTests.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
+# bx_unoptimized(<target>): compiles the target without the tree's optimisation. A test
+# file's own code runs little, yet its many assertions compile about twice as slowly
+# optimised; the code it drives keeps the tree's optimisation.
+function(bx_unoptimized target)
+  if(NOT BX_OPTIMIZE_OPTIONS)
+    return()
+  endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  list(REMOVE_ITEM options ${BX_OPTIMIZE_OPTIONS})
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
 # The precompiled header every test object reuses: GoogleTest and the standard headers
 # the tests include most. Made once per build tree.
 function(bx_test_precompiled_header)
   set(source ${CMAKE_BINARY_DIR}/bx_test_pch.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the tests' precompiled header.\n")
   add_library(bx_test_pch OBJECT EXCLUDE_FROM_ALL ${source})
+  bx_unoptimized(bx_test_pch)
   target_link_libraries(bx_test_pch PRIVATE GTest::gtest)
   target_precompile_headers(bx_test_pch PRIVATE
     <gtest/gtest.h>

@@ -44,7 +44,9 @@ stage "asan build" cmake --build build/asan -j "$jobs"
 
 export KZ_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=1
+# Locals are kept off the stack after their function returns, so a pointer to one that
+# outlives the call is caught when it is used.
+export ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=1:detect_stack_use_after_return=1
 # The leak check's thread-stopping tracer crashes now and then on the dynamic
 # thread-local blocks of the OpenGL driver under load unless it leaves them alone.
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0"

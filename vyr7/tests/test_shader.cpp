@@ -1,5 +1,6 @@
 // Shader objects: profiles, compile messages, registered handles, the three setter
 // families and the device's loss and reset.
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -191,9 +192,46 @@ TEST_F(ShaderObjects, RegisteredSettersOfAShaderWriteItsRegisters) {
   KZInterfaceClose(shader);
 }
 
+// The colour setters are second names of the vector setters: each writes the registers
+// its vector setter writes and refuses what that one refuses.
 TEST_F(ShaderObjects, ColorSettersAreTheVectorSetters) {
-  EXPECT_EQ(reinterpret_cast<void*>(&VYRShaderSetColor), reinterpret_cast<void*>(&VYRShaderSetVector4));
-  EXPECT_EQ(reinterpret_cast<void*>(&VYRShaderSetColorArray), reinterpret_cast<void*>(&VYRShaderSetVector4Array));
+  const char text[] =
+      "float4 vTints[2];\nfloat4 vsmain(float4 p : POSITION) : POSITION { return p * vTints[0] + vTints[1]; }\n";
+  VYRISHADER* shader = Create(text, VYRSHADERPROFILE_VS_2_0);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_EQ(VYRShaderRegister(shader, "vTints"), 0);
+  using Setter = HRESULT (*)(VYRISHADER*, int, const D3DXVECTOR4*, UINT);
+  const struct {
+    const char* name;
+    Setter color;
+    Setter vector;
+    UINT count;
+  } pairs[] = {
+      {"single", [](VYRISHADER* s, int i, const D3DXVECTOR4* v, UINT) { return VYRShaderSetColor(s, i, v); },
+       [](VYRISHADER* s, int i, const D3DXVECTOR4* v, UINT) { return VYRShaderSetVector4(s, i, v); }, 1},
+      {"array", VYRShaderSetColorArray, VYRShaderSetVector4Array, 2},
+  };
+  const D3DXVECTOR4 values[2] = {{0.25f, 0.5f, 0.75f, 1.0f}, {2.0f, 3.0f, 4.0f, 5.0f}};
+  // The registers c0 and c1 as one setter leaves them, from cleared registers.
+  auto written = [&](Setter setter, UINT count) {
+    std::array<float, 8> registers{};
+    EXPECT_EQ(Direct3D()->SetVertexShaderConstantF(0, registers.data(), 2), D3D_OK);
+    EXPECT_EQ(setter(shader, 0, values, count), D3D_OK);
+    EXPECT_EQ(Direct3D()->GetVertexShaderConstantF(0, registers.data(), 2), D3D_OK);
+    return registers;
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    const std::array<float, 8> by_color = written(pair.color, pair.count);
+    EXPECT_EQ(by_color, written(pair.vector, pair.count));
+    EXPECT_EQ(by_color[2], 0.75f);
+    EXPECT_EQ(by_color[7], pair.count == 2 ? 5.0f : 0.0f);
+    for (int index : {-1, 1}) {
+      EXPECT_EQ(pair.color(shader, index, values, pair.count), D3DERR_INVALIDCALL) << index;
+      EXPECT_EQ(pair.vector(shader, index, values, pair.count), D3DERR_INVALIDCALL) << index;
+    }
+  }
+  KZInterfaceClose(shader);
 }
 
 // The device's loss reaches effects (which refuse to begin until the reset) and

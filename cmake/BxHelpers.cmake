@@ -44,7 +44,7 @@ function(bx_add_tests)
     string(REGEX REPLACE "\\.cpp$" "" relative ${relative})
     string(MAKE_C_IDENTIFIER ${relative} target)
     add_library(${target} OBJECT EXCLUDE_FROM_ALL ${src})
-    bx_unoptimized(${target})
+    bx_test_code(${target})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest)
     target_include_directories(${target} PRIVATE ${private_dirs})
     target_precompile_headers(${target} REUSE_FROM bx_test_pch)
@@ -113,15 +113,17 @@ include([==[${CMAKE_SOURCE_DIR}/cmake/BxGroupedTests.cmake]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# bx_unoptimized(<target>): compiles the target without the tree's optimisation. A test
-# file's own code runs little, yet its many assertions compile about twice as slowly
-# optimised; the code it drives keeps the tree's optimisation.
-function(bx_unoptimized target)
-  if(NOT BX_OPTIMIZE_OPTIONS)
+# bx_test_code(<target>): compiles the target as the tests' own code, without the tree's
+# optimisation and coverage instrumentation. A test file's own code runs little, yet its
+# many assertions compile about twice as slowly optimised; the code it drives keeps the
+# tree's optimisation and its coverage.
+function(bx_test_code target)
+  set(product_only ${BX_OPTIMIZE_OPTIONS} ${BX_COVERAGE_OPTIONS})
+  if(NOT product_only)
     return()
   endif()
   get_target_property(options ${target} COMPILE_OPTIONS)
-  list(REMOVE_ITEM options ${BX_OPTIMIZE_OPTIONS})
+  list(REMOVE_ITEM options ${product_only})
   set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
@@ -131,7 +133,7 @@ function(bx_test_precompiled_header)
   set(source ${CMAKE_BINARY_DIR}/bx_test_pch.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the tests' precompiled header.\n")
   add_library(bx_test_pch OBJECT EXCLUDE_FROM_ALL ${source})
-  bx_unoptimized(bx_test_pch)
+  bx_test_code(bx_test_pch)
   target_link_libraries(bx_test_pch PRIVATE GTest::gtest)
   target_precompile_headers(bx_test_pch PRIVATE
     <gtest/gtest.h>
@@ -177,13 +179,12 @@ function(bx_add_fuzzer name source)
 endfunction()
 
 # bx_add_writer_subdirectory(<dir>): adds a folder of tools that only write inputs and
-# data. In the fuzz tree they are built without the fuzzer's instrumentation and
-# sanitizers: nothing fuzzes them, and the system's libraries they link keep theirs.
+# data, without the coverage instrumentation of the code under test: nothing fuzzes them.
 function(bx_add_writer_subdirectory dir)
   get_directory_property(options COMPILE_OPTIONS)
-  if(BX_FUZZ)
+  if(BX_COVERAGE_OPTIONS)
     set(plain ${options})
-    list(REMOVE_ITEM plain ${BX_FUZZ_OPTIONS})
+    list(REMOVE_ITEM plain ${BX_COVERAGE_OPTIONS})
     set_directory_properties(PROPERTIES COMPILE_OPTIONS "${plain}")
   endif()
   add_subdirectory(${dir})

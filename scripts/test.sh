@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test under a virtual X display with a silent audio driver, leaks counted; builds
-# the tests of threaded code with ThreadSanitizer and runs them; then builds the
-# benchmarks and fuzz targets and runs each, the benchmarks with their ratios to their
-# baselines, the fuzzers briefly from their seeds. Nothing is retried: a test that fails
-# once fails the run. Every stage prints how long it took, and the run ends with the list.
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
+# targets included, and runs every test under a virtual X display with a silent audio
+# driver, leaks counted; builds the tests of threaded code with ThreadSanitizer and runs
+# them; then builds the benchmarks and runs each with its ratios to its baselines, and
+# runs the fuzzers briefly from their seeds. Nothing is retried: a test that fails once
+# fails the run. Every stage prints how long it took, and the run ends with the list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -107,9 +107,7 @@ stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYP
 stage "release build" cmake --build build/release -j "$jobs" --target bx_benchmarks
 stage benchmarks run_benchmarks
 
-stage "fuzz configure" env CC=clang CXX=clang++ \
-  cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBX_TESTS=OFF -DBX_FUZZ=ON
-stage "fuzz build" cmake --build build/fuzz -j "$jobs" --target bx_fuzzers
+# The sanitizer tree built the fuzz targets and their seeds beside the tests.
 # The fuzzers run side by side, as many as there are cores, on one shared display (some
 # readers draw what they read); each one's last lines are printed when all have ended.
 run_fuzzer() {
@@ -120,7 +118,7 @@ run_fuzzer() {
   [ -n "$dictionary" ] && options+=("-dict=$dictionary")
   # New inputs go to a scratch corpus; the seeds made by the build are read alongside.
   corpora=("$(mktemp -d)")
-  seeds="$PWD/build/fuzz/fuzz-seeds/$name"
+  seeds="$PWD/build/asan/fuzz-seeds/$name"
   [ -d "$seeds" ] && corpora+=("$seeds")
   (cd "$(mktemp -d)" && DISPLAY=$fuzz_display "$fuzzer" "${options[@]}" "${corpora[@]}") \
     >"$fuzz_logs/$name.log" 2>&1 || status=$?
@@ -141,7 +139,7 @@ run_fuzzers() {
   fuzz_display=":$(cat "$fuzz_logs/display")"
 
   fuzz_pids=()
-  for fuzzer in "$PWD"/build/fuzz/fuzz-bin/*; do
+  for fuzzer in "$PWD"/build/asan/fuzz-bin/*; do
     [ -x "$fuzzer" ] || continue
     while [ "$(running_fuzzers)" -ge "$jobs" ]; do sleep 1; done
     run_fuzzer "$fuzzer" &

@@ -584,8 +584,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void ShowRadar(INT on, int tell_team);
   inline void RunTrail(float seconds);
   inline void UpdateOwnedEffects(float seconds);
-  // One running effect placed on the character and updated.
-  void UpdateRunningEffect(INT bit, float seconds);
+  // The running effects placed on the character and updated.
+  void UpdateRunningEffects(float seconds);
   void StopDashEffect();
   inline void UpdateSpecialReadiness();
   // Hit responses: the result kind, with the attacker's id.

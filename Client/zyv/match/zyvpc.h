@@ -191,6 +191,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void ApplyRemoteMove(INT prev_state, INT state, INT saved_bits, INT bits, float mx, float my, float mz);
   // The local character back at a free spawn point with full energies.
   void Respawn();
+  // Standing at `at` with its parts, facing `heading`, as a character that has just come
+  // into the match: idle with no state requested, no move bits set, pending, saved or
+  // held, no movement, jump or ground under it, its alive time from zero.
+  void StandFresh(const __KZVECTOR& at, float heading);
   // The spawn frame index of one random draw.
   INT PickSpawnPoint();
 

@@ -547,8 +547,9 @@ void zyvPC::StopDashEffect() {
   if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
 }
 
-// Each effect's running test as RunningEffects makes it, in the order of its bits. No
-// effect's update touches another's state, so each test may follow the updates before it.
+// Each effect is updated where its running test is made, the test RunningEffects makes,
+// in the order of the bits. No effect's update changes another's state, so a test made
+// after the updates before it answers as it would have before them.
 void zyvPC::UpdateRunningEffects(float seconds) {
   const Vec3& at = m_vPosition;
   const Vec3& scale = m_vScale;

@@ -722,6 +722,8 @@ void zyvPC::Respawn() {
     place.y += kRespawnHeight;
     rotation = Vec3(0.0f, std::atan2(chosen->rest_local._31, chosen->rest_local._33), 0.0f);
   }
+  // Placed, not stood fresh: the revival that calls this leaves its request to idle and
+  // the disabled move bit in place for what it does next.
   PlaceAll(place, rotation, 1);
   if (m_pAvatar != nullptr) m_pAvatar->SetFaceExpression(0, 0);
   m_fHp = m_Ability.fHp;

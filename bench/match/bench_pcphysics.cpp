@@ -184,21 +184,7 @@ struct Arena {
   void Restart() {
     for (int i = 0; i < kCharacters; ++i) {
       zyvPC& pc = *characters[static_cast<size_t>(i)];
-      const Start& start = starts[i];
-      pc.SetPosition(start.at.x, start.at.y, start.at.z);
-      pc.SetRotation(0.0f, start.heading, 0.0f);
-      pc.m_nState = PC_STATE_IDLE;
-      pc.m_nPrevState = PC_STATE_IDLE;
-      pc.m_nRequestedState = PC_STATE_NONE;
-      pc.m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
-      pc.m_nMoveFlags = 0;
-      pc.m_nSavedMoveBits = 0;
-      pc.m_nHeldKeys = 0;
-      pc.m_vMove = Vec3(0.0f, 0.0f, 0.0f);
-      pc.m_fJumpTime = 0.0f;
-      pc.m_fJumpHeight = 0.0f;
-      pc.m_fAliveTime = 0.0f;
-      pc.m_pGround = nullptr;
+      pc.StandFresh(starts[i].at, starts[i].heading);
       pc.OnForwardKey(1);
     }
   }

@@ -190,10 +190,6 @@ size_t SizeClassOf(uint64_t total) {
   return bytes <= kLargestCachedBlock ? static_cast<size_t>((bytes + kGranule - 1) / kGranule) : 0;
 }
 
-// Blocks the cache never holds come from calloc: the pages of a fresh large block are zero
-// already, and the C heap (or the sanitizer's) does not clear them again.
-bool ComesZeroed(uint64_t total) { return kLeadSize + total > kLargestCachedBlock; }
-
 // ---- The heap's table of listed blocks (its user only) ----
 
 SlotChunk* NewChunk(Heap* heap) {
@@ -301,26 +297,31 @@ inline void PrefetchForWrite(const void* address) {
 #endif
 }
 
-MemoryBlockHeader* TakeBlock(Heap* heap, uint64_t total) {
+// A block of `total` bytes (header included) whose bytes from `zero_from` on are zero.
+MemoryBlockHeader* TakeBlock(Heap* heap, uint64_t total, uint64_t zero_from) {
   size_t size_class = SizeClassOf(total);
   BlockLinks* links = size_class != 0 ? heap->cache[size_class] : nullptr;
+  bool zeroed = false;
   if (links != nullptr) {
     heap->cache[size_class] = links->next;
     heap->cached_bytes -= size_class * kGranule;
     // Blocks freed in random order come back scattered: fetching the next one now
     // overlaps its cache miss with the caller's work instead of the next call's.
     if (links->next != nullptr) PrefetchForWrite(links->next);
+  } else if (kLeadSize + total > kLargestCachedBlock) {
+    // A block the cache never holds comes from calloc: the pages of a fresh large block
+    // are zero already, and the C heap (or the sanitizer's) does not clear them again.
+    links = static_cast<BlockLinks*>(calloc(1, kLeadSize + total));
+    zeroed = true;
   } else {
-    if (ComesZeroed(total)) {
-      links = static_cast<BlockLinks*>(calloc(1, kLeadSize + total));
-    } else {
-      links = static_cast<BlockLinks*>(malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total));
-    }
-    if (links == nullptr) return nullptr;
+    links = static_cast<BlockLinks*>(malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total));
   }
+  if (links == nullptr) return nullptr;
   links->heap = heap;
   links->slot = nullptr;
-  return HeaderOf(links);
+  MemoryBlockHeader* header = HeaderOf(links);
+  if (!zeroed) memset(reinterpret_cast<char*>(header) + zero_from, 0, total - zero_from);
+  return header;
 }
 
 uint32_t NextId(Heap* heap) {
@@ -439,7 +440,7 @@ class HeapAccess {
 
 MemoryBlockHeader* NewBlock(uint64_t total, int track, const char* file, int line, const char* function) {
   HeapAccess access;
-  MemoryBlockHeader* header = TakeBlock(access.get(), total);
+  MemoryBlockHeader* header = TakeBlock(access.get(), total, KZ_MEMORY_HEADER_SIZE);
   if (header != nullptr) RegisterBlock(access.get(), header, total, track, file, line, function);
   return header;
 }
@@ -560,7 +561,6 @@ void* KZMalloc(DWORD count, DWORD size, int track, const char* file, int line, c
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
   }
-  if (!ComesZeroed(total)) memset(DataOf(header), 0, total - KZ_MEMORY_HEADER_SIZE);
   return DataOf(header);
 }
 
@@ -587,21 +587,20 @@ void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int tr
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
   }
+  // The caller's old count is trusted no further than the block really reaches.
+  uint64_t copy = old_total < new_total ? old_total : new_total;
+  if (copy > TotalOf(old_header)) copy = TotalOf(old_header);
   MemoryBlockHeader* header;
   {
     HeapAccess access;
-    header = TakeBlock(access.get(), new_total);
+    header = TakeBlock(access.get(), new_total, copy);
   }
   if (header == nullptr) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
   }
   if (track == 2) track = static_cast<int>(old_header->tracked);
-  // The caller's old count is trusted no further than the block really reaches.
-  uint64_t copy = old_total < new_total ? old_total : new_total;
-  if (copy > TotalOf(old_header)) copy = TotalOf(old_header);
   memcpy(header, old_header, copy);
-  if (!ComesZeroed(new_total)) memset(reinterpret_cast<char*>(header) + copy, 0, new_total - copy);
   // The old block goes first, so the new one is listed after it is gone.
   ReleaseBlock(old_header);
   HeapAccess access;

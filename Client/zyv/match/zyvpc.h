@@ -191,6 +191,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void ApplyRemoteMove(INT prev_state, INT state, INT saved_bits, INT bits, float mx, float my, float mz);
   // The local character back at a free spawn point with full energies.
   void Respawn();
+  // Standing at `at` with its parts, facing `heading`, as a character that has just come
+  // into the match: idle with no state requested, no move bits set, pending, saved or
+  // held, no movement, jump or ground under it, its alive time from zero.
+  void StandFresh(const __KZVECTOR& at, float heading);
   // The spawn frame index of one random draw.
   INT PickSpawnPoint();
 
@@ -584,8 +588,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void ShowRadar(INT on, int tell_team);
   inline void RunTrail(float seconds);
   inline void UpdateOwnedEffects(float seconds);
-  // One running effect placed on the character and updated.
-  void UpdateRunningEffect(INT bit, float seconds);
+  // The running effects placed on the character and updated.
+  void UpdateRunningEffects(float seconds);
   void StopDashEffect();
   inline void UpdateSpecialReadiness();
   // Hit responses: the result kind, with the attacker's id.

@@ -518,7 +518,7 @@ inline void zyvPC::UpdateOwnedEffects(float seconds) {
     m_pHelmet->Update(seconds);
     m_pGoggle->Update(seconds);
   }
-  for (INT rest = RunningEffects(); rest != 0; rest &= rest - 1) UpdateRunningEffect(rest & -rest, seconds);
+  UpdateRunningEffects(seconds);
   // The shadow switches itself on in its own update, which nothing here runs first.
   if (m_pShadow != nullptr && m_pShadow->m_bActive) m_pShadow->Update(seconds);
   if (m_pTransformFx != nullptr) m_pTransformFx->Update(seconds);
@@ -547,51 +547,34 @@ void zyvPC::StopDashEffect() {
   if (m_pDashFx != nullptr) m_pDashFx->SetActive(0);
 }
 
-void zyvPC::UpdateRunningEffect(INT bit, float seconds) {
+// Each effect is updated where its running test is made, the test RunningEffects makes,
+// in the order of the bits. No effect's update changes another's state, so a test made
+// after the updates before it answers as it would have before them.
+void zyvPC::UpdateRunningEffects(float seconds) {
   const Vec3& at = m_vPosition;
   const Vec3& scale = m_vScale;
-  zyvActor* effect = nullptr;
-  switch (bit) {
-    case PC_FX_START:
-      effect = m_pStartFx;
-      break;
-    case PC_FX_PICKUP:
-      effect = m_pPickupFx;
-      break;
-    case PC_FX_SHIELD:
-      effect = m_pShieldFx;
-      break;
-    case PC_FX_CUBE:
-      effect = m_pCubeMesh;
-      break;
-    case PC_FX_FREEZE:
-      m_pFreezeFx->SetPosition(at.x, at.y, at.z);
-      m_pFreezeFx->SetBaseScale(scale.x, scale.y, scale.z);
-      effect = m_pFreezeFx;
-      break;
-    case PC_FX_CHICKEN:
-      m_pChickenFx->SetPosition(at.x, at.y, at.z);
-      m_pChickenFx->SetBaseScale(scale.x, scale.y, scale.z);
-      effect = m_pChickenFx;
-      break;
-    case PC_FX_FIRE:
-      m_pFireFx->SetScale(scale.x, scale.y, scale.z);
-      effect = m_pFireFx;
-      break;
-    case PC_FX_POP:
-      effect = m_pPopFx;
-      break;
-    case PC_FX_ITEM_USE:
-      effect = m_pItemUseFx;
-      break;
-    case PC_FX_PUNCH:
-      effect = m_pPunchFx;
-      break;
-    case PC_FX_DASH:
-      effect = m_pDashFx;
-      break;
+  if (m_pStartFx != nullptr && !m_pStartFx->m_bFinished) m_pStartFx->Update(seconds);
+  if (m_pPickupFx != nullptr && m_pPickupFx->m_bActive) m_pPickupFx->Update(seconds);
+  if (m_pShieldFx != nullptr && m_pShieldFx->m_bVisible) m_pShieldFx->Update(seconds);
+  if (m_pCubeMesh != nullptr && m_pCubeMesh->m_bVisible) m_pCubeMesh->Update(seconds);
+  if (m_pFreezeFx != nullptr && m_pFreezeFx->m_bActive) {
+    m_pFreezeFx->SetPosition(at.x, at.y, at.z);
+    m_pFreezeFx->SetBaseScale(scale.x, scale.y, scale.z);
+    m_pFreezeFx->Update(seconds);
   }
-  effect->Update(seconds);
+  if (m_pChickenFx != nullptr && m_pChickenFx->m_bActive) {
+    m_pChickenFx->SetPosition(at.x, at.y, at.z);
+    m_pChickenFx->SetBaseScale(scale.x, scale.y, scale.z);
+    m_pChickenFx->Update(seconds);
+  }
+  if (m_pFireFx != nullptr && m_pFireFx->m_bActive) {
+    m_pFireFx->SetScale(scale.x, scale.y, scale.z);
+    m_pFireFx->Update(seconds);
+  }
+  if (m_pPopFx != nullptr && m_pPopFx->m_bVisible) m_pPopFx->Update(seconds);
+  if (m_pItemUseFx != nullptr && m_pItemUseFx->m_bActive) m_pItemUseFx->Update(seconds);
+  if (m_pPunchFx != nullptr && m_pPunchFx->m_bActive) m_pPunchFx->Update(seconds);
+  if (m_pDashFx != nullptr && m_pDashFx->IsActive()) m_pDashFx->Update(seconds);
 }
 
 inline void zyvPC::UpdateSpecialReadiness() {

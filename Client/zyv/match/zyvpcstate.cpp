@@ -722,6 +722,8 @@ void zyvPC::Respawn() {
     place.y += kRespawnHeight;
     rotation = Vec3(0.0f, std::atan2(chosen->rest_local._31, chosen->rest_local._33), 0.0f);
   }
+  // Placed, not stood fresh: the revival that calls this leaves its request to idle and
+  // the disabled move bit in place for what it does next.
   PlaceAll(place, rotation, 1);
   if (m_pAvatar != nullptr) m_pAvatar->SetFaceExpression(0, 0);
   m_fHp = m_Ability.fHp;
@@ -729,6 +731,22 @@ void zyvPC::Respawn() {
   zyvActor* parts[PC_PART_COUNT];
   Parts(parts);
   for (int i = 0; i < 4; ++i) PlayMotion(parts[i], kMotionIdle, 1);
+}
+
+void zyvPC::StandFresh(const __KZVECTOR& at, float heading) {
+  PlaceAll(at, Vec3(0.0f, heading, 0.0f), 1);
+  m_nState = PC_STATE_IDLE;
+  m_nPrevState = PC_STATE_IDLE;
+  m_nRequestedState = PC_STATE_NONE;
+  m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
+  m_nMoveFlags = 0;
+  m_nSavedMoveBits = 0;
+  m_nHeldKeys = 0;
+  m_vMove.Set(0.0f, 0.0f, 0.0f);
+  m_fJumpTime = 0.0f;
+  m_fJumpHeight = 0.0f;
+  m_fAliveTime = 0.0f;
+  m_pGround = nullptr;
 }
 
 const __VYRVMHFRAME* zyvPC::FindFreeSpawnFrame() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "avatar/changecharacter.h"
 #include "avatar/tests/figure_scene.h"
@@ -219,6 +220,84 @@ TEST_F(PcEffects, TheStepUpdatesExactlyTheRunningEffects) {
   }
   pc_->Release();
   EXPECT_EQ(pc_->RunningEffects(), 0) << "released with the effects";
+}
+
+// Stands in for one of the character's effects, counting the updates it is given.
+template <class Effect>
+class CountingEffect : public Effect {
+ public:
+  int Update(float) override {
+    ++updates;
+    return 1;
+  }
+  int updates = 0;
+};
+
+// A counting stand-in put into one effect slot of the character, the slot's own effect
+// put back by `put_back`.
+struct StandIn {
+  const char* name;
+  std::function<void(bool)> run;  // running or stopped, by the state the step reads
+  std::function<int()> updates;
+  std::function<void()> put_back;
+};
+
+template <class Effect>
+StandIn SwapIn(const char* name, Effect*& slot, void (*run)(Effect&, bool),
+               std::vector<std::unique_ptr<zyvActor>>* keep) {
+  auto counting = std::make_unique<CountingEffect<Effect>>();
+  CountingEffect<Effect>* stand_in = counting.get();
+  keep->push_back(std::move(counting));
+  Effect* own = slot;
+  slot = stand_in;
+  return {name, [stand_in, run](bool on) { run(*stand_in, on); }, [stand_in] { return stand_in->updates; },
+          [&slot, own] { slot = own; }};
+}
+
+template <class Effect>
+void RunByActive(Effect& effect, bool on) {
+  effect.m_bActive = on ? 1 : 0;
+}
+template <class Effect>
+void RunByVisible(Effect& effect, bool on) {
+  effect.m_bVisible = on ? 1 : 0;
+}
+void RunUnfinished(zyvStartEffect& effect, bool on) { effect.m_bFinished = on ? 0 : 1; }
+
+// Each owned effect running alone, then all of them: a step updates each running effect
+// once and no stopped one.
+TEST_F(PcEffects, AStepUpdatesEachRunningEffectOnceAndNoStoppedOne) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(g_pMap, 0, looks);
+  std::vector<std::unique_ptr<zyvActor>> keep;
+  zyvPC& pc = *pc_;
+  const std::vector<StandIn> stand_ins = {
+      SwapIn("start", pc.m_pStartFx, &RunUnfinished, &keep),
+      SwapIn("pick-up flash", pc.m_pPickupFx, &RunByActive<zyvItemPickupFx>, &keep),
+      SwapIn("shield", pc.m_pShieldFx, &RunByVisible<ShieldFx>, &keep),
+      SwapIn("cube disguise", pc.m_pCubeMesh, &RunByVisible<zyvMeshEffect>, &keep),
+      SwapIn("freeze", pc.m_pFreezeFx, &RunByActive<zyvFreezeFx>, &keep),
+      SwapIn("chicken", pc.m_pChickenFx, &RunByActive<zyvChickenFx>, &keep),
+      SwapIn("burning", pc.m_pFireFx, &RunByActive<zyvFirePunchFx>, &keep),
+      SwapIn("pop", pc.m_pPopFx, &RunByVisible<PopFx>, &keep),
+      SwapIn("item picture", pc.m_pItemUseFx, &RunByActive<zyvItemUseFx>, &keep),
+      SwapIn("punch", pc.m_pPunchFx, &RunByActive<zyvPunchEffect>, &keep),
+      SwapIn("dash", pc.m_pDashFx, &RunByActive<DashEffect>, &keep),
+  };
+  const auto step_with = [&](const std::function<bool(size_t)>& running) {
+    for (size_t i = 0; i < stand_ins.size(); ++i) stand_ins[i].run(running(i));
+    std::vector<int> before;
+    for (const StandIn& stand_in : stand_ins) before.push_back(stand_in.updates());
+    pc_->Update(0.05f);
+    for (size_t i = 0; i < stand_ins.size(); ++i)
+      EXPECT_EQ(stand_ins[i].updates() - before[i], running(i) ? 1 : 0) << stand_ins[i].name;
+  };
+  for (size_t alone = 0; alone < stand_ins.size(); ++alone) {
+    SCOPED_TRACE(stand_ins[alone].name);
+    step_with([alone](size_t i) { return i == alone; });
+  }
+  step_with([](size_t) { return true; });
+  for (const StandIn& stand_in : stand_ins) stand_in.put_back();
 }
 
 TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {

@@ -830,4 +830,45 @@ TEST_F(PcTest, RespawnTakesAFreeSpawnPointAndGivesUpAfterABoundedSearch) {
   EXPECT_FLOAT_EQ(pc_->m_fHp, kAbility.fHp);
 }
 
+// Caught mid-jump, walking forward with the keys held: standing fresh leaves nothing of it.
+TEST_F(PcTest, StandFreshPutsAJumpingWalkerAtRestAtThePointFacingTheHeading) {
+  pc_->Load();
+  zyvActor ground;
+  pc_->OnForwardKey(1);
+  pc_->SetBoosting(1);
+  Frame();
+  ASSERT_EQ(pc_->m_nState, PC_STATE_BOOST_START);
+  pc_->RequestState(PC_STATE_BOOST_RISING, 0);
+  // What the physics step leaves in the air.
+  pc_->m_fJumpTime = 0.4f;
+  pc_->m_fJumpHeight = 2.5f;
+  pc_->m_fAliveTime = 30.0f;
+  pc_->m_pGround = &ground;
+  pc_->m_nSavedMoveBits = PC_MOVE_LEFT;
+  ASSERT_NE(pc_->m_nHeldKeys, 0);
+  ASSERT_NE(pc_->m_nMoveFlags | pc_->m_nPendingMoveBits, 0);
+  ASSERT_NE(pc_->m_vMove.z, 0.0f);
+
+  pc_->StandFresh(Vec3(7.0f, 1.5f, -3.0f), 2.0f);
+  for (zyvActor* placed : {static_cast<zyvActor*>(pc_.get()), static_cast<zyvActor*>(pc_->m_pHelmet)}) {
+    EXPECT_EQ(placed->m_vPosition.x + placed->m_vPosition.y * 10 + placed->m_vPosition.z * 100, -278.0f);
+    EXPECT_EQ(placed->m_vRotation.x, 0.0f);
+    EXPECT_EQ(placed->m_vRotation.y, 2.0f);
+    EXPECT_EQ(placed->m_vRotation.z, 0.0f);
+  }
+  EXPECT_EQ(pc_->m_nState, PC_STATE_IDLE);
+  EXPECT_EQ(pc_->m_nPrevState, PC_STATE_IDLE);
+  EXPECT_EQ(pc_->m_nRequestedState, PC_STATE_NONE);
+  EXPECT_EQ(pc_->m_nPendingMoveBits, PC_MOVE_NONE_PENDING);
+  EXPECT_EQ(pc_->m_nMoveFlags, 0);
+  EXPECT_EQ(pc_->m_nSavedMoveBits, 0);
+  EXPECT_EQ(pc_->m_nHeldKeys, 0);
+  EXPECT_EQ(pc_->m_vMove.x + pc_->m_vMove.y + pc_->m_vMove.z, 0.0f);
+  EXPECT_EQ(pc_->m_fJumpTime + pc_->m_fJumpHeight, 0.0f);
+  EXPECT_EQ(pc_->m_fAliveTime, 0.0f);
+  EXPECT_EQ(pc_->m_pGround, nullptr);
+  Frame();
+  EXPECT_EQ(pc_->m_nState, PC_STATE_IDLE) << "no request of the jump is left to run";
+}
+
 }  // namespace

@@ -2,13 +2,14 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
 # targets included, and runs every test under a virtual X display with a silent audio
 # driver, leaks counted; builds the tests of threaded code with ThreadSanitizer and runs
-# them; then builds the benchmarks and runs each with its ratios to its baselines, and
-# runs the fuzzers briefly from their seeds. Nothing is retried: a test that fails once
-# fails the run. Every stage prints how long it took, and the run ends with the list.
+# them; then builds the benchmarks and runs each with its ratios to its baselines; last
+# runs every fuzz target over all its seeds and fuzzes from them within a fixed budget.
+# Nothing is retried: a test that fails once fails the run. Every stage prints how long
+# it took, and the run ends with the list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-stage_times=() current_stage="" fuzz_display_pid=""
+stage_times=() current_stage="" display_pid=""
 # stage <name> <command...>: runs the command as the script's own step (a failure still
 # ends the run) and records how long it took.
 stage() {
@@ -27,12 +28,25 @@ end_stage() {
 }
 at_exit() {
   [ -z "$current_stage" ] || end_stage "  (failed)"
-  [ -z "$fuzz_display_pid" ] || kill "$fuzz_display_pid" 2>/dev/null || true
+  [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null || true
   echo "== stage times (minutes:seconds)"
   local line
   for line in "${stage_times[@]}"; do echo "$line"; done
 }
 trap at_exit EXIT
+
+# use_display: points DISPLAY at the virtual display the benchmarks and the fuzzers share
+# (some draw), started by the first call; starting one per program would cost seconds
+# each. The run's end stops it.
+use_display() {
+  [ -z "$display_pid" ] || return 0
+  local file
+  file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$file" &
+  display_pid=$!
+  until [ -s "$file" ]; do sleep 0.1; done
+  export DISPLAY=":$(cat "$file")"
+}
 
 stage install bash scripts/install-deps.sh
 
@@ -93,11 +107,12 @@ stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
 run_benchmarks() {
   local bench name out
   out=$(mktemp -d)
+  use_display
   for bench in build/release/bench-bin/*; do
     [ -x "$bench" ] || continue
     name=$(basename "$bench")
     echo "== $name"
-    xvfb-run -a "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
       --benchmark_out="$out/$name.json" --benchmark_out_format=json
   done
   echo "== benchmark ratios (product over baseline, median of three)"
@@ -107,20 +122,27 @@ stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYP
 stage "release build" cmake --build build/release -j "$jobs" --target bx_benchmarks
 stage benchmarks run_benchmarks
 
-# The sanitizer tree built the fuzz targets and their seeds beside the tests.
-# The fuzzers run side by side, as many as there are cores, on one shared display (some
-# readers draw what they read); each one's last lines are printed when all have ended.
+# The sanitizer tree built the fuzz targets and their seeds beside the tests. Each target
+# first runs every one of its seeds (libFuzzer reports INITED once all have run; a seed
+# that crashes, leaks or trips a sanitizer fails the run, and a log without INITED
+# fails it too), then fuzzes from them for its share of one budget of wall time, shared
+# evenly and at least a few seconds each: another target shortens each one's share
+# rather than lengthening the stage. The fuzzers run side by side, as many as there are
+# cores, on the shared display (some readers draw what they read); each one's last lines
+# are printed when all have ended.
+fuzz_budget_seconds=180 fuzz_least_seconds=5
+
 run_fuzzer() {
   local fuzzer=$1 name options dictionary corpora seeds status=0
   name=$(basename "$fuzzer")
-  options=(-max_total_time=20)
+  options=(-max_total_time="$fuzz_share")
   dictionary=$(find "$PWD/fuzz" -name "$name.dict" | head -n 1)
   [ -n "$dictionary" ] && options+=("-dict=$dictionary")
   # New inputs go to a scratch corpus; the seeds made by the build are read alongside.
   corpora=("$(mktemp -d)")
   seeds="$PWD/build/asan/fuzz-seeds/$name"
   [ -d "$seeds" ] && corpora+=("$seeds")
-  (cd "$(mktemp -d)" && DISPLAY=$fuzz_display "$fuzzer" "${options[@]}" "${corpora[@]}") \
+  (cd "$(mktemp -d)" && "$fuzzer" "${options[@]}" "${corpora[@]}") \
     >"$fuzz_logs/$name.log" 2>&1 || status=$?
   echo "$status" >"$fuzz_logs/$name.status"
 }
@@ -133,26 +155,30 @@ running_fuzzers() {
 
 run_fuzzers() {
   fuzz_logs=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fuzz_logs/display" &
-  fuzz_display_pid=$!
-  until [ -s "$fuzz_logs/display" ]; do sleep 0.1; done
-  fuzz_display=":$(cat "$fuzz_logs/display")"
+  use_display
+
+  local fuzzer fuzzers=()
+  for fuzzer in "$PWD"/build/asan/fuzz-bin/*; do
+    if [ -x "$fuzzer" ]; then fuzzers+=("$fuzzer"); fi
+  done
+  fuzz_share=$((fuzz_budget_seconds * jobs / ${#fuzzers[@]}))
+  [ "$fuzz_share" -ge "$fuzz_least_seconds" ] || fuzz_share=$fuzz_least_seconds
+  echo "== ${#fuzzers[@]} fuzz targets: every seed, then ${fuzz_share}s each"
 
   fuzz_pids=()
-  for fuzzer in "$PWD"/build/asan/fuzz-bin/*; do
-    [ -x "$fuzzer" ] || continue
-    while [ "$(running_fuzzers)" -ge "$jobs" ]; do sleep 1; done
+  for fuzzer in "${fuzzers[@]}"; do
+    while [ "$(running_fuzzers)" -ge "$jobs" ]; do sleep 0.2; done
     run_fuzzer "$fuzzer" &
     fuzz_pids+=($!)
   done
   wait "${fuzz_pids[@]}"
 
-  local fuzz_failed=0
+  local fuzz_failed=0 status name
   for status in "$fuzz_logs"/*.status; do
     name=$(basename "$status" .status)
     echo "== $name"
     tail -n 2 "$fuzz_logs/$name.log"
-    if [ "$(cat "$status")" != 0 ]; then
+    if [ "$(cat "$status")" != 0 ] || ! grep -q INITED "$fuzz_logs/$name.log"; then
       echo "$name failed:"
       tail -n 60 "$fuzz_logs/$name.log"
       fuzz_failed=1

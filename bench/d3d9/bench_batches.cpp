@@ -115,28 +115,30 @@ void BM_LayerIndexedBatches(benchmark::State& state) {
   for (auto _ : state) layer.Frame(false);
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-BENCHMARK(BM_LayerIndexedBatches)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
+// time counted in this thread's CPU time would run for several times as long.
+BENCHMARK(BM_LayerIndexedBatches)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainGlIndexedBatches(benchmark::State& state) {
   PlainGl& plain = ThePlainGl();
   for (auto _ : state) plain.Frame(false);
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-BENCHMARK(BM_PlainGlIndexedBatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGlIndexedBatches)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_LayerIndexedBatchesEachMoved(benchmark::State& state) {
   Layer& layer = TheLayer();
   for (auto _ : state) layer.Frame(true);
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-BENCHMARK(BM_LayerIndexedBatchesEachMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerIndexedBatchesEachMoved)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainGlIndexedBatchesEachMoved(benchmark::State& state) {
   PlainGl& plain = ThePlainGl();
   for (auto _ : state) plain.Frame(true);
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-BENCHMARK(BM_PlainGlIndexedBatchesEachMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGlIndexedBatchesEachMoved)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -161,14 +161,16 @@ void BM_EffectCommittedBatches(benchmark::State& state) {
   for (auto _ : state) layer.Frame();
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-BENCHMARK(BM_EffectCommittedBatches)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
+// time counted in this thread's CPU time would run for several times as long.
+BENCHMARK(BM_EffectCommittedBatches)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainGlUniformBatches(benchmark::State& state) {
   PlainGl& plain = ThePlainGl();
   for (auto _ : state) plain.Frame();
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-BENCHMARK(BM_PlainGlUniformBatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGlUniformBatches)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -210,14 +210,16 @@ void BM_DrawTextW(benchmark::State& state) {
   for (auto _ : state) layer.Frame();
   state.SetItemsProcessed(state.iterations() * kStrings);
 }
-BENCHMARK(BM_DrawTextW)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
+// time counted in this thread's CPU time would run for several times as long.
+BENCHMARK(BM_DrawTextW)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainGlGlyphQuads(benchmark::State& state) {
   PlainGl& plain = ThePlainGl();
   for (auto _ : state) plain.Frame();
   state.SetItemsProcessed(state.iterations() * kStrings);
 }
-BENCHMARK(BM_PlainGlGlyphQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGlGlyphQuads)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kMembers = 240;
+// Six members of each size: about 48 MiB to inflate, a few rounds in each repetition.
+constexpr int kMembers = 42;
 
 // Compressible text-like data of `size` bytes.
 std::string MemberData(size_t size, unsigned seed) {
@@ -28,7 +29,11 @@ std::string MemberData(size_t size, unsigned seed) {
 
 size_t MemberSize(int index) { return (64u * 1024u) << (index % 7); }  // 64 KiB to 4 MiB
 
+// The members, their zlib streams and the archive file holding them, which goes when
+// the program ends.
 struct Corpus {
+  Corpus();
+  ~Corpus() { remove(path.c_str()); }
   std::string path;
   std::vector<std::string> names;
   std::vector<std::string> streams;
@@ -36,32 +41,32 @@ struct Corpus {
   size_t total = 0;
 };
 
+Corpus::Corpus() {
+  std::vector<ZgaNode> nodes;
+  for (int i = 0; i < kMembers; ++i) {
+    std::string data = MemberData(MemberSize(i), static_cast<unsigned>(i));
+    names.push_back("member" + std::to_string(i) + ".bin");
+    uLongf bound = compressBound(static_cast<uLong>(data.size()));
+    std::string stream(bound, '\0');
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &bound, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), 6);
+    stream.resize(bound);
+    streams.push_back(stream);
+    sizes.push_back(data.size());
+    total += data.size();
+    nodes.push_back(ZgaFile(names.back(), data));
+  }
+  ZgaWriteOptions options;
+  options.compression_level = 6;
+  std::string archive = ZgaBuildArchive(nodes, options);
+  path = "/tmp/bench_zga_" + std::to_string(getpid()) + ".zga";
+  FILE* file = fopen(path.c_str(), "wb");
+  fwrite(archive.data(), 1, archive.size(), file);
+  fclose(file);
+}
+
 const Corpus& TheCorpus() {
-  static Corpus corpus = [] {
-    Corpus c;
-    std::vector<ZgaNode> nodes;
-    for (int i = 0; i < kMembers; ++i) {
-      std::string data = MemberData(MemberSize(i), static_cast<unsigned>(i));
-      c.names.push_back("member" + std::to_string(i) + ".bin");
-      uLongf bound = compressBound(static_cast<uLong>(data.size()));
-      std::string stream(bound, '\0');
-      compress2(reinterpret_cast<Bytef*>(stream.data()), &bound, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), 6);
-      stream.resize(bound);
-      c.streams.push_back(stream);
-      c.sizes.push_back(data.size());
-      c.total += data.size();
-      nodes.push_back(ZgaFile(c.names.back(), data));
-    }
-    ZgaWriteOptions options;
-    options.compression_level = 6;
-    std::string archive = ZgaBuildArchive(nodes, options);
-    c.path = "/tmp/bench_zga_" + std::to_string(getpid()) + ".zga";
-    FILE* file = fopen(c.path.c_str(), "wb");
-    fwrite(archive.data(), 1, archive.size(), file);
-    fclose(file);
-    return c;
-  }();
+  static Corpus corpus;
   return corpus;
 }
 

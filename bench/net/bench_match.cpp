@@ -120,7 +120,7 @@ void BM_PopOnly(benchmark::State& state) {
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void Repeated(benchmark::internal::Benchmark* bench) {
-  bench->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(25)->ComputeStatistics("min", Least);
+  bench->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9)->ComputeStatistics("min", Least);
 }
 
 }  // namespace

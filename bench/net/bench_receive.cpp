@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,13 @@ using Clock = std::chrono::steady_clock;
 
 size_t PacketCount(size_t payload) { return payload <= 64 ? 200000 : 40000; }
 
-Bytes MakeStream(size_t payload, size_t count) {
+// The framed packets of a run, built once for each payload, shared by every benchmark
+// and repetition.
+const Bytes& StreamFor(size_t payload) {
+  static std::map<size_t, Bytes> built;
+  auto found = built.find(payload);
+  if (found != built.end()) return found->second;
+  const size_t count = PacketCount(payload);
   Bytes stream;
   stream.reserve(count * (payload + 4));
   Bytes body(payload);
@@ -39,7 +46,7 @@ Bytes MakeStream(size_t payload, size_t count) {
     Bytes packet = LoopbackServer::Frame(static_cast<int>(8000 + i % 500), body);
     stream.insert(stream.end(), packet.begin(), packet.end());
   }
-  return stream;
+  return built.emplace(payload, std::move(stream)).first->second;
 }
 
 // Pops until every packet has come or, once the server has sent everything, nothing
@@ -76,7 +83,7 @@ size_t PopAll(NetConnection* connection, size_t count, const std::atomic<bool>& 
 void NetworkThreadToQueue(benchmark::State& state) {
   const size_t payload = static_cast<size_t>(state.range(0));
   const size_t count = PacketCount(payload);
-  const Bytes stream = MakeStream(payload, count);
+  const Bytes& stream = StreamFor(payload);
   KZOutputSetLevel(0);  // no log line per pause of a full queue
   NetFramework* framework = GetFramework();
   if (framework == nullptr || framework->Startup() != 1) {
@@ -160,7 +167,7 @@ class SingleThreadSplitter {
 void SingleThreadSplitAndCopy(benchmark::State& state) {
   const size_t payload = static_cast<size_t>(state.range(0));
   const size_t count = PacketCount(payload);
-  const Bytes stream = MakeStream(payload, count);
+  const Bytes& stream = StreamFor(payload);
   LoopbackServer server;
   server.Start();
   int accepted = 0;
@@ -195,7 +202,7 @@ void SingleThreadSplitAndCopy(benchmark::State& state) {
 void BareRecvLoop(benchmark::State& state) {
   const size_t payload = static_cast<size_t>(state.range(0));
   const size_t count = PacketCount(payload);
-  const Bytes stream = MakeStream(payload, count);
+  const Bytes& stream = StreamFor(payload);
   LoopbackServer server;
   server.Start();
   int accepted = 0;
@@ -223,7 +230,9 @@ void BareRecvLoop(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }
 
-constexpr int kLatencySamples = 4000;
+// Enough for a steady median and 99th percentile; on two busy cores a sample through the
+// network thread waits for the scheduler, milliseconds each.
+constexpr int kLatencySamples = 1000;
 
 void ReportLatency(benchmark::State& state, std::vector<double>* micros) {
   if (micros->empty()) return;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include <kzoutput.h>
@@ -23,23 +24,28 @@
 
 namespace {
 
-size_t PacketCount(size_t payload) { return payload <= 64 ? 100000 : 20000; }
+size_t PacketCount(size_t payload) { return payload <= 64 ? 25000 : 5000; }
 constexpr size_t kBurst = 64;
 
 // Built packets as a message builder leaves them: 4096-byte buffers, word then payload.
-std::vector<std::vector<BYTE>> BuildPackets(size_t payload, size_t count) {
+// Built once for each payload, shared by both sides and every repetition.
+const std::vector<std::vector<BYTE>>& BuiltPackets(size_t payload) {
+  static std::map<size_t, std::vector<std::vector<BYTE>>> built;
+  auto found = built.find(payload);
+  if (found != built.end()) return found->second;
+  const size_t count = PacketCount(payload);
   std::vector<std::vector<BYTE>> packets(count, std::vector<BYTE>(kNetPacketSize, 0));
   for (size_t i = 0; i < count; ++i) {
     ShortHeader::Build(packets[i].data(), static_cast<int>(1000 + i % 500), static_cast<int>(payload));
     for (size_t j = 0; j < payload; ++j) packets[i][kNetHeaderSize + j] = static_cast<BYTE>(i + j);
   }
-  return packets;
+  return built.emplace(payload, std::move(packets)).first->second;
 }
 
 void FrameworkSends(benchmark::State& state) {
   const size_t payload = static_cast<size_t>(state.range(0));
   const size_t count = PacketCount(payload);
-  std::vector<std::vector<BYTE>> packets = BuildPackets(payload, count);
+  const std::vector<std::vector<BYTE>>& packets = BuiltPackets(payload);
   KZOutputSetLevel(0);
   NetFramework* framework = GetFramework();
   if (framework == nullptr || framework->Startup() != 1) {
@@ -85,7 +91,7 @@ void FrameworkSends(benchmark::State& state) {
 void BareSendLoop(benchmark::State& state) {
   const size_t payload = static_cast<size_t>(state.range(0));
   const size_t count = PacketCount(payload);
-  std::vector<std::vector<BYTE>> packets = BuildPackets(payload, count);
+  const std::vector<std::vector<BYTE>>& packets = BuiltPackets(payload);
   LoopbackServer server;
   server.Start();
   int accepted = 0;

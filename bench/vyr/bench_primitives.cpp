@@ -167,14 +167,16 @@ void BM_EnginePrimitiveRectangles(benchmark::State& state) {
   for (auto _ : state) engine.Frame();
   state.SetItemsProcessed(state.iterations() * kRectangles);
 }
-BENCHMARK(BM_EnginePrimitiveRectangles)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
+// time counted in this thread's CPU time would run for several times as long.
+BENCHMARK(BM_EnginePrimitiveRectangles)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainGlRectangles(benchmark::State& state) {
   PlainGl& plain = ThePlainGl();
   for (auto _ : state) plain.Frame();
   state.SetItemsProcessed(state.iterations() * kRectangles);
 }
-BENCHMARK(BM_PlainGlRectangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGlRectangles)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -161,7 +161,9 @@ run_fuzzers() {
   for fuzzer in "$PWD"/build/asan/fuzz-bin/*; do
     if [ -x "$fuzzer" ]; then fuzzers+=("$fuzzer"); fi
   done
-  fuzz_share=$((fuzz_budget_seconds * jobs / ${#fuzzers[@]}))
+  # With more cores than targets, all run at once and each gets the whole budget.
+  local side_by_side=$((jobs < ${#fuzzers[@]} ? jobs : ${#fuzzers[@]}))
+  fuzz_share=$((fuzz_budget_seconds * side_by_side / ${#fuzzers[@]}))
   [ "$fuzz_share" -ge "$fuzz_least_seconds" ] || fuzz_share=$fuzz_least_seconds
   echo "== ${#fuzzers[@]} fuzz targets: every seed, then ${fuzz_share}s each"
 

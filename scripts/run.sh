@@ -190,18 +190,18 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "no X display answers at DISPLAY=$DISPLAY"
 
+# `text` as a pattern of find's -lname that matches it alone.
+glob_quoted() { sed 's/[][*?\\]/\\&/g' <<<"$1"; }
+
 # The launcher's single-copy rule: a launcher already running holds its mutex's lock.
 launcher_lock_holders() {
-  local folder lock link
+  local folder lock
   folder=${XDG_RUNTIME_DIR:-}
   [ -n "$folder" ] && [ -d "$folder" ] || folder=/tmp/bx-$(id -u)
   lock="$folder/mutex-$launcher_mutex.lock"
-  for link in /proc/[0-9]*/fd/*; do
-    if [ "$(readlink "$link" 2>/dev/null)" = "$lock" ]; then
-      link=${link#/proc/}
-      echo "${link%%/*}"
-    fi
-  done | sort -u | tr '\n' ' '
+  # One look over every open file, not a program started per file: /proc/<pid>/fd/<n>.
+  { find /proc/[0-9]*/fd -maxdepth 1 -lname "$(glob_quoted "$lock")" 2>/dev/null || true; } |
+    cut -d/ -f3 | sort -u | tr '\n' ' '
 }
 
 launcher_pid=$(cd "$game" && start_program "$game/launcher.out" ./BXLauncher.exe)

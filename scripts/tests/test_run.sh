@@ -70,13 +70,8 @@ wait_until() {
 printed_processes() { sed -n '/^Started/,$p' "$1" | grep -o 'process [0-9]*' | awk '{print $2}' | sort -u; }
 printed_launcher() { sed -n 's/^  BXLauncher.exe (process \([0-9]*\).*/\1/p' "$1"; }
 printed_display() { sed -n 's/^  display \(:[0-9]*\).*/\1/p' "$1"; }
-game_process() {
-  local exe
-  for exe in /proc/[0-9]*/exe; do
-    [ "$(readlink "$exe" 2>/dev/null)" = "$game/Brallox.exe" ] && { exe=${exe#/proc/}; echo "${exe%/exe}"; }
-  done
-  return 0
-}
+# One look over every process's program (/proc/<pid>/exe), as the waits poll it often.
+game_process() { { find /proc/[0-9]*/exe -maxdepth 0 -lname "$game/Brallox.exe" 2>/dev/null || true; } | cut -d/ -f3; }
 run_processes() { grep -lzxF "BX_RUN_ID=$1" /proc/[0-9]*/environ 2>/dev/null || true; }
 launcher_window() { xdotool search --all --onlyvisible --pid "$1" --name '^Brallox Launcher$' 2>/dev/null | head -n 1; }
 character_window() { xdotool search --onlyvisible --name '^Select Brallox Character$' 2>/dev/null | head -n 1; }

@@ -4,7 +4,8 @@
 
 PacketQueue::PacketQueue()
     : m_nRead(0), m_nWriteSeen(0), m_nReadOffset(0), m_nWrite(0), m_nCommitted(0), m_nReadSeen(0), m_nWriteOffset(0) {
-  memset(m_abRing, 0, sizeof(m_abRing));
+  // The ring's bytes are left as they come: every record is written before it is read,
+  // and clearing two megabytes per queue made each connection's creation cost its pages.
 }
 
 BYTE* PacketQueue::Push(NetSocket* owner, const BYTE* bytes, int length, int tag) {

@@ -8,6 +8,7 @@ NetConnection::NetConnection()
       m_nReadState(kReading),
       m_bInPlaceHeld(false),
       m_nDiscardThrough(-1),
+      m_nEmptyPops(0),
       m_bPauseReported(false) {}
 
 bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event) {
@@ -92,6 +93,9 @@ void NetConnection::AfterPop(bool popped) {
   if (!popped) std::atomic_thread_fence(std::memory_order_seq_cst);
   if (m_nReadState.load(std::memory_order_relaxed) == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
     AskResume();
+  } else if (!popped && ++m_nEmptyPops % kEmptyPopsPerYield == 0) {
+    // Waiting for packets: the threads that bring them may need this processor.
+    SwitchToThread();
   }
 }
 

@@ -95,8 +95,15 @@ class NetConnection : public NetStreamSocket {
   // Packets cut out of one receive are shown to the main thread in batches of this many:
   // it then reads the ring's shared write index once per batch, not once per packet.
   static constexpr int kPublishBatch = 32;
-  // Receives the main thread makes itself when it makes room in a paused queue.
-  static constexpr int kMainThreadReads = 16;
+  // Receives the main thread makes itself when it makes room in a paused queue: enough
+  // to fill that room with packets of up to a kilobyte, so that while a stream outruns
+  // the main thread it does the reading alone and the network thread sleeps.
+  static constexpr int kMainThreadReads = 64;
+  // A main thread that keeps finding the queue empty is waiting for packets: every this
+  // many empty pops it lets another thread ready on its processor run (the network thread
+  // that brings them, or whoever feeds it). A frame loop that looks once per frame
+  // yields about once a second.
+  static constexpr unsigned kEmptyPopsPerYield = 64;
 
   // Under the lock: takes up the completed overlapped receive (`count` bytes) and queues
   // its packets.
@@ -133,6 +140,8 @@ class NetConnection : public NetStreamSocket {
   // one), and the index of the newest packet a discard left to the next pop (-1 for none).
   bool m_bInPlaceHeld;
   int m_nDiscardThrough;
+  // Main thread: pops that found the queue empty.
+  unsigned m_nEmptyPops;
   // The current run of pauses has been logged; the run ends once reading has caught up
   // with the server (a receive finds no data waiting).
   bool m_bPauseReported;

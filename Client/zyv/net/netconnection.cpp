@@ -8,6 +8,7 @@ NetConnection::NetConnection()
       m_nReadState(kReading),
       m_bInPlaceHeld(false),
       m_nDiscardThrough(-1),
+      m_nEmptyPops(0),
       m_bPauseReported(false) {}
 
 bool NetConnection::Connect(const char* ip, WORD port, int index, WSAEVENT event) {
@@ -92,6 +93,9 @@ void NetConnection::AfterPop(bool popped) {
   if (!popped) std::atomic_thread_fence(std::memory_order_seq_cst);
   if (m_nReadState.load(std::memory_order_relaxed) == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
     AskResume();
+  } else if (!popped && ++m_nEmptyPops % kEmptyPopsPerYield == 0) {
+    // Waiting for packets: the threads that bring them may need this processor.
+    SwitchToThread();
   }
 }
 
@@ -108,33 +112,33 @@ void NetConnection::AskResume() {
 }
 
 NetCompletion NetConnection::CompleteReceives(int index, int reads) {
-  NetCompletion result = CompleteReceive(index);
-  // Each receive posted is tried at once: while data waits it completes at once too and
-  // is taken up here, without a round through the wait for events.
-  for (int read = 1; read < reads && result == NetCompletion::kServed && m_nReadState == kReading; ++read) {
-    NetCompletion step = CompleteReceive(index);
-    // Reset, or the receive waits for data (its event reports it).
-    if (step != NetCompletion::kServed) return step == NetCompletion::kReset ? step : NetCompletion::kServed;
+  NetLockGuard guard(m_Lock);
+  if (m_nEventIndex != index) return NetCompletion::kIgnored;
+  // After a pause the kernel may hold a stream's worth; a receive taken up may have left
+  // more behind only when it filled the buffer (one short packet is the usual case).
+  int taken = kNetReceiveSize;
+  NetCompletion result = m_nReadState == kResumeAsked ? ResumeReading() : TakeUpReceive(&taken);
+  if (result == NetCompletion::kServed && !ReadOn(reads - 1, taken < kNetReceiveSize)) {
+    Reset();
+    result = NetCompletion::kReset;
   }
   return result;
 }
 
-NetCompletion NetConnection::CompleteReceive(int index) {
-  NetLockGuard guard(m_Lock);
-  if (m_nEventIndex != index) return NetCompletion::kIgnored;
-  if (m_nReadState == kResumeAsked) return ResumeReading();
+NetCompletion NetConnection::TakeUpReceive(int* count) {
   if (!m_bReceivePosted) return NetCompletion::kIgnored;
-  DWORD count = 0;
+  DWORD received = 0;
   DWORD flags = 0;
-  if (!WSAGetOverlappedResult(m_hSocket, &m_RecvOverlapped, &count, FALSE, &flags)) {
+  if (!WSAGetOverlappedResult(m_hSocket, &m_RecvOverlapped, &received, FALSE, &flags)) {
     if (WSAGetLastError() == WSA_IO_INCOMPLETE) return NetCompletion::kIgnored;
     // The receive failed: the stream is gone, and the watchdogs must see it go down.
     Reset();
     return NetCompletion::kReset;
   }
   m_bReceivePosted = false;
+  *count = static_cast<int>(received);
   // 0 bytes: the server closed the connection.
-  if (count == 0 || !OnReceive(static_cast<int>(count))) {
+  if (received == 0 || !QueueReceivedOrReport(*count)) {
     Reset();
     return NetCompletion::kReset;
   }
@@ -151,30 +155,41 @@ NetCompletion NetConnection::CompleteSend(int index) {
 NetCompletion NetConnection::ResumeReading() {
   m_nReadState = kReading;
   if (!QueueHeld()) {
-    KZOutputLevelString(4, u"[NET] Broken stream, connection reset.\n");
-    Reset();
-    return NetCompletion::kReset;
-  }
-  if (m_nReadState != kReading || m_bReceivePosted) return NetCompletion::kServed;
-  if (!PostReceive()) {
+    ReportBroken();
     Reset();
     return NetCompletion::kReset;
   }
   return NetCompletion::kServed;
 }
 
-bool NetConnection::OnReceive(int count) {
-  if (!QueueReceived(count)) {
-    KZOutputLevelString(4, u"[NET] Broken stream, connection reset.\n");
-    return false;
+bool NetConnection::ReadOn(int reads, bool drained) {
+  // A receive still posted reports the next data itself.
+  if (m_bReceivePosted) return true;
+  // Plain receives while data waits: none completes an overlapped record, so none sets the
+  // event and wakes the network thread for data already taken.
+  for (int read = 0; read < reads && !drained && m_nReadState == kReading; ++read) {
+    int count = 0;
+    ReadResult result = ReadWaiting(&count);
+    if (result == kNothingWaits) break;
+    if (result == kStreamEnded || !QueueReceivedOrReport(count)) return false;
   }
   if (m_nReadState != kReading) return true;
+  // The overlapped receive reports the next data; it completes at once when data still
+  // waits, and its event brings the network thread back.
   bool waiting = false;
   if (!PostReceive(&waiting)) return false;
   // Whatever a pause held back in the kernel has been read: the run of pauses is over.
   if (waiting) m_bPauseReported = false;
   return true;
 }
+
+bool NetConnection::QueueReceivedOrReport(int count) {
+  if (QueueReceived(count)) return true;
+  ReportBroken();
+  return false;
+}
+
+void NetConnection::ReportBroken() { KZOutputLevelString(4, u"[NET] Broken stream, connection reset.\n"); }
 
 bool NetConnection::QueueReceived(int count) {
   if (!AppendReceived(count)) return false;

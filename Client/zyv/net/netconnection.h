@@ -61,13 +61,12 @@ class NetConnection : public NetStreamSocket {
   // Network thread: takes up the end of a connection attempt behind event `index`: a
   // connection made is started, a failed one reset.
   NetCompletion CompleteConnect(int index);
-  // Network thread: takes up the completed receive behind event `index`, queues the
-  // packets it finishes and posts the next receive.
-  NetCompletion CompleteReceive(int index);
-  // The same for up to `reads` receives that complete one after another (the data was
-  // already there); kServed when the first was served and the connection is still up.
+  // Network thread: takes up the completed receive behind event `index` (or reads on
+  // after a pause when asked), queues the packets it finishes, reads on while data waits,
+  // at most `reads` receives in all, and posts the next receive; kServed when the first
+  // was served and the connection is still up.
   NetCompletion CompleteReceives(int index, int reads);
-  // Receives the network thread takes up, one after another, per wake-up.
+  // Receives the network thread makes, one after another, per wake-up.
   static constexpr int kReadsPerWake = 16;
   // Network thread: takes up the completed send behind event `index` and sends what
   // waited behind it; a failed send resets the connection.
@@ -96,11 +95,27 @@ class NetConnection : public NetStreamSocket {
   // Packets cut out of one receive are shown to the main thread in batches of this many:
   // it then reads the ring's shared write index once per batch, not once per packet.
   static constexpr int kPublishBatch = 32;
-  // Receives the main thread takes up itself when it makes room in a paused queue.
-  static constexpr int kMainThreadReads = 16;
+  // Receives the main thread makes itself when it makes room in a paused queue: enough
+  // to fill that room with packets of up to a kilobyte, so that while a stream outruns
+  // the main thread it does the reading alone and the network thread sleeps.
+  static constexpr int kMainThreadReads = 64;
+  // A main thread that keeps finding the queue empty is waiting for packets: every this
+  // many empty pops it lets another thread ready on its processor run (the network thread
+  // that brings them, or whoever feeds it). A frame loop that looks once per frame
+  // yields about once a second.
+  static constexpr unsigned kEmptyPopsPerYield = 64;
 
-  // Appends `count` received bytes and posts the next receive unless reading paused.
-  bool OnReceive(int count);
+  // Under the lock: takes up the completed overlapped receive (`count` bytes) and queues
+  // its packets.
+  NetCompletion TakeUpReceive(int* count);
+  // Under the lock: up to `reads` receives of the data still waiting (none when
+  // `drained`: the last receive took all there was), as far as the queue takes it, then
+  // the overlapped receive posted for the next (none while paused); false when the
+  // stream ended or broke.
+  bool ReadOn(int reads, bool drained);
+  // QueueReceived, logging a broken stream.
+  bool QueueReceivedOrReport(int count);
+  void ReportBroken();
   // Appends `count` received bytes and queues the whole packets held, as far as the queue
   // takes them; false when the stream is broken.
   bool QueueReceived(int count);
@@ -110,7 +125,7 @@ class NetConnection : public NetStreamSocket {
   // Network thread, queue full: pauses reading; false when the main thread made room
   // meanwhile and reading goes on.
   bool PauseReading();
-  // Network thread, asked by the main thread: queues what is held and reads on.
+  // Asked by the main thread to read on: queues what is held.
   NetCompletion ResumeReading();
   // Main thread, the queue has room again after a pause: reads on.
   void AskResume();
@@ -125,6 +140,8 @@ class NetConnection : public NetStreamSocket {
   // one), and the index of the newest packet a discard left to the next pop (-1 for none).
   bool m_bInPlaceHeld;
   int m_nDiscardThrough;
+  // Main thread: pops that found the queue empty.
+  unsigned m_nEmptyPops;
   // The current run of pauses has been logged; the run ends once reading has caught up
   // with the server (a receive finds no data waiting).
   bool m_bPauseReported;

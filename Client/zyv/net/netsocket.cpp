@@ -127,6 +127,18 @@ bool NetSocket::PostReceive(bool* waiting) {
   return true;
 }
 
+NetSocket::ReadResult NetSocket::ReadWaiting(int* count) {
+  NetLockGuard guard(m_Lock);
+  WSABUF buffer{kNetReceiveSize, reinterpret_cast<CHAR*>(m_abRecvBuffer)};
+  DWORD received = 0;
+  DWORD flags = 0;
+  if (WSARecv(m_hSocket, &buffer, 1, &received, &flags, nullptr, nullptr) != 0) {
+    return WSAGetLastError() == WSAEWOULDBLOCK ? kNothingWaits : kStreamEnded;
+  }
+  *count = static_cast<int>(received);
+  return received == 0 ? kStreamEnded : kRead;
+}
+
 bool NetSocket::SendBytes(const BYTE* bytes, int length) {
   NetLockGuard guard(m_Lock);
   if (m_hSocket == INVALID_SOCKET) return false;

@@ -49,6 +49,12 @@ class NetSocket {
   // Posts one overlapped receive of a whole buffer; a failure closes the socket. With
   // `waiting`, tells whether the receive waits for data (none was there yet).
   bool PostReceive(bool* waiting = nullptr);
+  // What a receive made without an overlapped record found.
+  enum ReadResult { kRead, kNothingWaits, kStreamEnded };
+  // Reads what the kernel holds now into the receive buffer (`count` bytes), setting no
+  // event; no overlapped receive may be pending. kStreamEnded when the peer closed the
+  // stream or the receive failed.
+  ReadResult ReadWaiting(int* count);
   // Queues `length` bytes behind those not yet sent and sends what the kernel takes now;
   // never waits. An error, or bytes that do not fit the send buffer, close the socket. A
   // closed socket sends nothing.

@@ -25,7 +25,10 @@
 // - An overlapped WSARecv completes at once when data is waiting; otherwise it stays
 //   pending and is completed by WSAWaitForMultipleEvents, which watches every pending
 //   receive and send of the process while it waits. A completion stores its result in
-//   the OVERLAPPED record and sets the record's event.
+//   the OVERLAPPED record and sets the record's event. WSARecv without an OVERLAPPED
+//   record takes what waits now: on a non-blocking socket it never waits (WSAEWOULDBLOCK
+//   when nothing waits), on a blocking one it waits for data at most the same bound as
+//   sends; it sets no event.
 // - closesocket completes the receive and the sends still pending on the socket with
 //   WSA_OPERATION_ABORTED. WSACleanup closes every socket still open.
 // - Socket handles are never reused, so a stale handle can never reach another socket.
@@ -184,8 +187,9 @@ typedef WSAOVERLAPPED* LPWSAOVERLAPPED;
 typedef void (*LPWSAOVERLAPPED_COMPLETION_ROUTINE)(DWORD error, DWORD transferred, LPWSAOVERLAPPED overlapped,
                                                    DWORD flags);
 
-// Receives and sends take one buffer and an OVERLAPPED record; completion routines are not
-// offered (pass null). One receive may be pending per socket, and any number of sends.
+// Receives and sends take one buffer and, to run overlapped, an OVERLAPPED record;
+// completion routines are not offered (pass null). One receive may be pending per socket,
+// and any number of sends; a receive without a record fails with WSAEINVAL while one is.
 int WSARecv(SOCKET socket, LPWSABUF buffers, DWORD buffer_count, LPDWORD received, LPDWORD flags,
             LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
 int WSASend(SOCKET socket, LPWSABUF buffers, DWORD buffer_count, LPDWORD sent, DWORD flags, LPWSAOVERLAPPED overlapped,

@@ -8,10 +8,47 @@
 
 using namespace bxsock;
 
+namespace {
+
+// A receive without an OVERLAPPED record: what waits in the kernel now, into the caller's
+// buffer. A non-blocking socket never waits (WSAEWOULDBLOCK when nothing waits); a
+// blocking one waits for data, at most the wait bound. It touches no event.
+int ReceiveNow(SOCKET handle, const WSABUF& buffer, LPDWORD received, LPDWORD flags) {
+  if (received == nullptr) return Fail(WSAEFAULT);
+  SocketRef socket;
+  {
+    State& state = GetState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    auto found = state.sockets.find(handle);
+    if (found == state.sockets.end()) return Fail(WSAENOTSOCK);
+    // The data belongs to the overlapped receive already waiting for it.
+    if (found->second->receive_pending) return Fail(WSAEINVAL);
+    socket = found->second;
+  }
+  for (;;) {
+    ssize_t count = ::recv(socket->fd, buffer.buf, buffer.len, MSG_DONTWAIT);
+    if (count >= 0) {
+      *received = static_cast<DWORD>(count);
+      *flags = 0;
+      return 0;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) {
+      SetErrorFromErrno(errno);
+      return SOCKET_ERROR;
+    }
+    if (socket->non_blocking) return Fail(WSAEWOULDBLOCK);
+    if (!WaitReady(socket->fd, POLLIN)) return SOCKET_ERROR;
+  }
+}
+
+}  // namespace
+
 int WSARecv(SOCKET handle, LPWSABUF buffers, DWORD buffer_count, LPDWORD received, LPDWORD flags,
             LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine) {
-  if (buffers == nullptr || flags == nullptr || overlapped == nullptr) return Fail(WSAEFAULT);
+  if (buffers == nullptr || flags == nullptr) return Fail(WSAEFAULT);
   if (buffer_count != 1 || routine != nullptr) return Fail(WSAEINVAL);
+  if (overlapped == nullptr) return ReceiveNow(handle, *buffers, received, flags);
   State& state = GetState();
   std::lock_guard<std::mutex> guard(state.lock);
   auto found = state.sockets.find(handle);

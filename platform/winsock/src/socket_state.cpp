@@ -116,7 +116,11 @@ int EventDescriptorLocked(const State& state, WSAEVENT event) {
 void SignalLocked(State& state, HANDLE event) {
   int fd = EventDescriptorLocked(state, event);
   if (fd < 0) return;
-  state.events[static_cast<size_t>(fd)].signaled = true;
+  EventSlot& slot = state.events[static_cast<size_t>(fd)];
+  // A thread asleep in a wait found the event clear when it went to sleep, so it was
+  // woken when the event was set: setting it again changes nothing it waits for.
+  if (slot.signaled) return;
+  slot.signaled = true;
   WakeWaitersLocked(state);
 }
 

@@ -104,7 +104,8 @@ SocketRef FindSocket(SOCKET handle);
 
 // Under the lock: the descriptor behind a live event handle, or -1.
 int EventDescriptorLocked(const State& state, WSAEVENT event);
-// Under the lock: sets an event (when it is live), waking threads asleep in poll.
+// Under the lock: sets an event (when it is live), waking threads asleep in poll when it
+// was clear.
 void SignalLocked(State& state, HANDLE event);
 // Under the lock: stores a result in `overlapped` and sets its event.
 void CompleteLocked(State& state, LPWSAOVERLAPPED overlapped, ULONG_PTR status, ULONG_PTR bytes);

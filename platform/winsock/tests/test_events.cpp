@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -76,6 +78,34 @@ TEST(SocketEvents, WaitEndsWhenAnotherThreadSetsAnEvent) {
   EXPECT_EQ(WSAWaitForMultipleEvents(events.size(), events.data(), FALSE, 60000, FALSE), WSA_WAIT_EVENT_0 + 2);
   setter.join();
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(30));
+}
+
+// A thread asleep in a wait is woken once when an event is set; setting it again, while
+// it stays set, wakes nobody (a stream of completions on one event costs one wake-up).
+TEST(SocketEvents, SettingAnEventThatIsSetWakesNobody) {
+  EventSet events(1);
+  int waiter = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  ASSERT_GE(waiter, 0);
+  bxsock::State& state = bxsock::GetState();
+  {
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.waiter_fds.push_back(waiter);
+  }
+  auto wakes = [&] {
+    uint64_t count = 0;
+    return read(waiter, &count, sizeof(count)) == sizeof(count) ? count : 0;
+  };
+  ASSERT_TRUE(WSASetEvent(events[0]));
+  ASSERT_TRUE(WSASetEvent(events[0]));
+  EXPECT_EQ(wakes(), 1u);
+  ASSERT_TRUE(WSAResetEvent(events[0]));
+  ASSERT_TRUE(WSASetEvent(events[0]));
+  EXPECT_EQ(wakes(), 1u) << "set again after a reset";
+  {
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.waiter_fds.clear();
+  }
+  close(waiter);
 }
 
 TEST(SocketEvents, TimedWaitReturnsAfterItsTime) {

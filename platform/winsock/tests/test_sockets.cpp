@@ -268,6 +268,60 @@ TEST_F(Sockets, ReceiveCompletesAtOnceOrThroughTheWait) {
   closesocket(socket);
 }
 
+// A receive without an OVERLAPPED record takes what waits now and never touches an
+// event: a non-blocking socket says when nothing waits, a blocking one waits (bounded).
+TEST_F(Sockets, ReceiveWithoutARecordTakesWhatWaitsNow) {
+  Listener listener;
+  SOCKET socket;
+  int peer;
+  ConnectPair(listener, &socket, &peer);
+  auto receive_now = [&](std::vector<char>& buffer, DWORD* received) {
+    WSABUF slice{static_cast<ULONG>(buffer.size()), buffer.data()};
+    DWORD flags = 0;
+    return WSARecv(socket, &slice, 1, received, &flags, nullptr, nullptr);
+  };
+  std::vector<char> buffer(64);
+  DWORD received = 99;
+
+  // Blocking: no data means a wait, which ends at the bound.
+  BxTestSetSocketWaitBound(100);
+  DWORD waits = BxTestSocketWaits();
+  EXPECT_EQ(receive_now(buffer, &received), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
+  EXPECT_EQ(BxTestSocketWaits(), waits + 1);
+
+  u_long non_blocking = 1;
+  ASSERT_EQ(ioctlsocket(socket, FIONBIO, &non_blocking), 0);
+  EXPECT_EQ(receive_now(buffer, &received), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+  EXPECT_EQ(BxTestSocketWaits(), waits + 1) << "a non-blocking receive never waits";
+
+  ASSERT_EQ(::send(peer, "hello", 5, 0), 5);
+  ASSERT_TRUE(WaitUntilReadable(socket));
+  ASSERT_EQ(receive_now(buffer, &received), 0);
+  EXPECT_EQ(received, 5u);
+  EXPECT_EQ(std::string(buffer.data(), 5), "hello");
+
+  // The data belongs to an overlapped receive while one is pending.
+  ASSERT_EQ(PostReceive(socket, buffer, &received), SOCKET_ERROR);
+  EXPECT_EQ(receive_now(buffer, &received), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  ASSERT_EQ(::send(peer, "x", 1, 0), 1);
+  ASSERT_TRUE(EventSet(20000));
+  DWORD transferred = 0;
+  ASSERT_TRUE(Result(socket, &transferred));
+  EXPECT_EQ(transferred, 1u);
+
+  // A plain receive sets no event; the peer's close gives 0 bytes.
+  WSAResetEvent(event_);
+  close(peer);
+  ASSERT_TRUE(WaitUntilReadable(socket));
+  ASSERT_EQ(receive_now(buffer, &received), 0);
+  EXPECT_EQ(received, 0u);
+  EXPECT_FALSE(EventSet(0));
+  closesocket(socket);
+}
+
 TEST_F(Sockets, ClosingAbortsThePendingReceive) {
   Listener listener;
   SOCKET socket;

@@ -99,6 +99,32 @@ TEST_F(NetProbe, FullReceiveQueuePausesReadingUntilTheMainThreadMadeRoom) {
   EXPECT_TRUE(connection_.IsOpen());
 }
 
+// What already waits behind a completed receive is read at once with plain receives,
+// which complete no overlapped record: the event stays clear, so the network thread is
+// not woken again for data it has taken.
+TEST_F(NetProbe, ReadingOnLeavesTheEventClearForDataAlreadyTaken) {
+  std::vector<Bytes> sent;
+  Bytes stream;
+  for (int i = 0; i < 300; ++i) {
+    sent.push_back(LoopbackServer::Frame(5000 + i, Payload(60, i)));
+    stream.insert(stream.end(), sent.back().begin(), sent.back().end());
+  }
+  ASSERT_GT(stream.size(), 2u * kNetReceiveSize) << "more than two receives' worth";
+  ASSERT_TRUE(server_.Send(stream));
+  ASSERT_TRUE(server_.WaitUntilAcknowledged(kPatienceMs)) << "all of it waits in the kernel";
+  // The wait completes the receive posted at the start, which sets the event.
+  ASSERT_EQ(WSAWaitForMultipleEvents(1, &event_, FALSE, kPatienceMs, FALSE), WSA_WAIT_EVENT_0);
+  ASSERT_TRUE(WSAResetEvent(event_));
+
+  EXPECT_EQ(connection_.CompleteReceives(1, NetConnection::kReadsPerWake), NetCompletion::kServed);
+  EXPECT_EQ(connection_.Waiting(), 300) << "the whole stream read in one go";
+  EXPECT_EQ(WSAWaitForMultipleEvents(1, &event_, FALSE, 0, FALSE), WSA_WAIT_TIMEOUT) << "no completion set the event";
+  std::vector<Received> got = PopAll(&connection_);
+  ASSERT_EQ(got.size(), sent.size());
+  for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(got[i].packet, sent[i]) << i;
+  EXPECT_TRUE(connection_.IsOpen());
+}
+
 TEST_F(NetProbe, ADiscardWhileAPacketPoppedInPlaceIsReadTakesEffectAtTheNextPop) {
   connection_.Feed(Packets(2000, 3));
   int id = 0;

@@ -32,18 +32,25 @@ int ColourType(PngColour colour) {
   }
 }
 
-// Channel values of one texel in the file's order, 8-bit.
-std::vector<uint8_t> Channels(uint32_t argb, PngColour colour) {
+// Channel values of one texel in the file's order, 8-bit. Held in place: the data kit
+// writes every texel of its pictures through here, and a block per texel was most of
+// its run.
+struct TexelChannels {
+  uint8_t value[4];
+  int count;
+};
+
+TexelChannels Channels(uint32_t argb, PngColour colour) {
   const uint8_t a = argb >> 24, r = argb >> 16, g = argb >> 8, b = argb;
   switch (colour) {
     case PngColour::kRgb:
-      return {r, g, b};
+      return {{r, g, b}, 3};
     case PngColour::kGrey:
-      return {r};
+      return {{r}, 1};
     case PngColour::kGreyAlpha:
-      return {r, a};
+      return {{r, a}, 2};
     default:
-      return {r, g, b, a};
+      return {{r, g, b, a}, 4};
   }
 }
 
@@ -92,13 +99,16 @@ class PngWriter {
 
   std::vector<uint8_t> Row(const Pixels& pixels, uint32_t y, const PngOptions& options) const {
     std::vector<uint8_t> row;
+    row.reserve(pixels.width * 4 * (options.bit_depth / 8));
     for (uint32_t x = 0; x < pixels.width; ++x) {
       const uint32_t argb = pixels.At(x, y);
       if (options.colour == PngColour::kPalette) {
         row.push_back(static_cast<uint8_t>(std::find(colours_.begin(), colours_.end(), argb) - colours_.begin()));
         continue;
       }
-      for (uint8_t channel : Channels(argb, options.colour)) {
+      const TexelChannels channels = Channels(argb, options.colour);
+      for (int i = 0; i < channels.count; ++i) {
+        const uint8_t channel = channels.value[i];
         row.push_back(channel);
         // 16-bit samples repeat the byte, so they narrow back to the same 8 bits.
         if (options.bit_depth == 16) row.push_back(channel);

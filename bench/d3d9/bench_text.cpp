@@ -36,7 +36,8 @@ const std::vector<Placed>& Strings() {
     const char16_t* const words[] = {u"Player", u"Score", u"Room", u"Ready", u"\ud55c\uad6d\uc5b4", u"Team"};
     std::vector<Placed> placed;
     for (int i = 0; i < kStrings; ++i) {
-      std::u16string text = std::u16string(words[i % 6]) + u" " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
+      std::u16string text = std::u16string(words[i % 6]) + u" " +
+                            std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
                             std::u16string(1, static_cast<char16_t>(u'0' + i / 10 % 10));
       LONG x = (i % kColumns) * (kWidth / kColumns), y = (i / kColumns) * kHeight / (kStrings / kColumns);
       placed.push_back({text, RECT{x, y, x + kWidth / kColumns, y + 16}});
@@ -141,7 +142,8 @@ struct PlainGl {
     std::vector<Vertex> quads;
     for (const Placed& placed : Strings()) {
       const int count = static_cast<int>(placed.text.size());
-      bxfont::TextLayout layout = bxfont::LayOutText(*font, placed.text.c_str(), count, placed.rect, DT_NOCLIP);
+      bxfont::TextLayout layout;
+      bxfont::LayOutText(*font, placed.text.c_str(), count, placed.rect, DT_NOCLIP, &layout);
       firsts.push_back(static_cast<GLint>(quads.size()));
       for (const bxfont::LaidLine& line : layout.lines) {
         int pen = line.x;
@@ -168,9 +170,14 @@ struct PlainGl {
             float x0 = static_cast<float>(pen + slot.left), y0 = static_cast<float>(line.y + font->ascent() - slot.top);
             float x1 = x0 + slot.width, y1 = y0 + slot.rows;
             float u0 = static_cast<float>(slot.x) / kAtlas, v0 = static_cast<float>(slot.y) / kAtlas;
-            float u1 = static_cast<float>(slot.x + slot.width) / kAtlas, v1 = static_cast<float>(slot.y + slot.rows) / kAtlas;
-            quads.insert(quads.end(), {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x0, y1, u0, v1},
-                                       {x0, y1, u0, v1}, {x1, y0, u1, v0}, {x1, y1, u1, v1}});
+            float u1 = static_cast<float>(slot.x + slot.width) / kAtlas,
+                  v1 = static_cast<float>(slot.y + slot.rows) / kAtlas;
+            quads.insert(quads.end(), {{x0, y0, u0, v0},
+                                       {x1, y0, u1, v0},
+                                       {x0, y1, u0, v1},
+                                       {x0, y1, u0, v1},
+                                       {x1, y0, u1, v0},
+                                       {x1, y1, u1, v1}});
           }
           pen += font->Advance(c);
         }

@@ -38,6 +38,30 @@ class BufferStorage {
   bool discard_ = false;
 };
 
+// The vertices of the draws taking them from the caller's memory: each draw's go after
+// the last one's, at a multiple of their size, so the vertex arrays stay bound from
+// draw to draw and a draw names only its first vertex. Nothing reads a draw's vertices
+// after it, so they are written without waiting for GL; a full buffer starts again in
+// fresh storage, which GL hands out while the draws before still read the old.
+class VertexStream {
+ public:
+  VertexStream() = default;
+  ~VertexStream();
+  VertexStream(const VertexStream&) = delete;
+  VertexStream& operator=(const VertexStream&) = delete;
+
+  // The GL buffer (context current), made on first use.
+  GLuint name();
+  // Copies `count` vertices of `stride` bytes in, the buffer bound to GL_ARRAY_BUFFER;
+  // the index of the first, or -1 when GL has no room for them.
+  GLint Append(const void* vertices, UINT count, UINT stride);
+
+ private:
+  GLuint name_ = 0;
+  size_t capacity_ = 0;
+  size_t used_ = 0;
+};
+
 class VertexBuffer final : public IDirect3DVertexBuffer9, public DeviceObject {
  public:
   // Null when the storage cannot be had.

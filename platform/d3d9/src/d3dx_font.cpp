@@ -55,20 +55,20 @@ struct AtlasPage {
 };
 
 // The states a draw changes, read before and written back after.
-const D3DRENDERSTATETYPE kRenderStates[] = {D3DRS_ZENABLE,        D3DRS_ZWRITEENABLE,    D3DRS_ALPHABLENDENABLE,
-                                            D3DRS_SRCBLEND,       D3DRS_DESTBLEND,       D3DRS_ALPHATESTENABLE,
-                                            D3DRS_CULLMODE,       D3DRS_FOGENABLE,       D3DRS_FILLMODE};
-const DWORD kRenderValues[] = {FALSE,          FALSE, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, FALSE,
-                               D3DCULL_NONE, FALSE, D3DFILL_SOLID};
+const D3DRENDERSTATETYPE kRenderStates[] = {D3DRS_ZENABLE,  D3DRS_ZWRITEENABLE, D3DRS_ALPHABLENDENABLE,
+                                            D3DRS_SRCBLEND, D3DRS_DESTBLEND,    D3DRS_ALPHATESTENABLE,
+                                            D3DRS_CULLMODE, D3DRS_FOGENABLE,    D3DRS_FILLMODE};
+const DWORD kRenderValues[] = {FALSE, FALSE,        TRUE,  D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+                               FALSE, D3DCULL_NONE, FALSE, D3DFILL_SOLID};
 struct StageSetting {
   DWORD stage;
   D3DTEXTURESTAGESTATETYPE type;
   DWORD value;
 };
 const StageSetting kStageStates[] = {
-    {0, D3DTSS_COLOROP, D3DTOP_MODULATE},   {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},   {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_TEXCOORDINDEX, 0},           {0, D3DTSS_TEXTURETRANSFORMFLAGS, 0}, {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+    {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+    {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    {0, D3DTSS_TEXCOORDINDEX, 0},         {0, D3DTSS_TEXTURETRANSFORMFLAGS, 0}, {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
     {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
 };
 const D3DSAMPLERSTATETYPE kSamplerStates[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER, D3DSAMP_ADDRESSU,
@@ -79,21 +79,23 @@ constexpr size_t kRenderCount = sizeof kRenderStates / sizeof kRenderStates[0];
 constexpr size_t kStageCount = sizeof kStageStates / sizeof kStageStates[0];
 constexpr size_t kSamplerCount = sizeof kSamplerStates / sizeof kSamplerStates[0];
 
-// Sets what text drawing needs and puts the device back as it was when it goes.
+// Sets what text drawing needs and puts the device back as it was when it goes; a
+// state that already has the value text needs is left alone both times.
 class DrawingStates {
  public:
   explicit DrawingStates(IDirect3DDevice9* device) : device_(device) {
     for (size_t i = 0; i < kRenderCount; ++i) {
       device_->GetRenderState(kRenderStates[i], &render_[i]);
-      device_->SetRenderState(kRenderStates[i], kRenderValues[i]);
+      if (render_[i] != kRenderValues[i]) device_->SetRenderState(kRenderStates[i], kRenderValues[i]);
     }
     for (size_t i = 0; i < kStageCount; ++i) {
-      device_->GetTextureStageState(kStageStates[i].stage, kStageStates[i].type, &stage_[i]);
-      device_->SetTextureStageState(kStageStates[i].stage, kStageStates[i].type, kStageStates[i].value);
+      const StageSetting& setting = kStageStates[i];
+      device_->GetTextureStageState(setting.stage, setting.type, &stage_[i]);
+      if (stage_[i] != setting.value) device_->SetTextureStageState(setting.stage, setting.type, setting.value);
     }
     for (size_t i = 0; i < kSamplerCount; ++i) {
       device_->GetSamplerState(0, kSamplerStates[i], &sampler_[i]);
-      device_->SetSamplerState(0, kSamplerStates[i], kSamplerValues[i]);
+      if (sampler_[i] != kSamplerValues[i]) device_->SetSamplerState(0, kSamplerStates[i], kSamplerValues[i]);
     }
     device_->GetTexture(0, &texture_);
     device_->GetVertexDeclaration(&declaration_);
@@ -107,10 +109,14 @@ class DrawingStates {
   }
 
   ~DrawingStates() {
-    for (size_t i = 0; i < kRenderCount; ++i) device_->SetRenderState(kRenderStates[i], render_[i]);
-    for (size_t i = 0; i < kStageCount; ++i)
-      device_->SetTextureStageState(kStageStates[i].stage, kStageStates[i].type, stage_[i]);
-    for (size_t i = 0; i < kSamplerCount; ++i) device_->SetSamplerState(0, kSamplerStates[i], sampler_[i]);
+    for (size_t i = 0; i < kRenderCount; ++i)
+      if (render_[i] != kRenderValues[i]) device_->SetRenderState(kRenderStates[i], render_[i]);
+    for (size_t i = 0; i < kStageCount; ++i) {
+      const StageSetting& setting = kStageStates[i];
+      if (stage_[i] != setting.value) device_->SetTextureStageState(setting.stage, setting.type, stage_[i]);
+    }
+    for (size_t i = 0; i < kSamplerCount; ++i)
+      if (sampler_[i] != kSamplerValues[i]) device_->SetSamplerState(0, kSamplerStates[i], sampler_[i]);
     device_->SetTexture(0, texture_);
     if (texture_ != nullptr) texture_->Release();
     if (declaration_ != nullptr) {
@@ -174,14 +180,14 @@ class D3DXFont final : public ID3DXFont {
 
   INT DrawTextW(ID3DXSprite*, LPCWSTR text, INT count, LPRECT rect, DWORD format, D3DCOLOR color) override {
     if (text == nullptr || rect == nullptr) return 0;
-    bxfont::TextLayout layout = bxfont::LayOutText(*font_, text, count, *rect, format);
+    bxfont::LayOutText(*font_, text, count, *rect, format, &layout_);
     if (format & DT_CALCRECT) {
-      *rect = layout.bounds;
-      return layout.result;
+      *rect = layout_.bounds;
+      return layout_.result;
     }
-    if (lost_ || layout.lines.empty()) return 0;
+    if (lost_ || layout_.lines.empty()) return 0;
     for (auto& batch : batches_) batch.clear();  // kept between calls: no allocation per draw
-    BuildQuads(text, layout, *rect, format, color, &batches_);
+    BuildQuads(*rect, format, color);
     if (!SendDirtyPages()) return 0;
     DrawingStates states(device_);
     for (size_t page = 0; page < batches_.size(); ++page) {
@@ -191,7 +197,7 @@ class D3DXFont final : public ID3DXFont {
                                           batches_[page].data(), sizeof(FontVertex))))
         return 0;
     }
-    return layout.result;
+    return layout_.result;
   }
 
   HRESULT OnLostDevice() override {
@@ -244,12 +250,13 @@ class D3DXFont final : public ID3DXFont {
     for (auto& page : pages_) {
       if (!page->dirty) continue;
       if (page->texture == nullptr && FAILED(device_->CreateTexture(kPageSize, kPageSize, 1, 0, D3DFMT_A8R8G8B8,
-                                                                     D3DPOOL_MANAGED, &page->texture, nullptr)))
+                                                                    D3DPOOL_MANAGED, &page->texture, nullptr)))
         return false;
       D3DLOCKED_RECT locked{};
       if (FAILED(page->texture->LockRect(0, &locked, nullptr, 0))) return false;
       for (int y = 0; y < kPageSize; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<ptrdiff_t>(y) * locked.Pitch);
+        auto* row =
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<ptrdiff_t>(y) * locked.Pitch);
         const uint8_t* coverage = &page->coverage[static_cast<size_t>(y * kPageSize)];
         for (int x = 0; x < kPageSize; ++x) row[x] = (static_cast<DWORD>(coverage[x]) << 24) | 0x00FFFFFFu;
       }
@@ -259,17 +266,15 @@ class D3DXFont final : public ID3DXFont {
     return true;
   }
 
-  void BuildQuads(const char16_t* text, const bxfont::TextLayout& layout, const RECT& clip, DWORD format,
-                  D3DCOLOR color, std::vector<std::vector<FontVertex>>* batches) {
+  // The quads of the laid-out text, into the batches of their pages.
+  void BuildQuads(const RECT& clip, DWORD format, D3DCOLOR color) {
     const bool clipped = (format & DT_NOCLIP) == 0;
-    for (const bxfont::LaidLine& line : layout.lines) {
+    for (const bxfont::LaidLine& line : layout_.lines) {
       int pen = line.x;
       const int baseline = line.y + font_->ascent();
-      int index = line.start;
-      while (index < line.end) {
-        char32_t character = bxfont::NextCodePoint(text, line.end, &index);
-        const AtlasGlyph& glyph = *GlyphOf(character);
-        const int advance = font_->Advance(character);
+      for (int index = line.first_glyph; index < line.end_glyph; ++index) {
+        const bxfont::LaidGlyph& laid = layout_.glyphs[static_cast<size_t>(index)];
+        const AtlasGlyph& glyph = *GlyphOf(laid.character);
         if (glyph.page >= 0) {
           // Corners half a pixel up and left: texel centres land on pixel centres.
           float x0 = static_cast<float>(pen + glyph.left) - 0.5f, y0 = static_cast<float>(baseline - glyph.top) - 0.5f;
@@ -278,11 +283,11 @@ class D3DXFont final : public ID3DXFont {
           float u1 = static_cast<float>(glyph.x + glyph.width) / kPageSize;
           float v1 = static_cast<float>(glyph.y + glyph.rows) / kPageSize;
           if (!clipped || ClipQuad(clip, &x0, &y0, &x1, &y1, &u0, &v0, &u1, &v1)) {
-            if (batches->size() < pages_.size()) batches->resize(pages_.size());
-            AddQuad(&(*batches)[static_cast<size_t>(glyph.page)], x0, y0, x1, y1, u0, v0, u1, v1, color);
+            if (batches_.size() < pages_.size()) batches_.resize(pages_.size());
+            AddQuad(&batches_[static_cast<size_t>(glyph.page)], x0, y0, x1, y1, u0, v0, u1, v1, color);
           }
         }
-        pen += advance;
+        pen += laid.advance;
       }
     }
   }
@@ -301,13 +306,15 @@ class D3DXFont final : public ID3DXFont {
   bool lost_ = false;
   std::vector<std::unique_ptr<AtlasPage>> pages_;
   std::unordered_map<char32_t, AtlasGlyph> glyphs_;
+  // Kept between calls, as the batches: no allocation per draw.
+  bxfont::TextLayout layout_;
   std::vector<std::vector<FontVertex>> batches_;  // the quads of each atlas page
 };
 
 }  // namespace
 
-HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT, UINT weight, UINT, BOOL italic, DWORD, DWORD,
-                        DWORD, DWORD, LPCWSTR face_name, ID3DXFont** font) {
+HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT, UINT weight, UINT, BOOL italic, DWORD, DWORD, DWORD,
+                        DWORD, LPCWSTR face_name, ID3DXFont** font) {
   if (device == nullptr || face_name == nullptr || font == nullptr) return D3DERR_INVALIDCALL;
   bxfont::FontRequest request;
   request.face = face_name;

@@ -392,9 +392,12 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+  if (type != D3DTSS_TEXCOORDINDEX) return pipeline_.SetTextureStageState(stage, type, value);
+  const UINT set = pipeline_.TexCoordSet(stage);
+  HRESULT result = pipeline_.SetTextureStageState(stage, type, value);
   // The stage's coordinates come from another vertex array now.
-  if (type == D3DTSS_TEXCOORDINDEX) arrays_dirty_ = true;
-  return pipeline_.SetTextureStageState(stage, type, value);
+  if (pipeline_.TexCoordSet(stage) != set) arrays_dirty_ = true;
+  return result;
 }
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {

@@ -49,8 +49,7 @@ class Device final : public IDirect3DDevice9 {
   HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             IDirect3DCubeTexture9** texture, HANDLE* shared) override;
   HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
-                                    DWORD quality, BOOL discard, IDirect3DSurface9** surface,
-                                    HANDLE* shared) override;
+                                    DWORD quality, BOOL discard, IDirect3DSurface9** surface, HANDLE* shared) override;
   HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                       IDirect3DSurface9** surface, HANDLE* shared) override;
 
@@ -167,8 +166,9 @@ class Device final : public IDirect3DDevice9 {
   // Binds the vertex arrays of the streams and brings GL up to date; null when the
   // layout cannot be drawn (no position, a stream it reads unset or too short).
   const VertexLayout* PrepareStreams();
-  // The layout of a user-memory draw: one stream of `stride` bytes per vertex.
-  const VertexLayout* PrepareUserMemory(const void* vertices, UINT stride);
+  // The layout of a user-memory draw of `count` vertices of `stride` bytes, copied to
+  // the vertex stream from `*first` on.
+  const VertexLayout* PrepareUserMemory(const void* vertices, UINT count, UINT stride, GLint* first);
   void BindArrays(const VertexLayout& layout, const ArraySource* sources);
   void SetClientArrays(DWORD enabled);
   void BindArrayBuffer(GLuint buffer);
@@ -213,6 +213,10 @@ class Device final : public IDirect3DDevice9 {
   TextureStorage* textures_[kTextureStages] = {};
   IDirect3DBaseTexture9* texture_interfaces_[kTextureStages] = {};  // what SetTexture was given
   bool arrays_dirty_ = true;
+  // The stride of the vertex stream's vertices while the arrays read them; 0 while they
+  // read the streams.
+  UINT user_stride_ = 0;
+  VertexStream vertex_stream_;
   UINT capacity_ = 0;  // vertices the bound streams hold, valid while the arrays are
   DWORD client_arrays_ = 0;
   GLuint array_buffer_ = 0;

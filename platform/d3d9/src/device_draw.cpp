@@ -173,8 +173,10 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer) {
 }
 
 void Device::UnbindStream(UINT stream) {
-  Rebind<VertexBuffer>(streams_[stream].buffer, nullptr);
-  streams_[stream] = Stream{};
+  Stream& slot = streams_[stream];
+  if (slot.buffer == nullptr && slot.offset == 0 && slot.stride == 0) return;
+  Rebind<VertexBuffer>(slot.buffer, nullptr);
+  slot = Stream{};
   arrays_dirty_ = true;
 }
 
@@ -215,7 +217,7 @@ const VertexLayout* Device::PrepareStreams() {
   if (layout == nullptr || !layout->has_position) return nullptr;
   MakeContextCurrent();
   ApplyTargets();
-  if (arrays_dirty_) {
+  if (arrays_dirty_ || user_stride_ != 0) {
     capacity_ = StreamCapacity(*layout);
     if (capacity_ == 0) return nullptr;
     ArraySource sources[kMaxStreams] = {};
@@ -225,22 +227,30 @@ const VertexLayout* Device::PrepareStreams() {
     }
     BindArrays(*layout, sources);
     arrays_dirty_ = false;
+    user_stride_ = 0;
   }
   pipeline_.Apply(*layout, ShadersBound());
   return ApplyShaders(*layout) ? layout : nullptr;
 }
 
-const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT stride) {
+const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT count, UINT stride, GLint* first) {
   const VertexLayout* layout = CurrentLayout();
   // One stream, and no vertex may read past the next one's start.
   if (layout == nullptr || !layout->has_position || (layout->streams & ~1u) != 0 || layout->extent[0] > stride)
     return nullptr;
   MakeContextCurrent();
   ApplyTargets();
-  ArraySource sources[kMaxStreams] = {};
-  sources[0] = {0, reinterpret_cast<uintptr_t>(vertices), stride};
-  BindArrays(*layout, sources);
-  arrays_dirty_ = true;
+  const GLuint stream = vertex_stream_.name();
+  BindArrayBuffer(stream);
+  *first = vertex_stream_.Append(vertices, count, stride);
+  if (*first < 0) return nullptr;
+  if (arrays_dirty_ || user_stride_ != stride) {
+    ArraySource sources[kMaxStreams] = {};
+    sources[0] = {stream, 0, stride};
+    BindArrays(*layout, sources);
+    arrays_dirty_ = false;
+    user_stride_ = stride;
+  }
   pipeline_.Apply(*layout, ShadersBound());
   return ApplyShaders(*layout) ? layout : nullptr;
 }
@@ -381,9 +391,10 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, con
   if (!in_scene_ || vertices == nullptr || stride == 0 || !PrimitiveShape(type, primitive_count, &mode, &count))
     return D3DERR_INVALIDCALL;
   HRESULT result = D3D_OK;
+  GLint first = 0;
   if (CanRender() && primitive_count > 0) {
-    if (PrepareUserMemory(vertices, stride) != nullptr) {
-      glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    if (PrepareUserMemory(vertices, count, stride, &first) != nullptr) {
+      glDrawArrays(mode, first, static_cast<GLsizei>(count));
     } else {
       result = D3DERR_INVALIDCALL;
     }
@@ -403,16 +414,21 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_vertex, U
       !PrimitiveShape(type, primitive_count, &mode, &count))
     return D3DERR_INVALIDCALL;
   HRESULT result = D3D_OK;
+  GLint first = 0;
   if (CanRender() && primitive_count > 0) {
     bool wide = index_format == D3DFMT_INDEX32;
     IndexRange range = ScanIndices(indices, wide, count);
+    const BYTE* used = static_cast<const BYTE*>(vertices) + static_cast<size_t>(min_vertex) * stride;
     if (range.lowest < min_vertex ||
         static_cast<uint64_t>(range.highest) >= static_cast<uint64_t>(min_vertex) + vertex_count ||
-        PrepareUserMemory(vertices, stride) == nullptr) {
+        PrepareUserMemory(used, vertex_count, stride, &first) == nullptr) {
       result = D3DERR_INVALIDCALL;
     } else {
       BindElementBuffer(0);
-      glDrawElements(mode, static_cast<GLsizei>(count), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
+      // Vertex min_vertex is the stream's `first`.
+      glDrawRangeElementsBaseVertex(mode, range.lowest, range.highest, static_cast<GLsizei>(count),
+                                    wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices,
+                                    first - static_cast<GLint>(min_vertex));
     }
   }
   UnbindStream(0);

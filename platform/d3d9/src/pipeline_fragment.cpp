@@ -87,6 +87,7 @@ void PipelineState::ApplyFog() {
   const DWORD mode = render_states_[D3DRS_FOGTABLEMODE];
   const bool fog = render_states_[D3DRS_FOGENABLE] != 0 && mode >= D3DFOG_EXP && mode <= D3DFOG_LINEAR;
   Toggle(GL_FOG, fog);
+  fog_ = fog;
   if (!fog) return;
   glFogi(GL_FOG_MODE, mode == D3DFOG_LINEAR ? GL_LINEAR : mode == D3DFOG_EXP ? GL_EXP : GL_EXP2);
   glFogf(GL_FOG_START, FloatOf(render_states_[D3DRS_FOGSTART]));

@@ -180,6 +180,7 @@ UINT PipelineState::TexCoordSet(DWORD stage) const {
 // colours with the default stages.
 void PipelineState::ApplyStages() {
   bool running = true;
+  running_stages_ = 0;
   for (DWORD stage = 0; stage < kTextureStages; ++stage) {
     const auto& states = stage_states_[stage];
     const bool reads_missing_texture =
@@ -187,6 +188,7 @@ void PipelineState::ApplyStages() {
     running = shader_sampling_ || (running && states[D3DTSS_COLOROP] != D3DTOP_DISABLE && !reads_missing_texture);
     if (running) {
       ApplyStage(stage);
+      ++running_stages_;
       continue;
     }
     UnitState& unit = units_[stage];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace bxd3d9 {
 namespace {
@@ -122,9 +123,12 @@ void Toggle(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(
 
 // Places pre-transformed vertices: x and y in pixels of the render target, z the
 // depth, w the reciprocal of the homogeneous w (for perspective-correct colours and
-// texture coordinates). Colours and texture coordinates pass through to the
-// fixed-function fragment stage.
-const char kPretransformedShader[] = R"(#version 120
+// texture coordinates). The diffuse colour and the first stage's coordinates pass
+// through to the fixed-function fragment stage, and when `full` the specular colour,
+// the fog depth and every stage's coordinates too; back colours are never read, as
+// two-sided colouring stays off.
+std::string PlacingShaderSource(bool full) {
+  std::string source = R"(#version 120
 uniform vec4 pixel_to_clip;
 uniform vec2 depth_to_clip;
 void main() {
@@ -132,22 +136,18 @@ void main() {
   vec2 xy = gl_Vertex.xy * pixel_to_clip.xy + pixel_to_clip.zw;
   float z = gl_Vertex.z * depth_to_clip.x + depth_to_clip.y;
   gl_Position = vec4(xy, z, 1.0) * w;
-  // Table fog of pre-transformed vertices runs on their eye depth.
-  gl_FogFragCoord = w;
   gl_FrontColor = gl_Color;
-  gl_BackColor = gl_Color;
-  gl_FrontSecondaryColor = gl_SecondaryColor;
-  gl_BackSecondaryColor = gl_SecondaryColor;
   gl_TexCoord[0] = gl_MultiTexCoord0;
-  gl_TexCoord[1] = gl_MultiTexCoord1;
-  gl_TexCoord[2] = gl_MultiTexCoord2;
-  gl_TexCoord[3] = gl_MultiTexCoord3;
-  gl_TexCoord[4] = gl_MultiTexCoord4;
-  gl_TexCoord[5] = gl_MultiTexCoord5;
-  gl_TexCoord[6] = gl_MultiTexCoord6;
-  gl_TexCoord[7] = gl_MultiTexCoord7;
-}
 )";
+  if (!full) return source + "}\n";
+  // Table fog of pre-transformed vertices runs on their eye depth.
+  source += "  gl_FogFragCoord = w;\n  gl_FrontSecondaryColor = gl_SecondaryColor;\n";
+  for (UINT stage = 1; stage < kTextureStages; ++stage) {
+    const std::string set = std::to_string(stage);
+    source += "  gl_TexCoord[" + set + "] = gl_MultiTexCoord" + set + ";\n";
+  }
+  return source + "}\n";
+}
 
 }  // namespace
 
@@ -159,28 +159,36 @@ void ColorFromArgb(DWORD argb, GLfloat* rgba) {
 }
 
 PipelineState::~PipelineState() {
-  if (program_ != 0) glDeleteProgram(program_);
-  if (pretransformed_shader_ != 0) glDeleteShader(pretransformed_shader_);
+  for (const PlacingProgram& placing : placing_) {
+    if (placing.program != 0) glDeleteProgram(placing.program);
+    if (placing.shader != 0) glDeleteShader(placing.shader);
+  }
   if (missing_texture_ != 0) glDeleteTextures(1, &missing_texture_);
 }
 
-bool PipelineState::Initialize() {
-  const GLuint shader = pretransformed_shader_ = glCreateShader(GL_VERTEX_SHADER);
-  const char* source = kPretransformedShader;
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
+bool PipelineState::BuildPlacing(PlacingKind kind) {
+  PlacingProgram& placing = placing_[kind];
+  const std::string source = PlacingShaderSource(kind == kFull);
+  const char* text = source.c_str();
+  placing.shader = glCreateShader(GL_VERTEX_SHADER);
+  glShaderSource(placing.shader, 1, &text, nullptr);
+  glCompileShader(placing.shader);
   GLint compiled = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-  if (compiled == GL_TRUE) {
-    program_ = glCreateProgram();
-    glAttachShader(program_, shader);
-    glLinkProgram(program_);
-  }
+  glGetShaderiv(placing.shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled != GL_TRUE) return false;
+  placing.program = glCreateProgram();
+  glAttachShader(placing.program, placing.shader);
+  glLinkProgram(placing.program);
   GLint linked = GL_FALSE;
-  if (program_ != 0) glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+  glGetProgramiv(placing.program, GL_LINK_STATUS, &linked);
   if (linked != GL_TRUE) return false;
-  pixel_to_clip_ = glGetUniformLocation(program_, "pixel_to_clip");
-  depth_to_clip_ = glGetUniformLocation(program_, "depth_to_clip");
+  placing.pixel_to_clip = glGetUniformLocation(placing.program, "pixel_to_clip");
+  placing.depth_to_clip = glGetUniformLocation(placing.program, "depth_to_clip");
+  return true;
+}
+
+bool PipelineState::Initialize() {
+  if (!BuildPlacing(kBare) || !BuildPlacing(kFull)) return false;
   if (!CreateMissingTexture()) return false;
   // Sprite coordinates start at the top row, which is GL's first.
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
@@ -289,6 +297,7 @@ HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
   // A state that is not drawn is refused rather than kept, so no caller takes it for applied.
   if (group == kNotDrawn) return D3DERR_INVALIDCALL;
   if (render_states_[state] == value) return D3D_OK;
+  CountChange(render_states_[state], value, applied_.render_states[state], &render_changes_);
   render_states_[state] = value;
   dirty_ |= group;
   return D3D_OK;
@@ -303,7 +312,10 @@ HRESULT PipelineState::GetRenderState(DWORD state, DWORD* value) const {
 HRESULT PipelineState::SetTextureStageState(DWORD stage, DWORD type, DWORD value) {
   if (stage >= kTextureStages || type >= kTextureStageStateCount || !StageStateSupported(type, value))
     return D3DERR_INVALIDCALL;
-  stage_states_[stage][type] = value;
+  DWORD& current = stage_states_[stage][type];
+  if (current == value) return D3D_OK;
+  CountChange(current, value, applied_.stage_states[stage][type], &stage_changes_);
+  current = value;
   dirty_ |= kStages;
   return D3D_OK;
 }
@@ -316,7 +328,10 @@ HRESULT PipelineState::GetTextureStageState(DWORD stage, DWORD type, DWORD* valu
 
 HRESULT PipelineState::SetSamplerState(DWORD sampler, DWORD type, DWORD value) {
   if (sampler >= kSamplers || type >= kSamplerStateCount) return D3DERR_INVALIDCALL;
-  sampler_states_[sampler][type] = value;
+  DWORD& current = sampler_states_[sampler][type];
+  if (current == value) return D3D_OK;
+  CountChange(current, value, applied_.sampler_states[sampler][type], &stage_changes_);
+  current = value;
   dirty_ |= kStages;
   return D3D_OK;
 }
@@ -372,14 +387,14 @@ HRESULT PipelineState::SetViewport(const D3DVIEWPORT9* viewport, UINT target_wid
     return D3DERR_INVALIDCALL;
   viewport_ = *viewport;
   dirty_ |= kViewport;
-  program_viewport_current_ = false;
+  for (PlacingProgram& placing : placing_) placing.viewport_current = false;
   return D3D_OK;
 }
 
 void PipelineState::SetFullViewport(UINT target_width, UINT target_height) {
   viewport_ = D3DVIEWPORT9{0, 0, target_width, target_height, 0.0f, 1.0f};
   dirty_ |= kViewport;
-  program_viewport_current_ = false;
+  for (PlacingProgram& placing : placing_) placing.viewport_current = false;
 }
 
 // ---- lights and material ----
@@ -441,24 +456,35 @@ void PipelineState::ForgetTexture(const TextureStorage* texture) {
     if (applied == texture) applied_.valid = false;
 }
 
+void PipelineState::CountChange(DWORD before, DWORD after, DWORD applied, UINT* changes) {
+  if (before == applied) {
+    ++*changes;
+  } else if (after == applied) {
+    --*changes;
+  }
+}
+
 void PipelineState::DropUnchangedGroups() {
   if (!applied_.valid) return;
-  const bool same_render_states = render_states_ == applied_.render_states;
+  const bool same_render_states = render_changes_ == 0;
   if (same_render_states) dirty_ &= ~kFragment;
   if (same_render_states && !raster_lost_) dirty_ &= ~kRaster;
   if (!stages_lost_ && render_states_[D3DRS_TEXTUREFACTOR] == applied_.render_states[D3DRS_TEXTUREFACTOR] &&
-      stage_states_ == applied_.stage_states && sampler_states_ == applied_.sampler_states &&
-      textures_ == applied_.textures && shader_sampling_ == applied_.shader_sampling)
+      stage_changes_ == 0 && textures_ == applied_.textures && shader_sampling_ == applied_.shader_sampling)
     dirty_ &= ~kStages;
 }
 
+// Only the arrays that differ are copied: a state set and set back leaves them equal.
 void PipelineState::RememberApplied() {
-  applied_.render_states = render_states_;
-  applied_.stage_states = stage_states_;
-  applied_.sampler_states = sampler_states_;
+  if (!applied_.valid || render_changes_ != 0) applied_.render_states = render_states_;
+  if (!applied_.valid || stage_changes_ != 0) {
+    applied_.stage_states = stage_states_;
+    applied_.sampler_states = sampler_states_;
+  }
   applied_.textures = textures_;
   applied_.shader_sampling = shader_sampling_;
   applied_.valid = true;
+  render_changes_ = stage_changes_ = 0;
   stages_lost_ = false;
   raster_lost_ = false;
 }
@@ -571,6 +597,7 @@ void PipelineState::ApplyLighting(bool vertex_diffuse) {
   bool specular = render_states_[D3DRS_SPECULARENABLE] != 0;
   glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
   Toggle(GL_COLOR_SUM, specular);
+  color_sum_ = specular;
   Toggle(GL_NORMALIZE, render_states_[D3DRS_NORMALIZENORMALS] != 0);
 
   // The material goes in whole, since colour tracking overwrote what it tracked.
@@ -603,10 +630,12 @@ void PipelineState::UseProgram(GLuint program) {
 }
 
 void PipelineState::SelectProgram(bool pretransformed) {
-  UseProgram(pretransformed ? program_ : 0);
-  if (!pretransformed || program_viewport_current_) return;
-  PlacePretransformed(pixel_to_clip_, depth_to_clip_);
-  program_viewport_current_ = true;
+  if (!pretransformed) return UseProgram(0);
+  PlacingProgram& placing = placing_[running_stages_ <= 1 && !color_sum_ && !fog_ ? kBare : kFull];
+  UseProgram(placing.program);
+  if (placing.viewport_current) return;
+  PlacePretransformed(placing.pixel_to_clip, placing.depth_to_clip);
+  placing.viewport_current = true;
 }
 
 void PipelineState::PlacePretransformed(GLint pixel_to_clip, GLint depth_to_clip) const {

@@ -35,7 +35,7 @@ class PipelineState {
   PipelineState(const PipelineState&) = delete;
   PipelineState& operator=(const PipelineState&) = delete;
 
-  // Builds the program that places pre-transformed vertices (context current).
+  // Builds the programs that place pre-transformed vertices (context current).
   bool Initialize();
   // Every state back to Direct3D's default, the viewport over the whole target.
   void Reset(UINT target_width, UINT target_height, bool depth_buffer);
@@ -77,10 +77,11 @@ class PipelineState {
   void Apply(const VertexLayout& layout, bool shader_program);
   // Puts a shader program in use in place of the one Apply chose.
   void UseProgram(GLuint program);
-  // The vertex shader placing pre-transformed vertices, for programs that pair it
-  // with a pixel shader; they load its placement with PlacePretransformed, giving the
-  // locations of their "pixel_to_clip" and "depth_to_clip" (the program in use).
-  GLuint pretransformed_shader() const { return pretransformed_shader_; }
+  // The vertex shader placing pre-transformed vertices with every stage's coordinates,
+  // for programs that pair it with a pixel shader; they load its placement with
+  // PlacePretransformed, giving the locations of their "pixel_to_clip" and
+  // "depth_to_clip" (the program in use).
+  GLuint pretransformed_shader() const { return placing_[kFull].shader; }
   void PlacePretransformed(GLint pixel_to_clip, GLint depth_to_clip) const;
   // A pixel shader samples every stage's texture, whatever the stage operations.
   void SetShaderSampling(bool on);
@@ -102,8 +103,8 @@ class PipelineState {
     kFragment = 1u << 7,  // blending, alpha test and fog
     kPoints = 1u << 8,    // point sizes and sprites
     kAll = 0xFFFFFFFFu,
-    kNoGroup = 0,                  // kept, but feeds nothing
-    kNotDrawn = 0xFFFFFFFEu,       // refused: not a state this layer draws
+    kNoGroup = 0,             // kept, but feeds nothing
+    kNotDrawn = 0xFFFFFFFEu,  // refused: not a state this layer draws
   };
   struct Light {
     D3DLIGHT9 light;
@@ -124,6 +125,9 @@ class PipelineState {
   // whose states are what GL already has are dropped.
   void DropUnchangedGroups();
   void RememberApplied();
+  // Keeps `*changes` counting the states that differ from what Apply sent, as one goes
+  // from `before` to `after`.
+  static void CountChange(DWORD before, DWORD after, DWORD applied, UINT* changes);
 
   void ApplyViewport();
   void ApplyProjection();
@@ -144,6 +148,19 @@ class PipelineState {
   void ApplyAlphaTest();
   void ApplyFog();
   void ApplyPoints(bool pretransformed);
+
+  // A program placing pre-transformed vertices. What it passes on costs every vertex:
+  // the bare one passes the diffuse colour and the first stage's coordinates, enough
+  // for one stage without specular colour or fog; the full one passes everything.
+  enum PlacingKind { kBare, kFull, kPlacingKinds };
+  struct PlacingProgram {
+    GLuint shader = 0;
+    GLuint program = 0;
+    GLint pixel_to_clip = -1;
+    GLint depth_to_clip = -1;
+    bool viewport_current = false;  // the placement loaded is the viewport's
+  };
+  bool BuildPlacing(PlacingKind kind);
 
   std::array<DWORD, kRenderStateCount> render_states_{};
   std::array<std::array<DWORD, kTextureStageStateCount>, kTextureStages> stage_states_{};
@@ -167,6 +184,10 @@ class PipelineState {
 
   DWORD dirty_ = kAll;
   Applied applied_;
+  // The states differing from applied_ (render states; stage and sampler states),
+  // counted as they are set while applied_ is valid.
+  UINT render_changes_ = 0;
+  UINT stage_changes_ = 0;
   bool stages_lost_ = false;
   bool raster_lost_ = false;
   bool lit_with_vertex_diffuse_ = false;
@@ -175,11 +196,10 @@ class PipelineState {
   GLfloat max_anisotropy_ = 1.0f;
   GLuint program_in_use_ = 0;
   bool shader_sampling_ = false;
-  bool program_viewport_current_ = false;
-  GLuint program_ = 0;
-  GLuint pretransformed_shader_ = 0;
-  GLint pixel_to_clip_ = -1;
-  GLint depth_to_clip_ = -1;
+  UINT running_stages_ = 0;  // as ApplyStages last found them
+  bool color_sum_ = false;   // as ApplyLighting last set it
+  bool fog_ = false;         // as ApplyFog last set it
+  std::array<PlacingProgram, kPlacingKinds> placing_{};
 };
 
 }  // namespace bxd3d9

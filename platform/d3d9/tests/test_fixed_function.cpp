@@ -73,8 +73,7 @@ TEST_F(FixedFunctionTest, BlendingTable) {
       {"ZERO, BLENDFACTOR", TRUE, D3DBLEND_ZERO, D3DBLEND_BLENDFACTOR, kDrawn, 0x203000u},
       {"ZERO, INVBLENDFACTOR", TRUE, D3DBLEND_ZERO, D3DBLEND_INVBLENDFACTOR, kDrawn, 0x0030A0u},
       {"BOTHSRCALPHA overrides the destination", TRUE, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ONE, kDrawn, 0x48587Cu},
-      {"BOTHINVSRCALPHA overrides the destination", TRUE, D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ONE, kDrawn,
-       0x984834u},
+      {"BOTHINVSRCALPHA overrides the destination", TRUE, D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ONE, kDrawn, 0x984834u},
   };
   IDirect3DTexture9* target = nullptr;
   ASSERT_EQ(
@@ -110,10 +109,14 @@ TEST_F(FixedFunctionTest, DepthCompareTable) {
     bool passes[3];  // nearer, equal, farther
   };
   const Case cases[] = {
-      {"NEVER", D3DCMP_NEVER, {false, false, false}},       {"LESS", D3DCMP_LESS, {true, false, false}},
-      {"EQUAL", D3DCMP_EQUAL, {false, true, false}},        {"LESSEQUAL", D3DCMP_LESSEQUAL, {true, true, false}},
-      {"GREATER", D3DCMP_GREATER, {false, false, true}},    {"NOTEQUAL", D3DCMP_NOTEQUAL, {true, false, true}},
-      {"GREATEREQUAL", D3DCMP_GREATEREQUAL, {false, true, true}}, {"ALWAYS", D3DCMP_ALWAYS, {true, true, true}},
+      {"NEVER", D3DCMP_NEVER, {false, false, false}},
+      {"LESS", D3DCMP_LESS, {true, false, false}},
+      {"EQUAL", D3DCMP_EQUAL, {false, true, false}},
+      {"LESSEQUAL", D3DCMP_LESSEQUAL, {true, true, false}},
+      {"GREATER", D3DCMP_GREATER, {false, false, true}},
+      {"NOTEQUAL", D3DCMP_NOTEQUAL, {true, false, true}},
+      {"GREATEREQUAL", D3DCMP_GREATEREQUAL, {false, true, true}},
+      {"ALWAYS", D3DCMP_ALWAYS, {true, true, true}},
   };
   const float depths[3] = {0.25f, 0.5f, 0.75f};
   for (const Case& c : cases) {
@@ -296,6 +299,37 @@ TEST_F(FixedFunctionTest, SecondStageAndCoordinateIndex) {
   device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
   ASSERT_EQ(DrawTextured(TexturedQuad(0, 0, 8, 8, 0xFF102030u)), D3D_OK);
   EXPECT_EQ(Pixel(4, 4), 0xFF102030u) << "no stage runs: the vertex colour";
+  device_->SetTexture(1, nullptr);
+  second->Release();
+}
+
+// A second stage reads its own coordinate set from pre-transformed vertices: the texel
+// its coordinates name, not the first stage's.
+TEST_F(FixedFunctionTest, SecondStageReadsItsOwnCoordinates) {
+  struct TwoSetVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u0, v0, u1, v1;
+  };
+  BindTexel(0xFFFFFFFFu);
+  imagegen::Pixels halves(2, 1);
+  halves.argb = {kBlack, 0xFFFFFFFFu};
+  IDirect3DTexture9* second = MakeTexture(halves);
+  device_->SetTexture(1, second);
+  device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+  device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+  for (float u : {0.75f, 0.25f}) {
+    const TwoSetVertex quad[] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f},
+                                 {7.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f},
+                                 {-0.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f},
+                                 {7.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f}};
+    ClearTo(kBlue);
+    device_->BeginScene();
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TwoSetVertex)), D3D_OK);
+    device_->EndScene();
+    EXPECT_EQ(Pixel(4, 4), u > 0.5f ? 0xFFFFFFFFu : kBlack) << "u " << u;
+  }
   device_->SetTexture(1, nullptr);
   second->Release();
 }

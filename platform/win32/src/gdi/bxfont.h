@@ -71,22 +71,35 @@ class Font {
 char32_t NextCodePoint(const char16_t* text, int count, int* index);
 
 // ---- DrawText layout ----
+// A character of the text with its advance.
+struct LaidGlyph {
+  int start = 0;  // UTF-16 units of the text
+  int end = 0;
+  char32_t character = 0;
+  int advance = 0;
+};
+
 struct LaidLine {
   int start = 0;  // UTF-16 units of the text
   int end = 0;
+  int first_glyph = 0;  // the line's characters, [first_glyph, end_glyph) of the layout's
+  int end_glyph = 0;
   int x = 0;  // pen at the line's start
   int y = 0;  // top of the line
   int width = 0;
 };
 
 struct TextLayout {
+  std::vector<LaidGlyph> glyphs;  // every character of the text, line breaks included
   std::vector<LaidLine> lines;
-  RECT bounds{};  // of every line, as DT_CALCRECT reports
+  RECT bounds{};   // of every line, as DT_CALCRECT reports
   int result = 0;  // what DrawText returns
 };
 
-// Lays the text out in the rectangle by the DT_* flags.
-TextLayout LayOutText(Font& font, const char16_t* text, int count, const RECT& rect, DWORD format);
+// Lays the text out in the rectangle by the DT_* flags. The layout's vectors keep their
+// storage from one text to the next, so a caller drawing text after text allocates
+// nothing once they have grown.
+void LayOutText(Font& font, const char16_t* text, int count, const RECT& rect, DWORD format, TextLayout* layout);
 
 // ---- device contexts ----
 // A device context with the font selected, owned by its caller.

@@ -7,13 +7,6 @@
 namespace bxfont {
 namespace {
 
-struct Item {
-  int start;  // UTF-16 units
-  int end;
-  char32_t character;
-  int advance;
-};
-
 bool IsSpace(char32_t c) { return c == u' ' || c == u'\t' || c == 0x3000; }
 
 // Scripts written without spaces between words break between any two characters.
@@ -22,18 +15,16 @@ bool BreaksAround(char32_t c) {
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-std::vector<Item> Decode(Font& font, const char16_t* text, int count) {
-  std::vector<Item> items;
+void Decode(Font& font, const char16_t* text, int count, std::vector<LaidGlyph>* glyphs) {
   int index = 0;
   while (index < count) {
     int start = index;
     char32_t character = NextCodePoint(text, count, &index);
-    items.push_back(Item{start, index, character, font.Advance(character)});
+    glyphs->push_back(LaidGlyph{start, index, character, font.Advance(character)});
   }
-  return items;
 }
 
-int WidthOf(const std::vector<Item>& items, size_t from, size_t to) {
+int WidthOf(const std::vector<LaidGlyph>& items, size_t from, size_t to) {
   while (to > from && IsSpace(items[to - 1].character)) --to;  // trailing blanks take no room
   int width = 0;
   for (size_t i = from; i < to; ++i) width += items[i].advance;
@@ -42,13 +33,15 @@ int WidthOf(const std::vector<Item>& items, size_t from, size_t to) {
 
 class LineBuilder {
  public:
-  LineBuilder(const std::vector<Item>& items, std::vector<LaidLine>* lines, int text_end)
+  LineBuilder(const std::vector<LaidGlyph>& items, std::vector<LaidLine>* lines, int text_end)
       : items_(items), lines_(lines), text_end_(text_end) {}
 
   void Add(size_t from, size_t to) {
     LaidLine line;
     line.start = from < items_.size() ? items_[from].start : text_end_;
     line.end = to > from ? items_[to - 1].end : line.start;
+    line.first_glyph = static_cast<int>(from);
+    line.end_glyph = static_cast<int>(to);
     line.width = WidthOf(items_, from, to);
     lines_->push_back(line);
   }
@@ -62,7 +55,7 @@ class LineBuilder {
       size_t last_break = position;
       size_t next = position;
       for (; next < to; ++next) {
-        const Item& item = items_[next];
+        const LaidGlyph& item = items_[next];
         if (next > position && !IsSpace(item.character) && width + item.advance > limit) break;
         width += item.advance;
         bool space_ends = IsSpace(item.character) && (next + 1 >= to || !IsSpace(items_[next + 1].character));
@@ -79,21 +72,26 @@ class LineBuilder {
   }
 
  private:
-  const std::vector<Item>& items_;
+  const std::vector<LaidGlyph>& items_;
   std::vector<LaidLine>* lines_;
   int text_end_;
 };
 
 }  // namespace
 
-TextLayout LayOutText(Font& font, const char16_t* text, int count, const RECT& rect, DWORD format) {
-  TextLayout layout;
-  if (text == nullptr) return layout;
+void LayOutText(Font& font, const char16_t* text, int count, const RECT& rect, DWORD format, TextLayout* laid) {
+  TextLayout& layout = *laid;
+  layout.glyphs.clear();
+  layout.lines.clear();
+  layout.bounds = RECT{};
+  layout.result = 0;
+  if (text == nullptr) return;
   if (count < 0) {
     count = 0;
     while (text[count] != 0) ++count;
   }
-  std::vector<Item> items = Decode(font, text, count);
+  Decode(font, text, count, &layout.glyphs);
+  const std::vector<LaidGlyph>& items = layout.glyphs;
   const bool single = (format & DT_SINGLELINE) != 0;
   const bool wrap = (format & DT_WORDBREAK) != 0 && !single;
   const int limit = rect.right - rect.left;
@@ -134,7 +132,6 @@ TextLayout LayOutText(Font& font, const char16_t* text, int count, const RECT& r
     if (i == 0 || line.x + line.width > layout.bounds.right) layout.bounds.right = line.x + line.width;
   }
   layout.result = (format & (DT_VCENTER | DT_BOTTOM)) ? top + total - rect.top : total;
-  return layout;
 }
 
 }  // namespace bxfont

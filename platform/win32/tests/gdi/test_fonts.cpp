@@ -179,9 +179,13 @@ TEST_F(Measuring, RefusesUnknownContextsAndBrokenArguments) {
 
 class Layout : public Measuring {
  protected:
+  // Every text is laid out into the same layout, as a caller drawing text after text
+  // does: nothing of the text before may stay.
   TextLayout Lay(const std::u16string& text, RECT rect, DWORD format) {
-    return LayOutText(*font_, text.c_str(), static_cast<int>(text.size()), rect, format);
+    LayOutText(*font_, text.c_str(), static_cast<int>(text.size()), rect, format, &reused_);
+    return reused_;
   }
+  TextLayout reused_;
   std::u16string LineText(const std::u16string& text, const bxfont::LaidLine& line) {
     return text.substr(static_cast<size_t>(line.start), static_cast<size_t>(line.end - line.start));
   }
@@ -235,6 +239,28 @@ TEST_F(Layout, LineBreaksAndSingleLine) {
   EXPECT_EQ(layout.lines[0].width, WidthOf(*font_, u"abcdef"));
   EXPECT_EQ(Lay(u"", RECT{0, 0, 100, 100}, 0).lines.size(), 0u);
   EXPECT_EQ(Lay(u"\n\n", RECT{0, 0, 100, 100}, 0).lines.size(), 2u);
+}
+
+// A line's characters are its units decoded, each with its advance; a character
+// outside the basic plane is one of two units.
+TEST_F(Layout, EachLineNamesItsCharactersWithTheirAdvances) {
+  const std::u16string text = u"a\U0001F600b\r\ncd ";
+  TextLayout layout = Lay(text, RECT{0, 0, 1000, 100}, 0);
+  ASSERT_EQ(layout.glyphs.size(), 8u);
+  EXPECT_EQ(layout.glyphs[1].character, U'\U0001F600');
+  EXPECT_EQ(layout.glyphs[1].end - layout.glyphs[1].start, 2);
+  ASSERT_EQ(layout.lines.size(), 2u);
+  for (const bxfont::LaidLine& line : layout.lines) {
+    ASSERT_LT(line.first_glyph, line.end_glyph);
+    EXPECT_EQ(layout.glyphs[line.first_glyph].start, line.start);
+    EXPECT_EQ(layout.glyphs[line.end_glyph - 1].end, line.end);
+    int width = 0;
+    for (int i = line.first_glyph; i < line.end_glyph; ++i) {
+      EXPECT_EQ(layout.glyphs[i].advance, font_->Advance(layout.glyphs[i].character));
+      if (layout.glyphs[i].character != u' ') width += layout.glyphs[i].advance;
+    }
+    EXPECT_EQ(width, line.width) << "trailing blanks take no room";
+  }
 }
 
 TEST_F(Layout, AlignmentPlacesLinesAndTheBlock) {

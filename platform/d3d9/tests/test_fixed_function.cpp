@@ -408,6 +408,28 @@ TEST_F(FixedFunctionTest, LinearFogOverEyeDepth) {
   EXPECT_EQ(Pixel(4, 4), kRed) << "fog off";
 }
 
+// Screen-space vertices are fogged on their eye depth, the reciprocal of their rhw.
+TEST_F(FixedFunctionTest, TableFogOfScreenVerticesRunsOnTheirEyeDepth) {
+  device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+  device_->SetRenderState(D3DRS_FOGSTART, Bits(10.0f));
+  device_->SetRenderState(D3DRS_FOGEND, Bits(110.0f));
+  device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FFu);
+  struct Case {
+    float depth;
+    D3DCOLOR expected;
+  };
+  const Case cases[] = {{5.0f, kRed}, {60.0f, 0xFF800080u}, {200.0f, kBlue}};
+  for (const Case& c : cases) {
+    std::vector<ScreenVertex> quad = ScreenQuad(0, 0, 64, 48, kRed);
+    for (ScreenVertex& vertex : quad) vertex.rhw = 1.0f / c.depth;
+    ClearTo(kBlack);
+    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, quad, 2), D3D_OK);
+    EXPECT_TRUE(Near(Pixel(32, 24), c.expected, 2)) << "depth " << c.depth << ": " << std::hex << Pixel(32, 24);
+  }
+  device_->SetRenderState(D3DRS_FOGENABLE, FALSE);
+}
+
 // A sprite covers size x size pixels around its point, its texture upright.
 TEST_F(FixedFunctionTest, PointSpritesCarryTheirTextureUpright) {
   imagegen::Pixels pixels(2, 2);

@@ -26,6 +26,14 @@ class FixedFunctionTest : public TexturedTest {
     if (texture_ != nullptr) texture_->Release();
     TexturedTest::TearDown();
   }
+  // Linear table fog from depth 10 (none) to 110 (all blue).
+  void FogLinearlyToBlue() {
+    device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    device_->SetRenderState(D3DRS_FOGSTART, Bits(10.0f));
+    device_->SetRenderState(D3DRS_FOGEND, Bits(110.0f));
+    device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FFu);
+  }
   IDirect3DTexture9* texture_ = nullptr;
 };
 
@@ -373,6 +381,12 @@ TEST_F(FixedFunctionTest, SamplerFiltersAndAddressing) {
   EXPECT_TRUE(Near(row[4], 0xFF9F9F9Fu, 3)) << std::hex << row[4];
 }
 
+// Fog depths and the colours a red surface shows at them under FogLinearlyToBlue.
+struct FogCase {
+  float depth;
+  D3DCOLOR expected;
+};
+
 // Linear table fog over the eye depth of transformed geometry.
 TEST_F(FixedFunctionTest, LinearFogOverEyeDepth) {
   D3DMATRIX projection{};
@@ -381,17 +395,9 @@ TEST_F(FixedFunctionTest, LinearFogOverEyeDepth) {
   projection._34 = 1.0f;
   projection._43 = -1.0f;
   device_->SetTransform(D3DTS_PROJECTION, &projection);
-  device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
-  device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-  device_->SetRenderState(D3DRS_FOGSTART, Bits(10.0f));
-  device_->SetRenderState(D3DRS_FOGEND, Bits(110.0f));
-  device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FFu);
-  struct Case {
-    float depth;
-    D3DCOLOR expected;
-  };
-  const Case cases[] = {{5.0f, kRed}, {60.0f, 0xFF800080u}, {85.0f, 0xFF4000BFu}, {200.0f, kBlue}};
-  for (const Case& c : cases) {
+  FogLinearlyToBlue();
+  const FogCase cases[] = {{5.0f, kRed}, {60.0f, 0xFF800080u}, {85.0f, 0xFF4000BFu}, {200.0f, kBlue}};
+  for (const FogCase& c : cases) {
     const float d = c.depth;
     const ColorVertex quad[] = {{-d, d, d, kRed},  {d, d, d, kRed}, {-d, -d, d, kRed},
                                 {-d, -d, d, kRed}, {d, d, d, kRed}, {d, -d, d, kRed}};
@@ -410,17 +416,9 @@ TEST_F(FixedFunctionTest, LinearFogOverEyeDepth) {
 
 // Screen-space vertices are fogged on their eye depth, the reciprocal of their rhw.
 TEST_F(FixedFunctionTest, TableFogOfScreenVerticesRunsOnTheirEyeDepth) {
-  device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
-  device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
-  device_->SetRenderState(D3DRS_FOGSTART, Bits(10.0f));
-  device_->SetRenderState(D3DRS_FOGEND, Bits(110.0f));
-  device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FFu);
-  struct Case {
-    float depth;
-    D3DCOLOR expected;
-  };
-  const Case cases[] = {{5.0f, kRed}, {60.0f, 0xFF800080u}, {200.0f, kBlue}};
-  for (const Case& c : cases) {
+  FogLinearlyToBlue();
+  const FogCase cases[] = {{5.0f, kRed}, {60.0f, 0xFF800080u}, {200.0f, kBlue}};
+  for (const FogCase& c : cases) {
     std::vector<ScreenVertex> quad = ScreenQuad(0, 0, 64, 48, kRed);
     for (ScreenVertex& vertex : quad) vertex.rhw = 1.0f / c.depth;
     ClearTo(kBlack);

@@ -40,9 +40,9 @@ class BufferStorage {
 
 // The vertices of the draws taking them from the caller's memory: each draw's go after
 // the last one's, at a multiple of their size, so the vertex arrays stay bound from
-// draw to draw and a draw names only its first vertex. Nothing reads a draw's vertices
-// after it, so they are written without waiting for GL; a full buffer starts again in
-// fresh storage, which GL hands out while the draws before still read the old.
+// draw to draw and a draw names only its first vertex. A full buffer starts again at
+// its beginning in the same storage (GL orders the writes after the draws that read
+// it); storage grows only for a draw larger than the whole buffer.
 class VertexStream {
  public:
   VertexStream() = default;
@@ -53,7 +53,7 @@ class VertexStream {
   // The GL buffer (context current), made on first use.
   GLuint name();
   // Copies `count` vertices of `stride` bytes in, the buffer bound to GL_ARRAY_BUFFER;
-  // the index of the first, or -1 when GL has no room for them.
+  // the index of the first.
   GLint Append(const void* vertices, UINT count, UINT stride);
 
  private:

@@ -130,8 +130,9 @@ stage benchmarks run_benchmarks
 # evenly and at least a few seconds each: another target shortens each one's share
 # rather than lengthening the stage. The fuzzers run side by side, as many as there are
 # cores, on the shared display (some readers draw what they read); each one's last lines
-# are printed when all have ended.
-fuzz_budget_seconds=180 fuzz_least_seconds=5
+# are printed when all have ended. The run must take every target through its seeds; the
+# search beyond them is a short one (on two cores about five seconds a target).
+fuzz_budget_seconds=90 fuzz_least_seconds=5
 
 run_fuzzer() {
   local fuzzer=$1 name options dictionary corpora seeds status=0

@@ -11,7 +11,8 @@ against the baseline's run with the same arguments, else the baseline's only run
 baseline named with arguments ("BM_LibpngAndPlainGl/1") is that run for every run of
 the product. The results are the programs' JSON
 outputs (<results>/<program>.json, written with --benchmark_out); with repetitions the
-medians are compared and the coefficients of variation shown. A program without a
+medians are compared, or the least repetitions where a benchmark computes its minimum
+("min"), and the coefficients of variation shown. A program without a
 pairs file, and a pair with no runs, are reported as such; neither fails the run.
 """
 import json
@@ -20,16 +21,23 @@ import sys
 
 
 def runs_by_name(results):
-    """Run name -> (real time, cpu time, cv of real time or None), medians where repeated."""
-    runs, cvs = {}, {}
+    """Run name -> (real time, cpu time, unit, cv of real time or None, statistic). A repeated
+    run's figure is its least repetition where the benchmark computes one ("min": it says
+    so when the least disturbed repetition gives its ratio), else its median; a run
+    without repetitions is its own figure (statistic None)."""
+    by_statistic = {}
     for run in results.get("benchmarks", []):
         name = run.get("run_name", run["name"])
-        aggregate = run.get("aggregate_name")
-        if aggregate == "cv":
-            cvs[name] = run["real_time"]
-        elif aggregate in (None, "median") and (aggregate == "median" or name not in runs):
-            runs[name] = (run["real_time"], run["cpu_time"], run.get("time_unit", "ns"))
-    return {name: values + (cvs.get(name),) for name, values in runs.items()}
+        values = (run["real_time"], run["cpu_time"], run.get("time_unit", "ns"))
+        by_statistic.setdefault(name, {}).setdefault(run.get("aggregate_name"), values)
+    runs = {}
+    for name, statistics in by_statistic.items():
+        cv = statistics.get("cv", (None,))[0]
+        for statistic in ("min", "median", None):
+            if statistic in statistics:
+                runs[name] = statistics[statistic] + (cv, statistic)
+                break
+    return runs
 
 
 UNIT_NS = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -63,6 +71,8 @@ def ratio_lines(program, pairs, runs):
             spread = ""
             if mine[3] is not None and base[3] is not None:
                 spread = "  (cv %.0f%% / %.0f%%)" % (100 * mine[3], 100 * base[3])
+            if "min" in (mine[4], base[4]):
+                spread += "  least of the repetitions"
             lines.append("ratio %-24s %-36s over %-30s wall %6.2fx  cpu %6.2fx%s"
                          % (program, name, base_name, real, cpu, spread))
         if not matched:

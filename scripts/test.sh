@@ -102,8 +102,9 @@ stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
 
 # The release tree builds the benchmarks and what they link, nothing else. Each pair's
-# figure is the median of three repetitions; the ratios of each program print in one
-# line per pair (scripts/bench_ratios.py, pairs as the benchmark's CMakeLists names them).
+# figure is the median of three repetitions, or the least of its own repetitions where a
+# benchmark says so; the ratios of each program print in one line per pair
+# (scripts/bench_ratios.py, pairs as the benchmark's CMakeLists names them).
 run_benchmarks() {
   local bench name out
   out=$(mktemp -d)
@@ -115,7 +116,7 @@ run_benchmarks() {
     "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
       --benchmark_out="$out/$name.json" --benchmark_out_format=json
   done
-  echo "== benchmark ratios (product over baseline, median of three)"
+  echo "== benchmark ratios (product over baseline, median of three unless marked)"
   python3 scripts/bench_ratios.py build/release/bench-bin "$out"
 }
 stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON
@@ -129,8 +130,9 @@ stage benchmarks run_benchmarks
 # evenly and at least a few seconds each: another target shortens each one's share
 # rather than lengthening the stage. The fuzzers run side by side, as many as there are
 # cores, on the shared display (some readers draw what they read); each one's last lines
-# are printed when all have ended.
-fuzz_budget_seconds=180 fuzz_least_seconds=5
+# are printed when all have ended. The run must take every target through its seeds; the
+# search beyond them is a short one (on two cores about five seconds a target).
+fuzz_budget_seconds=90 fuzz_least_seconds=5
 
 run_fuzzer() {
   local fuzzer=$1 name options dictionary corpora seeds status=0

@@ -63,8 +63,15 @@ struct Arena {
   }
 };
 
+// Spawning a cube looks up its mesh and textures on disk: the arena is made once, by the
+// first run, and not again for each round that sizes the run or for each repetition.
+Arena& TheArena() {
+  static Arena arena;
+  return arena;
+}
+
 void BM_CubeFieldFrame(benchmark::State& state) {
-  Arena arena;
+  Arena& arena = TheArena();
   int hits = 0;
   for (auto _ : state) {
     arena.field.Update(kFrame);

@@ -46,6 +46,11 @@ class PipelineState {
   HRESULT GetTextureStageState(DWORD stage, DWORD type, DWORD* value) const;
   HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value);
   HRESULT GetSamplerState(DWORD sampler, DWORD type, DWORD* value) const;
+  // Set `value` and give back the value it replaced; the state must be one the setters
+  // take (and the value, for a stage operation).
+  DWORD ExchangeRenderState(DWORD state, DWORD value);
+  DWORD ExchangeTextureStageState(DWORD stage, DWORD type, DWORD value);
+  DWORD ExchangeSamplerState(DWORD sampler, DWORD type, DWORD value);
   HRESULT SetTransform(DWORD state, const D3DMATRIX* matrix);
   HRESULT GetTransform(DWORD state, D3DMATRIX* matrix) const;
   // The viewport must lie inside the render target.
@@ -112,6 +117,9 @@ class PipelineState {
   };
 
   static DWORD DrawnGroupOf(DWORD state);
+  // A new value of a state the setters have checked, counted as a change.
+  void StoreRenderState(DWORD state, DWORD value, DWORD group);
+  void StoreStageState(DWORD* current, DWORD value, DWORD applied);
   // What Apply last sent to GL for the groups that depend on nothing else.
   struct Applied {
     std::array<DWORD, kRenderStateCount> render_states{};

@@ -412,24 +412,4 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
   return pipeline_.GetSamplerState(sampler, type, value);
 }
 
-void Device::ExchangeStates(StateExchange* exchanges, size_t count) {
-  for (StateExchange* exchange = exchanges; exchange != exchanges + count; ++exchange) {
-    switch (exchange->kind) {
-      case StateExchange::kRender:
-        exchange->value = pipeline_.ExchangeRenderState(exchange->type, exchange->value);
-        break;
-      case StateExchange::kStage: {
-        const DWORD previous = pipeline_.ExchangeTextureStageState(exchange->unit, exchange->type, exchange->value);
-        // The stage's coordinates come from another vertex array now.
-        if (exchange->type == D3DTSS_TEXCOORDINDEX && previous != exchange->value) arrays_dirty_ = true;
-        exchange->value = previous;
-        break;
-      }
-      case StateExchange::kSampler:
-        exchange->value = pipeline_.ExchangeSamplerState(exchange->unit, exchange->type, exchange->value);
-        break;
-    }
-  }
-}
-
 }  // namespace bxd3d9

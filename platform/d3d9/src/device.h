@@ -121,17 +121,12 @@ class Device final : public IDirect3DDevice9 {
   // A shader is being destroyed: the programs linked with it go (context current).
   void ForgetShader(const ShaderObject* shader);
 
-  // A render, texture stage or sampler state and a value, for exchanging several at once.
-  struct StateExchange {
-    enum Kind { kRender, kStage, kSampler } kind;
-    DWORD unit;  // the stage or sampler; 0 for render states
-    DWORD type;
-    DWORD value;
-  };
-  // Gives each state its value and leaves the value it replaced in its place, so a
-  // second call with the same list puts the states back (the D3DX font draws so). The
-  // states must be valid ones.
-  void ExchangeStates(StateExchange* exchanges, size_t count);
+  using StateExchange = PipelineState::StateExchange;
+  // Exchanges the states and their values (the D3DX font draws so).
+  void ExchangeStates(StateExchange* exchanges, size_t count) {
+    // A stage reading another coordinate set reads another vertex array.
+    if (pipeline_.ExchangeStates(exchanges, count)) arrays_dirty_ = true;
+  }
 
   // Test hooks (d3d9test.h).
   HRESULT LoseForTest(HRESULT present_error, UINT lost_checks);

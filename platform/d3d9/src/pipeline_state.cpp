@@ -346,23 +346,25 @@ HRESULT PipelineState::GetSamplerState(DWORD sampler, DWORD type, DWORD* value) 
   return D3D_OK;
 }
 
-DWORD PipelineState::ExchangeRenderState(DWORD state, DWORD value) {
-  const DWORD previous = render_states_[state];
-  if (previous != value) StoreRenderState(state, value, DrawnGroupOf(state));
-  return previous;
-}
-
-DWORD PipelineState::ExchangeTextureStageState(DWORD stage, DWORD type, DWORD value) {
-  const DWORD previous = stage_states_[stage][type];
-  if (previous != value) StoreStageState(&stage_states_[stage][type], value, applied_.stage_states[stage][type]);
-  return previous;
-}
-
-DWORD PipelineState::ExchangeSamplerState(DWORD sampler, DWORD type, DWORD value) {
-  const DWORD previous = sampler_states_[sampler][type];
-  if (previous != value)
-    StoreStageState(&sampler_states_[sampler][type], value, applied_.sampler_states[sampler][type]);
-  return previous;
+bool PipelineState::ExchangeStates(StateExchange* exchanges, size_t count) {
+  bool sets_changed = false;
+  for (StateExchange* exchange = exchanges; exchange != exchanges + count; ++exchange) {
+    const DWORD unit = exchange->unit, type = exchange->type, value = exchange->value;
+    DWORD previous;
+    if (exchange->kind == StateExchange::kRender) {
+      previous = render_states_[type];
+      if (previous != value) StoreRenderState(type, value, DrawnGroupOf(type));
+    } else if (exchange->kind == StateExchange::kStage) {
+      previous = stage_states_[unit][type];
+      if (previous != value) StoreStageState(&stage_states_[unit][type], value, applied_.stage_states[unit][type]);
+      sets_changed |= type == D3DTSS_TEXCOORDINDEX && previous != value;
+    } else {
+      previous = sampler_states_[unit][type];
+      if (previous != value) StoreStageState(&sampler_states_[unit][type], value, applied_.sampler_states[unit][type]);
+    }
+    exchange->value = previous;
+  }
+  return sets_changed;
 }
 
 // ---- transforms and viewport ----

@@ -46,11 +46,18 @@ class PipelineState {
   HRESULT GetTextureStageState(DWORD stage, DWORD type, DWORD* value) const;
   HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value);
   HRESULT GetSamplerState(DWORD sampler, DWORD type, DWORD* value) const;
-  // Set `value` and give back the value it replaced; the state must be one the setters
-  // take (and the value, for a stage operation).
-  DWORD ExchangeRenderState(DWORD state, DWORD value);
-  DWORD ExchangeTextureStageState(DWORD stage, DWORD type, DWORD value);
-  DWORD ExchangeSamplerState(DWORD sampler, DWORD type, DWORD value);
+  // A render, texture stage or sampler state and a value, for exchanging several at once.
+  struct StateExchange {
+    enum Kind { kRender, kStage, kSampler } kind;
+    DWORD unit;  // the stage or sampler; 0 for render states
+    DWORD type;
+    DWORD value;
+  };
+  // Gives each state its value and leaves the value it replaced in its place, so a
+  // second call with the same list puts the states back. The states (and the values,
+  // for stage operations) must be ones the setters take. True when a stage now reads
+  // another texture coordinate set.
+  bool ExchangeStates(StateExchange* exchanges, size_t count);
   HRESULT SetTransform(DWORD state, const D3DMATRIX* matrix);
   HRESULT GetTransform(DWORD state, D3DMATRIX* matrix) const;
   // The viewport must lie inside the render target.

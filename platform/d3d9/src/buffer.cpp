@@ -58,36 +58,6 @@ HRESULT BufferStorage::Unlock() {
   return D3D_OK;
 }
 
-// ---- the stream of user-memory vertices ----
-
-namespace {
-constexpr size_t kVertexStreamSize = size_t{2} << 20;
-}  // namespace
-
-VertexStream::~VertexStream() {
-  if (name_ != 0) glDeleteBuffers(1, &name_);
-}
-
-GLuint VertexStream::name() {
-  if (name_ == 0) glGenBuffers(1, &name_);
-  return name_;
-}
-
-GLint VertexStream::Append(const void* vertices, UINT count, UINT stride) {
-  const size_t size = static_cast<size_t>(count) * stride;
-  size_t start = (used_ + stride - 1) / stride * stride;
-  if (start + size > capacity_) {
-    start = 0;
-    if (size > capacity_) {
-      capacity_ = std::max(kVertexStreamSize, size);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    }
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(size), vertices);
-  used_ = start + size;
-  return static_cast<GLint>(start / stride);
-}
-
 // ---- vertex buffers ----
 
 VertexBuffer* VertexBuffer::Create(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) {

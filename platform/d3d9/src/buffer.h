@@ -38,30 +38,6 @@ class BufferStorage {
   bool discard_ = false;
 };
 
-// The vertices of the draws taking them from the caller's memory: each draw's go after
-// the last one's, at a multiple of their size, so the vertex arrays stay bound from
-// draw to draw and a draw names only its first vertex. A full buffer starts again at
-// its beginning in the same storage (GL orders the writes after the draws that read
-// it); storage grows only for a draw larger than the whole buffer.
-class VertexStream {
- public:
-  VertexStream() = default;
-  ~VertexStream();
-  VertexStream(const VertexStream&) = delete;
-  VertexStream& operator=(const VertexStream&) = delete;
-
-  // The GL buffer (context current), made on first use.
-  GLuint name();
-  // Copies `count` vertices of `stride` bytes in, the buffer bound to GL_ARRAY_BUFFER;
-  // the index of the first.
-  GLint Append(const void* vertices, UINT count, UINT stride);
-
- private:
-  GLuint name_ = 0;
-  size_t capacity_ = 0;
-  size_t used_ = 0;
-};
-
 class VertexBuffer final : public IDirect3DVertexBuffer9, public DeviceObject {
  public:
   // Null when the storage cannot be had.

@@ -5,16 +5,24 @@
 
 namespace bxd3d9 {
 
-std::vector<float> MatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns,
-                                bool transpose) {
-  std::vector<float> values;
-  values.reserve(static_cast<size_t>(count) * rows * columns);
+size_t CopyMatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns, bool transpose,
+                        float* out, size_t room) {
+  size_t written = 0;
   for (UINT i = 0; i < count; ++i) {
     const D3DXMATRIX& matrix = *matrices[i];
     for (UINT row = 0; row < rows; ++row)
-      for (UINT column = 0; column < columns; ++column)
-        values.push_back(transpose ? matrix.m[column][row] : matrix.m[row][column]);
+      for (UINT column = 0; column < columns; ++column) {
+        if (written == room) return written;
+        out[written++] = transpose ? matrix.m[column][row] : matrix.m[row][column];
+      }
   }
+  return written;
+}
+
+std::vector<float> MatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns,
+                                bool transpose) {
+  std::vector<float> values(static_cast<size_t>(count) * rows * columns);
+  CopyMatrixValues(matrices, count, rows, columns, transpose, values.data(), values.size());
   return values;
 }
 
@@ -73,14 +81,15 @@ HRESULT ConstantTable::WriteValues(IDirect3DDevice9* device, const ShaderConstan
     data = heap.data();
   }
   std::fill(data, data + static_cast<size_t>(registers) * 4, 0.0f);
-  for (size_t k = 0; k < count; ++k) {
-    const size_t element = k / per_element;
-    const UINT row = static_cast<UINT>(k % per_element) / constant.columns;
-    const UINT column = static_cast<UINT>(k % per_element) % constant.columns;
-    const bool matrix = constant.is_matrix();
-    const UINT in_element = matrix ? (constant.row_major ? row : column) : 0;
-    const UINT component = matrix ? (constant.row_major ? column : row) : column;
-    data[(element * constant.element_registers() + in_element) * 4 + component] = values[k];
+  // A matrix's registers hold its rows or its columns; a vector's one register its components.
+  const bool across = constant.is_matrix() && !constant.row_major;
+  const UINT row_step = across ? 1 : 4, column_step = across ? 4 : 1;
+  const float* value = values;
+  for (size_t element = 0; element < elements; ++element) {
+    float* registers_of_element = data + element * constant.element_registers() * 4;
+    for (UINT row = 0; row < constant.rows; ++row)
+      for (UINT column = 0; column < constant.columns && value != values + count; ++column)
+        registers_of_element[row * row_step + column * column_step] = *value++;
   }
   return stage_ == ShaderStage::kVertex ? device->SetVertexShaderConstantF(constant.register_index, data, registers)
                                         : device->SetPixelShaderConstantF(constant.register_index, data, registers);

@@ -67,6 +67,9 @@ class ConstantTable final : public ID3DXConstantTable {
 // Setter arguments as the values of a constant, row after row: the upper left
 // `rows` x `columns` of each matrix (of its transpose when asked), the first `used`
 // components of each vector.
+// The same written to `out`, at most `room` values; the number written.
+size_t CopyMatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns, bool transpose,
+                        float* out, size_t room);
 std::vector<float> MatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns, bool transpose);
 std::vector<float> VectorValues(const D3DXVECTOR4* vectors, UINT count, UINT used);
 

@@ -4,11 +4,12 @@
 #include <d3dx9core.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "bxfont.h"
+#include "device.h"
 
 namespace {
 
@@ -23,8 +24,11 @@ struct FontVertex {
 };
 constexpr DWORD kFontFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+constexpr int kBlank = -1;        // a glyph with nothing to draw
+constexpr int kNotRendered = -2;  // a character not met yet
+
 struct AtlasGlyph {
-  int page = -1;  // -1: nothing to draw (a blank)
+  int page = kNotRendered;  // or kBlank
   int x = 0, y = 0;
   int width = 0, rows = 0;
   int left = 0, top = 0;
@@ -54,79 +58,70 @@ struct AtlasPage {
   }
 };
 
-// The states a draw changes, read before and written back after.
-const D3DRENDERSTATETYPE kRenderStates[] = {D3DRS_ZENABLE,  D3DRS_ZWRITEENABLE, D3DRS_ALPHABLENDENABLE,
-                                            D3DRS_SRCBLEND, D3DRS_DESTBLEND,    D3DRS_ALPHATESTENABLE,
-                                            D3DRS_CULLMODE, D3DRS_FOGENABLE,    D3DRS_FILLMODE};
-const DWORD kRenderValues[] = {FALSE, FALSE,        TRUE,  D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
-                               FALSE, D3DCULL_NONE, FALSE, D3DFILL_SOLID};
-struct StageSetting {
-  DWORD stage;
-  D3DTEXTURESTAGESTATETYPE type;
-  DWORD value;
-};
-const StageSetting kStageStates[] = {
-    {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-    {0, D3DTSS_TEXCOORDINDEX, 0},         {0, D3DTSS_TEXTURETRANSFORMFLAGS, 0}, {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-    {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
-};
-const D3DSAMPLERSTATETYPE kSamplerStates[] = {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER, D3DSAMP_MIPFILTER, D3DSAMP_ADDRESSU,
-                                              D3DSAMP_ADDRESSV};
-const DWORD kSamplerValues[] = {D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP};
+using bxd3d9::Device;
+using StateExchange = Device::StateExchange;
 
-constexpr size_t kRenderCount = sizeof kRenderStates / sizeof kRenderStates[0];
-constexpr size_t kStageCount = sizeof kStageStates / sizeof kStageStates[0];
-constexpr size_t kSamplerCount = sizeof kSamplerStates / sizeof kSamplerStates[0];
+// The states text drawing needs.
+constexpr StateExchange kTextStates[] = {
+    {StateExchange::kRender, 0, D3DRS_ZENABLE, FALSE},
+    {StateExchange::kRender, 0, D3DRS_ZWRITEENABLE, FALSE},
+    {StateExchange::kRender, 0, D3DRS_ALPHABLENDENABLE, TRUE},
+    {StateExchange::kRender, 0, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+    {StateExchange::kRender, 0, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+    {StateExchange::kRender, 0, D3DRS_ALPHATESTENABLE, FALSE},
+    {StateExchange::kRender, 0, D3DRS_CULLMODE, D3DCULL_NONE},
+    {StateExchange::kRender, 0, D3DRS_FOGENABLE, FALSE},
+    {StateExchange::kRender, 0, D3DRS_FILLMODE, D3DFILL_SOLID},
+    {StateExchange::kStage, 0, D3DTSS_COLOROP, D3DTOP_MODULATE},
+    {StateExchange::kStage, 0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+    {StateExchange::kStage, 0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+    {StateExchange::kStage, 0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+    {StateExchange::kStage, 0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},
+    {StateExchange::kStage, 0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+    {StateExchange::kStage, 0, D3DTSS_TEXCOORDINDEX, 0},
+    {StateExchange::kStage, 0, D3DTSS_TEXTURETRANSFORMFLAGS, 0},
+    {StateExchange::kStage, 1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+    {StateExchange::kStage, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+    {StateExchange::kSampler, 0, D3DSAMP_MINFILTER, D3DTEXF_POINT},
+    {StateExchange::kSampler, 0, D3DSAMP_MAGFILTER, D3DTEXF_POINT},
+    {StateExchange::kSampler, 0, D3DSAMP_MIPFILTER, D3DTEXF_NONE},
+    {StateExchange::kSampler, 0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP},
+    {StateExchange::kSampler, 0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
+};
+constexpr size_t kTextStateCount = sizeof kTextStates / sizeof kTextStates[0];
 
-// Sets what text drawing needs and puts the device back as it was when it goes; a
-// state that already has the value text needs is left alone both times.
+// Sets what text drawing needs and puts the device back as it was when it goes.
 class DrawingStates {
  public:
-  explicit DrawingStates(IDirect3DDevice9* device) : device_(device) {
-    for (size_t i = 0; i < kRenderCount; ++i) {
-      device_->GetRenderState(kRenderStates[i], &render_[i]);
-      if (render_[i] != kRenderValues[i]) device_->SetRenderState(kRenderStates[i], kRenderValues[i]);
-    }
-    for (size_t i = 0; i < kStageCount; ++i) {
-      const StageSetting& setting = kStageStates[i];
-      device_->GetTextureStageState(setting.stage, setting.type, &stage_[i]);
-      if (stage_[i] != setting.value) device_->SetTextureStageState(setting.stage, setting.type, setting.value);
-    }
-    for (size_t i = 0; i < kSamplerCount; ++i) {
-      device_->GetSamplerState(0, kSamplerStates[i], &sampler_[i]);
-      if (sampler_[i] != kSamplerValues[i]) device_->SetSamplerState(0, kSamplerStates[i], kSamplerValues[i]);
-    }
-    device_->GetTexture(0, &texture_);
-    device_->GetVertexDeclaration(&declaration_);
-    device_->GetFVF(&fvf_);
-    device_->SetFVF(kFontFvf);
+  explicit DrawingStates(Device& device) : device_(device) {
+    std::copy_n(kTextStates, kTextStateCount, exchanges_);
+    device_.ExchangeStates(exchanges_, kTextStateCount);
+    // Only the states that had other values need putting back.
+    for (size_t i = 0; i < kTextStateCount; ++i)
+      if (exchanges_[i].value != kTextStates[i].value) exchanges_[changed_++] = exchanges_[i];
+    device_.GetTexture(0, &texture_);
+    device_.GetVertexDeclaration(&declaration_);
+    device_.GetFVF(&fvf_);
+    device_.SetFVF(kFontFvf);
     // Text is drawn by the fixed stages, whatever shaders the caller had bound.
-    device_->GetVertexShader(&vertex_shader_);
-    device_->GetPixelShader(&pixel_shader_);
-    device_->SetVertexShader(nullptr);
-    device_->SetPixelShader(nullptr);
+    device_.GetVertexShader(&vertex_shader_);
+    device_.GetPixelShader(&pixel_shader_);
+    device_.SetVertexShader(nullptr);
+    device_.SetPixelShader(nullptr);
   }
 
   ~DrawingStates() {
-    for (size_t i = 0; i < kRenderCount; ++i)
-      if (render_[i] != kRenderValues[i]) device_->SetRenderState(kRenderStates[i], render_[i]);
-    for (size_t i = 0; i < kStageCount; ++i) {
-      const StageSetting& setting = kStageStates[i];
-      if (stage_[i] != setting.value) device_->SetTextureStageState(setting.stage, setting.type, stage_[i]);
-    }
-    for (size_t i = 0; i < kSamplerCount; ++i)
-      if (sampler_[i] != kSamplerValues[i]) device_->SetSamplerState(0, kSamplerStates[i], sampler_[i]);
-    device_->SetTexture(0, texture_);
+    device_.ExchangeStates(exchanges_, changed_);
+    device_.SetTexture(0, texture_);
     if (texture_ != nullptr) texture_->Release();
     if (declaration_ != nullptr) {
-      device_->SetVertexDeclaration(declaration_);
+      device_.SetVertexDeclaration(declaration_);
       declaration_->Release();
     } else if (fvf_ != 0) {
-      device_->SetFVF(fvf_);
+      device_.SetFVF(fvf_);
     }
-    device_->SetVertexShader(vertex_shader_);
-    device_->SetPixelShader(pixel_shader_);
+    device_.SetVertexShader(vertex_shader_);
+    device_.SetPixelShader(pixel_shader_);
     if (vertex_shader_ != nullptr) vertex_shader_->Release();
     if (pixel_shader_ != nullptr) pixel_shader_->Release();
   }
@@ -135,10 +130,9 @@ class DrawingStates {
   DrawingStates& operator=(const DrawingStates&) = delete;
 
  private:
-  IDirect3DDevice9* device_;
-  DWORD render_[kRenderCount] = {};
-  DWORD stage_[kStageCount] = {};
-  DWORD sampler_[kSamplerCount] = {};
+  Device& device_;
+  StateExchange exchanges_[kTextStateCount];  // the caller's values that differ, while text draws
+  size_t changed_ = 0;
   IDirect3DBaseTexture9* texture_ = nullptr;
   IDirect3DVertexDeclaration9* declaration_ = nullptr;
   DWORD fvf_ = 0;
@@ -163,7 +157,7 @@ bool ClipQuad(const RECT& clip, float* x0, float* y0, float* x1, float* y1, floa
 
 class D3DXFont final : public ID3DXFont {
  public:
-  D3DXFont(IDirect3DDevice9* device, std::shared_ptr<bxfont::Font> font) : device_(device), font_(std::move(font)) {
+  D3DXFont(Device* device, std::shared_ptr<bxfont::Font> font) : device_(device), font_(std::move(font)) {
     device_->AddRef();
     dc_ = bxfont::CreateFontDC(font_);
   }
@@ -189,7 +183,7 @@ class D3DXFont final : public ID3DXFont {
     for (auto& batch : batches_) batch.clear();  // kept between calls: no allocation per draw
     BuildQuads(*rect, format, color);
     if (!SendDirtyPages()) return 0;
-    DrawingStates states(device_);
+    DrawingStates states(*device_);
     for (size_t page = 0; page < batches_.size(); ++page) {
       if (batches_[page].empty()) continue;
       device_->SetTexture(0, pages_[page]->texture);
@@ -218,16 +212,22 @@ class D3DXFont final : public ID3DXFont {
     device_->Release();
   }
 
-  const AtlasGlyph* GlyphOf(char32_t character) {
-    auto found = glyphs_.find(character);
-    if (found != glyphs_.end()) return &found->second;
-    AtlasGlyph glyph;
+  const AtlasGlyph& GlyphOf(char32_t character) {
+    const size_t block = character / kGlyphBlockSize;
+    if (block >= glyph_blocks_.size()) glyph_blocks_.resize(block + 1);
+    if (glyph_blocks_[block] == nullptr) glyph_blocks_[block] = std::make_unique<GlyphBlock>();
+    AtlasGlyph& glyph = (*glyph_blocks_[block])[character % kGlyphBlockSize];
+    if (glyph.page == kNotRendered) Render(character, &glyph);
+    return glyph;
+  }
+
+  void Render(char32_t character, AtlasGlyph* glyph) {
+    glyph->page = kBlank;
     bxfont::GlyphImage image;
-    if (font_->Render(character, &image) && image.width > 0 && image.rows > 0 && Store(image, &glyph)) {
-      glyph.left = image.left;
-      glyph.top = image.top;
+    if (font_->Render(character, &image) && image.width > 0 && image.rows > 0 && Store(image, glyph)) {
+      glyph->left = image.left;
+      glyph->top = image.top;
     }
-    return &glyphs_.emplace(character, glyph).first->second;
   }
 
   bool Store(const bxfont::GlyphImage& image, AtlasGlyph* glyph) {
@@ -274,7 +274,7 @@ class D3DXFont final : public ID3DXFont {
       const int baseline = line.y + font_->ascent();
       for (int index = line.first_glyph; index < line.end_glyph; ++index) {
         const bxfont::LaidGlyph& laid = layout_.glyphs[static_cast<size_t>(index)];
-        const AtlasGlyph& glyph = *GlyphOf(laid.character);
+        const AtlasGlyph& glyph = GlyphOf(laid.character);
         if (glyph.page >= 0) {
           // Corners half a pixel up and left: texel centres land on pixel centres.
           float x0 = static_cast<float>(pen + glyph.left) - 0.5f, y0 = static_cast<float>(baseline - glyph.top) - 0.5f;
@@ -294,18 +294,25 @@ class D3DXFont final : public ID3DXFont {
 
   static void AddQuad(std::vector<FontVertex>* batch, float x0, float y0, float x1, float y1, float u0, float v0,
                       float u1, float v1, D3DCOLOR color) {
-    const FontVertex a{x0, y0, 0, 1, color, u0, v0}, b{x1, y0, 0, 1, color, u1, v0};
-    const FontVertex c{x0, y1, 0, 1, color, u0, v1}, d{x1, y1, 0, 1, color, u1, v1};
-    batch->insert(batch->end(), {a, b, c, c, b, d});
+    const size_t end = batch->size();
+    batch->resize(end + 6);
+    FontVertex* quad = batch->data() + end;
+    quad[0] = {x0, y0, 0, 1, color, u0, v0};
+    quad[1] = quad[4] = {x1, y0, 0, 1, color, u1, v0};
+    quad[2] = quad[3] = {x0, y1, 0, 1, color, u0, v1};
+    quad[5] = {x1, y1, 0, 1, color, u1, v1};
   }
 
   ULONG references_ = 1;
-  IDirect3DDevice9* device_;
+  Device* device_;
   std::shared_ptr<bxfont::Font> font_;
   HDC dc_ = nullptr;
   bool lost_ = false;
   std::vector<std::unique_ptr<AtlasPage>> pages_;
-  std::unordered_map<char32_t, AtlasGlyph> glyphs_;
+  // Glyphs by character in blocks made on first use: a look-up is two reads.
+  static constexpr size_t kGlyphBlockSize = 256;
+  using GlyphBlock = std::array<AtlasGlyph, kGlyphBlockSize>;
+  std::vector<std::unique_ptr<GlyphBlock>> glyph_blocks_;
   // Kept between calls, as the batches: no allocation per draw.
   bxfont::TextLayout layout_;
   std::vector<std::vector<FontVertex>> batches_;  // the quads of each atlas page
@@ -323,6 +330,7 @@ HRESULT D3DXCreateFontW(IDirect3DDevice9* device, INT height, UINT, UINT weight,
   request.italic = italic != FALSE;
   std::shared_ptr<bxfont::Font> opened = bxfont::Font::Open(request);
   if (opened == nullptr) return E_FAIL;
-  *font = new D3DXFont(device, std::move(opened));
+  // The platform's only device.
+  *font = new D3DXFont(static_cast<Device*>(device), std::move(opened));
   return D3D_OK;
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "buffer.h"
 #include "declaration.h"
@@ -120,6 +121,13 @@ class Device final : public IDirect3DDevice9 {
   // A shader is being destroyed: the programs linked with it go (context current).
   void ForgetShader(const ShaderObject* shader);
 
+  using StateExchange = PipelineState::StateExchange;
+  // Exchanges the states and their values (the D3DX font draws so).
+  void ExchangeStates(StateExchange* exchanges, size_t count) {
+    // A stage reading another coordinate set reads another vertex array.
+    if (pipeline_.ExchangeStates(exchanges, count)) arrays_dirty_ = true;
+  }
+
   // Test hooks (d3d9test.h).
   HRESULT LoseForTest(HRESULT present_error, UINT lost_checks);
   HRESULT ReadRenderTarget(const RECT* rect, D3DCOLOR* pixels);
@@ -167,8 +175,8 @@ class Device final : public IDirect3DDevice9 {
   // layout cannot be drawn (no position, a stream it reads unset or too short).
   const VertexLayout* PrepareStreams();
   // The layout of a user-memory draw of `count` vertices of `stride` bytes, copied to
-  // the vertex stream from `*first` on.
-  const VertexLayout* PrepareUserMemory(const void* vertices, UINT count, UINT stride, GLint* first);
+  // the start of the device's own copy, which the client arrays read.
+  const VertexLayout* PrepareUserMemory(const void* vertices, UINT count, UINT stride);
   void BindArrays(const VertexLayout& layout, const ArraySource* sources);
   void SetClientArrays(DWORD enabled);
   void BindArrayBuffer(GLuint buffer);
@@ -213,10 +221,13 @@ class Device final : public IDirect3DDevice9 {
   TextureStorage* textures_[kTextureStages] = {};
   IDirect3DBaseTexture9* texture_interfaces_[kTextureStages] = {};  // what SetTexture was given
   bool arrays_dirty_ = true;
-  // The stride of the vertex stream's vertices while the arrays read them; 0 while they
-  // read the streams.
+  // The stride of the copied user-memory vertices while the arrays read them; 0 while
+  // they read the streams.
   UINT user_stride_ = 0;
-  VertexStream vertex_stream_;
+  // The last user-memory draw's vertices. GL reads client arrays during the draw call,
+  // so each draw copies its vertices to the same place and the arrays stay bound from
+  // draw to draw; a buffer object would cost an upload a draw and walk cold memory.
+  std::vector<BYTE> user_vertices_;
   UINT capacity_ = 0;  // vertices the bound streams hold, valid while the arrays are
   DWORD client_arrays_ = 0;
   GLuint array_buffer_ = 0;

@@ -1,6 +1,7 @@
 // Resources, vertex input and the draws of the device.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "device.h"
 
@@ -233,20 +234,22 @@ const VertexLayout* Device::PrepareStreams() {
   return ApplyShaders(*layout) ? layout : nullptr;
 }
 
-const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT count, UINT stride, GLint* first) {
+const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT count, UINT stride) {
   const VertexLayout* layout = CurrentLayout();
   // One stream, and no vertex may read past the next one's start.
   if (layout == nullptr || !layout->has_position || (layout->streams & ~1u) != 0 || layout->extent[0] > stride)
     return nullptr;
   MakeContextCurrent();
   ApplyTargets();
-  const GLuint stream = vertex_stream_.name();
-  BindArrayBuffer(stream);
-  *first = vertex_stream_.Append(vertices, count, stride);
-  if (*first < 0) return nullptr;
+  const size_t size = static_cast<size_t>(count) * stride;
+  if (size > user_vertices_.size()) {
+    user_vertices_.resize(size);
+    arrays_dirty_ = true;  // the copy moved
+  }
+  std::memcpy(user_vertices_.data(), vertices, size);
   if (arrays_dirty_ || user_stride_ != stride) {
     ArraySource sources[kMaxStreams] = {};
-    sources[0] = {stream, 0, stride};
+    sources[0] = {0, reinterpret_cast<uintptr_t>(user_vertices_.data()), stride};
     BindArrays(*layout, sources);
     arrays_dirty_ = false;
     user_stride_ = stride;
@@ -391,10 +394,9 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, con
   if (!in_scene_ || vertices == nullptr || stride == 0 || !PrimitiveShape(type, primitive_count, &mode, &count))
     return D3DERR_INVALIDCALL;
   HRESULT result = D3D_OK;
-  GLint first = 0;
   if (CanRender() && primitive_count > 0) {
-    if (PrepareUserMemory(vertices, count, stride, &first) != nullptr) {
-      glDrawArrays(mode, first, static_cast<GLsizei>(count));
+    if (PrepareUserMemory(vertices, count, stride) != nullptr) {
+      glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     } else {
       result = D3DERR_INVALIDCALL;
     }
@@ -414,21 +416,20 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_vertex, U
       !PrimitiveShape(type, primitive_count, &mode, &count))
     return D3DERR_INVALIDCALL;
   HRESULT result = D3D_OK;
-  GLint first = 0;
   if (CanRender() && primitive_count > 0) {
     bool wide = index_format == D3DFMT_INDEX32;
     IndexRange range = ScanIndices(indices, wide, count);
     const BYTE* used = static_cast<const BYTE*>(vertices) + static_cast<size_t>(min_vertex) * stride;
     if (range.lowest < min_vertex ||
         static_cast<uint64_t>(range.highest) >= static_cast<uint64_t>(min_vertex) + vertex_count ||
-        PrepareUserMemory(used, vertex_count, stride, &first) == nullptr) {
+        PrepareUserMemory(used, vertex_count, stride) == nullptr) {
       result = D3DERR_INVALIDCALL;
     } else {
       BindElementBuffer(0);
-      // Vertex min_vertex is the stream's `first`.
+      // Vertex min_vertex is the copy's first.
       glDrawRangeElementsBaseVertex(mode, range.lowest, range.highest, static_cast<GLsizei>(count),
                                     wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices,
-                                    first - static_cast<GLint>(min_vertex));
+                                    -static_cast<GLint>(min_vertex));
     }
   }
   UnbindStream(0);

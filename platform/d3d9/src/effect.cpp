@@ -162,8 +162,7 @@ bool Effect::BuildPass(const EffectPass& described, const EffectSource& source, 
   return true;
 }
 
-int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const EffectSource& source,
-                       std::string* messages) {
+int Effect::ProgramFor(const EffectValue& value, ShaderStage stage, const EffectSource& source, std::string* messages) {
   for (size_t i = 0; i < programs_.size(); ++i)
     if (programs_[i].profile == value.profile && programs_[i].entry == value.text) return static_cast<int>(i);
   ShaderStage profile_stage;
@@ -458,8 +457,12 @@ HRESULT Effect::StoreMatrices(D3DXHANDLE handle, const D3DXMATRIX* const* matric
   if (parameter == nullptr || matrices == nullptr) return D3DERR_INVALIDCALL;
   for (UINT i = 0; i < count; ++i)
     if (matrices[i] == nullptr) return D3DERR_INVALIDCALL;
+  // Straight into the parameter's values: matrices are set once a draw.
   const EffectParameter& description = parameter->description;
-  return Store(handle, MatrixValues(matrices, count, description.rows, description.columns, transpose));
+  CopyMatrixValues(matrices, count, description.rows, description.columns, transpose, parameter->values.data(),
+                   parameter->values.size());
+  parameter->dirty = true;
+  return D3D_OK;
 }
 
 HRESULT Effect::SetMatrix(D3DXHANDLE handle, const D3DXMATRIX* matrix) {

@@ -439,9 +439,8 @@ class Compiler {
         text += "    " + output.builtin + " = " + Narrow(output.name, std::min<UINT>(output.width, 1)) + ";\n";
         continue;
       }
+      // Back colours are never read, as two-sided colouring stays off.
       text += "    " + output.builtin + " = " + Widen(output.name, output.width) + ";\n";
-      if (output.builtin == "gl_FrontColor") text += "    gl_BackColor = gl_FrontColor;\n";
-      if (output.builtin == "gl_FrontSecondaryColor") text += "    gl_BackSecondaryColor = gl_FrontSecondaryColor;\n";
     }
     // Direct3D's clip space to GL's: rows from the top, depth 0..w, pixel centres
     // on whole coordinates (the target's reciprocal size is in x and y).

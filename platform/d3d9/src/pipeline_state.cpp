@@ -296,11 +296,14 @@ HRESULT PipelineState::SetRenderState(DWORD state, DWORD value) {
   const DWORD group = state < kRenderStateCount ? DrawnGroupOf(state) : kNotDrawn;
   // A state that is not drawn is refused rather than kept, so no caller takes it for applied.
   if (group == kNotDrawn) return D3DERR_INVALIDCALL;
-  if (render_states_[state] == value) return D3D_OK;
+  if (render_states_[state] != value) StoreRenderState(state, value, group);
+  return D3D_OK;
+}
+
+void PipelineState::StoreRenderState(DWORD state, DWORD value, DWORD group) {
   CountChange(render_states_[state], value, applied_.render_states[state], &render_changes_);
   render_states_[state] = value;
   dirty_ |= group;
-  return D3D_OK;
 }
 
 HRESULT PipelineState::GetRenderState(DWORD state, DWORD* value) const {
@@ -312,12 +315,16 @@ HRESULT PipelineState::GetRenderState(DWORD state, DWORD* value) const {
 HRESULT PipelineState::SetTextureStageState(DWORD stage, DWORD type, DWORD value) {
   if (stage >= kTextureStages || type >= kTextureStageStateCount || !StageStateSupported(type, value))
     return D3DERR_INVALIDCALL;
-  DWORD& current = stage_states_[stage][type];
-  if (current == value) return D3D_OK;
-  CountChange(current, value, applied_.stage_states[stage][type], &stage_changes_);
-  current = value;
-  dirty_ |= kStages;
+  if (stage_states_[stage][type] != value)
+    StoreStageState(&stage_states_[stage][type], value, applied_.stage_states[stage][type]);
   return D3D_OK;
+}
+
+// A texture stage or sampler state.
+void PipelineState::StoreStageState(DWORD* current, DWORD value, DWORD applied) {
+  CountChange(*current, value, applied, &stage_changes_);
+  *current = value;
+  dirty_ |= kStages;
 }
 
 HRESULT PipelineState::GetTextureStageState(DWORD stage, DWORD type, DWORD* value) const {
@@ -328,11 +335,8 @@ HRESULT PipelineState::GetTextureStageState(DWORD stage, DWORD type, DWORD* valu
 
 HRESULT PipelineState::SetSamplerState(DWORD sampler, DWORD type, DWORD value) {
   if (sampler >= kSamplers || type >= kSamplerStateCount) return D3DERR_INVALIDCALL;
-  DWORD& current = sampler_states_[sampler][type];
-  if (current == value) return D3D_OK;
-  CountChange(current, value, applied_.sampler_states[sampler][type], &stage_changes_);
-  current = value;
-  dirty_ |= kStages;
+  if (sampler_states_[sampler][type] != value)
+    StoreStageState(&sampler_states_[sampler][type], value, applied_.sampler_states[sampler][type]);
   return D3D_OK;
 }
 
@@ -340,6 +344,27 @@ HRESULT PipelineState::GetSamplerState(DWORD sampler, DWORD type, DWORD* value) 
   if (sampler >= kSamplers || type >= kSamplerStateCount || value == nullptr) return D3DERR_INVALIDCALL;
   *value = sampler_states_[sampler][type];
   return D3D_OK;
+}
+
+bool PipelineState::ExchangeStates(StateExchange* exchanges, size_t count) {
+  bool sets_changed = false;
+  for (StateExchange* exchange = exchanges; exchange != exchanges + count; ++exchange) {
+    const DWORD unit = exchange->unit, type = exchange->type, value = exchange->value;
+    DWORD previous;
+    if (exchange->kind == StateExchange::kRender) {
+      previous = render_states_[type];
+      if (previous != value) StoreRenderState(type, value, DrawnGroupOf(type));
+    } else if (exchange->kind == StateExchange::kStage) {
+      previous = stage_states_[unit][type];
+      if (previous != value) StoreStageState(&stage_states_[unit][type], value, applied_.stage_states[unit][type]);
+      sets_changed |= type == D3DTSS_TEXCOORDINDEX && previous != value;
+    } else {
+      previous = sampler_states_[unit][type];
+      if (previous != value) StoreStageState(&sampler_states_[unit][type], value, applied_.sampler_states[unit][type]);
+    }
+    exchange->value = previous;
+  }
+  return sets_changed;
 }
 
 // ---- transforms and viewport ----

@@ -46,6 +46,18 @@ class PipelineState {
   HRESULT GetTextureStageState(DWORD stage, DWORD type, DWORD* value) const;
   HRESULT SetSamplerState(DWORD sampler, DWORD type, DWORD value);
   HRESULT GetSamplerState(DWORD sampler, DWORD type, DWORD* value) const;
+  // A render, texture stage or sampler state and a value, for exchanging several at once.
+  struct StateExchange {
+    enum Kind { kRender, kStage, kSampler } kind;
+    DWORD unit;  // the stage or sampler; 0 for render states
+    DWORD type;
+    DWORD value;
+  };
+  // Gives each state its value and leaves the value it replaced in its place, so a
+  // second call with the same list puts the states back. The states (and the values,
+  // for stage operations) must be ones the setters take. True when a stage now reads
+  // another texture coordinate set.
+  bool ExchangeStates(StateExchange* exchanges, size_t count);
   HRESULT SetTransform(DWORD state, const D3DMATRIX* matrix);
   HRESULT GetTransform(DWORD state, D3DMATRIX* matrix) const;
   // The viewport must lie inside the render target.
@@ -112,6 +124,9 @@ class PipelineState {
   };
 
   static DWORD DrawnGroupOf(DWORD state);
+  // A new value of a state the setters have checked, counted as a change.
+  void StoreRenderState(DWORD state, DWORD value, DWORD group);
+  void StoreStageState(DWORD* current, DWORD value, DWORD applied);
   // What Apply last sent to GL for the groups that depend on nothing else.
   struct Applied {
     std::array<DWORD, kRenderStateCount> render_states{};

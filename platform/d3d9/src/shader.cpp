@@ -1,5 +1,6 @@
 #include "shader.h"
 
+#include <algorithm>
 #include <new>
 
 #include "device.h"
@@ -22,8 +23,20 @@ GLuint CompileGl(ShaderStage stage, const std::string& glsl) {
 // Registers packed as a uniform array takes them: the first `width` components of
 // each register.
 void Pack(const float* registers, UINT count, UINT width, std::vector<GLfloat>* packed) {
-  packed->clear();
-  for (UINT r = 0; r < count; ++r) packed->insert(packed->end(), registers + r * 4, registers + r * 4 + width);
+  packed->resize(static_cast<size_t>(count) * width);
+  GLfloat* out = packed->data();
+  for (UINT r = 0; r < count; ++r, out += width) std::copy_n(registers + r * 4, width, out);
+}
+
+// A matrix constant's registers packed as GLSL's columns, which are the HLSL matrix's
+// rows: registers holding rows go in as they are, registers holding columns across.
+void PackMatrices(const float* registers, const ShaderConstant& constant, std::vector<GLfloat>* packed) {
+  if (constant.row_major) return Pack(registers, constant.register_count, constant.columns, packed);
+  packed->resize(static_cast<size_t>(constant.elements) * constant.rows * constant.columns);
+  GLfloat* out = packed->data();
+  for (UINT element = 0; element < constant.elements; ++element, registers += constant.columns * 4)
+    for (UINT row = 0; row < constant.rows; ++row)
+      for (UINT column = 0; column < constant.columns; ++column) *out++ = registers[column * 4 + row];
 }
 
 void UploadFloats(GLint location, UINT width, GLsizei count, const GLfloat* values) {
@@ -155,7 +168,7 @@ void ShaderProgram::Gather(const ShaderObject& shader, std::vector<Uniform>* uni
   for (const ShaderConstant& constant : shader.code().constants) {
     const GLint location = glGetUniformLocation(program_, constant.gl_name.c_str());
     if (location < 0) continue;
-    (constant.is_sampler() ? samplers_ : *uniforms).push_back(Uniform{&constant, location});
+    (constant.is_sampler() ? samplers_ : *uniforms).push_back(Uniform{&constant, location, {}});
   }
 }
 
@@ -167,36 +180,42 @@ void ShaderProgram::BindSamplers() const {
 void ShaderProgram::Upload(const float* vertex_registers, uint64_t vertex_version, const float* pixel_registers,
                            uint64_t pixel_version) {
   if (vertex_version != vertex_version_) {
-    for (const Uniform& uniform : vertex_uniforms_) UploadOne(uniform, vertex_registers, kVertexConstantRegisters);
+    for (Uniform& uniform : vertex_uniforms_) UploadOne(&uniform, vertex_registers, kVertexConstantRegisters);
     vertex_version_ = vertex_version;
   }
   if (pixel_version != pixel_version_) {
-    for (const Uniform& uniform : pixel_uniforms_) UploadOne(uniform, pixel_registers, kPixelConstantRegisters);
+    for (Uniform& uniform : pixel_uniforms_) UploadOne(&uniform, pixel_registers, kPixelConstantRegisters);
     pixel_version_ = pixel_version;
   }
 }
 
-void ShaderProgram::UploadOne(const Uniform& uniform, const float* registers, UINT register_limit) {
-  const ShaderConstant& constant = *uniform.constant;
+// A uniform whose values are those it was last given is left alone: a write to the
+// registers changes few of the constants a program reads.
+void ShaderProgram::UploadOne(Uniform* uniform, const float* registers, UINT register_limit) {
+  const ShaderConstant& constant = *uniform->constant;
   if (static_cast<uint64_t>(constant.register_index) + constant.register_count > register_limit) return;
-  Pack(registers + constant.register_index * 4, constant.register_count, constant.register_width(), &packed_);
+  const float* first = registers + constant.register_index * 4;
+  if (constant.is_matrix()) {
+    PackMatrices(first, constant, &packed_);
+  } else {
+    Pack(first, constant.register_count, constant.register_width(), &packed_);
+  }
+  if (uniform->sent == packed_) return;
+  uniform->sent = packed_;
   const std::vector<GLfloat>& values = packed_;
   const auto count = static_cast<GLsizei>(constant.elements);
   if (constant.is_matrix()) {
-    // GLSL's columns are the HLSL matrix's rows; registers holding columns go in
-    // transposed.
-    UploadMatrices(uniform.location, constant.rows, constant.columns, count, constant.row_major ? GL_FALSE : GL_TRUE,
-                   values.data());
+    UploadMatrices(uniform->location, constant.rows, constant.columns, count, GL_FALSE, values.data());
   } else if (constant.type == ConstantType::kFloat) {
-    UploadFloats(uniform.location, constant.columns, count, values.data());
+    UploadFloats(uniform->location, constant.columns, count, values.data());
   } else if (constant.type == ConstantType::kInt) {
     converted_.assign(values.begin(), values.end());
-    UploadInts(uniform.location, constant.columns, count, converted_.data());
+    UploadInts(uniform->location, constant.columns, count, converted_.data());
   } else {
     // Bools reach GLSL as uint or bool, which both take unsigned values.
     converted_.resize(values.size());
     for (size_t i = 0; i < values.size(); ++i) converted_[i] = values[i] != 0.0f ? 1 : 0;
-    UploadUnsigned(uniform.location, constant.columns, count, reinterpret_cast<const GLuint*>(converted_.data()));
+    UploadUnsigned(uniform->location, constant.columns, count, reinterpret_cast<const GLuint*>(converted_.data()));
   }
 }
 

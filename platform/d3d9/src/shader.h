@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "device_object.h"
 #include "gl_api.h"
@@ -76,11 +77,12 @@ class ShaderProgram {
   struct Uniform {
     const ShaderConstant* constant;
     GLint location;
+    std::vector<GLfloat> sent;  // the values GL has; empty before the first upload
   };
 
   explicit ShaderProgram(GLuint program) : program_(program) {}
   void Gather(const ShaderObject& shader, std::vector<Uniform>* uniforms);
-  void UploadOne(const Uniform& uniform, const float* registers, UINT register_limit);
+  void UploadOne(Uniform* uniform, const float* registers, UINT register_limit);
 
   GLuint program_;
   std::vector<Uniform> vertex_uniforms_;

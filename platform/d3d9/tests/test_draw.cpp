@@ -115,6 +115,25 @@ TEST_F(DrawTest, ScreenSpaceQuadsLandOnExactPixels) {
   ExpectRectangle(20, 11, 31, 30, kTeal, kBlack);
 }
 
+// Each user-memory draw shows its own vertices, when one holds more than any before
+// (the device's copy of them grows) and when a smaller one follows.
+TEST_F(DrawTest, UserMemoryDrawsOfGrowingSizeShowTheirOwnVertices) {
+  struct Draw {
+    D3DCOLOR color;
+    UINT quads;
+  };
+  for (const Draw& draw : {Draw{kRed, 1}, Draw{kGreen, 400}, Draw{kBlue, 1}, Draw{kRed, 2000}}) {
+    std::vector<ScreenVertex> vertices;
+    for (UINT quad = 0; quad < draw.quads; ++quad) {
+      const std::vector<ScreenVertex> whole = ScreenQuad(0, 0, kWidth, kHeight, draw.color);
+      vertices.insert(vertices.end(), whole.begin(), whole.end());
+    }
+    ClearTo(kBlack);
+    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, vertices, draw.quads * 2), D3D_OK);
+    ExpectRectangle(0, 0, kWidth, kHeight, draw.color, kBlack);
+  }
+}
+
 // D3DCOLOR values are stored B, G, R, A in memory and come back unchanged.
 TEST_F(DrawTest, VertexColoursKeepTheirChannels) {
   const D3DCOLOR colors[] = {0xFF102030u, 0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u, 0xFFA0B0C0u};

@@ -95,9 +95,12 @@ void NetConnection::AfterPop(bool popped) {
   if (state == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
     AskResume();
   } else if (!popped && state == kResumeAsked) {
-    TakeOverResume();
+    TakeOverReading();
   } else if (!popped && ++m_nEmptyPops % kEmptyPopsPerYield == 0) {
-    // Waiting for packets: the threads that bring them may need this processor.
+    // Waiting for packets: a receive may have completed that the network thread, not yet
+    // running again, has not taken up; and the threads that bring packets may need this
+    // processor.
+    TakeOverReading();
     SwitchToThread();
   }
 }
@@ -117,11 +120,11 @@ void NetConnection::AskResume() {
   WSASetEvent(event);
 }
 
-void NetConnection::TakeOverResume() {
+void NetConnection::TakeOverReading() {
   // The network thread is at it already when its lock is taken: the main thread never
   // waits for it.
   if (!m_Lock.TryEnter()) return;
-  if (m_nReadState == kResumeAsked && m_hSocket != INVALID_SOCKET) CompleteReceives(m_nEventIndex, kMainThreadReads);
+  if (m_hSocket != INVALID_SOCKET) CompleteReceives(m_nEventIndex, kMainThreadReads);
   m_Lock.Leave();
 }
 

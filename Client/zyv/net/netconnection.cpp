@@ -95,12 +95,9 @@ void NetConnection::AfterPop(bool popped) {
   if (state == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
     AskResume();
   } else if (!popped && state == kResumeAsked) {
-    TakeOverReading();
+    TakeOverResume();
   } else if (!popped && ++m_nEmptyPops % kEmptyPopsPerYield == 0) {
-    // Waiting for packets: a receive may have completed that the network thread, not yet
-    // running again, has not taken up; and the threads that bring packets may need this
-    // processor.
-    TakeOverReading();
+    // Waiting for packets: the threads that bring them may need this processor.
     SwitchToThread();
   }
 }
@@ -120,11 +117,11 @@ void NetConnection::AskResume() {
   WSASetEvent(event);
 }
 
-void NetConnection::TakeOverReading() {
+void NetConnection::TakeOverResume() {
   // The network thread is at it already when its lock is taken: the main thread never
   // waits for it.
   if (!m_Lock.TryEnter()) return;
-  if (m_hSocket != INVALID_SOCKET) CompleteReceives(m_nEventIndex, kMainThreadReads);
+  if (m_nReadState == kResumeAsked && m_hSocket != INVALID_SOCKET) CompleteReceives(m_nEventIndex, kMainThreadReads);
   m_Lock.Leave();
 }
 

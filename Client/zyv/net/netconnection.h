@@ -95,13 +95,13 @@ class NetConnection : public NetStreamSocket {
   // Packets cut out of one receive are shown to the main thread in batches of this many:
   // it then reads the ring's shared write index once per batch, not once per packet.
   static constexpr int kPublishBatch = 32;
-  // Receives the main thread makes when it takes over reading: enough to fill the room
+  // Receives the main thread makes when it takes over a resume: enough to fill the room
   // of a resume with packets of up to a kilobyte.
   static constexpr int kMainThreadReads = 32;
   // A main thread that keeps finding the queue empty is waiting for packets: every this
-  // many empty pops it takes up a receive the network thread has not reached, and lets
-  // another thread ready on its processor run (the network thread that brings them, or
-  // whoever feeds it). A frame loop that looks once per frame does so about once a second.
+  // many empty pops it lets another thread ready on its processor run (the network thread
+  // that brings them, or whoever feeds it). A frame loop that looks once per frame
+  // yields about once a second.
   static constexpr unsigned kEmptyPopsPerYield = 64;
 
   // Under the lock: takes up the completed overlapped receive (`count` bytes) and queues
@@ -129,11 +129,10 @@ class NetConnection : public NetStreamSocket {
   // Main thread, the queue has room again after a pause: sets the connection's event, and
   // the network thread reads on.
   void AskResume();
-  // Main thread, the queue popped empty: takes up the resume asked for or the receive
-  // completed that the network thread has not reached yet, and reads on itself as far as
-  // data already waits in the kernel and the queue takes it; nothing when the network
-  // thread holds the connection's lock (it is reading then).
-  void TakeOverReading();
+  // Main thread, the queue popped empty before the network thread woke up to a resume
+  // asked for: reads on itself, as far as data already waits in the kernel and the queue
+  // takes it, unless the network thread holds the connection's lock (it is reading then).
+  void TakeOverResume();
   // Main thread, before a pop: drops what DiscardQueued left to it.
   void DropDiscarded();
   // Main thread, after a pop (`popped` false when the queue was empty).

@@ -20,7 +20,6 @@ class ProbeConnection : public NetConnection {
   int Waiting() { return m_RecvQueue.Waiting(); }
   static int ResumeAt() { return kResumeAtWaiting; }
   NetLock& Lock() { return m_Lock; }
-  static int EmptyPopsPerYield() { return static_cast<int>(kEmptyPopsPerYield); }
   int Unsent() {
     NetLockGuard guard(m_Lock);
     return m_nSendFill;
@@ -142,24 +141,6 @@ TEST_F(NetProbe, AMainThreadOutOfPacketsReadsOnAResumeTheNetworkThreadHasNotTake
   for (int i = 0; i < 600; ++i) EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i))) << i;
   EXPECT_EQ(connection_.CompleteReceives(1, NetConnection::kReadsPerWake), NetCompletion::kIgnored)
       << "the network thread, waking late, finds the resume done";
-  EXPECT_TRUE(connection_.IsOpen());
-}
-
-// A receive may complete while the network thread is not running: a main thread that keeps
-// finding the queue empty takes it up itself.
-TEST_F(NetProbe, AMainThreadThatKeepsFindingTheQueueEmptyTakesUpACompletedReceive) {
-  ASSERT_TRUE(server_.SendPacket(7001, Payload(30, 1)));
-  // The wait completes the receive posted at the start; no network thread takes it up.
-  ASSERT_EQ(WSAWaitForMultipleEvents(1, &event_, FALSE, kPatienceMs, FALSE), WSA_WAIT_EVENT_0);
-  BYTE packet[kNetPacketSize];
-  int id = 0;
-  int length = 0;
-  int empty = 0;
-  while (empty <= ProbeConnection::EmptyPopsPerYield() && !connection_.PopPacket(&id, packet, &length)) ++empty;
-  ASSERT_EQ(empty, ProbeConnection::EmptyPopsPerYield()) << "taken up at the pop that lets other threads run";
-  EXPECT_EQ(Bytes(packet, packet + length), LoopbackServer::Frame(7001, Payload(30, 1)));
-  EXPECT_EQ(connection_.CompleteReceives(1, NetConnection::kReadsPerWake), NetCompletion::kIgnored)
-      << "the network thread, woken by the completion, finds it taken";
   EXPECT_TRUE(connection_.IsOpen());
 }
 

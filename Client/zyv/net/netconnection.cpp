@@ -91,8 +91,11 @@ void NetConnection::AfterPop(bool popped) {
   // Pairs with the fence of PauseReading: a pause announced while the last packets were
   // popped is seen here at the latest, so a queue popped empty never stays paused.
   if (!popped) std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (m_nReadState.load(std::memory_order_relaxed) == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
+  int state = m_nReadState.load(std::memory_order_relaxed);
+  if (state == kPaused && m_RecvQueue.Waiting() <= kResumeAtWaiting) {
     AskResume();
+  } else if (!popped && state == kResumeAsked) {
+    TakeOverResume();
   } else if (!popped && ++m_nEmptyPops % kEmptyPopsPerYield == 0) {
     // Waiting for packets: the threads that bring them may need this processor.
     SwitchToThread();
@@ -102,13 +105,24 @@ void NetConnection::AfterPop(bool popped) {
 void NetConnection::AskResume() {
   int paused = kPaused;
   if (!m_nReadState.compare_exchange_strong(paused, kResumeAsked)) return;
-  NetLockGuard guard(m_Lock);
-  if (m_hSocket == INVALID_SOCKET) return;
-  // The main thread reads on itself, as far as data already waits in the kernel: no
-  // wake-up of the network thread stands between the queue's room and the next packets.
-  // The event of the last receive wakes the network thread for the rest.
-  CompleteReceives(m_nEventIndex, kMainThreadReads);
-  if (m_nReadState == kResumeAsked) WSASetEvent(m_RecvOverlapped.hEvent);
+  WSAEVENT event;
+  {
+    NetLockGuard guard(m_Lock);
+    if (m_hSocket == INVALID_SOCKET) return;
+    event = m_RecvOverlapped.hEvent;
+  }
+  // Set without the lock, which the network thread takes as soon as the event wakes it.
+  // It reads on while the main thread pops what still waits. Were the connection reset
+  // meanwhile, the event wakes the network thread for nothing to take up.
+  WSASetEvent(event);
+}
+
+void NetConnection::TakeOverResume() {
+  // The network thread is at it already when its lock is taken: the main thread never
+  // waits for it.
+  if (!m_Lock.TryEnter()) return;
+  if (m_nReadState == kResumeAsked && m_hSocket != INVALID_SOCKET) CompleteReceives(m_nEventIndex, kMainThreadReads);
+  m_Lock.Leave();
 }
 
 NetCompletion NetConnection::CompleteReceives(int index, int reads) {

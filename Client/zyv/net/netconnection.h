@@ -88,17 +88,16 @@ class NetConnection : public NetStreamSocket {
     kResumeAsked,  // the main thread made room and set the connection's event
   };
   // Reading resumes once the main thread has popped the queue down to this many packets:
-  // once per three quarters of a queue rather than once per packet, so each read-on
-  // (a receive or more) fills much of the ring at once, while a quarter of a queue still
-  // waits to keep the main thread busy as reading gets going again.
-  static constexpr int kResumeAtWaiting = PacketQueue::kSlotCount / 4;
+  // once per half a queue rather than once per packet, so each read-on (a receive or
+  // more) fills much of the ring at once, while half a queue still waits to keep the main
+  // thread busy as long as the network thread takes to wake up and read on.
+  static constexpr int kResumeAtWaiting = PacketQueue::kSlotCount / 2;
   // Packets cut out of one receive are shown to the main thread in batches of this many:
   // it then reads the ring's shared write index once per batch, not once per packet.
   static constexpr int kPublishBatch = 32;
-  // Receives the main thread makes itself when it makes room in a paused queue: enough
-  // to fill that room with packets of up to a kilobyte, so that while a stream outruns
-  // the main thread it does the reading alone and the network thread sleeps.
-  static constexpr int kMainThreadReads = 64;
+  // Receives the main thread makes when it takes over a resume: enough to fill the room
+  // of a resume with packets of up to a kilobyte.
+  static constexpr int kMainThreadReads = 32;
   // A main thread that keeps finding the queue empty is waiting for packets: every this
   // many empty pops it lets another thread ready on its processor run (the network thread
   // that brings them, or whoever feeds it). A frame loop that looks once per frame
@@ -127,8 +126,13 @@ class NetConnection : public NetStreamSocket {
   bool PauseReading();
   // Asked by the main thread to read on: queues what is held.
   NetCompletion ResumeReading();
-  // Main thread, the queue has room again after a pause: reads on.
+  // Main thread, the queue has room again after a pause: sets the connection's event, and
+  // the network thread reads on.
   void AskResume();
+  // Main thread, the queue popped empty before the network thread woke up to a resume
+  // asked for: reads on itself, as far as data already waits in the kernel and the queue
+  // takes it, unless the network thread holds the connection's lock (it is reading then).
+  void TakeOverResume();
   // Main thread, before a pop: drops what DiscardQueued left to it.
   void DropDiscarded();
   // Main thread, after a pop (`popped` false when the queue was empty).

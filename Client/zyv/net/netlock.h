@@ -18,11 +18,13 @@ class NetLock {
 
   void Enter() {
     for (int spin = 0; spin < kSpinCount; ++spin) {
-      if (TryEnterCriticalSection(&m_Section)) return;
+      if (TryEnter()) return;
       Relax();
     }
     EnterCriticalSection(&m_Section);
   }
+  // Takes the section only when it is free (or already this thread's); never waits.
+  bool TryEnter() { return TryEnterCriticalSection(&m_Section) != FALSE; }
   void Leave() { LeaveCriticalSection(&m_Section); }
 
  private:

@@ -1,12 +1,8 @@
 #include "net/netstreamsocket.h"
 
-#include <algorithm>
 #include <cstring>
 
-NetStreamSocket::NetStreamSocket()
-    : m_nReassemblyStart(0), m_nReassemblyFill(0), m_nReassemblyUsed(0), m_nSendCounter(0) {
-  memset(m_abReassembly, 0, sizeof(m_abReassembly));
-}
+NetStreamSocket::NetStreamSocket() : m_nReassemblyStart(0), m_nReassemblyFill(0), m_nSendCounter(0) {}
 
 bool NetStreamSocket::SendPacket(BYTE* packet, bool scramble) {
   if (packet == nullptr) return false;
@@ -41,7 +37,6 @@ bool NetStreamSocket::AppendReceived(int count) {
   }
   memcpy(m_abReassembly + m_nReassemblyStart + m_nReassemblyFill, m_abRecvBuffer, static_cast<size_t>(count));
   m_nReassemblyFill += count;
-  m_nReassemblyUsed = std::max(m_nReassemblyUsed, m_nReassemblyStart + m_nReassemblyFill);
   return true;
 }
 
@@ -88,8 +83,7 @@ bool NetStreamSocket::PrepareConnect() {
 }
 
 void NetStreamSocket::DiscardReceived() {
-  memset(m_abReassembly, 0, static_cast<size_t>(m_nReassemblyUsed));
+  // Only the held bytes are ever read: those past them stay as they are.
   m_nReassemblyStart = 0;
   m_nReassemblyFill = 0;
-  m_nReassemblyUsed = 0;
 }

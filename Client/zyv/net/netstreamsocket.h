@@ -40,11 +40,10 @@ class NetStreamSocket : public NetSocket {
   bool PrepareConnect();
   void DiscardReceived();
 
-  // Held bytes are m_abReassembly[start, start + fill); bytes from `used` on are zero.
+  // Held bytes are m_abReassembly[start, start + fill).
   BYTE m_abReassembly[kNetReassemblySize];
   int m_nReassemblyStart;
   int m_nReassemblyFill;
-  int m_nReassemblyUsed;
   int m_nSendCounter;
   PacketQueue m_SendQueue;
 };

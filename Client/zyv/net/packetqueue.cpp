@@ -18,15 +18,6 @@ BYTE* PacketQueue::Push(NetSocket* owner, const BYTE* bytes, int length, int tag
   return stored;
 }
 
-void PacketQueue::CommitPush(NetSocket* owner, int length, int tag) {
-  PacketRecord* record = RecordAt(m_nWriteOffset);
-  record->owner = owner;
-  record->length = length;
-  record->tag = tag;
-  m_nWriteOffset = After(record);
-  m_nCommitted = Next(m_nCommitted);
-}
-
 bool PacketQueue::Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag) {
   if (owner == nullptr || bytes == nullptr || length == nullptr || tag == nullptr) return false;
   const PacketRecord* record = PopInPlace();

@@ -75,7 +75,14 @@ class PacketQueue {
     if (!HasRoom()) return nullptr;
     return PushRecord()->Bytes();
   }
-  void CommitPush(NetSocket* owner, int length, int tag);
+  void CommitPush(NetSocket* owner, int length, int tag) {
+    PacketRecord* record = RecordAt(m_nWriteOffset);
+    record->owner = owner;
+    record->length = length;
+    record->tag = tag;
+    m_nWriteOffset = After(record);
+    m_nCommitted = Next(m_nCommitted);
+  }
   void Publish() { m_nWrite.store(m_nCommitted, std::memory_order_release); }
   // Pushing side: true when a push would find a free slot. Only the pushing thread
   // takes slots, so the answer holds until it pushes.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "loopbackserver.h"
 #include "net/netframework.h"
@@ -17,6 +19,7 @@ class ProbeConnection : public NetConnection {
  public:
   int Waiting() { return m_RecvQueue.Waiting(); }
   static int ResumeAt() { return kResumeAtWaiting; }
+  NetLock& Lock() { return m_Lock; }
   int Unsent() {
     NetLockGuard guard(m_Lock);
     return m_nSendFill;
@@ -75,8 +78,8 @@ TEST_F(NetProbe, FullReceiveQueuePausesReadingUntilTheMainThreadMadeRoom) {
   connection_.Feed(Packets(1000, 600));
   EXPECT_EQ(log.Text(), "[NET] Receive queue full, reading paused.\n") << "one line for the pause";
 
-  // Popping the queue down to where reading resumes reads on, and the packets held back
-  // follow the others.
+  // Popping the queue down to where reading resumes wakes the network thread, which reads
+  // on while the main thread still pops: the packets held back follow the others.
   const size_t kBeforeResume = PacketQueue::kSlotCount - 2 - ProbeConnection::ResumeAt();
   std::vector<Received> got;
   BYTE packet[kNetPacketSize];
@@ -86,8 +89,13 @@ TEST_F(NetProbe, FullReceiveQueuePausesReadingUntilTheMainThreadMadeRoom) {
     got.push_back({id, Bytes(packet, packet + length)});
   }
   EXPECT_EQ(connection_.Waiting(), ProbeConnection::ResumeAt() + 1) << "still paused";
+  EXPECT_EQ(WSAWaitForMultipleEvents(1, &event_, FALSE, 0, FALSE), WSA_WAIT_TIMEOUT) << "nobody asked yet";
   ASSERT_TRUE(connection_.PopPacket(&id, packet, &length));
   got.push_back({id, Bytes(packet, packet + length)});
+  EXPECT_EQ(connection_.Waiting(), ProbeConnection::ResumeAt()) << "the main thread reads nothing itself";
+  ASSERT_EQ(WSAWaitForMultipleEvents(1, &event_, FALSE, 0, FALSE), WSA_WAIT_EVENT_0) << "it woke the network thread";
+  ASSERT_TRUE(WSAResetEvent(event_));
+  EXPECT_EQ(connection_.CompleteReceives(1, NetConnection::kReadsPerWake), NetCompletion::kServed);
   EXPECT_EQ(connection_.Waiting(), ProbeConnection::ResumeAt() + 101) << "read on";
   for (Received& rest : PopAll(&connection_)) got.push_back(std::move(rest));
   ASSERT_EQ(got.size(), 600u) << "nothing dropped";
@@ -96,6 +104,43 @@ TEST_F(NetProbe, FullReceiveQueuePausesReadingUntilTheMainThreadMadeRoom) {
     EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i)));
   }
   EXPECT_EQ(log.Count("[NET]"), 1u) << log.Text();
+  EXPECT_TRUE(connection_.IsOpen());
+}
+
+// The network thread may be slow to wake up to a resume: a main thread that has popped
+// every packet meanwhile reads on itself, unless the network thread holds the connection
+// (it is reading then), and never waits for it.
+TEST_F(NetProbe, AMainThreadOutOfPacketsReadsOnAResumeTheNetworkThreadHasNotTakenUp) {
+  connection_.Feed(Packets(1000, 600));
+  std::vector<Received> got;
+  BYTE packet[kNetPacketSize];
+  int id = 0;
+  int length = 0;
+  while (connection_.Waiting() > 0 && connection_.PopPacket(&id, packet, &length)) {
+    got.push_back({id, Bytes(packet, packet + length)});
+  }
+  ASSERT_EQ(got.size(), PacketQueue::kSlotCount - 1u);
+  ASSERT_EQ(WSAWaitForMultipleEvents(1, &event_, FALSE, 0, FALSE), WSA_WAIT_EVENT_0) << "the resume was asked for";
+
+  std::atomic<int> step{0};
+  std::thread network([&] {
+    NetLockGuard guard(connection_.Lock());
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+  });
+  while (step != 1) std::this_thread::yield();
+  EXPECT_FALSE(connection_.PopPacket(&id, packet, &length));
+  EXPECT_EQ(connection_.Waiting(), 0) << "the connection is held: nothing read, nothing waited for";
+  step = 2;
+  network.join();
+
+  EXPECT_FALSE(connection_.PopPacket(&id, packet, &length)) << "this pop found the queue empty";
+  EXPECT_EQ(connection_.Waiting(), 101) << "and read on";
+  for (Received& rest : PopAll(&connection_)) got.push_back(std::move(rest));
+  ASSERT_EQ(got.size(), 600u);
+  for (int i = 0; i < 600; ++i) EXPECT_EQ(got[i].packet, LoopbackServer::Frame(1000 + i, Payload(8, i))) << i;
+  EXPECT_EQ(connection_.CompleteReceives(1, NetConnection::kReadsPerWake), NetCompletion::kIgnored)
+      << "the network thread, waking late, finds the resume done";
   EXPECT_TRUE(connection_.IsOpen());
 }
 

@@ -91,11 +91,6 @@ endfunction()
 # The tests of a GROUPED program: CTest runs cmake/BxGroupedTests.cmake before the
 # tests, which lists the program's cases and adds the suites' runs and the cases' reports.
 function(bx_group_tests program labels alone)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
-  # The interpreter itself, not a version manager's wrapper script, which takes seconds
-  # to start on a loaded machine.
-  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
-    OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_grouped_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(BX_PROGRAM [==[$<TARGET_FILE:${program}>]==])
@@ -103,7 +98,7 @@ set(BX_PROGRAM_NAME [==[${program}]==])
 set(BX_WORKING_DIRECTORY [==[${CMAKE_BINARY_DIR}/bin]==])
 set(BX_TESTS_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_grouped_tests.cmake]==])
 set(BX_RESULTS_DIR [==[${CMAKE_CURRENT_BINARY_DIR}/${program}_results]==])
-set(BX_PYTHON [==[${python}]==])
+set(BX_PYTHON [==[${BX_PYTHON}]==])
 set(BX_SCRIPTS [==[${CMAKE_SOURCE_DIR}/scripts]==])
 set(BX_CASE_TIMEOUT 300)
 set(BX_LABELS [==[${labels}]==])
@@ -112,6 +107,16 @@ include([==[${CMAKE_SOURCE_DIR}/cmake/BxGroupedTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# bx_find_python(): sets BX_PYTHON to the interpreter the grouped tests' driver runs
+# under: the interpreter itself, not a version manager's wrapper script, which takes
+# seconds to start on a loaded machine. Called once: each look-up starts the wrapper
+# several times, a good part of the configure time when made for every test program.
+macro(bx_find_python)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE BX_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endmacro()
 
 # bx_test_code(<target>): compiles the target as the tests' own code, without the tree's
 # optimisation and coverage instrumentation. A test file's own code runs little, yet its

@@ -55,9 +55,10 @@ function(bx_add_tests)
     return()
   endif()
   # The files compile together, eight to a source (a unity build): the headers and the
-  # templates the files share are compiled once a batch, which halves the tests' compile
-  # time. So two files of one folder must not define the same name, even in an anonymous
-  # namespace; a file that cannot share its source is set SKIP_UNITY_BUILD_INCLUSION.
+  # templates the files share are compiled once a batch, which cuts the tests' compile
+  # time by two fifths. So two files of one folder must not define the same name, not
+  # even in an anonymous namespace; a file that cannot share its source is set
+  # SKIP_UNITY_BUILD_INCLUSION.
   set(objects ${program}_files)
   add_library(${objects} OBJECT EXCLUDE_FROM_ALL ${sources})
   bx_test_code(${objects})

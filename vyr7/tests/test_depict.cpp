@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "angles.h"
 #include "vyr.h"
 #include "vyrmathinternal.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 __KZMATRIX Rows(std::initializer_list<float> values) {
   __KZMATRIX m{};

@@ -4,11 +4,10 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "device_fixture.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class Picking : public DeviceTest {
  protected:

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "angles.h"
 #include "render_fixture.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class Primitives : public RenderTest {
  protected:

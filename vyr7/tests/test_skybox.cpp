@@ -2,11 +2,11 @@
 // behind.
 #include <d3dx9math.h>
 
+#include "angles.h"
 #include "render_fixture.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Top, z1, z0, x0, x1, bottom.
 constexpr D3DCOLOR kFaceColors[6] = {0xffff0000u, 0xff00ff00u, 0xff0000ffu, 0xffffff00u, 0xff00ffffu, 0xffff00ffu};
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr D3DCOLOR kKey = 0xffff00ffu;
+constexpr D3DCOLOR kFixtureKey = 0xffff00ffu;
 
 class TextureFixtures : public RenderTest {
  protected:
@@ -41,12 +41,12 @@ TEST_F(TextureFixtures, EveryFamilyLoads) {
   const Case cases[] = {
       {"gradient.png", 0, 128, 64, D3DFMT_A8R8G8B8, true},
       {"opaque.png", 0, 128, 64, D3DFMT_X8R8G8B8, false},
-      {"keyed.png", kKey, 64, 32, D3DFMT_A8R8G8B8, true},
+      {"keyed.png", kFixtureKey, 64, 32, D3DFMT_A8R8G8B8, true},
       {"keyed.png", 0, 64, 32, D3DFMT_A8R8G8B8, true},  // shared: the first load's key
       {"checker.jpg", 0, 64, 32, D3DFMT_X8R8G8B8, false},
-      {"keyed.tga", kKey, 64, 32, D3DFMT_A8R8G8B8, true},
+      {"keyed.tga", kFixtureKey, 64, 32, D3DFMT_A8R8G8B8, true},
       {"gradient.tga", 0, 128, 64, D3DFMT_A8R8G8B8, true},
-      {"keyed.bmp", kKey, 64, 32, D3DFMT_A8R8G8B8, true},
+      {"keyed.bmp", kFixtureKey, 64, 32, D3DFMT_A8R8G8B8, true},
       {"checker.bmp", 0, 64, 32, D3DFMT_X8R8G8B8, false},
       {"gradient.dds", 0, 128, 64, D3DFMT_A8R8G8B8, true},
   };

@@ -344,7 +344,7 @@ TEST_F(ModelDrawing, AShadowDrawnAfterAnotherModelUsesItsOwnVertices) {
   EXPECT_EQ(VYRVMHStageDrawShadow(nullptr, bare, &lower), 0) << "no buffers: nothing drawn";
 }
 
-const char kEffect[] = R"(
+const char kVmhEffect[] = R"(
 float4x4 matWVP;
 float4 vColor = {1, 0, 1, 1};
 float4 vsmain(float3 p : POSITION) : POSITION { return mul(float4(p, 1), matWVP); }
@@ -368,7 +368,7 @@ int SetEffectMatrices(__VYRVMHFRAME* /*frame*/, __KZMATRIX* draw) {
 
 TEST_F(ModelDrawing, ThroughAnEffect) {
   void* effect = nullptr;
-  ASSERT_EQ(VYRCreateShader(&effect, kEffect, sizeof kEffect - 1, VYRSHADERPROFILE_FX), 1);
+  ASSERT_EQ(VYRCreateShader(&effect, kVmhEffect, sizeof kVmhEffect - 1, VYRSHADERPROFILE_FX), 1);
   g_effect = static_cast<VYRISHADER*>(effect);
   g_world_view_projection = VYRShaderGetEffect(g_effect, "matWVP");
   ASSERT_NE(g_world_view_projection, nullptr);

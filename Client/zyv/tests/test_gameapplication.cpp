@@ -304,7 +304,7 @@ std::vector<int> PrefixWidths(FontResource* font, const std::u16string& text) {
   return widths;
 }
 
-std::u16string Text(const WideString& text) { return text.text != nullptr ? text.text : u""; }
+std::u16string ShownText(const WideString& text) { return text.text != nullptr ? text.text : u""; }
 
 TEST_F(GameOnDevice, ATextIsCutWhereItsHeadStillFitsTheWidth) {
   for (int i = 0; i < 2; ++i) {
@@ -332,27 +332,27 @@ TEST_F(GameOnDevice, ATextIsCutWhereItsHeadStillFitsTheWidth) {
       int cut = app_.SplitTextAtWidth(text, index, width, rest);
       if (width >= full) {
         EXPECT_EQ(cut, 0) << width;
-        EXPECT_EQ(Text(text), sentence) << width;
-        EXPECT_EQ(Text(rest), u"old rest") << width;
+        EXPECT_EQ(ShownText(text), sentence) << width;
+        EXPECT_EQ(ShownText(rest), u"old rest") << width;
         continue;
       }
       EXPECT_EQ(cut, 1) << width;
-      EXPECT_EQ(Text(text), sentence.substr(0, fitting)) << width;
-      EXPECT_EQ(Text(text) + Text(rest), sentence) << width;
+      EXPECT_EQ(ShownText(text), sentence.substr(0, fitting)) << width;
+      EXPECT_EQ(ShownText(text) + ShownText(rest), sentence) << width;
     }
   }
 
   // A single character wider than the width stays whole: there is nothing to cut.
   WideString single(u"W"), untouched(u"old rest");
   EXPECT_EQ(app_.SplitTextAtWidth(single, 0, 1, untouched), 0);
-  EXPECT_EQ(Text(single), u"W");
-  EXPECT_EQ(Text(untouched), u"old rest");
+  EXPECT_EQ(ShownText(single), u"W");
+  EXPECT_EQ(ShownText(untouched), u"old rest");
 
   for (int index : {-1, 2, 3, 5}) {
     WideString text(sentence.c_str()), rest(u"old rest");
     EXPECT_EQ(app_.SplitTextAtWidth(text, index, 10, rest), 0) << index;
-    EXPECT_EQ(Text(text), sentence) << index;
-    EXPECT_EQ(Text(rest), u"old rest") << index;
+    EXPECT_EQ(ShownText(text), sentence) << index;
+    EXPECT_EQ(ShownText(rest), u"old rest") << index;
   }
 }
 

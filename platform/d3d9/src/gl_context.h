@@ -1,7 +1,7 @@
 // The OpenGL context of one device and the window it is current on.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_video.h>
 #include <windows.h>
 
 #include <memory>

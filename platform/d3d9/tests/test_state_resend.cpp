@@ -8,7 +8,7 @@ using d3d9test::DeviceTest;
 using d3d9test::kHeight;
 using d3d9test::kWidth;
 
-struct TexturedVertex {
+struct ResendVertex {
   float x, y, z, rhw;
   D3DCOLOR color;
   float u, v;
@@ -40,13 +40,13 @@ class StateResendTest : public DeviceTest {
   // A textured quad over the whole target, its texture `across` times across.
   void DrawQuad(float across = 1.0f) {
     const float w = kWidth - 0.5f, h = kHeight - 0.5f;
-    const TexturedVertex quad[] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
-                                   {w, -0.5f, 0.5f, 1, 0xFFFFFFFFu, across, 0},
-                                   {-0.5f, h, 0.5f, 1, 0xFFFFFFFFu, 0, 1},
-                                   {w, h, 0.5f, 1, 0xFFFFFFFFu, across, 1}};
+    const ResendVertex quad[] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                                 {w, -0.5f, 0.5f, 1, 0xFFFFFFFFu, across, 0},
+                                 {-0.5f, h, 0.5f, 1, 0xFFFFFFFFu, 0, 1},
+                                 {w, h, 0.5f, 1, 0xFFFFFFFFu, across, 1}};
     device_->SetFVF(kTexturedFvf);
     device_->BeginScene();
-    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ResendVertex)), D3D_OK);
     device_->EndScene();
   }
 };

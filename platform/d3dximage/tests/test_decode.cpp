@@ -20,7 +20,7 @@ const Pixels kGradient = Gradient(37, 23, true);
 const Pixels kOpaque = Gradient(37, 23, false);
 // Few colours, for palettes; one semi-transparent.
 const Pixels kFewColours = Checker(21, 11, 4, 0x80FF8000u, 0xFF2040C0u);
-const Pixels kTwoColours = Checker(21, 11, 4, 0xFFFFFFFFu, 0xFF000000u);
+const Pixels kDecodedColours = Checker(21, 11, 4, 0xFFFFFFFFu, 0xFF000000u);
 // Alternating texels, which run-length encoding stores as absolute runs.
 const Pixels kFineChecker = Checker(21, 11, 1, 0xFF112233u, 0xFFA0B0C0u);
 // Flat 8 x 8 blocks, which JPEG keeps nearly exact at full quality.
@@ -71,7 +71,7 @@ BmpOptions Bmp565() {
   return options;
 }
 
-const DecodeCase kCases[] = {
+const DecodeCase kDecodeCases[] = {
     {"png_rgba", [] { return WritePng(kGradient); }, kGradient, FileFormat::kPng, true},
     {"png_rgb", [] { return WritePng(kOpaque, {PngColour::kRgb}); }, kOpaque, FileFormat::kPng, false},
     {"png_grey", [] { return WritePng(kGradient, {PngColour::kGrey}); }, Map(kGradient, GreyOf), FileFormat::kPng,
@@ -80,8 +80,8 @@ const DecodeCase kCases[] = {
      FileFormat::kPng, true},
     {"png_palette_with_transparency", [] { return WritePng(kFewColours, {PngColour::kPalette}); }, kFewColours,
      FileFormat::kPng, true},
-    {"png_palette_opaque", [] { return WritePng(kTwoColours, {PngColour::kPalette}); }, kTwoColours, FileFormat::kPng,
-     false},
+    {"png_palette_opaque", [] { return WritePng(kDecodedColours, {PngColour::kPalette}); }, kDecodedColours,
+     FileFormat::kPng, false},
     {"png_16_bit",
      [] {
        return WritePng(kGradient, {PngColour::kRgba, 16});
@@ -138,9 +138,9 @@ const DecodeCase kCases[] = {
      kOpaque, FileFormat::kTga, false},
     {"tga_mapped_24",
      [] {
-       return WriteTga(kTwoColours, {TgaKind::kColourMapped, 8, 24});
+       return WriteTga(kDecodedColours, {TgaKind::kColourMapped, 8, 24});
      },
-     kTwoColours, FileFormat::kTga, false},
+     kDecodedColours, FileFormat::kTga, false},
     {"tga_mapped_32_run_length",
      [] {
        return WriteTga(kFewColours, {TgaKind::kColourMapped, 8, 32, true});
@@ -169,19 +169,19 @@ const DecodeCase kCases[] = {
     {"bmp_16_555", [] { return WriteBmp(kPrimaries, Bmp(16)); }, kPrimaries, FileFormat::kBmp, false},
     {"bmp_16_565_bit_fields", [] { return WriteBmp(kPrimaries, Bmp565()); }, kPrimaries, FileFormat::kBmp, false},
     {"bmp_8_palette", [] { return WriteBmp(kFineChecker, Bmp(8)); }, kFineChecker, FileFormat::kBmp, false},
-    {"bmp_4_palette", [] { return WriteBmp(kTwoColours, Bmp(4)); }, kTwoColours, FileFormat::kBmp, false},
-    {"bmp_1_palette", [] { return WriteBmp(kTwoColours, Bmp(1)); }, kTwoColours, FileFormat::kBmp, false},
+    {"bmp_4_palette", [] { return WriteBmp(kDecodedColours, Bmp(4)); }, kDecodedColours, FileFormat::kBmp, false},
+    {"bmp_1_palette", [] { return WriteBmp(kDecodedColours, Bmp(1)); }, kDecodedColours, FileFormat::kBmp, false},
     {"bmp_rle8_absolute", [] { return WriteBmp(kFineChecker, Bmp(8, BmpCompression::kRle8)); }, kFineChecker,
      FileFormat::kBmp, false},
-    {"bmp_rle8_runs", [] { return WriteBmp(kTwoColours, Bmp(8, BmpCompression::kRle8)); }, kTwoColours,
+    {"bmp_rle8_runs", [] { return WriteBmp(kDecodedColours, Bmp(8, BmpCompression::kRle8)); }, kDecodedColours,
      FileFormat::kBmp, false},
     {"bmp_rle4_absolute", [] { return WriteBmp(kFineChecker, Bmp(4, BmpCompression::kRle4)); }, kFineChecker,
      FileFormat::kBmp, false},
-    {"bmp_rle4_runs", [] { return WriteBmp(kTwoColours, Bmp(4, BmpCompression::kRle4)); }, kTwoColours,
+    {"bmp_rle4_runs", [] { return WriteBmp(kDecodedColours, Bmp(4, BmpCompression::kRle4)); }, kDecodedColours,
      FileFormat::kBmp, false},
     {"bmp_core_24", [] { return WriteBmp(kOpaque, Bmp(24, BmpCompression::kRgb, 12)); }, kOpaque, FileFormat::kBmp,
      false},
-    {"bmp_core_8", [] { return WriteBmp(kTwoColours, Bmp(8, BmpCompression::kRgb, 12)); }, kTwoColours,
+    {"bmp_core_8", [] { return WriteBmp(kDecodedColours, Bmp(8, BmpCompression::kRgb, 12)); }, kDecodedColours,
      FileFormat::kBmp, false},
 
     {"dds_a8r8g8b8", [] { return WriteDds({kGradient}); }, kGradient, FileFormat::kDds, true},
@@ -218,7 +218,7 @@ const DecodeCase kCases[] = {
      Checker(12, 8, 2, 0x20FF0000u, 0xE00000FFu), FileFormat::kDds, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, ImageDecodeTable, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Files, ImageDecodeTable, ::testing::ValuesIn(kDecodeCases),
                          [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(ImageDecodeCube, SixFacesInFileOrder) {

@@ -38,11 +38,11 @@ enum {
 
 const std::vector<BYTE> kBackgroundPng = mfctest::SolidPng(900, 700, kGreen);
 const std::vector<BYTE> kFacePng = mfctest::SolidPng(20, 10, kRed);
-const BxImageResource kImages[] = {
+const BxImageResource kControlImages[] = {
     {BX_RT_BITMAP, IDB_BACKGROUND, kBackgroundPng.data(), kBackgroundPng.size()},
     {BX_RT_BITMAP, IDB_FACE, kFacePng.data(), kFacePng.size()},
 };
-const BxResourceScript kImageScript(kImages, std::size(kImages));
+const BxResourceScript kControlImageScript(kControlImages, std::size(kControlImages));
 
 const BxDialogItemTemplate kItems[] = {
     {WC_STATICA, "", IDC_STATIC, WS_VISIBLE | SS_BITMAP, 0, 0, 10, 10, IDB_BACKGROUND},
@@ -58,11 +58,11 @@ const BxDialogItemTemplate kItems[] = {
     {WC_EDITA, "", IDC_LOCKED, WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, 10, 110, 80, 14, 0},
     {PROGRESS_CLASSA, "", IDC_BAR, WS_VISIBLE | PBS_SMOOTH, 10, 130, 170, 9, 0},
 };
-const BxDialogTemplate kDialogs[] = {
+const BxDialogTemplate kControlDialogs[] = {
     {IDD_CONTROLS, "Controls", WS_POPUP | WS_CAPTION | WS_SYSMENU, 260, 150, 8, "MS Shell Dlg", kItems,
      std::size(kItems)},
 };
-const BxResourceScript kDialogScript(kDialogs, std::size(kDialogs));
+const BxResourceScript kControlDialogScript(kControlDialogs, std::size(kControlDialogs));
 
 // A text in its own colour over the dialog's picture; every text it is given is noted.
 class CColorStatic : public CStatic {

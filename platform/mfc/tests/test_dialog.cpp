@@ -33,13 +33,13 @@ const BxDialogItemTemplate kPlainItems[] = {
 const BxDialogItemTemplate kBrokenItems[] = {
     {"SysListView32", "", 1, WS_VISIBLE, 0, 0, 10, 10, 0},
 };
-const BxDialogTemplate kDialogs[] = {
+const BxDialogTemplate kDialogTemplates[] = {
     {IDD_LAYOUT, "Layout", WS_POPUP | WS_CAPTION | WS_SYSMENU, 300, 308, 8, "MS Shell Dlg", kLayoutItems,
      std::size(kLayoutItems)},
     {IDD_PLAIN, "Plain", WS_POPUP | WS_CAPTION, 130, 34, 8, "MS Shell Dlg", kPlainItems, std::size(kPlainItems)},
     {IDD_BROKEN, "Broken", WS_POPUP, 50, 50, 8, "MS Shell Dlg", kBrokenItems, std::size(kBrokenItems)},
 };
-const BxResourceScript kScript(kDialogs, std::size(kDialogs));
+const BxResourceScript kScript(kDialogTemplates, std::size(kDialogTemplates));
 
 class CProbeDlg : public CDialog {
  public:

@@ -10,9 +10,9 @@
 namespace {
 
 // ASCII text as wide text, so one table serves both widths.
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string StringWide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-constexpr KZERRORCODE kUntouched = 0x7777u;
+constexpr KZERRORCODE kStringUntouched = 0x7777u;
 
 TEST(StringCopy, CopyLengthPadsWithZerosAndAddsNoTerminatorWhenFull) {
   struct Case {
@@ -36,8 +36,8 @@ TEST(StringCopy, CopyLengthPadsWithZerosAndAddsNoTerminatorWhenFull) {
 
     WCHAR wide[8];
     std::fill(wide, wide + 8, u'X');
-    EXPECT_EQ(KZStringCopyLength(wide, Wide(c.source).c_str(), c.n), wide);
-    EXPECT_EQ(std::u16string(wide, 8), Wide(c.expected));
+    EXPECT_EQ(KZStringCopyLength(wide, StringWide(c.source).c_str(), c.n), wide);
+    EXPECT_EQ(std::u16string(wide, 8), StringWide(c.expected));
   }
 }
 
@@ -78,8 +78,8 @@ TEST(StringCompare, WholeAndLengthLimited) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b + " n=" + std::to_string(c.n));
     EXPECT_EQ(KZStringCompareASC(c.a, c.b), c.whole);
     EXPECT_EQ(KZStringCompareLengthASC(c.a, c.b, c.n), c.limited);
-    EXPECT_EQ(KZStringCompare(Wide(c.a).c_str(), Wide(c.b).c_str()), c.whole);
-    EXPECT_EQ(KZStringCompareLength(Wide(c.a).c_str(), Wide(c.b).c_str(), c.n), c.limited);
+    EXPECT_EQ(KZStringCompare(StringWide(c.a).c_str(), StringWide(c.b).c_str()), c.whole);
+    EXPECT_EQ(KZStringCompareLength(StringWide(c.a).c_str(), StringWide(c.b).c_str(), c.n), c.limited);
   }
 }
 
@@ -102,7 +102,7 @@ TEST(StringCut, LeftRightAndMid) {
     SCOPED_TRACE(std::string(c.source) + " op " + std::to_string(c.op));
     // Heap buffers of the exact source size, so a read past the terminator is caught.
     std::vector<char> source(c.source, c.source + strlen(c.source) + 1);
-    std::u16string wide_text = Wide(c.source);
+    std::u16string wide_text = StringWide(c.source);
     std::vector<WCHAR> wide_source(wide_text.c_str(), wide_text.c_str() + wide_text.size() + 1);
     char narrow[16];
     WCHAR wide[16];
@@ -121,7 +121,7 @@ TEST(StringCut, LeftRightAndMid) {
         break;
     }
     EXPECT_STREQ(narrow, c.expected);
-    EXPECT_EQ(std::u16string(wide), Wide(c.expected));
+    EXPECT_EQ(std::u16string(wide), StringWide(c.expected));
   }
 }
 
@@ -190,20 +190,20 @@ struct FindCase {
   const char* pattern;
   int start;
   int result;
-  KZERRORCODE error;  // kUntouched when the call must leave the error code alone
+  KZERRORCODE error;  // kStringUntouched when the call must leave the error code alone
 };
 
 // Results shared by both widths (all ASCII, exact case).
 const FindCase kCommonFindCases[] = {
-    {"abc", "b", 1, 0, kUntouched},
-    {"abc", "b", 0, -1, kUntouched},  // the match one position on also gives -1
-    {"abcabc", "c", 0, -2, kUntouched},
-    {"abcabc", "abc", 1, -2, kUntouched},
-    {"abc", "abc", 0, 0, kUntouched},
+    {"abc", "b", 1, 0, kStringUntouched},
+    {"abc", "b", 0, -1, kStringUntouched},  // the match one position on also gives -1
+    {"abcabc", "c", 0, -2, kStringUntouched},
+    {"abcabc", "abc", 1, -2, kStringUntouched},
+    {"abc", "abc", 0, 0, kStringUntouched},
     {"abc", "x", 0, -1, KZ_ERROR_NOT_FOUND},
     {"ab", "abc", 0, -1, KZ_ERROR_NOT_FOUND},  // the pattern runs past the text's end
-    {"abc", "", 0, 0, kUntouched},
-    {"abc", "", 2, 0, kUntouched},
+    {"abc", "", 0, 0, kStringUntouched},
+    {"abc", "", 2, 0, kStringUntouched},
     {"abc", "", 3, -1, KZ_ERROR_NOT_FOUND},  // no character at the start index
     {"abc", "c", 3, -1, KZ_ERROR_NOT_FOUND},
     {"abc", "c", 4, -1, KZ_ERROR_NOT_FOUND},  // beyond the end: nothing is read there
@@ -216,14 +216,14 @@ TEST(StringFind, SharedResultsOfBothWidths) {
   for (const FindCase& c : kCommonFindCases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.pattern + " from " + std::to_string(c.start));
     std::vector<char> text(c.text, c.text + strlen(c.text) + 1);
-    KZErrorSetCode(kUntouched);
+    KZErrorSetCode(kStringUntouched);
     EXPECT_EQ(KZStringFindASC(text.data(), c.pattern, c.start), c.result);
     EXPECT_EQ(KZErrorGetCode(), c.error);
 
-    std::u16string wide = Wide(c.text);
+    std::u16string wide = StringWide(c.text);
     std::vector<WCHAR> wide_text(wide.c_str(), wide.c_str() + wide.size() + 1);
-    KZErrorSetCode(kUntouched);
-    EXPECT_EQ(KZStringFind(wide_text.data(), Wide(c.pattern).c_str(), c.start), c.result);
+    KZErrorSetCode(kStringUntouched);
+    EXPECT_EQ(KZStringFind(wide_text.data(), StringWide(c.pattern).c_str(), c.start), c.result);
     EXPECT_EQ(KZErrorGetCode(), c.error);
   }
 }
@@ -245,10 +245,10 @@ TEST(StringFind, WideIgnoresCaseAndNarrowDoesNot) {
   };
   for (const WideCase& c : wide_cases) EXPECT_EQ(KZStringFind(c.text.c_str(), c.pattern.c_str(), c.start), c.result);
 
-  KZErrorSetCode(kUntouched);
+  KZErrorSetCode(kStringUntouched);
   EXPECT_EQ(KZStringFindASC("abc", "B", 0), -1);
   EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_NOT_FOUND);
-  KZErrorSetCode(kUntouched);
+  KZErrorSetCode(kStringUntouched);
   EXPECT_EQ(KZStringFindASC("abc", "B", 1), -1);
   EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_NOT_FOUND);
 }
@@ -284,7 +284,7 @@ TEST(StringFormat, UsesTheLibraryFormatterAndCutsToTheLength) {
     EXPECT_STREQ(out.data(), c.expected);
     std::vector<WCHAR> wide_out(c.length);
     EXPECT_EQ(KZStringFormatLength(wide_out.data(), c.length, u"%s%d", u"abc", 456), c.result);
-    EXPECT_EQ(std::u16string(wide_out.data()), Wide(c.expected));
+    EXPECT_EQ(std::u16string(wide_out.data()), StringWide(c.expected));
   }
   char untouched = 'X';
   EXPECT_EQ(KZStringFormatLengthASC(&untouched, 0, "abc"), 0);

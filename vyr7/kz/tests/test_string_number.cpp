@@ -13,7 +13,7 @@
 
 namespace {
 
-std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string NumberWide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 TEST(StringNumber, DecimalIntegersOfBothWidths) {
   struct Case {
@@ -43,8 +43,8 @@ TEST(StringNumber, DecimalIntegersOfBothWidths) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(KZStringToInt32ASC(c.text), c.int32);
     EXPECT_EQ(KZStringToInt64ASC(c.text), c.int64);
-    EXPECT_EQ(KZStringToInt32(Wide(c.text).c_str()), c.int32);
-    EXPECT_EQ(KZStringToInt64(Wide(c.text).c_str()), c.int64);
+    EXPECT_EQ(KZStringToInt32(NumberWide(c.text).c_str()), c.int32);
+    EXPECT_EQ(KZStringToInt64(NumberWide(c.text).c_str()), c.int64);
   }
 }
 
@@ -79,7 +79,7 @@ TEST(StringNumber, Hexadecimal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(KZStringHexToInt32ASC(c.text), c.value);
-    EXPECT_EQ(KZStringHexToInt32(Wide(c.text).c_str()), c.value);
+    EXPECT_EQ(KZStringHexToInt32(NumberWide(c.text).c_str()), c.value);
   }
   EXPECT_EQ(KZStringHexToInt32(u"\uFF11"), 0u);  // full-width digits are not hexadecimal
 }
@@ -94,8 +94,8 @@ TEST(StringNumber, Decimals) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(KZStringToDoubleASC(c.text), c.value);
     EXPECT_DOUBLE_EQ(KZStringToFloatASC(c.text), c.value);
-    EXPECT_DOUBLE_EQ(KZStringToDouble(Wide(c.text).c_str()), c.value);
-    EXPECT_DOUBLE_EQ(KZStringToFloat(Wide(c.text).c_str()), c.value);
+    EXPECT_DOUBLE_EQ(KZStringToDouble(NumberWide(c.text).c_str()), c.value);
+    EXPECT_DOUBLE_EQ(KZStringToFloat(NumberWide(c.text).c_str()), c.value);
   }
   EXPECT_DOUBLE_EQ(KZStringToDouble(u"2.5점"), 2.5);  // a wide text ends its number at non-ASCII
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // The location comes from the protocol client, as the program's host answers it.
-struct ClientHost : FieldHost {
+struct AvatarClientHost : FieldHost {
   int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
 };
 
@@ -50,7 +50,7 @@ class NewPlayer : public StandInBench {
     });
   }
 
-  ClientHost host_;
+  AvatarClientHost host_;
   AvatarSelectScene* screen_ = nullptr;
 };
 

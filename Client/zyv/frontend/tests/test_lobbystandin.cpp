@@ -13,7 +13,7 @@
 namespace {
 
 // The location comes from the protocol client, as the program's host answers it.
-struct ClientHost : FieldHost {
+struct LobbyClientHost : FieldHost {
   int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
 };
 
@@ -80,7 +80,7 @@ class LobbyAgainstStandIns : public StandInBench {
     return payload;
   }
 
-  ClientHost host_;
+  LobbyClientHost host_;
   HWND edit_ = nullptr;
   LobbyScene* lobby_ = nullptr;
 };

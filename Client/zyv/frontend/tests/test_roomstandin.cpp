@@ -11,7 +11,7 @@
 namespace {
 
 // The location comes from the protocol client, as the program's host answers it.
-struct ClientHost : FieldHost {
+struct RoomClientHost : FieldHost {
   int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
 };
 
@@ -67,7 +67,7 @@ class RoomAgainstStandIns : public StandInBench {
   }
   std::vector<INT> Slots() const { return std::vector<INT>(screen_->m_anSlot, screen_->m_anSlot + kPlacedSlots); }
 
-  ClientHost host_;
+  RoomClientHost host_;
   HWND edit_ = nullptr;
   RoomScene* screen_ = nullptr;
 };

@@ -5,14 +5,13 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "fx/zyvchickenfx.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
 #include "status_scene.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 void ExpectVector(const __KZVECTOR& v, float x, float y, float z, const char* what) {
   EXPECT_NEAR(v.x, x, 1e-4f) << what;

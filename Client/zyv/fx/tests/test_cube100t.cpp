@@ -3,13 +3,11 @@
 // the ground, and the hidden part.
 #include <gtest/gtest.h>
 
-
+#include "angles.h"
 #include "arena_scene.h"
 #include "fx/zyvcube100t.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 class Cube100t : public ArenaSceneTest {
  protected:

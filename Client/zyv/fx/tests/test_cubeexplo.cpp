@@ -8,19 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "angles.h"
 #include "arena_scene.h"
 #include "fx/zyvcubeexplo.h"
 #include "kzzga.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
-#include "testsupport/stand_ins.h"
 #include "shell/worldquery.h"
+#include "testsupport/stand_ins.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-void ExpectVector(const __KZVECTOR& v, float x, float y, float z, float tolerance = 1e-4f) {
+void ExpectPieceVector(const __KZVECTOR& v, float x, float y, float z, float tolerance = 1e-4f) {
   EXPECT_NEAR(v.x, x, tolerance);
   EXPECT_NEAR(v.y, y, tolerance);
   EXPECT_NEAR(v.z, z, tolerance);
@@ -50,11 +49,11 @@ TEST(CubeBeamTable, StartsDirectionsDistancesAndRotations) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.beam);
     const CubeBeamLaunch launch = CubeBeamLaunchFor(c.beam, 10, 2, 30, 3);
-    ExpectVector(launch.start, c.start.x, c.start.y, c.start.z);
-    ExpectVector(launch.direction, c.direction.x, c.direction.y, c.direction.z);
+    ExpectPieceVector(launch.start, c.start.x, c.start.y, c.start.z);
+    ExpectPieceVector(launch.direction, c.direction.x, c.direction.y, c.direction.z);
     EXPECT_FLOAT_EQ(launch.max_distance, 6.0f) << "two units a cell";
     EXPECT_EQ(launch.turned, c.turned);
-    ExpectVector(launch.rotation, 0, c.yaw, 0);
+    ExpectPieceVector(launch.rotation, 0, c.yaw, 0);
   }
   // No cell on that side: across the whole arena rather than forever.
   EXPECT_FLOAT_EQ(CubeBeamLaunchFor(CUBE_BEAM_PLUS_X, 0, 0, 0, 0).max_distance, 132.0f);
@@ -85,7 +84,7 @@ TEST(CubeBeamTable, TheBeamKindChoosesTheMesh) {
 
 // ---- on the engine, with the kit's writers' archives ----
 
-struct Hit {
+struct PieceHit {
   zyvActor* hitter;
   __KZVECTOR position;
 };
@@ -96,7 +95,7 @@ class PlayerTarget : public StandIn<classzyvPC> {
   void OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR*) override {
     hits.push_back({hitter, *position});
   }
-  std::vector<Hit> hits;
+  std::vector<PieceHit> hits;
 };
 class CubeTarget : public StandIn<classzyvCubeObj> {
  public:
@@ -209,24 +208,24 @@ TEST_F(CubeExploTest, TheCloudsComeInTheirWindowsAndOnlyWhenFinished) {
   burst.SetFiles(nullptr, nullptr);
   EXPECT_EQ(burst.Update(0.1f), 0) << "inactive until fired";
   EXPECT_EQ(burst.Fire(4, 1, 2, 0, 0, 0), nullptr);
-  ExpectVector(burst.m_vPosition, 4, 1, 2);
+  ExpectPieceVector(burst.m_vPosition, 4, 1, 2);
   std::vector<AnimatedSprite*>& c = burst.m_vChildren;
   EXPECT_EQ(c[0]->m_bFinished + c[1]->m_bFinished + c[2]->m_bFinished + c[3]->m_bFinished, 2);
 
   burst.Update(0.25f);
   EXPECT_EQ(c[2]->m_bFinished, 0);
-  ExpectVector(c[2]->m_vPosition, 4.7f, 1.0f, 1.98f);
+  ExpectPieceVector(c[2]->m_vPosition, 4.7f, 1.0f, 1.98f);
   EXPECT_EQ(c[3]->m_bFinished, 1);
   burst.Update(0.2f);  // 0.45
   EXPECT_EQ(c[3]->m_bFinished, 0);
-  ExpectVector(c[3]->m_vPosition, 4.0f, 0.75f, 1.97f);
+  ExpectPieceVector(c[3]->m_vPosition, 4.0f, 0.75f, 1.97f);
 
   // Fired again at 0.45: the light and the first cloud restart; the second cloud,
   // still running, keeps its place when its window comes.
   burst.Fire(10, 0, 0, 0, 0, 0);
-  ExpectVector(c[0]->m_vPosition, 10, 0, 0);
+  ExpectPieceVector(c[0]->m_vPosition, 10, 0, 0);
   burst.Update(0.25f);
-  ExpectVector(c[2]->m_vPosition, 4.7f, 1.0f, 1.98f);
+  ExpectPieceVector(c[2]->m_vPosition, 4.7f, 1.0f, 1.98f);
   EXPECT_FLOAT_EQ(c[2]->m_fElapsed, 0.7f) << "not restarted";
 
   // 1.5 s after the last Fire the burst ends, whatever still runs.
@@ -305,12 +304,12 @@ TEST_F(CubeExploTest, FireArmsEachBeamFromTheCubesFields) {
     EXPECT_EQ(beam->m_nFadeMode, 0);
     EXPECT_EQ(beam->m_nScaleMode, 3);
     EXPECT_FLOAT_EQ(beam->m_fScaleMax, 1.15f);
-    ExpectVector(beam->m_vScaleAxes, 1, 1, 0);
+    ExpectPieceVector(beam->m_vScaleAxes, 1, 1, 0);
     EXPECT_EQ(beam->m_pOwner, beams.get());
   }
   // The -z beam keeps its rotation.
-  ExpectVector(beams->m_apBeams[CUBE_BEAM_MINUS_Z]->m_vRotation, 0, 0.25f, 0);
-  ExpectVector(beams->m_apBeams[CUBE_BEAM_PLUS_Z]->m_vRotation, 0, kPi, 0);
+  ExpectPieceVector(beams->m_apBeams[CUBE_BEAM_MINUS_Z]->m_vRotation, 0, 0.25f, 0);
+  ExpectPieceVector(beams->m_apBeams[CUBE_BEAM_PLUS_Z]->m_vRotation, 0, kPi, 0);
   beams->Release();
 }
 
@@ -321,7 +320,7 @@ TEST_F(CubeExploTest, BeamsFlyTwiceTheirRangeAndTheEffectEnds) {
   EXPECT_EQ(beams->m_bActive, 0);
   const Vec3 ends[4] = {{-7, 0, 0}, {7, 0, 0}, {0, 0, -7}, {0, 0, 7}};
   for (int i = 0; i < CUBE_BEAM_COUNT; ++i)
-    ExpectVector(beams->m_apBeams[i]->m_vPosition, ends[i].x, 0, ends[i].z, 1e-3f);
+    ExpectPieceVector(beams->m_apBeams[i]->m_vPosition, ends[i].x, 0, ends[i].z, 1e-3f);
   beams->Release();
 }
 
@@ -374,7 +373,7 @@ TEST_F(CubeExploTest, OtherCubesAndStaticObjectsStopABeamSilently) {
   EXPECT_LT(beams->m_apBeams[CUBE_BEAM_MINUS_X]->m_vPosition.x, -2.0f);
   EXPECT_GT(beams->m_apBeams[CUBE_BEAM_MINUS_X]->m_vPosition.x, -4.0f);
   EXPECT_LT(beams->m_apBeams[CUBE_BEAM_PLUS_Z]->m_vPosition.z, 4.0f);
-  ExpectVector(beams->m_apBeams[CUBE_BEAM_PLUS_X]->m_vPosition, 11, 0, 0, 1e-3f);
+  ExpectPieceVector(beams->m_apBeams[CUBE_BEAM_PLUS_X]->m_vPosition, 11, 0, 0, 1e-3f);
   beams->Release();
 }
 
@@ -384,7 +383,7 @@ TEST_F(CubeExploTest, ARangeOfZeroEndsAtTheArenaReach) {
   const int frames = Run(beams.get(), 1000);
   EXPECT_EQ(beams->m_bActive, 0) << "the cube can free it";
   EXPECT_EQ(frames, 265) << "264 frames of flight, then the count";
-  ExpectVector(beams->m_apBeams[CUBE_BEAM_PLUS_X]->m_vPosition, 133, 0, 0, 0.05f);
+  ExpectPieceVector(beams->m_apBeams[CUBE_BEAM_PLUS_X]->m_vPosition, 133, 0, 0, 0.05f);
   beams->Release();
 }
 
@@ -425,16 +424,16 @@ TEST_F(CubeExploTest, TheIceBeamLaysPiecesAlongItsPathAndTellsThePlayerItMeets) 
   EXPECT_TRUE(ice.IsKindOf(&classzyvCubeExploIce));
   ice.Launch(0, 0, 0, 0, 0, 1, 0.0f, 10.0f, 0.0f);
   for (int i = 0; i < CUBE_ICE_PIECES; ++i) {
-    ExpectVector(ice.m_aPieces[i].m_vPosition, 0, -1.0f - i, 0);
+    ExpectPieceVector(ice.m_aPieces[i].m_vPosition, 0, -1.0f - i, 0);
     EXPECT_FLOAT_EQ(ice.m_aPieces[i].m_vScale.y, 0.0f);
   }
   ice.m_pWorld = &world_;
   ice.Update(0.1f);  // one unit
   EXPECT_EQ(ice.m_nPlaced, 1) << "the first piece at once";
-  ExpectVector(ice.m_aPieces[0].m_vPosition, 0, -1, 0);
+  ExpectPieceVector(ice.m_aPieces[0].m_vPosition, 0, -1, 0);
   for (int i = 0; i < 3; ++i) ice.Update(0.1f);
   EXPECT_EQ(ice.m_nPlaced, 2) << "a piece every 1.5 units";
-  ExpectVector(ice.m_aPieces[1].m_vPosition, 0, -1, 2, 1e-4f);
+  ExpectPieceVector(ice.m_aPieces[1].m_vPosition, 0, -1, 2, 1e-4f);
   EXPECT_NEAR(ice.m_aPieces[0].m_vScale.y, 0.9f, 1e-4f) << "3 a second from the frame after it was placed";
   for (int i = 0; i < 5; ++i) ice.Update(0.1f);
   EXPECT_TRUE(player.hits.empty()) << "nine units away";
@@ -442,7 +441,7 @@ TEST_F(CubeExploTest, TheIceBeamLaysPiecesAlongItsPathAndTellsThePlayerItMeets) 
   EXPECT_FLOAT_EQ(ice.m_aPieces[0].m_vScale.y, 1.5f) << "at most 1.5";
   ASSERT_EQ(player.hits.size(), 1u);
   EXPECT_EQ(player.hits[0].hitter, &ice);
-  ExpectVector(player.hits[0].position, 0, 0, 9, 1e-4f);
+  ExpectPieceVector(player.hits[0].position, 0, 0, 9, 1e-4f);
   EXPECT_EQ(ice.m_bFinished, 1);
   ice.Release();
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "fx/zyvitemeffect.h"
 #include "kzzga.h"
 #include "shell/cameracontroller.h"
@@ -13,8 +14,6 @@
 #include "testsupport/engine_scene.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 TEST(ItemIconPath, RisesSwellsAndRisesAgainByTheParentsScale) {
   const struct {

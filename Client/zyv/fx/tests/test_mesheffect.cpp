@@ -16,13 +16,13 @@
 
 namespace {
 
-void ExpectVector(const __KZVECTOR& v, float x, float y, float z) {
+void ExpectMeshVector(const __KZVECTOR& v, float x, float y, float z) {
   EXPECT_NEAR(v.x, x, 1e-5f);
   EXPECT_NEAR(v.y, y, 1e-5f);
   EXPECT_NEAR(v.z, z, 1e-5f);
 }
 
-struct Hit {
+struct MeshHit {
   zyvActor* hitter;
   __KZVECTOR position;
   __KZVECTOR direction;
@@ -48,7 +48,7 @@ class Recorder : public StandIn<Record> {
   std::vector<zyvActor*> movers;
   std::vector<INT> codes;
   float last_size = 0.0f;
-  std::vector<Hit> hits;
+  std::vector<MeshHit> hits;
 };
 
 TEST(MeshEffectRun, StartsVisibleAndOpaqueAndLaunchArmsARun) {
@@ -62,9 +62,9 @@ TEST(MeshEffectRun, StartsVisibleAndOpaqueAndLaunchArmsARun) {
   effect.m_fTravelled = 4.0f;
   effect.Launch(1, 2, 3, 0, 0, 3, 2.0f, 5.0f, 7.0f);
   EXPECT_EQ(effect.m_bFinished, 0);
-  ExpectVector(effect.m_vPosition, 1, 2, 3);
-  ExpectVector(effect.m_vDirection, 0, 0, 1);
-  for (const Vec3& slot : effect.m_avTrail) ExpectVector(slot, 1, 2, 3);
+  ExpectMeshVector(effect.m_vPosition, 1, 2, 3);
+  ExpectMeshVector(effect.m_vDirection, 0, 0, 1);
+  for (const Vec3& slot : effect.m_avTrail) ExpectMeshVector(slot, 1, 2, 3);
   EXPECT_FLOAT_EQ(effect.m_fLife, 2.0f);
   EXPECT_FLOAT_EQ(effect.m_fSpeed, 5.0f);
   EXPECT_FLOAT_EQ(effect.m_fMaxDistance, 7.0f);
@@ -88,7 +88,7 @@ TEST(MeshEffectRun, AStillLaunchEndsByItsLifeAlone) {
   effect.Launch(1, 2, 3, 0, 0, 0, 1.0f, 5.0f, 0.0f);
   for (int i = 0; i < 3; ++i) effect.Update(0.25f);
   EXPECT_EQ(effect.m_bFinished, 0);
-  ExpectVector(effect.m_vPosition, 1, 2, 3);
+  ExpectMeshVector(effect.m_vPosition, 1, 2, 3);
   effect.Update(0.25f);
   EXPECT_EQ(effect.m_bFinished, 1);
   EXPECT_FLOAT_EQ(effect.m_fElapsed, 0.0f);
@@ -114,8 +114,8 @@ TEST(MeshEffectRun, ARangeEndsTheFlight) {
   EXPECT_EQ(effect.m_bFinished, 0);
   effect.Update(0.25f);
   EXPECT_EQ(effect.m_bFinished, 1);
-  ExpectVector(effect.m_vPosition, 0, 0, -1);
-  ExpectVector(effect.m_vDirection, 0, 0, 0);
+  ExpectMeshVector(effect.m_vPosition, 0, 0, -1);
+  ExpectMeshVector(effect.m_vDirection, 0, 0, 0);
   EXPECT_FLOAT_EQ(effect.m_fTravelled, 0.0f);
 }
 
@@ -155,15 +155,15 @@ TEST_F(MeshEffectFlight, APlayerIsToldOnceAndTheEffectResets) {
   effect_.Update(0.25f);
   ASSERT_EQ(player_.hits.size(), 1u);
   EXPECT_EQ(player_.hits[0].hitter, &effect_);
-  ExpectVector(player_.hits[0].position, 1, 1, 0);
-  ExpectVector(player_.hits[0].direction, 1, 0, 0);
+  ExpectMeshVector(player_.hits[0].position, 1, 1, 0);
+  ExpectMeshVector(player_.hits[0].direction, 1, 0, 0);
   EXPECT_FLOAT_EQ(player_.last_size, 0.75f);
   EXPECT_EQ(effect_.m_bFinished, 1);
-  ExpectVector(effect_.m_vPosition, 1, 1, 0);
+  ExpectMeshVector(effect_.m_vPosition, 1, 1, 0);
   EXPECT_FLOAT_EQ(effect_.m_fElapsed, 0.0f);
-  ExpectVector(effect_.m_vDirection, 0, 0, 0);
+  ExpectMeshVector(effect_.m_vDirection, 0, 0, 0);
   EXPECT_FLOAT_EQ(effect_.m_fScale, 0.5f);
-  for (const Vec3& slot : effect_.m_avTrail) ExpectVector(slot, 0, 0, 0);
+  for (const Vec3& slot : effect_.m_avTrail) ExpectMeshVector(slot, 0, 0, 0);
   EXPECT_EQ(effect_.m_nTrailIndex, 0);
   effect_.Update(0.25f);
   EXPECT_EQ(player_.hits.size(), 1u) << "a stopped effect asks no more";
@@ -177,7 +177,7 @@ TEST_F(MeshEffectFlight, AnyOtherActorStopsItSilently) {
   EXPECT_TRUE(field_.hits.empty());
   EXPECT_TRUE(player_.hits.empty());
   EXPECT_EQ(effect_.m_bFinished, 1);
-  ExpectVector(effect_.m_vPosition, 0, 0, 1);
+  ExpectMeshVector(effect_.m_vPosition, 0, 0, 1);
 }
 
 TEST_F(MeshEffectFlight, TheOwnerIsLeftOutAndTheTrailFillsWithoutAHit) {
@@ -191,7 +191,7 @@ TEST_F(MeshEffectFlight, TheOwnerIsLeftOutAndTheTrailFillsWithoutAHit) {
   EXPECT_EQ(effect_.m_bFinished, 0);
   // Six steps in a ring of five: the sixth is in the first slot.
   const float expected_z[5] = {6, 2, 3, 4, 5};
-  for (int i = 0; i < 5; ++i) ExpectVector(effect_.m_avTrail[i], 0, 0, expected_z[i]);
+  for (int i = 0; i < 5; ++i) ExpectMeshVector(effect_.m_avTrail[i], 0, 0, expected_z[i]);
   EXPECT_EQ(effect_.m_nTrailIndex, 1);
 }
 
@@ -213,8 +213,8 @@ TEST_F(MeshEffectFlight, TheDirectionCodeReachesTheQuery) {
 TEST_F(MeshEffectFlight, WithoutAWorldTheTrailIsNotWritten) {
   effect_.Launch(1, 2, 3, 1, 0, 0, 0.0f, 1.0f, 0.0f);
   for (int i = 0; i < 3; ++i) effect_.Update(1.0f);
-  ExpectVector(effect_.m_vPosition, 4, 2, 3);
-  for (const Vec3& slot : effect_.m_avTrail) ExpectVector(slot, 1, 2, 3);
+  ExpectMeshVector(effect_.m_vPosition, 4, 2, 3);
+  for (const Vec3& slot : effect_.m_avTrail) ExpectMeshVector(slot, 1, 2, 3);
   EXPECT_TRUE(field_.movers.empty());
 }
 
@@ -295,10 +295,10 @@ TEST_F(MeshEffectOnMesh, FollowsItsTargetWhileNotFlying) {
   effect_->m_pFollow = &target;
   effect_->Launch(0, 0, 0, 0, 0, 0, 0.0f, 0.0f, 0.0f);
   effect_->Update(0.1f);
-  ExpectVector(Node().position, 3, 4, 5);
+  ExpectMeshVector(Node().position, 3, 4, 5);
   effect_->Launch(0, 0, 0, 1, 0, 0, 0.0f, 1.0f, 0.0f);
   effect_->Update(1.0f);
-  ExpectVector(effect_->m_vPosition, 1, 0, 0);  // a flight does not follow
+  ExpectMeshVector(effect_->m_vPosition, 1, 0, 0);  // a flight does not follow
 }
 
 }  // namespace

@@ -4,12 +4,11 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "fx/zyvsascenefx.h"
 #include "status_scene.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 TEST(CutInTimeline, BandCaptionAndStripsByPhase) {
   const struct {

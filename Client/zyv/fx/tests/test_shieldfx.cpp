@@ -2,6 +2,7 @@
 // the pop's squash, stretch and fade.
 #include <gtest/gtest.h>
 
+#include "angles.h"
 #include "fx/zyvshieldfx.h"
 #include "fxwriters.h"
 #include "kzzga.h"
@@ -10,8 +11,6 @@
 #include "testsupport/engine_scene.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 TEST(PopShapes, SquashStretchAndFade) {
   const struct {

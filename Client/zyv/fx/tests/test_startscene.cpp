@@ -4,12 +4,11 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "arena_scene.h"
 #include "fx/zyvstartscene.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // Where a part's model is drawn: its place plus its offset.
 Vec3 Shown(zyvActor* part) {
@@ -18,7 +17,7 @@ Vec3 Shown(zyvActor* part) {
   return place;
 }
 
-void ExpectVector(const __KZVECTOR& v, float x, float y, float z, float tolerance = 1e-4f) {
+void ExpectSceneVector(const __KZVECTOR& v, float x, float y, float z, float tolerance = 1e-4f) {
   EXPECT_NEAR(v.x, x, tolerance);
   EXPECT_NEAR(v.y, y, tolerance);
   EXPECT_NEAR(v.z, z, tolerance);
@@ -26,8 +25,8 @@ void ExpectVector(const __KZVECTOR& v, float x, float y, float z, float toleranc
 
 TEST(StartSceneCurves, TheApproachAndTheLaserHeight) {
   const Vec3 to_centre(-4.0f, 26.0f, -2.0f), sideways(0.0f, 0.0f, 1.0f);
-  ExpectVector(UfoApproachOffset(0.0f, to_centre, sideways), -2.0f, 13.0f, -1.0f);
-  ExpectVector(UfoApproachOffset(1.5f, to_centre, sideways), 0.0f, 0.0f, 0.0f, 0.02f);
+  ExpectSceneVector(UfoApproachOffset(0.0f, to_centre, sideways), -2.0f, 13.0f, -1.0f);
+  ExpectSceneVector(UfoApproachOffset(1.5f, to_centre, sideways), 0.0f, 0.0f, 0.0f, 0.02f);
   // Half way through the swing it is out to the side.
   EXPECT_LT(UfoApproachOffset(0.75f, to_centre, sideways).z, -5.0f);
   const struct {
@@ -47,20 +46,20 @@ TEST_F(StartScene, TheUfoComesFromTheCentreAndSpinsOverItsCharacter) {
   EXPECT_EQ(scene.GetState(START_SCENE_LASER), 0);
   scene.Start(4, 9, 2, 0, 0, 0, START_SCENE_UFO);
   EXPECT_EQ(scene.GetState(START_SCENE_UFO), 1);
-  ExpectVector(scene.m_vHover, 4, 5, 2);
-  ExpectVector(scene.m_vToCentre, -4, 26, -2);
+  ExpectSceneVector(scene.m_vHover, 4, 5, 2);
+  ExpectSceneVector(scene.m_vToCentre, -4, 26, -2);
   const float across = std::sqrt(4.0f + 16.0f);
-  ExpectVector(scene.m_vSideways, -2 / across, 0, 4 / across);
+  ExpectSceneVector(scene.m_vSideways, -2 / across, 0, 4 / across);
   // Shown at the centre, then half way there in the first frame.
-  ExpectVector(scene.m_pUfo->m_vPositionOffset, -4, 26, -2);
+  ExpectSceneVector(scene.m_pUfo->m_vPositionOffset, -4, 26, -2);
   scene.Update(0.0f);
-  ExpectVector(scene.m_pUfo->m_vPositionOffset, -2, 13, -1);
-  ExpectVector(Shown(scene.m_pUfo), 2, 18, 1);
+  ExpectSceneVector(scene.m_pUfo->m_vPositionOffset, -2, 13, -1);
+  ExpectSceneVector(Shown(scene.m_pUfo), 2, 18, 1);
   scene.Update(1.5f);
-  ExpectVector(scene.m_pUfo->m_vPositionOffset, 0, 0, 0, 0.02f);
+  ExpectSceneVector(scene.m_pUfo->m_vPositionOffset, 0, 0, 0, 0.02f);
   scene.Update(0.25f);
-  ExpectVector(scene.m_pUfo->m_vPositionOffset, 0, 0, 0);
-  ExpectVector(Shown(scene.m_pUfo), 4, 5, 2);
+  ExpectSceneVector(scene.m_pUfo->m_vPositionOffset, 0, 0, 0);
+  ExpectSceneVector(Shown(scene.m_pUfo), 4, 5, 2);
   EXPECT_NEAR(scene.m_pUfo->m_vRotation.y, kPi / 2, 1e-4f) << "a turn a second";
   EXPECT_EQ(scene.m_pUfo->m_bFinished, 0) << "no life limit";
   scene.Release();
@@ -70,7 +69,7 @@ TEST_F(StartScene, UnderTheCentreTheUfoDropsStraightDown) {
   zyvStartScene scene;
   scene.Create();
   scene.Start(0, 0, 0, 0, 0, 0, START_SCENE_UFO);
-  ExpectVector(scene.m_vSideways, 0, 0, 0);
+  ExpectSceneVector(scene.m_vSideways, 0, 0, 0);
   for (float t = 0.0f; t < 1.5f; t += 0.1f) {
     scene.Update(0.1f);
     const Vec3& offset = scene.m_pUfo->m_vPositionOffset;
@@ -88,7 +87,7 @@ TEST_F(StartScene, TheLaserBlinksShrinksAndStopsAtZero) {
   scene.Update(1.0f);
   scene.Start(0, 0, 0, 0, 0, 0, START_SCENE_LASER);
   EXPECT_EQ(scene.GetState(START_SCENE_LASER), 1);
-  ExpectVector(scene.m_pLaser->m_vPosition, 4, 5, 2);
+  ExpectSceneVector(scene.m_pLaser->m_vPosition, 4, 5, 2);
   EXPECT_FLOAT_EQ(scene.m_pLaser->m_vScale.y, 6.5f);
   EXPECT_FLOAT_EQ(scene.m_pLaser->m_fLife, 100.0f);
   EXPECT_FLOAT_EQ(scene.m_fClock, 1.0f) << "the laser keeps the clock";

@@ -7,7 +7,7 @@
 
 namespace {
 
-void ExpectVector(const __KZVECTOR& v, float x, float y, float z, const char* what) {
+void ExpectBodyVector(const __KZVECTOR& v, float x, float y, float z, const char* what) {
   EXPECT_NEAR(v.x, x, 1e-4f) << what;
   EXPECT_NEAR(v.y, y, 1e-4f) << what;
   EXPECT_NEAR(v.z, z, 1e-4f) << what;
@@ -24,9 +24,9 @@ TEST(TransformWhirl, TheSwellByKindAtItsEnd) {
   for (const auto& c : cases) {
     Vec3 scales[TRANSFORM_PART_COUNT];
     ASSERT_EQ(TransformWhirlScales(c.kind, 0.3f, scales), 1);
-    ExpectVector(scales[TRANSFORM_WIND1], c.wind1.x, c.wind1.y, c.wind1.z, "wind 1");
-    ExpectVector(scales[TRANSFORM_WIND2], c.wind2.x, c.wind2.y, c.wind2.z, "wind 2");
-    ExpectVector(scales[TRANSFORM_LIGHT], c.light.x, c.light.y, c.light.z, "light");
+    ExpectBodyVector(scales[TRANSFORM_WIND1], c.wind1.x, c.wind1.y, c.wind1.z, "wind 1");
+    ExpectBodyVector(scales[TRANSFORM_WIND2], c.wind2.x, c.wind2.y, c.wind2.z, "wind 2");
+    ExpectBodyVector(scales[TRANSFORM_LIGHT], c.light.x, c.light.y, c.light.z, "light");
   }
   Vec3 scales[TRANSFORM_PART_COUNT];
   EXPECT_EQ(TransformWhirlScales(0, 0.3f, scales), 0);
@@ -82,10 +82,10 @@ TEST_F(TransformEffect, TheWhirlSpinsSwellsAndEndsAfterASecond) {
   whirl.Update(0.1f);
   EXPECT_NEAR(wind1->m_vRotationOffset.y, 2.5f, 1e-5f);
   EXPECT_NEAR(wind2->m_vRotationOffset.y, -2.5f, 1e-5f);
-  ExpectVector(wind1->m_vScale, 1.2f, 10.0f, 1.2f, "wind 1 at 0.1 s");
+  ExpectBodyVector(wind1->m_vScale, 1.2f, 10.0f, 1.2f, "wind 1 at 0.1 s");
   EXPECT_NEAR(light->m_vPositionOffset.y, 1.5f, 1e-5f);
   whirl.Update(0.25f);  // 0.35 s: the swell holds its last values
-  ExpectVector(wind1->m_vScale, 1.2f, 10.0f, 1.2f, "wind 1 held");
+  ExpectBodyVector(wind1->m_vScale, 1.2f, 10.0f, 1.2f, "wind 1 held");
   EXPECT_NEAR(wind2->m_vPositionOffset.y, 1.4f, 1e-5f);
   EXPECT_NEAR(light->m_vPositionOffset.y, 1.5f, 1e-5f) << "the light rose for 0.2 s";
   character.SetPosition(5, 0, -2);
@@ -95,7 +95,7 @@ TEST_F(TransformEffect, TheWhirlSpinsSwellsAndEndsAfterASecond) {
   whirl.Start(5, 0, -2, 2);
   EXPECT_FLOAT_EQ(whirl.m_fTimer, 0.0f);
   whirl.Update(0.1f);
-  ExpectVector(wind1->m_vScale, 0.9f, 5.0f, 0.9f, "kind 2 at 0.1 s");
+  ExpectBodyVector(wind1->m_vScale, 0.9f, 5.0f, 0.9f, "kind 2 at 0.1 s");
   EXPECT_NEAR(wind2->m_vPositionOffset.y, 0.2f, 1e-5f);
   whirl.Update(0.85f);
   EXPECT_EQ(whirl.m_bActive, 1);

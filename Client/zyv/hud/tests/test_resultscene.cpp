@@ -18,14 +18,14 @@
 namespace {
 
 int g_nDraw = 0;
-int PinnedDraw() { return g_nDraw; }
+int PinnedResultDraw() { return g_nDraw; }
 
 class ResultScreen : public ScreenBench {
  protected:
   void SetUp() override {
     ScreenBench::SetUp();
     g_nDraw = 0;
-    SetGameRandomSource(&PinnedDraw);
+    SetGameRandomSource(&PinnedResultDraw);
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();

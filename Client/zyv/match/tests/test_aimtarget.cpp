@@ -6,13 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "angles.h"
 #include "fxwriters.h"
 #include "match/zyvtarget.h"
 #include "testsupport/engine_scene.h"
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 class AimTargetTest : public EngineSceneTest {
  protected:

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "fx/zyvcube100t.h"
 #include "item_bench.h"
+#include "map_model.h"
 #include "match/eventgroup.h"
 #include "match/zyvpc.h"
-#include "map_model.h"
 #include "modelwriter.h"
 #include "pc_bench.h"
 #include "vyr.h"
@@ -20,8 +21,6 @@
 #include "win32/bxplatform.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 // The quaternion (x, y, z, w) of a turn by `angle` about the axis.
 struct Turn {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "item_bench.h"
 #include "match/inputcontroller.h"
 #include "match/itemmanager.h"
@@ -16,8 +17,6 @@
 #include "testsupport/stand_ins.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 VYREVENT KeyEvent(int key, int down) {
   return VYREVENT{down != 0 ? static_cast<int>(WM_KEYDOWN) : static_cast<int>(WM_KEYUP),

@@ -54,8 +54,8 @@ TEST(StageChoice, TheRoomKindAndIndexChooseTheMemberAndTheMapIndex) {
   }
 }
 
-INT g_nRoomKind = 1;
-INT RoomKind() { return g_nRoomKind; }
+INT g_nLevelRoomKind = 1;
+INT LevelRoomKind() { return g_nLevelRoomKind; }
 
 // Six blocks: the map's, the static objects', an empty one, the cube field's, two empty.
 std::string Script(const std::string& map, const std::string& objects, const std::string& cubes = "") {
@@ -72,8 +72,8 @@ std::string Repeated(const char* key, const std::vector<std::string>& values) {
 class LevelInfoLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_nRoomKind = 1;
-    g_pfnRoomGameKind = &RoomKind;
+    g_nLevelRoomKind = 1;
+    g_pfnRoomGameKind = &LevelRoomKind;
     g_pMap = map_.get();
     g_pStaticObjects = objects_.get();
     g_pCubeField = cubes_.get();
@@ -217,7 +217,7 @@ TEST_F(LevelInfoLoad, AMissingMemberOrANormalIndexWithoutScriptLoadsNothing) {
 }
 
 TEST_F(LevelInfoLoad, APushRoomPastItsTableTakesTheLastScriptAndGivesTheMapItsIndex) {
-  g_nRoomKind = 2;
+  g_nLevelRoomKind = 2;
   WriteStages("Push_ghost01.vst", Script("Type(1);MeshName(ghost.vmh);", ""));
   Load(7);
   EXPECT_EQ(info_->m_nMapIndex, 2);

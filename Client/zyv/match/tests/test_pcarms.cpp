@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "avatar/accessorymodels.h"
 #include "match/armtables.h"
 #include "obstacle.h"
@@ -15,8 +16,6 @@
 #include "testsupport/engine_scene.h"
 
 namespace {
-
-const float kPi = 3.14159265f;
 
 // A wall ten units ahead.
 class Wall : public Obstacle<zyvActor> {

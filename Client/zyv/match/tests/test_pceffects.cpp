@@ -235,7 +235,7 @@ class CountingEffect : public Effect {
 
 // A counting stand-in put into one effect slot of the character, the slot's own effect
 // put back by `put_back`.
-struct StandIn {
+struct EffectStandIn {
   const char* name;
   std::function<void(bool)> run;  // running or stopped, by the state the step reads
   std::function<int()> updates;
@@ -243,8 +243,8 @@ struct StandIn {
 };
 
 template <class Effect>
-StandIn SwapIn(const char* name, Effect*& slot, void (*run)(Effect&, bool),
-               std::vector<std::unique_ptr<zyvActor>>* keep) {
+EffectStandIn SwapIn(const char* name, Effect*& slot, void (*run)(Effect&, bool),
+                     std::vector<std::unique_ptr<zyvActor>>* keep) {
   auto counting = std::make_unique<CountingEffect<Effect>>();
   CountingEffect<Effect>* stand_in = counting.get();
   keep->push_back(std::move(counting));
@@ -271,7 +271,7 @@ TEST_F(PcEffects, AStepUpdatesEachRunningEffectOnceAndNoStoppedOne) {
   pc_->CreateEffects(g_pMap, 0, looks);
   std::vector<std::unique_ptr<zyvActor>> keep;
   zyvPC& pc = *pc_;
-  const std::vector<StandIn> stand_ins = {
+  const std::vector<EffectStandIn> stand_ins = {
       SwapIn("start", pc.m_pStartFx, &RunUnfinished, &keep),
       SwapIn("pick-up flash", pc.m_pPickupFx, &RunByActive<zyvItemPickupFx>, &keep),
       SwapIn("shield", pc.m_pShieldFx, &RunByVisible<ShieldFx>, &keep),
@@ -287,7 +287,7 @@ TEST_F(PcEffects, AStepUpdatesEachRunningEffectOnceAndNoStoppedOne) {
   const auto step_with = [&](const std::function<bool(size_t)>& running) {
     for (size_t i = 0; i < stand_ins.size(); ++i) stand_ins[i].run(running(i));
     std::vector<int> before;
-    for (const StandIn& stand_in : stand_ins) before.push_back(stand_in.updates());
+    for (const EffectStandIn& stand_in : stand_ins) before.push_back(stand_in.updates());
     pc_->Update(0.05f);
     for (size_t i = 0; i < stand_ins.size(); ++i)
       EXPECT_EQ(stand_ins[i].updates() - before[i], running(i) ? 1 : 0) << stand_ins[i].name;
@@ -297,7 +297,7 @@ TEST_F(PcEffects, AStepUpdatesEachRunningEffectOnceAndNoStoppedOne) {
     step_with([alone](size_t i) { return i == alone; });
   }
   step_with([](size_t) { return true; });
-  for (const StandIn& stand_in : stand_ins) stand_in.put_back();
+  for (const EffectStandIn& stand_in : stand_ins) stand_in.put_back();
 }
 
 TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {

@@ -6,9 +6,9 @@
 
 namespace {
 
-enum Key { W, S, A, D };
+enum MoveKey { W, S, A, D };
 
-void Press(zyvPC& pc, Key key, int down) {
+void Press(zyvPC& pc, MoveKey key, int down) {
   switch (key) {
     case W:
       pc.OnForwardKey(down);
@@ -33,7 +33,7 @@ TEST_F(PcKeys, MovementKeysTable) {
     INT state, bits, saved, held;
     float x, z;
     int fireLock, frozen;
-    Key key;
+    MoveKey key;
     int down;
     INT wantBits, wantSaved, wantHeld;
     float wantX, wantZ;

@@ -26,7 +26,7 @@ Bytes Who(INT id, std::initializer_list<uint8_t> rest = {}) {
   return out;
 }
 
-class WorldLink final : public MatchWorldLink {
+class PcWorldLink final : public MatchWorldLink {
  public:
   MatchHudLink* Hud() override { return nullptr; }
   MatchGauge* HpGauge() override { return nullptr; }
@@ -75,7 +75,7 @@ class PcLink : public GameMessages {
   }
 
   std::unique_ptr<zyvPC> local_, pal_, mate_;
-  WorldLink link_;
+  PcWorldLink link_;
 };
 
 TEST_F(PcLink, TheWorldHandsOutItsCharactersUnderTheirPlayerIds) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "fx/zyvcubeexplo.h"
 #include "match/cubegrid.h"
 #include "match/zyvcube.h"
@@ -25,8 +26,6 @@
 #include "testsupport/stand_ins.h"
 
 namespace {
-
-const float kPi = 3.14159265358979f;
 
 // Flat ground at a height the test sets.
 class Ground : public zyvActor {

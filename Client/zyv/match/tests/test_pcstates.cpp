@@ -32,7 +32,7 @@
 
 namespace {
 
-class RecordingOutlet : public CharacterOutlet {
+class StateOutlet : public CharacterOutlet {
  public:
   struct State {
     INT prev, state, saved, bits;
@@ -62,7 +62,7 @@ class RecordingOutlet : public CharacterOutlet {
   INT room_mode = 0;
 };
 
-class RecordingHud : public MatchHudBoard {
+class StateHud : public MatchHudBoard {
  public:
   void ShowPiece(INT show) override { pieces.push_back(show); }
   void PickRandomTip() override { ++tips; }
@@ -101,7 +101,7 @@ class Blocker : public PlayerLike {
   float reach = -1.0f;
 };
 
-const AbilityRecord kAbility = {300.0f, 120.0f, 400.0f, 1};
+const AbilityRecord kStateAbility = {300.0f, 120.0f, 400.0f, 1};
 const INT kAvatar = 3;
 
 class PcTest : public EngineSceneTest {
@@ -133,7 +133,7 @@ class PcTest : public EngineSceneTest {
     pc->m_pWorld = &world_;
     const INT look[PC_LOOK_COUNT] = {0, 2, kAvatar, 0, 0, selector, 0};
     std::copy(look, look + PC_LOOK_COUNT, pc->m_nLook);
-    pc->SetAbilities(kAbility);
+    pc->SetAbilities(kStateAbility);
     return pc;
   }
 
@@ -157,8 +157,8 @@ class PcTest : public EngineSceneTest {
   }
   INT BodyMotion() const { return zyvPC::CurrentMotion(pc_.get()); }
 
-  RecordingOutlet outlet_;
-  RecordingHud hud_;
+  StateOutlet outlet_;
+  StateHud hud_;
   WorldQuery world_;
   std::unique_ptr<zyvPC> pc_;
   std::unique_ptr<zyvMap> map_;
@@ -528,8 +528,8 @@ TEST_F(PcTest, DownWaitsThreeSecondsThenRevivesRaisedByOneAndRespawns) {
   EXPECT_EQ(hud_.widgets.back().show, 0);
   EXPECT_FLOAT_EQ(hud_.widgets.back().progress, 1.0f);
   EXPECT_EQ(BodyMotion(), 1);
-  EXPECT_FLOAT_EQ(pc_->m_fHp, kAbility.fHp) << "respawned with full energies";
-  EXPECT_FLOAT_EQ(pc_->m_fBp, kAbility.fBooster);
+  EXPECT_FLOAT_EQ(pc_->m_fHp, kStateAbility.fHp) << "respawned with full energies";
+  EXPECT_FLOAT_EQ(pc_->m_fBp, kStateAbility.fBooster);
   EXPECT_EQ(pc_->m_nMoveFlags, 0);
   EXPECT_EQ(pc_->m_nRequestedState, PC_STATE_IDLE) << "the down state let its own request through";
   Frame();
@@ -827,7 +827,7 @@ TEST_F(PcTest, RespawnTakesAFreeSpawnPointAndGivesUpAfterABoundedSearch) {
   EXPECT_FLOAT_EQ(pc_->m_vPosition.x, 1.0f);
   EXPECT_FLOAT_EQ(pc_->m_vPosition.y, 2.0f);
   EXPECT_FLOAT_EQ(pc_->m_vPosition.z, 3.0f);
-  EXPECT_FLOAT_EQ(pc_->m_fHp, kAbility.fHp);
+  EXPECT_FLOAT_EQ(pc_->m_fHp, kStateAbility.fHp);
 }
 
 // Caught mid-jump, walking forward with the keys held: standing fresh leaves nothing of it.

@@ -14,11 +14,11 @@
 
 namespace {
 
-std::vector<int> g_draws;
-size_t g_drawn = 0;
-int PinnedDraw() { return g_drawn < g_draws.size() ? g_draws[g_drawn++] : 0; }
+std::vector<int> g_statusDraws;
+size_t g_statusDrawn = 0;
+int PinnedStatusDraw() { return g_statusDrawn < g_statusDraws.size() ? g_statusDraws[g_statusDrawn++] : 0; }
 
-class RecordingRadar : public MatchRadar {
+class StatusRadar : public MatchRadar {
  public:
   void SetActive(INT on) override { calls.push_back(on); }
   std::vector<INT> calls;
@@ -40,9 +40,9 @@ class PcStatus : public PcBench {
     pc.m_pChickenFx = &lent.chicken;
     lent.freeze.m_bActive = 0;
     lent.chicken.m_bActive = 0;
-    g_draws.clear();
-    g_drawn = 0;
-    SetGameRandomSource(&PinnedDraw);
+    g_statusDraws.clear();
+    g_statusDrawn = 0;
+    SetGameRandomSource(&PinnedStatusDraw);
   }
   void TearDown() override {
     SetGameRandomSource(nullptr);
@@ -316,7 +316,7 @@ TEST_F(PcStatus, TheSpinTurnsAndScalesForOneSecondThenSettles) {
 TEST_F(PcStatus, RadarAlertNeedsARadar) {
   pc.SetRadarAlert(1);
   EXPECT_EQ(pc.m_bRadarAlert, 0);
-  RecordingRadar radar;
+  StatusRadar radar;
   pc.m_pRadar = &radar;
   pc.SetRadarAlert(1);
   pc.SetRadarAlert(0);
@@ -351,7 +351,7 @@ TEST_F(PcStatus, SpecialStateTwoHoldsTheCharacterAndStopsItsSteps) {
 TEST_F(PcStatus, HitVoicesDrawOneOfFourUnlessOneIsPlaying) {
   PlayingOutlet playing;
   pc.m_pOutlet = &playing;
-  g_draws = {6, 1, 3};
+  g_statusDraws = {6, 1, 3};
   pc.PlayHitVoice();
   EXPECT_EQ(playing.played, (std::vector<int>{279}));
   pc.PlayHitVoice();

@@ -42,7 +42,7 @@ class TestCubeField : public zyvActor, public CubeFieldLink {
   TestCube* cube = nullptr;
 };
 
-class RecordingLink : public RocketArmLink {
+class ArmLinkRecorder : public RocketArmLink {
  public:
   int IsLocalPlayer(const zyvActor* character) override { return character == local; }
   StruckPlayer DescribePlayer(zyvActor*) override { return look; }
@@ -115,7 +115,7 @@ class RocketArmTest : public EngineSceneTest {
       for (zyvStaticSpriteFX* sprite : (*set)->m_vSprites) sprite->m_bFinished = 1;
   }
 
-  RecordingLink link;
+  ArmLinkRecorder link;
   WorldQuery world;
   TestPlayer shooter{42};
   TestPlayer victim{77};
@@ -185,7 +185,7 @@ TEST_F(RocketArmTest, ALocalHitSendsOneMessageAtThreeQuartersOfTheDistance) {
     Fire();
     EXPECT_EQ(FlyOut(), 5);
     ASSERT_EQ(link.sent.size(), 1u);
-    const RecordingLink::Sent& sent = link.sent[0];
+    const ArmLinkRecorder::Sent& sent = link.sent[0];
     EXPECT_EQ(sent.player_id, 42);
     EXPECT_EQ(sent.arm_index, 3);
     EXPECT_EQ(sent.key, c.key);

@@ -16,7 +16,7 @@ namespace {
 constexpr INT kOwnerId = 5151;
 // Where the owner stands: below and ahead of the default camera, so the impact point
 // 1.228 in front of it (towards the camera) is seen from slightly above.
-constexpr float kX = 0.0f, kY = -3.0f, kZ = 10.0f;
+constexpr float kAttackX = 0.0f, kAttackY = -3.0f, kAttackZ = 10.0f;
 constexpr float kAhead = 1.228f;
 
 class HammerDraw : public FigureSceneTest {
@@ -25,7 +25,7 @@ class HammerDraw : public FigureSceneTest {
     FigureSceneTest::SetUp();
     manager_.Load(0, 0);
     owner_.m_nPlayerId = kOwnerId;
-    owner_.SetPosition(kX, kY, kZ);
+    owner_.SetPosition(kAttackX, kAttackY, kAttackZ);
     owner_.SetRotation(0.0f, 0.0f, 0.0f);
   }
   void TearDown() override {
@@ -88,14 +88,15 @@ TEST_F(HammerDraw, TheTemplateReadsEveryMeshAndPictureOfTheArchive) {
 
 TEST_F(HammerDraw, TheMarkerTheSwingAndTheImpact) {
   owner_.m_bLocal = 1;
-  owner_.SetPosition(kX, 0.0f, kZ);
+  owner_.SetPosition(kAttackX, 0.0f, kAttackZ);
   manager_.AddPlayer(&owner_, 0);
   zyvSAHammer* hammer = manager_.FindHammer(kOwnerId);
   ASSERT_NE(hammer, nullptr);
   manager_.SetState(kOwnerId, SA_STATE_AIMING);
   manager_.Update(0.5f);
   // Looking down at the marker's point from above and behind it.
-  const Vec3 marker(kX, 0.005f, kZ - kAhead), eye(kX, 5.0f, kZ - kAhead - 3.0f), up(0.0f, 1.0f, 0.0f);
+  const Vec3 marker(kAttackX, 0.005f, kAttackZ - kAhead), eye(kAttackX, 5.0f, kAttackZ - kAhead - 3.0f),
+      up(0.0f, 1.0f, 0.0f);
   Matrix view;
   MatrixLookAt(&view, &eye, &marker, &up);
   Frame(&view);
@@ -108,14 +109,15 @@ TEST_F(HammerDraw, TheMarkerTheSwingAndTheImpact) {
   EXPECT_LT(2 * red, green) << std::hex << centre;
   EXPECT_LT(2 * blue, green) << std::hex << centre;
 
-  owner_.SetPosition(kX, kY, kZ);
+  owner_.SetPosition(kAttackX, kAttackY, kAttackZ);
   manager_.SetState(kOwnerId, SA_STATE_STRIKE);
   manager_.Update(0.5f);
   Frame();
   SaveShot("hammer_swing");
   const D3DCOLOR wood = PaintOf(*hammer->Effect(SA_FX_HAMMER), "Ef_hammer");
   ASSERT_NE(wood, 0u);
-  EXPECT_TRUE(Near(PixelAt(kX, kY + 0.6f, kZ), wood)) << std::hex << PixelAt(kX, kY + 0.6f, kZ);
+  EXPECT_TRUE(Near(PixelAt(kAttackX, kAttackY + 0.6f, kAttackZ), wood))
+      << std::hex << PixelAt(kAttackX, kAttackY + 0.6f, kAttackZ);
 
   manager_.Update(0.6f);   // the first ring's test
   manager_.Update(0.05f);  // the burst
@@ -124,7 +126,7 @@ TEST_F(HammerDraw, TheMarkerTheSwingAndTheImpact) {
   SaveShot("hammer_impact");
   const D3DCOLOR spark = PaintOf(*hammer->Effect(SA_FX_BURST_TALL), "S_h_spark02");
   ASSERT_NE(spark, 0u);
-  const D3DCOLOR at_impact = PixelAt(kX, kY + 0.6f, kZ - kAhead);
+  const D3DCOLOR at_impact = PixelAt(kAttackX, kAttackY + 0.6f, kAttackZ - kAhead);
   EXPECT_TRUE(Near(at_impact, spark)) << std::hex << at_impact << " for " << spark;
 }
 

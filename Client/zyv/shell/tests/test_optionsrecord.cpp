@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
+std::string ReadOptionsFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -28,7 +28,7 @@ TEST(OptionsRecord, NoFileWritesTheDefaults) {
   ScratchFolder folder(ScratchFolder::kEnter);
   OptionsRecord options;
   options.Load();
-  EXPECT_EQ(ReadFile("Brallox.opt"), kDefaultImage);
+  EXPECT_EQ(ReadOptionsFile("Brallox.opt"), kDefaultImage);
   EXPECT_EQ(options.m_nReserved, 100);
   EXPECT_FLOAT_EQ(options.m_fMusicVolume, 0.8f);
   EXPECT_FLOAT_EQ(options.m_fEffectVolume, 1.0f);
@@ -85,7 +85,7 @@ TEST(OptionsRecord, BytesSurviveARoundTripUnchanged) {
   options.Load();
   std::filesystem::remove("Brallox.opt");
   options.Save();
-  EXPECT_EQ(ReadFile("Brallox.opt"), image.substr(0, 20));
+  EXPECT_EQ(ReadOptionsFile("Brallox.opt"), image.substr(0, 20));
 }
 
 TEST(OptionsRecord, SaveWritesTheChangeAtOnce) {
@@ -93,7 +93,7 @@ TEST(OptionsRecord, SaveWritesTheChangeAtOnce) {
   OptionsRecord options;
   options.m_bMusicMute = 1;
   options.Save();
-  std::string file = ReadFile("Brallox.opt");
+  std::string file = ReadOptionsFile("Brallox.opt");
   ASSERT_EQ(file.size(), 20u);
   EXPECT_EQ(file.substr(12, 4), std::string("\x01\x00\x00\x00", 4));
 }

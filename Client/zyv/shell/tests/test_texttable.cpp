@@ -8,7 +8,7 @@
 
 namespace {
 
-std::u16string Text(const WideString& s) { return s.text == nullptr ? std::u16string() : std::u16string(s.text); }
+std::u16string TableText(const WideString& s) { return s.text == nullptr ? std::u16string() : std::u16string(s.text); }
 
 int Load(TextTable& table, const std::string& file, const char* section) {
   return table.LoadSectionFrom(file.data(), static_cast<DWORD>(file.size()), section);
@@ -69,7 +69,7 @@ TEST(TextTable, LookupsBySectionAndKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-    EXPECT_EQ(Text(table.GetText(c.section, c.key)), c.expected);
+    EXPECT_EQ(TableText(table.GetText(c.section, c.key)), c.expected);
   }
   EXPECT_TRUE(table.GetText(nullptr, "Title").IsEmpty());
 }
@@ -77,13 +77,13 @@ TEST(TextTable, LookupsBySectionAndKey) {
 TEST(TextTable, SectionRules) {
   TextTable table;
   EXPECT_EQ(Load(table, kFile, "Commons"), 1);
-  EXPECT_EQ(Text(table.GetText("Commons", "OK")), u"Confirm\n") << "carriage returns never reach the texts";
+  EXPECT_EQ(TableText(table.GetText("Commons", "OK")), u"Confirm\n") << "carriage returns never reach the texts";
   EXPECT_EQ(Load(table, kFile, "Empty"), 0) << "a section whose first line is empty";
   EXPECT_TRUE(table.GetText("Empty", "Late").IsEmpty());
   EXPECT_EQ(Load(table, kFile, "Lobb"), 1) << "the last character of a section line is cut, whatever it is";
-  EXPECT_EQ(Text(table.GetText("Lobb", "Cut")), u"bracket missing\n");
+  EXPECT_EQ(TableText(table.GetText("Lobb", "Cut")), u"bracket missing\n");
   EXPECT_EQ(Load(table, kFile, "Tail"), 1);
-  EXPECT_EQ(Text(table.GetText("Tail", "Last")), u"no line feed at the end\n");
+  EXPECT_EQ(TableText(table.GetText("Tail", "Last")), u"no line feed at the end\n");
   EXPECT_EQ(Load(table, kFile, "Missing"), 1);
   EXPECT_EQ(Load(table, "", "Lobby"), 1);
   EXPECT_EQ(Load(table, "[", ""), 0);
@@ -93,12 +93,12 @@ TEST(TextTable, FirstLoadWins) {
   TextTable table;
   Load(table, "[Lobby]\nTitle=first\n", "Lobby");
   Load(table, "[Lobby]\nTitle=second\nMore=x\n", "Lobby");
-  EXPECT_EQ(Text(table.GetText("Lobby", "Title")), u"first\n");
+  EXPECT_EQ(TableText(table.GetText("Lobby", "Title")), u"first\n");
   EXPECT_TRUE(table.GetText("Lobby", "More").IsEmpty());
   table.Clear();
   EXPECT_TRUE(table.GetText("Lobby", "Title").IsEmpty());
   Load(table, "[Lobby]\nTitle=second\n", "Lobby");
-  EXPECT_EQ(Text(table.GetText("Lobby", "Title")), u"second\n");
+  EXPECT_EQ(TableText(table.GetText("Lobby", "Title")), u"second\n");
 }
 
 TEST(TextTable, OverLongLinesAreCut) {
@@ -111,14 +111,14 @@ TEST(TextTable, OverLongLinesAreCut) {
   // The section line is cut to 1023 characters, its name to 255.
   EXPECT_EQ(Load(table, file, long_name.substr(0, 255).c_str()), 1);
   std::string name = long_name.substr(0, 255);
-  EXPECT_EQ(Text(table.GetText(name.c_str(), long_key.substr(0, 255).c_str())), u"x\n");
+  EXPECT_EQ(TableText(table.GetText(name.c_str(), long_key.substr(0, 255).c_str())), u"x\n");
   // The line holds "Value=" and 1017 characters; the text's line feed is cut at 1023.
   EXPECT_EQ(table.GetText(name.c_str(), "Value").GetLength(), 1018u);
 
   EXPECT_EQ(Load(table, file, "Lines"), 1);
   WideString a = table.GetText("Lines", "A");
   EXPECT_EQ(a.GetLength(), 1022u) << "the rest of an over-long line is skipped, its '|' included";
-  EXPECT_EQ(Text(table.GetText("Lines", "B")), u"next\n");
+  EXPECT_EQ(TableText(table.GetText("Lines", "B")), u"next\n");
 }
 
 TEST(TextTable, ReadsTheArchiveOnEveryLoad) {
@@ -129,10 +129,10 @@ TEST(TextTable, ReadsTheArchiveOnEveryLoad) {
 
   WriteArchive(folder, "[Commons]\nOK=Confirm\n\n[ToolTip]\nHelp=Press|F1\n");
   EXPECT_EQ(table.LoadCommons(), 1);
-  EXPECT_EQ(Text(table.GetText("Commons", "OK")), u"Confirm\n");
+  EXPECT_EQ(TableText(table.GetText("Commons", "OK")), u"Confirm\n");
   WriteArchive(folder, "[ToolTip]\nHelp=changed\n");
   EXPECT_EQ(table.LoadSection("ToolTip"), 1);
-  EXPECT_EQ(Text(table.GetText("ToolTip", "Help")), u"changed\n");
+  EXPECT_EQ(TableText(table.GetText("ToolTip", "Help")), u"changed\n");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::u16string Text(const WideString& s) { return s.text == nullptr ? std::u16string() : std::u16string(s.text); }
+std::u16string StringText(const WideString& s) { return s.text == nullptr ? std::u16string() : std::u16string(s.text); }
 
 TEST(WideString, EmptyForms) {
   WideString none;
@@ -47,7 +47,7 @@ TEST(WideString, LeftAndRight) {
       EXPECT_EQ(result.text, nullptr);
     } else {
       ASSERT_NE(result.text, nullptr);
-      EXPECT_EQ(Text(result), c.expected);
+      EXPECT_EQ(StringText(result), c.expected);
     }
   }
 }
@@ -60,21 +60,21 @@ TEST(WideString, Append) {
   ab.AppendWide(nullptr);
   ab.AppendAnsi("");
   EXPECT_EQ(ab.text, before) << "appending nothing keeps the buffer";
-  EXPECT_EQ(Text(ab), u"ab");
+  EXPECT_EQ(StringText(ab), u"ab");
 
   WideString empty;
   empty.Append(WideString(u"cd"));
   EXPECT_TRUE(empty.Equals(WideString(u"cd")));
 
   ab.Append(WideString(u"cd")).AppendWide(u"ef").AppendAnsi("gh");
-  EXPECT_EQ(Text(ab), u"abcdefgh");
+  EXPECT_EQ(StringText(ab), u"abcdefgh");
 
   WideString twice(u"xy");
   twice.Append(twice);
-  EXPECT_EQ(Text(twice), u"xyxy");
+  EXPECT_EQ(StringText(twice), u"xyxy");
 
-  EXPECT_EQ(Text(WideString(u"left ") + WideString(u"right")), u"left right");
-  EXPECT_EQ(Text(Concat(WideString(), WideString(u"z"))), u"z");
+  EXPECT_EQ(StringText(WideString(u"left ") + WideString(u"right")), u"left right");
+  EXPECT_EQ(StringText(Concat(WideString(), WideString(u"z"))), u"z");
 }
 
 TEST(WideString, Cp949RoundTrip) {
@@ -82,11 +82,11 @@ TEST(WideString, Cp949RoundTrip) {
   const char korean[] = "\xC7\xD1\xB1\xDB\x8C\x63";
   WideString s("A");
   s.AppendAnsi(korean);
-  EXPECT_EQ(Text(s), u"A한글\uB620");
+  EXPECT_EQ(StringText(s), u"A한글\uB620");
   EXPECT_EQ(std::string(s.UpdateAnsi(s.text)), std::string("A") + korean);
 
   WideString direct(korean);
-  EXPECT_EQ(Text(direct), u"한글\uB620");
+  EXPECT_EQ(StringText(direct), u"한글\uB620");
 }
 
 TEST(WideString, AnsiIsACacheUntilUpdated) {
@@ -113,11 +113,11 @@ TEST(WideString, AnsiCopyIsSizedFromTheConverter) {
 TEST(WideString, Format) {
   WideString s(u"previous");
   EXPECT_EQ(s.Format("%d/%d", 3, 10), 4);
-  EXPECT_EQ(Text(s), u"3/10");
+  EXPECT_EQ(StringText(s), u"3/10");
   EXPECT_STREQ(s.ansi, "3/10");
 
   EXPECT_EQ(s.Format("%s-%05.1f", "\xC7\xD1", 2.25), 7);
-  EXPECT_EQ(Text(s), u"한-002.2");  // 2.25 rounds to even
+  EXPECT_EQ(StringText(s), u"한-002.2");  // 2.25 rounds to even
 
   std::string longer(5000, 'x');
   EXPECT_EQ(s.Format("%s!", longer.c_str()), 5001);
@@ -134,17 +134,17 @@ TEST(WideString, AssigningFromItselfKeepsTheText) {
   WideString s(u"hello world");
   WideString& alias = s;
   s = alias;
-  EXPECT_EQ(Text(s), u"hello world");
+  EXPECT_EQ(StringText(s), u"hello world");
 
   s.Assign(s.text + 6);  // a pointer into its own buffer
-  EXPECT_EQ(Text(s), u"world");
+  EXPECT_EQ(StringText(s), u"world");
 
   s.Assign(s.text);
-  EXPECT_EQ(Text(s), u"world");
+  EXPECT_EQ(StringText(s), u"world");
 
   s.Format("%s", "fmt");
   s.AssignAnsi(s.ansi);
-  EXPECT_EQ(Text(s), u"fmt");
+  EXPECT_EQ(StringText(s), u"fmt");
 
   s.Assign(nullptr);
   EXPECT_EQ(s.text, nullptr);
@@ -159,14 +159,14 @@ TEST(WideString, CopiesAreIndependent) {
   WideString c;
   c = a;
   a.Assign(u"two");
-  EXPECT_EQ(Text(b), u"one");
-  EXPECT_EQ(Text(c), u"one");
+  EXPECT_EQ(StringText(b), u"one");
+  EXPECT_EQ(StringText(c), u"one");
   EXPECT_NE(b.text, c.text);
 
   WideString table[3];
   table[1].Assign(u"mid");
   EXPECT_TRUE(table[0].IsEmpty());
-  EXPECT_EQ(Text(table[1]), u"mid");
+  EXPECT_EQ(StringText(table[1]), u"mid");
 }
 
 TEST(WideString, CopyFunctions) {

@@ -19,9 +19,9 @@
 
 namespace {
 
-const char kBox[] = ".\\Meshs\\Test\\Box.vmh";
+const char kActorBox[] = ".\\Meshs\\Test\\Box.vmh";
 
-void ExpectVector(const __KZVECTOR& v, float x, float y, float z) {
+void ExpectActorVector(const __KZVECTOR& v, float x, float y, float z) {
   EXPECT_NEAR(v.x, x, 1e-5f);
   EXPECT_NEAR(v.y, y, 1e-5f);
   EXPECT_NEAR(v.z, z, 1e-5f);
@@ -33,7 +33,7 @@ class ActorTest : public EngineSceneTest {
     EngineSceneTest::SetUp();
     holder_ = std::make_unique<zyvActor>();
     actor_ = holder_.get();
-    ASSERT_EQ(actor_->LoadMesh(nullptr, kBox, ".\\Meshs\\Test\\"), 1);
+    ASSERT_EQ(actor_->LoadMesh(nullptr, kActorBox, ".\\Meshs\\Test\\"), 1);
   }
   // Scene objects go before the device they live on.
   void TearDown() override {
@@ -55,7 +55,7 @@ TEST(ActorWithoutModel, KeepsItsOwnFieldsAndAnswersTheBaseQueries) {
   EXPECT_EQ(actor.Model(), nullptr);
   actor.SetPositionOffset(0, 1, 0);
   actor.SetPosition(1, 2, 3);
-  ExpectVector(actor.m_vPosition, 1, 3, 3);
+  ExpectActorVector(actor.m_vPosition, 1, 3, 3);
   EXPECT_FLOAT_EQ(actor.GetGroundHeight(0, 0), -10000.0f);
   EXPECT_EQ(actor.CollisionTest(nullptr, nullptr, 1.0f, nullptr, nullptr), nullptr);
   EXPECT_EQ(actor.AreaTest(nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 0), nullptr);
@@ -67,8 +67,8 @@ TEST(ActorWithoutModel, KeepsItsOwnFieldsAndAnswersTheBaseQueries) {
   EXPECT_EQ(actor.Create(), &actor);
   EXPECT_EQ(actor.Update(0.1f), 1);
   EXPECT_EQ(actor.Release(), 0);
-  ExpectVector(actor.m_vPosition, 0, 0, 0);
-  ExpectVector(actor.m_vPositionOffset, 0, 0, 0);
+  ExpectActorVector(actor.m_vPosition, 0, 0, 0);
+  ExpectActorVector(actor.m_vPositionOffset, 0, 0, 0);
   EXPECT_NE(actor.m_pMesh, nullptr) << "Release keeps the holder";
   EXPECT_EQ(zyvActor::MeshFindFrame(nullptr, "Box_Body"), nullptr);
 }
@@ -76,39 +76,39 @@ TEST(ActorWithoutModel, KeepsItsOwnFieldsAndAnswersTheBaseQueries) {
 TEST_F(ActorTest, PositionOffsetsLandInTheNode) {
   actor_->SetPositionOffset(0, 1, 0);
   actor_->SetPosition(1, 2, 3);
-  ExpectVector(actor_->m_vPosition, 1, 3, 3);
-  ExpectVector(Node().position, 1, 3, 3);
+  ExpectActorVector(actor_->m_vPosition, 1, 3, 3);
+  ExpectActorVector(Node().position, 1, 3, 3);
   EXPECT_FLOAT_EQ(Node().world._42, 3.0f);
   actor_->SetPositionOffset(0, 2, 0);
-  ExpectVector(Node().position, 1, 5, 3);
-  ExpectVector(actor_->m_vPosition, 1, 3, 3);
+  ExpectActorVector(Node().position, 1, 5, 3);
+  ExpectActorVector(actor_->m_vPosition, 1, 3, 3);
   EXPECT_FLOAT_EQ(Node().world._42, 5.0f);
   __KZVECTOR out;
-  ExpectVector(*actor_->GetPosition(&out), 1, 3, 3);
+  ExpectActorVector(*actor_->GetPosition(&out), 1, 3, 3);
 }
 
 TEST_F(ActorTest, RotationAndScaleLandInTheNode) {
   actor_->SetRotationOffset(0, 0.5f, 0);
   actor_->SetRotation(0, 1.0f, 0);
-  ExpectVector(actor_->m_vRotation, 0, 1.5f, 0);
-  ExpectVector(Node().second_vector, 0, 1.5f, 0);
+  ExpectActorVector(actor_->m_vRotation, 0, 1.5f, 0);
+  ExpectActorVector(Node().second_vector, 0, 1.5f, 0);
   EXPECT_NEAR(Node().parent._11, std::cos(1.5f), 1e-6f);
   EXPECT_NEAR(Node().parent._13, -std::sin(1.5f), 1e-6f);
   actor_->SetRotationOffset(0.25f, 0, 0);
-  ExpectVector(Node().second_vector, 0.25f, 1.5f, 0);
-  ExpectVector(actor_->m_vRotation, 0, 1.5f, 0);
+  ExpectActorVector(Node().second_vector, 0.25f, 1.5f, 0);
+  ExpectActorVector(actor_->m_vRotation, 0, 1.5f, 0);
   EXPECT_NEAR(Node().parent._23, std::sin(0.25f) * std::cos(1.5f), 1e-6f);
 
   actor_->SetBaseScale(2, 2, 2);
   actor_->SetScale(0, 0, 0);
-  ExpectVector(actor_->m_vScale, 2, 2, 2);
+  ExpectActorVector(actor_->m_vScale, 2, 2, 2);
   actor_->SetScale(1, 0, 0);
-  ExpectVector(actor_->m_vScale, 3, 2, 2);
+  ExpectActorVector(actor_->m_vScale, 3, 2, 2);
   __KZVECTOR scale, angles;
   actor_->m_pMesh->GetScale(&scale);
   actor_->m_pMesh->GetRotation(&angles);
-  ExpectVector(scale, 3, 2, 2);
-  ExpectVector(angles, 0.25f, 1.5f, 0);
+  ExpectActorVector(scale, 3, 2, 2);
+  ExpectActorVector(angles, 0.25f, 1.5f, 0);
   // Scaled, then rotated: the first row of the world is 3 x the rotation's first row.
   EXPECT_NEAR(Node().world._11, 3.0f * std::cos(1.5f), 1e-5f);
   EXPECT_NEAR(Node().world._13, -3.0f * std::sin(1.5f), 1e-5f);
@@ -116,12 +116,12 @@ TEST_F(ActorTest, RotationAndScaleLandInTheNode) {
 
 TEST_F(ActorTest, CreateTakesTheWorldMatrixForTheForwardDirection) {
   __KZVECTOR forward;
-  ExpectVector(*actor_->GetForward(&forward), 0, 0, 1);
+  ExpectActorVector(*actor_->GetForward(&forward), 0, 0, 1);
   actor_->SetRotation(0, 1.5707964f, 0);
   actor_->m_bMatrixDirty = 1;
   EXPECT_EQ(actor_->Create(), actor_);
   EXPECT_EQ(actor_->m_bMatrixDirty, 0);
-  ExpectVector(*actor_->GetForward(&forward), 1, 0, 0);
+  ExpectActorVector(*actor_->GetForward(&forward), 1, 0, 0);
   EXPECT_FLOAT_EQ(actor_->GetModelHeight(), 2.5f);
   EXPECT_NE(zyvActor::MeshFindFrame(actor_->Model(), "Box_Lid"), nullptr);
   EXPECT_EQ(zyvActor::MeshFindFrame(actor_->Model(), "Box_Handle"), nullptr);
@@ -129,7 +129,7 @@ TEST_F(ActorTest, CreateTakesTheWorldMatrixForTheForwardDirection) {
 
 TEST_F(ActorTest, RayHitMeetsTheNearestBoxFace) {
   zyvActor farther;
-  ASSERT_EQ(farther.LoadMesh(nullptr, kBox, ""), 1);
+  ASSERT_EQ(farther.LoadMesh(nullptr, kActorBox, ""), 1);
   farther.SetPosition(0, 0, 5);
   __KZVECTOR normal{};
 
@@ -137,7 +137,7 @@ TEST_F(ActorTest, RayHitMeetsTheNearestBoxFace) {
   float nearest = 100.0f;
   EXPECT_EQ(actor_->RayHit(nullptr, 0, 0, -10, 0, 0, 1, &nearest, nullptr, &normal), actor_);
   EXPECT_FLOAT_EQ(nearest, 9.0f);
-  ExpectVector(normal, 0, 0, -1);
+  ExpectActorVector(normal, 0, 0, -1);
   // The farther box cannot beat it; asked first, it is beaten.
   EXPECT_EQ(farther.RayHit(nullptr, 0, 0, -10, 0, 0, 1, &nearest, nullptr, nullptr), nullptr);
   nearest = 100.0f;
@@ -174,7 +174,7 @@ TEST_F(ActorTest, PlayersAndCubesAreNotPickedWhenTheirCentreIsBehind) {
   PlayerLike player;
   CubeLike cube;
   for (zyvActor* picky : {static_cast<zyvActor*>(&player), static_cast<zyvActor*>(&cube)}) {
-    ASSERT_EQ(picky->LoadMesh(nullptr, kBox, ""), 1);
+    ASSERT_EQ(picky->LoadMesh(nullptr, kActorBox, ""), 1);
     nearest = 100.0f;
     EXPECT_EQ(picky->RayHit(nullptr, 0, 0.9f, 0, 0, 1, 0, &nearest, nullptr, nullptr), nullptr);
     EXPECT_FLOAT_EQ(nearest, 100.0f);
@@ -283,7 +283,7 @@ TEST_F(ActorTest, CellShadingLoadsTheEffectOnceAndARampPerActor) {
   EXPECT_EQ(actor_->Model()->resources[0].textures[1], actor_->m_pToonTexture->GetHandle());
 
   zyvActor second;
-  ASSERT_EQ(second.LoadMesh(nullptr, kBox, ""), 1);
+  ASSERT_EQ(second.LoadMesh(nullptr, kActorBox, ""), 1);
   ASSERT_EQ(second.LoadCellShading(), 1);
   EXPECT_EQ(CellShadingEffect, effect) << "the shared effect is loaded once";
   EXPECT_EQ(effect->header.reference, 1);

@@ -8,7 +8,7 @@ namespace {
 
 const float kPi = 3.14159265f;
 
-void ExpectVector(const __KZVECTOR& v, float x, float y, float z) {
+void ExpectMathVector(const __KZVECTOR& v, float x, float y, float z) {
   EXPECT_NEAR(v.x, x, 1e-6f);
   EXPECT_NEAR(v.y, y, 1e-6f);
   EXPECT_NEAR(v.z, z, 1e-6f);
@@ -22,17 +22,17 @@ TEST(ZyvMath, Vectors) {
   __KZVECTOR out;
   __KZVECTOR zero = {0, 0, 0};
   __KZVECTOR v = {3, 0, 4};
-  ExpectVector(*Vec3Normalize(&out, &zero), 0, 0, 0);
-  ExpectVector(*Vec3Normalize(&out, &v), 0.6f, 0, 0.8f);
-  ExpectVector(*Vec3Scale(&out, -2, &v), -6, 0, -8);
+  ExpectMathVector(*Vec3Normalize(&out, &zero), 0, 0, 0);
+  ExpectMathVector(*Vec3Normalize(&out, &v), 0.6f, 0, 0.8f);
+  ExpectMathVector(*Vec3Scale(&out, -2, &v), -6, 0, -8);
 
   Vec3 a(3, 0, 4);
   EXPECT_FLOAT_EQ(a.Length(), 5);
   Vec3 scaled;
   EXPECT_EQ(a.Scale(0.5f, &scaled), &scaled);
-  ExpectVector(scaled, 1.5f, 0, 2);
+  ExpectMathVector(scaled, 1.5f, 0, 2);
   a.Normalize();
-  ExpectVector(a, 0.6f, 0, 0.8f);
+  ExpectMathVector(a, 0.6f, 0, 0.8f);
   EXPECT_TRUE(a.NotEqual(v));
   a.Set(3, 0, 4);
   EXPECT_FALSE(a.NotEqual(v));
@@ -49,8 +49,8 @@ TEST(ZyvMath, Vectors) {
   __KZVECTOR p0 = {0, 0, 0};
   __KZVECTOR p1 = {1, 0, 0};
   __KZVECTOR p2 = {1, 1, 0};
-  ExpectVector(*TriangleNormal(&out, &p0, &p1, &p2), 0, 0, 1);
-  ExpectVector(*TriangleNormal(&out, &p0, &p2, &p1), 0, 0, -1);
+  ExpectMathVector(*TriangleNormal(&out, &p0, &p1, &p2), 0, 0, 1);
+  ExpectMathVector(*TriangleNormal(&out, &p0, &p2, &p1), 0, 0, -1);
 }
 
 TEST(ZyvMath, Transforms) {
@@ -61,11 +61,11 @@ TEST(ZyvMath, Transforms) {
   m._44 = 5;  // w plays no part
   __KZVECTOR v = {1, 2, 3};
   __KZVECTOR out;
-  ExpectVector(*Vec3TransformCoord(&out, &v, &m), 12, 23, 32);
-  ExpectVector(*Vec3TransformNormal(&out, &v, &m), 2, 3, 2);
+  ExpectMathVector(*Vec3TransformCoord(&out, &v, &m), 12, 23, 32);
+  ExpectMathVector(*Vec3TransformNormal(&out, &v, &m), 2, 3, 2);
   Vec3 in_place(1, 2, 3);
   in_place.TransformCoord(m);
-  ExpectVector(in_place, 12, 23, 32);
+  ExpectMathVector(in_place, 12, 23, 32);
 }
 
 TEST(ZyvMath, Matrices) {
@@ -89,13 +89,13 @@ TEST(ZyvMath, Matrices) {
   rotation.SetRotation(turn);
   __KZVECTOR forward = {0, 0, 1};
   __KZVECTOR out;
-  ExpectVector(*Vec3TransformCoord(&out, &forward, &rotation), 1, 0, 0);
+  ExpectMathVector(*Vec3TransformCoord(&out, &forward, &rotation), 1, 0, 0);
   // About x by 90 degrees then z by 90 degrees: y goes to z, z to -y, then -y to x.
   __KZVECTOR x_then_z = {kPi / 2, 0, kPi / 2};
   MatrixRotationYawPitchRoll(&rotation, &x_then_z);
   __KZVECTOR up = {0, 1, 0};
-  ExpectVector(*Vec3TransformNormal(&out, &forward, &rotation), 1, 0, 0);
-  ExpectVector(*Vec3TransformNormal(&out, &up, &rotation), 0, 0, 1);
+  ExpectMathVector(*Vec3TransformNormal(&out, &forward, &rotation), 1, 0, 0);
+  ExpectMathVector(*Vec3TransformNormal(&out, &up, &rotation), 0, 0, 1);
 
   __KZVECTOR eye = {0, 0, 0};
   __KZVECTOR at = {0, 0, 1};

@@ -237,7 +237,7 @@ TEST_F(Factory, BeansAboveThePlayersCountAreRefused) {
   EXPECT_TRUE(FactoryRequests().empty());
 }
 
-class FactoryPanel : public FactoryBench {
+class BeanFactoryPanel : public FactoryBench {
  protected:
   // The choose button asks for the table; the answer opens the panel.
   void OpenPanel(const Bytes& table) {
@@ -257,7 +257,7 @@ class FactoryPanel : public FactoryBench {
   }
 };
 
-TEST_F(FactoryPanel, FromTheTableToAStartedUpgrade) {
+TEST_F(BeanFactoryPanel, FromTheTableToAStartedUpgrade) {
   // 12003 holds HP at level 1 with 5 beans loaded; Booster at level 2.
   OpenPanel(Table({TableEntry(12003, {{kHp, 1, 5, 0, 0}, {kBooster, 2, 0, 0, 0}})}));
   EXPECT_EQ(TextOf(screen->Control(F::kUpgradeLimit)), u"7");
@@ -304,7 +304,7 @@ TEST_F(FactoryPanel, FromTheTableToAStartedUpgrade) {
   EXPECT_EQ(screen->m_bSetupPending, 0);
 }
 
-TEST_F(FactoryPanel, ASetupWithoutBeansOpensTheBeanPanel) {
+TEST_F(BeanFactoryPanel, ASetupWithoutBeansOpensTheBeanPanel) {
   OpenPanel(Table({TableEntry(12003, {})}));
   Press(F::kFirstEntryArea);
   Press(F::kFirstRow + 2);  // Speed
@@ -318,7 +318,7 @@ TEST_F(FactoryPanel, ASetupWithoutBeansOpensTheBeanPanel) {
   EXPECT_EQ(screen->Button(F::kStartButton)->m_nState, kButtonDisabled);
 }
 
-TEST_F(FactoryPanel, TheOkChecksTheLimits) {
+TEST_F(BeanFactoryPanel, TheOkChecksTheLimits) {
   // Levels 4 and 3, then a level-0 step and a level-10 step behind it.
   const Bytes table =
       Table({TableEntry(12003, {{kHp, 4, 0, 0, 0}, {kBooster, 3, 0, 0, 0}, {kSpeed, 0, 0, 0, 0}, {5, 10, 0, 0, 0}}),
@@ -349,7 +349,7 @@ TEST_F(FactoryPanel, TheOkChecksTheLimits) {
   }
 }
 
-TEST_F(FactoryPanel, PicksAndRefusals) {
+TEST_F(BeanFactoryPanel, PicksAndRefusals) {
   OpenPanel(Table({TableEntry(12001, {}), TableEntry(12003, {{kHp, 1, 0, 0, 0}}), TableEntry(12004, {})}));
   EXPECT_TRUE(screen->m_pEquippedMark->m_bVisible) << "12001 is equipped";
   Click(F::kPanelOk);
@@ -374,7 +374,7 @@ TEST_F(FactoryPanel, PicksAndRefusals) {
   EXPECT_EQ(screen->m_bMechroChosen, 1);
 }
 
-TEST_F(FactoryPanel, AnEmptyTableKeepsThePanelClosed) {
+TEST_F(BeanFactoryPanel, AnEmptyTableKeepsThePanelClosed) {
   Open();
   Receive(MSG_UPGRADE_TABLE, Table({}));
   EXPECT_EQ(TakeMessage(), u"That item cannot be upgraded.");
@@ -382,7 +382,7 @@ TEST_F(FactoryPanel, AnEmptyTableKeepsThePanelClosed) {
   EXPECT_EQ(client_->upgradeTableArrived, 0);
 }
 
-TEST_F(FactoryPanel, PagesOfFourEntries) {
+TEST_F(BeanFactoryPanel, PagesOfFourEntries) {
   const struct {
     int records;
     std::vector<int> pageEntries;  // shown entries per page, as next is clicked
@@ -408,7 +408,7 @@ TEST_F(FactoryPanel, PagesOfFourEntries) {
   }
 }
 
-TEST_F(FactoryPanel, ARemovalIsAskedSentAndShown) {
+TEST_F(BeanFactoryPanel, ARemovalIsAskedSentAndShown) {
   OpenPanel(Table({TableEntry(12003, {{kHp, 2, 0, 0, 0}, {kBooster, 3, 0, 0, 0}})}));
   Press(F::kFirstEntryArea);
   Press(F::kFirstRow + 1);
@@ -431,7 +431,7 @@ TEST_F(FactoryPanel, ARemovalIsAskedSentAndShown) {
 
 // The table, the quote and the removal answer go on within a drain: a heartbeat behind
 // them ends the frame with its own code, and the panel still follows.
-TEST_F(FactoryPanel, ContinueMessagesFollowedByAHeartbeatStillReachThePanel) {
+TEST_F(BeanFactoryPanel, ContinueMessagesFollowedByAHeartbeatStillReachThePanel) {
   Open();
   Inject(NET_GAME, MSG_UPGRADE_TABLE, Table({TableEntry(12003, {{kHp, 2, 0, 0, 0}})}));
   Inject(NET_GAME, MSG_HEARTBEAT, Le(0, 4));
@@ -451,7 +451,7 @@ TEST_F(FactoryPanel, ContinueMessagesFollowedByAHeartbeatStillReachThePanel) {
   EXPECT_EQ(TextOf(screen->Control(F::kRemovalsLeft)), u"0");
 }
 
-TEST_F(FactoryPanel, HostileTables) {
+TEST_F(BeanFactoryPanel, HostileTables) {
   // A count of 255 with 20 entries sent: the client keeps 18, the panel pages over them.
   std::vector<Bytes> entries;
   for (int i = 0; i < 20; ++i) entries.push_back(TableEntry(12002 + i, {{9, 7, 0, 0, 0}, {kHp, 1, 0, 0, 0}}));
@@ -537,7 +537,7 @@ TEST_F(Factory, RefusalsByResultCode) {
 
 // A press or release goes to the bean panel before the removal question and the mechro
 // panel; a move to the removal question first.
-TEST_F(FactoryPanel, ThePopupsTakeThePointerInTheirOrder) {
+TEST_F(BeanFactoryPanel, ThePopupsTakeThePointerInTheirOrder) {
   OpenPanel(Table({TableEntry(12003, {{kHp, 2, 0, 0, 0}})}));
   Press(F::kFirstEntryArea);
   Press(F::kFirstRow);

@@ -265,9 +265,9 @@ TEST(InventoryPresents, ClickedPresentsAndEventModels) {
   EXPECT_EQ(FindPresentByCode(presents, 14801), &presents[1]);
   EXPECT_EQ(FindPresentByCode(presents, 3001), nullptr) << "no entry 0 stands in";
   EXPECT_EQ(FindPresentByCode({}, 2001), nullptr);
-  EXPECT_TRUE(IsLevelUpPresent(14791));
-  EXPECT_TRUE(IsLevelUpPresent(16899));
-  EXPECT_FALSE(IsLevelUpPresent(14900));
+  EXPECT_TRUE(inventory::IsLevelUpPresent(14791));
+  EXPECT_TRUE(inventory::IsLevelUpPresent(16899));
+  EXPECT_FALSE(inventory::IsLevelUpPresent(14900));
   const int models[][2] = {{53, 0}, {56, 3}, {59, 6}, {60, -1}, {52, -1}, {0, -1}};
   for (const auto& m : models) EXPECT_EQ(EventModelIndex(m[0]), m[1]) << m[0];
 }

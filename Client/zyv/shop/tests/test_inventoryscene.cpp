@@ -13,6 +13,7 @@
 #include "shop/shopmessenger.h"
 #include "shop/zyvinventory.h"
 #include "shop/zyvtooltip.h"
+#include "shop_bench.h"
 #include "testsupport/screenbench.h"
 
 namespace {
@@ -64,12 +65,6 @@ Bytes PresentList(const std::vector<PresentRow>& rows, int count = -1) {
     payload.insert(payload.end(), row.begin(), row.end());
   }
   return payload;
-}
-
-std::u16string Shown(const zyvUIComponent* control) {
-  std::u16string text = control->m_strText.text != nullptr ? std::u16string(control->m_strText.text) : u"";
-  while (!text.empty() && text.back() == u'\n') text.pop_back();
-  return text;
 }
 
 class InventoryScreen : public ScreenBench {

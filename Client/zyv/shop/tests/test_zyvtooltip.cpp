@@ -15,7 +15,7 @@ namespace {
 
 std::u16string Text(const WideString& text) { return text.text != nullptr ? std::u16string(text.text) : u""; }
 
-const char kTexts[] =
+const char kTooltipTexts[] =
     "[itemname]\n"
     "14002=Red cap\n"
     "24002=5\n"
@@ -32,8 +32,8 @@ const char kTexts[] =
 class ToolTipTexts : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(items_.LoadSectionFrom(kTexts, sizeof(kTexts) - 1, "itemname"), 1);
-    ASSERT_EQ(tips_.LoadSectionFrom(kTexts, sizeof(kTexts) - 1, "ToolTip"), 1);
+    ASSERT_EQ(items_.LoadSectionFrom(kTooltipTexts, sizeof(kTooltipTexts) - 1, "itemname"), 1);
+    ASSERT_EQ(tips_.LoadSectionFrom(kTooltipTexts, sizeof(kTooltipTexts) - 1, "ToolTip"), 1);
     // Monday 10:30 on 2026-12-14.
     SYSTEMTIME now = {};
     now.wYear = 2026;

@@ -137,8 +137,48 @@ inline void Gather(uint64_t lanes, uint8_t* texel) {
   memcpy(texel, &bits, 4);
 }
 
-// Exact halving with the box filter: the rounded mean of 2 x 2 (or 2 x 1) texels.
+constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+
+// Two neighbouring texels' byte sums down a 2 x 2 block, in 16-bit lanes: the even bytes
+// (B, R of each texel) in `even`, the odd ones (G, A) in `odd`.
+inline void SumColumns(const uint8_t* top, const uint8_t* bottom, uint64_t* even, uint64_t* odd) {
+  uint64_t upper, lower;
+  memcpy(&upper, top, 8);
+  memcpy(&lower, bottom, 8);
+  *even = (upper & kEvenBytes) + (lower & kEvenBytes);
+  *odd = (upper >> 8 & kEvenBytes) + (lower >> 8 & kEvenBytes);
+}
+
+// The two texels' lanes added into the low two lanes, rounded and divided by four; the
+// bits shifted down from the upper lane fall outside the byte kept.
+inline uint32_t MeanOfLanes(uint64_t lanes) {
+  const auto sums = static_cast<uint32_t>(lanes + (lanes >> 32));
+  return ((sums + 0x00020002u) >> 2) & 0x00FF00FFu;
+}
+
+// Exact halving of a picture at least 2 texels on each side: the rounded mean of each
+// 2 x 2 block, two texels of each row read as one word.
+void HalveBlocks(const Picture& source, Picture* result) {
+  for (uint32_t y = 0; y < result->height; ++y) {
+    const uint8_t* top = source.Row(y * 2);
+    const uint8_t* bottom = source.Row(y * 2 + 1);
+    uint8_t* out = result->Row(y);
+    for (uint32_t x = 0; x < result->width; ++x, top += 8, bottom += 8, out += 4) {
+      uint64_t even, odd;
+      SumColumns(top, bottom, &even, &odd);
+      const uint32_t texel = MeanOfLanes(even) | MeanOfLanes(odd) << 8;
+      memcpy(out, &texel, 4);
+    }
+  }
+}
+
+// Exact halving with the box filter: the rounded mean of 2 x 2 texels, or of 2 x 1 where
+// a side is one texel.
 void Halve(const Picture& source, Picture* result) {
+  if (source.width > 1 && source.height > 1) {
+    HalveBlocks(source, result);
+    return;
+  }
   const uint32_t step_x = source.width > 1 ? 1 : 0;
   const uint32_t step_y = source.height > 1 ? 1 : 0;
   const uint32_t shift = step_x + step_y;

@@ -80,11 +80,17 @@ uint32_t MipLevelCount(uint32_t requested, uint32_t width, uint32_t height) {
   return std::min(requested, full);
 }
 
+// A texel's B, G, R, A bytes read as one little-endian word are its ARGB value. The
+// texel is masked rather than tested: all ones when it differs from the key, zero when
+// it matches, so the loop carries no branch on the texel.
 void ApplyColorKey(uint32_t color_key, Picture* picture) {
-  for (size_t i = 0; i < picture->texels.size(); i += 4) {
-    uint8_t* bytes = picture->texels.data() + i;
-    const uint32_t argb = uint32_t{bytes[3]} << 24 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 8 | bytes[0];
-    if (argb == color_key) memset(bytes, 0, 4);
+  uint8_t* const end = picture->texels.data() + picture->texels.size();
+  for (uint8_t* texel = picture->texels.data(); texel != end; texel += 4) {
+    uint32_t argb;
+    memcpy(&argb, texel, 4);
+    const uint32_t difference = argb ^ color_key;
+    argb &= 0u - ((difference | (0u - difference)) >> 31);
+    memcpy(texel, &argb, 4);
   }
 }
 

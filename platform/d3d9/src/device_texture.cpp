@@ -114,6 +114,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   TextureStorage* storage = StorageOf(texture);
   if (stage >= kTextureStages || (storage != nullptr && &storage->device() != this)) return D3DERR_INVALIDCALL;
   if (textures_[stage] == storage) return D3D_OK;
+  if (storage != nullptr && !storage->MakeGlTexture()) return E_OUTOFMEMORY;
   Rebind(textures_[stage], storage);
   texture_interfaces_[stage] = storage != nullptr ? texture : nullptr;
   pipeline_.SetTexture(stage, storage);

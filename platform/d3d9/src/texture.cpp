@@ -46,6 +46,11 @@ bool TextureStorage::Allocate() {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  return pool_ == D3DPOOL_MANAGED || MakeGlTexture();
+}
+
+bool TextureStorage::MakeGlTexture() {
+  if (name_ != 0) return true;
   device().MakeContextCurrent();
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -55,10 +60,19 @@ bool TextureStorage::Allocate() {
   // Direct3D has it.
   glTexStorage2D(target(), static_cast<GLsizei>(level_count_), layout_.internal, static_cast<GLsizei>(width_),
                  static_cast<GLsizei>(height_));
-  return name_ != 0 && glGetError() == GL_NO_ERROR;
+  if (name_ == 0 || glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &name_);
+    name_ = 0;
+    return false;
+  }
+  for (UINT face = 0; face < face_count(); ++face)
+    for (UINT level = 0; level < level_count_; ++level)
+      if (!At(face, level).bytes.empty()) Upload(face, level, At(face, level).bytes.data());
+  return true;
 }
 
 void TextureStorage::Upload(UINT face, UINT level, const BYTE* texels) {
+  if (name_ == 0) return;  // sent with the others when the GL texture is made
   device().MakeContextCurrent();
   device().BindTextureForUpload(target(), name_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

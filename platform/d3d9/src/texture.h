@@ -62,12 +62,16 @@ class TextureStorage : public DeviceObject {
   // Takes `texels` (the level's size in this texture's format, rows from the top) as
   // the level's contents and sends them to GL; false when the size is not the level's.
   bool AdoptLevel(UINT face, UINT level, d3dximage::TexelBuffer&& texels);
+  // The GL texture with every level copied so far; false when GL refuses it. A managed
+  // texture gets it when first set on a stage, so one never drawn costs the driver
+  // neither its storage nor its uploads; the others get it at creation.
+  bool MakeGlTexture();
 
  protected:
   TextureStorage(Device& device, bool cube, UINT width, UINT height, UINT levels, DWORD usage,
                  const PixelLayout& layout, D3DPOOL pool);
   ~TextureStorage() override;
-  // The GL texture with every level.
+  // The levels' records, and the GL texture unless it waits for first use.
   bool Allocate();
 
  private:

@@ -79,6 +79,28 @@ TEST_F(TextureTest, LockedTexelsAreDrawnTexelForPixel) {
   texture->Release();
 }
 
+// A managed texture reaches GL when first set on a stage; what is written after that
+// still reaches the drawing.
+TEST_F(TextureTest, TexelsWrittenAfterTheFirstDrawAreDrawn) {
+  imagegen::Pixels pixels(2, 1);
+  pixels.argb = {kRed, kGreen};
+  IDirect3DTexture9* texture = MakeTexture(pixels);
+  ASSERT_NE(texture, nullptr);
+  device_->SetTexture(0, texture);
+  ClearTo(kBlack);
+  ASSERT_EQ(DrawTextured(TexturedQuad(10, 20, 12, 21, 0xFFFFFFFFu)), D3D_OK);
+  EXPECT_EQ(Read(10, 20, 12, 21), (std::vector<D3DCOLOR>{kRed, kGreen}));
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  const D3DCOLOR replaced[] = {kBlue, 0xFFFFFFFFu};
+  std::memcpy(locked.pBits, replaced, sizeof replaced);
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+  ASSERT_EQ(DrawTextured(TexturedQuad(10, 20, 12, 21, 0xFFFFFFFFu)), D3D_OK);
+  EXPECT_EQ(Read(10, 20, 12, 21), (std::vector<D3DCOLOR>{kBlue, 0xFFFFFFFFu}));
+  device_->SetTexture(0, nullptr);
+  texture->Release();
+}
+
 TEST_F(TextureTest, LockRules) {
   IDirect3DTexture9* managed = nullptr;
   IDirect3DTexture9* target = nullptr;

@@ -2,8 +2,9 @@
 // against the same files read from the same archive, decoded with libpng and given
 // to plain GL: with GL's mipmaps (the chain the engine's textures have too), and with
 // level 0 alone as the least a program could do.
-// Both run on the engine device's GL context; the ratio is what the texture family
-// adds over the bare decode and upload.
+// Both run on the engine device's GL context, and each engine texture is set on a stage
+// once so that its levels are sent to GL as the baseline's are; the ratio is what the
+// texture family adds over the bare decode and upload.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -114,8 +115,12 @@ void BM_VYRLoadTextureEx(benchmark::State& state) {
   if (fixture == nullptr) return;
   std::vector<void*> textures(kTextures);
   for (auto _ : state) {
-    for (int i = 0; i < kTextures; ++i)
+    for (int i = 0; i < kTextures; ++i) {
       if (!VYRLoadTextureEx(&textures[i], fixture->archive, NameOf(i).c_str(), 0)) state.SkipWithError("load failed");
+      // A texture reaches GL when first set on a stage, as for its first draw.
+      VYRSetTexture(0, textures[i]);
+    }
+    VYRSetTexture(0, nullptr);
     glFinish();
     for (void* texture : textures) KZInterfaceClose(texture);
   }

@@ -84,7 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (cubes->m_nKindCount < 0 || cubes->m_nKindCount > CUBE_KIND_COUNT) abort();
   for (INT count : cubes->m_nMaxNum)
     if (count < 0) abort();
-  if (cubes->m_Cubes.size() > static_cast<size_t>(kSpawnKinds * kSpawnsPerKind)) abort();
+  // Kinds may share spawn frames, but one kind stands at most once on each and spawns no
+  // more than the script allowed it.
+  int per_kind[CUBE_KIND_COUNT] = {};
+  for (const zyvCubeObj* cube : cubes->m_Cubes) {
+    if (cube->m_nKind < 0 || cube->m_nKind >= cubes->m_nKindCount) abort();
+    ++per_kind[cube->m_nKind];
+  }
+  for (int kind = 0; kind < CUBE_KIND_COUNT; ++kind)
+    if (per_kind[kind] > kSpawnKinds * kSpawnsPerKind || per_kind[kind] > cubes->m_nMaxNum[kind]) abort();
   cubes->Release();
   objects->Release();
   delete cubes;

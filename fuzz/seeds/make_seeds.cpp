@@ -189,9 +189,25 @@ void WriteServerMessages(const fs::path& folder) {
   }
 }
 
+// A script may send several kinds to one set of spawn frames: kinds 0 to 3 all stand on
+// kind 0's, as many of each as the fuzz target's map holds.
+std::string SharedSpawnScript() {
+  arenas::StageScriptEntry entry = arenas::StageScripts().front();
+  entry.cube_counts.assign(arenas::kCubeKinds, 0);
+  for (int kind = 0; kind < 4; ++kind) entry.cube_counts[kind] = 20;
+  std::string text = arenas::StageScriptText(entry);
+  const std::string shared = "PntName(" + arenas::CubePointName(0) + ")";
+  for (int kind = 1; kind < 4; ++kind) {
+    const std::string own = "PntName(" + arenas::CubePointName(kind) + ")";
+    text.replace(text.find(own), own.size(), shared);
+  }
+  return text;
+}
+
 void WriteArenaScripts(const fs::path& folder) {
   for (const arenas::StageScriptEntry& entry : arenas::StageScripts())
     Save(folder / entry.member, arenas::StageScriptText(entry));
+  Save(folder / "shared_spawns.vst", SharedSpawnScript());
 }
 
 // The world target reads an arena byte (bit 0: the push arena), then messages of a

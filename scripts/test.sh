@@ -77,6 +77,7 @@ stage "asan tests" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 threaded_tests=(
   Client_zyv_net_tests_test_concurrency
   Client_zyv_net_tests_test_packetqueue
+  Client_zyv_net_tests_test_receivequeue
   Client_zyv_net_tests_test_framework
   Client_zyv_net_tests_test_sends
   Client_zyv_net_tests_test_sequence

@@ -28,7 +28,7 @@ constexpr INT kFirstPlayer = 5001;
 
 // Reaches a connection's receive queue as the network thread does.
 struct ReceiveQueueAccess : NetConnection {
-  static PacketQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
+  static ReceiveQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
 };
 
 void PutFloat(BYTE* at, float value) { std::memcpy(at, &value, sizeof(value)); }
@@ -54,13 +54,13 @@ struct Bench {
   }
   ~Bench() { DestroyFramework(); }
   void Fill(int first, int count) {
-    PacketQueue& queue = ReceiveQueueAccess::Of(relay);
+    ReceiveQueue& queue = ReceiveQueueAccess::Of(relay);
     for (int i = first; i < first + count; ++i) {
       int player = (i / 2) % kPlayers;
       if (i % 2 == 0) {
-        queue.Push(relay, states[player], 4 + 24, MSG_PEER_STATE);
+        queue.Push(states[player], 4 + 24);
       } else {
-        queue.Push(relay, positions[player], 4 + 34, MSG_PEER_POSITION);
+        queue.Push(positions[player], 4 + 34);
       }
     }
   }

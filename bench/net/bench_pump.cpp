@@ -19,7 +19,7 @@ constexpr int kRound = 499;
 
 // Reaches a connection's receive queue as the network thread does.
 struct ReceiveQueueAccess : NetConnection {
-  static PacketQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
+  static ReceiveQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
 };
 
 struct Bench {
@@ -31,8 +31,8 @@ struct Bench {
   }
   ~Bench() { DestroyFramework(); }
   void Fill(int count) {
-    PacketQueue& queue = ReceiveQueueAccess::Of(game);
-    for (int i = 0; i < count; ++i) queue.Push(game, packet, 5, MSG_SERVER_VALUE);
+    ReceiveQueue& queue = ReceiveQueueAccess::Of(game);
+    for (int i = 0; i < count; ++i) queue.Push(packet, 5);
   }
   // Runs `drain` over kMessages messages and returns the seconds spent draining.
   template <typename Drain>

@@ -2,12 +2,15 @@
 
 #include <kzoutput.h>
 
+#include <cstring>
+
 NetConnection::NetConnection()
     : m_nConnected(0),
       m_nScramble(0),
       m_nReadState(kReading),
       m_bInPlaceHeld(false),
-      m_nDiscardThrough(-1),
+      m_bDiscardPending(false),
+      m_nDiscardThrough(0),
       m_nEmptyPops(0),
       m_bPauseReported(false) {}
 
@@ -68,20 +71,20 @@ int NetConnection::Reset() {
 
 void NetConnection::DiscardQueued() {
   m_nDiscardThrough = m_RecvQueue.Newest();
-  // A packet popped in place may still be read, and dropping would free its record.
+  m_bDiscardPending = true;
+  // A packet popped in place may still be read, and dropping would free its run.
   if (!m_bInPlaceHeld) DropDiscarded();
 }
 
 void NetConnection::DropDiscarded() {
-  if (m_nDiscardThrough < 0) return;
+  if (!m_bDiscardPending) return;
   m_RecvQueue.DropThrough(m_nDiscardThrough);
-  m_nDiscardThrough = -1;
+  m_bDiscardPending = false;
 }
 
 bool NetConnection::PopPacket(int* id, BYTE* packet, int* length) {
   DropDiscarded();
-  NetSocket* owner = nullptr;
-  bool popped = m_RecvQueue.Pop(&owner, packet, length, id);
+  bool popped = m_RecvQueue.Pop(packet, length, id);
   m_bInPlaceHeld = false;
   AfterPop(popped);
   return popped;
@@ -211,23 +214,42 @@ bool NetConnection::QueueReceived(int count) {
 }
 
 bool NetConnection::QueueHeld() {
-  bool scramble = m_nScramble != 0;
-  NetExtract result = NetExtract::kNone;
-  for (int queued = 1;; ++queued) {
-    if (!m_RecvQueue.HasRoom()) {
+  const bool scramble = m_nScramble != 0;
+  for (;;) {
+    const int room = m_RecvQueue.Room();
+    BYTE* run = room > 0 ? m_RecvQueue.BeginRun() : nullptr;
+    int bytes = 0;
+    int packets = 0;
+    // The whole packets held go into the queue as one run: one copy for them all.
+    const NetCut cut = CutHeldLocked(scramble, run != nullptr ? room : 0, &bytes, &packets);
+    if (packets > 0) {
+      memcpy(run, HeldBytes(), static_cast<size_t>(bytes));
+      ConsumeHeld(bytes);
+      m_RecvQueue.CommitRun(bytes, packets);
       m_RecvQueue.Publish();
-      if (PauseReading()) return true;
     }
-    // Cut straight into the queue's next record: one copy from the held bytes.
-    BYTE* record = m_RecvQueue.BeginPush();
-    ShortHeader header;
-    result = ExtractPacketLocked(record, scramble, &header);
-    if (result != NetExtract::kPacket) break;
-    m_RecvQueue.CommitPush(this, header.Length() + kNetHeaderSize, header.Id());
-    if (queued % kPublishBatch == 0) m_RecvQueue.Publish();
+    switch (cut) {
+      case NetCut::kLimit:
+        if (run == nullptr && !WaitForRoom() && PauseReading()) return true;
+        break;
+      case NetCut::kPartial:
+        return true;
+      case NetCut::kZero:
+        DiscardReceived();
+        return true;
+      case NetCut::kBroken:
+        DiscardReceived();
+        return false;
+    }
   }
-  m_RecvQueue.Publish();
-  return result != NetExtract::kBroken;
+}
+
+bool NetConnection::WaitForRoom() {
+  for (int spin = 0; spin < kRoomSpins; ++spin) {
+    if (m_RecvQueue.Room() >= kRoomBatch) return true;
+    NetLock::Relax();
+  }
+  return m_RecvQueue.Room() > 0;
 }
 
 bool NetConnection::PauseReading() {
@@ -235,7 +257,7 @@ bool NetConnection::PauseReading() {
   // Pairs with the fence of AfterPop: either the main thread sees the pause, or this
   // thread sees the room the main thread made.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (m_RecvQueue.HasRoom()) {
+  if (m_RecvQueue.Room() > 0) {
     // Emptied before the main thread could see the pause; any resume it asked for finds
     // reading going on.
     m_nReadState = kReading;

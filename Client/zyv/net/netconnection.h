@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "net/netstreamsocket.h"
-#include "net/packetqueue.h"
+#include "net/receivequeue.h"
 
 enum class NetCompletion {
   kIgnored,  // the event carried no completed operation of this connection
@@ -48,14 +48,11 @@ class NetConnection : public NetStreamSocket {
   // else of this connection meanwhile.
   // Inline, as the pump runs it for every packet.
   const BYTE* PopPacketInPlace(int* id, int* length) {
-    if (m_nDiscardThrough >= 0) DropDiscarded();
-    const PacketRecord* record = m_RecvQueue.PopInPlace();
-    m_bInPlaceHeld = record != nullptr;
-    if (record == nullptr || m_nReadState.load(std::memory_order_relaxed) == kPaused) AfterPop(record != nullptr);
-    if (record == nullptr) return nullptr;
-    *id = record->tag;
-    *length = record->length;
-    return record->Bytes();
+    if (m_bDiscardPending) DropDiscarded();
+    const BYTE* packet = m_RecvQueue.PopInPlace(id, length);
+    m_bInPlaceHeld = packet != nullptr;
+    if (packet == nullptr || m_nReadState.load(std::memory_order_relaxed) == kPaused) AfterPop(packet != nullptr);
+    return packet;
   }
 
   // Network thread: takes up the end of a connection attempt behind event `index`: a
@@ -91,10 +88,7 @@ class NetConnection : public NetStreamSocket {
   // once per half a queue rather than once per packet, so each read-on (a receive or
   // more) fills much of the ring at once, while half a queue still waits to keep the main
   // thread busy as long as the network thread takes to wake up and read on.
-  static constexpr int kResumeAtWaiting = PacketQueue::kSlotCount / 2;
-  // Packets cut out of one receive are shown to the main thread in batches of this many:
-  // it then reads the ring's shared write index once per batch, not once per packet.
-  static constexpr int kPublishBatch = 32;
+  static constexpr int kResumeAtWaiting = ReceiveQueue::kSlotCount / 2;
   // Receives the main thread makes when it takes over a resume: enough to fill the room
   // of a resume with packets of up to a kilobyte.
   static constexpr int kMainThreadReads = 32;
@@ -124,6 +118,13 @@ class NetConnection : public NetStreamSocket {
   // Network thread, queue full: pauses reading; false when the main thread made room
   // meanwhile and reading goes on.
   bool PauseReading();
+  // Network thread, queue full: waits a moment for the main thread to pop a batch, as
+  // one that is popping does within microseconds; false when no room came.
+  bool WaitForRoom();
+  // The batch, and how long the wait lasts at most (in pause instructions: tens of
+  // microseconds, far below what a pause and resume cost).
+  static constexpr int kRoomBatch = 32;
+  static constexpr int kRoomSpins = 4000;
   // Asked by the main thread to read on: queues what is held.
   NetCompletion ResumeReading();
   // Main thread, the queue has room again after a pause: sets the connection's event, and
@@ -138,12 +139,13 @@ class NetConnection : public NetStreamSocket {
   // Main thread, after a pop (`popped` false when the queue was empty).
   void AfterPop(bool popped);
 
-  PacketQueue m_RecvQueue;
+  ReceiveQueue m_RecvQueue;
   std::atomic<int> m_nReadState;
   // Main thread: a packet popped in place may still be read (the last in-place pop found
-  // one), and the index of the newest packet a discard left to the next pop (-1 for none).
+  // one), and a discard left to the next pop, of the packets up to the count given.
   bool m_bInPlaceHeld;
-  int m_nDiscardThrough;
+  bool m_bDiscardPending;
+  uint32_t m_nDiscardThrough;
   // Main thread: pops that found the queue empty.
   unsigned m_nEmptyPops;
   // The current run of pauses has been logged; the run ends once reading has caught up

@@ -26,14 +26,14 @@ class NetLock {
   // Takes the section only when it is free (or already this thread's); never waits.
   bool TryEnter() { return TryEnterCriticalSection(&m_Section) != FALSE; }
   void Leave() { LeaveCriticalSection(&m_Section); }
-
- private:
+  // One step of a wait that spins: tells the processor so.
   static void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
   }
 
+ private:
   CRITICAL_SECTION m_Section;
 };
 

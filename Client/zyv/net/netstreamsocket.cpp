@@ -40,35 +40,48 @@ bool NetStreamSocket::AppendReceived(int count) {
   return true;
 }
 
-NetExtract NetStreamSocket::ExtractPacket(BYTE* packet, bool scramble) {
-  NetLockGuard guard(m_Lock);
-  ShortHeader word;
-  return ExtractPacketLocked(packet, scramble, &word);
+NetCut NetStreamSocket::CutHeldLocked(bool scramble, int most, int* bytes, int* packets) {
+  BYTE* held = m_abReassembly + m_nReassemblyStart;
+  int offset = 0;
+  int count = 0;
+  NetCut result;
+  for (;;) {
+    if (m_nReassemblyFill - offset < kNetHeaderSize) {
+      result = NetCut::kPartial;
+      break;
+    }
+    ShortHeader word = ShortHeader::Read(held + offset);
+    if (scramble) word.Mask();
+    const int payload = word.Length();
+    if (payload == 0) {
+      result = NetCut::kZero;
+      break;
+    }
+    if (payload > kNetMaxReceivePayload) {
+      result = NetCut::kBroken;
+      break;
+    }
+    if (m_nReassemblyFill - offset < payload + kNetHeaderSize) {
+      result = NetCut::kPartial;
+      break;
+    }
+    if (count == most) {
+      result = NetCut::kLimit;
+      break;
+    }
+    if (scramble) word.Write(held + offset);
+    offset += payload + kNetHeaderSize;
+    ++count;
+  }
+  *bytes = offset;
+  *packets = count;
+  return result;
 }
 
-NetExtract NetStreamSocket::ExtractPacketLocked(BYTE* packet, bool scramble, ShortHeader* word) {
-  if (packet == nullptr || m_nReassemblyFill < kNetHeaderSize) return NetExtract::kNone;
-  const BYTE* held = m_abReassembly + m_nReassemblyStart;
-  ShortHeader header = ShortHeader::Read(held);
-  if (scramble) header.Mask();
-  int payload = header.Length();
-  if (payload == 0) {
-    DiscardReceived();
-    return NetExtract::kNone;
-  }
-  if (payload > kNetMaxReceivePayload) {
-    DiscardReceived();
-    return NetExtract::kBroken;
-  }
-  int length = payload + kNetHeaderSize;
-  if (m_nReassemblyFill < length) return NetExtract::kNone;
-  header.Write(packet);
-  memcpy(packet + kNetHeaderSize, held + kNetHeaderSize, static_cast<size_t>(payload));
-  *word = header;
-  m_nReassemblyStart += length;
-  m_nReassemblyFill -= length;
+void NetStreamSocket::ConsumeHeld(int bytes) {
+  m_nReassemblyStart += bytes;
+  m_nReassemblyFill -= bytes;
   if (m_nReassemblyFill <= 0) DiscardReceived();
-  return NetExtract::kPacket;
 }
 
 bool NetStreamSocket::PrepareConnect() {

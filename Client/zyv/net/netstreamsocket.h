@@ -6,10 +6,12 @@
 #include "net/netsocket.h"
 #include "net/packetqueue.h"
 
-enum class NetExtract {
-  kNone,    // no whole packet is held (yet)
-  kPacket,  // one packet was taken out
-  kBroken,  // the held bytes declare a packet no queue can hold: the stream is unusable
+// How a look through the held bytes for whole packets ended.
+enum class NetCut {
+  kLimit,    // the packets asked for were found, and a whole packet follows them
+  kPartial,  // no further whole packet is held (yet)
+  kZero,     // the next word declares a payload of 0: every held byte is to be discarded
+  kBroken,   // the next word declares a packet no queue can hold: the stream is unusable
 };
 
 class NetStreamSocket : public NetSocket {
@@ -27,15 +29,15 @@ class NetStreamSocket : public NetSocket {
   // Appends `count` bytes of the receive buffer to the held bytes; false when they cannot
   // be held (the held bytes are discarded then).
   bool AppendReceived(int count);
-  // Takes the oldest whole packet out of the held bytes into `packet` (at least 4096
-  // bytes), with the word unmasked when `scramble` is set. A word declaring a payload of 0
-  // discards every held byte.
-  NetExtract ExtractPacket(BYTE* packet, bool scramble);
 
  protected:
-  // ExtractPacket for a caller that holds the lock, also giving the packet's (unmasked)
-  // word, so the caller never reads it back from the bytes just written.
-  NetExtract ExtractPacketLocked(BYTE* packet, bool scramble, ShortHeader* word);
+  // Under the lock: counts the whole packets at the start of the held bytes, at most
+  // `most`, `*bytes` long in all, unmasking their words in place when `scramble`; the
+  // bytes after them stay as they came.
+  NetCut CutHeldLocked(bool scramble, int most, int* bytes, int* packets);
+  const BYTE* HeldBytes() const { return m_abReassembly + m_nReassemblyStart; }
+  // Under the lock: forgets the first `bytes` held bytes, once they were taken.
+  void ConsumeHeld(int bytes);
   // Clears the framing state for a new connection; false while the socket is still open.
   bool PrepareConnect();
   void DiscardReceived();

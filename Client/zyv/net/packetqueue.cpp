@@ -29,15 +29,6 @@ bool PacketQueue::Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag) {
   return true;
 }
 
-void PacketQueue::DropThrough(int newest) {
-  int read = m_nRead.load(std::memory_order_relaxed);
-  while (read != newest && HoldsPacket(read)) {
-    TakeOldest();
-    read = Next(read);
-  }
-  m_nRead.store(read, std::memory_order_release);
-}
-
 bool PacketQueue::DropOldest() {
   int read = m_nRead.load(std::memory_order_relaxed);
   if (!HoldsPacket(read)) return false;
@@ -54,9 +45,4 @@ void PacketQueue::Clear() {
   m_nWriteSeen = 0;
   m_nReadOffset = 0;
   m_nWriteOffset = 0;
-}
-
-int PacketQueue::Waiting() const {
-  int waiting = m_nWrite.load(std::memory_order_acquire) - m_nRead.load(std::memory_order_relaxed);
-  return waiting < 0 ? waiting + kSlotCount : waiting;
 }

@@ -1,5 +1,5 @@
-// The ring of whole packets between the network thread and the main thread,
-// also used by each socket to keep a copy of every packet it sends.
+// The ring each socket keeps a copy of every packet it sends in, until the send is
+// issued.
 #pragma once
 
 #include <windows.h>
@@ -47,6 +47,12 @@ class PacketQueue {
   // Copies the oldest packet out (its length in bytes) and frees it; false when the
   // queue is empty or an output is null.
   bool Pop(NetSocket** owner, BYTE* bytes, int* length, int* tag);
+  // Frees the oldest packet without touching its bytes; false when empty.
+  bool DropOldest();
+  // Empties the ring; only while neither side is pushing or popping.
+  void Clear();
+
+ private:
   // Pops the oldest packet without copying it: its record, which the pushing side leaves
   // untouched until the next pop or drop. Null when the queue is empty.
   const PacketRecord* PopInPlace() {
@@ -58,19 +64,9 @@ class PacketQueue {
     m_nRead.store(Next(read), std::memory_order_release);
     return record;
   }
-  // Frees the oldest packet without touching its bytes; false when empty.
-  bool DropOldest();
-  // Popping side: the index of the newest packet pushed so far, and the drop of every
-  // packet up to that one (packets pushed after it stay).
-  int Newest() const { return m_nWrite.load(std::memory_order_acquire); }
-  void DropThrough(int newest);
-  // Empties the ring; only while neither side is pushing or popping.
-  void Clear();
-
-  // Pushing side, a push in steps for packets made in place: where the next push puts
-  // its bytes, with room for a packet of the largest size (null when the queue is full);
-  // the record of the packet made there; and, for every packet committed so far, their
-  // publication to the popping side.
+  // Pushing side, a push in steps: where the next push puts its bytes, with room for a
+  // packet of the largest size (null when the queue is full); the record of the packet
+  // made there; and its publication to the popping side.
   BYTE* BeginPush() {
     if (!HasRoom()) return nullptr;
     return PushRecord()->Bytes();
@@ -92,10 +88,6 @@ class PacketQueue {
     m_nReadSeen = m_nRead.load(std::memory_order_acquire);
     return next != m_nReadSeen;
   }
-  // Popping side: how many packets wait (at least; the pushing side may be adding).
-  int Waiting() const;
-
- private:
   static int Next(int index) { return index + 1 == kSlotCount ? 0 : index + 1; }
   static int RecordSize(int length) {
     return static_cast<int>(sizeof(PacketRecord)) + ((length + kRecordAlign - 1) & ~(kRecordAlign - 1));
@@ -133,8 +125,8 @@ class PacketQueue {
   }
 
   alignas(kRecordAlign) BYTE m_abRing[kRingSize];
-  // One thread pushes and one thread pops (the network thread and the main thread for
-  // received packets; the main thread alone for sent copies), so the ring needs no lock:
+  // One thread pushes and one thread pops (the same one, for sent copies), so the ring
+  // needs no lock:
   // each side publishes its packet index with a release store and reads the other's with
   // an acquire load. Each side keeps its last view of the other's index, reading the
   // shared one again only when the ring looks full (pushing) or empty (popping), and its

@@ -16,7 +16,7 @@
 
 // Reaches a connection's receive queue as the network thread does.
 struct ReceiveQueueAccess : NetConnection {
-  static PacketQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
+  static ReceiveQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
 };
 
 // Little-endian payload pieces: Le(value, bytes) and a fixed text field.
@@ -84,8 +84,7 @@ class ClientBench : public ::testing::Test {
   void Inject(int index, int id, const Bytes& payload) {
     NetConnection* connection = index < 0 ? framework_->GetPeer() : Connection(index);
     BuiltPacket packet(id, payload);
-    ASSERT_NE(ReceiveQueueAccess::Of(connection)
-                  .Push(connection, packet.bytes, static_cast<int>(kNetHeaderSize + payload.size()), id),
+    ASSERT_NE(ReceiveQueueAccess::Of(connection).Push(packet.bytes, static_cast<int>(kNetHeaderSize + payload.size())),
               nullptr);
   }
   // The packets server `index` received, waiting for at least `count`.

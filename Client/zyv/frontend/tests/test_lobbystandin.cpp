@@ -111,9 +111,7 @@ TEST_F(LobbyAgainstStandIns, ALockedRoomIsJoinedWithItsPassword) {
   page.insert(page.end(), room.begin(), room.end());
   NetConnection* game = framework_->GetConnection(NET_GAME);
   BuiltPacket packet(MSG_ROOM_LIST, page);
-  ASSERT_NE(ReceiveQueueAccess::Of(game).Push(game, packet.bytes, static_cast<int>(kNetHeaderSize + page.size()),
-                                              MSG_ROOM_LIST),
-            nullptr);
+  ASSERT_NE(ReceiveQueueAccess::Of(game).Push(packet.bytes, static_cast<int>(kNetHeaderSize + page.size())), nullptr);
   ASSERT_TRUE(LobbyUntil([&] { return Shown(lobby_->m_pRowName[0]) == u"Secret"; }));
   VYREVENT twice{LobbyScene::kDoubleClick, 300, 180, 0, 0};
   lobby_->OnEvent(&twice);

@@ -21,9 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 // A connection's receive queue, as the network thread reaches it.
 struct ReceiveQueueAccess : NetConnection {
-  static PacketQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
+  static ReceiveQueue& Of(NetConnection* connection) { return connection->*(&ReceiveQueueAccess::m_RecvQueue); }
 };
-PacketQueue& ReceiveQueueOf(NetConnection* connection) { return ReceiveQueueAccess::Of(connection); }
+ReceiveQueue& ReceiveQueueOf(NetConnection* connection) { return ReceiveQueueAccess::Of(connection); }
 
 TEST(NetServerEndpoint, CopiesAtMost20Characters) {
   struct Case {
@@ -308,8 +308,8 @@ TEST_F(NetConnections, AFullQueueHoldsTheStreamBackWhileOtherConnectionsFlow) {
     stream.insert(stream.end(), sent.back().begin(), sent.back().end());
   }
   std::thread sender([&] { login.Send(stream); });
-  PacketQueue& queue = ReceiveQueueOf(Connection(NET_LOGIN));
-  EXPECT_TRUE(WaitUntil([&] { return queue.Waiting() == PacketQueue::kSlotCount - 1; })) << "the queue fills";
+  ReceiveQueue& queue = ReceiveQueueOf(Connection(NET_LOGIN));
+  EXPECT_TRUE(WaitUntil([&] { return queue.Waiting() == ReceiveQueue::kSlotCount - 1; })) << "the queue fills";
 
   // The other connection keeps flowing meanwhile.
   for (int round = 0; round < 3; ++round) {

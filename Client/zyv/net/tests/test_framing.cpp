@@ -11,24 +11,35 @@
 namespace {
 
 // A connection driven by hand, without the network thread: bytes are placed in its
-// receive buffer as a completed receive would leave them.
+// receive buffer as a completed receive would leave them, and the whole packets they
+// finish are queued.
 class FramingSocket : public NetConnection {
  public:
   using NetConnection::Connect;
 
-  bool Feed(const Bytes& chunk) {
-    if (!chunk.empty()) memcpy(m_abRecvBuffer, chunk.data(), chunk.size());
+  // False when the stream broke or the bytes could not be held.
+  bool Feed(const Bytes& chunk, bool scramble = false) {
+    m_nScramble = scramble ? 1 : 0;
+    Place(chunk);
+    return QueueReceived(static_cast<int>(chunk.size()));
+  }
+  // Holds the bytes without queueing what they finish, as while reading is paused.
+  bool Append(const Bytes& chunk) {
+    Place(chunk);
     return AppendReceived(static_cast<int>(chunk.size()));
   }
-  std::vector<Bytes> ExtractAll(bool scramble, NetExtract* last = nullptr) {
+  std::vector<Bytes> PopAll() {
     std::vector<Bytes> packets;
     BYTE packet[kNetPacketSize];
-    NetExtract result;
-    while ((result = ExtractPacket(packet, scramble)) == NetExtract::kPacket) {
-      packets.emplace_back(packet, packet + ShortHeader::Read(packet).Length() + kNetHeaderSize);
-    }
-    if (last != nullptr) *last = result;
+    int id = 0;
+    int length = 0;
+    while (PopPacket(&id, packet, &length)) packets.emplace_back(packet, packet + length);
     return packets;
+  }
+
+ private:
+  void Place(const Bytes& chunk) {
+    if (!chunk.empty()) memcpy(m_abRecvBuffer, chunk.data(), chunk.size());
   }
 };
 
@@ -140,8 +151,8 @@ TEST_F(NetFraming, ReassemblyAtEveryByteBoundary) {
         cuts.push_back(stream.size());
         std::vector<Bytes> got;
         for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-          ASSERT_TRUE(socket_->Feed(Bytes(stream.begin() + cuts[i], stream.begin() + cuts[i + 1])));
-          for (Bytes& packet : socket_->ExtractAll(mask != 0)) got.push_back(packet);
+          ASSERT_TRUE(socket_->Feed(Bytes(stream.begin() + cuts[i], stream.begin() + cuts[i + 1]), mask != 0));
+          for (Bytes& packet : socket_->PopAll()) got.push_back(packet);
         }
         EXPECT_EQ(got, expected) << "mask " << mask << ", cut " << cut << ", pieces " << pieces;
       }
@@ -157,7 +168,7 @@ TEST_F(NetFraming, LargestPacketsSplitAndFollowedByAFullReceive) {
   std::vector<Bytes> got;
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     ASSERT_TRUE(socket_->Feed(Bytes(stream.begin() + cuts[i], stream.begin() + cuts[i + 1]))) << i;
-    for (Bytes& packet : socket_->ExtractAll(false)) got.push_back(packet);
+    for (Bytes& packet : socket_->PopAll()) got.push_back(packet);
   }
   EXPECT_EQ(got, expected);
 }
@@ -169,14 +180,12 @@ TEST_F(NetFraming, ZeroLengthWordDiscardsEverythingHeld) {
   stream.insert(stream.end(), empty.begin(), empty.end());
   stream.insert(stream.end(), after.begin(), after.end() - 2);
   ASSERT_TRUE(socket_->Feed(stream));
-  NetExtract last;
-  std::vector<Bytes> got = socket_->ExtractAll(false, &last);
+  std::vector<Bytes> got = socket_->PopAll();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(last, NetExtract::kNone);
   // Extraction goes on with the next receive.
   Bytes next = LoopbackServer::Frame(4, Payload(2, 4));
   ASSERT_TRUE(socket_->Feed(next));
-  got = socket_->ExtractAll(false, &last);
+  got = socket_->PopAll();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], next);
 }
@@ -198,33 +207,30 @@ TEST_F(NetFraming, OversizedLengthBreaksTheStream) {
     Bytes stream = good;
     stream.insert(stream.end(), bad.begin(), bad.end());
     stream.resize(stream.size() + 200, 0x11);
-    ASSERT_TRUE(socket_->Feed(stream));
-    NetExtract last;
-    EXPECT_EQ(socket_->ExtractAll(c.scramble, &last).size(), 1u) << c.name;
-    EXPECT_EQ(last, NetExtract::kBroken) << c.name;
-    EXPECT_EQ(socket_->ExtractAll(c.scramble, &last).size(), 0u) << "the held bytes were discarded";
-    EXPECT_EQ(last, NetExtract::kNone) << c.name;
+    EXPECT_FALSE(socket_->Feed(stream, c.scramble)) << c.name;
+    EXPECT_EQ(socket_->PopAll().size(), 1u) << c.name << ": the packet before it is queued";
+    EXPECT_TRUE(socket_->Feed({}, c.scramble));
+    EXPECT_EQ(socket_->PopAll().size(), 0u) << c.name << ": the held bytes were discarded";
   }
 }
 
 TEST_F(NetFraming, AppendNeverPassesTheBuffer) {
-  // A partial packet waiting for 4092 payload bytes, then receives with no extraction between.
+  // Whole and partial packets held while nothing is queued, up to the reassembly buffer.
   Bytes start = LoopbackServer::Frame(1, Payload(kNetMaxReceivePayload, 1));
   start.resize(kNetPacketSize);
-  ASSERT_TRUE(socket_->Feed(start));
+  ASSERT_TRUE(socket_->Append(start));
   for (int held = kNetPacketSize; held < kNetReassemblySize; held += kNetPacketSize) {
-    ASSERT_TRUE(socket_->Feed(Bytes(kNetPacketSize, 0x22))) << held;
+    ASSERT_TRUE(socket_->Append(Bytes(kNetPacketSize, 0x22))) << held;
   }
-  EXPECT_FALSE(socket_->Feed(Bytes(1, 0x33))) << "one byte past the reassembly buffer cannot be held";
-  NetExtract last;
-  EXPECT_TRUE(socket_->ExtractAll(false, &last).empty());
-  EXPECT_EQ(last, NetExtract::kNone) << "and what was held is gone";
+  EXPECT_FALSE(socket_->Append(Bytes(1, 0x33))) << "one byte past the reassembly buffer cannot be held";
+  EXPECT_TRUE(socket_->Feed({}));
+  EXPECT_TRUE(socket_->PopAll().empty()) << "and what was held is gone";
 
   // Nothing is appended from a receive of 0 bytes, or once the socket is closed.
   EXPECT_TRUE(socket_->Feed({}));
   socket_->Reset();
   EXPECT_TRUE(socket_->Feed(LoopbackServer::Frame(2, Payload(3, 2))));
-  EXPECT_TRUE(socket_->ExtractAll(false).empty());
+  EXPECT_TRUE(socket_->PopAll().empty());
 }
 
 }  // namespace

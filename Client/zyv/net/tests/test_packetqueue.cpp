@@ -100,20 +100,6 @@ TEST_F(NetQueue, DropOldestKeepsTheBytesOfTheDroppedCopy) {
   EXPECT_FALSE(queue_->DropOldest());
 }
 
-TEST_F(NetQueue, DropThroughKeepsWhatCameAfterTheMark) {
-  for (int i = 0; i < 5; ++i) ASSERT_NE(Push(Payload(10, i), i), nullptr);
-  int newest = queue_->Newest();
-  ASSERT_NE(Push(Payload(10, 5), 5), nullptr);
-  queue_->DropThrough(newest);
-  Bytes bytes;
-  int tag = -1;
-  ASSERT_TRUE(Pop(&bytes, &tag));
-  EXPECT_EQ(tag, 5);
-  EXPECT_FALSE(Pop(&bytes, &tag));
-  queue_->DropThrough(queue_->Newest());
-  EXPECT_FALSE(queue_->DropOldest()) << "an empty ring stays empty";
-}
-
 TEST_F(NetQueue, ClearEmptiesAndRestarts) {
   for (int i = 0; i < 10; ++i) Push(Payload(20, i), i);
   queue_->Clear();
@@ -189,19 +175,19 @@ TEST_F(NetQueueLayout, RecordsFollowEachOtherAndStartTheRingAgainNearItsEnd) {
     BYTE* stored = Push(Payload(static_cast<size_t>(c.length), 9), 9);
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored - start_, c.at);
-    // The popping side finds it there, past the end the pushing side skipped.
-    const PacketRecord* record = queue_->PopInPlace();
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->Bytes(), stored);
-    EXPECT_EQ(record->length, c.length);
-    EXPECT_EQ(record->tag, 9);
-    EXPECT_EQ(queue_->PopInPlace(), nullptr);
+    // The popping side finds it, past the end the pushing side skipped.
+    Bytes bytes;
+    int tag = -1;
+    ASSERT_TRUE(Pop(&bytes, &tag));
+    EXPECT_EQ(bytes, Payload(static_cast<size_t>(c.length), 9));
+    EXPECT_EQ(tag, 9);
+    EXPECT_FALSE(Pop(&bytes, &tag));
   }
 }
 
-// However far round the ring both sides stand, a packet popped in place stays whole while
-// 499 packets of the largest size fill the queue behind it, until the next pop.
-TEST_F(NetQueueLayout, HoldsThe499LargestBehindOnePoppedInPlaceWhereverTheRingStands) {
+// However far round the ring both sides stand, the queue takes 499 packets of the largest
+// size, and they come out whole and in order.
+TEST_F(NetQueueLayout, Holds499OfTheLargestWhereverTheRingStands) {
   struct Case {
     const char* name;
     std::initializer_list<Run> runs;
@@ -210,24 +196,16 @@ TEST_F(NetQueueLayout, HoldsThe499LargestBehindOnePoppedInPlaceWhereverTheRingSt
       {"one small record on", {{1, 0}}},
       {"halfway", {{250, kNetPacketSize}}},
       {"the largest fits last", {{498, kNetPacketSize}}},
-      {"the held one fits last", {{499, kNetPacketSize}}},
       {"past the last fit", {{499, kNetPacketSize}, {1, 1}}},
       {"mixed sizes, twice round", {{700, 1000}, {900, 3000}, {3, 77}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart(c.runs);
-    ASSERT_NE(Push(Payload(40, 7), 7), nullptr);
-    const PacketRecord* held = queue_->PopInPlace();
-    ASSERT_NE(held, nullptr);
     for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
       ASSERT_NE(Push(Payload(kNetPacketSize, 100 + i), i), nullptr) << i;
     }
     EXPECT_EQ(Push(Payload(1, 0)), nullptr) << "full";
-    EXPECT_EQ(held->length, 40);
-    EXPECT_EQ(held->tag, 7);
-    EXPECT_EQ(held->owner, owner_);
-    EXPECT_EQ(Bytes(held->Bytes(), held->Bytes() + 40), Payload(40, 7));
     for (int i = 0; i < PacketQueue::kSlotCount - 1; ++i) {
       Bytes bytes;
       int tag = -1;

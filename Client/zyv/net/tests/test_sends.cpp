@@ -80,7 +80,7 @@ TEST_F(NetProbe, FullReceiveQueuePausesReadingUntilTheMainThreadMadeRoom) {
 
   // Popping the queue down to where reading resumes wakes the network thread, which reads
   // on while the main thread still pops: the packets held back follow the others.
-  const size_t kBeforeResume = PacketQueue::kSlotCount - 2 - ProbeConnection::ResumeAt();
+  const size_t kBeforeResume = ReceiveQueue::kSlotCount - 2 - ProbeConnection::ResumeAt();
   std::vector<Received> got;
   BYTE packet[kNetPacketSize];
   int id = 0;
@@ -119,7 +119,7 @@ TEST_F(NetProbe, AMainThreadOutOfPacketsReadsOnAResumeTheNetworkThreadHasNotTake
   while (connection_.Waiting() > 0 && connection_.PopPacket(&id, packet, &length)) {
     got.push_back({id, Bytes(packet, packet + length)});
   }
-  ASSERT_EQ(got.size(), PacketQueue::kSlotCount - 1u);
+  ASSERT_EQ(got.size(), ReceiveQueue::kSlotCount - 1u);
   ASSERT_EQ(WSAWaitForMultipleEvents(1, &event_, FALSE, 0, FALSE), WSA_WAIT_EVENT_0) << "the resume was asked for";
 
   std::atomic<int> step{0};

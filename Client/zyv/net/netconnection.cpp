@@ -123,9 +123,9 @@ void NetConnection::AskResume() {
 void NetConnection::TakeOverResume() {
   // The network thread is at it already when its lock is taken: the main thread never
   // waits for it.
-  if (!m_Lock.TryEnter()) return;
+  NetTryLockGuard guard(m_Lock);
+  if (!guard.Held()) return;
   if (m_nReadState == kResumeAsked && m_hSocket != INVALID_SOCKET) CompleteReceives(m_nEventIndex, kMainThreadReads);
-  m_Lock.Leave();
 }
 
 NetCompletion NetConnection::CompleteReceives(int index, int reads) {

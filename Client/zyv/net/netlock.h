@@ -47,3 +47,20 @@ class NetLockGuard {
  private:
   NetLock& m_Lock;
 };
+
+// Holds a lock for a scope only when it was free (or already this thread's); never waits.
+class NetTryLockGuard {
+ public:
+  explicit NetTryLockGuard(NetLock& lock) : m_Lock(lock), m_bHeld(lock.TryEnter()) {}
+  ~NetTryLockGuard() {
+    if (m_bHeld) m_Lock.Leave();
+  }
+  NetTryLockGuard(const NetTryLockGuard&) = delete;
+  NetTryLockGuard& operator=(const NetTryLockGuard&) = delete;
+
+  bool Held() const { return m_bHeld; }
+
+ private:
+  NetLock& m_Lock;
+  bool m_bHeld;
+};

@@ -361,7 +361,9 @@ TEST_F(NetConnections, PacketsOfEverySizeGoRoundBothQueues) {
     BuiltPacket packet(3000 + i, payload(i, kNetMaxSendPayload));
     ASSERT_EQ(framework_->SendLogin(packet.bytes), 1) << i;
     // Paced below what the send buffer holds, for a server the machine's load slows.
-    if (i % 32 == 31) ASSERT_TRUE(login.WaitForPackets(static_cast<size_t>(i) + 1, kPatienceMs));
+    if (i % 32 == 31) {
+      ASSERT_TRUE(login.WaitForPackets(static_cast<size_t>(i) + 1, kPatienceMs));
+    }
   }
   ASSERT_TRUE(login.WaitForPackets(kPackets, kPatienceMs));
   std::vector<FramedPacket> packets = login.Packets();

@@ -29,10 +29,10 @@ class ReceiveQueue {
   static_assert(sizeof(RunHeader) == kRunAlign, "a run's bytes start on its alignment");
   // The room a run of the largest size takes, alignment included.
   static constexpr int kLargestRunRecord = kRunAlign + kLargestRun + kRunAlign;
-  // Held by the main thread at most: the waiting packets, each in a run of its own at
-  // worst, and the run of the packet popped last. Whenever fewer packets wait, at least
-  // twice the largest run's room is free, so one of the ring's two free stretches takes
-  // it: the bytes never run out before the slots.
+  // The bytes in use are at most the waiting packets, each in a run of its own at worst,
+  // the run of the packet popped last and the end of the ring a wrap skipped. The ring
+  // holds twice the largest run's room more, so while fewer than the most packets wait,
+  // one of its two free stretches takes a run: the bytes never run out before the slots.
   static constexpr int kRingSize =
       kMostWaiting * (kRunAlign + kNetPacketSize + kRunAlign) + 4 * kLargestRunRecord;
   static_assert(kRingSize % kRunAlign == 0, "runs stay aligned");

@@ -125,10 +125,9 @@ class PacketQueue {
   }
 
   alignas(kRecordAlign) BYTE m_abRing[kRingSize];
-  // One thread pushes and one thread pops (the same one, for sent copies), so the ring
-  // needs no lock:
-  // each side publishes its packet index with a release store and reads the other's with
-  // an acquire load. Each side keeps its last view of the other's index, reading the
+  // The pushing and the popping side may be two threads (for sent copies they are the
+  // same one), and the ring needs no lock: each side publishes its packet index with a
+  // release store and reads the other's with an acquire load. Each side keeps its last view of the other's index, reading the
   // shared one again only when the ring looks full (pushing) or empty (popping), and its
   // own byte position in the ring. The shared indices and each side's own fields lie on
   // lines of their own: a popping side that polls an empty ring reads the write index

@@ -221,13 +221,42 @@ modelwriter::Model MapModel(const std::string& theme) {
   return model;
 }
 
+// A shade of `colour` darker by `percent`, its alpha kept.
+uint32_t Darker(uint32_t colour, int percent) {
+  uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t channel = (colour >> shift) & 0xFFu;
+    out |= (channel * static_cast<uint32_t>(100 - percent) / 100) << shift;
+  }
+  return out;
+}
+
+// Every other tile of the floor in a darker shade, a checkerboard of tiles as wide as two
+// cube cells: on a floor of one colour a walking robot, followed by the camera, seems
+// not to move at all. The tiles' tops lie a little above the plate's.
+std::string FloorTiles(uint32_t floor) {
+  constexpr float kTile = 4.0f, kRaise = 0.01f;
+  const uint32_t shade = Darker(floor, 25);
+  std::string vertices;
+  const int tiles = static_cast<int>(2 * kHalf / kTile);
+  for (int row = 0; row < tiles; ++row)
+    for (int column = row % 2; column < tiles; column += 2) {
+      const float lo[3] = {-kHalf + kTile * column, -kRaise, -kHalf + kTile * row};
+      const float hi[3] = {lo[0] + kTile, kRaise, lo[2] + kTile};
+      vertices += BoxFaces(lo, hi, shade, kVertexSize);
+    }
+  return vertices;
+}
+
 // One floor slab at the top of which characters stand; its root carries the height.
 modelwriter::Model GroundModel(const std::string& theme) {
   modelwriter::Model model = ColouredModel("MAP1_ground");
   const float lo[3] = {-kHalf, -1, -kHalf}, hi[3] = {kHalf, 0, kHalf};
   modelwriter::Frame root = Root("MAP1_ground_Root", lo, hi);
   root.height = 0.0f;
-  model.frames = {root, Block("Ground_Plate", kRootId + 1, lo, hi, PaintOf(theme).floor)};
+  modelwriter::Frame plate = Block("Ground_Plate", kRootId + 1, lo, hi, PaintOf(theme).floor);
+  plate.vertices += FloorTiles(PaintOf(theme).floor);
+  model.frames = {root, plate};
   return model;
 }
 

@@ -362,6 +362,13 @@ void StandInServers::Tick() {
   }
 }
 
+size_t StandInServers::Received(Role role, int id) {
+  size_t count = 0;
+  for (const FramedPacket& packet : servers_[role].Packets())
+    if (packet.id == id) ++count;
+  return count;
+}
+
 bool StandInServers::WaitForMessage(Role role, int id, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {

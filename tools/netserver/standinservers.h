@@ -79,6 +79,8 @@ class StandInServers {
 
   // Waits until `role` has received a message `id`.
   bool WaitForMessage(Role role, int id, int timeout_ms);
+  // How many messages `id` the server of `role` has received so far.
+  size_t Received(Role role, int id);
   // True while the scripts have the tag set.
   bool HasTag(const std::string& tag);
 

@@ -153,6 +153,10 @@ void zyvPC::SetDash(int on) {
     if (m_bGrown != 0 || m_bShrunk != 0 || IsDisguised() || IsFrozen() || IsChicken()) return;
     if (IsDashing()) return;
     m_nMoveFlags |= PC_MOVE_DASH;
+    // At rest the state machine stops the character every frame through pending bits of
+    // 0; the next update would wipe the dash of a double tap from rest, and only the held
+    // key would come back.
+    if (m_nPendingMoveBits == 0) m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
     if (m_pDashFx != nullptr) {
       m_pDashFx->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z);
     }

@@ -202,6 +202,9 @@ inline void zyvPC::RunArmUpkeep(float seconds) {
     for (zyvRocketArm* arm : m_RocketArms) arm->Update(seconds);
   }
   if (m_fDownTime > 0.0f) m_fDownTime = std::fmax(m_fDownTime - seconds, 0.0f);
+  // The pause after an arm change runs out with the frames: the number keys and the wheel
+  // wait for it.
+  m_fArmChangeTime += seconds;
   if (!m_bLocal) return;
   if (m_bReloading && g_pMatchHud != nullptr && g_pMatchHud->m_fArmValue <= g_pMatchHud->m_fReloadValue) {
     m_bReloading = 0;

@@ -33,6 +33,10 @@ constexpr BYTE kCriticalHit = 12;
 constexpr BYTE kStateHit = 13;
 constexpr INT kCriticalWord = 3;
 
+// The shield a status message raises is the server's own kind: kind 0 is the item's
+// shield, which also shows the item's picture.
+constexpr INT kStatusShieldKind = 1;
+
 constexpr INT kTutorialBonusCount = 3;
 constexpr BYTE kTutorialStarted = 1;
 constexpr BYTE kTutorialLastLesson = 5;
@@ -635,7 +639,7 @@ void GameClient::OnStatus(const BYTE* packet, UINT length) {
       character->SetCubeDisguise(value);
       break;
     case 15:
-      character->SetShield(value, reader.Byte(6));
+      character->SetShield(value, kStatusShieldKind);
       break;
     case 16:
       character->SetChicken(value);

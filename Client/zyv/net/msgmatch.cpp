@@ -91,6 +91,7 @@ INT RoomMemberCount() {
 }
 INT RoomGameKind() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.gameKind; }
 INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.mapIndex; }
+INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->roomKind; }
 
 // Calls `call` on every remote character with that player id.
 template <typename Call>
@@ -113,6 +114,7 @@ void GameClient::PublishRoomValues() {
   g_pfnRoomMemberCount = RoomMemberCount;
   g_pfnRoomGameKind = RoomGameKind;
   g_pfnRoomMapIndex = RoomMapIndex;
+  g_pfnRoomKind = RoomKind;
 }
 
 void GameClient::WithdrawRoomValues() {
@@ -121,6 +123,7 @@ void GameClient::WithdrawRoomValues() {
   g_pfnRoomMemberCount = nullptr;
   g_pfnRoomGameKind = nullptr;
   g_pfnRoomMapIndex = nullptr;
+  g_pfnRoomKind = nullptr;
 }
 
 template <void (GameClient::*Handler)(const BYTE*, UINT)>

@@ -39,3 +39,11 @@ typedef INT (*RoomValueSource)(void);
 extern RoomMemberCountSource g_pfnRoomMemberCount;
 extern RoomValueSource g_pfnRoomGameKind;
 extern RoomValueSource g_pfnRoomMapIndex;
+// The protocol client's room kind: the game kind of the room last entered (1 normal,
+// 2 push). Unlike the game kind it outlives the room, since the lobby picks its first tab
+// by it.
+extern RoomValueSource g_pfnRoomKind;
+
+// The room kind the stage and the character's rules go by: 1, the client's starting
+// value, while no client publishes one.
+INT CurrentRoomKind();

@@ -370,7 +370,7 @@ void zyvCubeObj::Push(MatchCharacter* by, const float hit[3], const float direct
 
 void zyvCubeObj::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) {
   zyvActor* by = NetPusher(pusher);
-  if (by == nullptr || !IsZero(m_vPushLock)) return;
+  if (by == nullptr || !IsZero(m_vPushLock) || !OnTheField(position)) return;
   if (m_pWorld != nullptr && by == m_pWorld->m_pLocalPlayer) {
     m_vPushLock = AsVec3(position);
     return;
@@ -407,6 +407,10 @@ void zyvCubeObj::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVE
 
 Vec3 zyvCubeObj::NetAxis(const __KZVECTOR& direction) { return DominantAxis(direction); }
 
+bool zyvCubeObj::OnTheField(const __KZVECTOR& at) {
+  return std::fabs(at.x) <= MAP_HALF_EXTENT && std::fabs(at.z) <= MAP_HALF_EXTENT;
+}
+
 Vec3 zyvCubeObj::NetProbe(const __KZVECTOR& position) const {
   Vec3 probe(position.x + m_vVelocity.x, position.y + m_vVelocity.y, position.z + m_vVelocity.z);
   const long long apart = std::llabs(static_cast<long long>(CellOf(probe).cell) - m_nCell);
@@ -419,9 +423,8 @@ Vec3 zyvCubeObj::NetProbe(const __KZVECTOR& position) const {
 bool zyvCubeObj::AcceptsReportedState(INT state) const { return state >= 1 && state <= CUBE_EXPLODING; }
 
 void zyvCubeObj::SetNetPosition(float x, float y, float z, BYTE state, INT own) {
-  // A position off the field names no cell: the report is dropped, as an unknown state is.
-  if (!(std::fabs(x) <= MAP_HALF_EXTENT && std::fabs(z) <= MAP_HALF_EXTENT)) return;
   Vec3 reported(x, y, z);
+  if (!OnTheField(reported)) return;
   const CubeCell at = CellOf(reported);
   if (m_pField != nullptr && m_pField->FindAt(at.cell, at.layer, this) != nullptr) {
     // Someone else stands there: back to where this cube came from, or stay.

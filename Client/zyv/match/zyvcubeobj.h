@@ -188,7 +188,8 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // caller stops the cube).
   enum class TouchResult { kSlides, kBounced, kStopped };
   TouchResult TouchObstacle(zyvActor* hit, __KZVECTOR* probe, bool stop_on_any_resize);
-  zyvActor* CollideFromCube(__KZVECTOR* point, float size);
+  // `shrunk_stops`: a shrunk character stops this cube as an enlarged one does.
+  zyvActor* CollideFromCube(__KZVECTOR* point, float size, bool shrunk_stops);
   // The cube standing on this one, or null.
   zyvCubeObj* CubeAbove() const;
   void LoosenCubeAbove();

@@ -33,7 +33,7 @@ void zyvCubeObjSliding::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZ
   const Vec3 here = m_vPosition;
   Vec3 probe(here.x + m_vVelocity.x, here.y + m_vVelocity.y, here.z + m_vVelocity.z);
   if (m_pWorld != nullptr) {
-    zyvActor* hit = CollideFromCube(&probe, kProbe);
+    zyvActor* hit = CollideFromCube(&probe, kProbe, true);
     const TouchResult result = TouchObstacle(hit, &probe, true);
     if (result == TouchResult::kStopped) {
       m_vVelocity = Vec3();

@@ -7,10 +7,15 @@
 
 class zyvActor;
 
+// A player character's size state.
+#define PLAYER_SIZE_NORMAL 0
+#define PLAYER_SIZE_ENLARGED 1
+#define PLAYER_SIZE_SHRUNK 2
+
 class PlayerCharacterLink {
  public:
   virtual INT GetPlayerId() const = 0;
-  // 1 while the character is enlarged.
+  // One of the PLAYER_SIZE_ states.
   virtual INT GetSizeState() const = 0;
   // Not (0, 0, 0) while the character moves.
   virtual const __KZVECTOR& GetMovement() const = 0;

@@ -185,6 +185,7 @@ TEST_F(PcStatus, GrowAndShrinkRequestTheirStateSoundAndCamera) {
     EXPECT_EQ(r.pc.m_nRequestedState, row.requested) << row.kind << " state " << row.state << " frozen " << row.frozen;
     EXPECT_EQ(r.pc.m_bGrown, row.kind == 1 ? 1 : 0);
     EXPECT_EQ(r.pc.m_bShrunk, row.kind == 2 ? 1 : 0);
+    EXPECT_EQ(r.pc.GetSizeState(), row.kind == 1 ? PLAYER_SIZE_ENLARGED : PLAYER_SIZE_SHRUNK) << "as the cubes see it";
     EXPECT_FLOAT_EQ(r.pc.m_fScaleTime, 0.0f);
     EXPECT_EQ(r.outlet.played, row.sound < 0 ? std::vector<int>{} : std::vector<int>{row.sound});
     EXPECT_EQ(cam.m_nMode, row.camera);

@@ -92,6 +92,7 @@ bool Ready() {
     KZOutputSetLevel(0);
     if (chdir(BX_GAME_FOLDER) != 0) return false;
     g_pfnRoomGameKind = &RoomKind;
+    g_pfnRoomKind = &RoomKind;
     return VYRCreate(0) && VYRCreateWindowFrame(u"fuzz", 1, 64, 48, nullptr, nullptr, 0) && VYRCreateDevice(32);
   }();
   return ready;

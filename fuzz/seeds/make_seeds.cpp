@@ -256,6 +256,10 @@ void WriteArenaMessages(const fs::path& folder) {
   std::string position = CubeMessage(9, 16, 0, {-17, 1, -1});
   position.push_back(1);
   Save(folder / "push_position", ArenaInput(true, {{2, position, 10}}));
+  // Player 8 reports impacts on the first plain and the first ppl cube from a finite place
+  // far off the field.
+  Save(folder / "impact_far", ArenaInput(false, {{1, CubeMessage(8, 6, 0, {-2.4e33f, 1, -41, 1, 0, 0}), 15},
+                                                 {1, CubeMessage(8, 9, 0, {-2.4e33f, 1, -41, 1, 0, 0}), 15}}));
 }
 
 int main(int argc, char** argv) {

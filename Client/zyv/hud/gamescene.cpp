@@ -465,14 +465,8 @@ bool GameScene::ChatShown() {
 }
 
 int GameScene::OnEvent(VYREVENT* event) {
-  if (g_pGameClient != nullptr && g_pGameClient->matchRunning && g_pInputController != nullptr) {
-    auto* observer = dynamic_cast<ObserverInputController*>(g_pInputController);
-    if (observer != nullptr) {
-      observer->HandleInput(event, g_pLocalPlayer, g_pCamera);
-    } else {
-      g_pInputController->HandleInput(event, g_pLocalPlayer, g_pCamera, g_pItemSlotBar);
-    }
-  }
+  if (g_pGameClient != nullptr && g_pGameClient->matchRunning && g_pInputController != nullptr)
+    g_pInputController->HandleInput(event, g_pLocalPlayer, g_pCamera, g_pItemSlotBar);
   if (event->code != kKeyDown) return 1;
   switch (EventKey(*event)) {
     case kEnterKey:

@@ -23,8 +23,7 @@ const char* const kHudDashPicture = ".\\Effects\\dashscreen.png";
 const char* const kHudSceneArchive = ".\\Textures\\SceneEffect.zga";
 const char* const kHudInputPicture = ".\\Textures\\Dead.tga";
 
-#define HUD_ARM_SLOTS 4    // slots on the board; the profile may hold more arms
-#define HUD_ARM_RECORDS 5  // arms a profile holds
+#define HUD_ARM_SLOTS 4  // slots on the board; a player may have more arms
 #define HUD_WEAPON_CELLS 20
 #define HUD_FEED_ROWS 3
 #define HUD_RANK_ROWS 8

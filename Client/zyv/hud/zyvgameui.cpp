@@ -1,5 +1,6 @@
 #include "hud/zyvgameui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -145,10 +146,9 @@ void MatchHud::Create() {
   CreateRankList();
 }
 
-int MatchHud::ArmSlotCount() const {
-  if (m_nArmSlots < 1) return 1;
-  return m_nArmSlots > HUD_ARM_SLOTS ? HUD_ARM_SLOTS : m_nArmSlots;
-}
+int MatchHud::ArmCount() const { return std::clamp<int>(m_nArmSlots, 1, UserProfile::kArmCount); }
+
+int MatchHud::ArmSlotCount() const { return std::min(ArmCount(), HUD_ARM_SLOTS); }
 
 int MatchHud::RankRowCount() const {
   if (m_nPlayers < 0) return 0;
@@ -156,9 +156,7 @@ int MatchHud::RankRowCount() const {
 }
 
 void MatchHud::CreateArmWidgets() {
-  // More arms than slots: the board shows the first four.
-  m_nArmSlots = ArmSlotCount();
-  for (int i = 0; i < m_nArmSlots; ++i) {
+  for (int i = 0; i < ArmSlotCount(); ++i) {
     const HudArmSlotLayout& slot = HudArmSlot(i);
     m_pSlotFrame[i] = UiPicture(slot.frame, slot.frameCell, true);
     m_pSlotIcon[i] = Picture(kHudUiArchive, kHudWeaponPicture, slot.icon, kNoCell, true);
@@ -233,7 +231,7 @@ void MatchHud::Release() {
 
 void MatchHud::SetSlotRect(INT index, INT cell) {
   __KZRECT rect{};
-  if (index < 0 || index >= HUD_ARM_RECORDS || !HudWeaponCell(cell + 1, &rect)) return;
+  if (index < 0 || index >= UserProfile::kArmCount || !HudWeaponCell(cell + 1, &rect)) return;
   m_SlotCells[index] = rect;
 }
 
@@ -242,6 +240,7 @@ void MatchHud::ShowArmInSlot(int slot, int arm) {
   // An arm without a weapon cell shows no icon rather than a stretched texel.
   SetCell(m_pSlotIcon[slot], cell);
   ShowHud(m_pSlotIcon[slot], !IsEmptyCell(cell));
+  // The picture holds badges for the first four arms only: a fifth arm shows none.
   if (arm < HUD_ARM_SLOTS) SetCell(m_pSlotBadge[slot], HudArmSlot(arm).badgeCell);
   ShowHud(m_pSlotBadge[slot], arm < HUD_ARM_SLOTS);
 }
@@ -253,7 +252,7 @@ void MatchHud::ShowRounds(INT rounds, INT unlimited) {
 }
 
 void MatchHud::SetArmSlot(INT load_rounds, INT unlimited, INT index, float value, INT rounds) {
-  if (index < 0 || index >= HUD_ARM_RECORDS) return;
+  if (index < 0 || index >= UserProfile::kArmCount) return;
   m_fArmValue = value;
   m_nArmLoadRounds = load_rounds;
   m_nArmSlot = index;
@@ -261,8 +260,9 @@ void MatchHud::SetArmSlot(INT load_rounds, INT unlimited, INT index, float value
   m_nArmUnlimited = unlimited;
   ShowArmInSlot(0, index);
   ShowRounds(rounds, unlimited);
-  const int slots = ArmSlotCount();
-  for (int k = 1; k < slots; ++k) ShowArmInSlot(k, (index + k) % slots);
+  // The side slots show the arms after the selected one, all of the player's in turn, as
+  // far as there are slots.
+  for (int k = 1; k < ArmSlotCount(); ++k) ShowArmInSlot(k, (index + k) % ArmCount());
 }
 
 void MatchHud::SetArmTimer(INT rounds, INT unlimited, float interval) {
@@ -558,7 +558,7 @@ void MatchHud::Render(float seconds) {
   RenderShown(m_pDashScreen, seconds);
   RenderShown(m_pPortraitFrame, seconds);
   RenderShown(m_pSpecialFill, seconds);
-  for (int i = 0; i < m_nArmSlots && i < HUD_ARM_SLOTS; ++i) {
+  for (int i = 0; i < ArmSlotCount(); ++i) {
     RenderShown(m_pSlotFrame[i], seconds);
     RenderShown(m_pSlotIcon[i], seconds);
     RenderShown(m_pSlotBadge[i], seconds);

@@ -11,6 +11,7 @@
 #include "hud/zyvscorefx.h"
 #include "match/matchworld.h"
 #include "net/matchlink.h"
+#include "net/playerrecords.h"
 #include "shell/uicnumbers.h"
 #include "shell/uicomponent.h"
 #include "shell/uiprogress.h"
@@ -122,8 +123,8 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   float m_fCaretTime = 0.0f;
   float m_fChatTime = 0.0f;
   INT m_nFeedIcon[HUD_FEED_ROWS] = {};
-  INT m_nArmSlots = 1;  // equipped arms, set before Create; the board shows at most four
-  __KZRECT m_SlotCells[HUD_ARM_RECORDS] = {};
+  INT m_nArmSlots = 1;  // the player's arms, set before Create; the board shows at most four
+  __KZRECT m_SlotCells[UserProfile::kArmCount] = {};
   INT m_nRoomKind = HUD_ROOM_NORMAL;
   float m_fDashTime = 0.0f;
   INT m_nPlayers = 0;  // rank rows, set before Create and when the members change
@@ -137,6 +138,9 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   void CreateFeedAndChat();
   void CreateBanners();
   void CreateRankList();
+  // The arms the side slots cycle through: the player's, at least the one every character has.
+  int ArmCount() const;
+  // The slots on the board: one per arm, up to the board's four.
   int ArmSlotCount() const;
   int RankRowCount() const;
   // Slot `slot` shows arm `arm`: its weapon cell (none: no icon) and its badge.

@@ -226,7 +226,8 @@ int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraControl
   return 1;
 }
 
-int ObserverInputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera) {
+int ObserverInputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera,
+                                         ItemSlotBar* /*items*/) {
   if (event == nullptr || pc == nullptr || pc->m_nState == PC_STATE_START_POSE || MovementDisabled(pc)) return 0;
   if (event->code == WM_MOUSEMOVE) {
     TurnWithMouse(*event, pc, camera);

@@ -43,7 +43,7 @@ class InputController : public zyvObject {
 
   // 1 when the event was taken, 0 when not (no character, the match-start pose, a
   // refused key).
-  int HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera, ItemSlotBar* items);
+  virtual int HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera, ItemSlotBar* items);
 
   float m_fTapTime = 0.0f;
   INT m_nLastKey = 0;  // the movement key released last ('W', 'A', 'S', 'D'), 0 for none
@@ -74,8 +74,9 @@ class InputController : public zyvObject {
 class ObserverInputController : public InputController {
  public:
   // Keys 1 to 8 pick the watched player, W, S, A, D move, the mouse turns the view;
-  // nothing fires. Key and mouse-move events return 1, every other event 0.
-  int HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera);
+  // nothing fires and no item is used. Key and mouse-move events return 1, every other
+  // event 0.
+  int HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera, ItemSlotBar* items) override;
 
   INT m_nWatched = 0;  // 1 to 8, 0 for none
 };

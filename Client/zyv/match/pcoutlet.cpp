@@ -1,6 +1,7 @@
 #include "match/pcoutlet.h"
 
 #include "net/gameclient.h"
+#include "shell/matchlinks.h"
 #include "shell/soundmanager.h"
 
 void CharacterOutlet::LoadSound(int id) {
@@ -79,7 +80,7 @@ void CharacterOutlet::ClearOpponentNameTags() {
   if (g_pGameClient != nullptr) g_pGameClient->ClearOpponentAttachedFlags();
 }
 
-INT CharacterOutlet::RoomKind() { return g_pGameClient != nullptr ? g_pGameClient->roomKind : 1; }
+INT CharacterOutlet::RoomKind() { return CurrentRoomKind(); }
 
 CharacterOutlet* GameCharacterOutlet() {
   static CharacterOutlet outlet;

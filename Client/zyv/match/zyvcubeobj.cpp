@@ -222,17 +222,17 @@ bool zyvCubeObj::CreditedToLocalPlayer() const {
   return m_pOwner != nullptr && m_pWorld != nullptr && m_pOwner == m_pWorld->m_pLocalPlayer;
 }
 
-zyvActor* zyvCubeObj::CollideFromCube(__KZVECTOR* point, float size) {
+zyvActor* zyvCubeObj::CollideFromCube(__KZVECTOR* point, float size, bool shrunk_stops) {
   if (m_pWorld == nullptr) return nullptr;
   __KZVECTOR normal{0.0f, 0.0f, 0.0f};
-  return m_pWorld->CollideFromCube(this, point, size, &normal, nullptr);
+  return m_pWorld->CollideFromCube(this, point, size, &normal, nullptr, shrunk_stops ? 1 : 0);
 }
 
 zyvCubeObj::Contact zyvCubeObj::Classify(zyvActor* hit, bool stop_on_any_resize) const {
   if (hit == nullptr || hit->IsKindOf(&classzyvItemObj)) return Contact::kNone;
   if (PlayerCharacterLink* player = AsPlayerCharacter(hit)) {
     const INT size = player->GetSizeState();
-    const bool resized = stop_on_any_resize ? size != 0 : size == 1;
+    const bool resized = stop_on_any_resize ? size != PLAYER_SIZE_NORMAL : size == PLAYER_SIZE_ENLARGED;
     return resized ? Contact::kGrownPlayer : Contact::kSmallPlayer;
   }
   if (hit->IsKindOf(&classzyvCubeObj)) return Contact::kCube;
@@ -315,7 +315,7 @@ void zyvCubeObj::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR*
   const Vec3 centre = CellCentre();
   Vec3 probe(centre.x + m_vVelocity.x, centre.y + m_vVelocity.y, centre.z + m_vVelocity.z);
   if (m_pWorld != nullptr) {
-    zyvActor* hit = CollideFromCube(&probe, kObstacleProbe);
+    zyvActor* hit = CollideFromCube(&probe, kObstacleProbe, false);
     if (TouchObstacle(hit, &probe, false) == TouchResult::kStopped) {
       m_vTarget = centre;
       m_vVelocity = Vec3();
@@ -370,7 +370,7 @@ void zyvCubeObj::Push(MatchCharacter* by, const float hit[3], const float direct
 
 void zyvCubeObj::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) {
   zyvActor* by = NetPusher(pusher);
-  if (by == nullptr || !IsZero(m_vPushLock)) return;
+  if (by == nullptr || !IsZero(m_vPushLock) || !OnTheField(position)) return;
   if (m_pWorld != nullptr && by == m_pWorld->m_pLocalPlayer) {
     m_vPushLock = AsVec3(position);
     return;
@@ -407,6 +407,10 @@ void zyvCubeObj::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVE
 
 Vec3 zyvCubeObj::NetAxis(const __KZVECTOR& direction) { return DominantAxis(direction); }
 
+bool zyvCubeObj::OnTheField(const __KZVECTOR& at) {
+  return std::fabs(at.x) <= MAP_HALF_EXTENT && std::fabs(at.z) <= MAP_HALF_EXTENT;
+}
+
 Vec3 zyvCubeObj::NetProbe(const __KZVECTOR& position) const {
   Vec3 probe(position.x + m_vVelocity.x, position.y + m_vVelocity.y, position.z + m_vVelocity.z);
   const long long apart = std::llabs(static_cast<long long>(CellOf(probe).cell) - m_nCell);
@@ -419,9 +423,8 @@ Vec3 zyvCubeObj::NetProbe(const __KZVECTOR& position) const {
 bool zyvCubeObj::AcceptsReportedState(INT state) const { return state >= 1 && state <= CUBE_EXPLODING; }
 
 void zyvCubeObj::SetNetPosition(float x, float y, float z, BYTE state, INT own) {
-  // A position off the field names no cell: the report is dropped, as an unknown state is.
-  if (!(std::fabs(x) <= MAP_HALF_EXTENT && std::fabs(z) <= MAP_HALF_EXTENT)) return;
   Vec3 reported(x, y, z);
+  if (!OnTheField(reported)) return;
   const CubeCell at = CellOf(reported);
   if (m_pField != nullptr && m_pField->FindAt(at.cell, at.layer, this) != nullptr) {
     // Someone else stands there: back to where this cube came from, or stay.
@@ -502,9 +505,9 @@ bool zyvCubeObj::StepSlide(float seconds, __KZVECTOR* n) {
   const Vec3 step(m_vVelocity.x * seconds * speed, m_vVelocity.y * seconds * speed, m_vVelocity.z * seconds * speed);
   *n = Vec3(n->x + step.x, n->y + step.y, n->z + step.z);
   Vec3 probe(n->x, n->y, n->z);
-  zyvActor* hit = CollideFromCube(&probe, kSlideProbe);
-  const float length = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
   const bool through_players_counts = SlideCountsThroughPlayers();
+  zyvActor* hit = CollideFromCube(&probe, kSlideProbe, through_players_counts);
+  const float length = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);
   switch (Classify(hit, through_players_counts)) {
     case Contact::kNone:
       break;
@@ -527,7 +530,7 @@ bool zyvCubeObj::StepFall(float seconds, __KZVECTOR* n) {
   m_fFallSpeed = m_fFallTime * kGravity + m_fFallSpeed;
   n->y -= m_fFallSpeed * seconds * kFallFactor;
   Vec3 probe(n->x, n->y - kFallProbeDepth, n->z);
-  zyvActor* hit = CollideFromCube(&probe, kObstacleProbe);
+  zyvActor* hit = CollideFromCube(&probe, kObstacleProbe, false);
   auto land = [&](UINT layer, INT cell) {
     m_bLoose = 0;
     m_fFallTime = 0.0f;

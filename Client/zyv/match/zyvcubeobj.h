@@ -81,7 +81,8 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   virtual int Render(float seconds);
   // Slot 18: the kind's textures from the open cube archive.
   virtual void LoadTextures(__KZZGA* archive, const char* prefix);
-  // Slot 19: a push another client reported (message 8044).
+  // Slot 19: a push another client reported (message 8044); one from off the field is
+  // dropped.
   virtual void Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction);
   // Slot 20: a position and state a client reported (message 8045); `own` is 1 for our
   // own report coming back.
@@ -187,7 +188,8 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // caller stops the cube).
   enum class TouchResult { kSlides, kBounced, kStopped };
   TouchResult TouchObstacle(zyvActor* hit, __KZVECTOR* probe, bool stop_on_any_resize);
-  zyvActor* CollideFromCube(__KZVECTOR* point, float size);
+  // `shrunk_stops`: a shrunk character stops this cube as an enlarged one does.
+  zyvActor* CollideFromCube(__KZVECTOR* point, float size, bool shrunk_stops);
   // The cube standing on this one, or null.
   zyvCubeObj* CubeAbove() const;
   void LoosenCubeAbove();
@@ -204,6 +206,9 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // position (pulled back half a step when it lands two or more cells away).
   static Vec3 NetAxis(const __KZVECTOR& direction);
   Vec3 NetProbe(const __KZVECTOR& position) const;
+  // A reported position off the field names no cell: the report is dropped, whatever its
+  // message.
+  static bool OnTheField(const __KZVECTOR& at);
   void SetAnimation(DWORD motion, int reset, int loop, int restart);
   bool MotionEnded() const;
   void StartSpark();

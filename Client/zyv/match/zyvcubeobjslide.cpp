@@ -33,7 +33,7 @@ void zyvCubeObjSliding::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZ
   const Vec3 here = m_vPosition;
   Vec3 probe(here.x + m_vVelocity.x, here.y + m_vVelocity.y, here.z + m_vVelocity.z);
   if (m_pWorld != nullptr) {
-    zyvActor* hit = CollideFromCube(&probe, kProbe);
+    zyvActor* hit = CollideFromCube(&probe, kProbe, true);
     const TouchResult result = TouchObstacle(hit, &probe, true);
     if (result == TouchResult::kStopped) {
       m_vVelocity = Vec3();
@@ -65,7 +65,7 @@ void zyvCubeObjSliding::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZ
 
 void zyvCubeObjSliding::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) {
   zyvActor* by = NetPusher(pusher);
-  if (by == nullptr || m_vPushLock.NotEqual(Vec3())) return;
+  if (by == nullptr || m_vPushLock.NotEqual(Vec3()) || !OnTheField(position)) return;
   if (m_pWorld != nullptr && by == m_pWorld->m_pLocalPlayer) {
     m_vPushLock = Vec3(position.x, position.y, position.z);
     return;

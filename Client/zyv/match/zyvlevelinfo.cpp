@@ -55,8 +55,7 @@ LevelInfo::~LevelInfo() {
 
 void LevelInfo::Load(INT index) {
   m_nMapIndex = index;
-  const INT room_kind = g_pfnRoomGameKind != nullptr ? g_pfnRoomGameKind() : 0;
-  const char* name = StageScriptName(room_kind, &m_nMapIndex);
+  const char* name = StageScriptName(CurrentRoomKind(), &m_nMapIndex);
   if (name == nullptr) {
     KZOutputString(u"[LevelInfo] no stage script for map index %d\n", index);
     return;

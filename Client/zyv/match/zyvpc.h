@@ -200,7 +200,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
 
   // What the scene bases read of a player character.
   INT GetPlayerId() const override { return m_nPlayerId; }
-  INT GetSizeState() const override { return m_bGrown; }
+  INT GetSizeState() const override {
+    if (m_bGrown) return PLAYER_SIZE_ENLARGED;
+    return m_bShrunk ? PLAYER_SIZE_SHRUNK : PLAYER_SIZE_NORMAL;
+  }
   const __KZVECTOR& GetMovement() const override { return m_vMove; }
   DWORD GetStateFlags() const override { return static_cast<DWORD>(m_nMoveFlags); }
 

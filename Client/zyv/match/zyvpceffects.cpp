@@ -157,6 +157,9 @@ void zyvPC::MakeSpriteEffects() {
     m_pShadow->m_bKeep = 1;
     m_pShadow->m_pParent = this;
     m_pShadow->SetFiles(nullptr, ".\\Effects\\shadow.vxt");
+    // The step updates only an active shadow, and the update is what lays it under the character.
+    m_pShadow->m_fIntervalTimer = 0.0f;
+    m_pShadow->m_bActive = 1;
   }
 }
 

@@ -522,7 +522,6 @@ inline void zyvPC::UpdateOwnedEffects(float seconds) {
     m_pGoggle->Update(seconds);
   }
   UpdateRunningEffects(seconds);
-  // The shadow switches itself on in its own update, which nothing here runs first.
   if (m_pShadow != nullptr && m_pShadow->m_bActive) m_pShadow->Update(seconds);
   if (m_pTransformFx != nullptr) m_pTransformFx->Update(seconds);
   if (m_nBodyForm != 0 && FormBody() != this) FormBody()->Update(seconds);

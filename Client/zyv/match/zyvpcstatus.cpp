@@ -111,11 +111,11 @@ void zyvPC::SetScale(INT kind, INT on) {
   const bool held = IsFrozen() || IsChicken();
   m_bGrown = grow ? 1 : 0;
   m_bShrunk = grow ? 0 : 1;
-  // A frozen or chicken character changes size where it stands: it goes back to idle
-  // instead of into the changing state.
-  if (!held) RequestIfAllowed(grow ? PC_STATE_GROWING : PC_STATE_SHRINKING, 1);
+  RequestIfAllowed(grow ? PC_STATE_GROWING : PC_STATE_SHRINKING, 1);
   SetCameraMode(grow ? CAMERA_LARGE_CHANGING : CAMERA_SMALL_CHANGING);
   CancelDashForStatus(false);
+  // A frozen or chicken character is asked back to idle unless the change's state already
+  // holds the request, and stands in its idle pose meanwhile.
   if (held) {
     const bool busy = m_nState == PC_STATE_IDLE || m_nState == PC_STATE_DOWN || (!grow && m_nState == PC_STATE_GROWING);
     if (!busy && !IsBlockingRequest(m_nRequestedState)) RequestUnlessBlocked(PC_STATE_IDLE);

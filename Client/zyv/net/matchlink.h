@@ -53,7 +53,8 @@ class MatchCharacter {
   virtual void PlayHitVoiceAlt() = 0;
   virtual void SetCubeDisguise(INT flag) = 0;
   virtual void SetFreeze(INT flag) = 0;
-  virtual void SetShield(INT flag, INT silent) = 0;
+  // Kind 0 is the item's shield (its picture shows), 1 the one a status message raises.
+  virtual void SetShield(INT flag, INT kind) = 0;
   virtual void SetTransform(INT flag, INT kind) = 0;
   virtual void SetChicken(INT flag) = 0;
   virtual void SetBurning(INT flag) = 0;

@@ -33,6 +33,10 @@ constexpr BYTE kCriticalHit = 12;
 constexpr BYTE kStateHit = 13;
 constexpr INT kCriticalWord = 3;
 
+// The shield a status message raises is the server's own kind: kind 0 is the item's
+// shield, which also shows the item's picture.
+constexpr INT kStatusShieldKind = 1;
+
 constexpr INT kTutorialBonusCount = 3;
 constexpr BYTE kTutorialStarted = 1;
 constexpr BYTE kTutorialLastLesson = 5;
@@ -87,6 +91,7 @@ INT RoomMemberCount() {
 }
 INT RoomGameKind() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.gameKind; }
 INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.mapIndex; }
+INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->roomKind; }
 
 // Calls `call` on every remote character with that player id.
 template <typename Call>
@@ -109,6 +114,7 @@ void GameClient::PublishRoomValues() {
   g_pfnRoomMemberCount = RoomMemberCount;
   g_pfnRoomGameKind = RoomGameKind;
   g_pfnRoomMapIndex = RoomMapIndex;
+  g_pfnRoomKind = RoomKind;
 }
 
 void GameClient::WithdrawRoomValues() {
@@ -117,6 +123,7 @@ void GameClient::WithdrawRoomValues() {
   g_pfnRoomMemberCount = nullptr;
   g_pfnRoomGameKind = nullptr;
   g_pfnRoomMapIndex = nullptr;
+  g_pfnRoomKind = nullptr;
 }
 
 template <void (GameClient::*Handler)(const BYTE*, UINT)>
@@ -635,7 +642,7 @@ void GameClient::OnStatus(const BYTE* packet, UINT length) {
       character->SetCubeDisguise(value);
       break;
     case 15:
-      character->SetShield(value, reader.Byte(6));
+      character->SetShield(value, kStatusShieldKind);
       break;
     case 16:
       character->SetChicken(value);

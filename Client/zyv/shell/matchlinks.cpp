@@ -5,6 +5,9 @@
 RoomMemberCountSource g_pfnRoomMemberCount = nullptr;
 RoomValueSource g_pfnRoomGameKind = nullptr;
 RoomValueSource g_pfnRoomMapIndex = nullptr;
+RoomValueSource g_pfnRoomKind = nullptr;
+
+INT CurrentRoomKind() { return g_pfnRoomKind != nullptr ? g_pfnRoomKind() : 1; }
 
 PlayerCharacterLink* AsPlayerCharacter(zyvActor* actor) {
   if (actor == nullptr || !actor->IsKindOf(&classzyvPC)) return nullptr;

@@ -7,10 +7,15 @@
 
 class zyvActor;
 
+// A player character's size state.
+#define PLAYER_SIZE_NORMAL 0
+#define PLAYER_SIZE_ENLARGED 1
+#define PLAYER_SIZE_SHRUNK 2
+
 class PlayerCharacterLink {
  public:
   virtual INT GetPlayerId() const = 0;
-  // 1 while the character is enlarged.
+  // One of the PLAYER_SIZE_ states.
   virtual INT GetSizeState() const = 0;
   // Not (0, 0, 0) while the character moves.
   virtual const __KZVECTOR& GetMovement() const = 0;
@@ -39,3 +44,11 @@ typedef INT (*RoomValueSource)(void);
 extern RoomMemberCountSource g_pfnRoomMemberCount;
 extern RoomValueSource g_pfnRoomGameKind;
 extern RoomValueSource g_pfnRoomMapIndex;
+// The protocol client's room kind: the game kind of the room last entered (1 normal,
+// 2 push). Unlike the game kind it outlives the room, since the lobby picks its first tab
+// by it.
+extern RoomValueSource g_pfnRoomKind;
+
+// The room kind the stage and the character's rules go by: 1, the client's starting
+// value, while no client publishes one.
+INT CurrentRoomKind();

@@ -14,9 +14,12 @@ constexpr INT kLastCubeKind = 16;  // cube kinds 0 to 10
 // Moving cubes meet the cube field with this size whatever their own.
 constexpr float kCubeFieldSize = 1.7f;
 
-bool IsEnlarged(zyvActor* actor) {
+// An enlarged character stops a moving cube; a shrunk one only where the cube asks for it.
+bool StopsCube(zyvActor* actor, INT shrunk_stops) {
   PlayerCharacterLink* character = AsPlayerCharacter(actor);
-  return character != nullptr && character->GetSizeState() == 1;
+  if (character == nullptr) return false;
+  const INT size = character->GetSizeState();
+  return size == PLAYER_SIZE_ENLARGED || (shrunk_stops != 0 && size == PLAYER_SIZE_SHRUNK);
 }
 
 zyvActor* Collide(zyvActor* provider, zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
@@ -118,18 +121,18 @@ zyvActor* WorldQuery::CollideAll(zyvActor* mover, __KZVECTOR* position, float si
 }
 
 zyvActor* WorldQuery::CollideFromCube(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
-                                      void* extra) {
+                                      void* extra, INT shrunk_stops) {
   if (zyvActor* hit = Collide(m_pCubeField, mover, position, kCubeFieldSize, out_normal, extra)) return hit;
   __KZVECTOR copy = *position;
   if (zyvActor* hit = Collide(m_pLocalPlayer, mover, &copy, size, out_normal, nullptr)) {
-    if (IsEnlarged(m_pLocalPlayer)) return hit;
+    if (StopsCube(m_pLocalPlayer, shrunk_stops)) return hit;
     const __KZVECTOR still{0.0f, 0.0f, 0.0f};
     m_pLocalPlayer->OnHit(mover, position, &still);
   }
   if (zyvActor* hit = StaticAreaTest(mover, position, size, out_normal)) return hit;
   if (zyvActor* hit = Collide(m_pMap, mover, position, size, out_normal, nullptr)) return hit;
   zyvActor* player = PlayerCollision(mover, position, size, nullptr, nullptr);
-  if (player != nullptr && IsEnlarged(player)) return player;
+  if (player != nullptr && StopsCube(player, shrunk_stops)) return player;
   if (zyvActor* hit = ItemCollision(mover, position, size, out_normal)) return hit;
   return ExtraCollision(mover, position, size, out_normal);
 }

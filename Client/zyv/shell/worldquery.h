@@ -38,8 +38,10 @@ class WorldQuery {
   zyvActor* PlayerCollision(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra);
   // Players, local player, cube field, static objects, map: the first hit wins.
   zyvActor* CollideAll(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra);
-  // A moving cube stops at enlarged characters only; others are told they were hit.
-  zyvActor* CollideFromCube(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra);
+  // A moving cube stops at enlarged characters, and at shrunk ones too when `shrunk_stops`
+  // (the sliding kinds); the local player, when passed over, is told it was hit.
+  zyvActor* CollideFromCube(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra,
+                            INT shrunk_stops);
   zyvActor* CollideCubeFieldFirst(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
                                   void* extra);
   zyvActor* LocalPlayerProximity(zyvActor* mover, const __KZVECTOR* point, float radius, __KZVECTOR* value);

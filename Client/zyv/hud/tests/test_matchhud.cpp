@@ -199,27 +199,50 @@ TEST_F(MatchHudTest, TheSelectedArmIsLargeAndTheOthersFollowInTurn) {
 }
 
 TEST_F(MatchHudTest, ArmsBeyondTheTablesAreCutOrIgnored) {
-  Build(5, 2);
-  EXPECT_EQ(hud.m_nArmSlots, 4);
+  Build(6, 2);
   for (int slot = 0; slot < HUD_ARM_SLOTS; ++slot) EXPECT_NE(hud.m_pSlotFrame[slot], nullptr) << slot;
   hud.SetSlotRect(0, 2);
   // An arm index or a weapon cell outside the tables changes nothing.
   const int bad[][2] = {{5, 1}, {-1, 1}, {1, 20}, {1, 39}, {1, -1}};
   for (const auto& b : bad) hud.SetSlotRect(b[0], b[1]);
-  for (int arm = 1; arm < HUD_ARM_RECORDS; ++arm) EXPECT_TRUE(SameRect(hud.m_SlotCells[arm], {0, 0, 0, 0})) << arm;
+  for (int arm = 1; arm < UserProfile::kArmCount; ++arm)
+    EXPECT_TRUE(SameRect(hud.m_SlotCells[arm], {0, 0, 0, 0})) << arm;
   hud.SetArmSlot(10, 0, 5, 0.2f, 3);
   EXPECT_EQ(hud.m_nArmSlot, 1);
   EXPECT_FLOAT_EQ(hud.m_fArmValue, 1.0f);
   // Arm 1 holds a weapon without a picture (21 and up): its slot shows no icon.
   hud.SetArmSlot(10, 0, 1, 0.2f, 3);
   EXPECT_FALSE(HudShown(hud.m_pSlotIcon[0]));
-  EXPECT_TRUE(HudShown(hud.m_pSlotIcon[3]));  // arm 0, weapon 3
-  EXPECT_TRUE(SameRect(SourceOf(hud.m_pSlotIcon[3]), Weapon(3)));
+  hud.SetArmSlot(10, 0, 4, 0.2f, 3);
+  EXPECT_TRUE(HudShown(hud.m_pSlotIcon[1]));  // arm 0, weapon 3
+  EXPECT_TRUE(SameRect(SourceOf(hud.m_pSlotIcon[1]), Weapon(3)));
   hud.Release();
 
   Build(1, 2);
   EXPECT_NE(hud.m_pSlotFrame[0], nullptr);
   EXPECT_EQ(hud.m_pSlotFrame[1], nullptr);
+}
+
+// Five arms on four slots: the side slots show the arms after the selected one among all
+// five, so no arm is ever out of sight for long; the fifth has no badge picture.
+TEST_F(MatchHudTest, FiveArmsTakeTurnsOnTheFourSlots) {
+  Build(UserProfile::kArmCount, 2);
+  for (int arm = 0; arm < UserProfile::kArmCount; ++arm) hud.SetSlotRect(arm, arm);  // arm a: weapon a + 1
+  const struct {
+    int selected;
+    int shown[HUD_ARM_SLOTS];
+  } rows[] = {{0, {0, 1, 2, 3}}, {1, {1, 2, 3, 4}}, {3, {3, 4, 0, 1}}, {4, {4, 0, 1, 2}}};
+  for (const auto& row : rows) {
+    hud.SetArmSlot(10, 0, row.selected, 1.0f, 10);
+    for (int slot = 0; slot < HUD_ARM_SLOTS; ++slot) {
+      const int arm = row.shown[slot];
+      SCOPED_TRACE(testing::Message() << "arm " << row.selected << " selected, slot " << slot);
+      EXPECT_TRUE(HudShown(hud.m_pSlotIcon[slot]));
+      EXPECT_TRUE(SameRect(SourceOf(hud.m_pSlotIcon[slot]), Weapon(arm + 1)));
+      EXPECT_EQ(HudShown(hud.m_pSlotBadge[slot]), arm < HUD_ARM_SLOTS);
+      if (arm < HUD_ARM_SLOTS) EXPECT_TRUE(SameRect(SourceOf(hud.m_pSlotBadge[slot]), HudArmSlot(arm).badgeCell));
+    }
+  }
 }
 
 TEST_F(MatchHudTest, BannersRunTheirKeyframesAndTheTimeOutDoesNotRestart) {

@@ -45,6 +45,7 @@ class ArenaDraw : public EngineSceneTest, public ::testing::WithParamInterface<A
     EngineSceneTest::SetUp();
     g_nRoomKind = GetParam().kind;
     g_pfnRoomGameKind = &RoomKind;
+    g_pfnRoomKind = &RoomKind;
     camera_->Init();
     g_pCamera = camera_.get();
     LoadKitArena(GetParam().index);
@@ -55,6 +56,7 @@ class ArenaDraw : public EngineSceneTest, public ::testing::WithParamInterface<A
     CloseKitArena();
     g_pCamera = nullptr;
     g_pfnRoomGameKind = nullptr;
+    g_pfnRoomKind = nullptr;
     camera_->CloseCamera();
     camera_.reset();
     EngineSceneTest::TearDown();

@@ -61,9 +61,8 @@ TEST_F(CubeScenario, APushCubeLandingInTheFarHalfCountsForTeamTwo) {
   EXPECT_EQ(static_cast<zyvCubeObjPush*>(push)->m_nTeam, 2);
 }
 
-TEST_F(CubeScenario, AGrownPlayerStopsASlidingKindWithoutACrack) {
-  // The world query hands a moving cube only enlarged players.
-  for (INT size : {1}) {
+TEST_F(CubeScenario, AGrownOrShrunkPlayerStopsASlidingKindWithoutACrack) {
+  for (INT size : {PLAYER_SIZE_ENLARGED, PLAYER_SIZE_SHRUNK}) {
     zyvCubeObj* ppl = Cube(3, size, 10, 10 + 10 * size);
     local_.size_ = size;
     local_.SetPosition(ColumnX(11), 1.0f, ColumnX(10 + 10 * size));
@@ -73,6 +72,50 @@ TEST_F(CubeScenario, AGrownPlayerStopsASlidingKindWithoutACrack) {
     EXPECT_EQ(Read<BYTE>(sent[1], offsetof(CubePositionPayload, value)), 6);
     EXPECT_FALSE(ppl->IsMoving());
     EXPECT_EQ(ppl->m_nState, 6);
+  }
+}
+
+// Further on, a shrunk player in a ppl cube's path stops it in its cell before the player,
+// as an enlarged one does; a player of normal size is pushed and the cube slides on.
+TEST_F(CubeScenario, AShrunkPlayerInASlidingKindsPathStopsItThere) {
+  for (INT size : {PLAYER_SIZE_SHRUNK, PLAYER_SIZE_ENLARGED, PLAYER_SIZE_NORMAL}) {
+    SCOPED_TRACE(size);
+    const INT row = 20 + 5 * size;
+    zyvCubeObj* ppl = Cube(3, 10 + size, 10, row);
+    local_.size_ = size;
+    local_.hits.clear();
+    local_.SetPosition(ColumnX(15), 1.0f, ColumnX(row));
+    Touch(ppl, &remote_, 1.0f, 0.0f);
+    Run(1.0f);
+    EXPECT_FALSE(ppl->IsMoving());
+    if (size == PLAYER_SIZE_NORMAL) {
+      EXPECT_FALSE(local_.hits.empty());
+      EXPECT_EQ(ppl->m_vPosition.x, ColumnX(20)) << "the whole 20 units";
+    } else {
+      EXPECT_TRUE(local_.hits.empty());
+      EXPECT_LT(ppl->m_vPosition.x, ColumnX(15));
+      const float column = (ppl->m_vPosition.x + kCubeGridSize - 1) / 2.0f;
+      EXPECT_EQ(column, std::floor(column)) << "in a cell";
+    }
+  }
+}
+
+// Another player's push (8044) toward the local player: a grown or shrunk one stops the
+// cube where the push put it, one of normal size is hit and the cube slides.
+TEST_F(CubeScenario, ANetworkPushStopsAtTheLocalPlayerGrownOrShrunk) {
+  for (INT size : {PLAYER_SIZE_NORMAL, PLAYER_SIZE_ENLARGED, PLAYER_SIZE_SHRUNK}) {
+    SCOPED_TRACE(size);
+    const INT row = 50 + size;
+    zyvCubeObj* ppl = Cube(3, 20 + size, 10, row);
+    local_.size_ = size;
+    local_.hits.clear();
+    local_.SetPosition(ColumnX(11), 1.0f, ColumnX(row));
+    const Vec3 from = ppl->m_vPosition;
+    ppl->Push(&remote_, from, Vec3(1.0f, 0.0f, 0.0f));
+    const bool stops = size != PLAYER_SIZE_NORMAL;
+    EXPECT_EQ(ppl->IsMoving(), !stops);
+    EXPECT_EQ(local_.hits.size(), stops ? 0u : 1u);
+    EXPECT_EQ(ppl->m_vPosition.x, from.x);
   }
 }
 

@@ -141,6 +141,26 @@ TEST_F(CubeScenario, ANetworkPushTakesTheDominantAxisAndLocksFurtherPushes) {
   EXPECT_EQ(echoed->m_vPushLock.x, echoed->m_vPosition.x);
 }
 
+// A push reported from a finite place off the field (a fuzzed 8044 once sent x = -2.4e33)
+// is dropped as such a position report is, by the plain and the sliding kinds alike.
+TEST_F(CubeScenario, ANetworkPushFromOffTheFieldIsDropped) {
+  for (INT kind : {0, 3, kPushCubeKind}) {
+    SCOPED_TRACE(kind);
+    zyvCubeObj* cube = Cube(kind, 30 + kind, 10, 10 + kind);
+    const Vec3 from = cube->m_vPosition;
+    const INT cell = cube->m_nCell;
+    for (const Vec3& far : {Vec3(-2.4e33f, from.y, from.z), Vec3(from.x, from.y, 66.5f)}) {
+      cube->Push(&remote_, far, Vec3(1.0f, 0.0f, 0.0f));
+      Run(0.1f);
+      EXPECT_FALSE(cube->IsMoving());
+      EXPECT_EQ(cube->m_vPosition.x, from.x);
+      EXPECT_EQ(cube->m_vPosition.z, from.z);
+      EXPECT_EQ(cube->m_nCell, cell);
+      EXPECT_EQ(cube->m_vPushLock.x, 0.0f) << "no lock against the next push";
+    }
+  }
+}
+
 TEST_F(CubeScenario, AReportIntoAnOccupiedCellKeepsTheCubeWhereItIs) {
   zyvCubeObj* cube = Cube(0, 0, 10, 10);
   Cube(0, 1, 12, 10);

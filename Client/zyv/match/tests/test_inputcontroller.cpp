@@ -211,7 +211,9 @@ TEST(CursorWrap, TheCursorJumpsInsideNearAnEdge) {
 TEST_F(Input, TheObserverPicksWhomToWatchAndNeverFires) {
   ObserverInputController observer;
   observer.m_pPC = &pc;
-  auto send = [&](const VYREVENT& e) { return observer.HandleInput(&e, &pc, &camera); };
+  // The game screen holds either controller as the player's.
+  InputController& controller = observer;
+  auto send = [&](const VYREVENT& e) { return controller.HandleInput(&e, &pc, &camera, nullptr); };
   EXPECT_EQ(send(Key('3', 1)), 1);
   EXPECT_EQ(observer.m_nWatched, 3);
   EXPECT_EQ(send(Key('8', 1)), 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "match/matchworld.h"
+#include "match/pcoutlet.h"
 #include "match/zyvcube.h"
 #include "match/zyvlevelinfo.h"
 #include "match/zyvmap.h"
@@ -73,7 +74,7 @@ class LevelInfoLoad : public ::testing::Test {
  protected:
   void SetUp() override {
     g_nLevelRoomKind = 1;
-    g_pfnRoomGameKind = &LevelRoomKind;
+    g_pfnRoomKind = &LevelRoomKind;
     g_pMap = map_.get();
     g_pStaticObjects = objects_.get();
     g_pCubeField = cubes_.get();
@@ -82,7 +83,7 @@ class LevelInfoLoad : public ::testing::Test {
     g_pMap = nullptr;
     g_pStaticObjects = nullptr;
     g_pCubeField = nullptr;
-    g_pfnRoomGameKind = nullptr;
+    g_pfnRoomKind = nullptr;
   }
   // The stage archive in the working folder, holding `member` with `text`.
   void WriteStages(const std::string& member, const std::string& text) {
@@ -223,6 +224,22 @@ TEST_F(LevelInfoLoad, APushRoomPastItsTableTakesTheLastScriptAndGivesTheMapItsIn
   EXPECT_EQ(info_->m_nMapIndex, 2);
   EXPECT_EQ(map_->m_nMapIndex, 2);
   EXPECT_STREQ(map_->m_szMeshName, "ghost.vmh");
+}
+
+// The lobby clears the room's game kind but keeps the client's room kind: the stage
+// goes by the room kind alone, as the character's push rules do.
+TEST_F(LevelInfoLoad, TheStageFollowsTheRoomKindWhateverTheGameKindSays) {
+  g_pfnRoomGameKind = [] { return INT{2}; };
+  WriteStages("M_ghost01.vst", Script("Type(1);MeshName(ghost.vmh);", ""));
+  Load(7);
+  g_pfnRoomGameKind = nullptr;
+  EXPECT_EQ(map_->m_nMapIndex, 7);
+  EXPECT_STREQ(map_->m_szMeshName, "ghost.vmh");
+  EXPECT_EQ(GameCharacterOutlet()->RoomKind(), 1);
+  g_nLevelRoomKind = 2;
+  EXPECT_EQ(GameCharacterOutlet()->RoomKind(), 2);
+  g_pfnRoomKind = nullptr;
+  EXPECT_EQ(GameCharacterOutlet()->RoomKind(), 1) << "the client's starting value";
 }
 
 TEST_F(LevelInfoLoad, WithoutReceiversTheScriptIsStillParsed) {

@@ -14,6 +14,7 @@
 #include "avatar/tests/figure_scene.h"
 #include "fx/zyvchickenfx.h"
 #include "fx/zyvdasheffect.h"
+#include "fx/zyveggshadow.h"
 #include "fx/zyvfirepunchfx.h"
 #include "fx/zyvfreezefx.h"
 #include "fx/zyvitemeffect.h"
@@ -298,6 +299,25 @@ TEST_F(PcEffects, AStepUpdatesEachRunningEffectOnceAndNoStoppedOne) {
   }
   step_with([](size_t) { return true; });
   for (const EffectStandIn& stand_in : stand_ins) stand_in.put_back();
+}
+
+TEST_F(PcEffects, TheShadowLiesOnTheGroundJustAheadOfItsCharacterWhereverItGoes) {
+  const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
+  pc_->CreateEffects(nullptr, 0, looks);
+  ASSERT_NE(pc_->m_pShadow, nullptr);
+  ASSERT_EQ(pc_->m_pShadow->m_vChildren.size(), 1u);
+  const zyvActor& blob = *pc_->m_pShadow->m_vChildren[0];
+  for (const Vec3& at : {Vec3(4.0f, 0.0f, 2.0f), Vec3(-7.0f, 3.0f, 11.0f)}) {
+    pc_->SetPosition(at.x, at.y, at.z);
+    pc_->Update(0.05f);
+    Vec3 place, forward;
+    pc_->GetPosition(&place);
+    pc_->GetForward(&forward);
+    EXPECT_FLOAT_EQ(blob.m_vPosition.x, place.x + 0.1f * forward.x);
+    EXPECT_FLOAT_EQ(blob.m_vPosition.y, 0.001f) << "a thousandth above the ground";
+    EXPECT_FLOAT_EQ(blob.m_vPosition.z, place.z + 0.1f * forward.z);
+    EXPECT_NEAR(blob.m_vPosition.x, at.x, 0.5f) << "under the character, not where the shadow was made";
+  }
 }
 
 TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {

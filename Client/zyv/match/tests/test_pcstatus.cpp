@@ -157,11 +157,19 @@ TEST_F(PcStatus, GrowAndShrinkRequestTheirStateSoundAndCamera) {
     INT kind, local, frozen, state;
     INT requested, sound, camera;
   } const rows[] = {
-      {1, 1, 0, PC_STATE_MOVING, PC_STATE_GROWING, 54, 4},   {2, 1, 0, PC_STATE_MOVING, PC_STATE_SHRINKING, 242, 6},
+      {1, 1, 0, PC_STATE_MOVING, PC_STATE_GROWING, 54, 4},
+      {2, 1, 0, PC_STATE_MOVING, PC_STATE_SHRINKING, 242, 6},
       {1, 0, 0, PC_STATE_MOVING, PC_STATE_GROWING, -1, 3},  // a remote one: no sound, no camera
-      {1, 1, 0, PC_STATE_BOOST_START, PC_STATE_NONE, 54, 4}, {1, 1, 0, PC_STATE_DOWN, PC_STATE_NONE, 54, 4},
-      {1, 1, 1, PC_STATE_MOVING, PC_STATE_IDLE, 54, 4},  // frozen: back to idle, not growing
-      {2, 1, 1, PC_STATE_MOVING, PC_STATE_IDLE, 242, 6},     {1, 1, 1, PC_STATE_IDLE, PC_STATE_NONE, 54, 4},
+      {1, 1, 0, PC_STATE_BOOST_START, PC_STATE_NONE, 54, 4},
+      {1, 1, 0, PC_STATE_DOWN, PC_STATE_NONE, 54, 4},
+      // Frozen: growing's request holds against idle; shrinking's gives way to it unless
+      // the character already stands idle.
+      {1, 1, 1, PC_STATE_MOVING, PC_STATE_GROWING, 54, 4},
+      {2, 1, 1, PC_STATE_MOVING, PC_STATE_IDLE, 242, 6},
+      {1, 1, 1, PC_STATE_IDLE, PC_STATE_GROWING, 54, 4},
+      {2, 1, 1, PC_STATE_IDLE, PC_STATE_SHRINKING, 242, 6},
+      {1, 1, 1, PC_STATE_BOOST_START, PC_STATE_IDLE, 54, 4},
+      {2, 1, 1, PC_STATE_GROWING, PC_STATE_NONE, 242, 6},
   };
   for (const Row& row : rows) {
     RowPc r;
@@ -177,6 +185,7 @@ TEST_F(PcStatus, GrowAndShrinkRequestTheirStateSoundAndCamera) {
     EXPECT_EQ(r.pc.m_nRequestedState, row.requested) << row.kind << " state " << row.state << " frozen " << row.frozen;
     EXPECT_EQ(r.pc.m_bGrown, row.kind == 1 ? 1 : 0);
     EXPECT_EQ(r.pc.m_bShrunk, row.kind == 2 ? 1 : 0);
+    EXPECT_EQ(r.pc.GetSizeState(), row.kind == 1 ? PLAYER_SIZE_ENLARGED : PLAYER_SIZE_SHRUNK) << "as the cubes see it";
     EXPECT_FLOAT_EQ(r.pc.m_fScaleTime, 0.0f);
     EXPECT_EQ(r.outlet.played, row.sound < 0 ? std::vector<int>{} : std::vector<int>{row.sound});
     EXPECT_EQ(cam.m_nMode, row.camera);

@@ -229,6 +229,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     CopyField(c.ownRecord.room.roomTitle, "Arena");
     c.ownRecord.room.roomNumber = 31;
     c.ownRecord.room.isHost = 1;
+    c.roomKind = 2;
     EXPECT_TRUE(Handle(MSG_LOCATION, {row.location}));
     EXPECT_EQ(c.clientLocation, row.location);
     EXPECT_EQ(c.screenFlags[0] + c.screenFlags[1], 0);
@@ -238,6 +239,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     EXPECT_EQ(c.ownRecord.room.roomNumber, row.roomCleared ? 0 : 31);
     EXPECT_EQ(c.ownRecord.room.roomTitle[0], row.roomCleared ? 0 : 'A');
     EXPECT_EQ(c.ownRecord.room.isHost, 1) << "the lobby clears only the room's identity";
+    EXPECT_EQ(c.roomKind, 2) << "the last room's kind picks the lobby's first tab";
   }
   // With the messenger logged in, the new place is reported to it.
   c.messengerLoggedIn = 1;

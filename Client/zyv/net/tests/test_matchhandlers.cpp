@@ -147,6 +147,8 @@ const Row kRows[] = {
     {"8159 status 8", 8159, Status(5151, 8, 1, 2), {"P5151.SetTransform(1,2)"}},
     {"8159 status 10", 8159, Status(5151, 10, 1, 0), {"P5151.SetCubeDisguise(1)"}},
     {"8159 status 15", 8159, Status(4242, 15, 1, 1), {"P4242.SetShield(1,1)"}},
+    {"8159 status 15 ignores a second value of 0", 8159, Status(4242, 15, 1, 0), {"P4242.SetShield(1,1)"}},
+    {"8159 status 15 ignores any other second value", 8159, Status(4242, 15, 0, 9), {"P4242.SetShield(0,1)"}},
     {"8159 status 16", 8159, Status(5151, 16, 1, 0), {"P5151.SetChicken(1)"}},
     {"8159 status 20", 8159, Status(5151, 20, 1, 0), {"P5151.SetBurning(1)"}},
     {"8159 another status", 8159, Status(5151, 3, 1, 0), {}},

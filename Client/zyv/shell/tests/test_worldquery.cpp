@@ -72,12 +72,13 @@ class Player : public Provider, public PlayerCharacterLink {
   Player(std::string name, INT id) : Provider(std::move(name)), id_(id) {}
   int IsKindOf(const ClassInfo* target) const override { return classzyvPC.IsA(target); }
   INT GetPlayerId() const override { return id_; }
-  INT GetSizeState() const override { return enlarged ? 1 : 0; }
+  INT GetSizeState() const override { return enlarged ? PLAYER_SIZE_ENLARGED : size; }
   const __KZVECTOR& GetMovement() const override { return movement_; }
   DWORD GetStateFlags() const override { return 0; }
 
   INT id_;
   bool enlarged = false;
+  INT size = PLAYER_SIZE_NORMAL;  // the size state while not enlarged
   __KZVECTOR movement_{0.0f, 0.0f, 0.0f};
 };
 
@@ -145,7 +146,7 @@ struct CollisionCase {
 TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
   auto all = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) { return q.CollideAll(nullptr, p, 1.0f, n, nullptr); };
   auto from_cube = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) {
-    return q.CollideFromCube(nullptr, p, 1.0f, n, nullptr);
+    return q.CollideFromCube(nullptr, p, 1.0f, n, nullptr, 0);
   };
   auto field_first = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) {
     return q.CollideCubeFieldFirst(nullptr, p, 1.0f, n, nullptr);
@@ -222,9 +223,45 @@ TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
   }
 }
 
+// A sliding cube stops at a shrunk character as at an enlarged one; the other cubes pass
+// a shrunk character over, telling the local player it was hit.
+TEST_F(WorldQueryTest, OnlyASlidingCubeStopsAtAShrunkCharacter) {
+  const struct {
+    Player* shrunk;
+    INT shrunk_stops;
+    std::vector<std::string> calls;
+    Provider* result;
+  } rows[] = {
+      {&local_, 1, {"cubes.Collision", "local.Collision"}, &local_},
+      {&local_, 0, {"cubes.Collision", "local.Collision", "local.OnHit", "statics.Area"}, &statics_},
+      {&remote1_,
+       1,
+       {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision",
+        "remote1.Collision"},
+       &remote1_},
+      {&remote1_,
+       0,
+       {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision", "remote1.Collision",
+        "items.Collision"},
+       &items_},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shrunk->name_ + (row.shrunk_stops ? " stops" : " passed"));
+    for (auto& entry : Named()) entry.second->collides = false;
+    row.shrunk->collides = true;
+    row.shrunk->size = PLAYER_SIZE_SHRUNK;
+    statics_.collides = row.shrunk == &local_;
+    items_.collides = true;
+    g_calls.clear();
+    EXPECT_EQ(hub_.CollideFromCube(nullptr, &position_, 1.0f, &normal_, nullptr, row.shrunk_stops), row.result);
+    EXPECT_EQ(g_calls, row.calls);
+    row.shrunk->size = PLAYER_SIZE_NORMAL;
+  }
+}
+
 TEST_F(WorldQueryTest, ArgumentsPassedOnAsTheHubPromises) {
   int extra = 0;
-  hub_.CollideFromCube(nullptr, &position_, 0.5f, &normal_, &extra);
+  hub_.CollideFromCube(nullptr, &position_, 0.5f, &normal_, &extra, 0);
   EXPECT_FLOAT_EQ(cubes_.last_size, 1.7f) << "the cube field sees a cube's own size";
   EXPECT_EQ(cubes_.last_extra, &extra);
   EXPECT_FLOAT_EQ(local_.last_size, 0.5f);
@@ -364,8 +401,8 @@ TEST_F(WorldQueryTest, FindObjectLooksUpPlayersAndCubes) {
   EXPECT_EQ(hub_.FindObject(12, 18), &cubes_);
   EXPECT_EQ(hub_.FindObject(13, 19), &cubes_);
   EXPECT_EQ(hub_.FindObject(16, 20), &cubes_);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"cubes.Find6/17", "cubes.Find12/18", "cubes.Find13/19",
-                                               "cubes.Find16/20"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"cubes.Find6/17", "cubes.Find12/18", "cubes.Find13/19", "cubes.Find16/20"}));
 
   // The walk stops at the smaller of the member count, the player count and seven.
   g_pfnRoomMemberCount = [] { return INT{1}; };

@@ -218,17 +218,11 @@ struct OpenRequest {
 // until another thread closes the request: the send then fails as cancelled, and the
 // handle is gone.
 TEST(WinInet, ClosingARequestFromAnotherThreadCancelsItsSend) {
-  HttpTestReply stalled;
-  stalled.behaviour = HttpTestReply::Behaviour::kStall;
-  HttpTestReply trickling;
-  trickling.length = HttpTestReply::Length::kChosen;
-  trickling.chosen_length = 1 << 30;
-  trickling.parts.assign(100000, "x");
-  trickling.pause = std::chrono::milliseconds(300);
   const struct {
     const char* name;
     HttpTestReply reply;
-  } cases[] = {{"no answer", stalled}, {"a byte at a time", trickling}};
+  } cases[] = {{"no answer", HttpTestReply::Silent()},
+               {"a byte at a time", HttpTestReply::Trickle(std::chrono::milliseconds(300))}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HttpTestServer server;
@@ -261,16 +255,13 @@ TEST(WinInet, AnAnswerLongerThanTheLimitFailsTheSend) {
   BxInetOptions options;
   options.nAnswerLimitBytes = 64 * 1024;
   BxInetSetOptions(options);
-  HttpTestReply endless;  // ends only when the connection does
-  endless.length = HttpTestReply::Length::kOmitted;
-  endless.parts.assign(256, std::string(16 * 1024, 'e'));
   const struct {
     const char* name;
     HttpTestReply reply;
     bool kept;
   } cases[] = {{"at the limit", HttpTestReply::Text(std::string(64 * 1024, 'a')), true},
                {"one byte more", HttpTestReply::Text(std::string(64 * 1024 + 1, 'b')), false},
-               {"no length, far past it", endless, false}};
+               {"no length, far past it", HttpTestReply::Unbounded(256), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     HttpTestServer server;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,19 @@ class RecordedPart : public zyvUIProgress {
  private:
   DrawLog* log_;
   std::string name_;
+};
+
+// The screens that embed the window, and where each keeps it.
+struct EmbeddingHost {
+  const char* host;
+  Module* (*create)();
+  MessengerWindow* (*window)(Module*);
+};
+const EmbeddingHost kHosts[] = {
+    {"intro", CreateIntroScene, [](Module* m) { return static_cast<IntroScene*>(m)->Messenger(); }},
+    {"lobby", CreateLobbyScene, [](Module* m) { return static_cast<LobbyScene*>(m)->m_pMessenger; }},
+    {"room", CreateRoomScene,
+     [](Module* m) { return static_cast<MessengerWindow*>(static_cast<RoomScene*>(m)->m_pMessenger); }},
 };
 
 class MessengerDraw : public ScreenBench {
@@ -75,17 +87,7 @@ class MessengerDraw : public ScreenBench {
 };
 
 TEST_F(MessengerDraw, AHostDrawsTheCommonLayerOnceAndTheWindowOnlyItsOwnBox) {
-  const struct {
-    const char* host;
-    Module* (*create)();
-    std::function<MessengerWindow*(Module*)> window;
-  } hosts[] = {
-      {"intro", CreateIntroScene, [](Module* m) { return static_cast<IntroScene*>(m)->Messenger(); }},
-      {"lobby", CreateLobbyScene, [](Module* m) { return static_cast<LobbyScene*>(m)->m_pMessenger; }},
-      {"room", CreateRoomScene,
-       [](Module* m) { return static_cast<MessengerWindow*>(static_cast<RoomScene*>(m)->m_pMessenger); }},
-  };
-  for (const auto& h : hosts) {
+  for (const EmbeddingHost& h : kHosts) {
     SCOPED_TRACE(h.host);
     screen_ = h.create();
     ASSERT_NE(screen_, nullptr);
@@ -108,22 +110,12 @@ TEST_F(MessengerDraw, AHostDrawsTheCommonLayerOnceAndTheWindowOnlyItsOwnBox) {
 // The friend rows are drawn once a frame, by the window itself and under its find
 // dialog, whichever screen hosts it.
 TEST_F(MessengerDraw, TheFriendRowsAreDrawnOnceUnderTheFindDialog) {
-  const struct {
-    const char* host;
-    Module* (*create)();
-    std::function<MessengerWindow*(Module*)> window;
-  } hosts[] = {
-      {"intro", CreateIntroScene, [](Module* m) { return static_cast<IntroScene*>(m)->Messenger(); }},
-      {"lobby", CreateLobbyScene, [](Module* m) { return static_cast<LobbyScene*>(m)->m_pMessenger; }},
-      {"room", CreateRoomScene,
-       [](Module* m) { return static_cast<MessengerWindow*>(static_cast<RoomScene*>(m)->m_pMessenger); }},
-  };
   FriendRecord fellow{};
   CopyField(fellow.name, "Fellow");
   fellow.status = 1;
   client_->friends.assign(1, fellow);
   client_->friendCount = 1;
-  for (const auto& h : hosts) {
+  for (const EmbeddingHost& h : kHosts) {
     SCOPED_TRACE(h.host);
     screen_ = h.create();
     ASSERT_NE(screen_, nullptr);

@@ -95,6 +95,7 @@ threaded_tests=(
   platform_dsound_tests_test_diskoutput
   Client_zyv_shell_tests_test_soundmanager
   Client_zyv_shell_tests_test_allocation
+  Client_zyv_frontend_tests_test_photosender
 )
 stage "tsan configure" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON \
   -DBX_TSAN_TESTS="$(IFS=';'; echo "${threaded_tests[*]}")"

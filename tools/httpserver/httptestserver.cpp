@@ -84,6 +84,28 @@ HttpTestReply HttpTestReply::Text(std::string body, int status, std::string reas
   return reply;
 }
 
+HttpTestReply HttpTestReply::Silent() {
+  HttpTestReply reply;
+  reply.behaviour = Behaviour::kStall;
+  return reply;
+}
+
+HttpTestReply HttpTestReply::Trickle(std::chrono::milliseconds pause) {
+  HttpTestReply reply;
+  reply.length = Length::kChosen;
+  reply.chosen_length = 1LL << 30;
+  reply.parts.assign(100000, "x");
+  reply.pause = pause;
+  return reply;
+}
+
+HttpTestReply HttpTestReply::Unbounded(size_t parts) {
+  HttpTestReply reply;
+  reply.length = Length::kOmitted;
+  reply.parts.assign(parts, std::string(16 * 1024, 'e'));
+  return reply;
+}
+
 struct HttpTestServer::TlsContext {
   ~TlsContext() { SSL_CTX_free(context); }
   SSL_CTX* context = nullptr;

@@ -33,6 +33,12 @@ struct HttpTestReply {
 
   // A complete reply of one part.
   static HttpTestReply Text(std::string body, int status = 200, std::string reason = "OK");
+  // Reads the request and never answers.
+  static HttpTestReply Silent();
+  // Announces a body of 1 GiB and sends one byte of it every `pause`.
+  static HttpTestReply Trickle(std::chrono::milliseconds pause);
+  // A body of `parts` parts of 16 KiB without a Content-Length, as if it had no end.
+  static HttpTestReply Unbounded(size_t parts);
 
   int status = 200;
   std::string reason = "OK";

@@ -26,10 +26,7 @@ int EmbeddedMessengerOnNetEvent(void* window, int code) { return Window(window)-
 
 void EmbeddedMessengerUpdate(void* window, float elapsed) { Window(window)->OnUpdate(elapsed); }
 
-void EmbeddedMessengerRender(void* window, float elapsed) {
-  Window(window)->Render();
-  Window(window)->RenderFriendRows(elapsed);
-}
+void EmbeddedMessengerRender(void* window, float) { Window(window)->Render(); }
 
 void EmbeddedMessengerClose(void* window) {
   Window(window)->Close();

@@ -13,7 +13,7 @@ void* MakeEmbeddedMessenger();
 int EmbeddedMessengerOnEvent(void* window, VYREVENT* event);
 int EmbeddedMessengerOnNetEvent(void* window, int code);
 void EmbeddedMessengerUpdate(void* window, float elapsed);
-// The window's render step, then its friend rows.
+// The window's render step (its friend rows included).
 void EmbeddedMessengerRender(void* window, float elapsed);
 // Closes the window, releases what it holds and drops the host's reference.
 void EmbeddedMessengerClose(void* window);

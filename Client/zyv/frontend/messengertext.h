@@ -6,12 +6,11 @@
 #include <cstddef>
 #include <string>
 
+#include "shell/bytetext.h"
 #include "shell/widestring.h"
 
 // The width of a player's name field.
 const size_t kMessengerNameBytes = 21;
 
-// The field's bytes up to its terminator or its width, ending on a whole character.
-std::string BoundedBytes(const char* field, size_t width);
 // The same as wide text, without a line break at its end.
 WideString NameText(const char* field, size_t width);

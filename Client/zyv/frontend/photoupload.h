@@ -1,8 +1,13 @@
 // The avatar picture's upload to the picture web server: the fixed parts of the request
-// and the pieces of the multipart body, and the picture's file name.
+// and the pieces of the multipart body, the picture's file name, and the request's send
+// on a thread of its own.
 #pragma once
 
+#include <wininet.h>
+
+#include <atomic>
 #include <string>
+#include <vector>
 
 #include "kzdef.h"
 
@@ -26,3 +31,31 @@ std::string PhotoFileStem(const char* account);
 
 // 1 for a 2xx answer.
 inline int IsUploadAccepted(DWORD status) { return status >= 200 && status < 300; }
+
+// Sends the upload's request on a worker thread, so that no frame waits on the picture
+// server; the screen asks each frame how it went. Closing the request on the screen's
+// thread ends a send still waiting on the server.
+class PhotoUploadSender {
+ public:
+  enum Outcome { kNotStarted, kSending, kAccepted, kRefused };
+
+  PhotoUploadSender() = default;
+  ~PhotoUploadSender() { Wait(); }
+  PhotoUploadSender(const PhotoUploadSender&) = delete;
+  PhotoUploadSender& operator=(const PhotoUploadSender&) = delete;
+
+  // Sends `body` on `request` and reads the answer's status; 0 when no thread could be
+  // made. Once only.
+  int Start(HINTERNET request, std::vector<BYTE> body);
+  Outcome Result() const { return m_nOutcome.load(); }
+  // Waits for the worker to end; close the request first when the server may never answer.
+  void Wait();
+
+ private:
+  static DWORD Run(LPVOID self);
+
+  HINTERNET m_hRequest = nullptr;
+  std::vector<BYTE> m_Body;
+  std::atomic<Outcome> m_nOutcome{kNotStarted};
+  HANDLE m_hThread = nullptr;
+};

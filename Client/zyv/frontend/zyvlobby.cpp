@@ -452,7 +452,6 @@ void LobbyScene::OnRender(float dt) {
   if (Visible(m_pPlayersCombo)) m_pPlayersCombo->Render(dt);
   if (Visible(m_pTimeCombo)) m_pTimeCombo->Render(dt);
   m_pMessenger->Render();
-  m_pMessenger->RenderFriendRows(dt);
 }
 
 // The list area of the background lets the rows drawn before it through, onto the

@@ -10,6 +10,7 @@
 #include "frontend/lobbycontrols.h"
 #include "frontend/zyvlobby.h"
 #include "net/gameclient.h"
+#include "shell/bytetext.h"
 #include "shell/gamerandom.h"
 #include "shell/statictables.h"
 #include "shell/texttable.h"
@@ -268,7 +269,7 @@ void LobbyScene::CreateRoom() {
       const char* shown = password_field->GetTextA();
       password = shown != nullptr ? shown : "";
     }
-    password = password.substr(0, kPasswordCharacters);
+    password = BoundedBytes(password.c_str(), kPasswordCharacters);
   }
   if (name_field->m_bFocus) CopyName(m_szRoomName, LobbyEntryBytes(edit, kNameCharacters * 2));
   if (m_szRoomName[0] == 0) {

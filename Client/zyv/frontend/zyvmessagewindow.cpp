@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/gameclient.h"
+#include "shell/bytetext.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void MessageWindow::Open(int mode, const char* name, const WideString& text) {
   if (m_pPopup == nullptr) return;
   m_nMode = mode;
   memset(m_szName, 0, sizeof(m_szName));
-  if (name != nullptr) strncpy(m_szName, name, sizeof(m_szName) - 1);
+  if (name != nullptr) memcpy(m_szName, name, WholeCharacterBytes(name, sizeof(m_szName) - 1));
   m_pText->SetWrappedText(mode == kReceived && text.text != nullptr ? text.text : u"", 1);
   for (zyvUIComponent* control :
        {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk), static_cast<zyvUIComponent*>(m_pCancel)})

@@ -77,8 +77,6 @@ class MessengerWindow : public BaseModule {
   void ShowInvite(int show);
   void ShowMsgPop(int show);
   void SetFriendRow(int row, const WideString& name, int status);
-  // Draws the eight friend rows while the main panel is shown.
-  void RenderFriendRows(float elapsed);
 
   zyvUIComponent* ControlAt(int index) const;
 
@@ -109,6 +107,9 @@ class MessengerWindow : public BaseModule {
   float m_fRefreshTimer = 0;
 
  private:
+  // The eight friend rows while the main panel is shown, drawn once a frame by the
+  // window's own render step, under its dialogs and notices.
+  void RenderFriendRows(float elapsed);
   void CreatePanel();
   void CreateUserInfo(float centre_x, float centre_y);
   void CreatePopups(float centre_x, float centre_y);

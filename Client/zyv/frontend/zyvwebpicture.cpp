@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "avatar/partloading.h"
 #include "avatar/parttables.h"
@@ -114,6 +115,7 @@ AvatarPhotoScene::AvatarPhotoScene() = default;
 // A screen deleted without its release still lets go of its connection and parts.
 AvatarPhotoScene::~AvatarPhotoScene() {
   CloseInternet();
+  m_Sender.Wait();
   ReleaseModels();
 }
 
@@ -185,6 +187,7 @@ void AvatarPhotoScene::LinkModels() {
 
 void AvatarPhotoScene::OnUnload() {
   CloseInternet();
+  m_Sender.Wait();
   ReleaseModels();
   for (zyvUIComponent*& control : ownedWidgets) UIDestroy(&control);
   ownedWidgets.clear();
@@ -237,14 +240,16 @@ int AvatarPhotoScene::OnEvent(VYREVENT* event) {
   }
 }
 
-void AvatarPhotoScene::OnUpdate(float) {
+void AvatarPhotoScene::OnUpdate(float dt) {
   const int state = m_nUploadState;
   if (state < kUploadCapture || state > kUploadLeave) return;
   if (state == kUploadLeave) {
     LeaveForInventory();
     return;
   }
-  if (!RunStep(state)) {
+  const StepResult result = state == kUploadSend ? PollSend(dt) : RunStep(state) ? kStepDone : kStepFailed;
+  if (result == kStepPending) return;
+  if (result == kStepFailed) {
     Fail(kSteps[state].failure);
     return;
   }
@@ -266,14 +271,30 @@ int AvatarPhotoScene::RunStep(int state) {
       return m_hRequest != nullptr;
     case kUploadHeaders:
       return HttpAddRequestHeadersA(m_hRequest, kPhotoUploadHeaders, static_cast<DWORD>(-1), HTTP_ADDREQ_FLAG_ADD);
-    case kUploadSend:
-      return SendBody();
     case kUploadClose:
       CloseInternet();
       FreeBody();
       return 1;
     default:
       return 0;
+  }
+}
+
+// The request goes out on the sender's thread; each frame looks whether it has ended,
+// and the upload gives up once it has waited kSendSeconds (a failure closes the request,
+// which stops the send).
+AvatarPhotoScene::StepResult AvatarPhotoScene::PollSend(float dt) {
+  switch (m_Sender.Result()) {
+    case PhotoUploadSender::kNotStarted:
+      m_fSendTime = 0;
+      return m_Sender.Start(m_hRequest, std::move(m_SendCopy)) ? kStepPending : kStepFailed;
+    case PhotoUploadSender::kSending:
+      m_fSendTime += dt;
+      return m_fSendTime > kSendSeconds ? kStepFailed : kStepPending;
+    case PhotoUploadSender::kAccepted:
+      return kStepDone;
+    default:
+      return kStepFailed;
   }
 }
 
@@ -284,14 +305,6 @@ int AvatarPhotoScene::OpenConnection() {
   if (m_hInternet == nullptr) return 0;
   m_hConnect = InternetConnectA(m_hInternet, server.host, server.port, "", "", INTERNET_SERVICE_HTTP, 0, 0);
   return m_hConnect != nullptr;
-}
-
-// A request the server refused (any answer but 2xx) failed as much as one never sent.
-int AvatarPhotoScene::SendBody() {
-  if (!HttpSendRequestA(m_hRequest, nullptr, 0, m_SendCopy.data(), static_cast<DWORD>(m_SendCopy.size()))) return 0;
-  DWORD status = 0, length = sizeof(status);
-  if (!HttpQueryInfoA(m_hRequest, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr)) return 0;
-  return IsUploadAccepted(status);
 }
 
 // The upload ends here: its handles and its memory go, and the box waits for the

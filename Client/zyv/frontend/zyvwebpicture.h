@@ -1,8 +1,9 @@
 // The avatar picture screen (module 16): the player's avatar on its Eggro, dressed with
 // the parts PhotoPartFlags names, inside a photo frame. Send takes a JPEG of the framed
-// area, uploads it to the picture web server as a multipart POST, one step a frame, and
-// opens the inventory; cancel opens the inventory at once. A failed step shows its text
-// and the screen waits for the box's confirmation, which also leads to the inventory.
+// area, uploads it to the picture web server as a multipart POST, one step a frame (the
+// request itself goes out on a thread of its own, for at most kSendSeconds), and opens
+// the inventory; cancel opens the inventory at once. A failed step shows its text and
+// the screen waits for the box's confirmation, which also leads to the inventory.
 #pragma once
 
 #include <wininet.h>
@@ -12,6 +13,7 @@
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
 #include "avatar/zyvcharacter.h"
+#include "frontend/photoupload.h"
 #include "shell/basemodule.h"
 
 class AvatarPhotoScene : public BaseModule {
@@ -41,6 +43,8 @@ class AvatarPhotoScene : public BaseModule {
   };
   // The command id of a failure box.
   static const int kFailureCommand = 1;
+  // How long the send waits for the picture server's answer before it gives up.
+  static constexpr float kSendSeconds = 30;
   // The photographed area: the base picture's rectangle.
   static const RECT kPhotoArea;
 
@@ -66,12 +70,14 @@ class AvatarPhotoScene : public BaseModule {
   INT m_nUploadState = kUploadIdle;
   float m_fProgress = 0;
   INT m_bStarted = 0;
+  float m_fSendTime = 0;  // since the request went out
   char m_szPicturePath[1024] = {};
   std::vector<BYTE> m_Body;
   std::vector<BYTE> m_SendCopy;
   HINTERNET m_hInternet = nullptr;
   HINTERNET m_hConnect = nullptr;
   HINTERNET m_hRequest = nullptr;
+  PhotoUploadSender m_Sender;
   // The part values read at load: mechro, bag, avatar, goggle, helmet.
   INT m_nMechro = 0, m_nBag = 0, m_nAvatar = 0, m_nGoggle = 0, m_nHelmet = 0;
   zyvDynamicObject* m_pBody = nullptr;
@@ -86,10 +92,11 @@ class AvatarPhotoScene : public BaseModule {
   void LinkModels();
   // The six models and the body with its copy.
   void ReleaseModels();
-  // One step of the upload; 0 when it failed.
+  enum StepResult { kStepFailed, kStepDone, kStepPending };
+  // One step of the upload but the send; 0 when it failed.
   int RunStep(int state);
+  StepResult PollSend(float dt);
   int OpenConnection();
-  int SendBody();
   void Fail(const WCHAR* text);
   void CloseInternet();
   void FreeBody();

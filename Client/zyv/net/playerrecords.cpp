@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "shell/bytetext.h"
+
 // Records with lists are not plain bytes: only the fixed fields before the lists are
 // zeroed in one go.
 static_assert(std::is_standard_layout<UserProfile>::value, "profile fields stay in their order");
@@ -37,5 +39,5 @@ void CopyField(char* field, const char* text, size_t width) {
   if (field == nullptr || width == 0) return;
   memset(field, 0, width);
   if (text == nullptr) return;
-  for (size_t i = 0; i + 1 < width && text[i] != 0; ++i) field[i] = text[i];
+  memcpy(field, text, WholeCharacterBytes(text, width - 1));
 }

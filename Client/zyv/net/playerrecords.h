@@ -193,7 +193,7 @@ using MemberList = std::vector<MemberRecord>;
 std::vector<size_t> FindMembers(const MemberList& members, INT playerId);
 
 // Copies a zero-terminated text into a fixed field of `width` bytes: at most width - 1
-// bytes, the rest zeroed. A null text empties the field.
+// bytes ending on a whole character, the rest zeroed. A null text empties the field.
 void CopyField(char* field, const char* text, size_t width);
 template <size_t N>
 void CopyField(char (&field)[N], const char* text) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/messages.h"
+#include "shell/bytetext.h"
 
 WireWriter::WireWriter(WORD id) : m_nSize(0) {
   memset(m_abPacket, 0, sizeof(m_abPacket));
@@ -33,8 +34,9 @@ WireWriter& WireWriter::Float(UINT offset, float value) {
 }
 
 WireWriter& WireWriter::Text(UINT offset, const char* text, UINT width) {
-  if (text == nullptr) return *this;
-  for (UINT i = 0; i + 1 < width && text[i] != 0; ++i) Byte(offset + i, static_cast<BYTE>(text[i]));
+  if (text == nullptr || width == 0) return *this;
+  const size_t length = WholeCharacterBytes(text, width - 1);
+  for (size_t i = 0; i < length; ++i) Byte(offset + static_cast<UINT>(i), static_cast<BYTE>(text[i]));
   return *this;
 }
 

@@ -20,7 +20,8 @@ class WireWriter {
   WireWriter& Int(UINT offset, INT value) { return Dword(offset, static_cast<DWORD>(value)); }
   WireWriter& Float(UINT offset, float value);
   // Copies the text into the field char[width] at `offset`: at most width - 1 bytes, up to
-  // its terminator; the field's last byte stays 0. A null text leaves the field zeroed.
+  // its terminator and ending on a whole character; the field's last byte stays 0. A null
+  // text leaves the field zeroed.
   WireWriter& Text(UINT offset, const char* text, UINT width);
   // Copies `count` bytes as they are.
   WireWriter& Bytes(UINT offset, const BYTE* bytes, UINT count);

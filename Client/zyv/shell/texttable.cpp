@@ -4,6 +4,7 @@
 
 #include "kzfile.h"
 #include "kzzga.h"
+#include "shell/bytetext.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ WideString TextTable::GetText(const char* section, const char* key) const {
   if (loaded == m_Sections.end()) return result;
   auto entry = loaded->second.find(key);
   if (entry == loaded->second.end()) return result;
-  result.AssignAnsi(entry->second.substr(0, kTextLimit).c_str());
+  result.AssignAnsi(BoundedBytes(entry->second.c_str(), kTextLimit).c_str());
   return result;
 }
 

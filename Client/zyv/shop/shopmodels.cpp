@@ -149,3 +149,5 @@ int AvatarIdleAfterHover(int avatar) {
   const AvatarMotions* motions = MotionsOf(avatar);
   return motions != nullptr ? motions->idleAfter : -1;
 }
+
+bool ShopModelDips(int itemIndex) { return itemIndex >= 14900 && itemIndex <= 15900; }

@@ -24,3 +24,7 @@ int AvatarHoverMotion(int avatar, int* loop);
 // continues with `then` (-1 none).
 int AvatarHoverFollowUp(int avatar);
 int AvatarIdleAfterHover(int avatar);
+
+// Items 14900 to 15900 (the goggles) dip and rise while hovered instead of turning, and
+// go back to rest when the pointer leaves: one range for both, so none stays lowered.
+bool ShopModelDips(int itemIndex);

@@ -463,10 +463,7 @@ void BeanFactoryScene::OnRender(float dt) {
   for (zyvUIComponent* strip : {m_pMinuteDigits, m_pSecondDigits, m_pBeanDigits}) strip->Render(dt);
   m_pEquippedMark->Render(dt);
   for (size_t i : {kRemoval, kRemovalConfirm, kRemovalCancel, kTipFrame, kTipText}) Control(i)->Render(dt);
-  if (m_pMessenger != nullptr) {
-    m_pMessenger->Render();
-    m_pMessenger->RenderFriendRows(dt);
-  }
+  if (m_pMessenger != nullptr) m_pMessenger->Render();
   VYRTurnZBuffer(1);
 }
 

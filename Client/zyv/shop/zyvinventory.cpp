@@ -349,10 +349,7 @@ void InventoryScene::OnRender(float dt) {
   m_pToolTip->Render(dt);
   VYRTurnLighting(0);
   VYRTurnFog(0);
-  if (m_pMessenger != nullptr) {
-    m_pMessenger->Render();
-    m_pMessenger->RenderFriendRows(dt);
-  }
+  if (m_pMessenger != nullptr) m_pMessenger->Render();
   VYRTurnZBuffer(1);
 }
 

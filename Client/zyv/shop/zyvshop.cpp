@@ -352,10 +352,7 @@ void ShopScene::OnRender(float dt) {
   m_pOptionCombo->Render(dt);
   ItemModel()->Render3D(dt, 1);
   VYRTurnZBuffer(0);
-  if (m_pMessenger != nullptr) {
-    m_pMessenger->Render();
-    m_pMessenger->RenderFriendRows(dt);
-  }
+  if (m_pMessenger != nullptr) m_pMessenger->Render();
   m_pToolTip->Render(dt);
   VYRTurnZBuffer(1);
 }

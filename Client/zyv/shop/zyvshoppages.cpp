@@ -18,11 +18,7 @@ const D3DCOLOR kRealPriceColor = 0xFFF8E643;
 const D3DCOLOR kUndecidedColor = 0xFFF5F5F5;
 const __KZRECT kGameMoneyIcon = {560, 90, 578, 109};
 const __KZRECT kRealMoneyIcon = {580, 90, 598, 109};
-// Goggles between these indexes dip and rise while hovered instead of turning.
-const int kDipFirst = 14900, kDipLast = 15900;
 const int kDipRest = 170;
-
-bool Dips(int itemIndex) { return itemIndex > kDipFirst && itemIndex < kDipLast; }
 
 }  // namespace
 
@@ -177,13 +173,13 @@ void ShopScene::HoverCells(float x, float y) {
 void ShopScene::AnimateHover(float dt) {
   zyvUICModelView* view = m_apCellView[std::min(std::max(m_nHoverCell, 0), kShopCells - 1)];
   if (!m_bHovering) {
-    if (Dips(m_nHoverItem) && m_fHoverTime != 0) view->MoveAxis(kDipRest, 0);
+    if (ShopModelDips(m_nHoverItem) && m_fHoverTime != 0) view->MoveAxis(kDipRest, 0);
     m_fHoverTime = 0;
     return;
   }
   if (m_nHoverItem >= MECHRO_CODE_BASE) {
     m_fHoverTime += dt;
-    if (Dips(m_nHoverItem)) {
+    if (ShopModelDips(m_nHoverItem)) {
       const float t = m_fHoverTime;
       view->MoveAxis(t < 1 ? static_cast<int>(170 - 10 * t) : static_cast<int>(160 + 10 * (t - 1)), 0);
       if (m_fHoverTime > 2) m_fHoverTime = 0;

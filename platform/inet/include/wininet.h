@@ -35,6 +35,7 @@ typedef WORD INTERNET_PORT;
 #define ERROR_INTERNET_CONNECTION_ABORTED 12030u
 #define ERROR_INTERNET_CANNOT_CONNECT 12029u
 #define ERROR_INTERNET_SEC_CERT_ERRORS 12055u
+#define ERROR_INTERNET_OPERATION_CANCELLED 12017u
 #define ERROR_INTERNET_INCORRECT_HANDLE_TYPE 12018u
 #define ERROR_INTERNET_INCORRECT_HANDLE_STATE 12019u
 #define ERROR_HTTP_HEADER_NOT_FOUND 12150u
@@ -65,7 +66,8 @@ BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headers_length, L
 // is too small (ERROR_INSUFFICIENT_BUFFER). Before an answer:
 // ERROR_INTERNET_INCORRECT_HANDLE_STATE; any other attribute: ERROR_HTTP_HEADER_NOT_FOUND.
 BOOL HttpQueryInfoA(HINTERNET request, DWORD info_level, LPVOID buffer, LPDWORD length, LPDWORD index);
-// Closing a handle closes the handles under it too.
+// Closing a handle closes the handles under it too. A request that another thread is
+// sending stops: that send fails with ERROR_INTERNET_OPERATION_CANCELLED.
 BOOL InternetCloseHandle(HINTERNET handle);
 
 #define InternetOpen InternetOpenW

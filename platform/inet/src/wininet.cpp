@@ -1,6 +1,9 @@
-// WinINet handles over the HTTP worker, run on the calling thread.
+// WinINet handles over the HTTP worker, run on the calling thread. Closing a request
+// while another thread sends it cancels the send, which then fails and lets the handle
+// go.
 #include <wininet.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -34,6 +37,10 @@ struct Handle {
   long status = 0;     // request: the answer's status, 0 before one
   size_t read = 0;
   bool sent = false;
+  // A send in progress keeps the request alive past its close; `cancel` ends it.
+  bool sending = false;
+  bool closed = false;
+  std::atomic<bool> cancel{false};
 };
 
 struct Handles {
@@ -46,10 +53,10 @@ Handles& AllHandles() {
   return handles;
 }
 
-// The live handle of that kind, or null with the last error set.
-Handle* Find(HINTERNET raw, Kind kind) {
+// The live handle of that kind, or null with the last error set; the handles' lock is
+// held.
+Handle* FindHeld(HINTERNET raw, Kind kind) {
   Handles& handles = AllHandles();
-  std::lock_guard<std::mutex> hold(handles.lock);
   auto* handle = static_cast<Handle*>(raw);
   if (handles.live.count(handle) == 0) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -60,6 +67,11 @@ Handle* Find(HINTERNET raw, Kind kind) {
     return nullptr;
   }
   return handle;
+}
+
+Handle* Find(HINTERNET raw, Kind kind) {
+  std::lock_guard<std::mutex> hold(AllHandles().lock);
+  return FindHeld(raw, kind);
 }
 
 HINTERNET Add(std::unique_ptr<Handle> handle) {
@@ -114,14 +126,84 @@ DWORD ErrorOf(CURLcode code) {
   }
 }
 
+// Keeps the answer up to the layer's limit; a longer one stops the transfer, so a
+// server cannot make the program hold more than that.
 struct Collect : bxinet::TransferSink {
-  std::string* answer;
+  std::string answer;
+  size_t limit = 0;
+  std::atomic<bool>* stop = nullptr;
+  bool too_long = false;
   long status = 0;
   CURLcode result = CURLE_OK;
   void OnResponse(long code, long long) override { status = code; }
-  void OnData(const char* data, size_t size) override { answer->append(data, size); }
+  void OnData(const char* data, size_t size) override {
+    if (too_long || size > limit - answer.size()) {
+      too_long = true;
+      stop->store(true);
+      return;
+    }
+    answer.append(data, size);
+  }
   void OnEnd(CURLcode code) override { result = code; }
 };
+
+// The transfer of a request; the handles' lock is held, since another thread may close
+// the connection above it.
+bxinet::Request TransferOf(const Handle& request, const void* optional, DWORD optional_length) {
+  const Handle* connection = request.parent;
+  bxinet::Request transfer;
+  transfer.url = std::string(request.secure ? "https://" : "http://") + connection->server + ":" +
+                 std::to_string(connection->port) + request.object;
+  transfer.method = request.verb;
+  if (optional != nullptr) transfer.body.assign(static_cast<const char*>(optional), optional_length);
+  transfer.headers = request.headers;
+  transfer.agent = connection->parent->agent;
+  transfer.http10 = request.http10;
+  transfer.options = BxInetGetOptions();
+  return transfer;
+}
+
+// Marks the request as being sent and fills its transfer; null (last error set) when it
+// is not a request or a send of it is already running.
+Handle* BeginSend(HINTERNET raw, LPCWSTR headers, DWORD headers_length, const void* optional, DWORD optional_length,
+                  bxinet::Request* transfer) {
+  std::string block;
+  if (headers != nullptr)
+    block = headers_length == static_cast<DWORD>(-1) ? bxinet::Utf8FromWide(headers)
+                                                     : bxinet::Utf8FromWide(headers, headers_length);
+  std::lock_guard<std::mutex> hold(AllHandles().lock);
+  Handle* request = FindHeld(raw, Kind::kRequest);
+  if (request == nullptr) return nullptr;
+  if (request->sending) {
+    SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    return nullptr;
+  }
+  AddHeaderLines(request, block, false);
+  request->sending = true;
+  request->cancel = false;
+  request->answer.clear();
+  request->read = 0;
+  request->status = 0;
+  request->sent = false;
+  *transfer = TransferOf(*request, optional, optional_length);
+  return request;
+}
+
+// Keeps what the send learnt; false when the request was closed meanwhile, which ends it.
+bool EndSend(Handle* request, Collect* collect) {
+  std::lock_guard<std::mutex> hold(AllHandles().lock);
+  request->sending = false;
+  if (request->closed) {
+    delete request;
+    return false;
+  }
+  request->sent = collect->result == CURLE_OK && !collect->too_long;
+  if (request->sent) {
+    request->status = collect->status;
+    request->answer = std::move(collect->answer);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -177,34 +259,27 @@ BOOL HttpAddRequestHeadersW(HINTERNET raw, LPCWSTR headers, DWORD length, DWORD 
 }
 
 BOOL HttpSendRequestW(HINTERNET raw, LPCWSTR headers, DWORD headers_length, LPVOID optional, DWORD optional_length) {
-  Handle* request = Find(raw, Kind::kRequest);
-  if (request == nullptr) return FALSE;
-  if (headers != nullptr) HttpAddRequestHeadersW(raw, headers, headers_length, HTTP_ADDREQ_FLAG_ADD);
-  Handle* connection = request->parent;
   bxinet::Request transfer;
-  transfer.url = std::string(request->secure ? "https://" : "http://") + connection->server + ":" +
-                 std::to_string(connection->port) + request->object;
-  transfer.method = request->verb;
-  if (optional != nullptr) transfer.body.assign(static_cast<const char*>(optional), optional_length);
-  transfer.headers = request->headers;
-  transfer.agent = connection->parent->agent;
-  transfer.http10 = request->http10;
-  transfer.options = BxInetGetOptions();
-  if (!bxinet::StartLibrary()) {
-    SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
+  Handle* request = BeginSend(raw, headers, headers_length, optional, optional_length, &transfer);
+  if (request == nullptr) return FALSE;
+  Collect collect;
+  collect.limit = transfer.options.nAnswerLimitBytes;
+  collect.stop = &request->cancel;
+  if (bxinet::StartLibrary()) {
+    bxinet::Perform(transfer, &collect, request->cancel);
+    bxinet::StopLibrary();
+  } else {
+    collect.result = CURLE_FAILED_INIT;
+  }
+  if (!EndSend(request, &collect)) {
+    SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
     return FALSE;
   }
-  request->answer.clear();
-  request->read = 0;
-  request->status = 0;
-  Collect collect;
-  collect.answer = &request->answer;
-  std::atomic<bool> never{false};
-  bxinet::Perform(transfer, &collect, never);
-  bxinet::StopLibrary();
-  request->sent = collect.result == CURLE_OK;
-  if (request->sent) request->status = collect.status;
-  if (!request->sent) {
+  if (collect.too_long) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  if (collect.result != CURLE_OK) {
     SetLastError(ErrorOf(collect.result));
     return FALSE;
   }
@@ -274,7 +349,12 @@ BOOL InternetCloseHandle(HINTERNET raw) {
       if (other->parent == closing[i]) closing.push_back(other);
   for (auto it = closing.rbegin(); it != closing.rend(); ++it) {
     handles.live.erase(*it);
-    delete *it;
+    if ((*it)->sending) {
+      (*it)->closed = true;  // its sender lets it go
+      (*it)->cancel = true;
+    } else {
+      delete *it;
+    }
   }
   return TRUE;
 }

@@ -1,9 +1,11 @@
 // WinINet handles against the loopback test server: a POST as the avatar upload makes
-// it, reading the answer, failures and handle checks.
+// it, reading the answer, failures and handle checks, a send closed from another thread,
+// and the limit on the answer kept.
 #include <gtest/gtest.h>
 #include <wininet.h>
 
 #include <string>
+#include <thread>
 
 #include "httptestserver.h"
 #include "inet/bxinet.h"
@@ -198,6 +200,85 @@ TEST(WinInet, SecureRequestsNeedATrustedCertificate) {
   BxInetSetOptions(BxInetOptions());
   // A refused certificate ends the connection before the request is sent.
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// A request to `path` on the loopback server, under a root of its own.
+struct OpenRequest {
+  explicit OpenRequest(const HttpTestServer& server, LPCSTR path = "/upload") {
+    root = InternetOpenA("test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    connection = InternetConnectA(root, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), nullptr, nullptr,
+                                  INTERNET_SERVICE_HTTP, 0, 0);
+    request = HttpOpenRequestA(connection, "POST", path, nullptr, nullptr, nullptr, 0, 0);
+  }
+  ~OpenRequest() { InternetCloseHandle(root); }
+  HINTERNET root, connection, request;
+};
+
+// A server that never answers, or answers a byte at a time without end, holds a send
+// until another thread closes the request: the send then fails as cancelled, and the
+// handle is gone.
+TEST(WinInet, ClosingARequestFromAnotherThreadCancelsItsSend) {
+  const struct {
+    const char* name;
+    HttpTestReply reply;
+  } cases[] = {{"no answer", HttpTestReply::Silent()},
+               {"a byte at a time", HttpTestReply::Trickle(std::chrono::milliseconds(300))}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server;
+    server.SetReply("/upload", c.reply);
+    OpenRequest open(server);
+    ASSERT_NE(open.request, nullptr);
+    BOOL sent = TRUE;
+    DWORD error = 0;
+    char body[] = "picture";
+    std::thread sender([&] {
+      sent = HttpSendRequestA(open.request, nullptr, 0, body, sizeof body - 1);
+      error = GetLastError();
+    });
+    for (int round = 0; round < 1000 && server.Requests().empty(); ++round) Sleep(10);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_TRUE(InternetCloseHandle(open.request));
+    sender.join();
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_INTERNET_OPERATION_CANCELLED));
+    DWORD status = 0, length = sizeof status;
+    EXPECT_FALSE(
+        HttpQueryInfoA(open.request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  }
+}
+
+// The layer keeps an answer up to its limit; a longer one, an endless one included,
+// fails the send instead of growing without end.
+TEST(WinInet, AnAnswerLongerThanTheLimitFailsTheSend) {
+  BxInetOptions options;
+  options.nAnswerLimitBytes = 64 * 1024;
+  BxInetSetOptions(options);
+  const struct {
+    const char* name;
+    HttpTestReply reply;
+    bool kept;
+  } cases[] = {{"at the limit", HttpTestReply::Text(std::string(64 * 1024, 'a')), true},
+               {"one byte more", HttpTestReply::Text(std::string(64 * 1024 + 1, 'b')), false},
+               {"no length, far past it", HttpTestReply::Unbounded(256), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server;
+    server.SetReply("/upload", c.reply);
+    OpenRequest open(server);
+    char body[] = "picture";
+    ASSERT_EQ(HttpSendRequestA(open.request, nullptr, 0, body, sizeof body - 1), c.kept ? TRUE : FALSE);
+    if (!c.kept) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+      continue;
+    }
+    std::string answer(64 * 1024 + 16, '\0');
+    DWORD read = 0;
+    ASSERT_TRUE(InternetReadFile(open.request, &answer[0], static_cast<DWORD>(answer.size()), &read));
+    EXPECT_EQ(read, 64u * 1024);
+  }
+  BxInetSetOptions(BxInetOptions());
 }
 
 }  // namespace

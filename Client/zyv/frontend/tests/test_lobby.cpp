@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/tests/lobby_bench.h"
-#include "testsupport/frame_readback.h"
 #include "shell/statictables.h"
+#include "testsupport/frame_readback.h"
 
 namespace {
 
@@ -242,6 +242,34 @@ TEST_F(Lobby, ThePasswordSwitchHandsTheEntryOverAndKeepsTheName) {
   EXPECT_EQ(TextAt(creates[0].payload, 0, 25), "My room");
   EXPECT_EQ(TextAt(creates[0].payload, 25, 9), "pw");
   EXPECT_EQ(creates[0].payload[34], 1) << "the password flag";
+}
+
+// "a가나다라" takes nine bytes: every path cuts it to the same eight-byte bound on a whole
+// character, so the password that made a room is the one that joins it.
+TEST_F(Lobby, APasswordIsCutOnWholeCharactersWhicheverFieldConfirmsIt) {
+  const std::string kCut = "a\xB0\xA1\xB3\xAA\xB4\xD9";  // a가나다
+  Open();
+  ReceiveRooms(1, 0, kPage);
+  GameReceived();
+  for (bool from_name_field : {false, true}) {
+    SCOPED_TRACE(from_name_field ? "confirmed from the name field" : "confirmed from the password field");
+    ClickLobby(L::kCreateButton);
+    Type(u"Locked");
+    ClickLobby(L::kPasswordSwitch);
+    Type(u"a가나다라");
+    if (from_name_field) ClickLobby(L::kNameField);
+    ClickLobby(L::kCreateOk);
+    const std::vector<FramedPacket> creates = Only(GameReceived(), MSG_ROOM_CREATE);
+    ASSERT_EQ(creates.size(), 1u);
+    EXPECT_EQ(TextAt(creates[0].payload, 25, 9), kCut);
+  }
+  DoubleClickRow(1);
+  ASSERT_TRUE(lobby_->PasswordDialogOpen());
+  Type(u"a가나다라");
+  ClickLobby(L::kPasswordOk);
+  const std::vector<FramedPacket> joins = Only(GameReceived(), MSG_ROOM_JOIN);
+  ASSERT_EQ(joins.size(), 1u);
+  EXPECT_EQ(TextAt(joins[0].payload, 4, 9), kCut);
 }
 
 TEST_F(Lobby, CreateRefusesAnEmptyPasswordAndSendsNothingFromARoom) {

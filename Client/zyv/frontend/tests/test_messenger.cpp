@@ -65,6 +65,32 @@ TEST_F(Messenger, ARowClickSelectsPageTimesEightPlusRowAndDeleteSendsThatName) {
   EXPECT_EQ(window_->m_nSelection, kNoSelection);
 }
 
+// The mark follows the selected friend across pages, so the marked row is always the one
+// the buttons act on; a panel opened again starts with no row marked.
+TEST_F(Messenger, TheMarkFollowsTheSelectedFriendAndAReopenedPanelMarksNone) {
+  auto marked = [this] {
+    std::vector<int> rows;
+    for (int r = 0; r < 8; ++r)
+      if (window_->m_pRowButtons[r]->m_nState == kButtonDisabled) rows.push_back(r);
+    return rows;
+  };
+  ReceiveFriends(Friends(16));
+  ClickOn(window_->m_pRowButtons[3]);
+  EXPECT_EQ(marked(), std::vector<int>{3});
+  ClickControl(C::kNextPage);
+  ASSERT_TRUE(RunFrame(window_));
+  EXPECT_TRUE(marked().empty()) << "friend 3 is not on page 2";
+  ClickControl(C::kPreviousPage);
+  ASSERT_TRUE(RunFrame(window_));
+  EXPECT_EQ(marked(), std::vector<int>{3});
+  ClickControl(C::kClosePanel);
+  client_->RequestFriendList();
+  ReceiveFriends(Friends(16));
+  ASSERT_TRUE(window_->m_bWindowOpen);
+  EXPECT_TRUE(marked().empty());
+  EXPECT_EQ(window_->m_nSelection, kNoSelection);
+}
+
 TEST_F(Messenger, AfterARefreshEmptiedTheListNoButtonSendsAnything) {
   ReceiveFriends(Friends(9));
   ClickControl(C::kNextPage);

@@ -1,10 +1,11 @@
 // What a frame draws of the common layers when a screen embeds the messenger window:
 // the host's bars, pointer and transition once, the window's own content and pop-ups,
-// and none of the window's own bars, pointer or transition under the host's. The parts
+// and none of the window's own bars, pointer or transition under the host's; the friend
+// rows once, under the window's dialogs. The parts
 // of the common layers are swapped for controls that record their draws.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ class RecordedPart : public zyvUIProgress {
  private:
   DrawLog* log_;
   std::string name_;
+};
+
+// The screens that embed the window, and where each keeps it.
+struct EmbeddingHost {
+  const char* host;
+  Module* (*create)();
+  MessengerWindow* (*window)(Module*);
+};
+const EmbeddingHost kHosts[] = {
+    {"intro", CreateIntroScene, [](Module* m) { return static_cast<IntroScene*>(m)->Messenger(); }},
+    {"lobby", CreateLobbyScene, [](Module* m) { return static_cast<LobbyScene*>(m)->m_pMessenger; }},
+    {"room", CreateRoomScene,
+     [](Module* m) { return static_cast<MessengerWindow*>(static_cast<RoomScene*>(m)->m_pMessenger); }},
 };
 
 class MessengerDraw : public ScreenBench {
@@ -73,17 +87,7 @@ class MessengerDraw : public ScreenBench {
 };
 
 TEST_F(MessengerDraw, AHostDrawsTheCommonLayerOnceAndTheWindowOnlyItsOwnBox) {
-  const struct {
-    const char* host;
-    Module* (*create)();
-    std::function<MessengerWindow*(Module*)> window;
-  } hosts[] = {
-      {"intro", CreateIntroScene, [](Module* m) { return static_cast<IntroScene*>(m)->Messenger(); }},
-      {"lobby", CreateLobbyScene, [](Module* m) { return static_cast<LobbyScene*>(m)->m_pMessenger; }},
-      {"room", CreateRoomScene,
-       [](Module* m) { return static_cast<MessengerWindow*>(static_cast<RoomScene*>(m)->m_pMessenger); }},
-  };
-  for (const auto& h : hosts) {
+  for (const EmbeddingHost& h : kHosts) {
     SCOPED_TRACE(h.host);
     screen_ = h.create();
     ASSERT_NE(screen_, nullptr);
@@ -98,6 +102,33 @@ TEST_F(MessengerDraw, AHostDrawsTheCommonLayerOnceAndTheWindowOnlyItsOwnBox) {
       EXPECT_EQ(Frame(screen_), (DrawLog{"messenger box", "host bar", "host pointer", "host curtain"}))
           << "frame " << frame;
     }
+    screen_->Release();
+    screen_ = nullptr;
+  }
+}
+
+// The friend rows are drawn once a frame, by the window itself and under its find
+// dialog, whichever screen hosts it.
+TEST_F(MessengerDraw, TheFriendRowsAreDrawnOnceUnderTheFindDialog) {
+  FriendRecord fellow{};
+  CopyField(fellow.name, "Fellow");
+  fellow.status = 1;
+  client_->friends.assign(1, fellow);
+  client_->friendCount = 1;
+  for (const EmbeddingHost& h : kHosts) {
+    SCOPED_TRACE(h.host);
+    screen_ = h.create();
+    ASSERT_NE(screen_, nullptr);
+    MessengerWindow* window = h.window(screen_);
+    ASSERT_NE(window, nullptr);
+    Swap(&window->m_pRowNames[0], "row name");
+    Swap(&window->m_pFindPanel, "find dialog");
+    window->ShowPanel(1);
+    window->ShowFindDialog(1);
+    DrawLog drawn = Frame(screen_);
+    const auto row = std::find(drawn.begin(), drawn.end(), "row name");
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "row name"), 1);
+    EXPECT_LT(row, std::find(drawn.begin(), drawn.end(), "find dialog"));
     screen_->Release();
     screen_ = nullptr;
   }

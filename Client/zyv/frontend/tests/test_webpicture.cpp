@@ -1,10 +1,11 @@
 // The avatar picture screen on the screens' bench against a loopback picture server:
 // the body's bytes as the server receives them, the answer's status deciding between the
-// inventory and one failure box, the picture's file name kept inside its folder, and the
-// JPEG of the framed area.
+// inventory and one failure box, servers that never answer or never end, the picture's file name kept inside its
+// folder, and the JPEG of the framed area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -71,15 +72,30 @@ class WebPictureTest : public ScreenBench {
     Event(WM_LBUTTONDOWN, x, y);
     Event(WM_LBUTTONUP, x, y);
   }
-  // Frames until the upload has ended one way or the other (a generous bound).
+  // Frames until the upload has ended one way or the other, the send's thread given
+  // time between them (a generous bound).
   void RunUpload() {
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 3000; ++frame) {
       ASSERT_TRUE(RunFrame(scene_));
       if (scene_->m_nUploadState == AvatarPhotoScene::kUploadLeft ||
           scene_->m_nUploadState == AvatarPhotoScene::kUploadFailed)
         return;
+      if (scene_->m_nUploadState == AvatarPhotoScene::kUploadSend) Sleep(10);
     }
     FAIL() << "the upload neither ended nor failed: state " << scene_->m_nUploadState;
+  }
+  // Frames until the request is out and the server holds it.
+  void RunUntilTheServerHasTheRequest(const HttpTestServer& server) {
+    for (int frame = 0; frame < 3000 && server.Requests().empty(); ++frame) {
+      ASSERT_TRUE(RunFrame(scene_));
+      if (scene_->m_nUploadState == AvatarPhotoScene::kUploadSend) Sleep(10);
+    }
+    ASSERT_EQ(server.Requests().size(), 1u);
+  }
+  std::u16string ShownText() const {
+    std::u16string shown(scene_->messageText->m_strText.text);
+    shown.erase(std::remove(shown.begin(), shown.end(), u'\n'), shown.end());
+    return shown;
   }
   // The item list requests (type 1, page 0, five a page) the game server received,
   // waiting a while for `expected` of them.
@@ -214,11 +230,9 @@ TEST_F(WebPictureTest, AFailedUploadShowsOneBoxUntilItsConfirmationOpensTheInven
     }
     EXPECT_EQ(scene_->m_nUploadState, AvatarPhotoScene::kUploadFailed);
     EXPECT_TRUE(scene_->messagePanel->IsVisible());
-    std::u16string shown(scene_->messageText->m_strText.text);
-    shown.erase(std::remove(shown.begin(), shown.end(), u'\n'), shown.end());
     std::u16string expected = c.text;
     expected.erase(std::remove(expected.begin(), expected.end(), u'\n'), expected.end());
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(ShownText(), expected);
     EXPECT_TRUE(scene_->m_Body.empty() && scene_->m_SendCopy.empty());
     EXPECT_EQ(scene_->m_hRequest, nullptr);
     EXPECT_EQ(scene_->m_hConnect, nullptr);
@@ -227,6 +241,48 @@ TEST_F(WebPictureTest, AFailedUploadShowsOneBoxUntilItsConfirmationOpensTheInven
 
     Click(scene_->okButton);
     EXPECT_EQ(ItemListRequests(++sent), sent);
+    ASSERT_EQ(host_.changes.size(), 1u);
+    EXPECT_EQ(host_.changes[0].first, MODULE_INVENTORY);
+    Close();
+  }
+}
+
+// A server that never answers or answers a byte at a time holds no frame: the frames go
+// on while the request waits, and the upload gives up after its time with the send's
+// failure box. An endless answer fails the send by itself.
+TEST_F(WebPictureTest, ASlowOrEndlessServerNeverHoldsAFrameAndTheSendGivesUpInTime) {
+  const std::u16string kNotSent = u"사진 전송이 실패 되었습니다.  네트워크 연결 상태를 확인 후 다시 시도 하세요!";
+  const struct {
+    const char* name;
+    HttpTestReply reply;
+    bool waits;  // until the upload gives up
+  } cases[] = {{"no answer", HttpTestReply::Silent(), true},
+               {"a byte at a time", HttpTestReply::Trickle(std::chrono::milliseconds(300)), true},
+               {"endless", HttpTestReply::Unbounded(512), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpTestServer server;
+    server.SetReply("/avatar/avatarupload.aspx", c.reply);
+    UsePictureServer(server.Port());
+    Open("Hero");
+    Click(scene_->Control(AvatarPhotoScene::kSendButton));
+    if (c.waits) {
+      RunUntilTheServerHasTheRequest(server);
+      host_.elapsed = 1.0f;
+      for (int second = 0; second < static_cast<int>(AvatarPhotoScene::kSendSeconds); ++second) {
+        ASSERT_TRUE(RunFrame(scene_));
+        ASSERT_EQ(scene_->m_nUploadState, AvatarPhotoScene::kUploadSend) << second << " s";
+      }
+      ASSERT_TRUE(RunFrame(scene_));
+      host_.elapsed = 0;
+    } else {
+      RunUpload();
+    }
+    ASSERT_EQ(scene_->m_nUploadState, AvatarPhotoScene::kUploadFailed);
+    EXPECT_TRUE(scene_->messagePanel->IsVisible());
+    EXPECT_EQ(ShownText(), kNotSent);
+    EXPECT_EQ(scene_->m_hRequest, nullptr);
+    Click(scene_->okButton);
     ASSERT_EQ(host_.changes.size(), 1u);
     EXPECT_EQ(host_.changes[0].first, MODULE_INVENTORY);
     Close();

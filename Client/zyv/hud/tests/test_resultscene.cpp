@@ -231,6 +231,40 @@ TEST_F(ResultScreen, TheCountdownStepsEachSecondThenPicksAFreeCellPastTheHovered
   EXPECT_EQ(Picks(1), std::vector<int>{5});
 }
 
+// The cell under the pointer is passed by; once the pointer has left it, it is a free
+// cell like any other.
+TEST_F(ResultScreen, TheAutomaticPickPassesOnlyTheCellUnderThePointer) {
+  const struct {
+    const char* name;
+    int then_over;  // the cell the pointer moves to after cell 1; -1 off the board
+    int pick;       // the first free cell the walk reaches
+  } cases[] = {{"the pointer stays", 1, 2}, {"the pointer left the board", -1, 1}, {"onto a filled cell", 0, 1}};
+  size_t picked = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Players(3);
+    memset(client_->eventTable, 0, sizeof(client_->eventTable));
+    client_->eventTable[0][1] = 2;  // cell 0 holds a 2
+    Open();
+    ToBoard();
+    const zyvUIComponent* hovered = screen->m_vecBingoCells[1];
+    Send(512, hovered->m_fX + 30, hovered->m_fY + 30);
+    if (c.then_over < 0) {
+      Send(512, 5, 5);
+    } else {
+      const zyvUIComponent* next = screen->m_vecBingoCells[c.then_over];
+      Send(512, next->m_fX + 30, next->m_fY + 30);
+    }
+    g_nDraw = 0;
+    Run(9.2f);
+    const std::vector<int> picks = Picks(++picked);
+    ASSERT_EQ(picks.size(), picked);
+    EXPECT_EQ(picks.back(), c.pick);
+    screen->Release();
+    screen = nullptr;
+  }
+}
+
 TEST_F(ResultScreen, AClickPicksOnceAndAPlainAnswerIsStoredOnce) {
   Players(3);
   Open();

@@ -75,6 +75,8 @@ TEST(PlayerRecords, CopyFieldCutsAndTerminates) {
   EXPECT_EQ(field[0], 0);
   CopyField(field, "ab");
   EXPECT_EQ(field[3], 0);
+  CopyField(field, "abc\xB0\xA1");
+  EXPECT_STREQ(field, "abc") << "a double-byte character is kept whole or left out";
 }
 
 }  // namespace

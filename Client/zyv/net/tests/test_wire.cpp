@@ -107,6 +107,12 @@ TEST(WireWriter, FramesTheMessageWithItsListedLengthAndBoundsEveryWrite) {
   text.Text(0, "abc", 3);
   EXPECT_EQ(text.Packet()[4 + 1], 'b');
   EXPECT_EQ(text.Packet()[4 + 2], 0) << "width - 1 bytes at most";
+
+  // A double-byte character that would end past the bound is left out whole.
+  WireWriter cut(MSG_FRIEND_DELETE);
+  cut.Text(0, "ab\xB0\xA1", 4);
+  EXPECT_EQ(cut.Packet()[4 + 1], 'b');
+  EXPECT_EQ(cut.Packet()[4 + 2], 0) << "no half character";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shop/shopcatalogue.h"
+#include "shop/shopmodels.h"
 
 namespace {
 
@@ -184,6 +185,15 @@ TEST(ShopModels, TheModelOfEachItemRange) {
   for (const auto& c : cases) EXPECT_EQ(ShopModelOf(c.code - 1), c.kind) << c.code;
   EXPECT_EQ(ShopModelOf(0x7FFFFFFF), SHOP_MODEL_NONE);
   EXPECT_EQ(ShopModelOf(-5), SHOP_MODEL_NONE);
+}
+
+// The hover's dip and the rest after it take the same range, both ends included.
+TEST(ShopModels, ItemsFrom14900To15900DipWhileHovered) {
+  const struct {
+    int index;
+    bool dips;
+  } cases[] = {{14899, false}, {14900, true}, {15000, true}, {15900, true}, {15901, false}, {12000, false}};
+  for (const auto& c : cases) EXPECT_EQ(ShopModelDips(c.index), c.dips) << c.index;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // options, and the hooks its tests use.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "win32/wintypes.h"
@@ -12,6 +13,9 @@ struct BxInetOptions {
   // A transfer that stays below one byte a second for this long ends with what it
   // received.
   long nStallTimeoutSeconds = 30;
+  // A WinINet answer longer than this many bytes ends its request with
+  // ERROR_NOT_ENOUGH_MEMORY: the layer keeps the whole answer for InternetReadFile.
+  size_t nAnswerLimitBytes = 4 * 1024 * 1024;
   // Certificates to trust instead of the system's (PEM); empty for the system's.
   std::string strCaFile;
 };

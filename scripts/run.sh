@@ -142,7 +142,8 @@ if [ ! -f "$game/datakit.stamp" ] || [ "$bin/datakit" -nt "$game/datakit.stamp" 
   touch "$game/datakit.stamp"
 fi
 
-# The game's servers: the login server on the game's login port (a free one when that
+# The game's servers (playing the scripts of BX_STANDIN_SCRIPTS when a test names its
+# own folder): the login server on the game's login port (a free one when that
 # is taken, handed to the game through BX_LOGIN_SERVER), the others on ports the login
 # server hands out. They serve until their input ends; a FIFO they hold open for reading
 # and writing never ends.
@@ -150,7 +151,7 @@ start_game_servers() {
   local port=$1
   rm -f "$game/gameservers.fifo"
   mkfifo "$game/gameservers.fifo"
-  BX_RUN_ID="$run_id" setsid "$bin/standinservers" tools/netserver/scripts "$port" <>"$game/gameservers.fifo" \
+  BX_RUN_ID="$run_id" setsid "$bin/standinservers" "${BX_STANDIN_SCRIPTS:-tools/netserver/scripts}" "$port" <>"$game/gameservers.fifo" \
     >"$game/gameservers.log" 2>&1 &
   gameservers_pid=$!
   wait_for_line "$game/gameservers.log" '^messenger server' "$gameservers_pid"

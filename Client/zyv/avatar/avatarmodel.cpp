@@ -1,5 +1,6 @@
 #include "avatar/avatarmodel.h"
 
+#include "avatar/itemcodes.h"
 #include "avatar/partloading.h"
 #include "shell/worldquery.h"
 
@@ -115,7 +116,8 @@ zyvActor* AvatarModel::HitTest(zyvActor*, __KZVECTOR* position, float radius, vo
 
 void HelmetModel::LoadVariant(int n, int item) {
   // Item entry n - 1 of the joined list: n = 0 reaches back to the last avatar helmet.
-  const int entry = item ? (n == 0 ? AVATAR_HELMET_COUNT - 1 : ItemHelmet(n - 1)) : AvatarHelmet(n);
+  const int entry =
+      item ? (n == 0 ? AVATAR_HELMET_COUNT - 1 : ItemHelmet(ItemTableIndex(n, 1, ITEM_HELMET_COUNT))) : AvatarHelmet(n);
   LoadPartMesh(this, HelmetArchive, CharacterMeshPath(HelmetMeshName(entry)).c_str());
   Create();
 }

@@ -1,5 +1,6 @@
 #include "avatar/itemcodes.h"
 
+#include <climits>
 #include <iterator>
 
 #include "avatar/parttables.h"
@@ -9,6 +10,7 @@ namespace {
 const long long kCategorySpan = 1000;
 const int kFirstCategory = ITEM_AVATAR;
 const int kLastCategory = ITEM_BOX;
+const int kFirstGogglesCode = 15001;
 
 const char CubeMeshFolder[] = ".\\Meshs\\Cube\\";
 
@@ -154,6 +156,21 @@ int ItemIconCell(int icon, int* pLeft, int* pTop) {
 }
 
 int MechroNumberOfCode(int code) { return ItemCategoryOf(code) == ITEM_MECHRO ? code - MECHRO_CODE_BASE : 0; }
+
+int IsMechroOfNumber(int code, int number) { return number != 0 && MechroNumberOfCode(code) == number; }
+
+int ItemTableIndex(int value, int first, int count) {
+  const long long index = static_cast<long long>(value) - first;
+  return index >= 0 && index < count ? static_cast<int>(index) : -1;
+}
+
+int ItemIndexOfCode(int code) { return ItemTableIndex(code, 1, INT_MAX); }
+
+int ItemCodeOfIndex(int itemIndex) { return itemIndex >= 0 && itemIndex < INT_MAX ? itemIndex + 1 : 0; }
+
+int MechroModelOfNumber(int number) { return ItemTableIndex(number, 1, HAND_BODY_COUNT); }
+
+int GogglesModelOfCode(int code) { return ItemTableIndex(code, kFirstGogglesCode, GOGGLE_COUNT); }
 
 int IsUndeletableAvatar(int code) { return code == 11001 || code == 11002 || code == 11006; }
 int IsUndeletableMechro(int code) { return Between(code, 12014, 12025); }

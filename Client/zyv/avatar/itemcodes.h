@@ -70,6 +70,23 @@ int ItemIconCell(int icon, int* pLeft, int* pTop);
 // The mechro number the protocol keeps for a mechro code (code - 12000, one more than the
 // model number); 0 for a code of another category.
 int MechroNumberOfCode(int code);
+// 1 when `code` is the mechro of mechro number `number`.
+int IsMechroOfNumber(int code, int number);
+
+// A code, or a number derived from one, comes off the wire as any 32-bit value; plain
+// `value - first` overflows near the limits. Every table a screen reads by such a value
+// is indexed through this one conversion: the entry of `value` in a table of `count`
+// entries standing for `first`, `first` + 1, ..., or -1 for a value outside the table.
+int ItemTableIndex(int value, int first, int count);
+// The item index the screens keep for an item (code - 1); -1 for a code below 1, which
+// names no item. An item index is never the largest int, so its code is index + 1.
+int ItemIndexOfCode(int code);
+// The code of an item index (index + 1); 0 for an index no code has.
+int ItemCodeOfIndex(int itemIndex);
+// The mechro model (0 to 48) of a mechro number (1 to 49); -1 for any other number.
+int MechroModelOfNumber(int number);
+// The goggles model (0 to 4) of a goggles code (15001 to 15005); -1 for any other code.
+int GogglesModelOfCode(int code);
 
 // Codes the screens treat apart.
 int IsUndeletableAvatar(int code);    // "CantDelete2"

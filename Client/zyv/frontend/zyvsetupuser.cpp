@@ -2,6 +2,7 @@
 
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
+#include "avatar/itemcodes.h"
 #include "avatar/parttables.h"
 #include "frontend/roomrules.h"
 #include "net/gameclient.h"
@@ -18,7 +19,6 @@ const char* const kHandMotions = ".\\Animations\\eggro_result_hand.zga";
 const char* const kHandMotionFile = ".\\Animations\\eggro_result_hand.van";
 const char* const kAvatarMotions = ".\\Animations\\avatar_result.zga";
 const char* const kAvatarMotionFile = ".\\Animations\\avatar_result.van";
-const int kFirstGoggle = 15001;
 const D3DCOLOR kLabelColour = 0xFFFFFEFD;
 const float kLabelWidth = 126, kLabelHeight = 18, kViewWidth = 126, kViewHeight = 162;
 
@@ -34,8 +34,6 @@ const EmoteForm kEmotes[14] = {{6, 1, 0},    {7, 2, 68}, {8, 3, 83},   {10, 4, 0
                                {12, 6, 113}, {13, 7, 0}, {14, 8, 128}, {15, 9, 143}, {16, 10, 0},
                                {17, 11, 0},  {18, 8, 0}, {19, 2, 0},   {20, 2, 0}};
 const EmoteForm kSecondLaugh = {9, 3, 98};
-
-int InRange(int index, int count) { return index >= 0 && index < count ? index : -1; }
 
 // Slots without a place (6 and 7) stand at the last placed slot's pose.
 int PlacedSlot(int slot) { return slot < 0 ? 0 : (slot >= kPlacedSlots ? kPlacedSlots - 1 : slot); }
@@ -63,15 +61,15 @@ void Turn(Part* part, int slot, bool positionFirst) {
 
 SlotFigureParts FigurePartsOf(const UserProfile& profile) {
   SlotFigureParts parts;
-  parts.robot = InRange(profile.mechroIndex - 1, HAND_BODY_COUNT);
-  parts.avatar = InRange(profile.avatarValue - 1, AVATAR_COUNT);
+  parts.robot = MechroModelOfNumber(profile.mechroIndex);
+  parts.avatar = ItemTableIndex(profile.avatarValue, 1, AVATAR_COUNT);
   parts.helmetItem = profile.helmetValue != 0 ? 1 : 0;
   // An item helmet n is entry n - 1 of the item helmets; the avatar's own by avatar.
   parts.helmet = parts.helmetItem
                      ? (profile.helmetValue >= 1 && profile.helmetValue <= ITEM_HELMET_COUNT ? profile.helmetValue : -1)
                      : parts.avatar;
-  parts.goggle = profile.gogglesCode != 0 ? InRange(profile.gogglesCode - kFirstGoggle, GOGGLE_COUNT) : -1;
-  parts.back = profile.bagValue != 0 ? InRange(profile.bagValue - 1, BAG_COUNT) : -1;
+  parts.goggle = GogglesModelOfCode(profile.gogglesCode);
+  parts.back = ItemTableIndex(profile.bagValue, 1, BAG_COUNT);
   return parts;
 }
 

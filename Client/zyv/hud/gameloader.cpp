@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "avatar/itemcodes.h"
 #include "fx/zyvsnoweffect.h"
 #include "hud/gamescene.h"
 #include "hud/zyvgameui.h"
@@ -35,8 +36,10 @@
 
 namespace {
 
+// Weapon numbers are item code - 13000: the bare hand 0 and the punch codes to 14000; any
+// other code leaves the arm empty (-1).
 const INT kWeaponBase = 13000;
-const INT kGoggleBase = 15000;
+const INT kWeaponNumbers = 1001;
 const INT kTeamMode = 2;
 const INT kPushRoom = 2;
 const int kEventObjects = 12;
@@ -349,7 +352,7 @@ AbilityRecord AbilitiesOf(const UserProfile& profile) {
 
 ArmSlot ArmSlotOf(const ArmInfo& entry, INT arm_class) {
   ArmSlot slot{};
-  slot.nWeapon = entry.code - kWeaponBase;
+  slot.nWeapon = ItemTableIndex(entry.code, kWeaponBase, kWeaponNumbers);
   slot.nValue = entry.kind;
   slot.fSpeed = static_cast<float>(entry.valueA);
   slot.fInterval = static_cast<float>(entry.valueB) / 1000.0f;
@@ -363,9 +366,9 @@ ArmSlot ArmSlotOf(const ArmInfo& entry, INT arm_class) {
 
 void LooksOf(const UserProfile& profile, INT looks[PC_LOOK_COUNT - 1]) {
   looks[PC_LOOK_BACK_ITEM] = profile.bagValue;
-  looks[PC_LOOK_BODY_COLOUR] = profile.mechroIndex - 1;
+  looks[PC_LOOK_BODY_COLOUR] = MechroModelOfNumber(profile.mechroIndex);
   looks[PC_LOOK_AVATAR] = profile.avatarValue - 1;
-  looks[PC_LOOK_GOGGLE] = profile.gogglesCode != 0 ? profile.gogglesCode - kGoggleBase : 0;
+  looks[PC_LOOK_GOGGLE] = GogglesModelOfCode(profile.gogglesCode) + 1;
   looks[PC_LOOK_HELMET] = profile.helmetValue;
   // The profile names no motion set: every character moves with the first one.
   looks[PC_LOOK_MOTION_SET] = 0;

@@ -2,6 +2,7 @@
 // model view, the outcome motion it plays and the level-up texts that replay with it.
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
+#include "avatar/itemcodes.h"
 #include "avatar/parttables.h"
 #include "fx/zyvmesheffect.h"
 #include "hud/zyvresultscene.h"
@@ -62,12 +63,12 @@ void zyvResultScene::LoadFigure(const UserProfile& profile) {
   m_pModelView = new zyvUICModelView();
   m_pModelView->CreateFrame(50, 190, 210, 290, 1.0f, ".\\Textures\\ResultScene.zga", ".\\Textures\\ui_result.png",
                             nullptr, 0);
-  const int robot = profile.mechroIndex, avatar = profile.avatarValue - 1;
+  const int robot = MechroModelOfNumber(profile.mechroIndex), avatar = profile.avatarValue - 1;
   zyvActor* body =
-      m_pModelView->LoadModel(BodyArchive, CharacterMeshPath(BodyMeshName(robot - 1).c_str()).c_str(),
+      m_pModelView->LoadModel(BodyArchive, CharacterMeshPath(BodyMeshName(robot).c_str()).c_str(),
                               ".\\Meshs\\Character\\", kResultMotions, kResultMotionFile, kFigureScale, 0, -1, 0);
   auto* hand = new HandModel();
-  hand->Load(robot - 1, kHandMotions, kHandMotionFile);
+  hand->Load(robot, kHandMotions, kHandMotionFile);
   auto* head = new AvatarModel();
   head->LoadWithMotion(avatar, kAvatarMotions, kAvatarMotionFile);
   auto* helmet = new HelmetModel();
@@ -77,7 +78,7 @@ void zyvResultScene::LoadFigure(const UserProfile& profile) {
     helmet->Load(avatar, 0, 0, 0);
   auto* goggles = new GoggleModel();
   const bool goggles_worn = profile.gogglesCode != 0;
-  if (goggles_worn) goggles->LoadWithMotion(profile.gogglesCode - 15001, 0, 0);
+  if (goggles_worn) goggles->LoadWithMotion(GogglesModelOfCode(profile.gogglesCode), 0, 0);
   for (zyvActor* part : {static_cast<zyvActor*>(hand), static_cast<zyvActor*>(head), static_cast<zyvActor*>(helmet),
                          static_cast<zyvActor*>(goggles)})
     m_pModelView->AddModel(part, kFigureScale, 0, -1, 0);

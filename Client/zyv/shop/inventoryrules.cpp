@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "avatar/itemcodes.h"
+
 namespace inventory {
 namespace {
 
@@ -133,7 +135,7 @@ std::vector<int> ItemPageIndexes(const std::vector<OwnedItem>& items) {
     int code = items[i].itemCode;
     // A code below 1 names no item; the special helmets 14001 to 14007 end the page.
     if (code <= 0 || Between(code, 14001, 14007)) break;
-    indexes.push_back(code - 1);
+    indexes.push_back(ItemIndexOfCode(code));
   }
   return indexes;
 }
@@ -146,7 +148,8 @@ std::vector<PresentCell> PresentPageCells(const std::vector<ReceivedPresent>& pr
     const ReceivedPresent& present = presents[entry];
     if (PresentId(present) == 0 || SecondOption(present.itemCode) || present.openedValue == 1) continue;
     if (present.itemCode <= 0) continue;
-    cells.push_back({entry, present.itemCode - 1, present.thirdValue, present.fourthValue, present.firstValue});
+    cells.push_back(
+        {entry, ItemIndexOfCode(present.itemCode), present.thirdValue, present.fourthValue, present.firstValue});
   }
   return cells;
 }

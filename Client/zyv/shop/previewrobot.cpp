@@ -91,13 +91,13 @@ void PreviewRobot::DressOwn(const UserProfile& own) {
 void PreviewRobot::ChoosePartNumbers(int what, const UserProfile& own) {
   if (what == PREVIEW_OWN_EQUIPMENT) {
     m_nPartAvatar = own.avatarValue - 1;
-    m_nPartBody = m_nPartHand = own.mechroIndex - 1;
+    m_nPartBody = m_nPartHand = MechroModelOfNumber(own.mechroIndex);
     m_nPartHelmet = own.helmetCode;
-    m_nPartGoggle = own.gogglesCode != 0 ? own.gogglesCode - (ITEM_GOGGLES * 1000) : 0;
+    m_nPartGoggle = GogglesModelOfCode(own.gogglesCode) + 1;
     m_nPartBag = own.bagCode != 0 ? own.bagValue : 0;
     return;
   }
-  const int code = static_cast<int>(static_cast<long long>(what) + 1);
+  const int code = ItemCodeOfIndex(what);
   const int model = ItemModelNumber(code);
   switch (ItemCategoryOf(code)) {
     case ITEM_AVATAR:

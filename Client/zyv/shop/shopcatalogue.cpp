@@ -27,8 +27,8 @@ std::vector<ShopCellSource> ShopCellsFromList(const std::vector<ShopPriceEntry>&
   for (int i = 0; i < listed && static_cast<int>(cells.size()) < kShopCells; ++i) {
     const ShopPriceEntry& entry = list[i];
     if (i > 0 && list[i - 1].itemCode == entry.itemCode) continue;
-    cells.push_back(ShopCellSource{static_cast<int>(static_cast<long long>(entry.itemCode) - 1), entry.price,
-                                   entry.listValue, entry.basePriceId, entry.days, entry.priceKind});
+    cells.push_back(ShopCellSource{ItemIndexOfCode(entry.itemCode), entry.price, entry.listValue, entry.basePriceId,
+                                   entry.days, entry.priceKind});
   }
   return cells;
 }
@@ -155,7 +155,7 @@ bool ResultPictureCell(int resultCode, __KZRECT* cell) {
 }
 
 ShopModelKind ShopModelOf(int itemIndex) {
-  const int code = static_cast<int>(static_cast<long long>(itemIndex) + 1);
+  const int code = ItemCodeOfIndex(itemIndex);
   if (itemIndex > kLastBoxIndex || ItemMeshPath(code).empty()) return SHOP_MODEL_NONE;
   switch (ItemCategoryOf(code)) {
     case ITEM_AVATAR:

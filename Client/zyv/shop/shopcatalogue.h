@@ -19,7 +19,7 @@ const INT kPriceRealMoney = 102;  // paid from the real-money balance
 
 // One cell as the list fills it: the first entry of a run of one item code.
 struct ShopCellSource {
-  int itemIndex;  // item code - 1
+  int itemIndex;  // item code - 1 (ItemIndexOfCode)
   int price;
   int value;
   int basePriceId;

@@ -106,7 +106,7 @@ int LoadShopModel(zyvUICModelView* view, int itemIndex, ShopModelPlace place) {
   view->ClearModels();
   const ShopModelKind kind = ShopModelOf(itemIndex);
   if (kind == SHOP_MODEL_NONE) return 0;
-  const int code = itemIndex + 1;
+  const int code = ItemCodeOfIndex(itemIndex);
   const ItemCategory category = ItemCategoryOf(code);
   const ModelLook& look = LookOf(kind, category);
   const float scale = look.scale[place];

@@ -160,7 +160,7 @@ void BeanFactoryScene::PressInMechroPanel(float x, float y) {
     const int record = m_nPage * kMechrosPerPage + k;
     const ShopStores* stores = Stores();
     if (stores == nullptr || record >= m_nRecordCount) return;
-    if (stores->upgradeTable[record].mechro == EquippedMechroNumber() + 12000) {
+    if (IsMechroOfNumber(stores->upgradeTable[record].mechro, EquippedMechroNumber())) {
       ShowText("CantUpgrade");
       return;
     }

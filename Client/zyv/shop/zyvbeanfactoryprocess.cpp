@@ -3,6 +3,7 @@
 // view restored on entry, and loading beans through the hidden edit window.
 #include <cstdlib>
 
+#include "avatar/itemcodes.h"
 #include "frontend/frontcontrols.h"
 #include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
@@ -397,6 +398,7 @@ void BeanFactoryScene::RestoreProcess() {
     return;
   }
   const INT code = state->mechro, attribute = state->attribute;
+  const int model = MechroModelOfNumber(MechroNumberOfCode(code));
   const DWORD beans = UpgradeBeans(*state), remaining = UpgradeRemainingSeconds(*state);
   ShowAttributeName(attribute);
   m_bMechroChosen = 1;
@@ -404,7 +406,7 @@ void BeanFactoryScene::RestoreProcess() {
     ShowStartInsteadOfPause(1);
     SetButtonState(kBeanButton, kButtonDisabled);
     SetButtonState(kStartButton, kButtonDisabled);
-    DressPreview(code - 12001, 1);
+    DressPreview(model, 1);
     ShowProgress(1.0f);
     m_nEntryMessage = 6;
     ResetUpgradeState();
@@ -415,7 +417,7 @@ void BeanFactoryScene::RestoreProcess() {
   m_nBeansNeeded = static_cast<INT>(UpgradeBeansNeeded(*state));
   if (phase == UPGRADE_PAUSED) {
     ShowTimer(remaining);
-    DressPreview(code - 12001, 0);
+    DressPreview(model, 0);
     m_nEntryMessage = 20;
     m_nSetupCode = code;
     m_nSetupAttribute = attribute;
@@ -430,7 +432,7 @@ void BeanFactoryScene::RestoreProcess() {
   SetButtonState(kBeanButton, m_nBeansNeeded == 0 ? kButtonDisabled : kButtonNormal);
   m_nBeansInMachine = static_cast<INT>(beans);
   ShowBeanStrip(beans);
-  DressPreview(code - 12001, 0);
+  DressPreview(model, 0);
   ShowStartInsteadOfPause(0);
   if (phase == UPGRADE_OUT_OF_BEANS) {
     ShowTimer(remaining);

@@ -42,7 +42,7 @@ void InventoryScene::ClickCell(int cell) {
   if (client == nullptr || own == nullptr) return;
   const std::vector<OwnedItem> items = client->CopyItemList();
   const OwnedItem* clicked = static_cast<size_t>(cell) < items.size() ? &items[static_cast<size_t>(cell)] : nullptr;
-  const int code = static_cast<int>(static_cast<long long>(m_nSelectedIndex) + 1);
+  const int code = ItemCodeOfIndex(m_nSelectedIndex);
   const inventory::ClickOutcome outcome =
       inventory::ItemClick(m_nItemType, cell, code, {own, client->chatTag}, items, clicked, &m_nLastEquipCell);
   switch (outcome.action) {
@@ -100,7 +100,7 @@ void InventoryScene::ApplyEquipMarks(int cell, const EquipRequestPayload& reques
     case 7:
       for (int i = 0; i < kCells; ++i) {
         Cell& other = m_aCells[i];
-        const bool same = other.button->IsVisible() && other.itemIndex + 1 == code;
+        const bool same = other.button->IsVisible() && ItemCodeOfIndex(other.itemIndex) == code;
         if (request.on == 0 && same) {
           other.equipped->m_bVisible = 0;
           break;
@@ -116,7 +116,7 @@ void InventoryScene::ApplyEquipMarks(int cell, const EquipRequestPayload& reques
 bool InventoryScene::ClickedPresent(ReceivedPresent* present) const {
   if (Client() == nullptr) return false;
   const std::vector<ReceivedPresent> presents = Client()->CopyPresentList();
-  const int code = static_cast<int>(static_cast<long long>(m_nSelectedIndex) + 1);
+  const int code = ItemCodeOfIndex(m_nSelectedIndex);
   const ReceivedPresent* found = inventory::FindPresentByCode(presents, code);
   if (found == nullptr) return false;
   *present = *found;
@@ -193,7 +193,7 @@ void InventoryScene::LoadPresentModel(int eventModel) {
   zyvUICModelView* view = View(kPresentModel);
   view->ClearModels();
   if (eventModel == 0) {
-    LoadShopModel(view, m_OpenPresent.itemCode - 1, SHOP_PLACE_PRESENT_PANEL);
+    LoadShopModel(view, ItemIndexOfCode(m_OpenPresent.itemCode), SHOP_PLACE_PRESENT_PANEL);
     return;
   }
   int value = 0;
@@ -240,13 +240,13 @@ void InventoryScene::ShowConsumablePanel(int show) {
   view->ClearModels();
   view->LoadModel(PresentArchive, kUseMesh, kCubeFolder, nullptr, nullptr, kUseModelScale, 0, 0, 0);
   view->MoveAxis(kUseModelAxis, 0);
-  const int code = static_cast<int>(static_cast<long long>(m_nSelectedIndex) + 1);
+  const int code = ItemCodeOfIndex(m_nSelectedIndex);
   Control(kUseName)->SetWrappedText(ItemString(code, ITEM_TEXT_NAME).text, 0);
   Control(kUseDescription)->SetWrappedText(ItemString(code, ITEM_TEXT_DESCRIPTION1).text, 1);
 }
 
 void InventoryScene::UseItem() {
-  if (Client() != nullptr) Client()->SendMsg8300(static_cast<int>(static_cast<long long>(m_nSelectedIndex) + 1));
+  if (Client() != nullptr) Client()->SendMsg8300(ItemCodeOfIndex(m_nSelectedIndex));
   HideCell(m_nConsumableCell);
   m_pMarker->m_bVisible = 0;
   ShowConsumablePanel(0);

@@ -140,7 +140,7 @@ void InventoryScene::SetCell(int cell, int itemIndex, int a, int b, int c) {
   }
   GameClient* client = Client();
   const bool present_view = client != nullptr && client->itemListFlag != 0;
-  const int code = static_cast<int>(static_cast<long long>(itemIndex) + 1);
+  const int code = ItemCodeOfIndex(itemIndex);
   Cell& target = m_aCells[cell];
   target.view->m_bVisible = 0;
   LoadCellModel(cell, present_view ? -1 : itemIndex);
@@ -153,7 +153,7 @@ void InventoryScene::SetCell(int cell, int itemIndex, int a, int b, int c) {
         equipped = own->avatarCode == code;
         break;
       case ITEM_MECHRO:
-        equipped = static_cast<long long>(own->mechroIndex) + MECHRO_CODE_BASE == code;
+        equipped = IsMechroOfNumber(code, own->mechroIndex) != 0;
         break;
       case ITEM_HELMET:
         equipped = own->helmetCode == code;

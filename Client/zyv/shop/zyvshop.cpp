@@ -562,5 +562,5 @@ const UserProfile* ShopScene::OwnProfile() const {
 WideString ShopScene::ShopText(const char* key) const { return texts->GetText("Shop", key); }
 
 WideString ShopScene::ItemName(int itemIndex) const {
-  return texts->GetText(ItemTextSection, ItemTextKey(itemIndex + 1, ITEM_TEXT_NAME).c_str());
+  return texts->GetText(ItemTextSection, ItemTextKey(ItemCodeOfIndex(itemIndex), ITEM_TEXT_NAME).c_str());
 }

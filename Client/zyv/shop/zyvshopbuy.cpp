@@ -48,7 +48,7 @@ void ShopScene::OnBuyOrPresent(int present) {
   m_pToolTip->visible = 0;
   if (g_pGameClient == nullptr) return;
   const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-  const int first = FirstEntryOf(list, g_pGameClient->shopCount, m_nSelectedItem + 1);
+  const int first = FirstEntryOf(list, g_pGameClient->shopCount, ItemCodeOfIndex(m_nSelectedItem));
   if (first >= 0 && list[first].priceKind == kPriceUndecided) {
     ShowMessage(ShopText(present ? "ERSendPresent2" : "ERBuyItem1").text, 1, messageCommand);
     return;
@@ -67,7 +67,7 @@ void ShopScene::ShowBalancePanel(int show, int mode, int hideModel) {
     SetNumber(Control(kBalanceAfter + i), "%d", now[i]);
   }
   const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-  const int code = m_nSelectedItem + 1;
+  const int code = ItemCodeOfIndex(m_nSelectedItem);
   const int first = FirstEntryOf(list, g_pGameClient->shopCount, code);
   if (first >= 0 && list[first].priceKind == kPriceRealMoney)
     SetNumber(Control(kBalanceAfter + 1), "%d", BalanceAfter(own.money1, m_nSelPrice));
@@ -103,7 +103,7 @@ void ShopScene::OnOptionChosen() {
   m_nOption = m_pOptionCombo->m_nSelected;
   if (g_pGameClient == nullptr) return;
   const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-  const int first = FirstEntryOf(list, g_pGameClient->shopCount, m_nSelectedItem + 1);
+  const int first = FirstEntryOf(list, g_pGameClient->shopCount, ItemCodeOfIndex(m_nSelectedItem));
   const int chosen = OptionEntryIndex(list, first, m_nOption);
   if (chosen < 0) return;
   const UserRecord& own = g_pGameClient->ownRecord.user;
@@ -118,7 +118,7 @@ void ShopScene::ShowBuyPanel(int show, int hideModel) {
   Show(Control(kQuestionName), show);
   if (g_pGameClient != nullptr) {
     const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-    int first = FirstEntryOf(list, g_pGameClient->shopCount, m_nSelectedItem + 1);
+    int first = FirstEntryOf(list, g_pGameClient->shopCount, ItemCodeOfIndex(m_nSelectedItem));
     if (first < 0) first = 0;
     const int chosen = OptionEntryIndex(list, first, m_nOption);
     if (chosen >= 0)

@@ -96,7 +96,7 @@ void ShopScene::SetCell(int cell, int itemIndex, int price, int value, int baseP
 
   const std::vector<ShopPriceEntry> list =
       g_pGameClient != nullptr ? g_pGameClient->CopyShopPriceList() : std::vector<ShopPriceEntry>();
-  const int code = itemIndex + 1;
+  const int code = ItemCodeOfIndex(itemIndex);
   const int shown = CellPriceEntry(list, code, kind);
   m_anCellPrice[cell] = price;
   WideString line;
@@ -163,7 +163,7 @@ void ShopScene::HoverCells(float x, float y) {
         m_bHoverAnimStart = 0;
         m_bHoverAnimOn = 0;
         m_fHoverTime = 0;
-        const int idle = AvatarIdleAfterHover(ItemModelNumber(m_nHoverItem + 1));
+        const int idle = AvatarIdleAfterHover(ItemModelNumber(ItemCodeOfIndex(m_nHoverItem)));
         if (idle >= 0) m_apCellView[k]->SetAnimation(idle, 0, 1);
       }
     }
@@ -191,7 +191,7 @@ void ShopScene::AnimateHover(float dt) {
     m_fHoverTime = 0;
     m_bHoverAnimStart = 0;
     int loop = 0;
-    const int motion = AvatarHoverMotion(ItemModelNumber(m_nHoverItem + 1), &loop);
+    const int motion = AvatarHoverMotion(ItemModelNumber(ItemCodeOfIndex(m_nHoverItem)), &loop);
     if (motion >= 0) view->SetAnimation(motion, 0, loop);
   } else {
     FollowHoverMotion(view);
@@ -201,7 +201,7 @@ void ShopScene::AnimateHover(float dt) {
 // A hover motion that goes on in a loop of its own once it has played.
 void ShopScene::FollowHoverMotion(zyvUICModelView* view) {
   if (m_nHoverItem >= MECHRO_CODE_BASE || !m_bHoverAnimOn) return;
-  const int then = AvatarHoverFollowUp(ItemModelNumber(m_nHoverItem + 1));
+  const int then = AvatarHoverFollowUp(ItemModelNumber(ItemCodeOfIndex(m_nHoverItem)));
   zyvActor* body = view->GetModel(0);
   if (then < 0 || body == nullptr || body->m_pMesh == nullptr || !body->m_pMesh->IsAnimationOutside()) return;
   view->SetAnimation(then, 0, 1);

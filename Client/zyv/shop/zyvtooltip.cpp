@@ -246,7 +246,7 @@ void ItemToolTip::SetTexts(const TextTable* itemTexts, const TextTable* tooltipT
 void ItemToolTip::Show(int column, int itemIndex, const ShopStores& stores) {
   if (visible != 0) return;
   visible = 1;
-  Fill(ShowLeft(column), TOOLTIP_TOP, static_cast<int>(static_cast<long long>(itemIndex) + 1), stores);
+  Fill(ShowLeft(column), TOOLTIP_TOP, ItemCodeOfIndex(itemIndex), stores);
 }
 
 void ItemToolTip::Fill(float x, float y, int code, const ShopStores& stores) {
@@ -258,7 +258,8 @@ void ItemToolTip::Fill(float x, float y, int code, const ShopStores& stores) {
   GradeRect(m_Content.grade, &m_GradeRect);
   m_nFirstTextFont = FirstTextFont(code);
   FillLine(code, stores);
-  if (displayMode == TOOLTIP_PREVIEW && m_pPreview != nullptr) CreatePreviewModel(code - 1, m_pPreview, m_bPresentView);
+  if (displayMode == TOOLTIP_PREVIEW && m_pPreview != nullptr)
+    CreatePreviewModel(ItemIndexOfCode(code), m_pPreview, m_bPresentView);
   ShowContent();
 }
 
@@ -354,7 +355,7 @@ void ItemToolTip::FormatPurchasePeriods(const ShopStores& stores, const TextTabl
 
 void ItemToolTip::CreatePreviewModel(int itemIndex, zyvUICModelView* view, int presentView) {
   view->ClearModels();
-  const int code = static_cast<int>(static_cast<long long>(itemIndex) + 1);
+  const int code = ItemCodeOfIndex(itemIndex);
   const std::string mesh = ItemMeshPath(code);
   if (mesh.empty()) return;
   switch (ItemCategoryOf(code)) {

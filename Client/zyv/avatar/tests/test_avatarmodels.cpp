@@ -3,6 +3,7 @@
 // application clock, and which models advance their mesh each frame.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -93,6 +94,8 @@ TEST_F(PartModelsTest, AnIndexOutsideItsTableLeavesThePartEmpty) {
       {"avatar -1", Loads<AvatarModel>([](AvatarModel& m) { m.Load(0), m.Reload(-1, 0); })},
       {"helmet variant (36, item)",
        Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.LoadVariant(36, 1); })},
+      {"helmet variant (INT_MIN, item)",
+       Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.LoadVariant(INT_MIN, 1); })},
       {"helmet variant (15, avatar)",
        Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.LoadVariant(15, 0); })},
       {"helmet (35, item)", Loads<HelmetModel>([](HelmetModel& m) { m.Load(0, 0, 0, 0), m.Load(35, 0, 0, 1); })},

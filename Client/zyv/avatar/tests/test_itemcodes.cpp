@@ -13,6 +13,22 @@ namespace {
 const char Character[] = ".\\Meshs\\Character\\";
 const char Cube[] = ".\\Meshs\\Cube\\";
 
+// One function of a code, or of a number made of one, and its answer for that code.
+struct CodeAnswer {
+  const char* what;
+  int (*answer)(int);
+  int code;
+  int expected;
+};
+
+template <size_t N>
+void ExpectAnswers(const CodeAnswer (&cases)[N]) {
+  for (const CodeAnswer& test : cases) {
+    SCOPED_TRACE(std::string(test.what) + " " + std::to_string(test.code));
+    EXPECT_EQ(test.answer(test.code), test.expected);
+  }
+}
+
 TEST(ItemCodes, CategoryModelAndMeshByCode) {
   struct Case {
     int code;
@@ -112,6 +128,66 @@ TEST(ItemCodes, TextKeysAndMechroNumbers) {
   EXPECT_EQ(MechroNumberOfCode(11001), 0);
 }
 
+// Codes and the numbers made of them arrive as any 32-bit value: each table a screen reads
+// by one is indexed through the one checked conversion, exact at the limits.
+TEST(ItemCodes, TableIndexesOfAnyValue) {
+  const CodeAnswer cases[] = {
+      {"item index", ItemIndexOfCode, INT_MIN, -1},
+      {"item index", ItemIndexOfCode, -1, -1},
+      {"item index", ItemIndexOfCode, 0, -1},
+      {"item index", ItemIndexOfCode, 1, 0},
+      {"item index", ItemIndexOfCode, 14001, 14000},
+      {"item index", ItemIndexOfCode, INT_MAX, INT_MAX - 1},
+      {"item code", ItemCodeOfIndex, INT_MIN, 0},
+      {"item code", ItemCodeOfIndex, -1, 0},
+      {"item code", ItemCodeOfIndex, 0, 1},
+      {"item code", ItemCodeOfIndex, 14000, 14001},
+      {"item code", ItemCodeOfIndex, INT_MAX - 1, INT_MAX},
+      {"item code", ItemCodeOfIndex, INT_MAX, 0},
+      {"mechro model", MechroModelOfNumber, INT_MIN, -1},
+      {"mechro model", MechroModelOfNumber, 0, -1},
+      {"mechro model", MechroModelOfNumber, 1, 0},
+      {"mechro model", MechroModelOfNumber, 49, 48},
+      {"mechro model", MechroModelOfNumber, 50, -1},
+      {"mechro model", MechroModelOfNumber, INT_MAX, -1},
+      {"goggles model", GogglesModelOfCode, INT_MIN, -1},
+      {"goggles model", GogglesModelOfCode, INT_MIN + 15000, -1},
+      {"goggles model", GogglesModelOfCode, 0, -1},
+      {"goggles model", GogglesModelOfCode, 15000, -1},
+      {"goggles model", GogglesModelOfCode, 15001, 0},
+      {"goggles model", GogglesModelOfCode, 15005, 4},
+      {"goggles model", GogglesModelOfCode, 15006, -1},
+      {"goggles model", GogglesModelOfCode, INT_MAX, -1},
+  };
+  ExpectAnswers(cases);
+  // The conversion itself at both ends of the 32-bit range and of a table.
+  EXPECT_EQ(ItemTableIndex(INT_MIN, INT_MAX, INT_MAX), -1);
+  EXPECT_EQ(ItemTableIndex(INT_MAX, INT_MIN, INT_MAX), -1);
+  EXPECT_EQ(ItemTableIndex(INT_MIN, INT_MIN, 1), 0);
+  EXPECT_EQ(ItemTableIndex(-2, INT_MIN, INT_MAX), INT_MAX - 1);
+  EXPECT_EQ(ItemTableIndex(-1, INT_MIN, INT_MAX), -1);
+  EXPECT_EQ(ItemTableIndex(12000 + INT_MIN, 12000, INT_MAX), -1);
+  EXPECT_EQ(ItemTableIndex(5, 5, 0), -1);
+  EXPECT_EQ(ItemTableIndex(5, 5, -3), -1);
+}
+
+TEST(ItemCodes, AMechroCodeAgainstAMechroNumber) {
+  const struct {
+    int code, number, same;
+  } cases[] = {{12001, 1, 1},
+               {12049, 49, 1},
+               {13000, 1000, 1},
+               {12001, 2, 0},
+               {12000, 0, 0},
+               {0, 0, 0},
+               {11999, -1, 0},
+               {INT_MIN, INT_MIN, 0},
+               {INT_MIN, INT_MAX, 0},
+               {INT_MAX, INT_MAX, 0},
+               {INT_MIN + 12000, INT_MIN, 0}};
+  for (const auto& c : cases) EXPECT_EQ(IsMechroOfNumber(c.code, c.number), c.same) << c.code << " " << c.number;
+}
+
 TEST(ItemCodes, BodyMeshesByModelNumber) {
   typedef std::string (*Lookup)(int);
   struct Case {
@@ -139,14 +215,7 @@ TEST(ItemCodes, BodyMeshesByModelNumber) {
 }
 
 TEST(ItemCodes, CodesTreatedApart) {
-  typedef int (*Predicate)(int);
-  struct Case {
-    const char* what;
-    Predicate predicate;
-    int code;
-    int expected;
-  };
-  const Case cases[] = {
+  const CodeAnswer cases[] = {
       {"undeletable avatar", IsUndeletableAvatar, 11001, 1},
       {"undeletable avatar", IsUndeletableAvatar, 11002, 1},
       {"undeletable avatar", IsUndeletableAvatar, 11003, 0},
@@ -186,10 +255,7 @@ TEST(ItemCodes, CodesTreatedApart) {
       {"box", IsBoxItem, INT_MAX, 1},
       {"box", IsBoxItem, -1, 0},
   };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(std::string(test.what) + " " + std::to_string(test.code));
-    EXPECT_EQ(test.predicate(test.code), test.expected);
-  }
+  ExpectAnswers(cases);
 }
 
 // Every lookup over every code the server could send: a model number past a list must

@@ -17,6 +17,7 @@
 #include "net/messagelist.h"
 #include "shell/texttable.h"
 #include "shell/uicmodelview.h"
+#include "testsupport/edge_codes.h"
 #include "testsupport/screenbench.h"
 
 namespace {
@@ -153,6 +154,26 @@ TEST_F(AvatarChoice, TheReleaseDecidesTheAvatar) {
     }
     Close();
     Open();
+  }
+}
+
+// The Eggro is the robot the own equipment names (MSG_MY_EQUIPMENT): body and hand of
+// the mechro, and neither for an edge code outside the mechro table.
+TEST_F(AvatarChoice, EdgeMechroCodesOfTheOwnEquipmentDressTheEggro) {
+  const INT own = 4242;
+  client_->ownRecord.user.playerId = own;
+  for (const WornCodes& worn : EdgeWornCodes()) {
+    const INT code = worn.mechro;
+    SCOPED_TRACE(code);
+    Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(own, code, 0, worn.goggles, 61));
+    client_->ProcessMessages();
+    Close();
+    Open();
+    const zyvUICModelView* eggro = screen->View(AvatarSelectScene::kEggroView);
+    ASSERT_EQ(eggro->m_vModels.size(), 2u);
+    const bool robot = PlaceInRange(code, 12001, 49) >= 0;
+    EXPECT_EQ(eggro->GetModel(0)->Model() != nullptr, robot);
+    EXPECT_EQ(eggro->GetModel(1)->Model() != nullptr, robot);
   }
 }
 

@@ -2,25 +2,26 @@
 // in the client's queue, the buttons and what they send, the clock, and unloading.
 #include <gtest/gtest.h>
 
+#include "avatar/accessorymodels.h"
 #include "net/lobbywire.h"
 #include "net/shoprecords.h"
 #include "room_bench.h"
+#include "testsupport/edge_codes.h"
 
 namespace {
 
 class RoomScreen : public RoomBench {
  protected:
-  // A member arriving, as the server announces it.
-  void Arrive(INT id, int team, int ready = 0) {
+  // A member arriving, as the server announces it, in robot `mechro` and goggles `goggles`.
+  void Arrive(INT id, int team, int ready = 0, INT mechro = 12002, INT goggles = 0) {
     Bytes payload(sizeof(RoomMemberPayload), 0);
     const Bytes name = Field("P" + std::to_string(id), 21);
     std::copy(name.begin(), name.end(), payload.begin() + ZYV_AT(RoomMemberPayload, nickname));
     payload[ZYV_AT(RoomMemberPayload, ready)] = static_cast<uint8_t>(ready);
     payload[ZYV_AT(RoomMemberPayload, team)] = static_cast<uint8_t>(team);
     const size_t head = ZYV_AT(RoomMemberPayload, equipment);
-    const Bytes player = Le(id, 4), mechro = Le(12002, 4);
-    std::copy(player.begin(), player.end(), payload.begin() + head + ZYV_AT(EquipmentHead, playerId));
-    std::copy(mechro.begin(), mechro.end(), payload.begin() + head + ZYV_AT(EquipmentHead, mechroCode));
+    const Bytes worn = WornEquipment(id, mechro, 0, goggles);
+    std::copy(worn.begin(), worn.end(), payload.begin() + head);
     payload[head + ZYV_AT(EquipmentHead, avatarValue)] = 2;
     Receive(MSG_ROOM_MEMBER, payload);
   }
@@ -314,6 +315,28 @@ TEST_F(RoomScreen, APlayerMovesToAnEmptySlotOnlyWhileNotReady) {
   EXPECT_EQ(sent[0].payload, Le(1, 1));
   EXPECT_EQ(client_->ownRecord.user.team, 0) << "until the server answers";
   EXPECT_EQ(screen_->m_pAvatars->Find(kOwnId)->slot, 4);
+}
+
+// Members arriving in equipment of edge codes (MSG_ROOM_MEMBER): the figure wears the
+// robot and goggles the codes name, and no part for a code outside its table.
+TEST_F(RoomScreen, EdgeCodesOfAnArrivingMemberDressItsFigure) {
+  Room(kRoomIndividual, 1);
+  Open();
+  for (INT code : EdgeItemCodes()) {
+    SCOPED_TRACE(code);
+    Arrive(501, 0, 0, code, code);
+    Frame();
+    RoomSlotAvatars* avatars = screen_->m_pAvatars;
+    const SlotAvatarEntry* entry = avatars->Find(501);
+    ASSERT_NE(entry, nullptr);
+    const size_t k = static_cast<size_t>(entry - avatars->m_Entries);
+    const bool robot = PlaceInRange(code, 12001, 49) >= 0;
+    EXPECT_EQ(avatars->m_pBody[k]->Model() != nullptr, robot);
+    EXPECT_EQ(avatars->m_pHand[k]->Model() != nullptr, robot) << "no weapon for a mechro past the table";
+    EXPECT_EQ(avatars->m_pGoggle[k] != nullptr, PlaceInRange(code, 15001, 5) >= 0);
+    Receive(MSG_ROOM_USER_LEFT, Le(501, 4));
+    Frame();
+  }
 }
 
 }  // namespace

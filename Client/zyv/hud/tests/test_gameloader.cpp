@@ -30,6 +30,7 @@
 #include "shell/cameracontroller.h"
 #include "shell/numericdisplay.h"
 #include "shell/worldquery.h"
+#include "testsupport/edge_codes.h"
 #include "testsupport/memorywatch.h"
 #include "testsupport/screenbench.h"
 #include "win32/bxplatform.h"
@@ -267,7 +268,7 @@ TEST_F(GameLoad, TheLocalPlayerGetsEveryEquippedArmAMemberOnlyArmsWithACode) {
   EXPECT_EQ(own[0].nWeapon, 5);
   EXPECT_FLOAT_EQ(own[0].fInterval, 0.25f);
   EXPECT_EQ(own[0].nClass, 6);
-  EXPECT_EQ(own[1].nWeapon, -13000);
+  EXPECT_EQ(own[1].nWeapon, -1) << "code 0 names no weapon: an empty arm";
   EXPECT_EQ(own[2].nWeapon, 12);
   EXPECT_EQ(own[2].nClass, 0);
   ASSERT_EQ(g_vRemotePlayers.size(), 3u);
@@ -276,6 +277,41 @@ TEST_F(GameLoad, TheLocalPlayerGetsEveryEquippedArmAMemberOnlyArmsWithACode) {
     EXPECT_EQ(pc->m_ArmSlots[0].nWeapon, 7);
     EXPECT_EQ(pc->m_ArmSlots[0].nClass, 0);
   }
+}
+
+// The own equipment (MSG_MY_EQUIPMENT) and arm (MSG_STATS) in edge codes: the looks take
+// the mechro's body colour and the goggles number (0 none), the arm slot the weapon
+// number of a code from 13000 to 14000, else -1 (an empty arm); and a match loads with
+// the codes whose distance from their range overflows, worn by the player and a rival.
+TEST_F(GameLoad, EdgeCodesOfTheEquipmentAndArmsBecomeLooksAndWeapons) {
+  UserProfile& own = client_->ownRecord.user.profile;
+  const INT id = client_->ownRecord.user.playerId;
+  for (INT code : EdgeItemCodes()) {
+    SCOPED_TRACE(code);
+    Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(id, code, 0, code, 61));
+    client_->ProcessMessages();
+    Inject(NET_GAME, MSG_STATS, Cat({Le(id, 4), Bytes(10, 0), Le(code, 4), Bytes(12, 0)}));
+    client_->ProcessMessages();
+    INT looks[PC_LOOK_COUNT - 1];
+    LooksOf(own, looks);
+    EXPECT_EQ(looks[PC_LOOK_BODY_COLOUR], PlaceInRange(code, 12001, 49));
+    EXPECT_EQ(looks[PC_LOOK_GOGGLE], PlaceInRange(code, 15001, 5) + 1);
+    // The stats keep an empty arm entry as 12999.
+    EXPECT_EQ(ArmSlotOf(own.arms[0], 0).nWeapon, PlaceInRange(code == 0 ? 12999 : code, 13000, 1001));
+  }
+  Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(id, INT_MIN + 12000, 0, INT_MIN + 15000, 61));
+  client_->ProcessMessages();
+  own.arms[0].code = INT_MIN;
+  client_->members[0].user.profile = own;
+  Open();
+  LoadAll();
+  ASSERT_NE(g_pLocalPlayer, nullptr);
+  ASSERT_EQ(g_vRemotePlayers.size(), 3u);
+  const zyvPC* rival = g_vRemotePlayers[0];
+  EXPECT_EQ(rival->m_nLook[PC_LOOK_BODY_COLOUR], -1);
+  EXPECT_EQ(rival->m_nLook[PC_LOOK_GOGGLE], 0);
+  ASSERT_FALSE(rival->m_ArmSlots.empty());
+  EXPECT_EQ(rival->m_ArmSlots[0].nWeapon, -1);
 }
 
 TEST_F(GameLoad, ACharacterStartsAtItsSlotsFrameAndTheRadarCountsRemoteCharacters) {

@@ -13,6 +13,7 @@
 #include "shell/gamerandom.h"
 #include "shell/statictables.h"
 #include "shell/texttable.h"
+#include "testsupport/edge_codes.h"
 #include "testsupport/screenbench.h"
 
 namespace {
@@ -388,6 +389,29 @@ TEST_F(ResultScreen, ThePrizeTextsAreLaidOutWholeInsideTheirLabels) {
   }
   host_.mainFont = nullptr;
   main->Release();
+}
+
+// The figure wears the own equipment as MSG_MY_EQUIPMENT sends it: the robot of a mechro
+// code and the goggles of a goggles code, and no such part for an edge code outside its
+// table.
+TEST_F(ResultScreen, EdgeCodesOfTheOwnEquipmentDressTheFigure) {
+  const INT own = 4242;
+  client_->ownRecord.user.playerId = own;
+  Players(2);
+  for (const WornCodes& worn : EdgeWornCodes()) {
+    SCOPED_TRACE(std::to_string(worn.mechro) + " " + std::to_string(worn.goggles));
+    Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(own, worn.mechro, 0, worn.goggles, 61));
+    client_->ProcessMessages();
+    Open();
+    const zyvUICModelView* figure = screen->m_pModelView;
+    ASSERT_NE(figure, nullptr);
+    const bool robot = PlaceInRange(worn.mechro, 12001, 49) >= 0;
+    EXPECT_EQ(figure->GetModel(0)->Model() != nullptr, robot) << "the body";
+    EXPECT_EQ(figure->GetModel(1)->Model() != nullptr, robot) << "the hand";
+    EXPECT_EQ(figure->GetModel(4)->Model() != nullptr, PlaceInRange(worn.goggles, 15001, 5) >= 0) << "the goggles";
+    screen->Release();
+    screen = nullptr;
+  }
 }
 
 TEST_F(ResultScreen, HostileAnswersChangeNothingOutOfBounds) {

@@ -8,6 +8,7 @@
 #include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
 #include "shell/uicbutton.h"
+#include "testsupport/edge_codes.h"
 
 namespace {
 
@@ -477,6 +478,29 @@ TEST_F(BeanFactoryPanel, HostileTables) {
   Frame();
 }
 
+// Table entries of edge codes while the equipped robot's code is INT_MIN (its mechro
+// number wraps to 2^31 - 12000): no entry is the equipped mechro, so each is picked.
+TEST_F(BeanFactoryPanel, EdgeCodesInTheTableAgainstAnEquippedEdgeCode) {
+  Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(4242, INT_MIN, 0, 0, 61));
+  client_->ProcessMessages();
+  Open();
+  const std::vector<INT> codes = EdgeItemCodes();
+  for (size_t first = 0; first < codes.size(); first += 4) {
+    std::vector<Bytes> entries;
+    for (size_t i = first; i < codes.size() && i < first + 4; ++i) entries.push_back(TableEntry(codes[i], {}));
+    Click(F::kChooseButton);
+    Receive(MSG_UPGRADE_TABLE, Table(entries));
+    ASSERT_TRUE(screen->Shown(F::kMechroPanel));
+    for (size_t k = 0; k < entries.size(); ++k) {
+      SCOPED_TRACE(codes[first + k]);
+      Press(F::kFirstEntryArea + k);
+      EXPECT_EQ(screen->m_nPickedCode, codes[first + k]);
+      EXPECT_EQ(TakeMessage(), u"");
+    }
+    Click(F::kPanelClose);
+  }
+}
+
 TEST_F(Factory, EnteringRestoresTheProcess) {
   const struct {
     const char* name;
@@ -506,6 +530,27 @@ TEST_F(Factory, EnteringRestoresTheProcess) {
     EXPECT_EQ(TakeMessage(), row.message);
     EXPECT_EQ(client_->factoryState.mechro != 0, row.processKept);
     EXPECT_NE(screen->m_pEggro->Model(), nullptr) << "the preview is dressed";
+    screen->Release();
+    screen = nullptr;
+  }
+}
+
+// A process report (MSG_UPGRADE_STATE) of an edge code, finished, paused or running: the
+// screen restores it with the robot of a code of the mechro table, and none for another.
+TEST_F(Factory, EdgeCodesOfTheProcessDressThePreview) {
+  const struct {
+    INT code;
+    int remaining, mode;  // finished (0, 0), paused (100, 1), running (100, 0)
+  } rows[] = {{INT_MIN, 0, 0}, {12001, 0, 0},     {INT_MIN + 1, 100, 1},
+              {12050, 100, 1}, {INT_MAX, 100, 0}, {12049, 100, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.code) + " mode " + std::to_string(row.mode));
+    client_->factoryState = FactoryState{};
+    Inject(NET_GAME, MSG_UPGRADE_STATE, Report(row.code, kBooster, 50, 600, row.remaining, row.mode));
+    client_->ProcessMessages();
+    ASSERT_EQ(client_->factoryState.mechro, row.code);
+    Open();
+    EXPECT_EQ(screen->m_pEggro->Model() != nullptr, PlaceInRange(row.code, 12001, 49) >= 0);
     screen->Release();
     screen = nullptr;
   }

@@ -14,6 +14,7 @@
 #include "shop/zyvinventory.h"
 #include "shop/zyvtooltip.h"
 #include "shop_bench.h"
+#include "testsupport/edge_codes.h"
 #include "testsupport/screenbench.h"
 
 namespace {
@@ -514,6 +515,53 @@ TEST_F(InventoryScreen, UpgradeCountsAreToldInABox) {
   Frame();
   EXPECT_EQ(Box(), u"You now have 7 remove upgrades!");
   EXPECT_EQ(client_->upgradeCountKind, 0);
+}
+
+// Items and presents of edge codes (MSG_ITEM_LIST, MSG_PRESENT_LIST): a shown cell keeps
+// its code's item index and a chosen one dresses the robot with it; a code below 2 shows
+// no cell (item index 0 is an empty cell).
+TEST_F(InventoryScreen, EdgeCodesOfItemsAndPresentsKeepTheirItemIndex) {
+  Open();
+  for (INT code : EdgeItemCodes()) {
+    SCOPED_TRACE(code);
+    Click(InventoryScene::kFirstTab);
+    ReceiveItems({{code}});
+    const int index = PlaceInRange(code, 1, INT_MAX);
+    const bool shown = index > 0 && PlaceInRange(code, 14001, 7) < 0;
+    ASSERT_EQ(CellsShown()[0], shown);
+    if (shown) {
+      EXPECT_EQ(screen->m_aCells[0].itemIndex, index);
+      ClickCell(0);
+      Frame();
+    }
+    Sent();
+    OpenPresents({{code, 9}});
+    ASSERT_EQ(CellsShown()[0], index > 0);
+    if (index > 0) {
+      EXPECT_EQ(screen->m_aCells[0].itemIndex, index);
+      ClickCell(0);
+      ASSERT_TRUE(screen->Control(InventoryScene::kPresentPanel)->IsVisible());
+      Frame();
+      screen->ShowPresentPanel(0, 0, 0);
+    }
+    Sent();
+  }
+}
+
+// The own equipment as MSG_MY_EQUIPMENT sends it dresses the preview robot again: a mechro
+// or goggles code outside its table leaves that part off.
+TEST_F(InventoryScreen, EdgeCodesOfTheOwnEquipmentDressThePreviewRobot) {
+  Open();
+  for (INT code : EdgeItemCodes()) {
+    SCOPED_TRACE(code);
+    Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(kOwnId, code, code, code, 61));
+    Frame();
+    const PreviewRobot& robot = screen->Preview();
+    EXPECT_EQ(robot.m_nPartBody, PlaceInRange(code, 12001, 49));
+    EXPECT_EQ(robot.m_nPartHand, robot.m_nPartBody);
+    EXPECT_EQ(robot.m_nPartGoggle, PlaceInRange(code, 15001, 5) + 1);
+    EXPECT_EQ(robot.Body()->Model() != nullptr, robot.m_nPartBody >= 0);
+  }
 }
 
 TEST_F(InventoryScreen, HostileListsFillNoMoreThanTheCells) {

@@ -9,6 +9,7 @@
 
 #include "frontend/zyvmessenger.h"
 #include "shell/uicbutton.h"
+#include "testsupport/edge_codes.h"
 
 namespace {
 
@@ -320,6 +321,41 @@ TEST_F(ShopScreen, HostileListsAndBalances) {
   screen->OnOptionChosen();
   EXPECT_EQ(Shown(screen->Control(ShopScene::kBalanceAfter)), u"-180");
   Frame();
+}
+
+// Each edge code as a page's only item: the cell keeps the code's item index (none for a
+// code below 1, and index 0 is an empty cell), and the hover and its end, the choice that
+// dresses the robot, the buy window and its question all find the item by that index.
+TEST_F(ShopScreen, EdgeCodesFillAChooseAndBuyCellByTheirItemIndex) {
+  Open();
+  for (INT code : EdgeItemCodes()) {
+    SCOPED_TRACE(code);
+    ReceivePage(0, {{code, 7, 70, kCoins, 601}, {code, 0, 90, kCoins, 601}});
+    const int index = PlaceInRange(code, 1, INT_MAX);
+    if (index == 0) {
+      EXPECT_FALSE(screen->m_apCellButton[0]->IsVisible());
+      continue;
+    }
+    ASSERT_TRUE(screen->m_apCellButton[0]->IsVisible());
+    EXPECT_EQ(screen->m_anCellItem[0], index);
+    float x, y;
+    Centre(screen->m_apCellButton[0], &x, &y);
+    Send(512, x, y);
+    Frame();
+    Send(512, 0, 0);
+    Frame();
+    ChooseCell(0);
+    EXPECT_EQ(screen->m_nSelectedItem, index);
+    EXPECT_EQ(screen->Preview().m_nDressedItem, index);
+    Click(ShopScene::kBuyButton);
+    ASSERT_TRUE(screen->Control(ShopScene::kBuyWindow)->IsVisible());
+    // A code below 1 leaves the buy window the periods of code 0.
+    EXPECT_EQ(screen->m_pOptionCombo->m_vItems.size(), index >= 0 || code == 0 ? 2u : 0u);
+    Click(ShopScene::kBuyOk);
+    EXPECT_TRUE(screen->Control(ShopScene::kQuestion)->IsVisible());
+    Frame();
+    Click(ShopScene::kQuestionCancel);
+  }
 }
 
 }  // namespace

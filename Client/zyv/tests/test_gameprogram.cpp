@@ -1,6 +1,6 @@
 // The built game program in a folder of its own: the launcher hand-over cases, the
-// failed login start, the whole start up to the first change of screen, and finding
-// another running copy of the game.
+// failed login start, the whole start up to the first change of screen, and finding and
+// ending only its player's other copy from the same folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -28,9 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The game ends another running copy it finds by its name anywhere on the machine, and
-// these tests run copies: each holds a lock that every run of them shares, so no two of
-// them, from this run or another one on the machine, have copies running at once.
+// These tests run copies of the game on the fixed login ports, and the game ends its
+// player's other copy from the same folder: each holds a lock that every run of them
+// shares, so no two of them, from this run or another one on the machine, have copies
+// running at once.
 class GameProgram : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -56,10 +56,15 @@ running() {
   [ -n "$state" ] && [ "$state" != Z ]
 }
 
+# A process by its id and program only: never its arguments, as the game's carry the
+# player's login key.
 describe() {
-  local pid=$1 name
-  name=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-80) || true
-  echo "process $pid (${name:-ended})"
+  local pid=$1 program
+  program=$(readlink "/proc/$pid/exe" 2>/dev/null) ||
+    program=$(tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1) || true
+  program=${program% (deleted)}
+  program=${program##*/}
+  echo "process $pid (${program:-ended})"
 }
 
 # Stops every process the last run in this folder started: asked first, then made to;
@@ -136,10 +141,18 @@ wait_for_line() {
 
 rm -f "$game"/*.log
 cmake --install "$build" --prefix "$game" --component game >/dev/null
-# The data kit's output is written again only when the kit was built anew.
-if [ ! -f "$game/datakit.stamp" ] || [ "$bin/datakit" -nt "$game/datakit.stamp" ]; then
+# The data kit's output is written again when the kit was built anew, and when a file
+# its manifest lists is missing from the game folder or differs from what it wrote.
+write_data=0
+if [ ! -f "$game/datakit.manifest" ] || [ "$bin/datakit" -nt "$game/datakit.manifest" ]; then
+  write_data=1
+elif ! changed=$(cd "$game" && sha256sum --check --quiet --strict datakit.manifest 2>/dev/null); then
+  echo "The game folder's data is not what the data kit wrote; it is written again:"
+  sed 's/: FAILED open or read$/ (missing)/; s/: FAILED$/ (changed)/; s/^/  /' <<<"$changed"
+  write_data=1
+fi
+if [ "$write_data" = 1 ]; then
   "$bin/datakit" "$game" >/dev/null
-  touch "$game/datakit.stamp"
 fi
 
 # The game's servers (playing the scripts of BX_STANDIN_SCRIPTS when a test names its

@@ -103,7 +103,8 @@ stage "tsan build" cmake --build build/tsan -j "$jobs" --target bx_tests
 stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
   ctest --test-dir build/tsan -L tsan --output-on-failure -j "$jobs" --timeout 600
 
-# The release tree builds the benchmarks and what they link, nothing else. Each pair's
+# The release tree builds the benchmarks and what they link, nothing else, and fails on
+# any compiler warning (the optimiser's flow analysis warns where the others do not). Each pair's
 # figure is the median of three repetitions, or the least of its own repetitions where a
 # benchmark says so; the ratios of each program print in one line per pair
 # (scripts/bench_ratios.py, pairs as the benchmark's CMakeLists names them).
@@ -121,7 +122,7 @@ run_benchmarks() {
   echo "== benchmark ratios (product over baseline, median of three unless marked)"
   python3 scripts/bench_ratios.py build/release/bench-bin "$out"
 }
-stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON
+stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON -DBX_WERROR=ON
 stage "release build" cmake --build build/release -j "$jobs" --target bx_benchmarks
 stage benchmarks run_benchmarks
 

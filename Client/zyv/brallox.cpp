@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gameapplication.h"
+#include "gameprocess.h"
 #include "kzerror.h"
 #include "kzmemory.h"
-#include "gameprocess.h"
-#include "gameapplication.h"
+#include "kzoutput.h"
 #include "shell/optionsrecord.h"
 
 namespace {
@@ -38,6 +39,7 @@ int ReplaceLauncher() {
 }  // namespace
 
 int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
+  KZOutputSetDebug(DebugOutputAsked());
   if (ReplaceLauncher()) return 0;
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);

@@ -104,7 +104,7 @@ int StartHttpGet(CHTTPBrowser* pBrowser, const char* pszUrl) {
 }
 
 int OnHttpComplete(const HttpProgress* pProgress) {
-  printf("RequestCallback[%d] ", pProgress->nTag);
+  printf("RequestCallback[%d]\n", pProgress->nTag);
   CHTTPBrowser* browser = CHTTPBrowser::GetSingleton();
   switch (pProgress->nKind) {
     case HTTP_PROGRESS_BEGIN:

@@ -3,7 +3,8 @@
 # server on a free port: a start leaves every printed process running and the launcher
 # showing its window; a login typed into the launcher starts the game, which logs to its
 # own file; a start in another folder while a launcher runs fails, naming it; a second
-# start first stops everything of the first (the game too); a stop leaves nothing of the
+# start first stops everything of the first (the game too, named without its login key)
+# and writes again the data the folder lost or had changed; a stop leaves nothing of the
 # run; a display that does not answer fails the start with the reason and leaves nothing
 # behind.
 #
@@ -30,8 +31,8 @@ start_run() { with_given_display "${run[@]}" "$@"; }
 # The launcher's single-copy lock lives in a runtime folder of this test's own.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# The game ends any other running copy of itself: the tests that run the game take
-# turns through one lock.
+# The tests that run the game take turns through one lock (fixed ports, and a game
+# ends its player's other copy from the same folder).
 exec 9>"/tmp/bx-game-program-tests.lock"
 flock 9
 
@@ -161,7 +162,18 @@ grep -q 'RequestCallback' "$game/Brallox.log" && fail "the launcher's output rea
   fail "the launcher's log does not end with a line break"
 iconv -f UTF-8 -t UTF-8 "$game/Brallox.log" >/dev/null || fail "the game's log is not UTF-8"
 
+# The second start finds the data the game folder lost or had changed and writes it again.
+key=$(tr '\0' '\n' <"/proc/$game_pid/cmdline" | sed -n 3p)
+[ -n "$key" ] || fail "the game was started without a login key"
+rm "$game/Misc/vst.zga"
+changed_file=$(sed -n '2s/^[0-9a-f]*  //p' "$game/datakit.manifest")
+printf 'x' >>"$game/$changed_file"
 start_and_check "$work/start2.txt"
+grep -qxF "  Misc/vst.zga (missing)" "$work/start2.txt" || fail "the start did not name the missing archive"
+grep -qxF "  $changed_file (changed)" "$work/start2.txt" || fail "the start did not name the changed file"
+(cd "$game" && sha256sum --check --quiet --strict datakit.manifest) || fail "the data was not written again"
+grep -qxF "stopping process $game_pid (Brallox.exe)" "$work/start2.txt" || fail "the stop did not name the game"
+grep -qF -- "$key" "$work/start2.txt" && fail "the stop printed the game's login key"
 # shellcheck disable=SC2086
 none_running $first_processes "$game_pid" || fail "the second start left processes of the first running"
 [ -z "$(run_processes "$first_id")" ] || fail "processes of the first run are left: $(run_processes "$first_id")"

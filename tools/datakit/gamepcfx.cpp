@@ -1,19 +1,12 @@
 #include "gamepcfx.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "arenafx.h"
+#include "fxwriters.h"
 #include "imagegen.h"
 #include "modelwriter.h"
 #include "zgawriter.h"
 
 namespace {
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string TextSignArchive() {
   std::vector<ZgaNode> signs;
@@ -47,7 +40,6 @@ uint32_t StartSignColour(int n) {
 }
 
 void WritePcFxArchives(const std::string& folder) {
-  const std::filesystem::path root(folder);
-  WriteFile(root / "Textures" / "TextSign.zga", TextSignArchive());
-  WriteFile(root / "Effects" / "PC_Gauge.zga", GaugeArchive());
+  fxwriters::WriteDataFile(folder, "Textures/TextSign.zga", TextSignArchive());
+  fxwriters::WriteDataFile(folder, "Effects/PC_Gauge.zga", GaugeArchive());
 }

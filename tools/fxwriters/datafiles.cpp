@@ -1,4 +1,5 @@
 // The game folder's files as the kit and the writers lay them down.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -7,6 +8,15 @@
 #include "fxwriters.h"
 
 namespace fxwriters {
+
+namespace {
+
+std::vector<std::string>& WrittenList() {
+  static std::vector<std::string> written;
+  return written;
+}
+
+}  // namespace
 
 std::string DataArchive(const std::vector<ZgaNode>& root) {
   ZgaWriteOptions options;
@@ -20,7 +30,11 @@ void WriteDataFile(const std::string& folder, const std::string& relative, const
   std::ofstream out(target, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + target.string());
+  std::vector<std::string>& written = WrittenList();
+  if (std::find(written.begin(), written.end(), relative) == written.end()) written.push_back(relative);
 }
+
+const std::vector<std::string>& WrittenDataFiles() { return WrittenList(); }
 
 void WriteDataArchive(const std::string& folder, const std::string& relative, const std::vector<ZgaNode>& root) {
   WriteDataFile(folder, relative, DataArchive(root));

@@ -73,6 +73,9 @@ std::string DataArchive(const std::vector<ZgaNode>& root);
 // Writes `bytes` as `relative` ("Effects/...", "Textures/...") below `folder`, making
 // the folders it needs; throws std::runtime_error when it cannot.
 void WriteDataFile(const std::string& folder, const std::string& relative, const std::string& bytes);
+// The files WriteDataFile has written in this process, relative to their folder, each
+// once, in the order first written: the data kit's list of what it wrote.
+const std::vector<std::string>& WrittenDataFiles();
 // Writes DataArchive(root) as `relative` below `folder`.
 void WriteDataArchive(const std::string& folder, const std::string& relative, const std::vector<ZgaNode>& root);
 // Writes the pictures `files` in the folder "Textures" of the archive "Textures/<name>"

@@ -16,6 +16,7 @@ namespace {
 std::mutex g_output_lock;
 FILE* g_stream = nullptr;
 std::atomic<DWORD> g_level{0xFFFFFFFFu};
+std::atomic<bool> g_debug{true};
 
 FILE* StreamLocked() {
   if (g_stream == nullptr) g_stream = stdout;
@@ -34,6 +35,8 @@ void CloseLocked() {
 }
 
 bool LevelPasses(DWORD level) { return level <= g_level.load(std::memory_order_relaxed); }
+
+bool DebugShown() { return g_debug.load(std::memory_order_relaxed); }
 
 void WriteWide(const WCHAR* format, va_list args) {
   WCHAR wide[KZ_OUTPUT_BUFFER_SIZE];
@@ -82,7 +85,13 @@ DWORD KZOutputSetLevel(DWORD level) {
 
 DWORD KZOutputGetLevel(void) { return g_level.load(std::memory_order_relaxed); }
 
+int KZOutputSetDebug(int on) {
+  g_debug.store(on != 0, std::memory_order_relaxed);
+  return on;
+}
+
 void KZOutputString(const WCHAR* format, ...) {
+  if (!DebugShown()) return;
   va_list args;
   va_start(args, format);
   WriteWide(format, args);
@@ -98,6 +107,7 @@ void KZOutputLevelString(DWORD level, const WCHAR* format, ...) {
 }
 
 void KZOutputStringASC(const char* format, ...) {
+  if (!DebugShown()) return;
   va_list args;
   va_start(args, format);
   WriteAnsi(format, args);

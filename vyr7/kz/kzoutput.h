@@ -1,7 +1,9 @@
 // The log stream: standard output unless a log file is opened. A message is written
 // when its level is at or below the current level (compared unsigned); the level
-// starts at 0xFFFFFFFF. Each message is formatted into 260 units (cut to 259), wide
-// messages are converted to the system code page, and nothing is added to them.
+// starts at 0xFFFFFFFF. The messages without a level are the debug output, written
+// while it is on (at first; a program whose log a player keeps turns it off). Each
+// message is formatted into 260 units (cut to 259), wide messages are converted to the
+// system code page, and nothing is added to them.
 #pragma once
 
 #include "kzdef.h"
@@ -12,6 +14,8 @@ KZAPI int KZCreateOutput(const char* path, int close_at_exit);
 KZAPI void KZCloseOutput(void);
 KZAPI DWORD KZOutputSetLevel(DWORD level);
 KZAPI DWORD KZOutputGetLevel(void);
+// Turns the debug output (KZOutputString, KZOutputStringASC) on or off; returns `on`.
+KZAPI int KZOutputSetDebug(int on);
 KZAPI void KZOutputString(const WCHAR* format, ...);
 KZAPI void KZOutputLevelString(DWORD level, const WCHAR* format, ...);
 KZAPI void KZOutputStringASC(const char* format, ...);

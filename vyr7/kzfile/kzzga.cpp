@@ -16,6 +16,8 @@ namespace {
 constexpr DWORD kLongestDirectoryText = 255;
 // deflate never shrinks data by more than this factor.
 constexpr uint64_t kLargestDeflateRatio = 1032;
+// The log level of an archive that cannot be opened: a warning, kept in every log.
+constexpr DWORD kWarningLevel = 4;
 
 bool ReadAt(__KZZGA* archive, DWORD offset, void* out, DWORD size) {
   if (static_cast<uint64_t>(offset) + size > archive->file_size) return false;
@@ -142,8 +144,7 @@ unsigned char* ThreadStreamBuffer(size_t size) {
 
 // Inflates one zlib stream into `out`. As zlib's uncompress: the stream must end
 // within `capacity` bytes of output (it may give fewer) and bytes after it are ignored.
-bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity,
-                   DWORD* length) {
+bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity, DWORD* length) {
   libdeflate_decompressor* decompressor = ThreadDecompressor();
   size_t produced = 0;
   if (decompressor == nullptr ||
@@ -203,6 +204,8 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
   if (archive->file == nullptr) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
     KZFree(archive);
+    if (path != nullptr)
+      KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Cannot open archive. (File name: \"%s\")\n", path);
     return 0;
   }
   fseek(archive->file, 0, SEEK_END);
@@ -214,6 +217,7 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
     KZErrorSetCode(KZ_ERROR_NOT_ZGA);
     fclose(archive->file);
     KZFree(archive);
+    KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Not an archive. (File name: \"%s\")\n", path);
     return 0;
   }
   if (!KZCreateArray(&archive->listing, 10)) {

@@ -67,6 +67,26 @@ struct PartLaunch {
   int fade_mode;
 };
 
+// Where and how each part of a variant starts, in the order of its parts. Built as the
+// result rather than assigned to an empty vector, which GCC's release build mistakes
+// for a copy into a null buffer.
+std::vector<PartLaunch> PartLaunches(PunchVariant variant, const Vec3& left, const Vec3& right,
+                                     const Vec3& high_centre) {
+  switch (variant) {
+    case PUNCH_FOUR_SHOT:
+      return {{high_centre, 0.25f, 255, 0}};
+    case PUNCH_POWER:
+      return {{high_centre, 0.25f, 255, 0}, {high_centre, 0.25f, 255, 1}};
+    case PUNCH_SNIPER:
+      return {{right, 0.25f, 255, 0}};
+    case PUNCH_ICE:
+    case PUNCH_HERO:
+    case PUNCH_NORMAL:
+      break;
+  }
+  return {{left, 0.25f, 180, 0}, {right, 0.25f, 180, 0}, {left, 0.4f, 255, 1}, {right, 0.4f, 255, 1}};
+}
+
 }  // namespace
 
 PunchVariant PunchVariantOfKind(int kind) {
@@ -187,23 +207,7 @@ void zyvPunchEffect::Fire(float px, float py, float pz, float rx, float ry, floa
   SetActive(1);
   m_fTimer = 0.0f;
 
-  std::vector<PartLaunch> launches;
-  switch (Variant()) {
-    case PUNCH_FOUR_SHOT:
-      launches = {{high_centre, 0.25f, 255, 0}};
-      break;
-    case PUNCH_POWER:
-      launches = {{high_centre, 0.25f, 255, 0}, {high_centre, 0.25f, 255, 1}};
-      break;
-    case PUNCH_SNIPER:
-      launches = {{right, 0.25f, 255, 0}};
-      break;
-    case PUNCH_ICE:
-    case PUNCH_HERO:
-    case PUNCH_NORMAL:
-      launches = {{left, 0.25f, 180, 0}, {right, 0.25f, 180, 0}, {left, 0.4f, 255, 1}, {right, 0.4f, 255, 1}};
-      break;
-  }
+  const std::vector<PartLaunch> launches = PartLaunches(Variant(), left, right, high_centre);
   const std::vector<zyvMeshEffect*> parts = VariantParts();
   for (size_t i = 0; i < parts.size(); ++i) {
     zyvMeshEffect* part = parts[i];

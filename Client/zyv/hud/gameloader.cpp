@@ -11,6 +11,7 @@
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
+#include "kzoutput.h"
 #include "kztimer.h"
 #include "match/eventgroup.h"
 #include "match/inputcontroller.h"
@@ -50,6 +51,9 @@ const int kMemberReportBase = 47;
 const int kMemberReportStep = 6;
 const int kHoldReport = 87;
 const int kDoneReport = 100;
+const DWORD kWarningLevel = 4;
+const WCHAR kStageMissingText[] =
+    u"The stage of this match could not be loaded: the game folder is missing some of its data.";
 
 PlayerRocketArmLink g_MatchRocketArmLink;
 
@@ -105,10 +109,25 @@ void CreateMatchObjects(GameScene& scene) {
   scene.AttachMatch();
 }
 
-void LoadMap() {
+// Step 20; false when the stage has no model (its script or its archive is missing).
+bool LoadMap() {
   g_pMap->SetName("Terrain");
   g_pMap->Load(0);
   g_pEventGroup->CreateEventObjects(kEventObjects, g_pMap->Model());
+  return g_pMap->Model() != nullptr;
+}
+
+// A match without its stage would be played in empty space: the load ends, and the
+// player is told in the room, where the screen goes back to. The text is the program's
+// own, as the text table may be what is missing.
+void ReturnToRoomWithoutStage(GameScene& scene) {
+  KZOutputLevelString(kWarningLevel, u"[Game] The stage of map %d did not load; back to the room.\n",
+                      Room().ownRecord.room.mapIndex);
+  scene.m_nLoadRemaining = 0;
+  TellHost(&ScreenHost::SetMatchLoading, 0);
+  g_pGameClient->failureText.Assign(kStageMissingText);
+  g_pGameClient->showFailure = 1;
+  if (ScreenHost* host = GetScreenHost()) host->ChangeModule(MODULE_ROOM, 1);
 }
 
 void CreateCamera() {
@@ -381,7 +400,8 @@ int GameScene::IsLoading() {
   const int step = m_nLoadTotal - m_nLoadRemaining;
   TellHost(&ScreenHost::SetLoadStep, step);
   RunLoadStep(step);
-  --m_nLoadRemaining;
+  // A step may end the load (a missing stage).
+  if (m_nLoadRemaining > 0) --m_nLoadRemaining;
   return m_nLoadRemaining;
 }
 
@@ -395,7 +415,10 @@ void GameScene::RunLoadStep(int step) {
       CreateMatchObjects(*this);
       break;
     case 20:
-      LoadMap();
+      if (!LoadMap()) {
+        ReturnToRoomWithoutStage(*this);
+        return;
+      }
       break;
     case 30:
       CreateCamera();

@@ -123,9 +123,9 @@ void zyvPC::SetScale(INT kind, INT on) {
   }
   if (m_nArmType == kArmTypeSniper) SetZoomView(0);
   if (grow) {
-    KZOutputStringASC("================================>RecvStatusChange Scale Up%d", static_cast<int>(on));
+    KZOutputStringASC("================================>RecvStatusChange Scale Up%d\n", static_cast<int>(on));
   } else {
-    KZOutputStringASC("================================>RecvStatusChange Scale Down");
+    KZOutputStringASC("================================>RecvStatusChange Scale Down\n");
   }
 }
 

@@ -1,6 +1,6 @@
 // The built game program in a folder of its own: the launcher hand-over cases, the
-// failed login start, the whole start up to the first change of screen, and finding
-// another running copy of the game.
+// failed login start, the whole start up to the first change of screen, and finding and
+// ending only its player's other copy from the same folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,17 +20,18 @@
 #include <thread>
 #include <vector>
 
+#include "gameprocess.h"
 #include "scratch_folder.h"
 #include "standinservers.h"
-#include "gameprocess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The game ends another running copy it finds by its name anywhere on the machine, and
-// these tests run copies: each holds a lock that every run of them shares, so no two of
-// them, from this run or another one on the machine, have copies running at once.
+// These tests run copies of the game on the fixed login ports, and the game ends its
+// player's other copy from the same folder: each holds a lock that every run of them
+// shares, so no two of them, from this run or another one on the machine, have copies
+// running at once.
 class GameProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,9 +49,7 @@ class GameProgram : public ::testing::Test {
 };
 
 // A launcher that notes each start in "started.txt" with the bytes it holds.
-std::string LauncherScript(const std::string& tag) {
-  return "#!/bin/sh\necho " + tag + " >> started.txt\n";
-}
+std::string LauncherScript(const std::string& tag) { return "#!/bin/sh\necho " + tag + " >> started.txt\n"; }
 
 void WriteProgram(const ScratchFolder& folder, const std::string& name, const std::string& tag) {
   std::string path = folder.Write(name, LauncherScript(tag));
@@ -104,13 +103,16 @@ bool PollUntil(Condition done, int bound_ms) {
   return done();
 }
 
+// The debug output is on wherever a test reads the log for the leak report.
+const std::vector<std::pair<std::string, std::string>> kDebugOutput = {{"BX_DEBUG_OUTPUT", "1"}};
+
 // Runs the game program in `folder` (a copy under a name of this test's own unless
 // `program` is given, so that no other run's "another copy" can be this one).
 Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments, std::string program = "") {
   if (program.empty())
     program = CopyProgram(folder, BX_BRALLOX_PATH, "Brallox-handover-" + std::to_string(getpid()) + ".exe");
   std::string errors_path = folder.path() + "/errors.txt";
-  pid_t child = StartGame(program, folder.path(), arguments, errors_path);
+  pid_t child = StartGame(program, folder.path(), arguments, errors_path, kDebugOutput);
   Outcome outcome;
   int status = 0;
   waitpid(child, &status, 0);
@@ -144,10 +146,11 @@ pid_t StartProgram(const std::string& program, const char* argument) {
   return child;
 }
 
-// Waits (generously) until the walk lists `id` under `name`.
-bool WaitUntilListed(const std::string& name, DWORD id) {
-  std::u16string wide(name.begin(), name.end());
-  return PollUntil([&] { return FindOtherGameProcess(wide.c_str(), 0) == id; }, 10000);
+std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// Waits (generously) until the walk finds `id` as this player's copy of `path`.
+bool WaitUntilListed(const std::string& path, DWORD id) {
+  return PollUntil([&] { return FindOtherGameProcess(Wide(path).c_str(), 0, &RunsInThisSession) == id; }, 10000);
 }
 
 // The launcher runs on its own; wait (generously) until it has noted its start.
@@ -210,22 +213,32 @@ TEST_F(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   ScratchFolder folder, other_folder;
   WriteProgram(folder, "BXLauncher.exe", "launcher");
   const std::string name = UniqueProgramName("login");
-  std::string game = CopyProgram(folder, BX_BRALLOX_PATH, name);
-  // Another copy of the same program runs: the start ends it before the window exists.
-  pid_t other = StartProgram(CopyProgram(other_folder, "/bin/sleep", name), "60");
-  ASSERT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
+  // A copy of this folder's program runs, its file since replaced by the game (as an
+  // update does): the start asks it to close before the window exists. A copy from
+  // another folder is another game and keeps running.
+  const std::string game = CopyProgram(folder, "/bin/sleep", name);
+  pid_t same = StartProgram(game, "60");
+  ASSERT_TRUE(WaitUntilListed(game, static_cast<DWORD>(same)));
+  fs::rename(CopyProgram(folder, BX_BRALLOX_PATH, "update.tmp"), game);
+  const std::string other_game = CopyProgram(other_folder, "/bin/sleep", name);
+  pid_t other = StartProgram(other_game, "60");
+  ASSERT_TRUE(WaitUntilListed(other_game, static_cast<DWORD>(other)));
 
   Outcome outcome = RunGame(folder, {"name", "key"}, game);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.errors.find("Failed to connect to server"), std::string::npos) << outcome.errors;
   EXPECT_EQ(outcome.errors.find("[*MEM unref"), std::string::npos) << "the start leaves nothing behind\n"
-                                                                    << outcome.errors;
+                                                                   << outcome.errors;
   EXPECT_FALSE(fs::exists(folder.path() + "/started.txt")) << "the launcher is not started again";
   int status = 0;
-  EXPECT_EQ(waitpid(other, &status, WNOHANG), other) << "the other copy was ended";
-  if (!WIFSIGNALED(status)) {
-    kill(other, SIGKILL);
-    waitpid(other, &status, 0);
+  EXPECT_EQ(waitpid(same, &status, WNOHANG), same) << "this folder's other copy was ended";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "asked to close, not killed";
+  EXPECT_NE(outcome.errors.find("[Start] Ended process " + std::to_string(same) + ":"), std::string::npos)
+      << outcome.errors;
+  EXPECT_EQ(waitpid(other, &status, WNOHANG), 0) << "another folder's copy keeps running";
+  for (pid_t child : {same, other}) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
   }
 }
 
@@ -307,7 +320,7 @@ TEST_F(GameProgram, TheFirstScreenHandsOverAtTheNextFrameOnceTheGameServerIsReac
   ASSERT_TRUE(run.Serve()) << run.servers.Error();
   StandInServers& servers = run.servers;
   const std::string log_path = run.run_folder.path() + "/screens.log";
-  pid_t game = run.Start(BX_START_SCREENS_PATH, "screens", {{"BX_START_SCREENS_LOG", log_path}});
+  pid_t game = run.Start(BX_START_SCREENS_PATH, "screens", {{"BX_START_SCREENS_LOG", log_path}, kDebugOutput.front()});
   const int exit_code = WaitForExit(game, 240);
   const std::string log = ReadFile(log_path);
   const std::string errors = ReadFile(run.errors_path);
@@ -372,16 +385,80 @@ TEST_F(GameProgram, TheStartGoesFromTheSplashToTheIntro) {
   EXPECT_EQ(errors.find("ERROR: AddressSanitizer"), std::string::npos) << errors;
 }
 
-TEST_F(GameProgram, AnotherRunningCopyIsFoundByNameButNeverItself) {
-  ScratchFolder folder;
-  const std::string name = UniqueProgramName("walk");
-  pid_t other = StartProgram(CopyProgram(folder, "/bin/sleep", name), "60");
-  EXPECT_TRUE(WaitUntilListed(name, static_cast<DWORD>(other)));
-  std::u16string wide(name.begin(), name.end());
-  EXPECT_EQ(FindOtherGameProcess(wide.c_str(), static_cast<DWORD>(other)), 0u) << "a copy never finds itself";
-  EXPECT_EQ(FindOtherGameProcess(u"Brallox-none.exe", 0), 0u);
-  kill(other, SIGKILL);
-  waitpid(other, nullptr, 0);
+// The process another user runs, as the same-player check of these tests sees it.
+pid_t g_OtherUsersProcess = 0;
+int SameUserUnlessMarked(DWORD id) { return static_cast<pid_t>(id) != g_OtherUsersProcess ? 1 : 0; }
+
+// Starts `program` with one argument, deaf to the close request.
+pid_t StartDeafProgram(const std::string& program, const char* argument) {
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGTERM, SIG_IGN);
+    execl(program.c_str(), fs::path(program).filename().c_str(), argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return child;
+}
+
+// Copies of one program name in two folders, one of them another user's: only this
+// player's copy from the same folder is found and ended, never the caller itself; a
+// copy deaf to the close request is ended once the grace has passed.
+TEST(StartSteps, OnlyThisPlayersCopyFromTheSameFolderIsEnded) {
+  ScratchFolder folder, other_folder, third_folder;
+  const std::string name = UniqueProgramName("copies");
+  const std::string path = CopyProgram(folder, "/bin/sleep", name);
+  const std::string other_path = CopyProgram(other_folder, "/bin/sleep", name);
+  const std::string third_path = CopyProgram(third_folder, "/bin/sleep", name);
+  pid_t elsewhere = StartProgram(other_path, "60");
+  pid_t other_user = StartProgram(path, "60");
+  g_OtherUsersProcess = other_user;
+  ASSERT_TRUE(WaitUntilListed(other_path, static_cast<DWORD>(elsewhere)));
+  ASSERT_TRUE(WaitUntilListed(path, static_cast<DWORD>(other_user)));
+  EXPECT_EQ(FindOtherGameProcess(Wide(path).c_str(), 0, &SameUserUnlessMarked), 0u) << "another user's game";
+  EXPECT_EQ(FindOtherGameProcess(Wide(path).c_str(), static_cast<DWORD>(other_user), &RunsInThisSession), 0u)
+      << "a copy never finds itself";
+  EXPECT_EQ(EndOtherGameProcess(Wide(path).c_str(), 0, &SameUserUnlessMarked, 10000), 0);
+
+  pid_t mine = StartProgram(path, "60");
+  pid_t deaf = StartDeafProgram(third_path, "60");
+  ASSERT_TRUE(WaitUntilListed(third_path, static_cast<DWORD>(deaf)));
+  ASSERT_TRUE(PollUntil(
+      [&] { return FindOtherGameProcess(Wide(path).c_str(), 0, &SameUserUnlessMarked) == static_cast<DWORD>(mine); },
+      10000));
+  struct Case {
+    const std::string& program;
+    pid_t ended;
+    DWORD grace_ms;
+    int signal;
+  } cases[] = {{path, mine, 10000, SIGTERM}, {third_path, deaf, 0, SIGKILL}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(EndOtherGameProcess(Wide(c.program).c_str(), 0, &SameUserUnlessMarked, c.grace_ms), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(c.ended, &status, 0), c.ended);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.program;
+  }
+  for (pid_t left : {elsewhere, other_user}) {
+    int status = 0;
+    EXPECT_EQ(waitpid(left, &status, WNOHANG), 0) << "process " << left << " keeps running";
+    kill(left, SIGKILL);
+    waitpid(left, nullptr, 0);
+  }
+  g_OtherUsersProcess = 0;
+}
+
+TEST(StartSteps, TheDebugOutputIsOnlyWhereAsked) {
+  struct Case {
+    const char* value;
+    int asked;
+  } cases[] = {{nullptr, 0}, {"", 0}, {"0", 0}, {"1", 1}, {"yes", 1}, {"a-long-setting-value", 1}};
+  for (const Case& c : cases) {
+    if (c.value != nullptr)
+      setenv(kDebugOutputSetting, c.value, 1);
+    else
+      unsetenv(kDebugOutputSetting);
+    EXPECT_EQ(DebugOutputAsked(), c.asked) << (c.value != nullptr ? c.value : "(not set)");
+  }
+  unsetenv(kDebugOutputSetting);
 }
 
 }  // namespace

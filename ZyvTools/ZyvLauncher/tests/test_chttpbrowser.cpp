@@ -151,7 +151,7 @@ TEST_F(HttpBrowserTest, LogsEachStepButNeverTheAddress) {
   Fetch(server.Url("/wendral1/LauncherProfile.aspx?svr=3&id=abcd&pwd=s3cretPass&char=Alpha"));
   std::string out = testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("RequestCallback[15] "), std::string::npos);
+  EXPECT_NE(out.find("RequestCallback[15]\n"), std::string::npos) << "each call's line is ended";
   EXPECT_EQ((out + err).find("s3cretPass"), std::string::npos);
   EXPECT_EQ((out + err).find("LauncherProfile"), std::string::npos);
 }

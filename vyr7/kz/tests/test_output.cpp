@@ -2,14 +2,17 @@
 
 #include <string>
 
-#include "log_capture.h"
 #include "kz.h"
+#include "log_capture.h"
 
 namespace {
 
 class Output : public ::testing::Test {
  protected:
-  void TearDown() override { KZOutputSetLevel(0xFFFFFFFFu); }
+  void TearDown() override {
+    KZOutputSetLevel(0xFFFFFFFFu);
+    KZOutputSetDebug(1);
+  }
 };
 
 TEST_F(Output, LevelFiltersByUnsignedComparison) {
@@ -17,7 +20,11 @@ TEST_F(Output, LevelFiltersByUnsignedComparison) {
     DWORD level;
     DWORD message_level;
     bool written;
-  } cases[] = {{0, 0, true}, {0, 4, false}, {6, 6, true}, {6, 8, false}, {0xFFFFFFFFu, 0xFFFFFFFEu, true},
+  } cases[] = {{0, 0, true},
+               {0, 4, false},
+               {6, 6, true},
+               {6, 8, false},
+               {0xFFFFFFFFu, 0xFFFFFFFEu, true},
                {0x7FFFFFFFu, 0x80000000u, false}};
   for (const Case& c : cases) {
     LogCapture output;
@@ -26,6 +33,26 @@ TEST_F(Output, LevelFiltersByUnsignedComparison) {
     KZOutputLevelString(c.message_level, u"w%d", 1);
     KZOutputLevelStringASC(c.message_level, "a%d", 2);
     EXPECT_EQ(output.Text(), c.written ? "w1a2" : "") << c.level << " vs " << c.message_level;
+  }
+}
+
+// The debug output is off for a player's log while every message with a level, the
+// warnings and errors among them, is still written at any level setting.
+TEST_F(Output, DebugOutputOffKeepsTheLevelledMessages) {
+  struct Case {
+    int debug;
+    DWORD level;
+    const char* written;
+  } cases[] = {{1, 0xFFFFFFFFu, "d1d2w0w4"}, {0, 0xFFFFFFFFu, "w0w4"}, {0, 0, "w0"}, {1, 0, "d1d2w0"}};
+  for (const Case& c : cases) {
+    LogCapture output;
+    EXPECT_EQ(KZOutputSetDebug(c.debug), c.debug);
+    KZOutputSetLevel(c.level);
+    KZOutputString(u"d%d", 1);
+    KZOutputStringASC("d%d", 2);
+    KZOutputLevelString(0, u"w%d", 0);
+    KZOutputLevelStringASC(4, "w%d", 4);
+    EXPECT_EQ(output.Text(), c.written) << "debug " << c.debug << ", level " << c.level;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "kzzga.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ TEST_F(Archive, MemberSeekAndRead) {
   KZCloseFile(member);
 }
 
+// Each refusal names the archive in the log, as a warning that a quiet log keeps.
 TEST_F(Archive, RefusesFilesThatAreNotArchives) {
   struct Case {
     std::string bytes;
@@ -168,14 +170,24 @@ TEST_F(Archive, RefusesFilesThatAreNotArchives) {
                {"ZG", KZ_ERROR_NOT_ZGA},
                {"", KZ_ERROR_NOT_ZGA},
                {"PK\x03\x04", KZ_ERROR_NOT_ZGA}};
+  KZOutputSetDebug(0);
   for (const Case& c : cases) {
     std::string path = folder_.Write("bad.zga", c.bytes);
     __KZZGA* archive = reinterpret_cast<__KZZGA*>(0x1);
     KZErrorSetCode(0);
+    LogCapture log;
     EXPECT_EQ(KZOpenZGA(&archive, path.c_str()), 0);
     EXPECT_EQ(KZErrorGetCode(), c.code);
     EXPECT_EQ(archive, reinterpret_cast<__KZZGA*>(0x1));
+    EXPECT_EQ(log.Text(), "[+ZGA] Not an archive. (File name: \"" + path + "\")\n");
   }
+  const std::string missing = folder_.path() + "/Misc/none.zga";
+  __KZZGA* archive = nullptr;
+  LogCapture log;
+  EXPECT_EQ(KZOpenZGA(&archive, missing.c_str()), 0);
+  EXPECT_EQ(KZErrorGetCode(), KZ_ERROR_ARCHIVE_OPEN);
+  EXPECT_EQ(log.Text(), "[+ZGA] Cannot open archive. (File name: \"" + missing + "\")\n");
+  KZOutputSetDebug(1);
 }
 
 // Damaged archives: each is the sample with some bytes changed; the reader must end
@@ -184,8 +196,7 @@ TEST_F(Archive, BrokenArchives) {
   const std::string good = ZgaBuildArchive(SampleTree());
   auto field = [&good](const std::string& path, EntryField f) { return EntryOffset(good, path) + f; };
   uint32_t last_root = 0;
-  for (uint32_t offset = 4; offset != 0; offset = ReadU32(good, offset + kFieldNextSibling))
-    last_root = offset;
+  for (uint32_t offset = 4; offset != 0; offset = ReadU32(good, offset + kFieldNextSibling)) last_root = offset;
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
@@ -204,15 +215,16 @@ TEST_F(Archive, BrokenArchives) {
       {"stored size beyond the file",
        [&](std::string& b) { PutU32(b, field("a.txt", kFieldStored), static_cast<uint32_t>(b.size())); }, "a.txt",
        error(KZ_ERROR_DECOMPRESS)},
-      {"size no stream can inflate to", [&](std::string& b) { PutU32(b, field("a.txt", kFieldUncompressed), 0xFFFFFFF0); },
-       "a.txt", error(KZ_ERROR_DECOMPRESS)},
+      {"size no stream can inflate to",
+       [&](std::string& b) { PutU32(b, field("a.txt", kFieldUncompressed), 0xFFFFFFF0); }, "a.txt",
+       error(KZ_ERROR_DECOMPRESS)},
       {"size smaller than the data", [&](std::string& b) { PutU32(b, field("ten.bin", kFieldUncompressed), 4); },
        "ten.bin", error(KZ_ERROR_DECOMPRESS)},
       {"corrupt stream", [&](std::string& b) { b[field("a.txt", kFieldNextSibling) + 6] ^= 0x55; }, "a.txt",
        error(KZ_ERROR_DECOMPRESS)},
       {"name without terminator: the walk goes past it",
-       [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
-       "Sub/inner.txt", "inner"},
+       [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); }, "Sub/inner.txt",
+       "inner"},
       {"name without terminator: it ends at its field's last byte",
        [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
        std::string(KZ_FILE_NAME_SIZE - 1, 'n'), "root a"},
@@ -322,8 +334,7 @@ TEST_F(Archive, RefusedArgumentsAnswerAndSetTheirCode) {
       {"KZOpenFile(archive, missing member)", [&] { return AsNumber(KZOpenFile(archive, "none.txt")); }, 0, 0x1000Cu},
       {"KZ_zga_OpenFile(null archive)", [] { return AsNumber(KZ_zga_OpenFile(nullptr, "a.txt")); }, 0, 0x1000Fu},
       {"KZ_zga_SetDirectory(null archive)", [] { return KZ_zga_SetDirectory(nullptr, "Sub"); }, 0, 0x1000Fu},
-      {"KZSetDirectory(archive, missing folder)", [&] { return KZSetDirectory(archive, "NoSuchFolder"); }, 0,
-       0x1000Eu},
+      {"KZSetDirectory(archive, missing folder)", [&] { return KZSetDirectory(archive, "NoSuchFolder"); }, 0, 0x1000Eu},
       {"KZOpenZGA(missing file)", [&] { return KZOpenZGA(&untouched, missing.c_str()); }, 0, 0x1000Cu},
   };
   for (const Case& c : cases) {

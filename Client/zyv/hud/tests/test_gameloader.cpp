@@ -3,6 +3,7 @@
 // room's records, the match world it fills, and the close that empties the world again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,30 @@ TEST_F(GameLoad, ACharacterStartsAtItsSlotsFrameAndTheRadarCountsRemoteCharacter
   EXPECT_EQ(g_vRemotePlayers[0]->m_nLook[PC_LOOK_ROOM_SLOT], 8);
   EXPECT_EQ(g_vRemotePlayers[2]->m_nLook[PC_LOOK_ROOM_SLOT], 13);
   EXPECT_EQ(GameScene::Radar()->m_nPointCount, 3u);
+}
+
+// A map the stage scripts do not cover loads no stage (as a missing archive does): the
+// load ends at the map's step, nothing tells the server the match is loaded, and the
+// screen goes back to the room, whose message box the failure text opens.
+TEST_F(GameLoad, AMatchWithoutItsStageReturnsToTheRoomAndTellsThePlayer) {
+  client_->ownRecord.room.mapIndex = 200;
+  client_->showFailure = 0;
+  Open();
+  int steps = 0;
+  while (scene->IsLoading() != 0) ++steps;
+  EXPECT_EQ(steps, 20) << "the steps before the map's";
+  EXPECT_EQ(scene->m_bLoaded, 0);
+  EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
+  EXPECT_EQ(host_.matchLoading, 0);
+  EXPECT_EQ(client_->showFailure, 1);
+  EXPECT_EQ(std::u16string(client_->failureText.text),
+            u"The stage of this match could not be loaded: the game folder is missing some of its data.");
+  std::vector<int> ids;
+  std::vector<int> percents = Reports(&ids);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), MSG_LOAD_DONE), 0);
+  EXPECT_TRUE(std::none_of(percents.begin(), percents.end(), [](int percent) { return percent > 20 / 3; }))
+      << "no progress past the map's step";
+  client_->showFailure = 0;
 }
 
 TEST_F(GameLoad, LeavingWhileTheMatchLoadsReleasesWhatWasMade) {

@@ -43,3 +43,8 @@ void BxSetThreadCallWaker(void (*waker)());
 // Called before the process starts another program that shares its output, so the
 // program's output can end a line it left open first. Null for none.
 void BxSetBeforeProgramStart(void (*call)());
+
+// Asks a process to close, as the system asks a program it wants to end (SIGTERM); the
+// program may take its time or refuse, so wait on the handle for its end and end it
+// with TerminateProcess if it must. Fails as TerminateProcess does.
+BOOL BxAskProcessToClose(HANDLE process);

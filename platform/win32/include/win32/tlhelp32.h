@@ -1,5 +1,6 @@
-// Walking the running processes and ending one. The process list is read from /proc;
-// each entry's executable name is the file name of the program the process runs.
+// Walking the running processes, telling which program file and which session each
+// one runs, and ending one. The process list is read from /proc; each entry's
+// executable name is the file name of the program the process runs.
 #pragma once
 
 #include "win32/wintypes.h"
@@ -7,6 +8,7 @@
 #define TH32CS_SNAPPROCESS 0x00000002u
 
 #define PROCESS_TERMINATE 0x0001u
+#define PROCESS_QUERY_LIMITED_INFORMATION 0x1000u
 #define PROCESS_ALL_ACCESS 0x001FFFFFu
 
 typedef struct tagPROCESSENTRY32W {
@@ -42,3 +44,16 @@ HANDLE OpenProcess(DWORD access, BOOL inherit, DWORD process_id);
 // process ends as killed. Fails with ERROR_ACCESS_DENIED when the process cannot be
 // signalled and ERROR_INVALID_HANDLE for anything but a process handle.
 BOOL TerminateProcess(HANDLE process, UINT exit_code);
+
+// The full path of the program file the process runs (this process's own through
+// GetCurrentProcess()), as the host names it, in UTF-16; a program file replaced while
+// it runs still gives its path. `size` holds the buffer's room in units and receives
+// the length written without the terminator; a buffer too small fails with
+// ERROR_INSUFFICIENT_BUFFER, flags other than 0 with ERROR_INVALID_PARAMETER.
+BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR name, LPDWORD size);
+
+// The session a running process belongs to. Here a session stands for the user the
+// process runs as (each user of a shared machine has a session of their own): two
+// processes share one exactly when they run as the same user. Fails with
+// ERROR_INVALID_PARAMETER when no such process runs.
+BOOL ProcessIdToSessionId(DWORD process_id, DWORD* session_id);

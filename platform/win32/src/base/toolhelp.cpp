@@ -1,4 +1,5 @@
-// The process walk over /proc, and ending a process by its handle.
+// The process walk over /proc, what a process runs and as whom, and asking a process
+// to close or ending it by its handle.
 #include "win32/tlhelp32.h"
 
 #include <dirent.h>
@@ -15,6 +16,7 @@
 
 #include "errno_map.h"
 #include "kernel_object.h"
+#include "win32/bxplatform.h"
 #include "win32/winnls.h"
 
 using namespace bxwin;
@@ -32,19 +34,25 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The path of the program file the process runs, from its executable's link (a file
+// replaced since the start is still named by its path); empty when it cannot be read.
+std::string ExecutablePath(const std::string& folder) {
+  char target[4096];
+  ssize_t length = readlink((folder + "/exe").c_str(), target, sizeof(target) - 1);
+  if (length <= 0) return std::string();
+  target[length] = '\0';
+  std::string path(target);
+  const std::string deleted = " (deleted)";
+  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+    path.resize(path.size() - deleted.size());
+  return path;
+}
+
 // The file name of the program the process runs: its executable's link when it can be
 // read, else its first argument, else the kernel's short command name.
 std::string ExecutableName(const std::string& folder) {
-  char target[4096];
-  ssize_t length = readlink((folder + "/exe").c_str(), target, sizeof(target) - 1);
-  if (length > 0) {
-    target[length] = '\0';
-    std::string path(target);
-    const std::string deleted = " (deleted)";
-    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
-      path.resize(path.size() - deleted.size());
-    return BaseName(path);
-  }
+  std::string path = ExecutablePath(folder);
+  if (!path.empty()) return BaseName(path);
   std::ifstream arguments(folder + "/cmdline", std::ios::binary);
   std::string first;
   if (std::getline(arguments, first, '\0') && !first.empty()) return BaseName(first);
@@ -148,9 +156,7 @@ BOOL FillEntry(ProcessSnapshot* snapshot, LPPROCESSENTRY32W entry) {
   return TRUE;
 }
 
-ProcessSnapshot* SnapshotFromHandle(HANDLE handle) {
-  return dynamic_cast<ProcessSnapshot*>(ObjectFromHandle(handle));
-}
+ProcessSnapshot* SnapshotFromHandle(HANDLE handle) { return dynamic_cast<ProcessSnapshot*>(ObjectFromHandle(handle)); }
 
 }  // namespace
 
@@ -191,16 +197,82 @@ HANDLE OpenProcess(DWORD, BOOL, DWORD process_id) {
   return static_cast<HANDLE>(static_cast<KernelObject*>(new ProcessObject(static_cast<pid_t>(process_id))));
 }
 
-BOOL TerminateProcess(HANDLE process, UINT exit_code) {
-  if (process == CurrentProcessPseudoHandle()) _exit(static_cast<int>(exit_code));
+namespace {
+
+// Sends `signal` to the process behind `process` (never this one).
+BOOL SignalProcess(HANDLE process, int signal) {
   auto* object = dynamic_cast<ProcessObject*>(ObjectFromHandle(process));
   if (object == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (kill(object->id(), SIGKILL) != 0) {
+  if (kill(object->id(), signal) != 0) {
     SetLastError(errno == EPERM ? ERROR_ACCESS_DENIED : ErrorFromErrno(errno));
     return FALSE;
   }
+  return TRUE;
+}
+
+// The real user id of a running process, from its status record.
+bool ProcessUser(DWORD id, uid_t* user) {
+  std::ifstream status("/proc/" + std::to_string(id) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 4, "Uid:") != 0) continue;
+    *user = static_cast<uid_t>(strtoul(line.c_str() + 4, nullptr, 10));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BOOL TerminateProcess(HANDLE process, UINT exit_code) {
+  if (process == CurrentProcessPseudoHandle()) _exit(static_cast<int>(exit_code));
+  return SignalProcess(process, SIGKILL);
+}
+
+BOOL BxAskProcessToClose(HANDLE process) {
+  if (process == CurrentProcessPseudoHandle()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return SignalProcess(process, SIGTERM);
+}
+
+BOOL QueryFullProcessImageNameW(HANDLE process, DWORD flags, LPWSTR name, LPDWORD size) {
+  if (flags != 0 || name == nullptr || size == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string folder = "/proc/self";
+  if (process != CurrentProcessPseudoHandle()) {
+    auto* object = dynamic_cast<ProcessObject*>(ObjectFromHandle(process));
+    if (object == nullptr) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    folder = "/proc/" + std::to_string(object->id());
+  }
+  std::string path = ExecutablePath(folder);
+  if (path.empty()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  int needed = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+  if (needed <= 0 || static_cast<DWORD>(needed) > *size) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  *size = static_cast<DWORD>(MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, name, needed) - 1);
+  return TRUE;
+}
+
+BOOL ProcessIdToSessionId(DWORD process_id, DWORD* session_id) {
+  uid_t user = 0;
+  if (session_id == nullptr || !ProcessUser(process_id, &user)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *session_id = static_cast<DWORD>(user);
   return TRUE;
 }

@@ -12,7 +12,8 @@ baseline named with arguments ("BM_LibpngAndPlainGl/1") is that run for every ru
 the product. The results are the programs' JSON
 outputs (<results>/<program>.json, written with --benchmark_out); with repetitions the
 medians are compared, or the least repetitions where a benchmark computes its minimum
-("min"), and the coefficients of variation shown. A program without a
+("min"), and the coefficients of variation shown. Counters in microseconds (named
+"..._us", as a latency's median and 99th percentile) are shown for both sides. A program without a
 pairs file, and a pair with no runs, are reported as such; neither fails the run.
 """
 import json
@@ -20,15 +21,21 @@ import os
 import sys
 
 
+def microsecond_counters(run):
+    """The run's counters in microseconds ("p99_us"), by name without the unit."""
+    return tuple(sorted((key[:-len("_us")], value) for key, value in run.items()
+                        if key.endswith("_us") and isinstance(value, (int, float))))
+
+
 def runs_by_name(results):
-    """Run name -> (real time, cpu time, unit, cv of real time or None, statistic). A repeated
-    run's figure is its least repetition where the benchmark computes one ("min": it says
-    so when the least disturbed repetition gives its ratio), else its median; a run
-    without repetitions is its own figure (statistic None)."""
+    """Run name -> (real time, cpu time, unit, microsecond counters, cv of real time or None,
+    statistic). A repeated run's figure is its least repetition where the benchmark computes
+    one ("min": it says so when the least disturbed repetition gives its ratio), else its
+    median; a run without repetitions is its own figure (statistic None)."""
     by_statistic = {}
     for run in results.get("benchmarks", []):
         name = run.get("run_name", run["name"])
-        values = (run["real_time"], run["cpu_time"], run.get("time_unit", "ns"))
+        values = (run["real_time"], run["cpu_time"], run.get("time_unit", "ns"), microsecond_counters(run))
         by_statistic.setdefault(name, {}).setdefault(run.get("aggregate_name"), values)
     runs = {}
     for name, statistics in by_statistic.items():
@@ -47,6 +54,12 @@ def split_name(name):
     """("FrameworkSends", ("64",)) for "FrameworkSends/64/real_time": options are dropped."""
     parts = name.split("/")
     return parts[0], tuple(part for part in parts[1:] if ":" not in part and not part.endswith("_time"))
+
+
+def counter_figures(mine, base):
+    """"  median 80.1 / 40.0 us" for each microsecond counter both runs have."""
+    theirs = dict(base)
+    return "".join("  %s %.1f / %.1f us" % (name, value, theirs[name]) for name, value in mine if name in theirs)
 
 
 def ratio_lines(program, pairs, runs):
@@ -69,10 +82,11 @@ def ratio_lines(program, pairs, runs):
             real = mine[0] * UNIT_NS[mine[2]] / (base[0] * UNIT_NS[base[2]])
             cpu = mine[1] * UNIT_NS[mine[2]] / (base[1] * UNIT_NS[base[2]])
             spread = ""
-            if mine[3] is not None and base[3] is not None:
-                spread = "  (cv %.0f%% / %.0f%%)" % (100 * mine[3], 100 * base[3])
-            if "min" in (mine[4], base[4]):
+            if mine[4] is not None and base[4] is not None:
+                spread = "  (cv %.0f%% / %.0f%%)" % (100 * mine[4], 100 * base[4])
+            if "min" in (mine[5], base[5]):
                 spread += "  least of the repetitions"
+            spread += counter_figures(mine[3], base[3])
             lines.append("ratio %-24s %-36s over %-30s wall %6.2fx  cpu %6.2fx%s"
                          % (program, name, base_name, real, cpu, spread))
         if not matched:

@@ -1,10 +1,50 @@
 #include "vyrdevice.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "vyrdeviceinternal.h"
 #include "vyrprivate.h"
 #include "vyrstate.h"
 
 namespace {
+
+// The registered textures that have a name, by name, in the order they were registered
+// (the registry's order): sharing a texture by its file name looks here instead of
+// walking every object of the registry. Kept by the registry's own add and remove, and
+// never destroyed: objects may still leave the registry while the process exits.
+std::unordered_map<std::string, std::vector<VYRITEXTURE*>>& NamedTextures() {
+  static auto* named = new std::unordered_map<std::string, std::vector<VYRITEXTURE*>>();
+  return *named;
+}
+
+VYRITEXTURE* NamedTexture(void* object) {
+  if (KZInterfaceGetClass(object) != VYR_CLASS_ENGINE || KZInterfaceGetSubset(object) != VYRSUBSET_TEXTURE)
+    return nullptr;
+  auto* texture = static_cast<VYRITEXTURE*>(object);
+  return texture->fields.name != nullptr ? texture : nullptr;
+}
+
+void IndexTexture(void* object) {
+  if (VYRITEXTURE* texture = NamedTexture(object)) NamedTextures()[texture->fields.name].push_back(texture);
+}
+
+void ForgetTexture(void* object) {
+  VYRITEXTURE* texture = NamedTexture(object);
+  if (texture == nullptr) return;
+  auto found = NamedTextures().find(texture->fields.name);
+  if (found == NamedTextures().end()) return;
+  std::vector<VYRITEXTURE*>& named = found->second;
+  auto at = std::find(named.begin(), named.end(), texture);  // the first, as the registry removes
+  if (at != named.end()) named.erase(at);
+  if (!named.empty()) return;
+  NamedTextures().erase(found);
+  // With the last one gone the table lets go of its memory too: a program that counts
+  // its blocks finds them all returned once its textures are.
+  if (NamedTextures().empty()) std::unordered_map<std::string, std::vector<VYRITEXTURE*>>().swap(NamedTextures());
+}
 
 VYRDEVICE* g_device = nullptr;
 
@@ -245,6 +285,7 @@ void CloseRegisteredObjects(VYRDEVICE* device) {
   KZInterfaceSetSignal(1);
   while (KZArrayGetSize(registry->objects) > 0) {
     auto* object = reinterpret_cast<KZINTERFACE*>(KZArrayAt(registry->objects, 0));
+    ForgetTexture(object);
     KZShedInterfaceRemove(registry, object, 0);
     if (object->close != nullptr) object->close(object->ptr);
   }
@@ -343,6 +384,15 @@ int CreateDevice(BYTE color_depth, Announce announce) {
 
 namespace vyr {
 
+VYRITEXTURE* FindRegisteredTexture(const char* name, bool cube) {
+  if (g_device == nullptr || g_device->registry == nullptr || name == nullptr) return nullptr;
+  auto found = NamedTextures().find(name);
+  if (found == NamedTextures().end()) return nullptr;
+  for (VYRITEXTURE* texture : found->second)
+    if ((texture->fields.kind == VYR_TEXTURE_KIND_CUBE) == cube) return texture;
+  return nullptr;
+}
+
 VYRDEVICE* Device() { return g_device; }
 
 void FillObjectHeader(void* object, DWORD size, DWORD subset, const char* desc, KZFUNCCLOSE close, KZFUNCEVENT event,
@@ -438,12 +488,16 @@ int VYRDeviceAddInterface(void* object) {
   VYRDEVICE* device = g_device;
   if (device == nullptr || object == nullptr) return 0;
   if (device->registry == nullptr && !KZCreateShedInterface(&device->registry)) return 0;
-  return KZShedInterfaceAdd(device->registry, object);
+  if (!KZShedInterfaceAdd(device->registry, object)) return 0;
+  IndexTexture(object);
+  return 1;
 }
 
 int VYRDeviceRemoveInterface(void* object) {
   VYRDEVICE* device = g_device;
   if (device == nullptr || device->registry == nullptr || object == nullptr) return 0;
+  if (KZArrayFind(device->registry->objects, reinterpret_cast<KZITEM>(object)) != KZ_ARRAY_NOT_FOUND)
+    ForgetTexture(object);
   return KZShedInterfaceRemove(device->registry, object, 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "vyrbuffer.h"
 #include "vyrdevice.h"
+#include "vyrtexture.h"
 
 namespace vyr {
 
@@ -17,6 +18,10 @@ void FillObjectHeader(void* object, DWORD size, DWORD subset, const char* desc, 
 // The binding cache no longer holds `object` (it is being closed): a buffer, a
 // declaration, or the Direct3D texture of a texture.
 void ForgetBinding(const void* object);
+
+// The first registered texture named `name` (compared exactly), plain or cube as asked;
+// null when none is. Found by name without walking every object the device holds.
+VYRITEXTURE* FindRegisteredTexture(const char* name, bool cube);
 
 // ---- render states (vyrstate) ----
 void FillTextureModes(VYRDEVICE* device);

@@ -97,26 +97,9 @@ bool MakeDefaultPoolTexture(VYRITEXTURE* texture) {
   return SUCCEEDED(result);
 }
 
-// Found by VYRLoadTextureEx: a texture of exactly this name, plain or cube as asked.
-struct SharingKey {
-  const char* name;
-  bool cube;
-};
-
-int MatchesSharingKey(void* object, KZITEM user_value) {
-  const auto* texture = static_cast<const VYRITEXTURE*>(object);
-  const auto* key = reinterpret_cast<const SharingKey*>(user_value);
-  return texture->fields.name != nullptr && strcmp(texture->fields.name, key->name) == 0 &&
-         (texture->fields.kind == VYR_TEXTURE_KIND_CUBE) == key->cube;
-}
-
-VYRITEXTURE* FindShared(const char* name, bool cube) {
-  VYRDEVICE* device = vyr::Device();
-  if (device == nullptr || device->registry == nullptr || name == nullptr) return nullptr;
-  SharingKey key{name, cube};
-  return static_cast<VYRITEXTURE*>(KZShedInterfaceFindEx(device->registry, VYR_CLASS_ENGINE, VYRSUBSET_TEXTURE,
-                                                         &MatchesSharingKey, reinterpret_cast<KZITEM>(&key)));
-}
+// Found by VYRLoadTextureEx: a registered texture of exactly this name, plain or cube as
+// asked.
+VYRITEXTURE* FindShared(const char* name, bool cube) { return vyr::FindRegisteredTexture(name, cube); }
 
 // Shares a registered texture: 1 with it in out, 0 when there is none (or no out).
 int ShareExisting(VYRITEXTURE* shared, void** out, const WCHAR* message) {

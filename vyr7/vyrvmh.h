@@ -183,9 +183,11 @@ VYRAPI __VYRVMHFRAME* VYR_vmh_FindFrame(__VYRVMHFRAME* frames, DWORD count, cons
 VYRAPI int VYR_vmh_cbx_FindID(__VYRVMHFRAME* frame, const void* key);
 // Key: a name, compared exactly.
 VYRAPI int VYR_vmh_cbx_FindName(__VYRVMHFRAME* frame, const void* key);
-// 1 when the point lies in the frame's box under its draw matrix (0.001 of slack).
+// 1 when the point lies in the frame's box under its draw matrix (0.001 of slack), the
+// box's last face's outward normal (its minimum-x side) in `normal`, which is left
+// alone on a miss.
 VYRAPI int VYRVMHFrameCollision(__VYRVMHFRAME* frame, const __KZVECTOR* point, __KZVECTOR* normal);
-// The first of frames 1 and up whose box holds the point, or null.
+// The first of frames 1 and up whose box holds the point, or null; its normal as above.
 VYRAPI __VYRVMHFRAME* VYRVMHGetCollisionFrame(__VYRVMHMODEL* model, const __KZVECTOR* point, __KZVECTOR* normal);
 // The highest of the frame's triangles strictly around the point seen from above, 0
 // when none is.

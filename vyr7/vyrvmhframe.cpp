@@ -143,18 +143,19 @@ int VYRVMHFrameCollision(__VYRVMHFRAME* frame, const __KZVECTOR* point, __KZVECT
   __KZVECTOR corners[8];
   for (int i = 0; i < 8; ++i) corners[i] = TransformPoint(frame->box_corners[i], frame->draw);
   static constexpr int kFaces[6][3] = {{0, 1, 2}, {4, 5, 6}, {4, 6, 0}, {5, 2, 7}, {1, 6, 3}, {0, 2, 4}};
-  int passed = 0;
+  __KZVECTOR n{};
   for (const auto& face : kFaces) {
     const __KZVECTOR& a = corners[face[0]];
     const __KZVECTOR& b = corners[face[1]];
     const __KZVECTOR& c = corners[face[2]];
-    __KZVECTOR n = Cross(Subtract(b, a), Subtract(c, b));
-    vyr::Normalise(&n, &n);
-    if (Dot(n, *point) - Dot(n, a) > kFaceSlack) continue;
-    ++passed;
-    if (normal != nullptr) *normal = n;
+    n = Cross(Subtract(b, a), Subtract(c, b));
+    // The point's distance beyond the face is ahead / |n|; squared, it needs no root,
+    // and a point behind the face needs no length at all.
+    const float ahead = Dot(n, Subtract(*point, a));
+    if (ahead > 0.0f && ahead * ahead > kFaceSlack * kFaceSlack * Dot(n, n)) return 0;
   }
-  return passed == 6 ? 1 : 0;
+  if (normal != nullptr) vyr::Normalise(&n, normal);
+  return 1;
 }
 
 __VYRVMHFRAME* VYRVMHGetCollisionFrame(__VYRVMHMODEL* model, const __KZVECTOR* point, __KZVECTOR* normal) {

@@ -11,6 +11,7 @@
 #include "frontend/zyvmessenger.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
+#include "messenger_bare.h"
 #include "screen_world.h"
 
 namespace {
@@ -110,7 +111,7 @@ struct Scene {
     for (int slot = 0; slot < kRoomSlots; ++slot)
       BareControls({screen->m_pInfoButton[slot], screen->m_pKickButton[slot]});
     bench::DrawControlBare(screen->m_pMasterLabel);
-    bench::DrawMessengerBare(static_cast<const MessengerWindow*>(screen->m_pMessenger));
+    bench::DrawMessengerBare(static_cast<const MessengerWindow*>(screen->m_pMessenger), kFrame);
     bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
   }
@@ -121,4 +122,4 @@ struct Scene {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

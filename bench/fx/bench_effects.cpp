@@ -148,7 +148,9 @@ struct Scene {
   }
 
   // The same work written out: the fade and scale curves, the followed place, the
-  // node and its states, the draw; then the sprites turned to the camera.
+  // node and its states, the draw; then the sprites turned to the camera. Like the
+  // effects and sprites, whose actors have no camera, the models are placed without a
+  // frustum test.
   void DirectFrame() {
     MoveFollowed();
     BeginFrame();
@@ -169,7 +171,7 @@ struct Scene {
       node->position = followed[static_cast<size_t>(i % kFollowed)]->m_vPosition;
       node->local._11 = node->local._22 = node->local._33 = s;
       VYRDepictUpdate(model);
-      VYRVMHUpdateFrustum(model, camera.m_pCamera->m_pFrustum);
+      VYRVMHUpdate(model);
       VYRTurnAlphaTestCmp(1, 0, 7);
       VYRTurnAlphaBlend(1);
       VYRTurnAlphaBlendTransparent(static_cast<DWORD>(alpha < 0 ? 0 : alpha));
@@ -190,7 +192,7 @@ struct Scene {
       MatrixRotationYawPitchRoll(&node->parent, &node->second_vector);
       node->local._11 = node->local._22 = node->local._33 = 0.5f;
       VYRDepictUpdate(model);
-      VYRVMHUpdateFrustum(model, camera.m_pCamera->m_pFrustum);
+      VYRVMHUpdate(model);
       VYRTurnAlphaBlend(1);
       VYRTurnAlphaTestCmp(1, 1, 7);
       VYRVMHDraw(model, nullptr);
@@ -208,4 +210,4 @@ struct Scene {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

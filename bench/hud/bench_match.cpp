@@ -3,14 +3,16 @@
 // characters with their parts, name tags and HP bars, the items, the aim cursor, the HUD
 // board, the gauges, the numeric displays, the item bar and the radar), against the
 // engine drawing bare, in the same render states, the models and 2D quads the frame
-// shows, in the same run on the same device. The screen loads its match with its own
+// shows (the run smoke's puffs too), in the same run on the same device. The screen loads its match with its own
 // loader and the match is started and run past the start drop first, outside the
 // measured loop, so that both measure the match in play.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
 
+#include "fx/zyveggshadow.h"
 #include "fx/zyvsky.h"
+#include "fx/zyvspritefx.h"
 #include "hud/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
@@ -115,6 +117,19 @@ void DrawDigitsBare(const zyvUICNumbers* numbers) {
   VYRTurnAlphaBlend(0);
 }
 
+// A running character's live smoke puffs, blended and without writing depth.
+void DrawRunSmokeBare(const RunSmokeFx* smoke) {
+  if (smoke == nullptr) return;
+  VYRTurnZWrite(0);
+  VYRTurnAlphaBlend(1);
+  VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
+  for (AnimatedSprite* puff : smoke->m_vPuffs)
+    if (!puff->m_bFinished) DrawModelBare(puff, kFrame);
+  VYRTurnAlphaTest(0);
+  VYRTurnAlphaBlend(0);
+  VYRTurnZWrite(1);
+}
+
 struct Scene {
   SilentHost host;
   GameClient* client = nullptr;
@@ -158,6 +173,7 @@ struct Scene {
     zyvActor* parts[PC_PART_COUNT];
     pc->Parts(parts);
     for (zyvActor* part : parts) DrawModelBare(part, kFrame);
+    DrawRunSmokeBare(pc->m_pRunSmoke);
     if (!pc->m_bLocal && pc->m_pGauge != nullptr && pc->m_pGauge->m_bVisible) {
       DrawModelBare(pc->m_pGauge->m_pBar, kFrame);
       DrawModelBare(pc->m_pGauge->m_pBack, kFrame);
@@ -297,4 +313,4 @@ struct Scene {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

@@ -67,7 +67,7 @@ struct Scene {
     for (const zyvResultCInfo* row : screen->m_vecPanels)
       for (const zyvUIComponent* widget : row->m_vecWidgets) bench::DrawControlBare(widget);
     VYRTurnZBuffer(1);
-    bench::DrawViewBare(screen->m_pModelView, kFrame, true);
+    bench::DrawScreenViewBare(screen->m_pModelView, kFrame, true);
     if (HudShown(screen->m_pWinBadge)) bench::DrawControlBare(screen->m_pWinBadge);
     if (HudShown(screen->m_pBingoBoard)) {
       for (const zyvUIComponent* control : {screen->m_pBingoBoard, screen->m_pComment, screen->m_pComment2})
@@ -89,4 +89,4 @@ struct Scene {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

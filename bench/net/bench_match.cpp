@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "interleaved.h"
 #include "net/gameclient.h"
 #include "net/matchlink.h"
 #include "net/messages.h"
@@ -114,9 +115,8 @@ void BM_PopOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
-// On a loaded machine one long run of each is disturbed unevenly: both run in many short
-// repetitions taken in turn (random interleaving, on unless the command line says
-// otherwise), and the least disturbed repetition of each, its minimum, gives the ratio.
+// Both run in many short repetitions taken in turn (bench::RunInterleaved), and the
+// least disturbed repetition of each, its minimum, gives the ratio.
 double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void Repeated(benchmark::internal::Benchmark* bench) {
@@ -128,14 +128,4 @@ void Repeated(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_ProcessMatchMoves)->Apply(Repeated);
 BENCHMARK(BM_PopOnly)->Apply(Repeated);
 
-int main(int argc, char** argv) {
-  std::vector<char*> arguments(argv, argv + argc);
-  char interleave[] = "--benchmark_enable_random_interleaving=true";
-  arguments.insert(arguments.begin() + 1, interleave);
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BX_BENCHMARK_MAIN_INTERLEAVED()

@@ -4,7 +4,8 @@
 //    it into packets and copying each packet once into a caller's buffer;
 //  - a bare blocking recv loop that only counts the bytes (for reference).
 // And the latency of one packet at a time, server send to main-thread pop, beside a
-// bare blocking recv of the same packet: median and 99th percentile in microseconds.
+// bare blocking recv of the same packet: the median is the figure, the median and 99th
+// percentile are shown in microseconds.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -14,8 +15,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -230,49 +233,77 @@ void BareRecvLoop(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }
 
-// Enough for a steady median and 99th percentile; on two busy cores a sample through the
-// network thread waits for the scheduler, milliseconds each.
+// Enough for a steady median and 99th percentile.
 constexpr int kLatencySamples = 1000;
 
+// The run's figure is the median latency; the median and 99th percentile are also
+// shown in microseconds (the test command prints both sides' beside the ratio).
 void ReportLatency(benchmark::State& state, std::vector<double>* micros) {
-  if (micros->empty()) return;
+  if (micros->empty()) {
+    state.SkipWithError("no packet came");
+    return;
+  }
   std::sort(micros->begin(), micros->end());
-  state.counters["median_us"] = (*micros)[micros->size() / 2];
+  const double median = (*micros)[micros->size() / 2];
+  state.SetIterationTime(median / 1e6);
+  state.counters["median_us"] = median;
   state.counters["p99_us"] = (*micros)[micros->size() * 99 / 100];
 }
 
-// One packet at a time from a thread of the server's side, sent once the receiving side
-// has said it waits and has had a moment to settle into that wait; `receive` returns
-// when the packet is whole on the main thread. Microseconds from send to arrival.
+// Hands the turn to send from the receiving side to the sender, which sleeps until it
+// comes: only the receiving side may run while a packet is on its way, so on two cores
+// the network thread is never starved by the measurement itself.
+class SendTurn {
+ public:
+  void Give(int sample) {
+    std::lock_guard<std::mutex> hold(lock_);
+    turn_ = sample;
+    given_.notify_one();
+  }
+  void Await(int sample) {
+    std::unique_lock<std::mutex> hold(lock_);
+    given_.wait(hold, [&] { return turn_ == sample; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable given_;
+  int turn_ = -1;
+};
+
+// One packet at a time from a thread of the server's side, sent a moment after the
+// receiving side has said it waits (the sender sleeps through that moment, so the
+// receiving side has settled into its wait); `receive` returns when the packet is
+// whole on the main thread. Microseconds from send to arrival.
 template <typename Receive>
 std::vector<double> MeasureLatency(LoopbackServer& server, const Bytes& packet, Receive receive) {
-  std::atomic<int> waiting{-1};
+  SendTurn turn;
   std::atomic<int64_t> sent_at{0};
   std::thread sender([&] {
     for (int i = 0; i < kLatencySamples; ++i) {
-      while (waiting.load(std::memory_order_acquire) != i) {
-      }
-      Clock::time_point settle = Clock::now() + std::chrono::microseconds(50);
-      while (Clock::now() < settle) {
-      }
+      turn.Await(i);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
       sent_at.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
       server.Send(packet);
     }
   });
   std::vector<double> micros;
   for (int i = 0; i < kLatencySamples; ++i) {
-    waiting.store(i, std::memory_order_release);
+    turn.Give(i);
     if (!receive()) break;
     Clock::duration elapsed =
         Clock::now().time_since_epoch() - Clock::duration(sent_at.load(std::memory_order_acquire));
     micros.push_back(std::chrono::duration<double, std::micro>(elapsed).count());
   }
+  // A receive that gave up leaves the sender waiting for turns that never come.
+  for (int i = static_cast<int>(micros.size()) + 1; i < kLatencySamples; ++i) turn.Give(i);
   sender.join();
   return micros;
 }
 
-// Server send to main-thread pop: the network thread waits for the receive, queues the
-// packet, and the main thread polls the queue as a frame loop waiting for it would.
+// Server send to main-thread pop, with the game's own threads: the network thread waits
+// for the receive and queues the packet; the main thread pumps the queue, giving up its
+// core between looks as a frame loop that waits for the packet would.
 void LatencyNetworkThreadToPop(benchmark::State& state) {
   const Bytes packet = LoopbackServer::Frame(8001, Bytes(static_cast<size_t>(state.range(0)), 7));
   KZOutputSetLevel(0);
@@ -297,14 +328,16 @@ void LatencyNetworkThreadToPop(benchmark::State& state) {
       int id = 0;
       int length = 0;
       Clock::time_point give_up = Clock::now() + std::chrono::seconds(5);
-      while (!connection->PopPacket(&id, out, &length))
+      while (!connection->PopPacket(&id, out, &length)) {
         if (Clock::now() > give_up) return false;
+        std::this_thread::yield();
+      }
       return true;
     });
+    ReportLatency(state, &micros);
   }
   framework->DisconnectServer(connection);
   DestroyFramework();
-  ReportLatency(state, &micros);
 }
 
 // The same packet through a blocking recv on the main thread itself.
@@ -329,9 +362,9 @@ void LatencyBareRecv(benchmark::State& state) {
       }
       return true;
     });
+    ReportLatency(state, &micros);
   }
   close(fd);
-  ReportLatency(state, &micros);
 }
 
 }  // namespace
@@ -339,7 +372,7 @@ void LatencyBareRecv(benchmark::State& state) {
 BENCHMARK(NetworkThreadToQueue)->Arg(64)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SingleThreadSplitAndCopy)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BareRecvLoop)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LatencyNetworkThreadToPop)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(LatencyBareRecv)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LatencyNetworkThreadToPop)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(LatencyBareRecv)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 // read of one pixel, which waits for it.
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
+#include "messenger_bare.h"
 #include "screen_world.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ struct Scene {
     for (size_t i = BeanFactoryScene::kBeanPanel; i <= BeanFactoryScene::kTypedBeans; ++i) BareControl(i);
     VYRTurnZBuffer(1);
     for (size_t i = BeanFactoryScene::kFirstEntryView; i <= BeanFactoryScene::kPickedView; ++i)
-      bench::DrawViewBare(screen->View(i), kFrame, true);
+      bench::DrawScreenViewBare(screen->View(i), kFrame, true);
     VYRTurnZBuffer(0);
     for (const zyvUICNumbers* strip : {screen->m_pMinuteDigits, screen->m_pSecondDigits, screen->m_pBeanDigits})
       BareDigits(strip);
@@ -104,7 +105,7 @@ struct Scene {
                      BeanFactoryScene::kTipFrame, BeanFactoryScene::kTipText})
       BareControl(i);
     VYRTurnZBuffer(1);
-    bench::DrawMessengerBare(screen->Messenger());
+    bench::DrawMessengerBare(screen->Messenger(), kFrame);
     bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
   }
@@ -115,4 +116,4 @@ struct Scene {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

@@ -6,6 +6,7 @@
 // and a read of one pixel, which waits for it.
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
+#include "messenger_bare.h"
 #include "screen_world.h"
 
 #include <initializer_list>
@@ -83,7 +84,7 @@ struct Scene {
       bench::DrawControlBare(tip->IconLeft());
       bench::DrawControlBare(tip->IconRight());
     } else if (tip->displayMode == TOOLTIP_PREVIEW) {
-      bench::DrawViewBare(tip->Preview(), kFrame, true);
+      bench::DrawScreenViewBare(tip->Preview(), kFrame, true);
     }
   }
 
@@ -93,7 +94,7 @@ struct Scene {
   // common bar and the cursor.
   void BareFrame() {
     bench::BeginEngineFrame();
-    for (const zyvUICModelView* view : screen->m_apCellView) bench::DrawViewBare(view, kFrame, true);
+    for (const zyvUICModelView* view : screen->m_apCellView) bench::DrawScreenViewBare(view, kFrame, true);
     bench::DrawControlBare(screen->Control(ShopScene::kBackground));
     for (int k = 0; k < kShopCells; ++k) {
       bench::DrawControlBare(screen->m_apCellButton[k]);
@@ -116,8 +117,8 @@ struct Scene {
     VYRTurnZBuffer(0);
     if (screen->OpenPanel() == nullptr) bench::DrawControlBare(screen->m_pSelectFrame);
     bench::DrawControlBare(screen->m_pOptionCombo);
-    bench::DrawViewBare(screen->ItemModel(), kFrame, true);
-    bench::DrawMessengerBare(screen->Messenger());
+    bench::DrawScreenViewBare(screen->ItemModel(), kFrame, true);
+    bench::DrawMessengerBare(screen->Messenger(), kFrame);
     BareToolTip();
     bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
@@ -129,4 +130,4 @@ struct Scene {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

@@ -1,17 +1,23 @@
 // One frame through the engine as the drawing benchmarks measure it: a clear, the
 // drawing, and a read of one pixel that waits for the frame; the device they draw on; a
 // UI control's quad and text drawn bare, the baseline of a screen's own drawing; and the
-// registration of a product frame with its baseline over one shared scene.
+// registration of a product frame with its baseline over one shared scene, checked to
+// send the GPU the same draws.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "fail.h"
+#include "interleaved.h"
 #include "kzoutput.h"
 #include "shell/basemodule.h"
+#include "shell/scenetransition.h"
 #include "shell/uicbutton.h"
 #include "shell/uicmodelview.h"
 #include "shell/uicomponent.h"
@@ -87,14 +93,19 @@ inline void DrawShadedBare(zyvActor* actor, float seconds) {
 }
 
 // A model view's models as the engine draws them, with the view's states: each model's
-// plain draw, then, for a cell-shaded view, the shader's.
-inline void DrawViewBare(const zyvUICModelView* view, float seconds, bool cell_shaded) {
+// plain draw, then, for a cell-shaded view, the shader's; its mesh effects by
+// `draw_effect`, none without one (as the view draws them only through the hook the
+// game installs).
+inline void DrawViewBare(const zyvUICModelView* view, float seconds, bool cell_shaded,
+                         int (*draw_effect)(zyvActor*, float) = nullptr) {
   if (view == nullptr || !view->m_bVisible) return;
   VYRSetDefaultTransform();
   VYRTurnAlphaBlend(1);
   VYRTurnAlphaTest(1);
   for (zyvActor* actor : view->m_vModels) {
-    if (cell_shaded) {
+    if (actor->IsKindOf(&classzyvMeshEffect)) {
+      if (draw_effect != nullptr) draw_effect(actor, seconds);
+    } else if (cell_shaded) {
       DrawShadedBare(actor, seconds);
     } else if (actor->Model() != nullptr) {
       actor->Draw(seconds, nullptr);
@@ -104,35 +115,52 @@ inline void DrawViewBare(const zyvUICModelView* view, float seconds, bool cell_s
   VYRTurnAlphaBlend(0);
 }
 
-// A screen's common bar drawn bare: its pictures, texts and menu buttons.
+// A screen's common bar drawn bare, in the screen's order: the bars and the comment,
+// the title with the depth test on, the menu buttons, the player's figures.
 inline void DrawCommonBarBare(const BaseModule* module) {
-  for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
-           module->bottomBar, module->topBar, module->locationTitle, module->commentLine,
-           static_cast<const zyvUIComponent*>(module->infoButton), module->gradeMark, module->nicknameText,
-           static_cast<const zyvUIComponent*>(module->levelBar), module->levelText, module->money3Text,
-           module->beansText, module->money1Text})
+  for (const zyvUIComponent* control : {module->bottomBar, module->topBar, module->commentLine})
     DrawControlBare(control);
+  VYRTurnZBuffer(1);
+  DrawControlBare(module->locationTitle);
+  VYRTurnZBuffer(0);
   for (const zyvUICButton* button : module->menuButtons) DrawControlBare(button);
+  for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
+           module->infoButton, module->gradeMark, module->nicknameText, module->levelBar, module->levelText,
+           module->money3Text, module->beansText, module->money1Text})
+    DrawControlBare(control);
 }
 
-// What a screen draws after its own controls, bare, when it has a common bar: the bar
-// (unless hidden) and the cursor, with the depth test off.
+// A screen's pop-ups, bare: the options panel and, while a dialog is open, the dialog.
+inline void DrawPopupsBare(const BaseModule* module) {
+  for (const zyvUIComponent* control : std::initializer_list<const zyvUIComponent*>{
+           &module->optionsPanel, module->optionsClose, &module->musicMuteMark, &module->effectMuteMark,
+           module->musicToggle, module->effectToggle, module->musicScroll, module->effectScroll})
+    DrawControlBare(control);
+  if (module->dialogOpen)
+    for (const zyvUIComponent* control :
+         std::initializer_list<const zyvUIComponent*>{module->quitPanel, module->messagePanel, module->quitButton,
+                                                      module->okButton, module->cancelButton, module->messageText})
+      DrawControlBare(control);
+}
+
+// What a screen draws after its own controls, bare, when it has a common bar, with the
+// depth test off: an embedded window its pop-ups; a screen of its own the bar (unless
+// hidden), the pop-ups, the cursor and the curtain of its transition.
 inline void DrawScreenFrameBare(const BaseModule* module) {
   if (module == nullptr || module->bottomBar == nullptr) return;
   VYRTurnZBuffer(0);
-  if (!module->hideBars) DrawCommonBarBare(module);
-  DrawControlBare(module->cursor);
+  if (module->embedded) {
+    DrawPopupsBare(module);
+  } else {
+    if (!module->hideBars) DrawCommonBarBare(module);
+    DrawPopupsBare(module);
+    DrawControlBare(module->cursor);
+    if (module->transition != nullptr) {
+      DrawControlBare(module->transition->m_pLowerPanel);
+      DrawControlBare(module->transition->m_pUpperPanel);
+    }
+  }
   VYRTurnZBuffer(1);
-}
-
-// An embedded messenger window drawn bare: its controls, with the depth test off as the
-// window draws them, then its frame.
-inline void DrawMessengerBare(const BaseModule* messenger) {
-  if (messenger == nullptr) return;
-  VYRTurnZBuffer(0);
-  for (const zyvUIComponent* control : messenger->ownedWidgets) DrawControlBare(control);
-  VYRTurnZBuffer(1);
-  DrawScreenFrameBare(messenger);
 }
 
 // The scene a program's benchmarks share, made by the first one that runs, so the
@@ -143,11 +171,52 @@ Scene& SharedScene() {
   return scene;
 }
 
+inline BxD3D9DrawCounts EngineDrawCounts() {
+  BxD3D9DrawCounts counts{};
+  if (BxD3D9TestDrawCounts(VYRGetDeviceInterface(), &counts) != D3D_OK) Fail("the device does not count its draws");
+  return counts;
+}
+
+// The draws one frame of `frame` sends to the GPU, by call, and their primitives.
+template <class Scene>
+BxD3D9DrawCounts FrameDraws(Scene& scene, void (Scene::*frame)()) {
+  const BxD3D9DrawCounts before = EngineDrawCounts();
+  (scene.*frame)();
+  BxD3D9DrawCounts drawn = EngineDrawCounts();
+  for (int call = 0; call < 4; ++call) drawn.calls[call] -= before.calls[call];
+  drawn.primitives -= before.primitives;
+  return drawn;
+}
+
+// A baseline is only fair if it draws what the product draws: a product frame, then a
+// baseline frame of the state it left, must send the same draws of the same size, or
+// the program ends saying how they differ.
+template <class Scene>
+Scene& CheckSameDraws(Scene& scene, void (Scene::*baseline_frame)(), void (Scene::*product_frame)()) {
+  const BxD3D9DrawCounts product = FrameDraws(scene, product_frame);
+  const BxD3D9DrawCounts baseline = FrameDraws(scene, baseline_frame);
+  if (std::memcmp(&product, &baseline, sizeof(product)) == 0) return scene;
+  std::fprintf(stderr,
+               "benchmark: the baseline draws other than the product: draws by call (plain, indexed, user memory, "
+               "indexed user memory) %u %u %u %u and %u primitives, against the product's %u %u %u %u and %u\n",
+               baseline.calls[0], baseline.calls[1], baseline.calls[2], baseline.calls[3], baseline.primitives,
+               product.calls[0], product.calls[1], product.calls[2], product.calls[3], product.primitives);
+  std::exit(1);
+}
+
+// The shared scene, its two sides' draws compared once, before either is measured.
+template <class Scene>
+Scene& ComparedScene(void (Scene::*baseline_frame)(), void (Scene::*product_frame)()) {
+  static Scene& scene = CheckSameDraws(SharedScene<Scene>(), baseline_frame, product_frame);
+  return scene;
+}
+
 // Registers the baseline and then the product, each a frame of the shared scene run
 // for at least half a second of wall time and reported in milliseconds. A frame waits
 // for the GL driver's threads, so its wall time is many times the CPU time the
 // benchmark's own thread spends: a minimum counted in CPU time would run for minutes.
-// Call it to initialise a namespace-scope constant, as BENCHMARK does.
+// Call it to initialise a namespace-scope constant, as BENCHMARK does; run the program
+// through RunInterleaved, so the two sides' repetitions take turns.
 template <class Scene>
 bool RegisterFramePair(const char* baseline, void (Scene::*baseline_frame)(), const char* product,
                        void (Scene::*product_frame)()) {
@@ -158,8 +227,8 @@ bool RegisterFramePair(const char* baseline, void (Scene::*baseline_frame)(), co
   for (const Entry& entry : {Entry{baseline, baseline_frame}, Entry{product, product_frame}}) {
     const auto frame = entry.frame;
     benchmark::RegisterBenchmark(entry.name,
-                                 [frame](benchmark::State& state) {
-                                   Scene& scene = SharedScene<Scene>();
+                                 [frame, baseline_frame, product_frame](benchmark::State& state) {
+                                   Scene& scene = ComparedScene<Scene>(baseline_frame, product_frame);
                                    // Untimed: a side's first frame compiles its shaders and
                                    // fills its caches, and would be a run of its own.
                                    (scene.*frame)();

@@ -1,11 +1,13 @@
 // What a screen's benchmark sets up before it makes the screen: the game folder as the
 // current one (the data kit's pictures and models), the engine's device, the host with
-// its font, and a game client of its own for the screen to read.
+// its font, and a game client of its own for the screen to read; and a screen's model
+// view drawn bare.
 #pragma once
 
 #include <filesystem>
 
 #include "engine_frame.h"
+#include "fx/zyvmesheffect.h"
 #include "net/gameclient.h"
 #include "net/netframework.h"
 #include "testsupport/silent_host.h"
@@ -16,6 +18,7 @@ inline GameClient* OpenScreenWorld(const char* game_folder, const WCHAR* title, 
                                    float elapsed) {
   std::filesystem::current_path(game_folder);
   CreateEngineDevice(title);
+  InstallEffectHooks();  // as the game does when it starts: model views draw their effects
   if (FontResource::Create(&host->font)) host->font->SetParams(u"Verdana", 12, 600, 0);
   host->elapsed = elapsed;
   host->location = location;
@@ -23,6 +26,17 @@ inline GameClient* OpenScreenWorld(const char* game_folder, const WCHAR* title, 
   g_pGameClient = client;
   SetScreenHost(host);
   return client;
+}
+
+// A mesh effect's own draw, as the game's model views make it.
+inline int DrawEffectBare(zyvActor* actor, float seconds) {
+  auto* effect = dynamic_cast<zyvMeshEffect*>(actor);
+  return effect != nullptr ? effect->Render(seconds) : 0;
+}
+
+// A screen's model view drawn bare, its effects included.
+inline void DrawScreenViewBare(const zyvUICModelView* view, float seconds, bool cell_shaded) {
+  DrawViewBare(view, seconds, cell_shaded, &DrawEffectBare);
 }
 
 // The room a screen is shown for, with its players: the own record first, then one

@@ -156,4 +156,4 @@ struct Scene {
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

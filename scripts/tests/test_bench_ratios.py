@@ -54,6 +54,16 @@ class FigureTest(unittest.TestCase):
                 self.assertIn("wall   " + expected, line)
                 self.assertEqual("least of the repetitions" in line, least)
 
+    def test_microsecond_counters_of_both_sides_are_shown(self):
+        product, baseline = single("Product", 9.0), single("Baseline", 3.0)
+        product.update(median_us=90.0, p99_us=400.5, lost=2)
+        baseline.update(median_us=30.0, p99_us=80.0)
+        line = ratio_line([product, baseline])
+        self.assertIn("wall   3.00x", line)
+        self.assertIn("median 90.0 / 30.0 us", line)
+        self.assertIn("p99 400.5 / 80.0 us", line)
+        self.assertNotIn("lost", line)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -174,6 +174,31 @@ TEST_F(Textures, AStageDirect3DRefusesIsNotRemembered) {
   KZInterfaceClose(texture);
 }
 
+// Sharing follows the registry: of several textures of one name the first made is
+// shared, the next once it is gone, and none once all are.
+TEST_F(Textures, SharingFollowsTheRegistry) {
+  const std::string png = imagegen::WritePng(imagegen::Gradient(4, 4, true));
+  __KZZGA* archive = Archive({ZgaFile("t.png", png)});
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(VYRLoadTexture(&first, archive, "t.png", 0), 1);
+  ASSERT_EQ(VYRLoadTexture(&second, archive, "t.png", 0), 1) << "a plain load makes another";
+  ASSERT_NE(first, second);
+  VYRITEXTURE* shared = Load(archive, "t.png");
+  EXPECT_EQ(shared, first);
+  KZInterfaceClose(shared);
+  KZInterfaceClose(first);
+  shared = Load(archive, "t.png");
+  EXPECT_EQ(shared, second) << "the first is gone";
+  KZInterfaceClose(shared);
+  KZInterfaceClose(second);
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
+  VYRITEXTURE* fresh = Load(archive, "t.png");
+  EXPECT_EQ(KZInterfaceGetReference(fresh), 1) << "made anew";
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 1);
+  KZInterfaceClose(fresh);
+}
+
 // A plain request never gets a cube texture of the same name, nor the other way round.
 TEST_F(Textures, PlainAndCubeTexturesShareApart) {
   __KZZGA* archive = Archive({ZgaFile("sky.dds", Cube())});

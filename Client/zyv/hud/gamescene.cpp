@@ -195,6 +195,7 @@ void GameScene::RunClock() {
   KZTimerReset(m_pClockTimer);
   KZTimerStart(m_pClockTimer);
   m_bClockRunning = 1;
+  m_FrameTimes.Reset();
 }
 
 void GameScene::ShowPlayerList() {
@@ -309,6 +310,7 @@ int GameScene::Update() {
   RunClock();
   ShowPlayerList();
   const float dt = FrameSeconds();
+  if (m_bClockRunning) m_FrameTimes.AddFrame(dt);
   if (g_pGameClient != nullptr && g_pGameClient->matchRunning) UpdateRemotes(dt);
   UpdateLocal(dt);
   UpdateWorld(dt);

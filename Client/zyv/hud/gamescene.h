@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "hud/frametimelog.h"
 #include "kztimer.h"
 #include "shell/gamehelperobject.h"
 #include "shell/module.h"
@@ -85,6 +86,7 @@ class GameScene : public Module {
   NumericDisplay* m_pPointsDisplay;
   // Called every frame; changes nothing (the camera follows through CameraController).
   GameHelperObject m_Helper;
+  FrameTimeLog m_FrameTimes;  // of the match in play, from the clock's start
   // Keeps the match-running flag over the result messages; this screen never sets it.
   INT m_bKeep;
   // The protocol client's view of the match world, completed with the HUD and the

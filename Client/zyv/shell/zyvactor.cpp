@@ -18,6 +18,33 @@ bool IsMeshFrame(const __VYRVMHFRAME& frame) { return frame.type == VYR_VMH_FRAM
 
 __KZVECTOR Add(const __KZVECTOR& a, const __KZVECTOR& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
+float Dot(const __KZVECTOR& a, const __KZVECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// Whether the ray's line passes farther from the frame's box than its corners reach, so
+// none of its triangles can be hit: the box's centre placed by the frame's draw matrix,
+// its half diagonal stretched by the most the matrix can stretch (no more than the root
+// of its squared rows' sum). Placing one point spares placing eight corners and twelve
+// triangle tests for each box the ray passes by.
+bool RayPassesBox(const __VYRVMHFRAME& frame, const __KZVECTOR& origin, const __KZVECTOR& direction) {
+  const __KZVECTOR& low = frame.box_corners[2];  // the box's least and greatest corners
+  const __KZVECTOR& high = frame.box_corners[6];
+  const __KZVECTOR middle{(low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f, (low.z + high.z) * 0.5f};
+  const __KZVECTOR half{(high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f};
+  const __KZMATRIX& m = frame.draw;
+  const float stretch = m._11 * m._11 + m._12 * m._12 + m._13 * m._13 + m._21 * m._21 + m._22 * m._22 + m._23 * m._23 +
+                        m._31 * m._31 + m._32 * m._32 + m._33 * m._33;
+  const float reach_squared = Dot(half, half) * stretch;
+  __KZVECTOR centre;
+  Vec3TransformCoord(&centre, &middle, &m);
+  const __KZVECTOR to_centre{centre.x - origin.x, centre.y - origin.y, centre.z - origin.z};
+  const float length_squared = Dot(direction, direction);
+  if (length_squared <= 0.0f) return false;
+  const float along = Dot(to_centre, direction);
+  const float off_squared = Dot(to_centre, to_centre) - along * along / length_squared;
+  // A little slack for the rounding of both sides.
+  return off_squared > reach_squared * 1.0001f + 1e-6f;
+}
+
 }  // namespace
 
 zyvActor::zyvActor() {
@@ -104,6 +131,7 @@ zyvActor* zyvActor::RayHit(VYRIPICKRAY*, float ox, float oy, float oz, float dx,
     if (!IsMeshFrame(frame) || frame.box_corners == nullptr) continue;
     const Vec3 across(ox - frame.draw._41, 0.0f, oz - frame.draw._43);
     if (2.0f * frame.sphere_radius + *nearest < across.Length()) continue;
+    if (RayPassesBox(frame, origin, direction)) continue;
     // Each corner serves several triangles: place the eight once.
     __KZVECTOR corner[8];
     for (int i = 0; i < 8; ++i) Vec3TransformCoord(&corner[i], &frame.box_corners[i], &frame.draw);

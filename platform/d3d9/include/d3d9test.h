@@ -1,5 +1,6 @@
 // Hooks through which tests reach what the Direct3D layer only shows on real
-// hardware: a lost device, missing vertex processing, and the pixels drawn.
+// hardware: a lost device, missing vertex processing, the pixels drawn, and the draws
+// that reached the GPU.
 #pragma once
 
 #include <d3d9.h>
@@ -18,3 +19,12 @@ void BxD3D9TestRefuseVertexProcessing(DWORD behavior_flags);
 // Reads a rectangle of render target 0 into `pixels` as D3DCOLOR values, top row
 // first, `rect->right - rect->left` values per row.
 HRESULT BxD3D9TestReadRenderTarget(IDirect3DDevice9* device, const RECT* rect, D3DCOLOR* pixels);
+
+// The draws the device sent to the GPU since it was made, by the call that made them
+// (DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP, DrawIndexedPrimitiveUP), and
+// their primitives; refused draws, and draws of a lost device, are not counted.
+struct BxD3D9DrawCounts {
+  UINT calls[4];
+  UINT primitives;
+};
+HRESULT BxD3D9TestDrawCounts(IDirect3DDevice9* device, BxD3D9DrawCounts* counts);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <d3d9test.h>
+
 #include "buffer.h"
 #include "declaration.h"
 #include "gl_context.h"
@@ -131,6 +133,7 @@ class Device final : public IDirect3DDevice9 {
   // Test hooks (d3d9test.h).
   HRESULT LoseForTest(HRESULT present_error, UINT lost_checks);
   HRESULT ReadRenderTarget(const RECT* rect, D3DCOLOR* pixels);
+  const BxD3D9DrawCounts& DrawCounts() const { return draw_counts_; }
 
  private:
   enum class Loss { kNone, kLost, kNotReset };
@@ -202,6 +205,12 @@ class Device final : public IDirect3DDevice9 {
   HRESULT present_error_ = D3DERR_DEVICELOST;
   UINT lost_checks_ = 0;
   bool in_scene_ = false;
+  BxD3D9DrawCounts draw_counts_{};
+  // `call` indexes BxD3D9DrawCounts::calls.
+  void CountDraw(int call, UINT primitives) {
+    ++draw_counts_.calls[call];
+    draw_counts_.primitives += primitives;
+  }
 
   SwapChain* swap_chain_ = nullptr;
   Surface* back_buffer_ = nullptr;

@@ -352,6 +352,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT pri
   const VertexLayout* layout = PrepareStreams();
   if (layout == nullptr || static_cast<uint64_t>(start_vertex) + vertices > capacity_) return D3DERR_INVALIDCALL;
   glDrawArrays(mode, static_cast<GLint>(start_vertex), static_cast<GLsizei>(vertices));
+  CountDraw(0, primitive_count);
   return D3D_OK;
 }
 
@@ -374,6 +375,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
   if (static_cast<int64_t>(base_vertex) + range.lowest < 0 ||
       static_cast<int64_t>(base_vertex) + range.highest >= static_cast<int64_t>(capacity_))
     return D3DERR_INVALIDCALL;
+  CountDraw(1, primitive_count);
   // Sequential indices (a rectangle's 0, 1, 2, 3) draw faster as the plain run of
   // vertices they name.
   if (range.sequential) {
@@ -397,6 +399,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, con
   if (CanRender() && primitive_count > 0) {
     if (PrepareUserMemory(vertices, count, stride) != nullptr) {
       glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+      CountDraw(2, primitive_count);
     } else {
       result = D3DERR_INVALIDCALL;
     }
@@ -430,6 +433,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min_vertex, U
       glDrawRangeElementsBaseVertex(mode, range.lowest, range.highest, static_cast<GLsizei>(count),
                                     wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices,
                                     -static_cast<GLint>(min_vertex));
+      CountDraw(3, primitive_count);
     }
   }
   UnbindStream(0);

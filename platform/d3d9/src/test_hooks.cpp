@@ -14,3 +14,9 @@ HRESULT BxD3D9TestReadRenderTarget(IDirect3DDevice9* device, const RECT* rect, D
   if (device == nullptr) return D3DERR_INVALIDCALL;
   return static_cast<bxd3d9::Device*>(device)->ReadRenderTarget(rect, pixels);
 }
+
+HRESULT BxD3D9TestDrawCounts(IDirect3DDevice9* device, BxD3D9DrawCounts* counts) {
+  if (device == nullptr || counts == nullptr) return D3DERR_INVALIDCALL;
+  *counts = static_cast<bxd3d9::Device*>(device)->DrawCounts();
+  return D3D_OK;
+}

@@ -6,7 +6,14 @@ namespace {
 
 class DrawTest : public DeviceTest {};
 
-// Every primitive form fills the rectangle [8, 40) x [4, 28) with red on black.
+BxD3D9DrawCounts DrawCounts(IDirect3DDevice9* device) {
+  BxD3D9DrawCounts counts{};
+  EXPECT_EQ(BxD3D9TestDrawCounts(device, &counts), D3D_OK);
+  return counts;
+}
+
+// Every primitive form fills the rectangle [8, 40) x [4, 28) with red on black, and is
+// counted as one draw of its call with its two triangles.
 TEST_F(DrawTest, PrimitiveFormsFillTheirPixels) {
   const float l = 7.5f, t = 3.5f, r = 39.5f, b = 27.5f;
   const std::vector<ScreenVertex> corners = {
@@ -17,13 +24,14 @@ TEST_F(DrawTest, PrimitiveFormsFillTheirPixels) {
 
   struct Case {
     const char* name;
+    int call;  // its index in BxD3D9DrawCounts::calls
     std::function<HRESULT()> draw;
   };
   const std::vector<Case> cases = {
-      {"list UP", [&] { return DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(8, 4, 40, 28, kRed), 2); }},
-      {"strip UP", [&] { return DrawScreen(D3DPT_TRIANGLESTRIP, corners, 2); }},
-      {"fan UP", [&] { return DrawScreen(D3DPT_TRIANGLEFAN, fan, 2); }},
-      {"indexed list UP",
+      {"list UP", 2, [&] { return DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(8, 4, 40, 28, kRed), 2); }},
+      {"strip UP", 2, [&] { return DrawScreen(D3DPT_TRIANGLESTRIP, corners, 2); }},
+      {"fan UP", 2, [&] { return DrawScreen(D3DPT_TRIANGLEFAN, fan, 2); }},
+      {"indexed list UP", 3,
        [&] {
          device_->SetFVF(kScreenFvf);
          device_->BeginScene();
@@ -32,7 +40,7 @@ TEST_F(DrawTest, PrimitiveFormsFillTheirPixels) {
          device_->EndScene();
          return result;
        }},
-      {"list buffer",
+      {"list buffer", 0,
        [&] {
          std::vector<ScreenVertex> quad = ScreenQuad(8, 4, 40, 28, kRed);
          IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(quad.data(), sizeof(ScreenVertex) * 6);
@@ -44,7 +52,7 @@ TEST_F(DrawTest, PrimitiveFormsFillTheirPixels) {
          buffer->Release();
          return result;
        }},
-      {"indexed strip buffer",
+      {"indexed strip buffer", 1,
        [&] {
          IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(corners.data(), sizeof(ScreenVertex) * 4);
          IDirect3DIndexBuffer9* indices = MakeIndexBuffer(strip_indices);
@@ -62,8 +70,13 @@ TEST_F(DrawTest, PrimitiveFormsFillTheirPixels) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     ClearTo(kBlack);
+    const BxD3D9DrawCounts before = DrawCounts(device_);
     ASSERT_EQ(test.draw(), D3D_OK);
     ExpectRectangle(8, 4, 40, 28, kRed, kBlack);
+    const BxD3D9DrawCounts after = DrawCounts(device_);
+    for (int call = 0; call < 4; ++call)
+      EXPECT_EQ(after.calls[call] - before.calls[call], call == test.call ? 1u : 0u) << "call " << call;
+    EXPECT_EQ(after.primitives - before.primitives, 2u);
   }
 }
 
@@ -351,6 +364,7 @@ TEST_F(DrawTest, OutOfRangeDrawsAreRefused) {
   ClearTo(kBlack);
   device_->SetFVF(kScreenFvf);
   device_->SetIndices(indices);
+  const BxD3D9DrawCounts before = DrawCounts(device_);
   device_->BeginScene();
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -359,6 +373,8 @@ TEST_F(DrawTest, OutOfRangeDrawsAreRefused) {
   }
   device_->EndScene();
   EXPECT_EQ(CountOther(0, 0, kWidth, kHeight, kBlack), 0);
+  const BxD3D9DrawCounts after = DrawCounts(device_);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0) << "a refused draw was counted";
   EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL) << "outside a scene";
   declaration->Release();
   buffer->Release();

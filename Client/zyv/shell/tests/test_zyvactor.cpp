@@ -166,6 +166,43 @@ TEST_F(ActorTest, RayHitMeetsTheNearestBoxFace) {
   EXPECT_EQ(actor_->RayHit(nullptr, 3, 0, -10, 0, 0, 1, &nearest, nullptr, nullptr), nullptr);
 }
 
+// A ray through any point just inside a box's corner meets the box, however the actor
+// is stretched and turned (no box is passed over as out of the ray's reach), and one
+// that passes just outside the corner, beside the box, does not.
+TEST_F(ActorTest, RayHitReachesEveryCornerOfAStretchedTurnedBox) {
+  actor_->SetScale(2, 0.5f, 1);
+  actor_->SetRotation(0.25f, 1.0f, 0.5f);
+  actor_->SetPosition(4, -2, 30);
+  __VYRVMHMODEL* model = actor_->Model();
+  ASSERT_TRUE(VYRVMHUpdate(model));
+  const __KZVECTOR direction{0.2f, -0.1f, 1.0f};
+  int corners = 0;
+  for (DWORD f = 0; f < model->frame_count; ++f) {
+    const __VYRVMHFRAME& frame = model->frames[f];
+    if (frame.type != VYR_VMH_FRAME_MESH || frame.box_corners == nullptr) continue;
+    __KZVECTOR centre, middle{};
+    for (int c = 0; c < 8; ++c)
+      middle = {middle.x + frame.box_corners[c].x / 8, middle.y + frame.box_corners[c].y / 8,
+                middle.z + frame.box_corners[c].z / 8};
+    Vec3TransformCoord(&centre, &middle, &frame.draw);
+    for (int c = 0; c < 8; ++c, ++corners) {
+      SCOPED_TRACE("frame " + std::to_string(f) + " corner " + std::to_string(c));
+      __KZVECTOR corner;
+      Vec3TransformCoord(&corner, &frame.box_corners[c], &frame.draw);
+      const __KZVECTOR inside{centre.x + 0.98f * (corner.x - centre.x), centre.y + 0.98f * (corner.y - centre.y),
+                              centre.z + 0.98f * (corner.z - centre.z)};
+      float nearest = 1000.0f;
+      EXPECT_EQ(
+          actor_->RayHit(nullptr, inside.x - 40 * direction.x, inside.y - 40 * direction.y, inside.z - 40 * direction.z,
+                         direction.x, direction.y, direction.z, &nearest, nullptr, nullptr),
+          actor_);
+    }
+  }
+  EXPECT_GE(corners, 8);
+  float nearest = 1000.0f;
+  EXPECT_EQ(actor_->RayHit(nullptr, 40, 0, -10, 0, 0, 1, &nearest, nullptr, nullptr), nullptr) << "beside the box";
+}
+
 TEST_F(ActorTest, PlayersAndCubesAreNotPickedWhenTheirCentreIsBehind) {
   // From inside the body straight up: the lid's underside is ahead, the centre behind.
   float nearest = 100.0f;

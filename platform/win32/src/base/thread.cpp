@@ -71,7 +71,21 @@ class Signal {
   pthread_cond_t cond_;
 };
 
-DWORD CurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+// The kernel's id of the calling thread, asked once per thread: the message loop asks
+// for it several times a frame. A fork's child runs as a new thread with the parent's
+// thread-local values, so it asks again.
+thread_local DWORD t_thread_id = 0;
+
+void ForgetThreadIdInChild() { t_thread_id = 0; }
+
+DWORD CurrentThreadId() {
+  if (t_thread_id == 0) {
+    static const int forgets_in_child = pthread_atfork(nullptr, nullptr, &ForgetThreadIdInChild);
+    (void)forgets_in_child;
+    t_thread_id = static_cast<DWORD>(syscall(SYS_gettid));
+  }
+  return t_thread_id;
+}
 
 class ThreadObject : public KernelObject {
  public:

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,6 +69,32 @@ TEST(Threads, ExitCodeSuspensionAndTimedWaits) {
   EXPECT_TRUE(GetExitCodeThread(thread, &code));
   EXPECT_EQ(code, 42u);
   for (HANDLE handle : {thread, shared.started, shared.release}) EXPECT_TRUE(CloseHandle(handle));
+}
+
+// Each thread has its own id, the kernel's; a forked child's only thread is a new one
+// (its id is the child's process id), even after the parent's thread asked for its own.
+TEST(Threads, IdsAreTheKernelsEvenInAForkedChild) {
+  const DWORD own = GetCurrentThreadId();
+  DWORD other = 0;
+  HANDLE thread = CreateThread(
+      nullptr, 0,
+      [](LPVOID id) -> DWORD {
+        *static_cast<DWORD*>(id) = GetCurrentThreadId();
+        return 0;
+      },
+      &other, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_NE(other, own);
+  EXPECT_NE(other, 0u);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(GetCurrentThreadId() == static_cast<DWORD>(getpid()) ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child saw its parent's thread id";
+  EXPECT_EQ(GetCurrentThreadId(), own);
 }
 
 TEST(Threads, InvalidHandlesFail) {

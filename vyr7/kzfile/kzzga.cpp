@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -32,14 +33,44 @@ bool ReadEntry(__KZZGA* archive, DWORD offset, KZZGAENTRY* entry) {
 // A chain can hold no more entries than fit in the file; a longer walk is a loop.
 DWORD LongestChain(const __KZZGA* archive) { return archive->file_size / KZ_ZGA_ENTRY_SIZE + 1; }
 
-// Finds `name` in the chain that starts at `offset`; 0 when it is not there.
-DWORD FindInChain(__KZZGA* archive, DWORD offset, const std::string& name, KZZGAENTRY* found) {
-  for (DWORD steps = LongestChain(archive); offset != 0 && steps > 0; --steps) {
-    if (!ReadEntry(archive, offset, found)) return 0;
-    if (name == found->name) return offset;
-    offset = found->next_sibling;
+struct ChainEntry {
+  KZZGAENTRY entry;
+  DWORD offset;
+};
+using Chain = std::vector<ChainEntry>;
+
+}  // namespace
+
+struct KZZGACHAINS {
+  std::unordered_map<DWORD, Chain> by_start;
+};
+
+namespace {
+
+// The entries of the chain that starts at `offset`, up to its end or to the first entry
+// that cannot be read; read from the file the first time only.
+const Chain& ChainAt(__KZZGA* archive, DWORD offset) {
+  static const Chain kEmpty;
+  if (offset == 0) return kEmpty;
+  const auto known = archive->chains->by_start.find(offset);
+  if (known != archive->chains->by_start.end()) return known->second;
+  Chain chain;
+  KZZGAENTRY entry;
+  for (DWORD at = offset, steps = LongestChain(archive); at != 0 && steps > 0; --steps) {
+    if (!ReadEntry(archive, at, &entry)) break;
+    chain.push_back({entry, at});
+    at = entry.next_sibling;
   }
-  return 0;
+  return archive->chains->by_start.emplace(offset, std::move(chain)).first->second;
+}
+
+// The first entry named `name` in the chain at `offset`, of any type or files only.
+const ChainEntry* FindInChain(__KZZGA* archive, DWORD offset, const std::string& name, bool files_only) {
+  for (const ChainEntry& each : ChainAt(archive, offset)) {
+    if (files_only && each.entry.type != KZ_ZGA_ENTRY_FILE) continue;
+    if (name == each.entry.name) return &each;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> SplitPath(const char* path) {
@@ -80,15 +111,12 @@ void ClearListing(__KZZGA* archive) {
 
 void ReadListing(__KZZGA* archive, DWORD offset) {
   ClearListing(archive);
-  KZZGAENTRY entry;
-  for (DWORD steps = LongestChain(archive); offset != 0 && steps > 0; --steps) {
-    if (!ReadEntry(archive, offset, &entry)) return;
+  for (const ChainEntry& each : ChainAt(archive, offset)) {
     auto* record = static_cast<__KZFILEHANDLE*>(KZ_MALLOC(1, sizeof(__KZFILEHANDLE)));
     if (record == nullptr) return;
-    memcpy(record, &entry, KZ_ZGA_ENTRY_SIZE);
-    record->entry_offset = offset;
+    memcpy(record, &each.entry, KZ_ZGA_ENTRY_SIZE);
+    record->entry_offset = each.offset;
     if (!KZArrayAdd(archive->listing, reinterpret_cast<KZITEM>(record))) KZFree(record);
-    offset = entry.next_sibling;
   }
 }
 
@@ -97,12 +125,27 @@ DWORD CurrentChainStart(const __KZZGA* archive) {
   return reinterpret_cast<__KZFILEHANDLE*>(KZArrayAt(archive->listing, 0))->entry_offset;
 }
 
-const __KZFILEHANDLE* FindListedFile(const __KZZGA* archive, const char* name) {
+// What opening a member needs of its entry.
+struct MemberRecord {
+  DWORD type;
+  const char* name;
+  DWORD stored_size;
+  DWORD uncompressed_size;
+  DWORD entry_offset;
+};
+
+MemberRecord RecordOf(const ChainEntry& each) {
+  return {each.entry.type, each.entry.name, each.entry.stored_size, each.entry.uncompressed_size, each.offset};
+}
+
+bool FindListedFile(const __KZZGA* archive, const char* name, MemberRecord* found) {
   for (DWORD i = 0; i < KZArrayGetSize(archive->listing); ++i) {
     auto* record = reinterpret_cast<const __KZFILEHANDLE*>(KZArrayAt(archive->listing, i));
-    if (record->type == KZ_ZGA_ENTRY_FILE && strcmp(record->name, name) == 0) return record;
+    if (record->type != KZ_ZGA_ENTRY_FILE || strcmp(record->name, name) != 0) continue;
+    *found = {record->type, record->name, record->stored_size, record->uncompressed_size, record->entry_offset};
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 __KZFILEHANDLE* FreeSlot(__KZZGA* archive) {
@@ -142,8 +185,7 @@ unsigned char* ThreadStreamBuffer(size_t size) {
 
 // Inflates one zlib stream into `out`. As zlib's uncompress: the stream must end
 // within `capacity` bytes of output (it may give fewer) and bytes after it are ignored.
-bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity,
-                   DWORD* length) {
+bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity, DWORD* length) {
   libdeflate_decompressor* decompressor = ThreadDecompressor();
   size_t produced = 0;
   if (decompressor == nullptr ||
@@ -154,7 +196,7 @@ bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char
 }
 
 // Reads and inflates a listed file into `slot`; sets the error code on failure.
-bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* slot) {
+bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* slot) {
   DWORD data_offset = record->entry_offset + KZ_ZGA_ENTRY_SIZE;
   uint64_t data_end = static_cast<uint64_t>(data_offset) + record->stored_size;
   bool plausible = data_end <= archive->file_size && record->uncompressed_size < 0xFFFFFFFFu &&
@@ -169,7 +211,8 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
     return false;
   }
   // One zero byte more than the data: KZFileBufferRead hands this block out as it is.
-  auto* data = static_cast<unsigned char*>(KZ_MALLOC(record->uncompressed_size + 1, 1));
+  // The inflate writes the data; only what it leaves is cleared.
+  auto* data = static_cast<unsigned char*>(KZ_MALLOC_UNCLEARED(record->uncompressed_size + 1, 1));
   if (data == nullptr) return false;
   DWORD length = 0;
   bool inflated = ReadAt(archive, data_offset, stored, record->stored_size) &&
@@ -179,6 +222,7 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
   }
+  memset(data + length, 0, record->uncompressed_size + size_t{1} - length);
   slot->type = record->type;
   memcpy(slot->name, record->name, KZ_FILE_NAME_SIZE);
   slot->stored_size = record->stored_size;
@@ -205,6 +249,9 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
     KZFree(archive);
     return 0;
   }
+  // Every read is one entry or one member's stream at its own offset: a buffer would
+  // read a block around each and throw it away at the next seek.
+  setvbuf(archive->file, nullptr, _IONBF, 0);
   fseek(archive->file, 0, SEEK_END);
   long size = ftell(archive->file);
   archive->file_size = size < 0 || size > 0xFFFFFFFFL ? 0 : static_cast<DWORD>(size);
@@ -216,10 +263,13 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
     KZFree(archive);
     return 0;
   }
-  if (!KZCreateArray(&archive->listing, 10)) {
+  archive->chains = new (std::nothrow) KZZGACHAINS();
+  if (archive->chains == nullptr || !KZCreateArray(&archive->listing, 10)) {
     KZCloseArray(archive->listing);
+    delete archive->chains;
     fclose(archive->file);
     KZFree(archive);
+    KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return 0;
   }
   strcpy(archive->directory, "/");
@@ -234,40 +284,55 @@ int KZCloseZGA(void* object) {
   if (archive->file != nullptr) fclose(archive->file);
   ClearListing(archive);
   KZCloseArray(archive->listing);
+  delete archive->chains;
   KZFree(archive);
   return 1;
 }
 
-int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
-  if (archive == nullptr || archive->file == nullptr) {
-    KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
-    return 0;
-  }
-  if (path == nullptr) path = "";
+namespace {
+
+// Walks `path` from the current directory (from the root when it begins with '/'): the
+// chain the walk ends at and the directory text it makes. False when a part is missing
+// or the text would not fit.
+bool WalkDirectory(__KZZGA* archive, const char* path, DWORD* chain, std::string* text) {
   DWORD offset = CurrentChainStart(archive);
-  std::string text = archive->directory;
+  *text = archive->directory;
   if (path[0] == '/') {
     offset = KZ_ZGA_ROOT_OFFSET;
-    text = "/";
+    *text = "/";
   }
   for (const std::string& part : SplitPath(path)) {
-    KZZGAENTRY entry;
-    if (FindInChain(archive, offset, part, &entry) == 0 || !StepDirectoryText(text, part)) {
-      KZErrorSetCode(KZ_ERROR_FILE_OPEN);
-      return 0;
-    }
-    offset = entry.first_child;
+    const ChainEntry* found = FindInChain(archive, offset, part, false);
+    if (found == nullptr || !StepDirectoryText(*text, part)) return false;
+    offset = found->entry.first_child;
   }
-  ReadListing(archive, offset);
+  *chain = offset;
+  return true;
+}
+
+bool HasOpenFile(const __KZZGA* archive) {
+  if (archive != nullptr && archive->file != nullptr) return true;
+  KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
+  return false;
+}
+
+}  // namespace
+
+int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
+  if (!HasOpenFile(archive)) return 0;
+  DWORD chain = 0;
+  std::string text;
+  if (!WalkDirectory(archive, path != nullptr ? path : "", &chain, &text)) {
+    KZErrorSetCode(KZ_ERROR_FILE_OPEN);
+    return 0;
+  }
+  ReadListing(archive, chain);
   memcpy(archive->directory, text.c_str(), text.size() + 1);
   return 1;
 }
 
 __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
-  if (archive == nullptr || archive->file == nullptr) {
-    KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
-    return nullptr;
-  }
+  if (!HasOpenFile(archive)) return nullptr;
   if (strlen(name) >= KZ_FILE_NAME_SIZE) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
     return nullptr;
@@ -279,23 +344,26 @@ __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
   KZFileStringGetDirNameASC(folder, path);
   KZFileStringGetFileNameASC(file_name, path);
 
-  char saved[KZ_ZGA_DIRECTORY_SIZE];
-  memcpy(saved, archive->directory, sizeof(saved));
-  bool moved = folder[0] != '\0' && KZ_zga_SetDirectory(archive, folder);
-
+  // A name with a folder is looked up in that folder when the walk there succeeds, and
+  // in the current directory when it does not; the current directory stays as it is.
+  MemberRecord record{};
+  DWORD chain = 0;
+  std::string text;
+  bool found;
+  if (folder[0] != '\0' && WalkDirectory(archive, folder, &chain, &text)) {
+    const ChainEntry* entry = FindInChain(archive, chain, file_name, true);
+    found = entry != nullptr;
+    if (found) record = RecordOf(*entry);
+  } else {
+    found = FindListedFile(archive, file_name, &record);
+  }
   __KZFILEHANDLE* slot = nullptr;
-  const __KZFILEHANDLE* record = FindListedFile(archive, file_name);
-  if (record == nullptr) {
+  if (!found) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
   } else if ((slot = FreeSlot(archive)) == nullptr) {
     KZErrorSetCode(KZ_ERROR_NO_MEMBER_SLOT);
-  } else if (!LoadMember(archive, record, slot)) {
+  } else if (!LoadMember(archive, &record, slot)) {
     slot = nullptr;
-  }
-  if (moved) {
-    KZERRORCODE code = KZErrorGetCode();
-    KZ_zga_SetDirectory(archive, saved);
-    KZErrorSetCode(code);
   }
   return slot;
 }

@@ -89,6 +89,51 @@ TEST_F(Archive, DotFolderFallsBackToTheCurrentDirectoryWithoutDotEntries) {
   EXPECT_EQ(Directory(dotted), "/");
 }
 
+// A walk that reaches the folder looks the name up there only: a name missing from that
+// folder is not taken from the current directory.
+TEST_F(Archive, AFolderTheWalkReachesIsTheOnlyPlaceLookedAt) {
+  __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
+  EXPECT_EQ(Read(archive, "Textures\\a.txt"), "<error " + std::to_string(KZ_ERROR_ARCHIVE_OPEN) + ">");
+  EXPECT_EQ(Read(archive, "Missing\\a.txt"), "root a");
+  ASSERT_EQ(KZSetDirectory(archive, "/Sub"), 1);
+  EXPECT_EQ(Read(archive, "Deep/d.txt"), "deep") << "a relative folder starts at the current directory";
+  EXPECT_EQ(Read(archive, "/Textures/t.png"), "texture picture");
+  EXPECT_EQ(Read(archive, "Textures/inner.txt"), "inner");
+  EXPECT_EQ(Directory(archive), "/Sub/");
+  EXPECT_EQ(KZFileExist(archive, "inner.txt"), 1) << "the listing stays that of the current directory";
+  EXPECT_EQ(KZFileExist(archive, "d.txt"), 0);
+}
+
+// The bytes the process reads, as the kernel counts them.
+uint64_t BytesReadSoFar() {
+  FILE* io = fopen("/proc/self/io", "r");
+  unsigned long long bytes = 0;
+  if (io == nullptr || fscanf(io, "rchar: %llu", &bytes) != 1) ADD_FAILURE() << "no /proc/self/io";
+  if (io != nullptr) fclose(io);
+  return bytes;
+}
+
+// Each directory is read from the file once however many members are opened through it,
+// so opening every member of a large folder by its path reads about the archive once.
+TEST_F(Archive, OpeningEveryMemberByItsFolderReadsTheArchiveAboutOnce) {
+  std::vector<ZgaNode> files;
+  for (int i = 0; i < 200; ++i)
+    files.push_back(ZgaFile("m" + std::to_string(i) + ".bin", std::string(64, 'a' + i % 26)));
+  const std::string bytes = ZgaBuildArchive({ZgaDirectory("Effects", {ZgaDirectory("Deep", files)})}, {true, 9});
+  __KZZGA* archive = Open(bytes);
+  const uint64_t before = BytesReadSoFar();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string name = ".\\Effects\\Deep\\m" + std::to_string(i) + ".bin";
+      ASSERT_EQ(Read(archive, name.c_str()), std::string(64, 'a' + i % 26)) << name;
+    }
+  }
+  const uint64_t read = BytesReadSoFar() - before;
+  // The fscanf of the counter reads its own few hundred bytes.
+  EXPECT_LE(read, bytes.size() + 200 * 2 * 64 + 4096) << "of an archive of " << bytes.size();
+  EXPECT_EQ(Directory(archive), "/");
+}
+
 TEST_F(Archive, ChangingDirectories) {
   __KZZGA* plain = Open(ZgaBuildArchive(SampleTree()));
   ASSERT_EQ(KZSetDirectory(plain, "/Sub"), 1);
@@ -184,8 +229,7 @@ TEST_F(Archive, BrokenArchives) {
   const std::string good = ZgaBuildArchive(SampleTree());
   auto field = [&good](const std::string& path, EntryField f) { return EntryOffset(good, path) + f; };
   uint32_t last_root = 0;
-  for (uint32_t offset = 4; offset != 0; offset = ReadU32(good, offset + kFieldNextSibling))
-    last_root = offset;
+  for (uint32_t offset = 4; offset != 0; offset = ReadU32(good, offset + kFieldNextSibling)) last_root = offset;
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
@@ -204,15 +248,16 @@ TEST_F(Archive, BrokenArchives) {
       {"stored size beyond the file",
        [&](std::string& b) { PutU32(b, field("a.txt", kFieldStored), static_cast<uint32_t>(b.size())); }, "a.txt",
        error(KZ_ERROR_DECOMPRESS)},
-      {"size no stream can inflate to", [&](std::string& b) { PutU32(b, field("a.txt", kFieldUncompressed), 0xFFFFFFF0); },
-       "a.txt", error(KZ_ERROR_DECOMPRESS)},
+      {"size no stream can inflate to",
+       [&](std::string& b) { PutU32(b, field("a.txt", kFieldUncompressed), 0xFFFFFFF0); }, "a.txt",
+       error(KZ_ERROR_DECOMPRESS)},
       {"size smaller than the data", [&](std::string& b) { PutU32(b, field("ten.bin", kFieldUncompressed), 4); },
        "ten.bin", error(KZ_ERROR_DECOMPRESS)},
       {"corrupt stream", [&](std::string& b) { b[field("a.txt", kFieldNextSibling) + 6] ^= 0x55; }, "a.txt",
        error(KZ_ERROR_DECOMPRESS)},
       {"name without terminator: the walk goes past it",
-       [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
-       "Sub/inner.txt", "inner"},
+       [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); }, "Sub/inner.txt",
+       "inner"},
       {"name without terminator: it ends at its field's last byte",
        [&](std::string& b) { memset(&b[field("a.txt", kFieldName)], 'n', KZ_FILE_NAME_SIZE); },
        std::string(KZ_FILE_NAME_SIZE - 1, 'n'), "root a"},
@@ -322,8 +367,7 @@ TEST_F(Archive, RefusedArgumentsAnswerAndSetTheirCode) {
       {"KZOpenFile(archive, missing member)", [&] { return AsNumber(KZOpenFile(archive, "none.txt")); }, 0, 0x1000Cu},
       {"KZ_zga_OpenFile(null archive)", [] { return AsNumber(KZ_zga_OpenFile(nullptr, "a.txt")); }, 0, 0x1000Fu},
       {"KZ_zga_SetDirectory(null archive)", [] { return KZ_zga_SetDirectory(nullptr, "Sub"); }, 0, 0x1000Fu},
-      {"KZSetDirectory(archive, missing folder)", [&] { return KZSetDirectory(archive, "NoSuchFolder"); }, 0,
-       0x1000Eu},
+      {"KZSetDirectory(archive, missing folder)", [&] { return KZSetDirectory(archive, "NoSuchFolder"); }, 0, 0x1000Eu},
       {"KZOpenZGA(missing file)", [&] { return KZOpenZGA(&untouched, missing.c_str()); }, 0, 0x1000Cu},
   };
   for (const Case& c : cases) {

@@ -6,7 +6,9 @@
 #include <libdeflate.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -14,14 +16,33 @@
 
 namespace {
 
+struct ChainEntry {
+  KZZGAENTRY entry;
+  DWORD offset;
+};
+using Chain = std::vector<ChainEntry>;
+
+}  // namespace
+
+struct KZZGACONTENT {
+  std::shared_ptr<const std::string> bytes;
+  std::unordered_map<DWORD, Chain> chains;
+};
+
+namespace {
+
 constexpr DWORD kLongestDirectoryText = 255;
 // deflate never shrinks data by more than this factor.
 constexpr uint64_t kLargestDeflateRatio = 1032;
 
-bool ReadAt(__KZZGA* archive, DWORD offset, void* out, DWORD size) {
+const unsigned char* Bytes(const __KZZGA* archive) {
+  return reinterpret_cast<const unsigned char*>(archive->content->bytes->data());
+}
+
+bool ReadAt(const __KZZGA* archive, DWORD offset, void* out, DWORD size) {
   if (static_cast<uint64_t>(offset) + size > archive->file_size) return false;
-  if (fseek(archive->file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  return fread(out, 1, size, archive->file) == size;
+  memcpy(out, Bytes(archive) + offset, size);
+  return true;
 }
 
 bool ReadEntry(__KZZGA* archive, DWORD offset, KZZGAENTRY* entry) {
@@ -33,27 +54,65 @@ bool ReadEntry(__KZZGA* archive, DWORD offset, KZZGAENTRY* entry) {
 // A chain can hold no more entries than fit in the file; a longer walk is a loop.
 DWORD LongestChain(const __KZZGA* archive) { return archive->file_size / KZ_ZGA_ENTRY_SIZE + 1; }
 
-struct ChainEntry {
-  KZZGAENTRY entry;
-  DWORD offset;
-};
-using Chain = std::vector<ChainEntry>;
-
-}  // namespace
-
-struct KZZGACHAINS {
-  std::unordered_map<DWORD, Chain> by_start;
+// An archive file's bytes as read, and what the file was when they were read.
+struct KnownFile {
+  std::shared_ptr<const std::string> bytes;
+  std::uintmax_t size;
+  std::filesystem::file_time_type written;
 };
 
-namespace {
+// Archive files are opened again and again (an effect's archive for every character that
+// shows it): each is read once and shared while it stays as it was, up to this many
+// bytes of files nobody holds open.
+constexpr size_t kKnownFilesBudget = 64u << 20;
+
+std::mutex g_known_files_lock;
+std::unordered_map<std::string, KnownFile> g_known_files;
+
+// Forgets files nobody holds open until those left fit the budget.
+void TrimKnownFiles() {
+  size_t held = 0;
+  for (const auto& known : g_known_files) held += known.second.bytes->size();
+  for (auto known = g_known_files.begin(); held > kKnownFilesBudget && known != g_known_files.end();) {
+    if (known->second.bytes.use_count() > 1) {
+      ++known;
+      continue;
+    }
+    held -= known->second.bytes->size();
+    known = g_known_files.erase(known);
+  }
+}
+
+// The whole file behind `stream` (opened from `path`): the bytes read before when the
+// file is unchanged, else read now. Null when it cannot be read or memory is short.
+std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stream) {
+  std::error_code error;
+  const std::filesystem::path where = std::filesystem::canonical(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(where, error);
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(where, error);
+  if (error || size > 0xFFFFFFFFu) return nullptr;
+  std::lock_guard<std::mutex> guard(g_known_files_lock);
+  const auto known = g_known_files.find(where.string());
+  if (known != g_known_files.end() && known->second.size == size && known->second.written == written)
+    return known->second.bytes;
+  try {
+    auto bytes = std::make_shared<std::string>(size, '\0');
+    if (fread(&(*bytes)[0], 1, size, stream) != size) return nullptr;
+    g_known_files[where.string()] = KnownFile{bytes, size, written};
+    TrimKnownFiles();
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 // The entries of the chain that starts at `offset`, up to its end or to the first entry
 // that cannot be read; read from the file the first time only.
 const Chain& ChainAt(__KZZGA* archive, DWORD offset) {
   static const Chain kEmpty;
   if (offset == 0) return kEmpty;
-  const auto known = archive->chains->by_start.find(offset);
-  if (known != archive->chains->by_start.end()) return known->second;
+  const auto known = archive->content->chains.find(offset);
+  if (known != archive->content->chains.end()) return known->second;
   Chain chain;
   KZZGAENTRY entry;
   for (DWORD at = offset, steps = LongestChain(archive); at != 0 && steps > 0; --steps) {
@@ -61,7 +120,7 @@ const Chain& ChainAt(__KZZGA* archive, DWORD offset) {
     chain.push_back({entry, at});
     at = entry.next_sibling;
   }
-  return archive->chains->by_start.emplace(offset, std::move(chain)).first->second;
+  return archive->content->chains.emplace(offset, std::move(chain)).first->second;
 }
 
 // The first entry named `name` in the chain at `offset`, of any type or files only.
@@ -164,25 +223,6 @@ libdeflate_decompressor* ThreadDecompressor() {
   return decompressor.get();
 }
 
-// The stored stream is only needed while it is inflated: one buffer per thread serves
-// every read, so a read neither allocates nor clears a block for it. Null when `size`
-// bytes cannot be had.
-unsigned char* ThreadStreamBuffer(size_t size) {
-  struct Buffer {
-    std::unique_ptr<unsigned char[]> bytes;
-    size_t capacity = 0;
-  };
-  thread_local Buffer buffer;
-  if (size > buffer.capacity) {
-    buffer.bytes.reset();  // the old stream is not needed: no copy, no peak of both
-    buffer.capacity = 0;
-    buffer.bytes.reset(new (std::nothrow) unsigned char[size]);
-    if (buffer.bytes == nullptr) return nullptr;
-    buffer.capacity = size;
-  }
-  return buffer.bytes.get();
-}
-
 // Inflates one zlib stream into `out`. As zlib's uncompress: the stream must end
 // within `capacity` bytes of output (it may give fewer) and bytes after it are ignored.
 bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity, DWORD* length) {
@@ -205,18 +245,13 @@ bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* sl
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
   }
-  unsigned char* stored = ThreadStreamBuffer(record->stored_size + size_t{1});
-  if (stored == nullptr) {
-    KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
-    return false;
-  }
   // One zero byte more than the data: KZFileBufferRead hands this block out as it is.
   // The inflate writes the data; only what it leaves is cleared.
   auto* data = static_cast<unsigned char*>(KZ_MALLOC_UNCLEARED(record->uncompressed_size + 1, 1));
   if (data == nullptr) return false;
   DWORD length = 0;
-  bool inflated = ReadAt(archive, data_offset, stored, record->stored_size) &&
-                  InflateMember(stored, record->stored_size, data, record->uncompressed_size, &length);
+  bool inflated =
+      InflateMember(Bytes(archive) + data_offset, record->stored_size, data, record->uncompressed_size, &length);
   if (!inflated) {
     KZFree(data);
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
@@ -243,33 +278,39 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
   KZInterfaceSetPTR(archive, archive);
   KZInterfaceSetFuncClose(archive, &KZCloseZGA);
 
-  archive->file = path ? fopen(BxHostPath(path).c_str(), "rb") : nullptr;
+  const std::string host_path = path ? BxHostPath(path) : std::string();
+  archive->file = path ? fopen(host_path.c_str(), "rb") : nullptr;
   if (archive->file == nullptr) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
     KZFree(archive);
     return 0;
   }
-  // Every read is one entry or one member's stream at its own offset: a buffer would
-  // read a block around each and throw it away at the next seek.
+  // The archive is read whole, once: the reads that follow are copies from its bytes.
   setvbuf(archive->file, nullptr, _IONBF, 0);
-  fseek(archive->file, 0, SEEK_END);
-  long size = ftell(archive->file);
-  archive->file_size = size < 0 || size > 0xFFFFFFFFL ? 0 : static_cast<DWORD>(size);
-
-  char magic[5] = {};
-  if (!ReadAt(archive, 0, magic, 4) || strcmp(magic, "ZGA") != 0) {
-    KZErrorSetCode(KZ_ERROR_NOT_ZGA);
+  archive->content = new (std::nothrow) KZZGACONTENT();
+  if (archive->content != nullptr) archive->content->bytes = FileBytes(host_path, archive->file);
+  if (archive->content == nullptr || archive->content->bytes == nullptr) {
+    KZErrorSetCode(archive->content == nullptr ? KZ_ERROR_OUT_OF_MEMORY : KZ_ERROR_NOT_ZGA);
+    delete archive->content;
     fclose(archive->file);
     KZFree(archive);
     return 0;
   }
-  archive->chains = new (std::nothrow) KZZGACHAINS();
-  if (archive->chains == nullptr || !KZCreateArray(&archive->listing, 10)) {
-    KZCloseArray(archive->listing);
-    delete archive->chains;
+  archive->file_size = static_cast<DWORD>(archive->content->bytes->size());
+
+  char magic[5] = {};
+  if (!ReadAt(archive, 0, magic, 4) || strcmp(magic, "ZGA") != 0) {
+    KZErrorSetCode(KZ_ERROR_NOT_ZGA);
+    delete archive->content;
     fclose(archive->file);
     KZFree(archive);
-    KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
+    return 0;
+  }
+  if (!KZCreateArray(&archive->listing, 10)) {
+    KZCloseArray(archive->listing);
+    delete archive->content;
+    fclose(archive->file);
+    KZFree(archive);
     return 0;
   }
   strcpy(archive->directory, "/");
@@ -284,7 +325,7 @@ int KZCloseZGA(void* object) {
   if (archive->file != nullptr) fclose(archive->file);
   ClearListing(archive);
   KZCloseArray(archive->listing);
-  delete archive->chains;
+  delete archive->content;
   KZFree(archive);
   return 1;
 }

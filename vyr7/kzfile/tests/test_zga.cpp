@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -21,6 +23,15 @@ std::vector<ZgaNode> SampleTree() {
       ZgaDirectory("Textures", {ZgaFile("t.png", "texture picture")}),
       ZgaDirectory("Sub", {ZgaFile("inner.txt", "inner"), ZgaDirectory("Deep", {ZgaFile("d.txt", "deep")})}),
   };
+}
+
+// The bytes the process reads, as the kernel counts them.
+uint64_t BytesReadSoFar() {
+  FILE* io = fopen("/proc/self/io", "r");
+  unsigned long long bytes = 0;
+  if (io == nullptr || fscanf(io, "rchar: %llu", &bytes) != 1) ADD_FAILURE() << "no /proc/self/io";
+  if (io != nullptr) fclose(io);
+  return bytes;
 }
 
 class Archive : public ::testing::Test {
@@ -104,15 +115,6 @@ TEST_F(Archive, AFolderTheWalkReachesIsTheOnlyPlaceLookedAt) {
   EXPECT_EQ(KZFileExist(archive, "d.txt"), 0);
 }
 
-// The bytes the process reads, as the kernel counts them.
-uint64_t BytesReadSoFar() {
-  FILE* io = fopen("/proc/self/io", "r");
-  unsigned long long bytes = 0;
-  if (io == nullptr || fscanf(io, "rchar: %llu", &bytes) != 1) ADD_FAILURE() << "no /proc/self/io";
-  if (io != nullptr) fclose(io);
-  return bytes;
-}
-
 // Each directory is read from the file once however many members are opened through it,
 // so opening every member of a large folder by its path reads about the archive once.
 TEST_F(Archive, OpeningEveryMemberByItsFolderReadsTheArchiveAboutOnce) {
@@ -132,6 +134,33 @@ TEST_F(Archive, OpeningEveryMemberByItsFolderReadsTheArchiveAboutOnce) {
   // The fscanf of the counter reads its own few hundred bytes.
   EXPECT_LE(read, bytes.size() + 200 * 2 * 64 + 4096) << "of an archive of " << bytes.size();
   EXPECT_EQ(Directory(archive), "/");
+}
+
+// An archive opened again and again is read from the file once while it stays as it
+// was; once it is written anew, the next open reads the new file.
+TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
+  const std::string first = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "first")})});
+  const std::string path = folder_.Write("reopened.zga", first);
+  const uint64_t before = BytesReadSoFar();
+  for (int i = 0; i < 50; ++i) {
+    __KZZGA* archive = nullptr;
+    ASSERT_EQ(KZOpenZGA(&archive, path.c_str()), 1);
+    EXPECT_EQ(Read(archive, "Fx/a.txt"), "first");
+    KZCloseZGA(archive);
+  }
+  EXPECT_LE(BytesReadSoFar() - before, first.size() + 4096);
+
+  // The same size, other bytes, a later time: as an update writes a file.
+  const std::string second = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "other")})});
+  ASSERT_EQ(second.size(), first.size());
+  folder_.Write("reopened.zga", second);
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  __KZZGA* archive = Open(second);  // a file of its own beside it stays apart
+  EXPECT_EQ(Read(archive, "Fx/a.txt"), "other");
+  __KZZGA* again = nullptr;
+  ASSERT_EQ(KZOpenZGA(&again, path.c_str()), 1);
+  EXPECT_EQ(Read(again, "Fx/a.txt"), "other");
+  KZCloseZGA(again);
 }
 
 TEST_F(Archive, ChangingDirectories) {

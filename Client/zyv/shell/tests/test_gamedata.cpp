@@ -79,14 +79,29 @@ TEST(GameData, EveryLoadingPictureIsInTheIntroArchive) {
 // panels, the combo box, the bean factory's buttons).
 TEST(GameData, EveryNameAskedOfTheCommonArchiveIsFound) {
   const char* const names[] = {
-      ".\\Textures\\Bottom.png",        ".\\Textures\\rankmark.png",      ".\\Textures\\P_notice.png",
-      ".\\Textures\\P_gameend.png",     ".\\Textures\\ui_pop_button.png", ".\\Textures\\ui_pop_notice.png",
-      ".\\Textures\\Combobox.png",      "Bottom.png",                     "rankmark.png",
-      "P_notice.png",                     "P_gameend.png",                  "ui_pop_button.png",
-      "changeScene.png",                  "changeScene1.png",               "cursor.png",
-      "Top.png",                          "Top2.png",                       "Menu.png",
-      "P_option.png",                     "P_Inviting.png",                 "P_findFriend.png",
-      "P_addFriend.png",                  "Factory_pop.png",
+      ".\\Textures\\Bottom.png",
+      ".\\Textures\\rankmark.png",
+      ".\\Textures\\P_notice.png",
+      ".\\Textures\\P_gameend.png",
+      ".\\Textures\\ui_pop_button.png",
+      ".\\Textures\\ui_pop_notice.png",
+      ".\\Textures\\Combobox.png",
+      "Bottom.png",
+      "rankmark.png",
+      "P_notice.png",
+      "P_gameend.png",
+      "ui_pop_button.png",
+      "changeScene.png",
+      "changeScene1.png",
+      "cursor.png",
+      "Top.png",
+      "Top2.png",
+      "Menu.png",
+      "P_option.png",
+      "P_Inviting.png",
+      "P_findFriend.png",
+      "P_addFriend.png",
+      "Factory_pop.png",
   };
   __KZZGA* archive = nullptr;
   ASSERT_TRUE(KZOpenZGA(&archive, ".\\Textures\\commons.zga"));

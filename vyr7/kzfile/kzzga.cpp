@@ -267,6 +267,16 @@ bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* sl
   return true;
 }
 
+// Undoes a failed open, with the failure's code; 0 for the open to return.
+int AbandonOpen(__KZZGA* archive, KZERRORCODE code) {
+  if (archive->listing != nullptr) KZCloseArray(archive->listing);
+  delete archive->content;
+  fclose(archive->file);
+  KZFree(archive);
+  KZErrorSetCode(code);
+  return 0;
+}
+
 }  // namespace
 
 int KZOpenZGA(__KZZGA** out, const char* path) {
@@ -288,31 +298,14 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
   // The archive is read whole, once: the reads that follow are copies from its bytes.
   setvbuf(archive->file, nullptr, _IONBF, 0);
   archive->content = new (std::nothrow) KZZGACONTENT();
-  if (archive->content != nullptr) archive->content->bytes = FileBytes(host_path, archive->file);
-  if (archive->content == nullptr || archive->content->bytes == nullptr) {
-    KZErrorSetCode(archive->content == nullptr ? KZ_ERROR_OUT_OF_MEMORY : KZ_ERROR_NOT_ZGA);
-    delete archive->content;
-    fclose(archive->file);
-    KZFree(archive);
-    return 0;
-  }
+  if (archive->content == nullptr) return AbandonOpen(archive, KZ_ERROR_OUT_OF_MEMORY);
+  archive->content->bytes = FileBytes(host_path, archive->file);
+  if (archive->content->bytes == nullptr) return AbandonOpen(archive, KZ_ERROR_NOT_ZGA);
   archive->file_size = static_cast<DWORD>(archive->content->bytes->size());
 
   char magic[5] = {};
-  if (!ReadAt(archive, 0, magic, 4) || strcmp(magic, "ZGA") != 0) {
-    KZErrorSetCode(KZ_ERROR_NOT_ZGA);
-    delete archive->content;
-    fclose(archive->file);
-    KZFree(archive);
-    return 0;
-  }
-  if (!KZCreateArray(&archive->listing, 10)) {
-    KZCloseArray(archive->listing);
-    delete archive->content;
-    fclose(archive->file);
-    KZFree(archive);
-    return 0;
-  }
+  if (!ReadAt(archive, 0, magic, 4) || strcmp(magic, "ZGA") != 0) return AbandonOpen(archive, KZ_ERROR_NOT_ZGA);
+  if (!KZCreateArray(&archive->listing, 10)) return AbandonOpen(archive, KZ_ERROR_OUT_OF_MEMORY);
   strcpy(archive->directory, "/");
   KZ_zga_SetDirectory(archive, "/");
   if (out != nullptr) *out = archive;

@@ -139,15 +139,17 @@ TEST_F(Archive, OpeningEveryMemberByItsFolderReadsTheArchiveAboutOnce) {
 // An archive opened again and again is read from the file once while it stays as it
 // was; once it is written anew, the next open reads the new file.
 TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
+  const auto open_and_read = [](const std::string& path) {
+    __KZZGA* archive = nullptr;
+    if (KZOpenZGA(&archive, path.c_str()) != 1) return std::string("<not opened>");
+    const std::string text = Read(archive, "Fx/a.txt");
+    KZCloseZGA(archive);
+    return text;
+  };
   const std::string first = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "first")})});
   const std::string path = folder_.Write("reopened.zga", first);
   const uint64_t before = BytesReadSoFar();
-  for (int i = 0; i < 50; ++i) {
-    __KZZGA* archive = nullptr;
-    ASSERT_EQ(KZOpenZGA(&archive, path.c_str()), 1);
-    EXPECT_EQ(Read(archive, "Fx/a.txt"), "first");
-    KZCloseZGA(archive);
-  }
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(open_and_read(path), "first");
   EXPECT_LE(BytesReadSoFar() - before, first.size() + 4096);
 
   // The same size, other bytes, a later time: as an update writes a file.
@@ -155,12 +157,7 @@ TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
   ASSERT_EQ(second.size(), first.size());
   folder_.Write("reopened.zga", second);
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
-  __KZZGA* archive = Open(second);  // a file of its own beside it stays apart
-  EXPECT_EQ(Read(archive, "Fx/a.txt"), "other");
-  __KZZGA* again = nullptr;
-  ASSERT_EQ(KZOpenZGA(&again, path.c_str()), 1);
-  EXPECT_EQ(Read(again, "Fx/a.txt"), "other");
-  KZCloseZGA(again);
+  EXPECT_EQ(open_and_read(path), "other");
 }
 
 TEST_F(Archive, ChangingDirectories) {

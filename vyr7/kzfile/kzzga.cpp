@@ -5,6 +5,7 @@
 
 #include <libdeflate.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -65,6 +66,7 @@ struct KnownFile {
 // shows it): each is read once and shared while it stays as it was, up to this many
 // bytes of files nobody holds open.
 constexpr size_t kKnownFilesBudget = 64u << 20;
+constexpr std::chrono::seconds kRestBeforeKept{2};
 
 std::mutex g_known_files_lock;
 std::unordered_map<std::string, KnownFile> g_known_files;
@@ -98,8 +100,12 @@ std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stre
   try {
     auto bytes = std::make_shared<std::string>(size, '\0');
     if (fread(&(*bytes)[0], 1, size, stream) != size) return nullptr;
-    g_known_files[where.string()] = KnownFile{bytes, size, written};
-    TrimKnownFiles();
+    // A file written moments ago may be written again within the same tick of the file
+    // system's clock, unseen: only files that have rested are kept.
+    if (written < std::filesystem::file_time_type::clock::now() - kRestBeforeKept) {
+      g_known_files[where.string()] = KnownFile{bytes, size, written};
+      TrimKnownFiles();
+    }
     return bytes;
   } catch (const std::bad_alloc&) {
     return nullptr;

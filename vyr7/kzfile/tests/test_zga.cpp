@@ -148,6 +148,8 @@ TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
   };
   const std::string first = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "first")})});
   const std::string path = folder_.Write("reopened.zga", first);
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(path, an_hour_ago);
   const uint64_t before = BytesReadSoFar();
   for (int i = 0; i < 50; ++i) EXPECT_EQ(open_and_read(path), "first");
   EXPECT_LE(BytesReadSoFar() - before, first.size() + 4096);
@@ -156,8 +158,15 @@ TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
   const std::string second = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "other")})});
   ASSERT_EQ(second.size(), first.size());
   folder_.Write("reopened.zga", second);
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  std::filesystem::last_write_time(path, an_hour_ago + std::chrono::seconds(1));
   EXPECT_EQ(open_and_read(path), "other");
+  // A file written just now is read at each open: it may be written again within the
+  // same tick of the file system's clock, as a fuzzer writes its inputs.
+  const std::string third = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "third")})});
+  folder_.Write("reopened.zga", third);
+  EXPECT_EQ(open_and_read(path), "third");
+  folder_.Write("reopened.zga", first);
+  EXPECT_EQ(open_and_read(path), "first");
 }
 
 TEST_F(Archive, ChangingDirectories) {

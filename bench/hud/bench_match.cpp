@@ -45,21 +45,6 @@ constexpr int kCullMode = 3;     // the match's culling
 constexpr INT kStartCause = 18;  // as the server's start of the match asks
 constexpr int kStartFramesMax = 2000;
 
-void Player(UserRecord* user, int slot) {
-  snprintf(user->accountName, sizeof(user->accountName), "player%d", slot);
-  snprintf(user->profile.nickname, sizeof(user->profile.nickname), "Player%d", slot);
-  user->playerId = 1000 + slot;
-  user->order = slot;
-  user->profile.mechroIndex = slot;
-  user->profile.avatarValue = slot;
-  user->profile.slotCount = 2;
-  user->profile.hpMax = 500;
-  user->profile.bpMax = 300;
-  user->profile.statA = 100;
-  user->profile.arms[0] = ArmInfo{13001 + slot, 1, 40, 500, 30, 10, 1500, 0};
-  user->profile.arms[1] = ArmInfo{13010 + slot, 1, 40, 800, 20, 5, 1500, 0};
-}
-
 // The match draws its models plainly (no cell-shading pass).
 void DrawModelBare(zyvActor* actor, float seconds) {
   if (actor != nullptr && actor->Model() != nullptr) actor->Draw(seconds, nullptr);
@@ -138,7 +123,7 @@ struct Scene {
   Scene() {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"match", &host, 8, kFrame);
     bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, kPlayers},
-                    [](UserRecord* user, int index) { Player(user, index + 1); });
+                    [](UserRecord* user, int index) { bench::MatchPlayer(user, index + 1); });
     client->matchTime = 180;
     client->matchRunning = 1;
     screen = static_cast<GameScene*>(CreateGameScene());

@@ -1,7 +1,7 @@
 // One frame of a generated arena of 1,000 resting cubes: the cube field's update and the
 // cube probes of eight characters standing among them (mode 0, eight probe points each),
-// against a plain loop doing the same per-cube step and the same distance and cell
-// tests over a flat array.
+// against the plain form of the same work: a flat array of cubes with their timers and a
+// plain table of cells the probes look the cubes up in.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -84,41 +84,80 @@ void BM_CubeFieldFrame(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
 }
 
-// A cube of the flat array: its place, cell and the timer its frame counts down.
-struct FlatCube {
+// The plain form of the same work: each cube counts its timer down and is looked up
+// anew only when it left the point its cell was taken at; each character asks the cell
+// table for the cubes of its probe cells and tests their distance.
+constexpr UINT kTableLayers = 4;
+
+struct PlainCube {
   float x, y, z;
+  float cell_x, cell_y, cell_z;  // where the cell was taken
   UINT layer;
   INT cell;
   float wait;
+  int next;  // the next cube of the same cell, -1 at the end
 };
 
-void BM_PlainCubeLoop(benchmark::State& state) {
-  std::vector<FlatCube> cubes;
+class PlainCellTable {
+ public:
+  PlainCellTable() : heads_(kTableLayers * kCubeGridCells, -1) {}
+  int* Head(UINT layer, INT cell) {
+    return layer < kTableLayers && cell >= 0 && cell < kCubeGridCells ? &heads_[layer * kCubeGridCells + cell] : nullptr;
+  }
+  // Links the cube in its cell, the list kept lowest first.
+  void Link(std::vector<PlainCube>& cubes, int index) {
+    int* link = Head(cubes[index].layer, cubes[index].cell);
+    if (link == nullptr) return;
+    while (*link != -1 && *link < index) link = &cubes[*link].next;
+    cubes[index].next = *link;
+    *link = index;
+  }
+  void Unlink(std::vector<PlainCube>& cubes, int index) {
+    int* link = Head(cubes[index].layer, cubes[index].cell);
+    while (link != nullptr && *link != -1 && *link != index) link = &cubes[*link].next;
+    if (link != nullptr && *link == index) *link = cubes[index].next;
+  }
+
+ private:
+  std::vector<int> heads_;
+};
+
+void BM_PlainCubeCellTable(benchmark::State& state) {
+  std::vector<PlainCube> cubes;
+  PlainCellTable table;
   for (int i = 0; i < kCubes; ++i) {
     const Vec3 at = CubeAt(i);
     const CubeCell cell = CubeCellOf(at.x, at.y, at.z);
-    cubes.push_back({at.x, at.y, at.z, cell.layer, cell.cell, 0.0f});
+    cubes.push_back({at.x, at.y, at.z, at.x, at.y, at.z, cell.layer, cell.cell, 0.0f, -1});
+    table.Link(cubes, i);
   }
   std::vector<Vec3> characters;
   for (int i = 0; i < kCharacters; ++i) characters.push_back(CharacterAt(i));
   int hits = 0;
   for (auto _ : state) {
-    for (FlatCube& cube : cubes) {
+    for (int i = 0; i < kCubes; ++i) {
+      PlainCube& cube = cubes[i];
       cube.wait = std::fmax(cube.wait - kFrame, 0.0f);
+      if (cube.x == cube.cell_x && cube.y == cube.cell_y && cube.z == cube.cell_z) continue;
+      table.Unlink(cubes, i);
       const CubeCell cell = CubeCellOf(cube.x, cube.y, cube.z);
       cube.layer = cell.layer;
       cube.cell = cell.cell;
+      cube.cell_x = cube.x, cube.cell_y = cube.y, cube.cell_z = cube.z;
+      table.Link(cubes, i);
     }
     for (const Vec3& at : characters) {
       CubeCell probes[kCubeProbeMax];
       float reach = 0.0f;
       const int count = CubeProbeCells(true, 0, at, kCharacterRadius, probes, &reach);
       bool hit = false;
-      for (const FlatCube& cube : cubes) {
-        const float dx = cube.x - at.x, dy = cube.y - at.y, dz = cube.z - at.z;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) > kCubeReach + reach) continue;
-        for (int p = 0; p < count && !hit; ++p) hit = probes[p].layer == cube.layer && probes[p].cell == cube.cell;
-        if (hit) break;
+      for (int p = 0; p < count && !hit; ++p) {
+        const int* head = table.Head(probes[p].layer, probes[p].cell);
+        for (int i = head != nullptr ? *head : -1; i != -1 && !hit; i = cubes[i].next) {
+          const PlainCube& cube = cubes[i];
+          const float dx = cube.x - at.x, dy = cube.y - at.y, dz = cube.z - at.z;
+          hit = std::sqrt(dx * dx + dy * dy + dz * dz) <= kCubeReach + reach;
+        }
       }
       if (hit) ++hits;
     }
@@ -127,7 +166,7 @@ void BM_PlainCubeLoop(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CubeFieldFrame);
-BENCHMARK(BM_PlainCubeLoop);
+BENCHMARK(BM_PlainCubeCellTable);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // view drawn bare.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine_frame.h"
@@ -62,6 +63,22 @@ void SeatRoom(GameClient* client, const RoomSetting& setting, FillPlayer player)
     player(&member.user, index);
     client->members.push_back(member);
   }
+}
+
+// Player `slot` (1 to 8) of a match room: a robot and look by its slot, two arms.
+inline void MatchPlayer(UserRecord* user, int slot) {
+  snprintf(user->accountName, sizeof(user->accountName), "player%d", slot);
+  snprintf(user->profile.nickname, sizeof(user->profile.nickname), "Player%d", slot);
+  user->playerId = 1000 + slot;
+  user->order = slot;
+  user->profile.mechroIndex = slot;
+  user->profile.avatarValue = slot;
+  user->profile.slotCount = 2;
+  user->profile.hpMax = 500;
+  user->profile.bpMax = 300;
+  user->profile.statA = 100;
+  user->profile.arms[0] = ArmInfo{13001 + slot, 1, 40, 500, 30, 10, 1500, 0};
+  user->profile.arms[1] = ArmInfo{13010 + slot, 1, 40, 800, 20, 5, 1500, 0};
 }
 
 }  // namespace bench

@@ -513,18 +513,21 @@ std::string ConsumablePanel() {
 }  // namespace
 
 int WriteUIArchives(const std::string& folder) {
-  // The splash reads its pop-up by the path under ".\Textures\", the common frame by the bare name.
-  fxwriters::WriteDataArchive(
+  // Screens ask for these pictures by the bare name and by ".\Textures\" and the name: the
+  // archive holds them at its top and no "." entry, so the walk to ".\Textures\" fails and
+  // the name is found in the top directory.
+  fxwriters::WriteDataFile(
       folder, "Textures/commons.zga",
-      {ZgaDirectory("Textures", {ZgaFile("Combobox.png", Combobox()), ZgaFile("ui_pop_notice.png", PopNotice()),
-                                 ZgaFile("ui_pop_button.png", PopButton())}),
-       ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
-       ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)), ZgaFile("P_gameend.png", GameEnd()),
-       ZgaFile("P_notice.png", Notice()), ZgaFile("ui_pop_button.png", PopButton()), ZgaFile("cursor.png", Cursor()),
-       ZgaFile("Bottom.png", BottomBar()), ZgaFile("Top.png", TopBar()), ZgaFile("Top2.png", LocationTitles()),
-       ZgaFile("Menu.png", MenuSheet()), ZgaFile("rankmark.png", RankMark()), ZgaFile("P_option.png", OptionsPanel()),
-       ZgaFile("P_Inviting.png", InvitingDialog()), ZgaFile("P_findFriend.png", FindDialog()),
-       ZgaFile("P_addFriend.png", RequestDialog()), ZgaFile("Factory_pop.png", FactoryPanelPicture())});
+      ZgaBuildArchive({ZgaFile("Combobox.png", Combobox()), ZgaFile("ui_pop_notice.png", PopNotice()),
+                       ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
+                       ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)), ZgaFile("P_gameend.png", GameEnd()),
+                       ZgaFile("P_notice.png", Notice()), ZgaFile("ui_pop_button.png", PopButton()),
+                       ZgaFile("cursor.png", Cursor()), ZgaFile("Bottom.png", BottomBar()),
+                       ZgaFile("Top.png", TopBar()), ZgaFile("Top2.png", LocationTitles()),
+                       ZgaFile("Menu.png", MenuSheet()), ZgaFile("rankmark.png", RankMark()),
+                       ZgaFile("P_option.png", OptionsPanel()), ZgaFile("P_Inviting.png", InvitingDialog()),
+                       ZgaFile("P_findFriend.png", FindDialog()), ZgaFile("P_addFriend.png", RequestDialog()),
+                       ZgaFile("Factory_pop.png", FactoryPanelPicture())}));
   fxwriters::WriteTextureArchive(
       folder, "messenger.zga",
       {ZgaFile("Messenger.png", MessengerSheet()), ZgaFile("P_userinfo.png", UserInfoSheet()),

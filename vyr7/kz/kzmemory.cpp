@@ -308,11 +308,13 @@ MemoryBlockHeader* TakeBlock(Heap* heap, uint64_t total, uint64_t zero_from) {
     // Blocks freed in random order come back scattered: fetching the next one now
     // overlaps its cache miss with the caller's work instead of the next call's.
     if (links->next != nullptr) PrefetchForWrite(links->next);
-  } else if (kLeadSize + total > kLargestCachedBlock) {
+  } else if (kLeadSize + total > kLargestCachedBlock && zero_from < total) {
     // A block the cache never holds comes from calloc: the pages of a fresh large block
     // are zero already, and the C heap (or the sanitizer's) does not clear them again.
     links = static_cast<BlockLinks*>(calloc(1, kLeadSize + total));
     zeroed = true;
+  } else if (kLeadSize + total > kLargestCachedBlock) {
+    links = static_cast<BlockLinks*>(malloc(kLeadSize + total));
   } else {
     links = static_cast<BlockLinks*>(malloc(size_class != 0 ? size_class * kGranule : kLeadSize + total));
   }
@@ -367,9 +369,7 @@ struct FallbackRegistration {
   }
 };
 
-void EnsureFallbackRegistered() {
-  static FallbackRegistration registration;
-}
+void EnsureFallbackRegistered() { static FallbackRegistration registration; }
 
 // At thread exit the heap is handed to the registry for the next thread to adopt.
 struct HeapRelease {
@@ -438,9 +438,10 @@ class HeapAccess {
   std::unique_lock<std::mutex> lock_;
 };
 
-MemoryBlockHeader* NewBlock(uint64_t total, int track, const char* file, int line, const char* function) {
+// A block whose data is zero when `cleared`, left as it comes otherwise.
+MemoryBlockHeader* NewBlock(uint64_t total, bool cleared, int track, const char* file, int line, const char* function) {
   HeapAccess access;
-  MemoryBlockHeader* header = TakeBlock(access.get(), total, KZ_MEMORY_HEADER_SIZE);
+  MemoryBlockHeader* header = TakeBlock(access.get(), total, cleared ? KZ_MEMORY_HEADER_SIZE : total);
   if (header != nullptr) RegisterBlock(access.get(), header, total, track, file, line, function);
   return header;
 }
@@ -488,8 +489,8 @@ struct ListedBlock {
 bool ReadSlot(const Slot& slot, uint32_t generation, ListedBlock* out) {
   uint32_t before = slot.version.load(std::memory_order_acquire);
   if (before & 1u) return false;
-  bool listed = slot.listed.load(std::memory_order_relaxed) != 0 &&
-                slot.generation.load(std::memory_order_relaxed) == generation;
+  bool listed =
+      slot.listed.load(std::memory_order_relaxed) != 0 && slot.generation.load(std::memory_order_relaxed) == generation;
   out->id = slot.id.load(std::memory_order_relaxed);
   out->total = slot.total.load(std::memory_order_relaxed);
   out->file = slot.file.load(std::memory_order_relaxed);
@@ -554,14 +555,27 @@ void StartNewList(bool exists) {
 
 }  // namespace
 
-void* KZMalloc(DWORD count, DWORD size, int track, const char* file, int line, const char* function) {
+namespace {
+
+void* Allocate(DWORD count, DWORD size, bool cleared, int track, const char* file, int line, const char* function) {
   uint64_t total;
-  MemoryBlockHeader* header = TotalFits(count, size, &total) ? NewBlock(total, track, file, line, function) : nullptr;
+  MemoryBlockHeader* header =
+      TotalFits(count, size, &total) ? NewBlock(total, cleared, track, file, line, function) : nullptr;
   if (header == nullptr) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return nullptr;
   }
   return DataOf(header);
+}
+
+}  // namespace
+
+void* KZMalloc(DWORD count, DWORD size, int track, const char* file, int line, const char* function) {
+  return Allocate(count, size, true, track, file, line, function);
+}
+
+void* KZ_memory_MallocUncleared(DWORD count, DWORD size, int track, const char* file, int line, const char* function) {
+  return Allocate(count, size, false, track, file, line, function);
 }
 
 void* KZMallocF(DWORD count, DWORD size, int track, const char* file, int line, const char* function) {

@@ -28,11 +28,15 @@ static_assert(sizeof(MemoryBlockHeader) == KZ_MEMORY_HEADER_SIZE, "the block hea
 
 KZAPI void* KZMalloc(DWORD count, DWORD size, int track, const char* file, int line, const char* function);
 KZAPI void* KZMallocF(DWORD count, DWORD size, int track, const char* file, int line, const char* function);
+// As KZMalloc, with the data left as it comes: for a block the caller fills whole at once
+// (an archive member inflated into it), which would otherwise be written twice.
+KZAPI void* KZ_memory_MallocUncleared(DWORD count, DWORD size, int track, const char* file, int line,
+                                      const char* function);
 // Releases a block; null stores and returns 0x10010, otherwise returns 0.
 KZAPI KZERRORCODE KZFree(void* data);
 // Moves a block to new_count x size bytes; track 2 keeps the old block's tracked flag.
-KZAPI void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int track, const char* file,
-                      int line, const char* function);
+KZAPI void* KZRealloc(void* data, DWORD old_count, DWORD new_count, DWORD size, int track, const char* file, int line,
+                      const char* function);
 
 KZAPI int KZTurnShedMemory(int on);
 KZAPI int KZShedMemoryGetState(void);
@@ -61,6 +65,8 @@ KZAPI void KZCopyMemoryC(void* destination, const void* source, DWORD count);
 KZAPI void* KZMemoryCopyMask(void* destination, const void* source, DWORD count, int flag);
 
 #define KZ_MALLOC(count, size) KZMalloc((count), (size), 1, __FILE__, __LINE__, __PRETTY_FUNCTION__)
+#define KZ_MALLOC_UNCLEARED(count, size) \
+  KZ_memory_MallocUncleared((count), (size), 1, __FILE__, __LINE__, __PRETTY_FUNCTION__)
 #define KZ_MALLOC_UNTRACKED(count, size) KZMalloc((count), (size), 0, __FILE__, __LINE__, __PRETTY_FUNCTION__)
 #define KZ_REALLOC(data, old_count, new_count, size) \
   KZRealloc((data), (old_count), (new_count), (size), 2, __FILE__, __LINE__, __PRETTY_FUNCTION__)

@@ -5,11 +5,30 @@
 
 #include <libdeflate.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+namespace {
+
+struct ChainEntry {
+  KZZGAENTRY entry;
+  DWORD offset;
+};
+using Chain = std::vector<ChainEntry>;
+
+}  // namespace
+
+struct KZZGACONTENT {
+  std::shared_ptr<const std::string> bytes;
+  std::unordered_map<DWORD, Chain> chains;
+};
 
 namespace {
 
@@ -19,10 +38,14 @@ constexpr uint64_t kLargestDeflateRatio = 1032;
 // The log level of an archive that cannot be opened: a warning, kept in every log.
 constexpr DWORD kWarningLevel = 4;
 
-bool ReadAt(__KZZGA* archive, DWORD offset, void* out, DWORD size) {
+const unsigned char* Bytes(const __KZZGA* archive) {
+  return reinterpret_cast<const unsigned char*>(archive->content->bytes->data());
+}
+
+bool ReadAt(const __KZZGA* archive, DWORD offset, void* out, DWORD size) {
   if (static_cast<uint64_t>(offset) + size > archive->file_size) return false;
-  if (fseek(archive->file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  return fread(out, 1, size, archive->file) == size;
+  memcpy(out, Bytes(archive) + offset, size);
+  return true;
 }
 
 bool ReadEntry(__KZZGA* archive, DWORD offset, KZZGAENTRY* entry) {
@@ -34,14 +57,87 @@ bool ReadEntry(__KZZGA* archive, DWORD offset, KZZGAENTRY* entry) {
 // A chain can hold no more entries than fit in the file; a longer walk is a loop.
 DWORD LongestChain(const __KZZGA* archive) { return archive->file_size / KZ_ZGA_ENTRY_SIZE + 1; }
 
-// Finds `name` in the chain that starts at `offset`; 0 when it is not there.
-DWORD FindInChain(__KZZGA* archive, DWORD offset, const std::string& name, KZZGAENTRY* found) {
-  for (DWORD steps = LongestChain(archive); offset != 0 && steps > 0; --steps) {
-    if (!ReadEntry(archive, offset, found)) return 0;
-    if (name == found->name) return offset;
-    offset = found->next_sibling;
+// An archive file's bytes as read, and what the file was when they were read.
+struct KnownFile {
+  std::shared_ptr<const std::string> bytes;
+  std::uintmax_t size;
+  std::filesystem::file_time_type written;
+};
+
+// Archive files are opened again and again (an effect's archive for every character that
+// shows it): each is read once and shared while it stays as it was, up to this many
+// bytes of files nobody holds open.
+constexpr size_t kKnownFilesBudget = 64u << 20;
+constexpr std::chrono::seconds kRestBeforeKept{2};
+
+std::mutex g_known_files_lock;
+std::unordered_map<std::string, KnownFile> g_known_files;
+
+// Forgets files nobody holds open until those left fit the budget.
+void TrimKnownFiles() {
+  size_t held = 0;
+  for (const auto& known : g_known_files) held += known.second.bytes->size();
+  for (auto known = g_known_files.begin(); held > kKnownFilesBudget && known != g_known_files.end();) {
+    if (known->second.bytes.use_count() > 1) {
+      ++known;
+      continue;
+    }
+    held -= known->second.bytes->size();
+    known = g_known_files.erase(known);
   }
-  return 0;
+}
+
+// The whole file behind `stream` (opened from `path`): the bytes read before when the
+// file is unchanged, else read now. Null when it cannot be read or memory is short.
+std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stream) {
+  std::error_code error;
+  const std::filesystem::path where = std::filesystem::canonical(path, error);
+  const std::uintmax_t size = std::filesystem::file_size(where, error);
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(where, error);
+  if (error || size > 0xFFFFFFFFu) return nullptr;
+  std::lock_guard<std::mutex> guard(g_known_files_lock);
+  const auto known = g_known_files.find(where.string());
+  if (known != g_known_files.end() && known->second.size == size && known->second.written == written)
+    return known->second.bytes;
+  try {
+    auto bytes = std::make_shared<std::string>(size, '\0');
+    if (fread(&(*bytes)[0], 1, size, stream) != size) return nullptr;
+    // A file written moments ago may be written again within the same tick of the file
+    // system's clock, unseen: only files that have rested are kept.
+    if (written < std::filesystem::file_time_type::clock::now() - kRestBeforeKept) {
+      g_known_files[where.string()] = KnownFile{bytes, size, written};
+      TrimKnownFiles();
+    }
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// The entries of the chain that starts at `offset`, up to its end or to the first entry
+// that cannot be read; read from the file the first time only.
+const Chain& ChainAt(__KZZGA* archive, DWORD offset) {
+  static const Chain kEmpty;
+  if (offset == 0) return kEmpty;
+  const auto known = archive->content->chains.find(offset);
+  if (known != archive->content->chains.end()) return known->second;
+  Chain chain;
+  KZZGAENTRY entry;
+  for (DWORD at = offset, steps = LongestChain(archive); at != 0 && steps > 0; --steps) {
+    if (!ReadEntry(archive, at, &entry)) break;
+    chain.push_back({entry, at});
+    at = entry.next_sibling;
+  }
+  return archive->content->chains.emplace(offset, std::move(chain)).first->second;
+}
+
+// The first entry named `name` in the chain at `offset`, of any type or files only.
+const ChainEntry* FindInChain(__KZZGA* archive, DWORD offset, const std::string& name, bool files_only) {
+  for (const ChainEntry& each : ChainAt(archive, offset)) {
+    if (files_only && each.entry.type != KZ_ZGA_ENTRY_FILE) continue;
+    if (name == each.entry.name) return &each;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> SplitPath(const char* path) {
@@ -82,15 +178,12 @@ void ClearListing(__KZZGA* archive) {
 
 void ReadListing(__KZZGA* archive, DWORD offset) {
   ClearListing(archive);
-  KZZGAENTRY entry;
-  for (DWORD steps = LongestChain(archive); offset != 0 && steps > 0; --steps) {
-    if (!ReadEntry(archive, offset, &entry)) return;
+  for (const ChainEntry& each : ChainAt(archive, offset)) {
     auto* record = static_cast<__KZFILEHANDLE*>(KZ_MALLOC(1, sizeof(__KZFILEHANDLE)));
     if (record == nullptr) return;
-    memcpy(record, &entry, KZ_ZGA_ENTRY_SIZE);
-    record->entry_offset = offset;
+    memcpy(record, &each.entry, KZ_ZGA_ENTRY_SIZE);
+    record->entry_offset = each.offset;
     if (!KZArrayAdd(archive->listing, reinterpret_cast<KZITEM>(record))) KZFree(record);
-    offset = entry.next_sibling;
   }
 }
 
@@ -99,12 +192,27 @@ DWORD CurrentChainStart(const __KZZGA* archive) {
   return reinterpret_cast<__KZFILEHANDLE*>(KZArrayAt(archive->listing, 0))->entry_offset;
 }
 
-const __KZFILEHANDLE* FindListedFile(const __KZZGA* archive, const char* name) {
+// What opening a member needs of its entry.
+struct MemberRecord {
+  DWORD type;
+  const char* name;
+  DWORD stored_size;
+  DWORD uncompressed_size;
+  DWORD entry_offset;
+};
+
+MemberRecord RecordOf(const ChainEntry& each) {
+  return {each.entry.type, each.entry.name, each.entry.stored_size, each.entry.uncompressed_size, each.offset};
+}
+
+bool FindListedFile(const __KZZGA* archive, const char* name, MemberRecord* found) {
   for (DWORD i = 0; i < KZArrayGetSize(archive->listing); ++i) {
     auto* record = reinterpret_cast<const __KZFILEHANDLE*>(KZArrayAt(archive->listing, i));
-    if (record->type == KZ_ZGA_ENTRY_FILE && strcmp(record->name, name) == 0) return record;
+    if (record->type != KZ_ZGA_ENTRY_FILE || strcmp(record->name, name) != 0) continue;
+    *found = {record->type, record->name, record->stored_size, record->uncompressed_size, record->entry_offset};
+    return true;
   }
-  return nullptr;
+  return false;
 }
 
 __KZFILEHANDLE* FreeSlot(__KZZGA* archive) {
@@ -123,25 +231,6 @@ libdeflate_decompressor* ThreadDecompressor() {
   return decompressor.get();
 }
 
-// The stored stream is only needed while it is inflated: one buffer per thread serves
-// every read, so a read neither allocates nor clears a block for it. Null when `size`
-// bytes cannot be had.
-unsigned char* ThreadStreamBuffer(size_t size) {
-  struct Buffer {
-    std::unique_ptr<unsigned char[]> bytes;
-    size_t capacity = 0;
-  };
-  thread_local Buffer buffer;
-  if (size > buffer.capacity) {
-    buffer.bytes.reset();  // the old stream is not needed: no copy, no peak of both
-    buffer.capacity = 0;
-    buffer.bytes.reset(new (std::nothrow) unsigned char[size]);
-    if (buffer.bytes == nullptr) return nullptr;
-    buffer.capacity = size;
-  }
-  return buffer.bytes.get();
-}
-
 // Inflates one zlib stream into `out`. As zlib's uncompress: the stream must end
 // within `capacity` bytes of output (it may give fewer) and bytes after it are ignored.
 bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity, DWORD* length) {
@@ -155,7 +244,7 @@ bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char
 }
 
 // Reads and inflates a listed file into `slot`; sets the error code on failure.
-bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* slot) {
+bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* slot) {
   DWORD data_offset = record->entry_offset + KZ_ZGA_ENTRY_SIZE;
   uint64_t data_end = static_cast<uint64_t>(data_offset) + record->stored_size;
   bool plausible = data_end <= archive->file_size && record->uncompressed_size < 0xFFFFFFFFu &&
@@ -164,22 +253,19 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
   }
-  unsigned char* stored = ThreadStreamBuffer(record->stored_size + size_t{1});
-  if (stored == nullptr) {
-    KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
-    return false;
-  }
   // One zero byte more than the data: KZFileBufferRead hands this block out as it is.
-  auto* data = static_cast<unsigned char*>(KZ_MALLOC(record->uncompressed_size + 1, 1));
+  // The inflate writes the data; only what it leaves is cleared.
+  auto* data = static_cast<unsigned char*>(KZ_MALLOC_UNCLEARED(record->uncompressed_size + 1, 1));
   if (data == nullptr) return false;
   DWORD length = 0;
-  bool inflated = ReadAt(archive, data_offset, stored, record->stored_size) &&
-                  InflateMember(stored, record->stored_size, data, record->uncompressed_size, &length);
+  bool inflated =
+      InflateMember(Bytes(archive) + data_offset, record->stored_size, data, record->uncompressed_size, &length);
   if (!inflated) {
     KZFree(data);
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
   }
+  memset(data + length, 0, record->uncompressed_size + size_t{1} - length);
   slot->type = record->type;
   memcpy(slot->name, record->name, KZ_FILE_NAME_SIZE);
   slot->stored_size = record->stored_size;
@@ -187,6 +273,16 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
   slot->data_size = length;
   slot->data = data;
   return true;
+}
+
+// Undoes a failed open, with the failure's code; 0 for the open to return.
+int AbandonOpen(__KZZGA* archive, KZERRORCODE code) {
+  if (archive->listing != nullptr) KZCloseArray(archive->listing);
+  delete archive->content;
+  fclose(archive->file);
+  KZFree(archive);
+  KZErrorSetCode(code);
+  return 0;
 }
 
 }  // namespace
@@ -200,7 +296,8 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
   KZInterfaceSetPTR(archive, archive);
   KZInterfaceSetFuncClose(archive, &KZCloseZGA);
 
-  archive->file = path ? fopen(BxHostPath(path).c_str(), "rb") : nullptr;
+  const std::string host_path = path ? BxHostPath(path) : std::string();
+  archive->file = path ? fopen(host_path.c_str(), "rb") : nullptr;
   if (archive->file == nullptr) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
     KZFree(archive);
@@ -208,24 +305,20 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
       KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Cannot open archive. (File name: \"%s\")\n", path);
     return 0;
   }
-  fseek(archive->file, 0, SEEK_END);
-  long size = ftell(archive->file);
-  archive->file_size = size < 0 || size > 0xFFFFFFFFL ? 0 : static_cast<DWORD>(size);
+  // The archive is read whole, once: the reads that follow are copies from its bytes.
+  setvbuf(archive->file, nullptr, _IONBF, 0);
+  archive->content = new (std::nothrow) KZZGACONTENT();
+  if (archive->content == nullptr) return AbandonOpen(archive, KZ_ERROR_OUT_OF_MEMORY);
+  archive->content->bytes = FileBytes(host_path, archive->file);
+  if (archive->content->bytes == nullptr) return AbandonOpen(archive, KZ_ERROR_NOT_ZGA);
+  archive->file_size = static_cast<DWORD>(archive->content->bytes->size());
 
   char magic[5] = {};
   if (!ReadAt(archive, 0, magic, 4) || strcmp(magic, "ZGA") != 0) {
-    KZErrorSetCode(KZ_ERROR_NOT_ZGA);
-    fclose(archive->file);
-    KZFree(archive);
     KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Not an archive. (File name: \"%s\")\n", path);
-    return 0;
+    return AbandonOpen(archive, KZ_ERROR_NOT_ZGA);
   }
-  if (!KZCreateArray(&archive->listing, 10)) {
-    KZCloseArray(archive->listing);
-    fclose(archive->file);
-    KZFree(archive);
-    return 0;
-  }
+  if (!KZCreateArray(&archive->listing, 10)) return AbandonOpen(archive, KZ_ERROR_OUT_OF_MEMORY);
   strcpy(archive->directory, "/");
   KZ_zga_SetDirectory(archive, "/");
   if (out != nullptr) *out = archive;
@@ -238,40 +331,55 @@ int KZCloseZGA(void* object) {
   if (archive->file != nullptr) fclose(archive->file);
   ClearListing(archive);
   KZCloseArray(archive->listing);
+  delete archive->content;
   KZFree(archive);
   return 1;
 }
 
-int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
-  if (archive == nullptr || archive->file == nullptr) {
-    KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
-    return 0;
-  }
-  if (path == nullptr) path = "";
+namespace {
+
+// Walks `path` from the current directory (from the root when it begins with '/'): the
+// chain the walk ends at and the directory text it makes. False when a part is missing
+// or the text would not fit.
+bool WalkDirectory(__KZZGA* archive, const char* path, DWORD* chain, std::string* text) {
   DWORD offset = CurrentChainStart(archive);
-  std::string text = archive->directory;
+  *text = archive->directory;
   if (path[0] == '/') {
     offset = KZ_ZGA_ROOT_OFFSET;
-    text = "/";
+    *text = "/";
   }
   for (const std::string& part : SplitPath(path)) {
-    KZZGAENTRY entry;
-    if (FindInChain(archive, offset, part, &entry) == 0 || !StepDirectoryText(text, part)) {
-      KZErrorSetCode(KZ_ERROR_FILE_OPEN);
-      return 0;
-    }
-    offset = entry.first_child;
+    const ChainEntry* found = FindInChain(archive, offset, part, false);
+    if (found == nullptr || !StepDirectoryText(*text, part)) return false;
+    offset = found->entry.first_child;
   }
-  ReadListing(archive, offset);
+  *chain = offset;
+  return true;
+}
+
+bool HasOpenFile(const __KZZGA* archive) {
+  if (archive != nullptr && archive->file != nullptr) return true;
+  KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
+  return false;
+}
+
+}  // namespace
+
+int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
+  if (!HasOpenFile(archive)) return 0;
+  DWORD chain = 0;
+  std::string text;
+  if (!WalkDirectory(archive, path != nullptr ? path : "", &chain, &text)) {
+    KZErrorSetCode(KZ_ERROR_FILE_OPEN);
+    return 0;
+  }
+  ReadListing(archive, chain);
   memcpy(archive->directory, text.c_str(), text.size() + 1);
   return 1;
 }
 
 __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
-  if (archive == nullptr || archive->file == nullptr) {
-    KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
-    return nullptr;
-  }
+  if (!HasOpenFile(archive)) return nullptr;
   if (strlen(name) >= KZ_FILE_NAME_SIZE) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
     return nullptr;
@@ -283,23 +391,26 @@ __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
   KZFileStringGetDirNameASC(folder, path);
   KZFileStringGetFileNameASC(file_name, path);
 
-  char saved[KZ_ZGA_DIRECTORY_SIZE];
-  memcpy(saved, archive->directory, sizeof(saved));
-  bool moved = folder[0] != '\0' && KZ_zga_SetDirectory(archive, folder);
-
+  // A name with a folder is looked up in that folder when the walk there succeeds, and
+  // in the current directory when it does not; the current directory stays as it is.
+  MemberRecord record{};
+  DWORD chain = 0;
+  std::string text;
+  bool found;
+  if (folder[0] != '\0' && WalkDirectory(archive, folder, &chain, &text)) {
+    const ChainEntry* entry = FindInChain(archive, chain, file_name, true);
+    found = entry != nullptr;
+    if (found) record = RecordOf(*entry);
+  } else {
+    found = FindListedFile(archive, file_name, &record);
+  }
   __KZFILEHANDLE* slot = nullptr;
-  const __KZFILEHANDLE* record = FindListedFile(archive, file_name);
-  if (record == nullptr) {
+  if (!found) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
   } else if ((slot = FreeSlot(archive)) == nullptr) {
     KZErrorSetCode(KZ_ERROR_NO_MEMBER_SLOT);
-  } else if (!LoadMember(archive, record, slot)) {
+  } else if (!LoadMember(archive, &record, slot)) {
     slot = nullptr;
-  }
-  if (moved) {
-    KZERRORCODE code = KZErrorGetCode();
-    KZ_zga_SetDirectory(archive, saved);
-    KZErrorSetCode(code);
   }
   return slot;
 }

@@ -1,7 +1,10 @@
 // ZGA archives: a tree of directories and zlib-compressed files in one file. An open
 // archive keeps a current directory, the listing of that directory and up to eight
 // open members, each decompressed whole when opened. Members are reached through
-// the file operations with the archive as their first argument.
+// the file operations with the archive as their first argument. Each directory's
+// entries are read from the file once per open archive: later walks, listings and
+// member opens by a name with a folder use what was read; the file itself is read whole
+// once while it stays unchanged, however often it is opened.
 #pragma once
 
 #include "kzfile.h"
@@ -26,6 +29,10 @@ static_assert(sizeof(KZZGAENTRY) == KZ_ZGA_ENTRY_SIZE, "an archive entry is 276 
 #define KZ_ZGA_ENTRY_FILE 1u
 #define KZ_ZGA_ROOT_OFFSET 4u
 
+// An open archive's bytes, shared with every other open of the same unchanged file, and
+// its directory chains walked so far.
+struct KZZGACONTENT;
+
 struct __KZZGA {
   KZINTERFACE header;
   FILE* file;
@@ -33,6 +40,7 @@ struct __KZZGA {
   __KZFILEHANDLE members[KZ_ZGA_MEMBER_SLOTS];
   char directory[KZ_ZGA_DIRECTORY_SIZE];  // "/" or "/a/b/"
   DWORD file_size;
+  KZZGACONTENT* content;
 };
 
 KZAPI int KZOpenZGA(__KZZGA** out, const char* path);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "child_process.h"
-#include "log_capture.h"
 #include "kz.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -125,6 +125,24 @@ TEST_F(Memory, EveryBlockSizeComesZeroFilled) {
     EXPECT_EQ(memcmp(grown, "wxyz", 4), 0);
     EXPECT_TRUE(zero(grown + 4, size));
     KZFree(grown);
+  }
+}
+
+// A block left uncleared is in every other way a block of the allocator: its size, its
+// count in the memory in use and its tracking, for each kind of block.
+TEST_F(Memory, UnclearedBlocksAreOrdinaryBlocks) {
+  KZTurnShedMemory(1);
+  for (DWORD size : {DWORD{64}, 4096 - kHeader + 1, DWORD{1024 * 1024}}) {
+    SCOPED_TRACE(size);
+    const DWORD used = KZMemoryGetUsedSize();
+    auto* data = static_cast<unsigned char*>(KZ_memory_MallocUncleared(1, size, 1, "u", 1, "u"));
+    ASSERT_NE(data, nullptr);
+    memset(data, 0x5A, size);
+    EXPECT_EQ(KZMemoryGetSize(data), size + kHeader);
+    EXPECT_EQ(KZMemoryGetStyle(data), 1u) << "tracked";
+    EXPECT_EQ(KZMemoryGetUsedSize(), used + size + kHeader);
+    KZFree(data);
+    EXPECT_EQ(KZMemoryGetUsedSize(), used);
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -22,6 +24,15 @@ std::vector<ZgaNode> SampleTree() {
       ZgaDirectory("Textures", {ZgaFile("t.png", "texture picture")}),
       ZgaDirectory("Sub", {ZgaFile("inner.txt", "inner"), ZgaDirectory("Deep", {ZgaFile("d.txt", "deep")})}),
   };
+}
+
+// The bytes the process reads, as the kernel counts them.
+uint64_t BytesReadSoFar() {
+  FILE* io = fopen("/proc/self/io", "r");
+  unsigned long long bytes = 0;
+  if (io == nullptr || fscanf(io, "rchar: %llu", &bytes) != 1) ADD_FAILURE() << "no /proc/self/io";
+  if (io != nullptr) fclose(io);
+  return bytes;
 }
 
 class Archive : public ::testing::Test {
@@ -88,6 +99,75 @@ TEST_F(Archive, DotFolderFallsBackToTheCurrentDirectoryWithoutDotEntries) {
   __KZZGA* dotted = Open(ZgaBuildArchive(SampleTree(), dots));
   EXPECT_EQ(Read(dotted, ".\\Textures\\t.png"), "texture picture");
   EXPECT_EQ(Directory(dotted), "/");
+}
+
+// A walk that reaches the folder looks the name up there only: a name missing from that
+// folder is not taken from the current directory.
+TEST_F(Archive, AFolderTheWalkReachesIsTheOnlyPlaceLookedAt) {
+  __KZZGA* archive = Open(ZgaBuildArchive(SampleTree()));
+  EXPECT_EQ(Read(archive, "Textures\\a.txt"), "<error " + std::to_string(KZ_ERROR_ARCHIVE_OPEN) + ">");
+  EXPECT_EQ(Read(archive, "Missing\\a.txt"), "root a");
+  ASSERT_EQ(KZSetDirectory(archive, "/Sub"), 1);
+  EXPECT_EQ(Read(archive, "Deep/d.txt"), "deep") << "a relative folder starts at the current directory";
+  EXPECT_EQ(Read(archive, "/Textures/t.png"), "texture picture");
+  EXPECT_EQ(Read(archive, "Textures/inner.txt"), "inner");
+  EXPECT_EQ(Directory(archive), "/Sub/");
+  EXPECT_EQ(KZFileExist(archive, "inner.txt"), 1) << "the listing stays that of the current directory";
+  EXPECT_EQ(KZFileExist(archive, "d.txt"), 0);
+}
+
+// Each directory is read from the file once however many members are opened through it,
+// so opening every member of a large folder by its path reads about the archive once.
+TEST_F(Archive, OpeningEveryMemberByItsFolderReadsTheArchiveAboutOnce) {
+  std::vector<ZgaNode> files;
+  for (int i = 0; i < 200; ++i)
+    files.push_back(ZgaFile("m" + std::to_string(i) + ".bin", std::string(64, 'a' + i % 26)));
+  const std::string bytes = ZgaBuildArchive({ZgaDirectory("Effects", {ZgaDirectory("Deep", files)})}, {true, 9});
+  __KZZGA* archive = Open(bytes);
+  const uint64_t before = BytesReadSoFar();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string name = ".\\Effects\\Deep\\m" + std::to_string(i) + ".bin";
+      ASSERT_EQ(Read(archive, name.c_str()), std::string(64, 'a' + i % 26)) << name;
+    }
+  }
+  const uint64_t read = BytesReadSoFar() - before;
+  // The fscanf of the counter reads its own few hundred bytes.
+  EXPECT_LE(read, bytes.size() + 200 * 2 * 64 + 4096) << "of an archive of " << bytes.size();
+  EXPECT_EQ(Directory(archive), "/");
+}
+
+// An archive opened again and again is read from the file once while it stays as it
+// was; once it is written anew, the next open reads the new file.
+TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
+  const auto open_and_read = [](const std::string& path) {
+    __KZZGA* archive = nullptr;
+    if (KZOpenZGA(&archive, path.c_str()) != 1) return std::string("<not opened>");
+    const std::string text = Read(archive, "Fx/a.txt");
+    KZCloseZGA(archive);
+    return text;
+  };
+  const std::string first = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "first")})});
+  const std::string path = folder_.Write("reopened.zga", first);
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(path, an_hour_ago);
+  const uint64_t before = BytesReadSoFar();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(open_and_read(path), "first");
+  EXPECT_LE(BytesReadSoFar() - before, first.size() + 4096);
+
+  // The same size, other bytes, a later time: as an update writes a file.
+  const std::string second = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "other")})});
+  ASSERT_EQ(second.size(), first.size());
+  folder_.Write("reopened.zga", second);
+  std::filesystem::last_write_time(path, an_hour_ago + std::chrono::seconds(1));
+  EXPECT_EQ(open_and_read(path), "other");
+  // A file written just now is read at each open: it may be written again within the
+  // same tick of the file system's clock, as a fuzzer writes its inputs.
+  const std::string third = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "third")})});
+  folder_.Write("reopened.zga", third);
+  EXPECT_EQ(open_and_read(path), "third");
+  folder_.Write("reopened.zga", first);
+  EXPECT_EQ(open_and_read(path), "first");
 }
 
 TEST_F(Archive, ChangingDirectories) {

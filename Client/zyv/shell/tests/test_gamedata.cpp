@@ -74,6 +74,45 @@ TEST(GameData, EveryLoadingPictureIsInTheIntroArchive) {
   if (icon != nullptr) fclose(icon);
 }
 
+// The common archive answers every name the screens ask of it, the bare names and those
+// under ".\Textures\" (the room's bar, the HUD's ranks, the tutorial's and the intro's
+// panels, the combo box, the bean factory's buttons).
+TEST(GameData, EveryNameAskedOfTheCommonArchiveIsFound) {
+  const char* const names[] = {
+      ".\\Textures\\Bottom.png",
+      ".\\Textures\\rankmark.png",
+      ".\\Textures\\P_notice.png",
+      ".\\Textures\\P_gameend.png",
+      ".\\Textures\\ui_pop_button.png",
+      ".\\Textures\\ui_pop_notice.png",
+      ".\\Textures\\Combobox.png",
+      "Bottom.png",
+      "rankmark.png",
+      "P_notice.png",
+      "P_gameend.png",
+      "ui_pop_button.png",
+      "changeScene.png",
+      "changeScene1.png",
+      "cursor.png",
+      "Top.png",
+      "Top2.png",
+      "Menu.png",
+      "P_option.png",
+      "P_Inviting.png",
+      "P_findFriend.png",
+      "P_addFriend.png",
+      "Factory_pop.png",
+  };
+  __KZZGA* archive = nullptr;
+  ASSERT_TRUE(KZOpenZGA(&archive, ".\\Textures\\commons.zga"));
+  for (const char* name : names) {
+    unsigned char* bytes = nullptr;
+    EXPECT_GT(KZFileBufferRead(archive, name, &bytes), 8u) << name;
+    if (bytes != nullptr) KZFileBufferRelease(bytes);
+  }
+  KZCloseZGA(archive);
+}
+
 // The pictures of the screens' common frame, each at least as large as the farthest
 // source rectangle the frame reads from it.
 TEST(GameData, TheScreensFramePicturesCoverTheirRectangles) {

@@ -1,0 +1,242 @@
+// The whole load of a match from the data kit's game folder: the game screen's own
+// loader with eight players (the stage, the cube field, the eight characters with their
+// parts and effects, the HUD), step by step as the loading screen runs it, with the
+// loader's two-second hold left out. Its baseline reads each file the load opens once and
+// decodes it once with the bare libraries: every member of an archive inflated with zlib,
+// every picture decoded with libpng. A first, unmeasured load finds the files (by the
+// kernel's file events on the game folder) and counts the bytes the load reads: more
+// than 1.1 times the bytes of the files it opens fails the product's run.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hud/gamescene.h"
+#include "match/matchworld.h"
+#include "screen_world.h"
+#include "win32/bxplatform.h"
+
+namespace {
+
+constexpr float kFrame = 0.016f;
+constexpr int kPlayers = 8;
+constexpr int kHoldStep = 260;
+constexpr double kMostBytesPerFileByte = 1.1;
+constexpr LONGLONG kHoldNs = 2'000'000'000;
+
+// The engine's clock: the real one, moved on past the loader's hold when the load reaches
+// it, so the load neither waits nor spins there.
+LONGLONG g_nClockSkipNs = 0;
+LONGLONG SkippingClock() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+             .count() +
+         g_nClockSkipNs;
+}
+
+struct World {
+  SilentHost host;
+  GameClient* client = nullptr;
+
+  World() {
+    client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"match load", &host, 8, kFrame);
+    bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, kPlayers},
+                    [](UserRecord* user, int index) { bench::MatchPlayer(user, index + 1); });
+    client->matchTime = 180;
+    BxTestSetClock(&SkippingClock);
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+// One whole load by the screen's loader; the seconds its steps took, the hold's left out
+// (its clock is moved past it).
+double LoadMatch() {
+  using Clock = std::chrono::steady_clock;
+  auto* screen = static_cast<GameScene*>(CreateGameScene());
+  if (screen == nullptr) bench::Fail("no game screen");
+  Clock::duration spent{};
+  for (;;) {
+    const bool hold = screen->LoadTotal() - screen->LoadRemaining() == kHoldStep;
+    if (hold) g_nClockSkipNs += kHoldNs;
+    const Clock::time_point start = Clock::now();
+    const int left = screen->IsLoading();
+    if (!hold) spent += Clock::now() - start;
+    if (left == 0) break;
+  }
+  if (!screen->m_bLoaded || g_vRemotePlayers.size() != kPlayers - 1) bench::Fail("the match did not load");
+  screen->Release();
+  return std::chrono::duration<double>(spent).count();
+}
+
+// The bytes this process has read from files and pipes so far.
+unsigned long long BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  unsigned long long bytes = 0;
+  while (io >> key >> bytes)
+    if (key == "rchar:") return bytes;
+  bench::Fail("no /proc/self/io");
+}
+
+// The files of the game folder opened while it watches, each once.
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(const std::filesystem::path& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+    if (fd_ < 0) bench::Fail("no inotify");
+    Watch(folder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (entry.is_directory()) Watch(entry.path());
+  }
+  ~OpenedFiles() { close(fd_); }
+
+  std::set<std::filesystem::path> Collect() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    std::set<std::filesystem::path> files;
+    for (ssize_t got; (got = read(fd_, buffer, sizeof(buffer))) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if ((event->mask & IN_ISDIR) == 0 && event->len > 0) files.insert(folders_[event->wd] / event->name);
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return files;
+  }
+
+ private:
+  void Watch(const std::filesystem::path& folder) {
+    const int wd = inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    if (wd >= 0) folders_[wd] = folder;
+  }
+
+  int fd_;
+  std::map<int, std::filesystem::path> folders_;
+};
+
+struct LoadRecord {
+  std::vector<std::filesystem::path> files;
+  unsigned long long file_bytes = 0;
+  unsigned long long bytes_read = 0;
+};
+
+// A first load, unmeasured: the files it opens and the bytes it reads.
+const LoadRecord& Recorded() {
+  static const LoadRecord record = [] {
+    TheWorld();
+    LoadRecord made;
+    OpenedFiles watch(std::filesystem::current_path());
+    const unsigned long long before = BytesReadSoFar();
+    LoadMatch();
+    made.bytes_read = BytesReadSoFar() - before;
+    for (const std::filesystem::path& file : watch.Collect()) {
+      made.files.push_back(file);
+      made.file_bytes += std::filesystem::file_size(file);
+    }
+    std::printf("match load: %zu files of %llu bytes opened, %llu bytes read (%.2fx)\n", made.files.size(),
+                made.file_bytes, made.bytes_read, static_cast<double>(made.bytes_read) / made.file_bytes);
+    return made;
+  }();
+  return record;
+}
+
+void BM_MatchLoad(benchmark::State& state) {
+  const LoadRecord& record = Recorded();
+  if (record.bytes_read > record.file_bytes * kMostBytesPerFileByte) {
+    state.SkipWithError("the load reads more than 1.1 times the bytes of the files it opens");
+    return;
+  }
+  for (auto _ : state) state.SetIterationTime(LoadMatch());
+  state.counters["bytes_read_per_file_byte"] = static_cast<double>(record.bytes_read) / record.file_bytes;
+}
+
+// ---- the baseline: each file read once, each member inflated once, each picture decoded once ----
+
+bool EndsWith(const std::string& text, const char* end) {
+  const size_t length = strlen(end);
+  return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, end) == 0;
+}
+
+size_t DecodePng(const unsigned char* data, size_t size) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return 0;
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return 0;
+  return pixels.size();
+}
+
+uint32_t U32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  if (at + 4 <= bytes.size()) memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+// Every member of every directory of the archive, each chain walked once.
+size_t DecodeArchive(const std::string& bytes) {
+  constexpr size_t kEntry = 276;
+  size_t decoded = 0;
+  std::set<uint32_t> walked;
+  std::vector<uint32_t> chains{4};
+  std::vector<unsigned char> member;
+  while (!chains.empty()) {
+    uint32_t at = chains.back();
+    chains.pop_back();
+    if (!walked.insert(at).second) continue;
+    for (; at != 0 && at + kEntry <= bytes.size(); at = U32(bytes, at + 272)) {
+      const std::string name(bytes.data() + at + 4);
+      if (U32(bytes, at) != 1) {
+        if (U32(bytes, at + 268) != 0) chains.push_back(U32(bytes, at + 268));
+        continue;
+      }
+      uLongf length = U32(bytes, at + 264);
+      member.resize(length + 1);
+      if (uncompress(member.data(), &length, reinterpret_cast<const Bytef*>(bytes.data() + at + kEntry),
+                     U32(bytes, at + 260)) != Z_OK)
+        continue;
+      decoded += EndsWith(name, ".png") ? DecodePng(member.data(), length) : length;
+    }
+  }
+  return decoded;
+}
+
+void BM_BareMatchFiles(benchmark::State& state) {
+  const LoadRecord& record = Recorded();
+  size_t decoded = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::filesystem::path& file : record.files) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (EndsWith(file.string(), ".zga")) {
+        decoded += DecodeArchive(bytes);
+      } else if (EndsWith(file.string(), ".png")) {
+        decoded += DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+      } else {
+        decoded += bytes.size();
+      }
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  benchmark::DoNotOptimize(decoded);
+}
+
+BENCHMARK(BM_MatchLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMatchFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

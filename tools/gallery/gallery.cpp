@@ -171,8 +171,7 @@ class Gallery {
   bool LobbyDialog(void (LobbyScene::*show)(int)) {
     LobbyScene* lobby = CurrentAs<LobbyScene>();
     if (lobby == nullptr) return false;
-    (lobby->*show)(0);
-    Frames(2);
+    CloseDialogs(lobby);
     (lobby->*show)(1);
     return Frames(10);
   }
@@ -195,7 +194,10 @@ class Gallery {
   }
 
   void CloseDialogs(BaseModule* screen) {
-    if (LobbyScene* lobby = CurrentAs<LobbyScene>()) lobby->ShowPasswordDialog(0);
+    if (LobbyScene* lobby = CurrentAs<LobbyScene>()) {
+      if (lobby->CreateDialogOpen()) lobby->ShowCreateRoomDialog(0);
+      if (lobby->PasswordDialogOpen()) lobby->ShowPasswordDialog(0);
+    }
     screen->CloseOptions();
     screen->HideMessage();
     Frames(2);

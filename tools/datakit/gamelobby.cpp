@@ -53,6 +53,9 @@ std::string Background() {
   return imagegen::WritePng(p);
 }
 
+// The words beside the kind tabs: two for the normal kind, two for the push kind.
+const char* const kDecorations[4] = {"Break cubes", "Score points", "Push cubes", "Fill your goal"};
+
 std::string ButtonSheet() {
   Pixels p(1024, 1024, 0);
   for (int option = 0; option < 4; ++option)
@@ -61,8 +64,7 @@ std::string ButtonSheet() {
     Button(p, 0, 320 + 130 * tab, 136, 130, tab == 0 ? 0xFF3C8C50u : 0xFF8C503Cu, "Lobby_btn.png", 4 + tab);
   for (int i = 0; i < 4; ++i) {
     Cell(p, {560, 320 + 44 * i, 696, 360 + 44 * i}, 0xFF785AA0u + 0x100000u * i);
-    gamecaptions::Text(p, gamecaptions::Find("Lobby_btn.png", 4 + i / 2), 560, 320 + 44 * i, 696, 360 + 44 * i,
-                       0xFFFFFFFFu, 18);
+    gamecaptions::Text(p, kDecorations[i], 560, 320 + 44 * i, 696, 360 + 44 * i, 0xFFF0F0F0u, 18);
   }
   for (int quick = 0; quick < 2; ++quick)
     Button(p, 0, 600 + 44 * quick, 100, 44, 0xFF5A7896u, "Lobby_btn.png", 6 + quick);

@@ -217,7 +217,8 @@ void Button(Pixels& p, int left, int top, int width, int height, int states, uin
 
 std::string GameEnd() {
   Pixels p(512, 256, kClear);
-  Box(p, 0, 0, 350, 256, 0xE0283C5Au);
+  Box(p, 0, 0, 350, 256, 0xFF283C5Au);
+  Text(p, "Quit Brallox?", 0, 60, 350, 110, 0xFFF0F0F0u, 24);
   Button(p, 360, 0, 113, 30, 2, 0xFF3C8C3Cu, "P_gameend.png", 0);   // quit
   Button(p, 360, 60, 113, 30, 2, 0xFF8C3C3Cu, "P_gameend.png", 1);  // cancel
   return imagegen::WritePng(p);
@@ -225,8 +226,8 @@ std::string GameEnd() {
 
 std::string Notice() {
   Pixels p(512, 1024, kClear);
-  Box(p, 0, 0, 350, 200, 0xE0283C5Au);    // one button
-  Box(p, 0, 400, 350, 600, 0xE02A4660u);  // two buttons
+  Box(p, 0, 0, 350, 200, 0xFF283C5Au);    // one button
+  Box(p, 0, 400, 350, 600, 0xFF2A4660u);  // two buttons
   Button(p, 360, 0, 113, 30, 2, 0xFF3C8C3Cu, "P_notice.png", 0);
   return imagegen::WritePng(p);
 }
@@ -244,7 +245,7 @@ std::string PopButton() {
 // The splash's notice pop-up: 344 by 190.
 std::string PopNotice() {
   Pixels p(512, 256, kClear);
-  Box(p, 0, 0, 344, 190, 0xE0283C5Au);
+  Box(p, 0, 0, 344, 190, 0xFF283C5Au);
   return imagegen::WritePng(p);
 }
 
@@ -282,7 +283,11 @@ std::string TopBar() {
 std::string LocationTitles() {
   Pixels p(512, 1024, kClear);
   const int tops[] = {0, 120, 240, 350, 460, 580, 700};
-  for (int i = 0; i < 7; ++i) Box(p, 0, tops[i], 350, tops[i] + 106, 0xFF3C5078u + 0x00100804u * i);
+  const char* const titles[] = {"New start", "Bean factory", "Inventory", "Shop", "Lobby", "Room", "Tutorial"};
+  for (int i = 0; i < 7; ++i) {
+    Box(p, 0, tops[i], 350, tops[i] + 106, 0xFF3C5078u + 0x00100804u * i);
+    Text(p, titles[i], 0, tops[i] + 20, 350, tops[i] + 86, 0xFFFFE650u, 40);
+  }
   return imagegen::WritePng(p);
 }
 
@@ -321,7 +326,15 @@ std::string RankMark() {
 
 std::string OptionsPanel() {
   Pixels p(512, 512, kClear);
-  Box(p, 0, 0, 442, 330, 0xE0283C5Au);
+  Box(p, 0, 0, 442, 330, 0xFF283C5Au);
+  Text(p, "Options", 0, 20, 442, 70, 0xFFFFE650u, 28);
+  // The volumes: each bar's name left of its track, where the thumb runs from x 100 to 380.
+  const char* const volumes[2] = {"Music", "Effects"};
+  for (int i = 0; i < 2; ++i) {
+    const int y = 189 + 29 * i;
+    Text(p, volumes[i], 10, y, 96, y + 20, 0xFFF0F0F0u, 15);
+    Fill(p, 100, y + 8, 396, y + 12, 0xFF101018u);
+  }
   Button(p, 0, 340, 113, 30, 2, 0xFF3C8C3Cu, "P_option.png", 0);  // close
   // The mute mark: red where it shows past the toggle drawn over it (three pixels to
   // the right and one below), so a muted toggle reads apart from a sounding one.
@@ -347,7 +360,8 @@ void StateCells(Pixels& p, int left, int top, int width, int height, uint32_t co
 // friend row and the online and offline marks.
 std::string MessengerSheet() {
   Pixels p(1024, 1024, kClear);
-  Box(p, 0, 0, 310, 512, 0xE0283C5Au);
+  Box(p, 0, 0, 310, 512, 0xFF283C5Au);
+  Text(p, "Friends", 0, 14, 310, 50, 0xFFFFE650u, 24);
   StateCells(p, 320, 0, 26, 26, 0xFF3C78B4u, "Messenger.png", 0);   // previous page
   StateCells(p, 320, 26, 26, 26, 0xFF3C78B4u, "Messenger.png", 1);  // next page
   const uint32_t actions[5] = {0xFFB43C3Cu, 0xFF3CB43Cu, 0xFF3C8CB4u, 0xFFB4963Cu, 0xFF963CB4u};
@@ -364,8 +378,8 @@ std::string MessengerSheet() {
 // close and add buttons.
 std::string UserInfoSheet() {
   Pixels p(1024, 1024, kClear);
-  Box(p, 0, 0, 350, 512, 0xE0283C5Au);
-  Box(p, 350, 0, 700, 512, 0xE02A4660u);
+  Box(p, 0, 0, 350, 512, 0xFF283C5Au);
+  Box(p, 350, 0, 700, 512, 0xFF2A4660u);
   StateCells(p, 0, 520, 113, 30, 0xFF8C3C3Cu, "P_userinfo.png", 0);  // close
   StateCells(p, 0, 550, 113, 30, 0xFF3C8C3Cu, "P_userinfo.png", 1);  // add
   return imagegen::WritePng(p);
@@ -374,7 +388,7 @@ std::string UserInfoSheet() {
 // The notice pop-up with its close button, and the message window's second button.
 std::string MessengerPopup() {
   Pixels p(1024, 512, kClear);
-  Box(p, 0, 0, 306, 302, 0xE0283C5Au);
+  Box(p, 0, 0, 306, 302, 0xFF283C5Au);
   StateCells(p, 320, 0, 58, 26, 0xFF3C8C3Cu, "ui_pop_messenger.png", 0);
   StateCells(p, 320, 30, 58, 26, 0xFF8C3C3Cu, "ui_pop_messenger.png", 1);
   return imagegen::WritePng(p);
@@ -385,7 +399,8 @@ std::string MessengerPopup() {
 // friend request.
 std::string InvitingDialog() {
   Pixels p(512, 256, kClear);
-  Box(p, 0, 0, 350, 256, 0xE0283C5Au);
+  Box(p, 0, 0, 350, 256, 0xFF283C5Au);
+  Text(p, "Invitation", 0, 20, 350, 60, 0xFFFFE650u, 22);
   Box(p, 360, 0, 385, 23, 0xFFDCDCDCu);
   Box(p, 360, 30, 385, 53, 0xFF3CB43Cu);
   return imagegen::WritePng(p);
@@ -393,7 +408,8 @@ std::string InvitingDialog() {
 
 std::string FindDialog() {
   Pixels p(512, 256, kClear);
-  Box(p, 0, 0, 350, 256, 0xE0283C5Au);
+  Box(p, 0, 0, 350, 256, 0xFF283C5Au);
+  Text(p, "Find a player", 0, 20, 350, 60, 0xFFFFE650u, 22);
   StateCells(p, 360, 0, 113, 30, 0xFF3C8C3Cu, "P_findFriend.png", 0, true);    // OK
   StateCells(p, 360, 120, 113, 30, 0xFF8C3C3Cu, "P_findFriend.png", 1, true);  // cancel
   return imagegen::WritePng(p);
@@ -401,7 +417,8 @@ std::string FindDialog() {
 
 std::string RequestDialog() {
   Pixels p(512, 256, kClear);
-  Box(p, 0, 0, 350, 256, 0xE02A4660u);
+  Box(p, 0, 0, 350, 256, 0xFF2A4660u);
+  Text(p, "Friend request", 0, 20, 350, 60, 0xFFFFE650u, 22);
   return imagegen::WritePng(p);
 }
 
@@ -717,7 +734,7 @@ int WriteUIArchives(const std::string& folder) {
        ZgaFile("ui_pop_messenger.png", MessengerPopup())});
   fxwriters::WriteTextureArchive(
       folder, "shop.zga",
-      {ZgaFile("tooltip.png", Tooltip()), ZgaFile("Tip_shop.png", ToolTipPanel(0xF0283C5Au)),
+      {ZgaFile("tooltip.png", Tooltip()), ZgaFile("Tip_shop.png", ToolTipPanel(0xFF283C5Au)),
        ZgaFile("shop_weapon_001.png", WeaponIcons()), ZgaFile("Shop_bg.png", ShopBackground()),
        ZgaFile("Shop_btn.png", ShopButtons()), ZgaFile("P_buy.png", ShopBuyWindow()),
        ZgaFile("P_itemConfirm.png", ShopQuestion("P_itemConfirm.png", 0xFF283C5Au, 52, 182, 257)),
@@ -725,7 +742,7 @@ int WriteUIArchives(const std::string& folder) {
        ZgaFile("P_shop.png", ShopPanels())});
   fxwriters::WriteTextureArchive(
       folder, "inventory.zga",
-      {ZgaFile("Tip_inven.png", ToolTipPanel(0xF0285A3Cu)), ZgaFile("Inven_bg.png", InventoryBackground()),
+      {ZgaFile("Tip_inven.png", ToolTipPanel(0xFF285A3Cu)), ZgaFile("Inven_bg.png", InventoryBackground()),
        ZgaFile("Inven_Inven_bgbtn.png", InventoryBackHover()), ZgaFile("Inven_btn.png", InventoryButtons()),
        ZgaFile("P_Present.png", PresentPanel()), ZgaFile("P_Consumable.png", ConsumablePanel()),
        ZgaFile("shop_weapon_001.png", WeaponIcons())});

@@ -44,7 +44,7 @@ class Gallery {
 
   bool Run() {
     if (!StartServers() || !StartGame()) return false;
-    return Walk({{"splash", [&] { return Frames(20); }},
+    return Walk({{"splash", [&] { return ShowLogo(); }},
                  {"intro", [&] { return Reach(MODULE_INTRO); }},
                  {"avatar-selection", [&] { return Open(MODULE_AVATAR_SELECT, 45); }},
                  {"picture-upload", [&] { return Open(MODULE_AVATAR_PHOTO, 10); }},
@@ -84,6 +84,7 @@ class Gallery {
   bool Walk(const std::vector<Stop>& road) {
     for (const Stop& stop : road) {
       if (!stop.reach()) return Fail(std::string("the road did not reach ") + stop.name);
+      PointerAside();
       if (!Shoot(stop.name)) return Fail(std::string("could not write the picture of ") + stop.name);
       printf("gallery: %s\n", stop.name);
       fflush(stdout);
@@ -159,6 +160,13 @@ class Gallery {
     return FramesUntil([&] { return Current() == made && app_->moduleManager->next == nullptr; }) && Frames(frames);
   }
 
+  // The splash shows its logo once the game server took the login: it waits 1.5 s,
+  // fades the logo in over 1 s and holds it 2 s.
+  bool ShowLogo() {
+    return FramesUntil([] { return g_pGameClient->IsGameServerLoggedIn() != 0; }) &&
+           Frames(static_cast<int>(3.0f / kStep));
+  }
+
   // A request whose answer moves the player to `location`, where the current screen
   // switches to `id` (or, from a screen that does not follow the location, the gallery).
   bool Go(const std::function<void()>& send, int location, int id) {
@@ -193,6 +201,15 @@ class Gallery {
     return Frames(30);
   }
 
+  // The game's pointer moved to an empty corner of a menu screen, so it covers nothing
+  // of the picture (in the match the pointer turns the player, so it stays).
+  void PointerAside() {
+    if (CurrentAs<BaseModule>() == nullptr) return;
+    VYREVENT event{512, 1012, 650, 0, 0};
+    Current()->OnEvent(&event);
+    Frame();
+  }
+
   void CloseDialogs(BaseModule* screen) {
     if (LobbyScene* lobby = CurrentAs<LobbyScene>()) {
       if (lobby->CreateDialogOpen()) lobby->ShowCreateRoomDialog(0);
@@ -221,7 +238,10 @@ class Gallery {
 
   bool TeamRoom() {
     g_pGameClient->SendRoomMode(2);
-    return FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) && Frames(30);
+    if (!FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) || !Frames(30)) return false;
+    // The server's notice of the change is read; the room behind it is the picture.
+    if (BaseModule* room = CurrentAs<BaseModule>()) room->HideMessage();
+    return Frames(2);
   }
 
   // The start the room asks for: the game screen loads its match behind the loading screen.
@@ -236,7 +256,14 @@ class Gallery {
              GameScene* game = CurrentAs<GameScene>();
              return game != nullptr && game->m_bLoaded && game->m_bClockRunning;
            }) &&
-           Frames(90);
+           Frames(60) && OpenRadar() && Frames(30);
+  }
+
+  // Q, the player's key for the radar.
+  bool OpenRadar() {
+    VYREVENT key{WM_KEYDOWN, static_cast<intptr_t>('Q') << 16, 0, 0, 0};
+    Current()->OnEvent(&key);
+    return true;
   }
 
   bool EndMatch() {

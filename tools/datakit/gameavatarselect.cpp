@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fxwriters.h"
+#include "gamecaptions.h"
 #include "imagegen.h"
 #include "vyrwriters.h"
 #include "zgawriter.h"
@@ -72,15 +73,22 @@ std::string PlateSheet() {
 std::string ChoicePanel() {
   Pixels p(1024, 512, 0);
   Paint(p, 0, 0, 620, 400, 0xFF202840u);
-  Paint(p, 4, 4, 616, 396, 0xE0465A8Cu);
+  Paint(p, 4, 4, 616, 396, 0xFF465A8Cu);
   const int places[2] = {110, 390};
   const uint32_t portraits[2] = {0xFFE67850u, 0xFF50A0E6u};
+  using gamecaptions::State;
+  gamecaptions::Text(p, gamecaptions::Find("P_avatarChoice.png", 2), 0, 24, 620, 70, 0xFFFFE650u, 26);
   for (int k = 0; k < 2; ++k) {
     Ellipse(p, places[k] + 6, 90, places[k] + 107, 290, portraits[k], true);
     Paint(p, places[k], 319, places[k] + 113, 349, 0xFF7888B4u);
+    gamecaptions::Label(p, "P_avatarChoice.png", k, places[k], 319, places[k] + 113, 349, State::kNormal);
   }
   const uint32_t cells[4] = {0xFFB4C8FFu, 0xFF3C4C78u, 0xFFFFD0B4u, 0xFF784C3Cu};
-  for (int row = 0; row < 4; ++row) Paint(p, 628, row * 30, 741, row * 30 + 30, cells[row]);
+  for (int row = 0; row < 4; ++row) {
+    Paint(p, 628, row * 30, 741, row * 30 + 30, cells[row]);
+    gamecaptions::Label(p, "P_avatarChoice.png", row / 2, 628, row * 30, 741, row * 30 + 30,
+                        row % 2 == 0 ? State::kHover : State::kPressed);
+  }
   return imagegen::WritePng(p);
 }
 

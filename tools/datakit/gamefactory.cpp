@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fxwriters.h"
+#include "gamecaptions.h"
 #include "gamefigures.h"
 #include "imagegen.h"
 #include "modelwriter.h"
@@ -25,10 +26,26 @@ void Face(Pixels& p, Rect r, uint32_t colour) {
     }
 }
 
-// A button's look in rows of `height` from `top`: normal, hover, pressed (and disabled).
-void StateColumn(Pixels& p, int left, int top, int width, int height, int states, uint32_t colour) {
+using gamecaptions::State;
+
+// A button's look in rows of `height` from `top`, each with the caption of button `index`
+// of `picture`: `first` is the state of the top row, the next rows the states after it
+// (normal, hover, pressed, disabled).
+void StateColumn(Pixels& p, int left, int top, int width, int height, int states, uint32_t colour, const char* picture,
+                 int index, State first = State::kNormal) {
   const uint32_t shades[4] = {colour, colour | 0x00303030u, colour & 0xFFA0A0A0u, 0xFF606060u};
-  for (int s = 0; s < states; ++s) Face(p, {left, top + s * height, left + width, top + (s + 1) * height}, shades[s]);
+  for (int s = 0; s < states; ++s) {
+    const int state = static_cast<int>(first) + s;
+    const Rect cell{left, top + s * height, left + width, top + (s + 1) * height};
+    Face(p, cell, shades[state]);
+    gamecaptions::Label(p, picture, index, cell.left, cell.top, cell.right, cell.bottom, static_cast<State>(state));
+  }
+}
+
+// A button's rest look on the picture behind it.
+void RestFace(Pixels& p, Rect r, uint32_t colour, const char* picture, int index) {
+  Face(p, r, colour);
+  gamecaptions::Label(p, picture, index, r.left, r.top, r.right, r.bottom, State::kNormal);
 }
 
 // Digit d as d + 1 light texels in a row inside its cell, so every cell differs.
@@ -53,14 +70,16 @@ std::string Backdrop() {
 std::string ButtonSheet() {
   Pixels p(1024, 512, 0);
   Face(p, {0, 0, 1024, 190}, 0xFF3C3C46u);
-  StateColumn(p, 0, 200, 110, 90, 2, 0xFF3C78C8u);    // choose a mechro
-  StateColumn(p, 110, 200, 110, 90, 2, 0xFF3CA050u);  // load beans
-  StateColumn(p, 220, 200, 180, 70, 2, 0xFFC8A03Cu);  // start
-  Face(p, {410, 200, 613, 224}, 0xFF50C8F0u);         // progress bar
-  Face(p, {620, 200, 624, 224}, 0xFFFFE650u);         // bean mark
-  StateColumn(p, 630, 200, 180, 70, 3, 0xFFC8503Cu);  // pause
-  DigitCells(p, 410, 230, 18, 22, 18);                // bean strip
-  DigitCells(p, 410, 260, 14, 19, 14);                // countdown strips
+  RestFace(p, {669, 23, 779, 113}, 0xFF3CA050u, "Factory_btn.png", 1);  // load beans at rest, on the panel
+  // Choose and start rest on their hover cells, drawn as pictures of their own.
+  StateColumn(p, 0, 200, 110, 90, 2, 0xFF3C78C8u, "Factory_btn.png", 0);                   // choose a mechro
+  StateColumn(p, 110, 200, 110, 90, 2, 0xFF3CA050u, "Factory_btn.png", 1, State::kHover);  // load beans
+  StateColumn(p, 220, 200, 180, 70, 2, 0xFFC8A03Cu, "Factory_btn.png", 2);                 // start
+  Face(p, {410, 200, 613, 224}, 0xFF50C8F0u);                                              // progress bar
+  Face(p, {620, 200, 624, 224}, 0xFFFFE650u);                                              // bean mark
+  StateColumn(p, 630, 200, 180, 70, 3, 0xFFC8503Cu, "Factory_btn.png", 3);                 // pause
+  DigitCells(p, 410, 230, 18, 22, 18);                                                     // bean strip
+  DigitCells(p, 410, 260, 14, 19, 14);                                                     // countdown strips
   return imagegen::WritePng(p);
 }
 
@@ -88,12 +107,15 @@ std::string SmallSparks() {
   return imagegen::WritePng(p);
 }
 
-// A panel at (0, 0) and its buttons' cells in a column of 113 x 30 from x 360.
-std::string ConfirmPanel(int height, uint32_t colour) {
+// A panel at (0, 0) with its OK and cancel buttons' rest looks at (54, y) and (184, y),
+// and their hover and pressed cells in a column of 113 x 30 from x 360.
+std::string ConfirmPanel(const char* picture, int height, int y, uint32_t colour) {
   Pixels p(512, height > 256 ? 512 : 256, 0);
   Face(p, {0, 0, 350, height}, colour);
-  StateColumn(p, 360, 0, 113, 30, 2, 0xFF64A0DCu);   // OK
-  StateColumn(p, 360, 60, 113, 30, 2, 0xFFDC7864u);  // cancel
+  RestFace(p, {54, y, 167, y + 30}, 0xFF64A0DCu, picture, 0);
+  RestFace(p, {184, y, 297, y + 30}, 0xFFDC7864u, picture, 1);
+  StateColumn(p, 360, 0, 113, 30, 2, 0xFF64A0DCu, picture, 0, State::kHover);   // OK
+  StateColumn(p, 360, 60, 113, 30, 2, 0xFFDC7864u, picture, 1, State::kHover);  // cancel
   return imagegen::WritePng(p);
 }
 
@@ -105,7 +127,7 @@ std::string TipFrame() {
 
 std::string PopButton() {
   Pixels p(128, 128, 0);
-  StateColumn(p, 0, 0, 91, 42, 3, 0xFF64A0DCu);
+  StateColumn(p, 0, 0, 91, 42, 3, 0xFF64A0DCu, "ui_pop_button.png", 0);
   return imagegen::WritePng(p);
 }
 
@@ -114,13 +136,15 @@ std::string PopButton() {
 // The panel, the attribute mark, OK, close and remove (113 x 30 each) and the page buttons.
 std::string FactoryPanelPicture() {
   Pixels p(1024, 512, 0);
-  Face(p, {0, 0, 714, 456}, 0xF0283C5Au);
+  Face(p, {0, 0, 714, 456}, 0xFF283C5Au);
+  RestFace(p, {486, 354, 514, 384}, 0xFF78C878u, "Factory_pop.png", 2);  // the page arrows at rest
+  RestFace(p, {604, 354, 632, 384}, 0xFF78C878u, "Factory_pop.png", 3);
   Face(p, {720, 60, 741, 81}, 0xFFFFE650u);
-  StateColumn(p, 720, 90, 113, 30, 3, 0xFF64A0DCu);   // OK
-  StateColumn(p, 720, 180, 113, 30, 3, 0xFFDC7864u);  // close
-  StateColumn(p, 720, 290, 28, 30, 2, 0xFF78C878u);   // previous page
-  StateColumn(p, 748, 290, 28, 30, 2, 0xFF78C878u);   // next page
-  StateColumn(p, 720, 381, 113, 30, 3, 0xFFC8A03Cu);  // remove an upgrade
+  StateColumn(p, 720, 90, 113, 30, 3, 0xFF64A0DCu, "Factory_pop.png", 0);                 // OK
+  StateColumn(p, 720, 180, 113, 30, 3, 0xFFDC7864u, "Factory_pop.png", 1);                // close
+  StateColumn(p, 720, 290, 28, 30, 2, 0xFF78C878u, "Factory_pop.png", 2, State::kHover);  // previous page
+  StateColumn(p, 748, 290, 28, 30, 2, 0xFF78C878u, "Factory_pop.png", 3, State::kHover);  // next page
+  StateColumn(p, 720, 381, 113, 30, 3, 0xFFC8A03Cu, "Factory_pop.png", 4);                // remove an upgrade
   return imagegen::WritePng(p);
 }
 
@@ -162,8 +186,8 @@ void WriteFactoryArchives(const std::string& folder) {
       ZgaFile("eggro_spark.png", SparkSheet()),
       ZgaFile("factory_ef.png", SmallSparks()),
       ZgaFile("Factory_pop.png", FactoryPanelPicture()),
-      ZgaFile("P_useRemove.png", ConfirmPanel(200, 0xF0463C5Au)),
-      ZgaFile("P_insertBean.png", ConfirmPanel(350, 0xF03C5A46u)),
+      ZgaFile("P_useRemove.png", ConfirmPanel("P_useRemove.png", 200, 141, 0xFF463C5Au)),
+      ZgaFile("P_insertBean.png", ConfirmPanel("P_insertBean.png", 350, 257, 0xFF3C5A46u)),
       ZgaFile("ui_tip_factory.png", TipFrame()),
       ZgaFile("ui_pop_button.png", PopButton()),
   };

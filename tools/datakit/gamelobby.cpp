@@ -1,6 +1,7 @@
 #include "gamelobby.h"
 
 #include "fxwriters.h"
+#include "gamecaptions.h"
 #include "imagegen.h"
 #include "zgawriter.h"
 
@@ -22,10 +23,18 @@ void Cell(Pixels& p, Rect r, uint32_t face) {
   }
 }
 
-// A button's four state cells (normal, hover, pressed, chosen) side by side.
-void Button(Pixels& p, int left, int top, int width, int height, uint32_t face) {
+// A button's four state cells (normal, hover, pressed, chosen) side by side, each with the
+// caption of button `index` of `picture`; the chosen cell reads as lit, not greyed.
+void Button(Pixels& p, int left, int top, int width, int height, uint32_t face, const char* picture, int index) {
+  using gamecaptions::State;
   const uint32_t shades[4] = {face, face | 0x00303030u, face & 0xFFC0C0C0u, 0xFFE6C83Cu};
-  for (int i = 0; i < 4; ++i) Cell(p, {left + i * width, top, left + (i + 1) * width, top + height}, shades[i]);
+  const State states[4] = {State::kNormal, State::kHover, State::kPressed, State::kNormal};
+  for (int i = 0; i < 4; ++i) {
+    const Rect cell{left + i * width, top, left + (i + 1) * width, top + height};
+    Cell(p, cell, shades[i]);
+    if (picture != nullptr)
+      gamecaptions::Label(p, picture, index, cell.left, cell.top, cell.right, cell.bottom, states[i]);
+  }
 }
 
 // Digit d as a bar chart of d + 1 texel columns in a 14 x 20 cell, so each cell differs.
@@ -44,13 +53,22 @@ std::string Background() {
   return imagegen::WritePng(p);
 }
 
+// The words beside the kind tabs: two for the normal kind, two for the push kind.
+const char* const kDecorations[4] = {"Break cubes", "Score points", "Push cubes", "Fill your goal"};
+
 std::string ButtonSheet() {
   Pixels p(1024, 1024, 0);
-  for (int option = 0; option < 4; ++option) Button(p, 0, 77 * option, 116, 77, 0xFF3C6496u + 0x10u * option);
-  for (int tab = 0; tab < 2; ++tab) Button(p, 0, 320 + 130 * tab, 136, 130, tab == 0 ? 0xFF3C8C50u : 0xFF8C503Cu);
-  for (int i = 0; i < 4; ++i) Cell(p, {560, 320 + 44 * i, 696, 360 + 44 * i}, 0xFF785AA0u + 0x100000u * i);
-  for (int quick = 0; quick < 2; ++quick) Button(p, 0, 600 + 44 * quick, 100, 44, 0xFF5A7896u);
-  Button(p, 0, 700, 176, 44, 0xFF3CA05Au);
+  for (int option = 0; option < 4; ++option)
+    Button(p, 0, 77 * option, 116, 77, 0xFF3C6496u + 0x10u * option, "Lobby_btn.png", option);
+  for (int tab = 0; tab < 2; ++tab)
+    Button(p, 0, 320 + 130 * tab, 136, 130, tab == 0 ? 0xFF3C8C50u : 0xFF8C503Cu, "Lobby_btn.png", 4 + tab);
+  for (int i = 0; i < 4; ++i) {
+    Cell(p, {560, 320 + 44 * i, 696, 360 + 44 * i}, 0xFF785AA0u + 0x100000u * i);
+    gamecaptions::Text(p, kDecorations[i], 560, 320 + 44 * i, 696, 360 + 44 * i, 0xFFF0F0F0u, 18);
+  }
+  for (int quick = 0; quick < 2; ++quick)
+    Button(p, 0, 600 + 44 * quick, 100, 44, 0xFF5A7896u, "Lobby_btn.png", 6 + quick);
+  Button(p, 0, 700, 176, 44, 0xFF3CA05Au, "Lobby_btn.png", 8);
   for (int d = 0; d < 10; ++d) DigitCell(p, d);
   Cell(p, {200, 760, 230, 786}, 0xFFC83C3Cu);  // locked
   Cell(p, {230, 760, 260, 786}, 0xFF3CC83Cu);  // open
@@ -59,28 +77,50 @@ std::string ButtonSheet() {
 
 std::string PageButtons() {
   Pixels p(256, 64, 0);
-  Button(p, 0, 0, 40, 30, 0xFF5A78B4u);
-  Button(p, 0, 30, 40, 30, 0xFF5A78B4u);
+  Button(p, 0, 0, 40, 30, 0xFF5A78B4u, "ui_lobby_button.png", 0);
+  Button(p, 0, 30, 40, 30, 0xFF5A78B4u, "ui_lobby_button.png", 1);
   return imagegen::WritePng(p);
+}
+
+// The create-room panel's words and the boxes its fields are typed into: the name and
+// password fields show light text on dark boxes, the two combos black text on white.
+void DialogLayout(Pixels& p) {
+  using gamecaptions::Text;
+  const uint32_t label = 0xFFE6F0FFu;
+  Text(p, gamecaptions::Find("Room_pop.png", 4), 0, 24, 476, 60, 0xFFFFE650u, 24);
+  Text(p, gamecaptions::Find("Room_pop.png", 5), 150, 66, 414, 88, label, 15);
+  Cell(p, {146, 87, 418, 112}, 0xFF101828u);
+  Text(p, gamecaptions::Find("Room_pop.png", 6), 344, 140, 470, 170, label, 15);
+  Text(p, gamecaptions::Find("Room_pop.png", 7), 20, 200, 140, 223, label, 15);
+  Cell(p, {148, 198, 224, 225}, 0xFFF8F8F8u);  // not white: white is the colour key
+  Text(p, gamecaptions::Find("Room_pop.png", 8), 20, 250, 140, 273, label, 15);
+  Cell(p, {148, 248, 224, 275}, 0xFFF8F8F8u);
+  Text(p, gamecaptions::Find("Room_pop.png", 9), 20, 297, 140, 320, label, 15);
+  Cell(p, {176, 295, 281, 320}, 0xFF101828u);
 }
 
 std::string CreateDialog() {
   Pixels p(1024, 512, 0);
-  Cell(p, {0, 0, 476, 443}, 0xE0283C5Au);
-  Button(p, 480, 0, 113, 30, 0xFF3C8C3Cu);     // OK
-  Button(p, 480, 30, 113, 30, 0xFF8C3C3Cu);    // cancel
-  Button(p, 480, 60, 90, 30, 0xFF3C6496u);     // individual
-  Button(p, 480, 90, 90, 30, 0xFF643C96u);     // team
-  Cell(p, {480, 120, 590, 200}, 0xFF50A0C8u);  // normal kind
+  Cell(p, {0, 0, 476, 443}, 0xFF283C5Au);
+  DialogLayout(p);
+  Button(p, 480, 0, 113, 30, 0xFF3C8C3Cu, "Room_pop.png", 0);   // OK
+  Button(p, 480, 30, 113, 30, 0xFF8C3C3Cu, "Room_pop.png", 1);  // cancel
+  Button(p, 480, 60, 90, 30, 0xFF3C6496u, "Room_pop.png", 2);   // individual
+  Button(p, 480, 90, 90, 30, 0xFF643C96u, "Room_pop.png", 3);   // team
+  Cell(p, {480, 120, 590, 200}, 0xFF50A0C8u);                   // normal kind
+  gamecaptions::Text(p, gamecaptions::Find("Lobby_btn.png", 4), 480, 120, 590, 200, 0xFFFFFFFFu, 20);
   Cell(p, {590, 120, 700, 200}, 0xFFC8A050u);  // push kind
-  Button(p, 480, 210, 16, 16, 0xFFDCDCDCu);    // password switch
-  Cell(p, {560, 210, 576, 226}, 0xFF3CB43Cu);  // its tick
+  gamecaptions::Text(p, gamecaptions::Find("Lobby_btn.png", 5), 590, 120, 700, 200, 0xFFFFFFFFu, 20);
+  Button(p, 480, 210, 16, 16, 0xFFDCDCDCu, nullptr, 0);  // password switch
+  Cell(p, {560, 210, 576, 226}, 0xFF3CB43Cu);            // its tick
   return imagegen::WritePng(p);
 }
 
 std::string PasswordDialog() {
   Pixels p(512, 256, 0);
-  Cell(p, {0, 0, 350, 200}, 0xE0283C5Au);
+  Cell(p, {0, 0, 350, 200}, 0xFF283C5Au);
+  gamecaptions::Text(p, gamecaptions::Find("P_password.png", 0), 0, 20, 350, 60, 0xFFFFE650u, 20);
+  Cell(p, {116, 77, 234, 108}, 0xFF101828u);  // the field the password is typed into
   return imagegen::WritePng(p);
 }
 

@@ -1,8 +1,11 @@
 #include "gameprogram.h"
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "fxwriters.h"
+#include "gamecaptions.h"
 #include "imagegen.h"
 #include "shell/statictables.h"
 #include "zgawriter.h"
@@ -16,12 +19,29 @@ void Fill(Pixels& p, uint32_t left, uint32_t top, uint32_t right, uint32_t botto
     for (uint32_t x = left; x < right && x < p.width; ++x) p.Set(x, y, colour);
 }
 
-// A loading picture: a background of its own shade with a band across, and the bar.
-std::string LoadingPicture(uint32_t index) {
+// The stage a loading picture belongs to, from its file name ("Loading_temple01.png" is
+// the temple's); the default picture names the game.
+std::string StageOf(const std::string& file) {
+  const std::string prefix = "Loading_";
+  if (file.compare(0, prefix.size(), prefix) != 0) return "Brallox";
+  std::string stage;
+  for (size_t i = prefix.size(); i < file.size() && std::isalpha(static_cast<unsigned char>(file[i])); ++i)
+    stage.push_back(file[i]);
+  if (stage.size() > 4 && stage.compare(stage.size() - 4, 4, "PUSH") == 0)
+    stage = stage.substr(0, stage.size() - 4) + " push";
+  if (!stage.empty()) stage[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(stage[0])));
+  return stage;
+}
+
+// A loading picture: a background of its own shade with a band across naming the stage,
+// "Loading" over the place of the bar (698, 683 on screen), and the bar.
+std::string LoadingPicture(uint32_t index, const std::string& file) {
   const uint32_t shade = 0xFF000000u | ((40 + index * 12) & 0xFF) << 16 | ((60 + index * 7) & 0xFF) << 8 | 0x70u;
   Pixels p(1024, 1024, 0x00000000u);
   Fill(p, 0, 0, 1024, 768, shade);
   Fill(p, 0, 300 + index * 10, 1024, 340 + index * 10, 0xFFF0E6C8u);
+  gamecaptions::Text(p, StageOf(file), 0, 300 + index * 10, 1024, 340 + index * 10, 0xFF283C5Au, 30);
+  gamecaptions::Text(p, "Loading...", 698, 640, 1008, 680, 0xFFF0F0F0u, 24);
   Fill(p, 35, 780, 345, 845, 0xFF202020u);
   Fill(p, 39, 784, 341, 841, 0xFF46C85Au);
   return imagegen::WritePng(p);
@@ -38,6 +58,7 @@ std::string LogoPicture() {
       if (d2 < 260 * 260 && d2 > 200 * 200) p.Set(x, y, 0xFF2850B4u);
     }
   Fill(p, 262, 472, 762, 552, 0xFFE6782Du);
+  gamecaptions::Text(p, "BRALLOX", 262, 472, 762, 552, 0xFFF8F8F8u, 64);
   return imagegen::WritePng(p);
 }
 
@@ -82,7 +103,7 @@ void AddOnce(std::vector<ZgaNode>* files, std::vector<std::string>* names, const
   for (const std::string& known : *names)
     if (known == name) return;
   names->push_back(name);
-  files->push_back(ZgaFile(name, LoadingPicture(static_cast<uint32_t>(names->size()))));
+  files->push_back(ZgaFile(name, LoadingPicture(static_cast<uint32_t>(names->size()), name)));
 }
 
 // A 32 x 32 icon of 32-bit colour: the header, one directory entry, and the image as a
@@ -91,7 +112,9 @@ std::string Icon() {
   const uint32_t size = 32, colours = size * size * 4, mask = size * (size / 8);
   const uint32_t image = 40 + colours + mask;
   std::string out;
-  auto u16 = [&out](uint32_t v) { out.push_back(static_cast<char>(v & 0xFF)), out.push_back(static_cast<char>(v >> 8)); };
+  auto u16 = [&out](uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF)), out.push_back(static_cast<char>(v >> 8));
+  };
   auto u32 = [&u16](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
   u16(0), u16(1), u16(1);
   out.push_back(static_cast<char>(size)), out.push_back(static_cast<char>(size)), out.push_back(0), out.push_back(0);

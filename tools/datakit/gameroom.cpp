@@ -1,8 +1,11 @@
 #include "gameroom.h"
 
 #include <algorithm>
+#include <string>
 
 #include "fxwriters.h"
+#include "gamecaptions.h"
+#include "gametexts.h"
 #include "imagegen.h"
 #include "zgawriter.h"
 
@@ -21,17 +24,43 @@ void Cell(Pixels& p, int left, int top, int right, int bottom, uint32_t colour) 
     }
 }
 
-// Four states side by side from `left`: normal, hover, pressed, disabled.
-void States(Pixels& p, int left, int top, int width, int height, uint32_t colour) {
+using gamecaptions::Label;
+using gamecaptions::State;
+
+// Four states side by side from `left`: normal, hover, pressed, disabled, each with the
+// caption of button `index` of the sheet.
+void States(Pixels& p, int left, int top, int width, int height, uint32_t colour, int index) {
   const uint32_t shades[4] = {colour, colour + 0x00202020u, colour - 0x00181818u, 0xFF6E6E6Eu};
-  for (int i = 0; i < 4; ++i) Cell(p, left + i * width, top, left + (i + 1) * width, top + height, shades[i]);
+  for (int i = 0; i < 4; ++i) {
+    Cell(p, left + i * width, top, left + (i + 1) * width, top + height, shades[i]);
+    Label(p, "Room_btn.png", index, left + i * width, top, left + (i + 1) * width, top + height, static_cast<State>(i));
+  }
 }
 
+// A captioned cell of the sheet in one state.
+void StateCell(Pixels& p, int left, int top, int right, int bottom, uint32_t colour, int index, State state) {
+  Cell(p, left, top, right, bottom, colour);
+  Label(p, "Room_btn.png", index, left, top, right, bottom, state);
+}
+
+// The screen draws the whole square picture over its 768 rows, so the backdrop is
+// painted at screen size and stretched to the square, each row to 4/3 rows.
+Pixels StretchedToSquare(const Pixels& screen) {
+  Pixels square(screen.width, screen.width, 0);
+  for (uint32_t y = 0; y < square.height; ++y)
+    for (uint32_t x = 0; x < square.width; ++x) square.Set(x, y, screen.At(x, y * screen.height / square.height));
+  return square;
+}
+
+// The backdrop, with the rest looks of the inventory and invitation buttons, which have
+// no picture of their own at rest.
 std::string Background() {
-  Pixels p(1024, 1024, 0);
+  Pixels p(1024, 768, 0);
   Cell(p, 0, 0, 1024, 768, 0xFF2E3C5Au);
   Cell(p, 380, 360, 650, 470, 0xFF3C4A6Eu);  // the room's middle: title, map and chat
-  return imagegen::WritePng(p);
+  StateCell(p, 438, 291, 510, 343, 0xFF3C6EAAu, 2, State::kNormal);
+  StateCell(p, 515, 291, 587, 343, 0xFF4C6EAAu, 3, State::kNormal);
+  return imagegen::WritePng(StretchedToSquare(p));
 }
 
 std::string ButtonSheet() {
@@ -42,18 +71,19 @@ std::string ButtonSheet() {
   }
   Cell(p, 660, 0, 807, 92, 0xF0FAFAFAu);  // speech bubble
   for (int state = 0; state < 3; ++state) {
-    Cell(p, 810, 20 * state, 829, 20 * state + 18, 0xFF3C8CDCu + 0x00101010u * state);  // info
-    Cell(p, 830, 20 * state, 849, 20 * state + 18, 0xFFDC3C3Cu + 0x00101010u * state);  // kick
+    StateCell(p, 810, 20 * state, 829, 20 * state + 18, 0xFF3C8CDCu + 0x00101010u * state, 6, State(state));  // info
+    StateCell(p, 830, 20 * state, 849, 20 * state + 18, 0xFFDC3C3Cu + 0x00101010u * state, 7, State(state));  // kick
   }
-  States(p, 0, 110, 210, 120, 0xFF3CA050u);  // ready
-  States(p, 0, 230, 210, 120, 0xFFDC8C28u);  // start
-  for (int row = 0; row < 2; ++row) {
-    Cell(p, 0, 350 + 52 * row, 72, 402 + 52 * row, 0xFF5A8CC8u + 0x00100000u * row);    // hover
-    Cell(p, 72, 350 + 52 * row, 144, 402 + 52 * row, 0xFF3C6EAAu + 0x00100000u * row);  // pressed
+  States(p, 0, 110, 210, 120, 0xFF3CA050u, 0);  // ready
+  States(p, 0, 230, 210, 120, 0xFFDC8C28u, 1);  // start
+  for (int row = 0; row < 2; ++row) {           // inventory, invitation
+    StateCell(p, 0, 350 + 52 * row, 72, 402 + 52 * row, 0xFF5A8CC8u + 0x00100000u * row, 2 + row, State::kHover);
+    StateCell(p, 72, 350 + 52 * row, 144, 402 + 52 * row, 0xFF3C6EAAu + 0x00100000u * row, 2 + row, State::kPressed);
   }
   for (int mode = 0; mode < 2; ++mode)
     for (int state = 0; state < 3; ++state)
-      Cell(p, 150 + 60 * mode, 350 + 30 * state, 208 + 60 * mode, 379 + 30 * state, 0xFF6E50B4u + 0x00141414u * state);
+      StateCell(p, 150 + 60 * mode, 350 + 30 * state, 208 + 60 * mode, 379 + 30 * state,
+                0xFF6E50B4u + 0x00141414u * state, 4 + mode, State(state));
   Cell(p, 270, 350, 440, 382, 0xFFF0C83Cu);  // master label
   Cell(p, 270, 382, 440, 414, 0xFF50C850u);  // ready plate
   return imagegen::WritePng(p);
@@ -61,23 +91,40 @@ std::string ButtonSheet() {
 
 std::string SlotPanels() {
   Pixels p(1024, 512, 0);
-  Cell(p, 0, 0, 450, 512, 0xC0284678u);    // team mode
-  Cell(p, 450, 0, 900, 512, 0xC0465A50u);  // each for himself
+  // Each panel fills the seats' column (up to x 380 of its 450); the rest stays clear so
+  // the room's middle, where the panel's frame reaches, shows its buttons.
+  Cell(p, 0, 0, 380, 512, 0xFF284678u);    // team mode
+  Cell(p, 450, 0, 830, 512, 0xFF465A50u);  // each for himself
   return imagegen::WritePng(p);
 }
 
+// The map's row names the map in the lobby's words: normal maps in the rows the room
+// looks them up by (map index to row), push maps 2 to 4 in the column at 244.
 std::string MapRows() {
   Pixels p(512, 1024, 0);
-  for (int row = 0; row < 13; ++row) Cell(p, 0, 58 * row, 183, 58 * row + 58, 0xFF3C5078u + 0x00080C04u * row);
-  for (int row = 1; row < 4; ++row) Cell(p, 244, 58 * row, 427, 58 * row + 58, 0xFF78503Cu + 0x00040C08u * row);
+  const int map_of_row[13] = {1, 2, 4, 11, 12, 13, 5, 6, 8, 9, 10, 14, 15};
+  for (int row = 0; row < 13; ++row) {
+    Cell(p, 0, 58 * row, 183, 58 * row + 58, 0xFF3C5078u + 0x00080C04u * row);
+    const std::string name = GameText("Lobby", "MapName" + std::to_string(map_of_row[row]));
+    gamecaptions::Text(p, name, 0, 58 * row, 183, 58 * row + 58, 0xFFF0F0F0u, 18);
+  }
+  for (int row = 1; row < 4; ++row) {
+    Cell(p, 244, 58 * row, 427, 58 * row + 58, 0xFF78503Cu + 0x00040C08u * row);
+    const std::string name = GameText("Lobby", "MapName" + std::to_string(15 + row));
+    gamecaptions::Text(p, name, 244, 58 * row, 427, 58 * row + 58, 0xFFF0F0F0u, 18);
+  }
   return imagegen::WritePng(p);
 }
 
 std::string MapPanel() {
   Pixels p(1024, 512, 0);
-  Cell(p, 0, 0, 534, 464, 0xE0283C5Au);
-  Cell(p, 610, 0, 723, 30, 0xFF3CB43Cu);   // OK, hover
+  Cell(p, 0, 0, 534, 464, 0xFF283C5Au);
+  Cell(p, 210, 382, 323, 412, 0xFF2D962Du);  // OK at rest
+  Label(p, "P_Mapselect.png", 0, 210, 382, 323, 412, State::kNormal);
+  Cell(p, 610, 0, 723, 30, 0xFF3CB43Cu);  // OK, hover
+  Label(p, "P_Mapselect.png", 0, 610, 0, 723, 30, State::kHover);
   Cell(p, 610, 30, 723, 60, 0xFF2D8C2Du);  // OK, pressed
+  Label(p, "P_Mapselect.png", 0, 610, 30, 723, 60, State::kPressed);
   return imagegen::WritePng(p);
 }
 

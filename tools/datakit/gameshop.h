@@ -9,7 +9,7 @@
 std::string ShopBackground();
 std::string ShopButtons();
 std::string ShopBuyWindow();
-// The purchase question and the period confirmation share one layout: `colour` tells them
-// apart.
-std::string ShopQuestion(uint32_t colour);
+// The purchase question and the period confirmation: a panel of `colour` whose OK and
+// cancel buttons rest at (ok_x, y) and (cancel_x, y).
+std::string ShopQuestion(const char* picture, uint32_t colour, int ok_x, int cancel_x, int y);
 std::string ShopPanels();

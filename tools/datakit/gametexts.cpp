@@ -239,3 +239,12 @@ std::string GameTextFile() {
   }
   return file;
 }
+
+std::string GameText(const std::string& section, const std::string& key) {
+  for (const Section& s : Sections()) {
+    if (s.name != section) continue;
+    for (const Entry& entry : s.entries)
+      if (entry.key == key) return entry.value;
+  }
+  return {};
+}

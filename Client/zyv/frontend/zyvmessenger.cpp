@@ -13,6 +13,7 @@
 #include "frontend/messengertext.h"
 #include "net/gameclient.h"
 #include "net/netframework.h"
+#include "shell/leveltables.h"
 #include "shell/textformat.h"
 #include "shell/texttable.h"
 #include "shell/uicmodelview.h"
@@ -77,10 +78,6 @@ const Cells kOkCells = Column(360, 0, 113, 30);
 const Cells kCancelCells = Column(360, 120, 113, 30);
 const __KZRECT kRefuseBoxCell = {360, 0, 385, 23};
 const __KZRECT kRefuseTickCell = {360, 30, 385, 53};
-// The rank marks: one 50 x 50 cell per rank, ten to a row.
-const int kRankCount = 30;
-const int kRankCellSize = 50;
-const int kRanksPerRow = 10;
 
 GameClient* Client() { return g_pGameClient; }
 
@@ -98,11 +95,12 @@ int FriendTotal(const GameClient& client) {
   return std::clamp(client.friendCount, 0, static_cast<int>(client.friends.size()));
 }
 
-// The rank mark's cell for rank - 1; a rank outside the table shows the nearest mark.
+// The rank mark's cell for rank - 1: the level marks' sheet that every screen shares;
+// a rank outside the levels shows the nearest mark.
 __KZRECT RankCell(int rank_index) {
-  const int index = std::clamp(rank_index, 0, kRankCount - 1);
-  const LONG left = (index % kRanksPerRow) * kRankCellSize, top = (index / kRanksPerRow) * kRankCellSize;
-  return __KZRECT{left, top, left + kRankCellSize, top + kRankCellSize};
+  __KZRECT cell{};
+  RankMarkRect(std::clamp(rank_index + 1, kLowestLevel, kHighestLevel), &cell);
+  return cell;
 }
 
 int ClampedSum(long long a, long long b, long long c) {

@@ -357,9 +357,10 @@ TEST_F(Messenger, HostileServerValuesStayInsideTheTablesAndTexts) {
     int rank;
     __KZRECT cell;
   };
-  // Rank - 1 picks the mark; the table holds thirty.
-  for (const RankCase& c : {RankCase{0, {0, 0, 50, 50}}, RankCase{1, {0, 0, 50, 50}}, RankCase{12, {50, 50, 100, 100}},
-                            RankCase{255, {450, 100, 500, 150}}}) {
+  // Rank - 1 picks the mark of the level marks' sheet; ranks outside levels 1 to 31 show
+  // the nearest.
+  for (const RankCase& c : {RankCase{0, {250, 0, 300, 50}}, RankCase{1, {250, 0, 300, 50}},
+                            RankCase{12, {0, 100, 50, 150}}, RankCase{255, {450, 200, 500, 250}}}) {
     SCOPED_TRACE(c.rank);
     Inject(NET_MESSENGER, MSG_USER_INFO, At(112, {{8, Field("Pal", 21)}, {53, Le(c.rank, 2)}}));
     ASSERT_TRUE(RunFrame(window_));

@@ -11,6 +11,22 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KZ_ZGA_FENCES_THE_DECODER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KZ_ZGA_FENCES_THE_DECODER 1
+#endif
+#endif
+
+#ifdef KZ_ZGA_FENCES_THE_DECODER
+extern "C" {
+void* __asan_region_is_poisoned(void* begin, size_t size);
+void __asan_poison_memory_region(const volatile void* begin, size_t size);
+void __asan_unpoison_memory_region(const volatile void* begin, size_t size);
+}
+#endif
+
 namespace {
 
 constexpr DWORD kLongestDirectoryText = 255;
@@ -121,22 +137,52 @@ libdeflate_decompressor* ThreadDecompressor() {
   return decompressor.get();
 }
 
+// The decoder is a library the sanitizer does not instrument, so it cannot see the
+// decoder read or write past a buffer. In the sanitizer build every range handed to it
+// must lie within what its buffer may give (the bytes past it are fenced off), and a
+// range that does not is reported as any bad access is: by touching its first fenced byte.
+void CheckDecoderRange(const void* begin, size_t size) {
+#ifdef KZ_ZGA_FENCES_THE_DECODER
+  auto* fenced = static_cast<const volatile unsigned char*>(__asan_region_is_poisoned(const_cast<void*>(begin), size));
+  if (fenced != nullptr) (void)*fenced;
+#else
+  (void)begin;
+  (void)size;
+#endif
+}
+
+void Fence(const void* begin, size_t size, bool fenced) {
+#ifdef KZ_ZGA_FENCES_THE_DECODER
+  if (fenced)
+    __asan_poison_memory_region(begin, size);
+  else
+    __asan_unpoison_memory_region(begin, size);
+#else
+  (void)begin;
+  (void)size;
+  (void)fenced;
+#endif
+}
+
 // The stored stream is only needed while it is inflated: one buffer per thread serves
-// every read, so a read neither allocates nor clears a block for it. Null when `size`
-// bytes cannot be had.
+// every read, so a read neither allocates nor clears a block for it (one byte more than
+// the stream, so that an empty stream has a buffer too). Null when the bytes cannot be had.
 unsigned char* ThreadStreamBuffer(size_t size) {
   struct Buffer {
     std::unique_ptr<unsigned char[]> bytes;
     size_t capacity = 0;
   };
   thread_local Buffer buffer;
-  if (size > buffer.capacity) {
+  if (size + 1 > buffer.capacity) {
     buffer.bytes.reset();  // the old stream is not needed: no copy, no peak of both
     buffer.capacity = 0;
-    buffer.bytes.reset(new (std::nothrow) unsigned char[size]);
+    buffer.bytes.reset(new (std::nothrow) unsigned char[size + 1]);
     if (buffer.bytes == nullptr) return nullptr;
-    buffer.capacity = size;
+    buffer.capacity = size + 1;
   }
+  // A buffer kept from a longer stream gives no more than this one's bytes.
+  Fence(buffer.bytes.get(), buffer.capacity, false);
+  Fence(buffer.bytes.get() + size, buffer.capacity - size, true);
   return buffer.bytes.get();
 }
 
@@ -145,6 +191,8 @@ unsigned char* ThreadStreamBuffer(size_t size) {
 bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity,
                    DWORD* length) {
   libdeflate_decompressor* decompressor = ThreadDecompressor();
+  CheckDecoderRange(stored, stored_size);
+  CheckDecoderRange(out, capacity);
   size_t produced = 0;
   if (decompressor == nullptr ||
       libdeflate_zlib_decompress(decompressor, stored, stored_size, out, capacity, &produced) != LIBDEFLATE_SUCCESS)
@@ -163,7 +211,7 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
   }
-  unsigned char* stored = ThreadStreamBuffer(record->stored_size + size_t{1});
+  unsigned char* stored = ThreadStreamBuffer(record->stored_size);
   if (stored == nullptr) {
     KZErrorSetCode(KZ_ERROR_OUT_OF_MEMORY);
     return false;
@@ -172,8 +220,11 @@ bool LoadMember(__KZZGA* archive, const __KZFILEHANDLE* record, __KZFILEHANDLE* 
   auto* data = static_cast<unsigned char*>(KZ_MALLOC(record->uncompressed_size + 1, 1));
   if (data == nullptr) return false;
   DWORD length = 0;
+  unsigned char* terminator = data + record->uncompressed_size;
+  Fence(terminator, 1, true);  // the decoder's output ends before it
   bool inflated = ReadAt(archive, data_offset, stored, record->stored_size) &&
                   InflateMember(stored, record->stored_size, data, record->uncompressed_size, &length);
+  Fence(terminator, 1, false);
   if (!inflated) {
     KZFree(data);
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);

@@ -16,9 +16,10 @@
 //   make_seeds arenamessages <folder>  cube messages in the match world target's layout
 //   make_seeds screens <seeds>   the inputs of the screens' and the characters' targets,
 //                                each in its own folder: the stand-in servers' user list,
-//                                friend names, shop page, item list, purchase periods and
-//                                factory records, result screens of the stand-in's
-//                                matches, and the data kit's characters
+//                                friend names, shop page, item and present lists, purchase
+//                                periods and factory records, result screens of the
+//                                stand-in's matches, the data kit's characters, server
+//                                settings and the picture upload's path and account
 #include <unistd.h>
 
 #include <cstdio>
@@ -327,6 +328,32 @@ void WriteUpgradeSeeds(const StandInServers& servers, const fs::path& folder) {
   Save(folder / "typedbeans.bin", head + "120");
 }
 
+// The inventory target: a page, an answer's choices and values, the item count, then the
+// item entries of 8135 and the present entries of 8154.
+void WriteInventorySeeds(const StandInServers& servers, const fs::path& folder) {
+  const Bytes items = ScriptedPayload(servers, StandInServers::kGame, MSG_ITEM_LIST);
+  const Bytes presents = ScriptedPayload(servers, StandInServers::kGame, MSG_PRESENT_LIST);
+  if (items.empty() || presents.size() < 4) return;
+  const PresentEntry first = WireEntry<PresentEntry>(presents, 4, 0);
+  for (int accept : {1, 3}) {
+    std::string input = {0, static_cast<char>(accept), 1, 0};
+    Put(&input, first.thirdValue);
+    Put(&input, first.fourthValue);
+    input.push_back(static_cast<char>(items[0]));
+    input += Text(items.data() + 1, items.size() - 1);
+    input += Text(presents.data() + 4, presents.size() - 4);
+    Save(folder / (accept == 1 ? "accept.bin" : "choice.bin"), input);
+  }
+}
+
+// The server settings as a run sets them, and the picture upload's path and account.
+void WriteSettingSeeds(const fs::path& seeds) {
+  Save(seeds / "net_fuzz_serversettings" / "login.txt", "127.0.0.1:9001");
+  Save(seeds / "net_fuzz_serversettings" / "picture.txt", "pictures.example-host.net:8080");
+  Save(seeds / "frontend_fuzz_photoupload" / "path.txt", "C:\\Pictures\\my \"avatar\".jpg");
+  Save(seeds / "frontend_fuzz_photoupload" / "account.txt", "Eggbert/../:Robotina\xB0\xA1");
+}
+
 // The result target: the room (mode, kind, map, members), each player's figures, the
 // level-up flags and the board, then steps (frames, clicks, answers, locations) as the
 // stand-in's matches reach the result: three players each for himself, then in teams.
@@ -418,7 +445,9 @@ void WriteScreenSeeds(const fs::path& seeds) {
     WriteShopCatalogueSeeds(servers, seeds / "shop_fuzz_shopcatalogue");
     WriteTooltipSeeds(servers, seeds / "shop_fuzz_tooltiplines");
     WriteUpgradeSeeds(servers, seeds / "shop_fuzz_upgrade");
+    WriteInventorySeeds(servers, seeds / "shop_fuzz_inventory");
   }
+  WriteSettingSeeds(seeds);
   WriteResultSeeds(seeds / "hud_fuzz_result");
   WriteCharacterSeeds(seeds / "match_fuzz_character");
 }

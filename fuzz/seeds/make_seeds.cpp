@@ -13,6 +13,8 @@
 //   make_seeds replies <folder>  what the web stand-in answers the launcher with its
 //                                default script
 //   make_seeds arenas <folder>   the data kit's stage scripts
+//   make_seeds maps <folder>     maps of the kit's points and spawn frames under its
+//                                stage scripts, in the map target's layout
 //   make_seeds arenamessages <folder>  cube messages in the match world target's layout
 //   make_seeds screens <seeds>   the inputs of the screens' and the characters' targets,
 //                                each in its own folder: the stand-in servers' user list,
@@ -473,6 +475,34 @@ void WriteArenaScripts(const fs::path& folder) {
   Save(folder / "shared_spawns.vst", SharedSpawnScript());
 }
 
+// The map target reads a frame count, frames of 16 bytes (a name kind: 0 a static object
+// point "SOptNN", 1 a cube spawn frame "Cube_KKNNN", with their numbers, a parent and the
+// position), then the stage script: the kit's arenas, each with its points and the first
+// spawn frames of every kind.
+void WriteMapInputs(const fs::path& folder) {
+  for (const arenas::StageScriptEntry& entry : arenas::StageScripts()) {
+    std::string frames;
+    int count = 0;
+    auto frame = [&](uint8_t kind, uint8_t a, uint8_t b, const float at[3]) {
+      frames += {static_cast<char>(kind), static_cast<char>(a), static_cast<char>(b), 0};
+      for (int i = 0; i < 3; ++i) Put(&frames, at[i]);
+      ++count;
+    };
+    for (int point = 1; point <= arenas::kStaticPoints; ++point) {
+      const float at[3] = {10.0f * point, 0.0f, -10.0f};
+      frame(0, static_cast<uint8_t>(point), 0, at);
+    }
+    for (int kind = 0; kind < arenas::kCubeKinds; ++kind)
+      for (int n = 0; n < 5; ++n) {
+        float at[3];
+        arenas::CubeSpawnPosition(kind, n, at);
+        frame(1, static_cast<uint8_t>(kind), static_cast<uint8_t>(n + 1), at);
+      }
+    Save(folder / (entry.member + ".bin"),
+         std::string(1, static_cast<char>(count)) + frames + arenas::StageScriptText(entry));
+  }
+}
+
 // The world target reads an arena byte (bit 0: the push arena), then messages of a
 // selector (0 push, 1 impact, 2 position, 3 bomb chain), a length byte, the payload and a
 // byte of frames to step.
@@ -516,9 +546,9 @@ void WriteArenaMessages(const fs::path& folder) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    fprintf(
-        stderr,
-        "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies|arenas|arenamessages|screens <folder>\n");
+    fprintf(stderr,
+            "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies|arenas|maps|arenamessages|screens "
+            "<folder>\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -545,6 +575,8 @@ int main(int argc, char** argv) {
     WriteArenaScripts(folder);
   } else if (kind == "arenamessages") {
     WriteArenaMessages(folder);
+  } else if (kind == "maps") {
+    WriteMapInputs(folder);
   } else if (kind == "screens") {
     WriteScreenSeeds(folder);
   } else {

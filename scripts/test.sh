@@ -3,7 +3,7 @@
 # targets included, and runs every test under a virtual X display with a silent audio
 # driver, leaks counted; builds the tests of threaded code with ThreadSanitizer and runs
 # them; then builds the benchmarks and runs each with its ratios to its baselines; last
-# runs every fuzz target over all its seeds and fuzzes from them within a fixed budget.
+# runs every fuzz target over all its seeds and a fixed number of inputs beyond them.
 # Nothing is retried: a test that fails once fails the run. Every stage prints how long
 # it took, and the run ends with the list.
 set -euo pipefail
@@ -129,24 +129,32 @@ stage benchmarks run_benchmarks
 # The sanitizer tree built the fuzz targets and their seeds beside the tests. Each target
 # first runs every one of its seeds (libFuzzer reports INITED once all have run; a seed
 # that crashes, leaks or trips a sanitizer fails the run, and a log without INITED
-# fails it too), then fuzzes from them for its share of one budget of wall time, shared
-# evenly and at least a few seconds each: another target shortens each one's share
-# rather than lengthening the stage. The fuzzers run side by side, as many as there are
-# cores, on the shared display (some readers draw what they read); each one's last lines
-# are printed when all have ended. The run must take every target through its seeds; the
-# search beyond them is a short one (on two cores about five seconds a target).
-fuzz_budget_seconds=90 fuzz_least_seconds=5
+# fails it too), then a fixed number of inputs beyond them, mutated from a fixed random
+# seed: the same inputs on every machine, however many cores or however fast. The
+# fuzzers run side by side, as many as there are cores, on the shared display (some
+# readers draw what they read); each one's last lines are printed when all have ended.
+# The targets that load a world, a screen or a device for every input run fewer, so that
+# on two cores the stage stays at about two minutes.
+fuzz_runs=400
+declare -A fuzz_runs_of=(
+  [match_fuzz_world]=2 [match_fuzz_character]=4 [match_fuzz_stage]=20 [match_fuzz_map]=40 [hud_fuzz_result]=20
+  [shell_fuzz_texttable]=200 [d3d9_fuzz_effect_source]=150
+)
 
 run_fuzzer() {
-  local fuzzer=$1 name options dictionary corpora seeds status=0
+  local fuzzer=$1 name options dictionary corpora seeds count=0 status=0
   name=$(basename "$fuzzer")
-  options=(-max_total_time="$fuzz_share")
   dictionary=$(find "$PWD/fuzz" -name "$name.dict" | head -n 1)
-  [ -n "$dictionary" ] && options+=("-dict=$dictionary")
   # New inputs go to a scratch corpus; the seeds made by the build are read alongside.
   corpora=("$(mktemp -d)")
   seeds="$PWD/build/asan/fuzz-seeds/$name"
-  [ -d "$seeds" ] && corpora+=("$seeds")
+  if [ -d "$seeds" ]; then
+    corpora+=("$seeds")
+    count=$(find "$seeds" -type f | wc -l)
+  fi
+  # libFuzzer counts the seeds' runs among its runs.
+  options=(-seed=1 -runs=$((count + ${fuzz_runs_of[$name]:-$fuzz_runs})))
+  [ -n "$dictionary" ] && options+=("-dict=$dictionary")
   (cd "$(mktemp -d)" && "$fuzzer" "${options[@]}" "${corpora[@]}") \
     >"$fuzz_logs/$name.log" 2>&1 || status=$?
   echo "$status" >"$fuzz_logs/$name.status"
@@ -166,11 +174,7 @@ run_fuzzers() {
   for fuzzer in "$PWD"/build/asan/fuzz-bin/*; do
     if [ -x "$fuzzer" ]; then fuzzers+=("$fuzzer"); fi
   done
-  # With more cores than targets, all run at once and each gets the whole budget.
-  local side_by_side=$((jobs < ${#fuzzers[@]} ? jobs : ${#fuzzers[@]}))
-  fuzz_share=$((fuzz_budget_seconds * side_by_side / ${#fuzzers[@]}))
-  [ "$fuzz_share" -ge "$fuzz_least_seconds" ] || fuzz_share=$fuzz_least_seconds
-  echo "== ${#fuzzers[@]} fuzz targets: every seed, then ${fuzz_share}s each"
+  echo "== ${#fuzzers[@]} fuzz targets: every seed, then $fuzz_runs inputs each (fewer where listed)"
 
   fuzz_pids=()
   for fuzzer in "${fuzzers[@]}"; do

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "generated_map.h"
 #include "kzoutput.h"
 #include "match/matchworld.h"
 #include "match/zyvcube.h"
@@ -35,25 +37,18 @@ modelwriter::Frame PointFrame(const std::string& name, uint32_t id, float x, flo
 
 // Points "p1" .. "p4" and the spawn frames "Cube_0K001" .. "Cube_0K020" of kinds 0 to 2.
 __VYRVMHMODEL* GeneratedMap() {
-  modelwriter::Model model;
-  model.resources = {modelwriter::Resource{}};
-  modelwriter::Frame root;
-  root.name = "Root";
-  root.id = 1;
-  root.type = 1;
-  model.frames = {root};
+  std::vector<modelwriter::Frame> frames;
   uint32_t id = 2;
-  for (int p = 1; p <= 4; ++p) model.frames.push_back(PointFrame("p" + std::to_string(p), id++, p * 10.0f, 0));
+  for (int p = 1; p <= 4; ++p) frames.push_back(PointFrame("p" + std::to_string(p), id++, p * 10.0f, 0));
   char name[32];
   for (int kind = 0; kind < kSpawnKinds; ++kind)
     for (int n = 1; n <= kSpawnsPerKind; ++n) {
       snprintf(name, sizeof name, "Cube_%02d%03d", kind, n);
-      model.frames.push_back(PointFrame(name, id++, -65.0f + 2 * n, -65.0f + 2 * kind));
+      frames.push_back(PointFrame(name, id++, -65.0f + 2 * n, -65.0f + 2 * kind));
     }
-  const std::string bytes = modelwriter::WriteVmh(model);
-  void* loaded = nullptr;
-  if (!VYRCreateVMH(&loaded, bytes.data(), static_cast<DWORD>(bytes.size()), 0)) abort();
-  return static_cast<__VYRVMHMODEL*>(loaded);
+  __VYRVMHMODEL* map = LoadGeneratedMap(frames);
+  if (map == nullptr) abort();
+  return map;
 }
 
 zyvMap* Map() {

@@ -13,7 +13,15 @@
 //   make_seeds replies <folder>  what the web stand-in answers the launcher with its
 //                                default script
 //   make_seeds arenas <folder>   the data kit's stage scripts
+//   make_seeds maps <folder>     maps of the kit's points and spawn frames under its
+//                                stage scripts, in the map target's layout
 //   make_seeds arenamessages <folder>  cube messages in the match world target's layout
+//   make_seeds screens <seeds>   the inputs of the screens' and the characters' targets,
+//                                each in its own folder: the stand-in servers' user list,
+//                                friend names, shop page, item and present lists, purchase
+//                                periods and factory records, result screens of the
+//                                stand-in's matches, the data kit's characters, server
+//                                settings and the picture upload's path and account
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,7 +35,12 @@
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "loopbackserver.h"
+#include "net/clientvalues.h"
+#include "net/messagelist.h"
 #include "net/messages.h"
+#include "net/receivequeue.h"
+#include "net/shoprecords.h"
+#include "net/shortheader.h"
 #include "oggwriter.h"
 #include "stagescriptwriter.h"
 #include "standinreplies.h"
@@ -37,6 +50,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+template <typename T>
+void Put(std::string* out, T value) {
+  char bytes[sizeof(T)];
+  memcpy(bytes, &value, sizeof(T));
+  out->append(bytes, sizeof(T));
+}
 
 void Save(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -55,10 +75,12 @@ void WriteStageScripts(const fs::path& folder) {
 }
 
 // The framing target reads a flag byte (bit 0: scrambled headers), then pieces of one
-// length byte (1 + byte * 17 % 4096 stream bytes) and the bytes.
+// length byte (1 + byte * 17 % kFramingMostPiece stream bytes) and the bytes.
+constexpr size_t kFramingMostPiece = 5 * (ReceiveQueue::kMostWaiting - 1);
+
 std::string FuzzInput(bool scrambled, const Bytes& stream, uint8_t piece_byte) {
   std::string input(1, static_cast<char>(scrambled ? 1 : 0));
-  const size_t piece = 1 + piece_byte * 17 % 4096;
+  const size_t piece = 1 + piece_byte * 17 % kFramingMostPiece;
   for (size_t at = 0; at < stream.size(); at += piece) {
     input.push_back(static_cast<char>(piece_byte));
     size_t count = std::min(piece, stream.size() - at);
@@ -67,18 +89,37 @@ std::string FuzzInput(bool scrambled, const Bytes& stream, uint8_t piece_byte) {
   return input;
 }
 
-void WritePacketStreams(const fs::path& folder) {
+// Six packets of growing payloads, their headers masked or plain.
+Bytes PacketStream(uint32_t mask) {
   Bytes stream;
   for (int i = 0; i < 6; ++i) {
     Bytes payload(static_cast<size_t>(i * 9), static_cast<uint8_t>(0x30 + i));
-    Bytes packet = LoopbackServer::Frame(2000 + i, payload, 0, i);
+    Bytes packet = LoopbackServer::Frame(2000 + i, payload, mask, i);
     stream.insert(stream.end(), packet.begin(), packet.end());
   }
-  Save(folder / "whole.bin", FuzzInput(false, stream, 240));
-  Save(folder / "pieces.bin", FuzzInput(false, stream, 1));
-  Save(folder / "scrambled.bin", FuzzInput(true, stream, 2));
+  return stream;
+}
+
+// A header declaring a payload no packet buffer holds (4093 to 4095 bytes: the length
+// field reaches past the largest packet), after a whole packet and with bytes behind it.
+Bytes OversizedStream(uint32_t mask, int declared) {
+  Bytes stream = LoopbackServer::Frame(2100, Bytes(12, 0x41), mask, 0);
+  const uint32_t word = ((2101u << 16) | static_cast<uint32_t>(declared)) ^ mask;
+  for (int i = 0; i < 4; ++i) stream.push_back(static_cast<uint8_t>(word >> (8 * i)));
+  stream.insert(stream.end(), 64, 0x42);
+  return stream;
+}
+
+void WritePacketStreams(const fs::path& folder) {
+  const Bytes plain = PacketStream(0);
+  Save(folder / "whole.bin", FuzzInput(false, plain, 240));
+  Save(folder / "pieces.bin", FuzzInput(false, plain, 1));
+  Save(folder / "scrambled.bin", FuzzInput(true, PacketStream(kNetHeaderMask), 2));
   Bytes large = LoopbackServer::Frame(9000, Bytes(4000, 0x5A));
   Save(folder / "large.bin", FuzzInput(false, large, 240));
+  Save(folder / "oversized.bin", FuzzInput(false, OversizedStream(0, 0xFFF), 240));
+  Save(folder / "oversizedscrambled.bin",
+       FuzzInput(true, OversizedStream(kNetHeaderMask, kNetMaxReceivePayload + 1), 3));
 }
 
 // The dispatch target first reads the records' state: flags (in a room, a match
@@ -189,6 +230,230 @@ void WriteServerMessages(const fs::path& folder) {
   }
 }
 
+namespace {
+
+// The payload of the first message `id` the stand-in server `role` sends.
+Bytes ScriptedPayload(const StandInServers& servers, StandInServers::Role role, int id) {
+  for (const StandInServers::Message& message : servers.Messages(role))
+    if (message.id == id) return message.payload;
+  return {};
+}
+
+// The `index`th packed wire record of `Record` after `head` bytes; zeros past the payload.
+template <typename Record>
+Record WireEntry(const Bytes& payload, size_t head, size_t index) {
+  Record record{};
+  const size_t at = head + index * sizeof(Record);
+  if (at < payload.size()) memcpy(&record, payload.data() + at, std::min(sizeof(Record), payload.size() - at));
+  return record;
+}
+
+std::string Text(const void* bytes, size_t size) { return std::string(static_cast<const char*>(bytes), size); }
+
+// The user list target: the count as an int32, then the names' bytes, as 9050 carries them.
+void WriteUserListSeeds(const StandInServers& servers, const fs::path& folder) {
+  const Bytes list = ScriptedPayload(servers, StandInServers::kMessenger, MSG_USER_LIST);
+  Save(folder / "userlist.bin", Text(list.data(), list.size()));
+}
+
+// The messenger text target: a width byte, then a field of that width: the friend's name
+// of 9005 and the nickname field of 8002.
+void WriteMessengerTextSeeds(const StandInServers& servers, const fs::path& folder) {
+  const Bytes friends = ScriptedPayload(servers, StandInServers::kMessenger, MSG_FRIEND_LIST);
+  if (friends.size() >= 22) Save(folder / "friend.bin", std::string(1, 21) + Text(friends.data() + 1, 21));
+  const std::string korean = "\xB0\xA1\xB3\xAA\xB4\xD9";  // three two-byte characters
+  Save(folder / "cutcharacter.bin", std::string(1, 5) + korean.substr(0, 5));
+  Save(folder / "lines.bin", std::string(1, 12) + "line\r\nline\n\x01\x02");
+}
+
+// The catalogue target: the page's count, an option, a balance, then rows of 20 bytes
+// (code, base price, kind, price, days) from the stand-in's shop page.
+void WriteShopCatalogueSeeds(const StandInServers& servers, const fs::path& folder) {
+  const Bytes page = ScriptedPayload(servers, StandInServers::kGame, MSG_SHOP_LIST);
+  if (page.size() < 2) return;
+  for (int option : {0, 1, 2}) {
+    std::string input = {static_cast<char>(page[1]), static_cast<char>(option)};
+    Put(&input, int32_t{5000});
+    for (size_t i = 0; i < page[1]; ++i) {
+      const ShopListEntry entry = WireEntry<ShopListEntry>(page, 2, i);
+      std::string row(20, '\0');
+      row[0] = static_cast<char>(entry.itemCode - 14001);
+      memcpy(&row[4], &entry.basePriceId, 4);
+      row[8] = static_cast<char>(entry.priceKind - 100);
+      memcpy(&row[12], &entry.price, 4);
+      row[16] = static_cast<char>(entry.days == 0 ? 0 : 1);
+      row[17] = static_cast<char>(entry.days);
+      input += row;
+    }
+    input += "Pal";
+    Save(folder / ("page" + std::to_string(option) + ".bin"), input);
+  }
+}
+
+// The tooltip target: an item's bytes, expiry text and state bytes as 8135 carries them,
+// then the second period text of 8132.
+void WriteTooltipSeeds(const StandInServers& servers, const fs::path& folder) {
+  const ItemListEntry item =
+      WireEntry<ItemListEntry>(ScriptedPayload(servers, StandInServers::kGame, MSG_ITEM_LIST), 1, 0);
+  const PurchaseInfoPayload periods =
+      WireEntry<PurchaseInfoPayload>(ScriptedPayload(servers, StandInServers::kGame, MSG_PURCHASE_INFO), 0, 0);
+  const std::string fields = Text(item.itemBytes, sizeof item.itemBytes) + Text(item.expiry, sizeof item.expiry) +
+                             Text(item.stateBytes, sizeof item.stateBytes);
+  Save(folder / "item.bin", fields + Text(periods.periodText2, sizeof periods.periodText2));
+  Save(folder / "unterminated.bin", fields.substr(0, 4) + std::string(24, '9') + fields.substr(28));
+}
+
+// The factory target: a head of 24 bytes (the table's count, the running upgrade of 9405,
+// a quote, an attribute, a limit and a frame), the upgrade table of 9422, then typed beans.
+void WriteUpgradeSeeds(const StandInServers& servers, const fs::path& folder) {
+  const Bytes table = ScriptedPayload(servers, StandInServers::kGame, MSG_UPGRADE_TABLE);
+  const UpgradeStatePayload state =
+      WireEntry<UpgradeStatePayload>(ScriptedPayload(servers, StandInServers::kGame, MSG_UPGRADE_STATE), 0, 0);
+  const size_t records = table.empty() ? 0 : table[0];
+  std::string head(1, static_cast<char>(records));
+  Put(&head, state.mechro);
+  head.push_back(static_cast<char>(state.attribute));
+  Put(&head, static_cast<int32_t>(state.beansInserted));
+  Put(&head, state.stateValue);
+  Put(&head, state.beansRequired);
+  head.push_back(static_cast<char>(state.mode));
+  Put(&head, uint16_t{50});
+  head += {2, 3, 10};
+  std::string body;
+  for (size_t r = 0; r < records; ++r) {
+    const UpgradeTableEntry entry = WireEntry<UpgradeTableEntry>(table, 1, r);
+    body.push_back(static_cast<char>(entry.mechro - 12001));
+    body.append(3, '\0');
+    for (const UpgradeStepEntry& step : entry.steps) body += Text(&step, sizeof step);
+  }
+  Save(folder / "factory.bin", head + body + "50");
+  Save(folder / "typedbeans.bin", head + "120");
+}
+
+// The inventory target: a page, an answer's choices and values, the item count, then the
+// item entries of 8135 and the present entries of 8154.
+void WriteInventorySeeds(const StandInServers& servers, const fs::path& folder) {
+  const Bytes items = ScriptedPayload(servers, StandInServers::kGame, MSG_ITEM_LIST);
+  const Bytes presents = ScriptedPayload(servers, StandInServers::kGame, MSG_PRESENT_LIST);
+  if (items.empty() || presents.size() < 4) return;
+  const PresentEntry first = WireEntry<PresentEntry>(presents, 4, 0);
+  for (int accept : {1, 3}) {
+    std::string input = {0, static_cast<char>(accept), 1, 0};
+    Put(&input, first.thirdValue);
+    Put(&input, first.fourthValue);
+    input.push_back(static_cast<char>(items[0]));
+    input += Text(items.data() + 1, items.size() - 1);
+    input += Text(presents.data() + 4, presents.size() - 4);
+    Save(folder / (accept == 1 ? "accept.bin" : "choice.bin"), input);
+  }
+}
+
+// The server settings as a run sets them, and the picture upload's path and account.
+void WriteSettingSeeds(const fs::path& seeds) {
+  Save(seeds / "net_fuzz_serversettings" / "login.txt", "127.0.0.1:9001");
+  Save(seeds / "net_fuzz_serversettings" / "picture.txt", "pictures.example-host.net:8080");
+  Save(seeds / "frontend_fuzz_photoupload" / "path.txt", "C:\\Pictures\\my \"avatar\".jpg");
+  Save(seeds / "frontend_fuzz_photoupload" / "account.txt", "Eggbert/../:Robotina\xB0\xA1");
+}
+
+// The result target: the room (mode, kind, map, members), each player's figures, the
+// level-up flags and the board, then steps (frames, clicks, answers, locations) as the
+// stand-in's matches reach the result: three players each for himself, then in teams.
+void WriteResultSeeds(const fs::path& folder) {
+  // Rank, level, score, kills, experience and money gained, the teams' values, the
+  // winning team, the team, the bonuses and icons, the avatar, the mechro, no goggles.
+  auto player = [](int rank, int team) {
+    const int figures[] = {rank, 3, 60, 2, 1, 1, 4, 7, team, team, 0, 0, 1, 0, 2, 3, rank, 0};
+    std::string bytes;
+    for (int figure : figures) bytes.push_back(static_cast<char>(figure));
+    return bytes;
+  };
+  for (int mode : {1, 2}) {
+    std::string input = {static_cast<char>(mode), 1, 7, 3};
+    input += player(1, 1);
+    input.push_back(2);
+    input += player(2, 0) + player(3, 1);
+    input += std::string(ClientValues::kLevelUpEntries, '\0');
+    input[input.size() - ClientValues::kLevelUpEntries] = 1;
+    for (int cell = 0; cell < ClientValues::kEventTableSize; ++cell)
+      input += {static_cast<char>(cell), cell % 3 == 0 ? '\1' : '\0'};
+    // Frames through the reveal, a click on the board, a plain answer, a prize, a move.
+    for (int frame = 0; frame < 100; ++frame) input += {0, 10};
+    input += {2, 0, 60, 90, 2, 1, 60, 90, 2, 2, 60, 90};
+    input += {3, 0, 4, 3};
+    input += {3, 1, 5, 2, 3, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 100, 1};
+    input += {4, 10};
+    for (int frame = 0; frame < 50; ++frame) input += {1, 10};
+    input += {5, 4, 5};
+    Save(folder / (mode == 1 ? "individual.bin" : "teams.bin"), input);
+  }
+}
+
+// The character target: how many characters, then each one's looks (back item, body
+// colour, avatar, goggles, helmet, motion set, room slot), abilities and arm slots, then
+// calls. The data kit's bodies, avatars and arms, as the stand-in's players wear them.
+void WriteCharacterSeeds(const fs::path& folder) {
+  auto character = [](int32_t colour, int32_t avatar, int32_t slot, int arms) {
+    std::string bytes;
+    for (int32_t look : {int32_t{0}, colour, avatar, int32_t{0}, int32_t{0}, int32_t{0}, slot}) Put(&bytes, look);
+    for (float ability : {500.0f, 400.0f, 300.0f}) Put(&bytes, ability);
+    bytes.push_back(static_cast<char>(arms));
+    for (int arm = 0; arm < arms; ++arm) {
+      Put(&bytes, int32_t{arm});   // weapon
+      Put(&bytes, uint16_t{500});  // interval, ms
+      Put(&bytes, int32_t{1});     // value
+      Put(&bytes, int32_t{30});    // most rounds
+      Put(&bytes, int32_t{10});    // rounds a load
+      Put(&bytes, uint16_t{500});  // HUD value, thousandths
+      Put(&bytes, 150.0f);         // speed
+      Put(&bytes, int32_t{10});    // rounds kept
+      bytes += {static_cast<char>(arm == 2), static_cast<char>(arm)};
+    }
+    return bytes;
+  };
+  auto vector = [](float x, float y, float z) {
+    std::string bytes;
+    for (float value : {x, y, z}) Put(&bytes, value);
+    return bytes;
+  };
+  std::string calls;
+  // Per call: the character, the call's byte, its values.
+  calls += {0, 0, 0, 1, 0, 1};
+  calls += vector(0.0f, 0.0f, 1.0f);
+  calls += {0, 7, 6};
+  calls += {1, 1};
+  calls += vector(5.0f, 1.0f, 5.0f) + std::string(4, '\0');
+  calls += {0, 2};
+  calls += vector(0.0f, 2.0f, 0.0f) + vector(0.0f, 1.0f, 0.0f) + std::string(4, '\0');
+  calls += {0, 4};
+  Put(&calls, int32_t{13002});
+  calls += {2, 0, 5, 0, 6, 9, 0, 7, 7};
+  calls += {1, 3};
+  Put(&calls, int32_t{1});
+  calls += {0, 1, 0};
+  calls += vector(1.0f, 0.0f, 1.0f);
+  calls += {0, 7, 7};
+  Save(folder / "two.bin", std::string(1, 1) + character(2, 3, 0, 3) + character(12, 1, 1, 1) + calls);
+  Save(folder / "one.bin", std::string(1, 0) + character(0, 0, 0, 0) + std::string{0, 7, 7, 0, 0, 0, 2, 1, 0});
+}
+
+}  // namespace
+
+void WriteScreenSeeds(const fs::path& seeds) {
+  StandInServers servers;
+  if (servers.Load(STANDIN_SCRIPTS)) {
+    WriteUserListSeeds(servers, seeds / "frontend_fuzz_userlist");
+    WriteMessengerTextSeeds(servers, seeds / "frontend_fuzz_messengertext");
+    WriteShopCatalogueSeeds(servers, seeds / "shop_fuzz_shopcatalogue");
+    WriteTooltipSeeds(servers, seeds / "shop_fuzz_tooltiplines");
+    WriteUpgradeSeeds(servers, seeds / "shop_fuzz_upgrade");
+    WriteInventorySeeds(servers, seeds / "shop_fuzz_inventory");
+  }
+  WriteSettingSeeds(seeds);
+  WriteResultSeeds(seeds / "hud_fuzz_result");
+  WriteCharacterSeeds(seeds / "match_fuzz_character");
+}
+
 // A script may send several kinds to one set of spawn frames: kinds 0 to 3 all stand on
 // kind 0's, as many of each as the fuzz target's map holds.
 std::string SharedSpawnScript() {
@@ -210,6 +475,34 @@ void WriteArenaScripts(const fs::path& folder) {
   Save(folder / "shared_spawns.vst", SharedSpawnScript());
 }
 
+// The map target reads a frame count, frames of 16 bytes (a name kind: 0 a static object
+// point "SOptNN", 1 a cube spawn frame "Cube_KKNNN", with their numbers, a parent and the
+// position), then the stage script: the kit's arenas, each with its points and the first
+// spawn frames of every kind.
+void WriteMapInputs(const fs::path& folder) {
+  for (const arenas::StageScriptEntry& entry : arenas::StageScripts()) {
+    std::string frames;
+    int count = 0;
+    auto frame = [&](uint8_t kind, uint8_t a, uint8_t b, const float at[3]) {
+      frames += {static_cast<char>(kind), static_cast<char>(a), static_cast<char>(b), 0};
+      for (int i = 0; i < 3; ++i) Put(&frames, at[i]);
+      ++count;
+    };
+    for (int point = 1; point <= arenas::kStaticPoints; ++point) {
+      const float at[3] = {10.0f * point, 0.0f, -10.0f};
+      frame(0, static_cast<uint8_t>(point), 0, at);
+    }
+    for (int kind = 0; kind < arenas::kCubeKinds; ++kind)
+      for (int n = 0; n < 5; ++n) {
+        float at[3];
+        arenas::CubeSpawnPosition(kind, n, at);
+        frame(1, static_cast<uint8_t>(kind), static_cast<uint8_t>(n + 1), at);
+      }
+    Save(folder / (entry.member + ".bin"),
+         std::string(1, static_cast<char>(count)) + frames + arenas::StageScriptText(entry));
+  }
+}
+
 // The world target reads an arena byte (bit 0: the push arena), then messages of a
 // selector (0 push, 1 impact, 2 position, 3 bomb chain), a length byte, the payload and a
 // byte of frames to step.
@@ -218,13 +511,6 @@ struct ArenaMessage {
   std::string payload;
   uint8_t frames;
 };
-
-template <typename T>
-void Put(std::string* out, T value) {
-  char bytes[sizeof(T)];
-  memcpy(bytes, &value, sizeof(T));
-  out->append(bytes, sizeof(T));
-}
 
 std::string CubeMessage(int32_t player, uint8_t key, uint16_t id, const std::vector<float>& floats) {
   std::string payload;
@@ -265,7 +551,8 @@ void WriteArenaMessages(const fs::path& folder) {
 int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr,
-            "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies|arenas|arenamessages <folder>\n");
+            "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies|arenas|maps|arenamessages|screens "
+            "<folder>\n");
     return 2;
   }
   const std::string kind = argv[1];
@@ -292,6 +579,10 @@ int main(int argc, char** argv) {
     WriteArenaScripts(folder);
   } else if (kind == "arenamessages") {
     WriteArenaMessages(folder);
+  } else if (kind == "maps") {
+    WriteMapInputs(folder);
+  } else if (kind == "screens") {
+    WriteScreenSeeds(folder);
   } else {
     fprintf(stderr, "make_seeds: unknown kind %s\n", argv[1]);
     return 2;

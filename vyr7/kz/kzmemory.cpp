@@ -175,10 +175,17 @@ bool TotalFits(DWORD count, DWORD size, uint64_t* total) {
   return *total <= 0xFFFFFFFFull;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer every block is its own exact allocation, freed at once, so the
-// sanitizer sees reads past the data and uses after a free.
+// sanitizer sees reads past the data and uses after a free. GCC names the sanitizer with
+// a macro, clang answers __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr bool kCacheBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCacheBlocks = false;
+#else
+constexpr bool kCacheBlocks = true;
+#endif
 #else
 constexpr bool kCacheBlocks = true;
 #endif

@@ -15,6 +15,22 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KZ_ZGA_FENCES_THE_DECODER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KZ_ZGA_FENCES_THE_DECODER 1
+#endif
+#endif
+
+#ifdef KZ_ZGA_FENCES_THE_DECODER
+extern "C" {
+void* __asan_region_is_poisoned(void* begin, size_t size);
+void __asan_poison_memory_region(const volatile void* begin, size_t size);
+void __asan_unpoison_memory_region(const volatile void* begin, size_t size);
+}
+#endif
+
 namespace {
 
 struct ChainEntry {
@@ -231,10 +247,39 @@ libdeflate_decompressor* ThreadDecompressor() {
   return decompressor.get();
 }
 
+// The decoder is a library the sanitizer does not instrument, so it cannot see the
+// decoder read or write past a buffer. In the sanitizer build every range handed to it
+// must lie within what its buffer may give (the bytes past it are fenced off), and a
+// range that does not is reported as any bad access is: by touching its first fenced byte.
+void CheckDecoderRange(const void* begin, size_t size) {
+#ifdef KZ_ZGA_FENCES_THE_DECODER
+  auto* fenced = static_cast<const volatile unsigned char*>(__asan_region_is_poisoned(const_cast<void*>(begin), size));
+  if (fenced != nullptr) (void)*fenced;
+#else
+  (void)begin;
+  (void)size;
+#endif
+}
+
+void Fence(const void* begin, size_t size, bool fenced) {
+#ifdef KZ_ZGA_FENCES_THE_DECODER
+  if (fenced)
+    __asan_poison_memory_region(begin, size);
+  else
+    __asan_unpoison_memory_region(begin, size);
+#else
+  (void)begin;
+  (void)size;
+  (void)fenced;
+#endif
+}
+
 // Inflates one zlib stream into `out`. As zlib's uncompress: the stream must end
 // within `capacity` bytes of output (it may give fewer) and bytes after it are ignored.
 bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char* out, DWORD capacity, DWORD* length) {
   libdeflate_decompressor* decompressor = ThreadDecompressor();
+  CheckDecoderRange(stored, stored_size);
+  CheckDecoderRange(out, capacity);
   size_t produced = 0;
   if (decompressor == nullptr ||
       libdeflate_zlib_decompress(decompressor, stored, stored_size, out, capacity, &produced) != LIBDEFLATE_SUCCESS)
@@ -258,8 +303,11 @@ bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* sl
   auto* data = static_cast<unsigned char*>(KZ_MALLOC_UNCLEARED(record->uncompressed_size + 1, 1));
   if (data == nullptr) return false;
   DWORD length = 0;
+  unsigned char* terminator = data + record->uncompressed_size;
+  Fence(terminator, 1, true);  // the decoder's output ends before it
   bool inflated =
       InflateMember(Bytes(archive) + data_offset, record->stored_size, data, record->uncompressed_size, &length);
+  Fence(terminator, 1, false);
   if (!inflated) {
     KZFree(data);
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);

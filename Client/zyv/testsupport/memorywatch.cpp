@@ -1,5 +1,7 @@
 #include "testsupport/memorywatch.h"
 
+#include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <atomic>
@@ -17,7 +19,6 @@ extern "C" void __sanitizer_symbolize_pc(void* pc, const char* format, char* out
 namespace {
 
 constexpr int kFrames = 24;
-constexpr int kOwnFrames = 3;  // the watcher and the allocator's calls of it
 constexpr size_t kLiveSlots = size_t{1} << 18;
 constexpr size_t kFreedKept = 256;
 constexpr size_t kBlocksReported = 40;
@@ -105,20 +106,54 @@ void Watch(const void* data, DWORD total, int made) {
   Unlock(state);
 }
 
+// Outside the sanitizer trees: the nearest exported symbol, demangled, and its module
+// (a program shows its own functions when it is linked to export them).
+void NameFromSymbols(void* pc, char* line, size_t size) {
+  Dl_info info;
+  if (dladdr(pc, &info) == 0) {
+    snprintf(line, size, "%p", pc);
+    return;
+  }
+  const char* module = info.dli_fname != nullptr ? info.dli_fname : "?";
+  if (info.dli_sname == nullptr) {
+    snprintf(line, size, "%p in %s", pc, module);
+    return;
+  }
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+  const long offset = static_cast<const char*>(pc) - static_cast<const char*>(info.dli_saddr);
+  snprintf(line, size, "%p %s+%#lx in %s", pc, status == 0 ? demangled : info.dli_sname, offset, module);
+  free(demangled);
+}
+
+// Whether `pc` lies in the same module as `known`.
+bool SameModule(const void* pc, const void* known) {
+  Dl_info at, of;
+  return dladdr(pc, &at) != 0 && dladdr(known, &of) != 0 && at.dli_fbase == of.dli_fbase;
+}
+
+// The first frame past the watcher and the allocator's calls of it: how many of them a
+// stack holds depends on what the build inlines, so they are told by their modules.
+int FirstCallerFrame(const Block& block) {
+  const void* allocator = reinterpret_cast<const void*>(&KZMalloc);
+  int i = 0;
+  while (i < block.frames && !SameModule(block.stack[i], allocator)) ++i;
+  while (i < block.frames && SameModule(block.stack[i], allocator)) ++i;
+  return i;
+}
+
 void AppendStack(std::string* out, const Block& block) {
-  char** names = __sanitizer_symbolize_pc == nullptr ? backtrace_symbols(block.stack, block.frames) : nullptr;
-  for (int i = kOwnFrames; i < block.frames; ++i) {
+  for (int i = FirstCallerFrame(block); i < block.frames; ++i) {
     char line[512];
     if (__sanitizer_symbolize_pc != nullptr) {
       __sanitizer_symbolize_pc(block.stack[i], "%p %F %L", line, sizeof(line));
     } else {
-      snprintf(line, sizeof(line), "%s", names != nullptr ? names[i] : "?");
+      NameFromSymbols(block.stack[i], line, sizeof(line));
     }
     *out += "      ";
     *out += line;
     *out += '\n';
   }
-  free(names);
 }
 
 void AppendBlock(std::string* out, const char* what, const Block& block) {

@@ -339,4 +339,21 @@ TEST_F(RoomScreen, EdgeCodesOfAnArrivingMemberDressItsFigure) {
   }
 }
 
+// The master counts as ready from the start, and still moves and changes teams.
+TEST_F(RoomScreen, TheMasterMovesAndChangesTeamsWhileFlaggedReady) {
+  Room(kRoomTeams, 1);
+  ASSERT_EQ(client_->ownRecord.user.ready, 1);
+  Member(77, 1, 1);
+  Open();
+  Sent();
+  ASSERT_EQ(Slots(), (std::vector<INT>{kOwnId, 0, 0, 77, 0, 0}));
+  ASSERT_EQ(Click(Control(RoomScene::kFirstSlotArea + 2)), 1);
+  EXPECT_EQ(Slots(), (std::vector<INT>{0, 0, kOwnId, 77, 0, 0})) << "within the half";
+  ASSERT_EQ(Click(Control(RoomScene::kFirstSlotArea + 5)), 1);
+  EXPECT_EQ(Slots(), (std::vector<INT>{0, 0, 0, 77, 0, kOwnId})) << "to the other team";
+  const std::vector<FramedPacket> sent = Sent();
+  ASSERT_EQ(Ids(sent), (std::vector<int>{MSG_TEAM_SELECT}));
+  EXPECT_EQ(sent[0].payload, Le(1, 1));
+}
+
 }  // namespace

@@ -189,6 +189,42 @@ TEST_F(ResultScreen, ASlowFrameCountsAsATenthOfASecond) {
   EXPECT_FLOAT_EQ(screen->screenClock, 0.1f);
 }
 
+// A team result as the server sends it: each team's players fill its own box (team 1 the
+// upper, team 0 the lower), and each row counts up what its player gained, experience
+// and money each in its own column.
+TEST_F(ResultScreen, TeamResultsFillEachTeamsBoxWithWhatEachPlayerGained) {
+  Players(3, 2);
+  client_->ownRecord.user.playerId = 100;
+  client_->ownRecord.user.team = 1;
+  client_->members[0].user.team = 0;
+  client_->members[1].user.team = 1;
+  auto entry = [](INT id, INT experience, long long money) {
+    return Cat({Le(id, 4), {0}, Le(90, 2), {0}, Le(experience, 4), Le(money, 8), Le(0, 2), Le(0, 2), {0, 0, 0}});
+  };
+  const Bytes payload =
+      Cat({{1}, Le(30, 2), Le(40, 2), {3}, entry(100, 250, 40), entry(101, 120, 70), entry(102, 310, 15)});
+  BuiltPacket packet(MSG_TEAM_MATCH_RESULT, payload);
+  client_->HandleGameMessage(MSG_TEAM_MATCH_RESULT, packet.bytes, static_cast<UINT>(kNetHeaderSize + payload.size()));
+  Open();
+  Run(7.5f);
+  const struct {
+    std::u16string name;
+    int slot;
+    std::u16string experience, money;
+  } rows[] = {{u"Hero", 0, u"250", u"040"}, {u"Rival1", 3, u"120", u"070"}, {u"Rival2", 1, u"310", u"015"}};
+  ASSERT_EQ(screen->m_vecPanels.size(), std::size(rows));
+  for (const auto& row : rows) {
+    const zyvResultCInfo* panel = nullptr;
+    for (const zyvResultCInfo* candidate : screen->m_vecPanels)
+      if (TextOf(candidate->GetWidget(zyvResultCInfo::kName)) == row.name) panel = candidate;
+    ASSERT_NE(panel, nullptr);
+    const std::string who(row.name.begin(), row.name.end());
+    EXPECT_FLOAT_EQ(panel->GetWidget(zyvResultCInfo::kName)->m_fY, zyvResultCInfo::SlotY(row.slot) + 12) << who;
+    EXPECT_EQ(TextOf(panel->GetWidget(zyvResultCInfo::kExperience)), row.experience) << who;
+    EXPECT_EQ(TextOf(panel->GetWidget(zyvResultCInfo::kMoney)), row.money) << who;
+  }
+}
+
 TEST_F(ResultScreen, TheContinueButtonOpensTheBoardAtOnce) {
   Players(4);
   Open();

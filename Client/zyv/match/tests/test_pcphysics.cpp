@@ -317,6 +317,33 @@ TEST_F(PcPhysics, WithoutAWorldTheStepStillMoves) {
   EXPECT_FLOAT_EQ(pc.m_vPosition.z, 0.5f);
 }
 
+// The step readies the special attack once the gauge holds 500 and the character stands
+// free, and only then: the special key asks the server only when the flag is set.
+TEST_F(PcPhysics, AFullGaugeReadiesTheSpecialAttackWhileTheCharacterStandsFree) {
+  struct Row {
+    const char* what;
+    INT gauge, state, bits, grown;
+    INT ready;
+  } const rows[] = {
+      {"one short of full", 499, PC_STATE_IDLE, 0, 0, 0},
+      {"full, standing", 500, PC_STATE_IDLE, 0, 0, 1},
+      {"over full, walking", 900, PC_STATE_MOVING, 0, 0, 1},
+      {"full, held", 500, PC_STATE_IDLE, PC_MOVE_DISABLED, 0, 0},
+      {"full, jumping", 500, PC_STATE_BOOST_RISING, 0, 0, 0},
+      {"full, grown", 500, PC_STATE_IDLE, 0, 1, 0},
+  };
+  for (const Row& row : rows) {
+    pc.m_nState = row.state;
+    pc.m_nMoveFlags = row.bits;
+    pc.m_bGrown = row.grown;
+    pc.m_nSpecialGauge = row.gauge;
+    pc.m_bSpecialReady = 0;
+    pc.m_vMove = Vec3();
+    pc.Update(0.01f);
+    EXPECT_EQ(pc.m_bSpecialReady, row.ready) << row.what;
+  }
+}
+
 class RecordingRadar : public MatchRadar {
  public:
   void SetActive(INT on) override { calls.push_back(on); }

@@ -818,6 +818,15 @@ TEST_F(PcTest, RespawnTakesAFreeSpawnPointAndGivesUpAfterABoundedSearch) {
   pc_->Respawn();
   EXPECT_NEAR(pc_->m_vPosition.z, 52.0f * std::sin(5 * 6.2831853f / 16), 1e-3f) << "ch06";
 
+  // Team play: team 1 draws from the even-numbered points, team 0 from the odd ones.
+  outlet_.room_mode = 0;
+  pc_->m_nTeam = 1;
+  g_draws = {5};
+  g_drawn = 0;
+  pc_->Respawn();
+  EXPECT_NEAR(pc_->m_vPosition.x, 52.0f * std::cos(3 * 6.2831853f / 16), 1e-3f) << "ch04, team 1's second point";
+  EXPECT_NEAR(pc_->m_vPosition.z, 52.0f * std::sin(3 * 6.2831853f / 16), 1e-3f);
+
   // Without a world query the character stays where it is.
   pc_->m_pWorld = nullptr;
   pc_->SetPosition(1.0f, 2.0f, 3.0f);

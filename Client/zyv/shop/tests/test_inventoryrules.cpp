@@ -191,6 +191,18 @@ TEST(InventoryActions, PunchesFillOnlyShownFreeSlotsAndOneRequestPerCell) {
   EXPECT_EQ(ItemClick(3, 2, 13004, {&free, 0}, none, nullptr, &last).action, CLICK_NOTHING)
       << "the same cell twice sends one request";
 
+  // The last shown slot counts: it is filled when it is the only free one, and a punch
+  // already there is not equipped again.
+  UserProfile lastFree = Profile(4, {0, 13001, 13002, 0});
+  last = kNoEquipCell;
+  ClickOutcome outcome = ItemClick(3, 3, 13004, {&lastFree, 0}, none, nullptr, &last);
+  ASSERT_EQ(outcome.action, CLICK_EQUIP);
+  EXPECT_EQ(outcome.request.slot, 3);
+  UserProfile inLast = Profile(4, {0, 0, 13001, 13004});
+  last = kNoEquipCell;
+  EXPECT_EQ(ItemClick(3, 3, 13004, {&inLast, 0}, none, nullptr, &last).action, CLICK_NOTHING)
+      << "a punch in the last slot";
+
   // A slot count the screen cannot show, and fewer slots than the count claims.
   UserProfile many = Profile(200, {0, 13001, 13002, 13003, 0, 0});
   last = kNoEquipCell;

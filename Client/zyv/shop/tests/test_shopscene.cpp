@@ -144,6 +144,30 @@ TEST_F(ShopBuying, TheBuyWindowShowsTheBalancesAndTheChosenPeriodsPrice) {
   Frame();
 }
 
+// A cash item is worded in cash wherever its price shows, and its price comes off the
+// cash balance while the game money stays as it is.
+TEST_F(ShopBuying, ACashItemIsWordedInCashAndPaidFromTheCashBalance) {
+  Open();
+  ReceivePage(0, {{14001, 7, 70, kCash, 1081}, {14001, 30, 300, kCash, 1081}});
+  EXPECT_EQ(Shown(screen->m_apCellPrice[0]), u"70 cash / 7 days");
+  ChooseCell(0);
+  Click(ShopScene::kBuyButton);
+  ASSERT_TRUE(screen->Control(ShopScene::kBuyWindow)->IsVisible());
+  EXPECT_EQ(After(0), u"5000") << "the game money stays";
+  EXPECT_EQ(After(1), u"-1294967366") << "3 000 000 000 less 70, by its low 32 bits";
+  ASSERT_EQ(screen->m_pOptionCombo->m_vItems.size(), 2u);
+  EXPECT_EQ(Shown(screen->m_pOptionCombo->m_vItems[0]), u"70 cash / 7 days");
+  EXPECT_EQ(Shown(screen->m_pOptionCombo->m_vItems[1]), u"300 cash / 30 days");
+
+  screen->m_pOptionCombo->Select(1, 1);
+  screen->OnOptionChosen();
+  EXPECT_EQ(After(0), u"5000");
+  EXPECT_EQ(After(1), u"-1294967596");
+  Click(ShopScene::kBuyOk);
+  ASSERT_TRUE(screen->Control(ShopScene::kQuestion)->IsVisible());
+  EXPECT_EQ(Shown(screen->Control(ShopScene::kQuestionPrice)), u"300 cash / 30 days");
+}
+
 TEST_F(ShopBuying, BuyingSendsThePriceIdAndConfirmsThePeriodsWithTheServersText) {
   OpenWithItem();
   Click(ShopScene::kBuyButton);

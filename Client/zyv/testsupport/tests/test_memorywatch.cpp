@@ -8,9 +8,17 @@
 #include "kzmemory.h"
 #include "testsupport/memorywatch.h"
 
-namespace {
+// Outside the anonymous namespace so that every build can name it: the sanitizer trees
+// from the debug information, the others from the program's exported symbols. The block
+// is handed back after an empty barrier, so that an optimising build keeps the frame
+// rather than jumping to the allocator.
+__attribute__((noinline)) void* KeepABlockOf(DWORD bytes) {
+  void* block = KZMalloc(1, bytes, 0, "keep.cpp", 1, "keep");
+  asm volatile("" : : "r"(block) : "memory");
+  return block;
+}
 
-__attribute__((noinline)) void* KeepABlockOf(DWORD bytes) { return KZMalloc(1, bytes, 0, "keep.cpp", 1, "keep"); }
+namespace {
 
 TEST(MemoryWatchTest, NamesTheBlocksAStretchKeptAndTheEarlierOnesItFreed) {
   void* earlier = KZMalloc(1, 40, 0, "earlier.cpp", 1, "earlier");
@@ -30,8 +38,7 @@ TEST(MemoryWatchTest, NamesTheBlocksAStretchKeptAndTheEarlierOnesItFreed) {
                         " bytes)"),
             std::string::npos)
       << report;
-  // The stack names who made the block (the tests run in the sanitizer trees, whose
-  // symbolizer names functions).
+  // The stack names who made the block, in every build.
   EXPECT_NE(report.find("KeepABlockOf"), std::string::npos) << report;
   KZFree(kept);
   KZFree(afterwards);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,7 +111,7 @@ class CubePick : public EngineSceneTest {
     return picked.cube;
   }
 
-  std::vector<std::string> store_{};
+  std::deque<std::string> store_{};  // grows without moving the texts the field points into
   __VYRVMHMODEL* map_ = nullptr;
   CubeField field_;
 };
@@ -123,7 +124,6 @@ Vec3 Unit(float x, float y, float z) {
 }  // namespace
 
 TEST_F(CubePick, NamesWhatAskingEveryCubeNames) {
-  store_.reserve(64);
   // Rows of cubes one, two and four layers high, every kind among them, with gaps.
   for (INT column = 20; column < 46; column += 2) {
     for (INT row = 20; row < 40; row += 3) {

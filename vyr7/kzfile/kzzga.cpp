@@ -6,6 +6,7 @@
 #include <libdeflate.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -89,6 +90,13 @@ constexpr std::chrono::seconds kRestBeforeKept{2};
 std::mutex g_known_files_lock;
 std::unordered_map<std::string, KnownFile> g_known_files;
 
+// At the program's end the kept files go before the tracked allocator lists what was
+// never freed (registered after it, so run before it): they are a cache, not a leak.
+void ForgetKnownFiles() {
+  std::lock_guard<std::mutex> guard(g_known_files_lock);
+  std::unordered_map<std::string, KnownFile>().swap(g_known_files);
+}
+
 // Forgets files nobody holds open until those left fit the budget.
 void TrimKnownFiles() {
   size_t held = 0;
@@ -121,6 +129,8 @@ std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stre
     // A file written moments ago may be written again within the same tick of the file
     // system's clock, unseen: only files that have rested are kept.
     if (written < std::filesystem::file_time_type::clock::now() - kRestBeforeKept) {
+      static const bool forgotten_at_exit = std::atexit(&ForgetKnownFiles) == 0;
+      (void)forgotten_at_exit;
       g_known_files[where.string()] = KnownFile{bytes, size, written};
       TrimKnownFiles();
     }

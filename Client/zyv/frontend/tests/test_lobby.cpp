@@ -263,6 +263,9 @@ TEST_F(Lobby, APasswordIsCutOnWholeCharactersWhicheverFieldConfirmsIt) {
     ASSERT_EQ(creates.size(), 1u);
     EXPECT_EQ(TextAt(creates[0].payload, 25, 9), kCut);
   }
+  // No server answers the creation here: the dialog waits until the player closes it.
+  ClickLobby(L::kCreateCancel);
+  ASSERT_FALSE(lobby_->CreateDialogOpen());
   DoubleClickRow(1);
   ASSERT_TRUE(lobby_->PasswordDialogOpen());
   Type(u"a가나다라");

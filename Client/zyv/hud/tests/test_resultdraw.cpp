@@ -70,8 +70,12 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
   EXPECT_TRUE(result->m_pModelView->GetModel(5)->m_pMesh != nullptr) << "the level-up texts loaded";
   Draw();
   Screenshot("summary");
-  // The local player's highlight (rank 2: slot 1) and an empty row's background.
-  EXPECT_NE(Pixel(960, 232 + 56 + 25), Pixel(960, 232 + 56 * 5 + 25));
+  // The local player's highlight (rank 2: slot 1) against an empty row's background: the
+  // highlight is a frame round the row, so some line of the row's band shows it.
+  bool highlighted = false;
+  for (int dy = 0; dy < 56 && !highlighted; ++dy)
+    highlighted = Pixel(960, 232 + 56 + dy) != Pixel(960, 232 + 56 * 5 + dy);
+  EXPECT_TRUE(highlighted);
   EXPECT_NE(Pixel(500, 150), 0xFF000000u) << "the map's backdrop";
   // The figure stands inside its 210 by 290 panel at (50, 190) and fills a good part of
   // it. Only the left of the screen is compared: the top bar's text may change between frames.

@@ -3,9 +3,9 @@
 // characters with their parts, name tags and HP bars, the items, the aim cursor, the HUD
 // board, the gauges, the numeric displays, the item bar and the radar), against the
 // engine drawing bare, in the same render states, the models and 2D quads the frame
-// shows (the run smoke's puffs too), in the same run on the same device. The screen loads its match with its own
-// loader and the match is started and run past the start drop first, outside the
-// measured loop, so that both measure the match in play.
+// shows (the run smoke's puffs and the blob shadows too), in the same run on the same device. The screen loads its
+// match with its own loader and the match is started and run past the start drop first, outside the measured loop, so
+// that both measure the match in play.
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -115,6 +115,17 @@ void DrawRunSmokeBare(const RunSmokeFx* smoke) {
   VYRTurnZWrite(1);
 }
 
+// A character's blob shadow on the ground: its live blobs, blended as sprites are.
+void DrawShadowBare(const zyvEggShadow* shadow) {
+  if (shadow == nullptr) return;
+  VYRTurnAlphaBlend(1);
+  VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
+  for (AnimatedSprite* blob : shadow->m_vChildren)
+    if (!blob->m_bFinished) DrawModelBare(blob, kFrame);
+  VYRTurnAlphaTest(0);
+  VYRTurnAlphaBlend(0);
+}
+
 struct Scene {
   SilentHost host;
   GameClient* client = nullptr;
@@ -159,6 +170,7 @@ struct Scene {
     pc->Parts(parts);
     for (zyvActor* part : parts) DrawModelBare(part, kFrame);
     DrawRunSmokeBare(pc->m_pRunSmoke);
+    if (pc->m_bInvisible == 0) DrawShadowBare(pc->m_pShadow);
     if (!pc->m_bLocal && pc->m_pGauge != nullptr && pc->m_pGauge->m_bVisible) {
       DrawModelBare(pc->m_pGauge->m_pBar, kFrame);
       DrawModelBare(pc->m_pGauge->m_pBack, kFrame);

@@ -198,6 +198,13 @@ class MatchControlsTable : public MatchControls {
   void ExpectSent(StandInServers::Role role, int id, size_t before) {
     EXPECT_TRUE(WaitUntil([&] { return Sent(role, id) > before; })) << MessageName(id) << " sent";
   }
+  // Whatever the client sent to the game server so far has arrived: a heartbeat sent now
+  // comes after it on the same ordered stream.
+  void AwaitGameStream() {
+    const size_t beats = Sent(StandInServers::kGame, MSG_HEARTBEAT);
+    client_->SendHeartbeat();
+    ASSERT_TRUE(WaitUntil([&] { return Sent(StandInServers::kGame, MSG_HEARTBEAT) > beats; }));
+  }
 };
 
 TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages) {
@@ -277,6 +284,7 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
          Player()->ChangeArm(2, 1);  // as the server's arm message fills slot 2
          const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
          TapKey(SDL_SCANCODE_2);
+         ASSERT_NO_FATAL_FAILURE(AwaitGameStream());
          EXPECT_EQ(Sent(StandInServers::kGame, MSG_CONTROL_BYTE), before) << "not at once after a change";
          Frames(kSecond);
          TapKey(SDL_SCANCODE_2);

@@ -1,12 +1,14 @@
 // A whole match against the stand-in servers and their shipped scripts, in a room each
 // for himself and in a team room: the room with its other player, the start, loading,
-// the server's news and the other player's moves reaching a registered match world, the
-// player's own actions answered, the results, the event board and the way back.
+// the server's news and the other player's moves reaching a registered match world
+// through the client and the match's rules, the player's own actions answered, the results, the event board and the way
+// back.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "match/matchrules.h"
 #include "recording_match_link.h"
 #include "testsupport/standin_test_support.h"
 
@@ -23,6 +25,7 @@ class MatchConversation : public StandInBench {
     ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
   }
   void TearDown() override {
+    if (client_ != nullptr) client_->SetMatchSink(nullptr);
     if (client_ != nullptr) client_->SetMatchLink(nullptr);
     StandInBench::TearDown();
   }
@@ -68,7 +71,9 @@ class MatchConversation : public StandInBench {
     link_.AddRemote(kPal, 1);
     link_.AddRemote(kLudo, 0);
     if (teams) link_.AddRemote(kMoe, 1);
+    MatchRules rules(c);
     c.SetMatchLink(&link_);
+    c.SetMatchSink(&rules);
     // The others report their loads.
     ASSERT_TRUE(RunUntil([&] {
       return c.memberLoading[0] == 100 && c.memberLoading[1] == 100 && (!teams || c.memberLoading[2] == 100);
@@ -143,6 +148,7 @@ class MatchConversation : public StandInBench {
     c.SendMsg8191();
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
     // The game screen closes: the world goes first.
+    c.SetMatchSink(nullptr);
     c.SetMatchLink(nullptr);
     EXPECT_EQ(c.matchRunning, 0);
     EXPECT_EQ(c.ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);

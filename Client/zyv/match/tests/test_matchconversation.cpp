@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr INT kPal = 5151;
-constexpr INT kLudo = 6262;
-constexpr INT kMoe = 7373;  // only in a team room, so the teams are even
+constexpr INT kPalId = 5151;
+constexpr INT kLudoId = 6262;
+constexpr INT kMoeId = 7373;  // only in a team room, so the teams are even
 
 class MatchConversation : public StandInBench {
  protected:
@@ -54,12 +54,12 @@ class MatchConversation : public StandInBench {
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; }));
     EXPECT_EQ(c.ownRecord.room.roomMode, roomMode);
     EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
-    EXPECT_EQ(c.members[0].user.playerId, kPal);
+    EXPECT_EQ(c.members[0].user.playerId, kPalId);
     EXPECT_EQ(c.members[0].user.team, 1);
-    EXPECT_EQ(c.members[1].user.playerId, kLudo);
+    EXPECT_EQ(c.members[1].user.playerId, kLudoId);
     EXPECT_EQ(c.members[1].user.team, 0);
     if (teams) {
-      EXPECT_EQ(c.members[2].user.playerId, kMoe);
+      EXPECT_EQ(c.members[2].user.playerId, kMoeId);
       EXPECT_EQ(c.members[2].user.team, 1);
     }
 
@@ -68,9 +68,9 @@ class MatchConversation : public StandInBench {
     ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
     EXPECT_EQ(c.matchTime, 180);
     link_.SetLocal(4242, 0);
-    link_.AddRemote(kPal, 1);
-    link_.AddRemote(kLudo, 0);
-    if (teams) link_.AddRemote(kMoe, 1);
+    link_.AddRemote(kPalId, 1);
+    link_.AddRemote(kLudoId, 0);
+    if (teams) link_.AddRemote(kMoeId, 1);
     MatchRules rules(c);
     c.SetMatchLink(&link_);
     c.SetMatchSink(&rules);
@@ -128,8 +128,8 @@ class MatchConversation : public StandInBench {
     for (const FramedPacket& packet : servers_.Server(StandInServers::kRelay).Packets()) {
       if (packet.id == MSG_PEER_STATE) receivers.push_back(packet.payload[20]);
     }
-    std::vector<int> expected = {kPal % 256, kLudo % 256};
-    if (teams) expected.push_back(kMoe % 256);
+    std::vector<int> expected = {kPalId % 256, kLudoId % 256};
+    if (teams) expected.push_back(kMoeId % 256);
     EXPECT_EQ(receivers, expected);
 
     // The player picks up an item, uses it and changes arms.

@@ -7,6 +7,9 @@
    library only.
 2. A library includes only the libraries below it (MAY_INCLUDE); the game's parts are
    included by path from Client/zyv ("net/netframework.h").
+3. A library declares `extern` no symbol that a library it may not include defines.
+4. A CMake target links (target_link_libraries) no target of a library its own library
+   may not include.
 
 Usage: check_layers.py [source root]. Prints one line per violation; exit status 1 when
 there is any. The tables below are the rules: extend them as folders arrive.
@@ -221,12 +224,136 @@ def check_project_include(library, path, test, name, target, where, problems):
                         % (where, library, name, owner, ", ".join(allowed) or "nothing"))
 
 
+# ---- extern declarations and the definitions they name ----
+EXTERN = re.compile(r'^[ \t]*extern\s+([^;{]*);', re.M)
+FUNCTION_POINTER_NAME = re.compile(r"\(\s*\*\s*(\w+)\s*\)")
+DECLARED_NAME = re.compile(r"(\w+)\s*(?:\[[^\]]*\]\s*)*(?:\(|$)")
+DEFINITION_SOURCES = (".c", ".cc", ".cpp")
+NOT_A_DEFINITION = re.compile(r"^(extern|static|typedef|using|namespace|return|#|//|/\*|\s)")
+
+
+def declared_name(declaration):
+    """The name an extern declaration declares: `GameClient* g_pGameClient` -> g_pGameClient."""
+    pointer = FUNCTION_POINTER_NAME.search(declaration)
+    if pointer:
+        return pointer.group(1)
+    match = DECLARED_NAME.search(declaration.split("=")[0].strip())
+    return match.group(1) if match else None
+
+
+def read_code(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        return strip_comments_and_strings(source.read())
+
+
+def extern_declarations(root, files):
+    """(path, line, name) of every extern declaration outside the tests."""
+    for path in files:
+        if is_test(path) or library_of(path) not in MAY_INCLUDE:
+            continue
+        code = read_code(root, path)
+        for match in EXTERN.finditer(code):
+            name = declared_name(" ".join(match.group(1).split()))
+            if name:
+                yield path, code.count("\n", 0, match.start()) + 1, name
+
+
+def is_declarator_prefix(text):
+    """Whether `text` can stand before a defined name: a type, a pointer to function's
+    opening `(*`, no member's class, no expression."""
+    text = re.sub(r"\(\s*\*\s*$", "", text)
+    return not re.search(r"[(){};=,]|::|\breturn\b", text)
+
+
+def definitions_of(root, files, names):
+    """The files (outside the tests) that define each of `names` at namespace scope."""
+    if not names:
+        return {}
+    pattern = re.compile(r"(?<![\w:.>])(%s)\s*(?:\[[^\]]*\]\s*)*(?:=|;|\{|\(|\))" % "|".join(sorted(names)))
+    found = {}
+    for path in files:
+        if not path.endswith(DEFINITION_SOURCES) or is_test(path) or library_of(path) not in MAY_INCLUDE:
+            continue
+        for line in read_code(root, path).splitlines():
+            if NOT_A_DEFINITION.match(line):
+                continue
+            match = pattern.search(line)
+            if match and is_declarator_prefix(line[:match.start()]):
+                found.setdefault(match.group(1), set()).add(path)
+    return found
+
+
+def check_externs(root, files, problems):
+    declarations = list(extern_declarations(root, files))
+    defined = definitions_of(root, files, {name for _, _, name in declarations})
+    for path, line, name in declarations:
+        library = library_of(path)
+        for definer in sorted(defined.get(name, ())):
+            owner = library_of(definer)
+            if owner != library and owner not in MAY_INCLUDE[library]:
+                problems.append("%s:%d: %s declares extern %s, which %s defines (%s), a library it may not reach"
+                                % (path, line, library, name, owner, definer))
+
+
+# ---- CMake link lists ----
+CMAKE_COMMENT = re.compile(r"#[^\n]*")
+ADD_LIBRARY = re.compile(r"\badd_library\s*\(\s*([\w.-]+)", re.I)
+LINK_LIBRARIES = re.compile(r"\btarget_link_libraries\s*\(([^)]*)\)", re.I)
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE", "LINK_INTERFACE_LIBRARIES"}
+
+
+def cmake_files(root):
+    for folder, dirs, files in os.walk(root):
+        rel_folder = os.path.relpath(folder, root)
+        dirs[:] = sorted(d for d in dirs if not (rel_folder == "." and d in SKIPPED_DIRS) and not d.startswith("."))
+        if "CMakeLists.txt" in files:
+            yield os.path.normpath(os.path.join(rel_folder, "CMakeLists.txt"))
+
+
+# Links that go up by design, with the reason.
+LINK_EXCEPTIONS = {
+    # The shared sockets library resolves its kernel calls (last error, threads) against
+    # the one kernel layer of the process, which kz carries.
+    ("winsock", "kz"),
+}
+
+
+def check_link_lists(root, problems):
+    """A target's library is the folder of the CMakeLists.txt that adds it."""
+    texts = {}
+    for path in cmake_files(root):
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            texts[path] = CMAKE_COMMENT.sub("", source.read())
+    owner = {}
+    for path, text in texts.items():
+        library = library_of(os.path.dirname(path) + "/")
+        for match in ADD_LIBRARY.finditer(text):
+            owner[match.group(1)] = library
+    for path, text in texts.items():
+        for match in LINK_LIBRARIES.finditer(text):
+            words = match.group(1).split()
+            if not words or owner.get(words[0]) not in MAY_INCLUDE:
+                continue
+            linker = owner[words[0]]
+            line = text.count("\n", 0, match.start()) + 1
+            for word in words[1:]:
+                linked = owner.get(word)
+                if word in LINK_KEYWORDS or linked is None or linked == linker or (words[0], word) in LINK_EXCEPTIONS:
+                    continue
+                if linked not in MAY_INCLUDE[linker]:
+                    problems.append("%s:%d: %s (%s) links %s of %s, which it may not (allowed: %s)"
+                                    % (path, line, words[0], linker, word, linked,
+                                       ", ".join(MAY_INCLUDE[linker]) or "nothing"))
+
+
 def check_tree(root):
     files = list(source_files(root))
     index = HeaderIndex(files)
     problems = []
     for path in files:
         check_file(root, path, index, problems)
+    check_externs(root, files, problems)
+    check_link_lists(root, problems)
     return files, problems
 
 
@@ -256,6 +383,24 @@ SELF_TEST_TREE = {
     "tools/testsupport/log_capture.h": ("#include <unistd.h>\n", None),
     "ZyvTools/ZyvLauncher/downloaddlg.cpp": ('#include <curl/curl.h>\n#include "kz.h"\n', "curl/curl.h"),
     "vyr7/kz/kz.h": ("#pragma once\n", None),
+    # An extern to a higher part; one to a lower part and a member of the same name pass.
+    "Client/zyv/net/netstate.h": ("#pragma once\nextern INT g_nMatchPhase;\nextern GameClient* g_pClient;\n",
+                                  "extern g_nMatchPhase, which match defines"),
+    "Client/zyv/net/netstate.cpp": ("GameClient* g_pClient = nullptr;\nINT Table::g_nShellMode = 0;\n"
+                                    "INT Mode() { return g_nMatchPhase; }\nINT Other() {\n  return g_nShellMode;\n}\n",
+                                    None),
+    "Client/zyv/shell/shellstate.h": ("#pragma once\nextern INT (*g_pfnShellMode)();\nextern INT g_nShellMode;\n",
+                                      None),
+    "Client/zyv/shell/shellstate.cpp": ("INT (*g_pfnShellMode)() = nullptr;\nINT g_nShellMode = 0;\n", None),
+    "Client/zyv/match/matchstate.cpp": ("INT g_nMatchPhase = 0;\n", None),
+    # A link list that goes up; links down and within a part pass.
+    "Client/zyv/net/CMakeLists.txt": ("add_library(zyvnet STATIC x.cpp)\n# target_link_libraries(zyvnet zyvhud)\n"
+                                      "target_link_libraries(zyvnet PUBLIC kz\n  zyvshell zyvmatch)\n",
+                                      "zyvnet (net) links zyvmatch of match"),
+    "Client/zyv/match/CMakeLists.txt": ("add_library(zyvmatch STATIC x.cpp)\n"
+                                        "target_link_libraries(zyvmatch PUBLIC zyvnet zyvshell)\n", None),
+    "Client/zyv/shell/CMakeLists.txt": ("add_library(zyvshell STATIC x.cpp)\n", None),
+    "vyr7/kz/CMakeLists.txt": ("add_library(kz SHARED x.cpp)\n", None),
 }
 
 

@@ -82,7 +82,7 @@ threaded_tests=(
   Client_zyv_net_tests_test_sends
   Client_zyv_net_tests_test_sequence
   Client_zyv_net_tests_test_conversations
-  Client_zyv_net_tests_test_matchconversation
+  Client_zyv_match_tests_test_matchconversation
   Client_zyv_net_tests_test_watchdogs
   platform_winsock_tests_test_sockets
   platform_winsock_tests_test_events

@@ -1,6 +1,6 @@
 // Feeds arbitrary received messages through the protocol client's dispatch into a data
 // kit arena loaded as a match loads it (with its items, item bar and 100-ton blocks),
-// behind the match world's link, with frames of the cube field, the items and the blocks
+// behind the match world's link and the match's rules, with frames of the cube field, the items and the blocks
 // stepped between them: no handler or object may read or write outside its stores, every
 // cube stays at a finite position inside the grid, the bar holds only known kinds and
 // every block a known state. The special attacks' hammers swing behind the same link; the
@@ -24,6 +24,7 @@
 #include "match/eventgroup.h"
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
+#include "match/matchrules.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "match/specialattack.h"
@@ -203,7 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hud.m_nPlayers = 3;
   hud.Create();
   link.hud = &hud;
+  MatchRules rules(client);
   client.SetMatchLink(&link);
+  client.SetMatchSink(&rules);
   g_pGameClient = &client;
   std::optional<SpecialAttacks> attacks;
   attacks.emplace(&world, local.get());
@@ -256,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UIDestroy(&scene.m_pMessageBox);
   g_pMatchHud = nullptr;
   g_pGameClient = nullptr;
+  client.SetMatchSink(nullptr);
   client.SetMatchLink(nullptr);
   attacks.reset();
   hud.Release();

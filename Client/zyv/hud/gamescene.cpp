@@ -16,6 +16,7 @@
 #include "match/inputcontroller.h"
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
+#include "match/matchrules.h"
 #include "match/matchworld.h"
 #include "match/specialattack.h"
 #include "match/zyvcube.h"
@@ -153,15 +154,22 @@ zyvRadar* GameScene::Radar() { return dynamic_cast<zyvRadar*>(g_pRadar); }
 
 void GameScene::AttachMatch() {
   if (!m_pLink) m_pLink = std::make_unique<GameSceneLink>(*this);
-  if (g_pGameClient != nullptr) g_pGameClient->SetMatchLink(m_pLink.get());
+  if (g_pGameClient != nullptr) {
+    if (!m_pRules) m_pRules = std::make_unique<MatchRules>(*g_pGameClient);
+    g_pGameClient->SetMatchLink(m_pLink.get());
+    g_pGameClient->SetMatchSink(m_pRules.get());
+  }
   SetAimHitCounter(&CountAimHit);
 }
 
 void GameScene::DetachMatch() {
   if (m_pLink && g_pGameClient != nullptr && g_pGameClient->GetMatchLink() == m_pLink.get())
     g_pGameClient->SetMatchLink(nullptr);
+  if (m_pRules && g_pGameClient != nullptr && g_pGameClient->GetMatchSink() == m_pRules.get())
+    g_pGameClient->SetMatchSink(nullptr);
   if (GetAimHitCounter() == &CountAimHit) SetAimHitCounter(nullptr);
   m_pLink.reset();
+  m_pRules.reset();
 }
 
 int GameScene::Create() {

@@ -24,6 +24,7 @@ class zyvPC;
 class zyvRadar;
 class zyvUIComponent;
 class GameSceneLink;
+class MatchRules;
 
 class GameScene : public Module {
  public:
@@ -52,9 +53,10 @@ class GameScene : public Module {
   static MatchHud* Hud();
   static zyvRadar* Radar();
 
-  // Registers the protocol client's match link and the aim target's hit counter for the
-  // match's life (the loader, once the match objects exist); DetachMatch clears both and
-  // comes first in Close, so a late message finds nothing (gamescene.cpp).
+  // Registers the protocol client's match link and sink (the match's rules) and the aim
+  // target's hit counter for the match's life (the loader, once the match objects
+  // exist); DetachMatch clears them and comes first in Close, so a late message finds
+  // nothing (gamescene.cpp).
   void AttachMatch();
   void DetachMatch();
   // The character the camera follows: the local one, or for an observer the watched
@@ -92,6 +94,9 @@ class GameScene : public Module {
   // The protocol client's view of the match world, completed with the HUD and the
   // gauges; registered while the match lives, cleared first at Close.
   std::unique_ptr<GameSceneLink> m_pLink;
+  // The match's rules for the messages the client hands on decoded; registered with the
+  // link.
+  std::unique_ptr<MatchRules> m_pRules;
 
  private:
   // One numbered step of the load script (gameloader.cpp).

@@ -1,5 +1,6 @@
 #include "match/pcoutlet.h"
 
+#include "match/matchrules.h"
 #include "net/gameclient.h"
 #include "shell/matchlinks.h"
 #include "shell/soundmanager.h"
@@ -77,7 +78,7 @@ void CharacterOutlet::SendHitResult(INT kind, INT attacker) {
 }
 
 void CharacterOutlet::ClearOpponentNameTags() {
-  if (g_pGameClient != nullptr) g_pGameClient->ClearOpponentAttachedFlags();
+  if (g_pGameClient != nullptr) ClearOpponentAttachedFlags(*g_pGameClient);
 }
 
 INT CharacterOutlet::RoomKind() { return CurrentRoomKind(); }

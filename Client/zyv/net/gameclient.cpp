@@ -39,6 +39,7 @@ GameClient::GameClient(NetFramework* framework)
       relayAccepted(0),
       m_pFramework(framework),
       m_pMatchLink(nullptr),
+      m_pMatchSink(nullptr),
       m_pHandlers(&Handlers()),
       m_aAwaitedConnects(),
       m_szBusyAnswered() {

@@ -18,6 +18,7 @@ class NetFramework;
 class WireReader;
 class NetConnection;
 class MatchLink;
+class MatchSink;
 class MatchCharacter;
 
 class GameClient : public ClientValues {
@@ -156,6 +157,10 @@ class GameClient : public ClientValues {
   // when it closes.
   void SetMatchLink(MatchLink* link) { m_pMatchLink = link; }
   MatchLink* GetMatchLink() const { return m_pMatchLink; }
+  // The match's rules for the counter, gauge, special attack and radar alert messages,
+  // registered and cleared with the link.
+  void SetMatchSink(MatchSink* sink) { m_pMatchSink = sink; }
+  MatchSink* GetMatchSink() const { return m_pMatchSink; }
   // How a character is looked up by player id: the own id may name the local character;
   // the remote search stops at the first empty entry instead of skipping it; the last
   // match is kept instead of the first; characters of players who left are skipped.
@@ -163,8 +168,6 @@ class GameClient : public ClientValues {
   MatchCharacter* FindCharacter(INT playerId, unsigned rule) const;
   // The character of a player id: the local one first, then the remote ones in order.
   MatchCharacter* CharacterOf(INT playerId) const { return FindCharacter(playerId, kOwnOrRemote); }
-  // Hides the name tags of every remote character the local player does not team with.
-  void ClearOpponentAttachedFlags();
 
   // Fresh copies of the lists for the screens; the client's own lists stay as they are.
   std::vector<ShopPriceEntry> CopyShopPriceList() const { return shopPriceList; }
@@ -388,6 +391,7 @@ class GameClient : public ClientValues {
 
   NetFramework* m_pFramework;
   MatchLink* m_pMatchLink;
+  MatchSink* m_pMatchSink;
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
   AwaitedConnect m_aAwaitedConnects[kServerConnections];
   char m_szBusyAnswered[21];  // the request answered while another was shown

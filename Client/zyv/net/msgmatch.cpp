@@ -1,8 +1,10 @@
 // Messages of a running match, of its loading and end, and of the tutorial: the own
 // character's actions go out, the other players' actions and the server's decisions are
 // routed to the match world through the registered MatchLink. Handlers find the
-// character by player id, call the match operation and keep the records; they allocate
-// nothing, and a message carrying a position that is not a finite number is ignored.
+// character by player id, call the match operation and keep the records; the messages
+// the match's rules decide (counters, gauges, special attack, radar alert) go decoded to
+// the registered MatchSink. They allocate nothing, and a message carrying a position
+// that is not a finite number is ignored.
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "kzoutput.h"
 #include "net/gameclient.h"
 #include "net/matchlink.h"
+#include "net/matchsink.h"
 #include "net/matchwire.h"
 #include "net/messages.h"
 #include "net/netframework.h"
@@ -24,9 +27,6 @@ constexpr float kPi = 3.14159265358979f;
 // Weapon item codes start at 13000; an empty arm entry of MSG_STATS is kept as 12999.
 constexpr INT kWeaponBase = 13000;
 constexpr INT kNoWeapon = 12999;
-
-// The special gauge's full value.
-constexpr INT kSpecialGaugeFull = 500;
 
 // MSG_HP hit kinds with a word of their own.
 constexpr BYTE kCriticalHit = 12;
@@ -400,19 +400,6 @@ MatchCharacter* GameClient::FindCharacter(INT playerId, unsigned rule) const {
   return found;
 }
 
-void GameClient::ClearOpponentAttachedFlags() {
-  if (m_pMatchLink == nullptr) return;
-  MatchCharacter* local = m_pMatchLink->LocalCharacter();
-  bool everyone = ownRecord.room.roomMode == 1;
-  INT count = 0;
-  MatchCharacter* const* remotes = m_pMatchLink->RemoteCharacters(&count);
-  for (INT i = 0; i < count; ++i) {
-    MatchCharacter* character = remotes[i];
-    if (character == nullptr) continue;
-    if (everyone || (local != nullptr && character->GetTeam() != local->GetTeam())) character->ClearAttachedFlag();
-  }
-}
-
 const char* GameClient::NicknameOf(INT playerId) const {
   if (playerId == ownRecord.user.playerId) return ownRecord.user.profile.nickname;
   for (const MemberRecord& member : members) {
@@ -566,13 +553,7 @@ void GameClient::OnFlattened(const BYTE* packet, UINT length) {
 
 void GameClient::OnRadarAlert(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  INT playerId = reader.Int(0);
-  if (ownRecord.room.roomMode != 2 || playerId == ownRecord.user.playerId) return;
-  MatchCharacter* character = FindCharacter(playerId, kRemoteOnly);
-  MatchCharacter* local = LocalCharacter();
-  if (character != nullptr && local != nullptr && character->GetTeam() == ownRecord.user.team) {
-    local->SetRadarAlert(reader.Byte(4));
-  }
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnRadarAlert({reader.Int(0), reader.Byte(4)});
 }
 
 void GameClient::OnScale(const BYTE* packet, UINT length) {
@@ -667,41 +648,11 @@ void GameClient::OnAmmo(const BYTE* packet, UINT length) {
 
 void GameClient::OnSpecialState(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote | kStopAtGap);
-  if (character == nullptr) return;
-  MatchSpecialAttacks* attacks = m_pMatchLink->SpecialAttacks();
-  INT playerId = character->GetPlayerId();
-  switch (reader.Byte(4)) {
-    case 0:
-      character->SetSpecialAttackState(0);
-      if (attacks != nullptr) attacks->SetState(playerId, 0);
-      break;
-    case 1:
-      character->SetSpecialAttackState(1);
-      if (attacks != nullptr) {
-        attacks->AddPlayer(character, 0);
-        attacks->SetState(playerId, 1);
-      }
-      break;
-    case 2: {
-      MatchHudLink* hud = m_pMatchLink->Hud();
-      if (character == m_pMatchLink->LocalCharacter() && hud != nullptr) hud->SetSpecialGauge(0, 1);
-      if (attacks != nullptr) attacks->SetState(playerId, 2);
-      character->SetSpecialAttackState(2);
-      break;
-    }
-    default:
-      break;
-  }
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnSpecialState({reader.Int(0), reader.Byte(4)});
 }
 
 void GameClient::OnSpecialGauge(const BYTE* packet, UINT length) {
-  INT value = WireReader(packet, length).Word(0);
-  if (m_pMatchLink == nullptr) return;
-  MatchCharacter* local = m_pMatchLink->LocalCharacter();
-  if (local != nullptr) local->SetSpecialGauge(value);
-  if (MatchHudLink* hud = m_pMatchLink->Hud()) hud->SetSpecialGauge(value, 0);
-  if (value >= kSpecialGaugeFull && local != nullptr && local->IsInSpecialAttack() == 0) SendMsg8201(1);
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnSpecialGauge(WireReader(packet, length).Word(0));
 }
 
 // ---- handlers: cubes, items and event objects ----
@@ -794,64 +745,17 @@ void GameClient::OnMatchValues(const BYTE* packet, UINT length) {
 
 void GameClient::OnCountersA(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchCharacter* local = LocalCharacter();
-  if (local == nullptr) return;
-  INT first = reader.Word(0);
-  INT second = reader.Word(2);
-  INT mode = ownRecord.room.roomMode;
-  INT team = ownRecord.user.team;
-  if (mode == 1 || (mode == 2 && team == 0)) {
-    INT gain = first - local->GetOwnCounter();
-    MatchHudLink* hud = m_pMatchLink->Hud();
-    if (mode == 1 && gain > 0 && hud != nullptr) hud->OnScoreGained(gain);
-    local->SetOwnCounter(first);
-  } else {
-    local->SetOtherCounter(first);
-  }
-  if (mode != 2 && ownRecord.room.gameKind != 2) return;
-  if (team == 0) local->SetOtherCounter(second);
-  if (team == 1) local->SetOwnCounter(second);
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnCountersA({reader.Word(0), reader.Word(2)});
 }
 
 void GameClient::OnCountersB(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (m_pMatchLink == nullptr) return;
-  INT first = reader.Byte(0);
-  INT second = reader.Byte(1);
-  MatchHudLink* hud = m_pMatchLink->Hud();
-  if (ownRecord.room.gameKind == 1) {
-    if (hud != nullptr) hud->SetCounter(first);
-    if (MatchItemBar* bar = m_pMatchLink->ItemBar()) bar->PlayPickupSound(0, 0, 0);
-    return;
-  }
-  MatchCharacter* local = m_pMatchLink->LocalCharacter();
-  if (local == nullptr) return;
-  bool firstTeam = ownRecord.room.roomMode == 2 && ownRecord.user.team == 0;
-  if (first != 0) {
-    INT gain = first - (firstTeam ? local->GetOtherCounter() : local->GetOwnCounter());
-    if (gain > 0 && hud != nullptr) hud->OnScoreGained(gain);
-    if (firstTeam) {
-      local->SetOtherCounter(first);
-    } else {
-      local->SetOwnCounter(first);
-    }
-  }
-  if (second == 0) return;
-  if (firstTeam) {
-    local->SetOwnCounter(second);
-  } else {
-    local->SetOtherCounter(second);
-  }
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnCountersB({reader.Byte(0), reader.Byte(1)});
 }
 
 void GameClient::OnTeamCounters(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchCharacter* local = LocalCharacter();
-  if (local == nullptr) return;
-  INT team = ownRecord.user.team;
-  if (team != 0 && team != 1) return;
-  local->SetOwnCounter(reader.Byte(team == 0 ? 0 : 1));
-  local->SetOtherCounter(reader.Byte(team == 0 ? 1 : 0));
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnTeamCounters({reader.Byte(0), reader.Byte(1)});
 }
 
 // ---- handlers: stats ----
@@ -902,16 +806,9 @@ void GameClient::TakeProfileStats(UserProfile* profile, const StatsRecord& stats
 
 void GameClient::TakeStats(const WireReader& reader, UINT at, UINT armsSent, bool update) {
   StatsRecord stats = ReadStats(reader, at, armsSent);
-  MatchCharacter* character = nullptr;
   if (stats.playerId == ownRecord.user.playerId) {
-    MatchGauge* hpGauge = m_pMatchLink == nullptr ? nullptr : m_pMatchLink->HpGauge();
-    MatchGauge* boosterGauge = m_pMatchLink == nullptr ? nullptr : m_pMatchLink->BoosterGauge();
-    if (hpGauge != nullptr && stats.hpMax != 0) hpGauge->SetMax(stats.hpMax);
-    if (boosterGauge != nullptr && stats.bpMax != 0) boosterGauge->SetMax(stats.bpMax);
     TakeProfileStats(&ownRecord.user.profile, stats, armsSent, update);
-    character = LocalCharacter();
   } else {
-    character = FindCharacter(stats.playerId, kRemoteOnly | kSkipLeft);
     MemberRecord* member = nullptr;
     for (MemberRecord& candidate : members) {
       if (candidate.user.playerId != stats.playerId) continue;
@@ -921,11 +818,7 @@ void GameClient::TakeStats(const WireReader& reader, UINT at, UINT armsSent, boo
     if (member == nullptr && update) return;
     if (member != nullptr) TakeProfileStats(&member->user.profile, stats, armsSent, update);
   }
-  if (character == nullptr) return;
-  if (!update && stats.statA != 0) character->SetAbilityFactor(stats.statA / 100.0f);
-  if (update && stats.hpMax != 0 && character != LocalCharacter()) {
-    character->SetHpBase(static_cast<float>(stats.hpMax));
-  }
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnStats(stats, update ? 1 : 0);
 }
 
 void GameClient::OnStats(const BYTE* packet, UINT length) {

@@ -21,6 +21,7 @@
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
 #include "match/zyvtarget.h"
+#include "net/matchsink.h"
 #include "net/messagelist.h"
 #include "shell/statictables.h"
 #include "testsupport/screenbench.h"
@@ -404,7 +405,7 @@ TEST_F(GameScreen, ThePositionGoesOutOncePerTwentiethOfASecond) {
   EXPECT_EQ(positions, 10u) << "every third frame of 20 ms";
 }
 
-TEST_F(GameScreen, TheLinkAndTheHitCounterLiveFromAttachToDetach) {
+TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   Gauge hp;
   scene_->m_pHpGauge = &hp;
   scene_->AttachMatch();
@@ -414,6 +415,13 @@ TEST_F(GameScreen, TheLinkAndTheHitCounterLiveFromAttachToDetach) {
   EXPECT_EQ(link->HpGauge(), static_cast<MatchGauge*>(&hp));
   EXPECT_EQ(link->BoosterGauge(), nullptr);
   EXPECT_EQ(link->LocalCharacter(), static_cast<MatchCharacter*>(&local_));
+  // The rules reach the screen's gauges through its link.
+  ASSERT_NE(client_->GetMatchSink(), nullptr);
+  StatsRecord stats = {};
+  stats.playerId = kOwnId;
+  stats.hpMax = 300;
+  client_->GetMatchSink()->OnStats(stats, 1);
+  EXPECT_EQ(hp.m_fMax, 300.0f);
   ASSERT_NE(GetAimHitCounter(), nullptr);
   AimTarget target;
   g_pAimTarget = &target;
@@ -423,6 +431,7 @@ TEST_F(GameScreen, TheLinkAndTheHitCounterLiveFromAttachToDetach) {
   scene_->DetachMatch();
   scene_->m_pHpGauge = nullptr;
   EXPECT_EQ(client_->GetMatchLink(), nullptr);
+  EXPECT_EQ(client_->GetMatchSink(), nullptr);
   EXPECT_EQ(GetAimHitCounter(), nullptr);
 }
 

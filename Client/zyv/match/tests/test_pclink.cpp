@@ -7,24 +7,14 @@
 #include <functional>
 #include <memory>
 
+#include "match/matchrules.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "match/zyvpc.h"
 #include "shell/uicomponent.h"
-#include "testsupport/game_messages_support.h"
+#include "testsupport/match_messages_support.h"
 
 namespace {
-
-Bytes Fl(float value) {
-  DWORD bits;
-  memcpy(&bits, &value, sizeof(bits));
-  return Le(bits, 4);
-}
-Bytes Who(INT id, std::initializer_list<uint8_t> rest = {}) {
-  Bytes out = Le(id, 4);
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
-}
 
 class PcWorldLink final : public MatchWorldLink {
  public:
@@ -46,9 +36,12 @@ class PcLink : public GameMessages {
     client_->ownRecord.room.roomMode = 2;
     client_->matchRunning = 1;
     Fresh();
+    rules_ = std::make_unique<MatchRules>(*client_);
     client_->SetMatchLink(&link_);
+    client_->SetMatchSink(rules_.get());
   }
   void TearDown() override {
+    client_->SetMatchSink(nullptr);
     client_->SetMatchLink(nullptr);
     g_pLocalPlayer = nullptr;
     g_vRemotePlayers.clear();
@@ -76,6 +69,7 @@ class PcLink : public GameMessages {
 
   std::unique_ptr<zyvPC> local_, pal_, mate_;
   PcWorldLink link_;
+  std::unique_ptr<MatchRules> rules_;
 };
 
 TEST_F(PcLink, TheWorldHandsOutItsCharactersUnderTheirPlayerIds) {
@@ -202,7 +196,7 @@ TEST_F(PcLink, ALeavingMemberMarksItsCharacterAndTheOpponentsLoseTheirNameTags) 
   pal_tag.m_bVisible = mate_tag.m_bVisible = 1;
   pal_->m_pNameTag = &pal_tag;
   mate_->m_pNameTag = &mate_tag;
-  client_->ClearOpponentAttachedFlags();
+  ClearOpponentAttachedFlags(*client_);
   EXPECT_EQ(pal_tag.m_bVisible, 0) << "the other team's tag is hidden";
   EXPECT_EQ(mate_tag.m_bVisible, 1) << "a team mate's tag stays";
   pal_->m_pNameTag = mate_->m_pNameTag = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fx/zyvmesheffect.h"
+#include "match/matchrules.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "match/specialattack.h"
@@ -348,7 +349,7 @@ TEST_F(CutInSound, OnlyTheSecondStagePlaysOneOfTheThreeSounds) {
 }
 
 // The protocol client's special-attack messages reaching the match world's manager
-// through the world's link: the characters come from a recording link, the hammers
+// through the match's rules and the world's link: the characters come from a recording link, the hammers
 // from the world's manager.
 class WorldLinkWithCharacters final : public MatchWorldLink {
  public:
@@ -374,9 +375,12 @@ class SpecialAttackMessages : public GameMessages {
     g_pLocalPlayer = &local_;
     g_vRemotePlayers = {&remote_};
     manager_.m_pTemplate = BareTemplate();
+    rules_ = std::make_unique<MatchRules>(*client_);
     client_->SetMatchLink(&link_);
+    client_->SetMatchSink(rules_.get());
   }
   void TearDown() override {
+    client_->SetMatchSink(nullptr);
     client_->SetMatchLink(nullptr);
     g_pSpecialAttack = nullptr;
     g_pLocalPlayer = nullptr;
@@ -387,6 +391,7 @@ class SpecialAttackMessages : public GameMessages {
   void State(INT id, uint8_t state) { Handle(8201, Cat({Le(id, 4), {state}})); }
 
   WorldLinkWithCharacters link_;
+  std::unique_ptr<MatchRules> rules_;
   SpecialAttackManager manager_;
   zyvPC local_, remote_;
 };

@@ -2,9 +2,9 @@
 // while no match runs, and the two broadcasts through the peer layer to the relay.
 #include <functional>
 
-#include "match_messages_support.h"
 #include "net/matchrecords.h"
 #include "shell/matchlinks.h"
+#include "testsupport/match_messages_support.h"
 
 namespace {
 

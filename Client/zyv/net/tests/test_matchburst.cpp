@@ -4,7 +4,7 @@
 // runs of 1024: two blocks of the same run whose numbers follow each other had nothing
 // allocated between them on this thread.
 #include "kzmemory.h"
-#include "match_messages_support.h"
+#include "testsupport/match_messages_support.h"
 
 namespace {
 

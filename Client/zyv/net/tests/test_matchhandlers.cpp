@@ -3,18 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "match_messages_support.h"
+#include "net/matchsink.h"
+#include "testsupport/match_messages_support.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-// A character message: the player id at 0, then bytes.
-Bytes Who(INT id, std::initializer_list<uint8_t> rest = {}) {
-  Bytes out = Le(id, 4);
-  out.insert(out.end(), rest.begin(), rest.end());
-  return out;
-}
 Bytes PeerState(INT id, float x) {
   return At(24, {{0, Le(id, 4)}, {4, {1, 2, 3, 4}}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}, {20, Le(4242, 4)}});
 }
@@ -42,21 +37,7 @@ Bytes Flattened(INT attacker, INT victim, uint8_t cause) { return Cat({Le(attack
 Bytes Hp(INT id, int hp, uint8_t kind) { return Cat({Le(id, 4), Le(hp, 2), {kind}}); }
 Bytes Status(INT id, uint8_t status, uint8_t value, uint8_t second) { return Who(id, {status, value, second}); }
 Bytes KillLine(INT second, INT first, uint8_t cause) { return Cat({Le(second, 4), Le(first, 4), {cause}}); }
-Bytes Stats(INT id, int statA, int hpMax, int bpMax) {
-  return At(14 + 16, {{0, Le(id, 4)}, {4, Le(statA, 2)}, {6, Le(hpMax, 2)}, {8, Le(bpMax, 2)}, {14, Le(13001, 4)}});
-}
-Bytes StatsUpdate(INT id, int statA, int hpMax, int bpMax) {
-  return At(1 + 94, {{0, {1}}, {1, Le(id, 4)}, {5, Le(statA, 2)}, {7, Le(hpMax, 2)}, {9, Le(bpMax, 2)}});
-}
-
-struct Row {
-  const char* what;
-  int id;
-  Bytes payload;
-  Calls calls;
-};
-
-const Row kRows[] = {
+const std::vector<MatchCallRow> kRows = {
     {"8035 from a remote player", 8035, PeerState(5151, 1), {"P5151.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
     {"8035 skips the empty entry", 8035, PeerState(7171, 1), {"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
     {"8035 never moves the local character", 8035, PeerState(4242, 1), {}},
@@ -129,7 +110,6 @@ const Row kRows[] = {
     {"8117 cause 3 only the word", 8117, Flattened(4242, 5151, 3), {"Hud.ShowHitWord(3)"}},
     {"8117 keeps the last match", 8117, Flattened(5151, 6161, 0), {"P6161b.Flatten()"}},
     {"8117 on the player by himself", 8117, Flattened(4242, 4242, 0), {}},
-    {"8119 outside a team room", 8119, Who(6161, {1}), {}},
     {"8121 scales", 8121, Who(5151, {1, 2}), {"P5151.SetScale(2,1)"}},
     {"8121 stops at the empty entry", 8121, Who(7171, {1, 2}), {}},
     {"8123 hit kind 12 on the player", 8123, Hp(4242, 30, 12), {"Hud.ShowHitWord(3)", "P4242.PlayCriticalSound()"}},
@@ -156,48 +136,9 @@ const Row kRows[] = {
     {"8161", 8161, Who(5151, {3, 2}), {"Events.Trigger(5151,3,2)"}},
     {"8193 every remote character", 8193, Who(6161, {1}), {"P6161.SetZoomView(1)", "P6161b.SetZoomView(1)"}},
     {"8198", 8198, {7}, {"P4242.AddAmmo(7)"}},
-    {"8201 state 0", 8201, Who(5151, {0}), {"P5151.SetSpecialAttackState(0)", "SA.SetState(5151,0)"}},
-    {"8201 state 1",
-     8201,
-     Who(5151, {1}),
-     {"P5151.SetSpecialAttackState(1)", "SA.AddPlayer(P5151,0)", "SA.SetState(5151,1)"}},
-    {"8201 state 2 of the player",
-     8201,
-     Who(4242, {2}),
-     {"Hud.SetSpecialGauge(0,1)", "SA.SetState(4242,2)", "P4242.SetSpecialAttackState(2)"}},
-    {"8201 state 2 of another", 8201, Who(5151, {2}), {"SA.SetState(5151,2)", "P5151.SetSpecialAttackState(2)"}},
-    {"8201 state 3", 8201, Who(5151, {3}), {}},
-    {"8202 under full", 8202, Le(499, 2), {"P4242.SetSpecialGauge(499)", "Hud.SetSpecialGauge(499,0)"}},
-    {"8155 of the player, hpMax 0",
-     8155,
-     Stats(4242, 150, 0, 80),
-     {"BoosterGauge.SetMax(80)", "P4242.SetAbilityFactor(1.5)"}},
-    {"8155 of another", 8155, Stats(5151, 200, 300, 80), {"P5151.SetAbilityFactor(2)"}},
-    {"8195 of the player", 8195, StatsUpdate(4242, 150, 300, 80), {"HpGauge.SetMax(300)", "BoosterGauge.SetMax(80)"}},
-    {"8195 of another", 8195, StatsUpdate(5151, 150, 300, 80), {"P5151.SetHpBase(300)"}},
-    {"8195 of a player without a member record", 8195, StatsUpdate(999, 150, 300, 80), {}},
 };
 
-// The handlers that act while no match runs.
-bool ActsAnyTime(int id) {
-  for (int anyTime : {8049, 8151, 8153, 8155, 8161, 8172, 8195, 8033, 8113, 9301, 9302, 9303}) {
-    if (id == anyTime) return true;
-  }
-  return false;
-}
-
-TEST_F(MatchMessages, HandlersCallTheMatchWorld) {
-  for (const Row& row : kRows) {
-    client_->matchRunning = 1;
-    local_->special_ = 0;
-    EXPECT_EQ(CallsOf(row.id, row.payload), row.calls) << row.what;
-    // While no match runs only the messages of any time act.
-    client_->matchRunning = 0;
-    local_->special_ = 0;
-    EXPECT_EQ(CallsOf(row.id, row.payload), ActsAnyTime(row.id) ? row.calls : Calls{})
-        << row.what << " while no match runs";
-  }
-}
+TEST_F(MatchMessages, HandlersCallTheMatchWorld) { ExpectRowCalls(kRows); }
 
 TEST_F(MatchMessages, EveryMatchMessageHasAHandler) {
   for (int id : {8033, 8035, 8036, 8037, 8040, 8041, 8042, 8043, 8044, 8045, 8048, 8049, 8091, 8093, 8095, 8096,
@@ -207,29 +148,11 @@ TEST_F(MatchMessages, EveryMatchMessageHasAHandler) {
   }
 }
 
-TEST_F(MatchMessages, RadarAlertOnlyForATeamMate) {
-  client_->ownRecord.room.roomMode = 2;
-  EXPECT_EQ(CallsOf(8119, Who(6161, {1})), Calls{"P4242.SetRadarAlert(1)"});
-  EXPECT_EQ(CallsOf(8119, Who(5151, {1})), Calls{});
-  EXPECT_EQ(CallsOf(8119, Who(4242, {1})), Calls{});
-}
-
-TEST_F(MatchMessages, LeftCharactersGetNoHitPointsAndNoStats) {
+TEST_F(MatchMessages, LeftCharactersGetNoHitPoints) {
   far_->left_ = 1;
   EXPECT_EQ(CallsOf(8123, Hp(7171, 30, 1)), Calls{});
-  EXPECT_EQ(CallsOf(8155, Stats(7171, 200, 300, 80)), Calls{});
   // The other lookups still find a character that left.
   EXPECT_EQ(CallsOf(8035, PeerState(7171, 1)), Calls{"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"});
-}
-
-TEST_F(MatchMessages, SpecialGaugeFullAsksForTheSpecialAttackOnce) {
-  std::vector<FramedPacket> sent = SentBy([&] { Handle(8202, Le(500, 2)); });
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].id, MSG_SPECIAL_STATE);
-  EXPECT_EQ(sent[0].payload, Cat({Le(4242, 4), {1}}));
-  EXPECT_TRUE(SentBy([&] { Handle(8202, Le(499, 2)); }, 0).empty());
-  local_->special_ = 2;
-  EXPECT_TRUE(SentBy([&] { Handle(8202, Le(600, 2)); }, 0).empty()) << "already in the special attack";
 }
 
 TEST_F(MatchMessages, LookupsOverHolesAndLeftCharacters) {
@@ -267,76 +190,70 @@ TEST_F(MatchMessages, TheMatchStartAndALeavingMember) {
   EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(5151, 4)), Calls{}) << "outside a match nothing is marked";
 }
 
-TEST_F(MatchMessages, OpponentsLoseTheirNameTags) {
-  GameClient& c = *client_;
-  link_.calls.clear();
-  c.ClearOpponentAttachedFlags();
-  EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P6161.ClearAttachedFlag()", "P7171.ClearAttachedFlag()",
-                                "P6161b.ClearAttachedFlag()"}));
-  c.ownRecord.room.roomMode = 2;
-  link_.calls.clear();
-  c.ClearOpponentAttachedFlags();
-  EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P7171.ClearAttachedFlag()"}));
-}
-
 TEST_F(MatchMessages, MissingMatchObjectsAreLeftAlone) {
   link_.hasCubes = link_.hasItems = link_.hasItemBar = link_.hasEvents = link_.hasSpecialAttacks = link_.hasHud = false;
   EXPECT_EQ(CallsOf(8044, CubeImpact(4242, 7, 1)), Calls{});
   EXPECT_EQ(CallsOf(8093, ItemTaken(4242)), Calls{});
   EXPECT_EQ(CallsOf(8095, Cat({{0}, Le(4242, 4), Le(3, 4)})), Calls{});
   EXPECT_EQ(CallsOf(8123, Hp(4242, 30, 12)), Calls{"P4242.PlayCriticalSound()"});
-  EXPECT_EQ(CallsOf(8201, Who(5151, {1})), Calls{"P5151.SetSpecialAttackState(1)"});
-  EXPECT_EQ(CallsOf(8172, {3, 0}), Calls{});
 }
 
-// ---- team counters ----
+// ---- the records handed to the match's rules ----
 
-struct CounterCase {
-  INT mode;
-  INT team;
-  INT kind;
-  int id;
-  Bytes payload;
-  INT own, other;  // the counters after, starting from own 5 and other 5
-  Calls score;     // the HUD calls
-};
-
-const CounterCase kCounterCases[] = {
-    // 8173: each for himself, the own counter with the gain; lowered without a call.
-    {1, 0, 1, 8173, Cat({Le(8, 2), Le(2, 2)}), 8, 5, {"Hud.OnScoreGained(3)"}},
-    {1, 0, 1, 8173, Cat({Le(3, 2), Le(2, 2)}), 3, 5, {}},
-    {1, 0, 2, 8173, Cat({Le(8, 2), Le(2, 2)}), 8, 2, {"Hud.OnScoreGained(3)"}},
-    {2, 0, 1, 8173, Cat({Le(8, 2), Le(2, 2)}), 8, 2, {}},
-    {2, 1, 1, 8173, Cat({Le(8, 2), Le(2, 2)}), 2, 8, {}},
-    // 8172: game kind 1 only shows the counter.
-    {1, 0, 1, 8172, {9, 4}, 5, 5, {"Hud.SetCounter(9)", "Bar.PlayPickupSound(0,0,0)"}},
-    {1, 0, 2, 8172, {9, 4}, 9, 4, {"Hud.OnScoreGained(4)"}},
-    {2, 0, 2, 8172, {9, 4}, 4, 9, {"Hud.OnScoreGained(4)"}},
-    {2, 1, 2, 8172, {9, 0}, 9, 5, {"Hud.OnScoreGained(4)"}},
-    {2, 1, 2, 8172, {0, 4}, 5, 4, {}},
-    // 8192: by the own team.
-    {2, 0, 2, 8192, {7, 3}, 7, 3, {}},
-    {2, 1, 2, 8192, {7, 3}, 3, 7, {}},
-};
-
-TEST_F(MatchMessages, TeamCountersFollowTheOwnSide) {
-  for (const CounterCase& test : kCounterCases) {
-    client_->ownRecord.room.roomMode = test.mode;
-    client_->ownRecord.user.team = test.team;
-    client_->ownRecord.room.gameKind = test.kind;
-    local_->own_ = 5;
-    local_->other_ = 5;
-    Calls calls = CallsOf(test.id, test.payload);
-    Calls hud;
-    for (const std::string& call : calls) {
-      if (call.rfind("P4242.", 0) != 0) hud.push_back(call);
-    }
-    std::string what = std::to_string(test.id) + " mode " + std::to_string(test.mode) + " team " +
-                       std::to_string(test.team) + " kind " + std::to_string(test.kind);
-    EXPECT_EQ(local_->own_, test.own) << what;
-    EXPECT_EQ(local_->other_, test.other) << what;
-    EXPECT_EQ(hud, test.score) << what;
+// Writes down each record it gets, one line each.
+class RecordingSink final : public MatchSink {
+ public:
+  void OnCountersA(const MatchCountersRecord& counters) override { Note("CountersA", counters.first, counters.second); }
+  void OnCountersB(const MatchCountersRecord& counters) override { Note("CountersB", counters.first, counters.second); }
+  void OnTeamCounters(const MatchCountersRecord& counters) override {
+    Note("TeamCounters", counters.first, counters.second);
   }
+  void OnStats(const StatsRecord& stats, INT update) override {
+    Note("Stats", stats.playerId, stats.statA, stats.hpMax, stats.bpMax, update);
+  }
+  void OnSpecialState(const PlayerValueRecord& state) override { Note("SpecialState", state.playerId, state.value); }
+  void OnSpecialGauge(INT value) override { Note("SpecialGauge", value); }
+  void OnRadarAlert(const PlayerValueRecord& alert) override { Note("RadarAlert", alert.playerId, alert.value); }
+
+  Calls lines;
+
+ private:
+  template <typename... Values>
+  void Note(const char* name, Values... values) {
+    std::string line = std::string(name) + "(";
+    for (INT value : {static_cast<INT>(values)...}) line += std::to_string(value) + ",";
+    line.back() = ')';
+    lines.push_back(line);
+  }
+};
+
+const MatchCallRow kSinkRows[] = {
+    {"8173 two words", 8173, Cat({Le(300, 2), Le(2, 2)}), {"CountersA(300,2)"}},
+    {"8172 two bytes", 8172, {9, 4}, {"CountersB(9,4)"}},
+    {"8192 in team order", 8192, {7, 3}, {"TeamCounters(7,3)"}},
+    {"8155 of another", 8155, Stats(5151, 200, 300, 80), {"Stats(5151,200,300,80,0)"}},
+    {"8155 of a player the room does not list", 8155, Stats(999, 200, 300, 80), {"Stats(999,200,300,80,0)"}},
+    {"8195 of the player", 8195, StatsUpdate(4242, 150, 300, 80), {"Stats(4242,150,300,80,1)"}},
+    {"8195 of a player the room does not list", 8195, StatsUpdate(999, 150, 300, 80), {}},
+    {"8201", 8201, Who(5151, {2}), {"SpecialState(5151,2)"}},
+    {"8202", 8202, Le(500, 2), {"SpecialGauge(500)"}},
+    {"8119", 8119, Who(6161, {1}), {"RadarAlert(6161,1)"}},
+};
+
+// The client hands the rule messages on decoded and decides nothing of them itself.
+TEST_F(MatchMessages, RuleMessagesReachTheSinkDecoded) {
+  RecordingSink sink;
+  client_->SetMatchSink(&sink);
+  for (INT running : {1, 0}) {
+    client_->matchRunning = running;
+    for (const MatchCallRow& row : kSinkRows) {
+      sink.lines.clear();
+      EXPECT_EQ(CallsOf(row.id, row.payload), Calls{}) << row.what;
+      EXPECT_EQ(sink.lines, running == 1 || ActsAnyTime(row.id) ? row.calls : Calls{})
+          << row.what << (running == 1 ? "" : " while no match runs");
+    }
+  }
+  client_->SetMatchSink(nullptr);
 }
 
 // ---- hostile payloads ----
@@ -391,13 +308,7 @@ TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
   Handle(8095, Cat({{0}, Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
   // Every match message cut to each length, and with no link.
   for (int pass = 0; pass < 2; ++pass) {
-    for (const Row& row : kRows) {
-      for (size_t cut = 0; cut < row.payload.size(); ++cut) {
-        Bytes full = row.payload;
-        Handle(row.id, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
-        HandleCut(row.id, full, static_cast<int>(cut));
-      }
-    }
+    HandleEveryCut(kRows);
     c.SetMatchLink(nullptr);
   }
 }

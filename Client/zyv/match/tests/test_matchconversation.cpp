@@ -1,20 +1,22 @@
 // A whole match against the stand-in servers and their shipped scripts, in a room each
 // for himself and in a team room: the room with its other player, the start, loading,
-// the server's news and the other player's moves reaching a registered match world, the
-// player's own actions answered, the results, the event board and the way back.
+// the server's news and the other player's moves reaching a registered match world
+// through the client and the match's rules, the player's own actions answered, the results, the event board and the way
+// back.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "match/matchrules.h"
 #include "recording_match_link.h"
 #include "testsupport/standin_test_support.h"
 
 namespace {
 
-constexpr INT kPal = 5151;
-constexpr INT kLudo = 6262;
-constexpr INT kMoe = 7373;  // only in a team room, so the teams are even
+constexpr INT kPalId = 5151;
+constexpr INT kLudoId = 6262;
+constexpr INT kMoeId = 7373;  // only in a team room, so the teams are even
 
 class MatchConversation : public StandInBench {
  protected:
@@ -23,6 +25,7 @@ class MatchConversation : public StandInBench {
     ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
   }
   void TearDown() override {
+    if (client_ != nullptr) client_->SetMatchSink(nullptr);
     if (client_ != nullptr) client_->SetMatchLink(nullptr);
     StandInBench::TearDown();
   }
@@ -51,12 +54,12 @@ class MatchConversation : public StandInBench {
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; }));
     EXPECT_EQ(c.ownRecord.room.roomMode, roomMode);
     EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
-    EXPECT_EQ(c.members[0].user.playerId, kPal);
+    EXPECT_EQ(c.members[0].user.playerId, kPalId);
     EXPECT_EQ(c.members[0].user.team, 1);
-    EXPECT_EQ(c.members[1].user.playerId, kLudo);
+    EXPECT_EQ(c.members[1].user.playerId, kLudoId);
     EXPECT_EQ(c.members[1].user.team, 0);
     if (teams) {
-      EXPECT_EQ(c.members[2].user.playerId, kMoe);
+      EXPECT_EQ(c.members[2].user.playerId, kMoeId);
       EXPECT_EQ(c.members[2].user.team, 1);
     }
 
@@ -65,10 +68,12 @@ class MatchConversation : public StandInBench {
     ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
     EXPECT_EQ(c.matchTime, 180);
     link_.SetLocal(4242, 0);
-    link_.AddRemote(kPal, 1);
-    link_.AddRemote(kLudo, 0);
-    if (teams) link_.AddRemote(kMoe, 1);
+    link_.AddRemote(kPalId, 1);
+    link_.AddRemote(kLudoId, 0);
+    if (teams) link_.AddRemote(kMoeId, 1);
+    MatchRules rules(c);
     c.SetMatchLink(&link_);
+    c.SetMatchSink(&rules);
     // The others report their loads.
     ASSERT_TRUE(RunUntil([&] {
       return c.memberLoading[0] == 100 && c.memberLoading[1] == 100 && (!teams || c.memberLoading[2] == 100);
@@ -123,8 +128,8 @@ class MatchConversation : public StandInBench {
     for (const FramedPacket& packet : servers_.Server(StandInServers::kRelay).Packets()) {
       if (packet.id == MSG_PEER_STATE) receivers.push_back(packet.payload[20]);
     }
-    std::vector<int> expected = {kPal % 256, kLudo % 256};
-    if (teams) expected.push_back(kMoe % 256);
+    std::vector<int> expected = {kPalId % 256, kLudoId % 256};
+    if (teams) expected.push_back(kMoeId % 256);
     EXPECT_EQ(receivers, expected);
 
     // The player picks up an item, uses it and changes arms.
@@ -143,6 +148,7 @@ class MatchConversation : public StandInBench {
     c.SendMsg8191();
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
     // The game screen closes: the world goes first.
+    c.SetMatchSink(nullptr);
     c.SetMatchLink(nullptr);
     EXPECT_EQ(c.matchRunning, 0);
     EXPECT_EQ(c.ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);

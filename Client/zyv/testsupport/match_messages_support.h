@@ -1,0 +1,130 @@
+// The bench of the match message tests: the client of the game-message bench with a
+// running match in an each-for-himself room and a recording match world registered (the
+// match's tests register the match's rules as its sink beside it).
+// The world holds the local character 4242 (team 0) and the remote entries 5151 (team 1),
+// 6161 (team 0), an empty entry, 7171 (team 1) and a second character of 6161 ("P6161b");
+// the room's members are 5151 "Pal", 6161 and 7171.
+#pragma once
+
+#include <cstring>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "net/matchlink.h"
+#include "recording_match_link.h"
+#include "testsupport/game_messages_support.h"
+
+inline Bytes Fl(float value) {
+  DWORD bits;
+  memcpy(&bits, &value, sizeof(bits));
+  return Le(bits, 4);
+}
+
+// A character message: the player id at 0, then bytes.
+inline Bytes Who(INT id, std::initializer_list<uint8_t> rest = {}) {
+  Bytes out = Le(id, 4);
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+inline Bytes Stats(INT id, int statA, int hpMax, int bpMax) {
+  return At(14 + 16, {{0, Le(id, 4)}, {4, Le(statA, 2)}, {6, Le(hpMax, 2)}, {8, Le(bpMax, 2)}, {14, Le(13001, 4)}});
+}
+inline Bytes StatsUpdate(INT id, int statA, int hpMax, int bpMax) {
+  return At(1 + 94, {{0, {1}}, {1, Le(id, 4)}, {5, Le(statA, 2)}, {7, Le(hpMax, 2)}, {9, Le(bpMax, 2)}});
+}
+
+// The match messages the client handles while no match runs.
+inline bool ActsAnyTime(int id) {
+  for (int anyTime : {8049, 8151, 8153, 8155, 8161, 8172, 8195, 8033, 8113, 9301, 9302, 9303}) {
+    if (id == anyTime) return true;
+  }
+  return false;
+}
+
+// One match message and the calls it makes on the match world.
+struct MatchCallRow {
+  const char* what;
+  int id;
+  Bytes payload;
+  std::vector<std::string> calls;
+};
+
+class MatchMessages : public GameMessages {
+ protected:
+  static constexpr INT kPal = 5151;
+  static constexpr INT kMate = 6161;
+  static constexpr INT kFar = 7171;
+
+  void SetUp() override {
+    GameMessages::SetUp();
+    InRoom({kPal, kMate, kFar});
+    CopyField(client_->members[0].user.profile.nickname, "Pal");
+    client_->ownRecord.room.roomMode = 1;
+    client_->ownRecord.room.gameKind = 1;
+    client_->matchRunning = 1;
+    local_ = link_.SetLocal(kOwnId, 0);
+    link_.AddRemote(kPal, 1);
+    link_.AddRemote(kMate, 0);
+    link_.AddRemote(0, 0);
+    far_ = link_.AddRemote(kFar, 1);
+    link_.AddRemote(kMate, 0, "P6161b");
+    client_->SetMatchLink(&link_);
+  }
+  void TearDown() override {
+    if (client_ != nullptr) client_->SetMatchSink(nullptr);
+    if (client_ != nullptr) client_->SetMatchLink(nullptr);
+    GameMessages::TearDown();
+  }
+  // Hands one message to the pump's route for its connection: the peer messages come
+  // through the relay, every other one from the game server.
+  void Handle(int id, const Bytes& payload) {
+    BuiltPacket packet(id, payload);
+    Route(id, packet.bytes, static_cast<UINT>(kNetHeaderSize + payload.size()));
+  }
+  void HandleCut(int id, const Bytes& full, int declared) {
+    CutPacket packet(id, full, declared);
+    Route(id, packet.bytes, kNetPacketSize);
+  }
+  void Route(int id, const BYTE* packet, UINT length) {
+    if (id == MSG_PEER_STATE || id == MSG_PEER_POSITION) {
+      client_->HandleRelayMessage(static_cast<WORD>(id), packet, length);
+    } else {
+      client_->HandleGameMessage(static_cast<WORD>(id), packet, length);
+    }
+  }
+  // The calls one message made.
+  std::vector<std::string> CallsOf(int id, const Bytes& payload) {
+    link_.calls.clear();
+    Handle(id, payload);
+    return link_.calls;
+  }
+  // Each row's calls while the match runs, and while none runs only the calls of the
+  // messages handled any time.
+  void ExpectRowCalls(const std::vector<MatchCallRow>& rows) {
+    for (const MatchCallRow& row : rows) {
+      client_->matchRunning = 1;
+      local_->special_ = 0;
+      EXPECT_EQ(CallsOf(row.id, row.payload), row.calls) << row.what;
+      client_->matchRunning = 0;
+      local_->special_ = 0;
+      EXPECT_EQ(CallsOf(row.id, row.payload), ActsAnyTime(row.id) ? row.calls : std::vector<std::string>{})
+          << row.what << " while no match runs";
+    }
+  }
+  // Every row's message cut to each length, by its payload and by its declared size.
+  void HandleEveryCut(const std::vector<MatchCallRow>& rows) {
+    for (const MatchCallRow& row : rows) {
+      for (size_t cut = 0; cut < row.payload.size(); ++cut) {
+        const Bytes& full = row.payload;
+        Handle(row.id, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+        HandleCut(row.id, full, static_cast<int>(cut));
+      }
+    }
+  }
+
+  RecordingLink link_;
+  RecordingLink::Character* local_ = nullptr;
+  RecordingLink::Character* far_ = nullptr;
+};

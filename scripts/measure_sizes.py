@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Measures the game's parts for docs/ARCHITECTURE.md: the largest classes (lines of the
+class body and of its members defined outside it, member functions declared, files) and
+the variables each part keeps at namespace scope (mutable, and constant).
+
+Usage: measure_sizes.py [source root] [--most N]. Prints two Markdown tables. The tests,
+the game's test fixtures and comments do not count; a class is counted by name, so a
+class name used in two parts counts once, with all its members.
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_layers import GAME_PARTS, GAME_ROOT, is_test, strip_comments_and_strings  # noqa: E402
+
+CLASS_HEAD = re.compile(r"^(?:[ \t]*)(?:class|struct)\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?(?::[^;{]*)?\{", re.M)
+MEMBER_DEFINITION = re.compile(r"^(?!\s)[^;{}#]*?\b(\w+)::~?\w+\s*\(", re.M)
+NOT_A_VARIABLE = re.compile(r"^(extern|typedef|using|namespace|template|class|struct|enum|union|friend|return|#|\}|\{)")
+
+
+def part_files(root, part):
+    """The part's files; for "game" the program's own files beside the parts."""
+    folder = os.path.join(root, GAME_ROOT, "" if part == "game" else part)
+    for base, dirs, files in os.walk(folder):
+        dirs[:] = [] if part == "game" else sorted(d for d in dirs if d != "tests")
+        for name in sorted(files):
+            path = os.path.relpath(os.path.join(base, name), root)
+            if name.endswith((".h", ".cpp")) and not is_test(path):
+                yield path
+
+
+def read_code(root, path):
+    """The file without comments, strings and preprocessor lines."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        code = strip_comments_and_strings(source.read())
+    return re.sub(r"(?m)^[ \t]*#.*$", "", code)
+
+
+def block_end(code, opening):
+    """The index after the brace that closes the one at `opening`."""
+    depth = 0
+    for index in range(opening, len(code)):
+        if code[index] == "{":
+            depth += 1
+        elif code[index] == "}":
+            depth -= 1
+            if depth == 0:
+                return index + 1
+    return len(code)
+
+
+def declared_methods(body):
+    """Member functions declared at the top level of a class body."""
+    count = 0
+    depth = 0
+    statement = ""
+    for char in body:
+        if char == "{":
+            if depth == 0 and "(" in statement:
+                count += 1
+                statement = ""
+            depth += 1
+        elif char == "}":
+            depth -= 1
+            statement = ""
+        elif depth == 0:
+            if char == ";":
+                words = statement.strip()
+                if "(" in words and not words.startswith(("using", "friend", "typedef", "static_assert")) and \
+                        not re.search(r"\(\s*\*", words):
+                    count += 1
+                statement = ""
+            else:
+                statement += char
+    return count
+
+
+def measure_classes(root):
+    classes = {}  # name -> {"lines", "methods", "files", "part"}
+
+    def entry(name, part):
+        return classes.setdefault(name, {"lines": 0, "methods": 0, "files": set(), "part": part})
+
+    for part in GAME_PARTS + ["game"]:
+        for path in part_files(root, part):
+            code = read_code(root, path)
+            if path.endswith(".h"):
+                for match in CLASS_HEAD.finditer(code):
+                    opening = code.index("{", match.start())
+                    end = block_end(code, opening)
+                    body = code[opening + 1:end - 1]
+                    record = entry(match.group(1), part)
+                    record["lines"] += code.count("\n", match.start(), end) + 1
+                    record["methods"] += declared_methods(body)
+                    record["files"].add(path)
+            for match in MEMBER_DEFINITION.finditer(code):
+                opening = code.find("{", match.end())
+                semicolon = code.find(";", match.end())
+                if opening < 0 or (0 <= semicolon < opening and ")" in code[match.end():semicolon]):
+                    continue
+                end = block_end(code, opening)
+                record = entry(match.group(1), part)
+                record["lines"] += code.count("\n", match.start(), end) + 1
+                record["files"].add(path)
+    return {name: record for name, record in classes.items() if record["methods"] > 0}
+
+
+def namespace_statements(code):
+    """The statements at namespace scope (namespace blocks are looked into; function,
+    class and initializer bodies are not), each as one line."""
+    stack = []  # per open brace: True for a namespace's
+    statement = []
+    for char in code:
+        at_namespace_scope = all(stack)
+        if char == "{":
+            head = "".join(statement).strip()
+            opens_namespace = at_namespace_scope and re.match(r"(inline\s+)?namespace\b|extern\b", head) is not None
+            stack.append(opens_namespace)
+            if opens_namespace:
+                statement = []
+            continue
+        if char == "}":
+            was_namespace = stack.pop() if stack else True
+            head = "".join(statement).strip()
+            ends_function = re.search(r"\)[\s\w]*$", head) and "=" not in head.split("(")[0]
+            if all(stack) and not was_namespace and ends_function:
+                statement = []  # a function's body ended the function
+            continue
+        if not at_namespace_scope:
+            continue
+        if char == ";":
+            yield " ".join("".join(statement).split())
+            statement = []
+        else:
+            statement.append(char)
+
+
+def is_variable(statement):
+    if not statement or NOT_A_VARIABLE.match(statement):
+        return False
+    head = statement.split("=")[0]
+    if "(" in head and not re.search(r"\(\s*\*\s*\w+\s*\)", head):
+        return False  # a function, or an object made by a constructor call
+    return True
+
+
+def measure_globals(root):
+    globals_by_part = {}
+    for part in GAME_PARTS + ["game"]:
+        mutable, constant = 0, 0
+        for path in part_files(root, part):
+            if not path.endswith(".cpp"):
+                continue
+            for statement in namespace_statements(read_code(root, path)):
+                if not is_variable(statement):
+                    continue
+                head = statement.split("=")[0]
+                if re.match(r"(static\s+)?(inline\s+)?(const|constexpr)\b", head) or " const " in head:
+                    constant += 1
+                else:
+                    mutable += 1
+        globals_by_part[part] = (mutable, constant)
+    return globals_by_part
+
+
+def main():
+    args = list(sys.argv[1:])
+    most = 12
+    if "--most" in args:
+        at = args.index("--most")
+        most = int(args[at + 1])
+        del args[at:at + 2]
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    classes = measure_classes(root)
+    print("| class | part | lines | member functions | files |")
+    print("|---|---|---:|---:|---:|")
+    for name, record in sorted(classes.items(), key=lambda item: -item[1]["lines"])[:most]:
+        print("| `%s` | %s | %d | %d | %d |" % (name, record["part"], record["lines"], record["methods"],
+                                              len(record["files"])))
+    print()
+    print("| part | mutable variables at namespace scope | constant ones |")
+    print("|---|---:|---:|")
+    for part, (mutable, constant) in measure_globals(root).items():
+        print("| %s | %d | %d |" % (part, mutable, constant))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -12,13 +12,6 @@
 
 #include "generated_map.h"
 #include "kzoutput.h"
-#include "match/matchworld.h"
-#include "match/zyvcube.h"
-#include "match/zyvlevelinfo.h"
-#include "match/zyvmap.h"
-#include "match/zyvstaticobject.h"
-#include "modelwriter.h"
-#include "vyr.h"
 
 namespace {
 
@@ -49,17 +42,8 @@ modelwriter::Frame ReadFrame(const uint8_t* at, uint32_t id) {
       snprintf(name, sizeof name, "%c%c", at[1] | 1, at[2] | 1);
       break;
   }
-  modelwriter::Frame frame;
-  frame.name = name;
-  frame.id = id;
-  frame.parent_id = at[3] == 0 ? 1 : 1 + at[3] % id;
-  frame.type = 1;
-  const float x = Float(at + 4), y = Float(at + 8), z = Float(at + 12);
-  frame.local = modelwriter::Translation(x, y, z);
-  frame.rest_position[0] = x;
-  frame.rest_position[1] = y;
-  frame.rest_position[2] = z;
-  return frame;
+  const uint32_t parent = at[3] == 0 ? 1 : 1 + at[3] % id;
+  return modelwriter::PointFrame(name, id, parent, Float(at + 4), Float(at + 8), Float(at + 12));
 }
 
 __VYRVMHMODEL* ReadMap(const uint8_t* data, size_t count) {
@@ -86,30 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t script = 1 + count * kFrameBytes;
   auto* map = new zyvMap();
   map->m_pMesh->m_pModel = model;
-  auto* info = new LevelInfo();
-  auto* objects = new zyvStaticObject();
-  auto* cubes = new CubeField();
-  g_pMap = map;
-  g_pStaticObjects = objects;
-  g_pCubeField = cubes;
-  info->LoadScript(reinterpret_cast<const char*>(data + script), static_cast<int>(size - script));
-  objects->Load(map);
-  cubes->Load(map->Model(), map->m_fHalfX, map->m_fHalfZ);
-  Check(objects->m_nCount >= 0 && objects->m_nCount <= STATIC_OBJECT_CAPACITY);
-  Check(objects->m_Objects.size() == static_cast<size_t>(objects->m_nCount));
-  Check(cubes->m_nKindCount >= 0 && cubes->m_nKindCount <= CUBE_KIND_COUNT);
-  Check(cubes->m_Cubes.size() <= count);
-  for (const zyvCubeObj* cube : cubes->m_Cubes) Check(cube->m_nKind >= 0 && cube->m_nKind < cubes->m_nKindCount);
-  cubes->Release();
-  objects->Release();
+  {
+    GeneratedWorld world(map, reinterpret_cast<const char*>(data + script), static_cast<int>(size - script));
+    const zyvStaticObject* objects = world.objects;
+    const CubeField* cubes = world.cubes;
+    Check(objects->m_nCount >= 0 && objects->m_nCount <= STATIC_OBJECT_CAPACITY);
+    Check(objects->m_Objects.size() == static_cast<size_t>(objects->m_nCount));
+    Check(cubes->m_nKindCount >= 0 && cubes->m_nKindCount <= CUBE_KIND_COUNT);
+    Check(cubes->m_Cubes.size() <= count);
+    for (const zyvCubeObj* cube : cubes->m_Cubes) Check(cube->m_nKind >= 0 && cube->m_nKind < cubes->m_nKindCount);
+  }
   map->m_pMesh->m_pModel = nullptr;
   VYRCloseVMH(model);
-  delete cubes;
-  delete objects;
   delete map;
-  delete info;
-  g_pMap = nullptr;
-  g_pStaticObjects = nullptr;
-  g_pCubeField = nullptr;
   return 0;
 }

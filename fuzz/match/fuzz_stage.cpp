@@ -10,41 +10,23 @@
 
 #include "generated_map.h"
 #include "kzoutput.h"
-#include "match/matchworld.h"
-#include "match/zyvcube.h"
-#include "match/zyvlevelinfo.h"
-#include "match/zyvmap.h"
-#include "match/zyvstaticobject.h"
-#include "modelwriter.h"
-#include "vyr.h"
 
 namespace {
 
 constexpr int kSpawnKinds = 3;
 constexpr int kSpawnsPerKind = 20;
 
-modelwriter::Frame PointFrame(const std::string& name, uint32_t id, float x, float z) {
-  modelwriter::Frame frame;
-  frame.name = name;
-  frame.id = id;
-  frame.parent_id = 1;
-  frame.type = 1;
-  frame.local = modelwriter::Translation(x, 0, z);
-  frame.rest_position[0] = x;
-  frame.rest_position[2] = z;
-  return frame;
-}
-
 // Points "p1" .. "p4" and the spawn frames "Cube_0K001" .. "Cube_0K020" of kinds 0 to 2.
 __VYRVMHMODEL* GeneratedMap() {
   std::vector<modelwriter::Frame> frames;
   uint32_t id = 2;
-  for (int p = 1; p <= 4; ++p) frames.push_back(PointFrame("p" + std::to_string(p), id++, p * 10.0f, 0));
+  for (int p = 1; p <= 4; ++p)
+    frames.push_back(modelwriter::PointFrame("p" + std::to_string(p), id++, 1, p * 10.0f, 0, 0));
   char name[32];
   for (int kind = 0; kind < kSpawnKinds; ++kind)
     for (int n = 1; n <= kSpawnsPerKind; ++n) {
       snprintf(name, sizeof name, "Cube_%02d%03d", kind, n);
-      frames.push_back(PointFrame(name, id++, -65.0f + 2 * n, -65.0f + 2 * kind));
+      frames.push_back(modelwriter::PointFrame(name, id++, 1, -65.0f + 2 * n, 0, -65.0f + 2 * kind));
     }
   __VYRVMHMODEL* map = LoadGeneratedMap(frames);
   if (map == nullptr) abort();
@@ -64,16 +46,10 @@ zyvMap* Map() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  zyvMap* map = Map();
-  auto* info = new LevelInfo();
-  auto* objects = new zyvStaticObject();
-  auto* cubes = new CubeField();
-  g_pMap = map;
-  g_pStaticObjects = objects;
-  g_pCubeField = cubes;
-  info->LoadScript(reinterpret_cast<const char*>(data), static_cast<int>(size < 0x7fffffff ? size : 0x7fffffff));
-  objects->Load(map);
-  cubes->Load(map->Model(), map->m_fHalfX, map->m_fHalfZ);
+  const GeneratedWorld world(Map(), reinterpret_cast<const char*>(data),
+                             static_cast<int>(size < 0x7fffffff ? size : 0x7fffffff));
+  const zyvStaticObject* objects = world.objects;
+  const CubeField* cubes = world.cubes;
   if (objects->m_nCount < 0 || objects->m_nCount > STATIC_OBJECT_CAPACITY) abort();
   if (objects->m_Objects.size() != static_cast<size_t>(objects->m_nCount)) abort();
   if (cubes->m_nKindCount < 0 || cubes->m_nKindCount > CUBE_KIND_COUNT) abort();
@@ -88,13 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int kind = 0; kind < CUBE_KIND_COUNT; ++kind)
     if (per_kind[kind] > kSpawnKinds * kSpawnsPerKind || per_kind[kind] > cubes->m_nMaxNum[kind]) abort();
-  cubes->Release();
-  objects->Release();
-  delete cubes;
-  delete objects;
-  delete info;
-  g_pMap = nullptr;
-  g_pStaticObjects = nullptr;
-  g_pCubeField = nullptr;
   return 0;
 }

@@ -3,19 +3,30 @@
 // list, item slots, upgrade table, flags, whether a match runs) and, when the input asks
 // for one, a match world built from the members with empty entries and missing objects:
 // no handler may read or write outside the packet or its stores, or hang, whatever a
-// server sends. Messages that make the client connect to a server address they carry
-// are left out: they would dial out.
+// server sends. The connects to the server addresses messages carry are taken as under
+// way and dial nothing.
 #include <cstdint>
 #include <cstring>
 
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
+#include "net/serverconnector.h"
 #include "recording_match_link.h"
 
 namespace {
 
-bool Dials(WORD id) { return id == MSG_SERVER_ADDRESSES || id == MSG_RELAY_ADDRESS; }
+// Answers every connect as under way, without dialling.
+class NoDialConnector : public ServerConnector {
+ public:
+  int StartConnectServer(NetConnection*, const char*, const WORD*) override { return 1; }
+};
+
+// The addresses an input's messages left in the process's framework go with it.
+void ForgetAddresses(NetFramework* framework) {
+  for (int index = 0; index < NET_ENDPOINT_COUNT; ++index) *framework->GetEndpoint(index) = ServerEndpoint{};
+  framework->GetPeer()->HelloAddress() = ServerEndpoint{};
+}
 
 void Feed(GameClient* client, int queue, WORD id, const BYTE* packet, UINT length) {
   switch (queue) {
@@ -98,7 +109,9 @@ void ArrangeWorld(GameClient* client, RecordingLink* link, const uint8_t** data,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static NetFramework* framework = GetFramework();
   if (framework == nullptr) return 0;
+  static NoDialConnector connector;
   GameClient client(framework);
+  client.SetServerConnector(&connector);
   client.ownRecord.user.playerId = 7;
   CopyField(client.ownRecord.user.profile.nickname, "Hero");
   Arrange(&client, &data, &size);
@@ -119,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(packet + kNetHeaderSize, data, sent);
     data += sent;
     size -= sent;
-    if (Dials(id)) continue;
     Feed(&client, queue, id, packet, static_cast<UINT>(kNetHeaderSize + sent));
   }
   client.SetMatchLink(nullptr);
+  ForgetAddresses(framework);
   return 0;
 }

@@ -16,6 +16,8 @@
 //   make_seeds maps <folder>     maps of the kit's points and spawn frames under its
 //                                stage scripts, in the map target's layout
 //   make_seeds arenamessages <folder>  cube messages in the match world target's layout
+//   make_seeds addresses <folder>  the stand-in servers' server and relay addresses,
+//                                in the address target's layout
 //   make_seeds screens <seeds>   the inputs of the screens' and the characters' targets,
 //                                each in its own folder: the stand-in servers' user list,
 //                                friend names, shop page, item and present lists, purchase
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -439,6 +442,50 @@ void WriteCharacterSeeds(const fs::path& folder) {
 
 }  // namespace
 
+namespace {
+
+// The address target reads a flag byte (bit 0: a room join is pending), then steps: 0 the
+// server addresses and 1 the relay address (a length byte and the payload), 2 a frame (a
+// byte of eighths of a second), 3 a server change (a 21-byte address field and a port); each
+// connect a step asks for takes the next byte (0 refused, 1 under way, 2 up).
+std::string AddressStep(uint8_t operation, const Bytes& payload, std::initializer_list<uint8_t> answers) {
+  std::string step = {static_cast<char>(operation), static_cast<char>(payload.size())};
+  step.append(payload.begin(), payload.end());
+  for (uint8_t answer : answers) step.push_back(static_cast<char>(answer));
+  return step;
+}
+
+std::string FrameStep(uint8_t eighths) { return {2, static_cast<char>(eighths)}; }
+
+void WriteAddressSeeds(const fs::path& folder) {
+  StandInServers servers;
+  if (!servers.Load(STANDIN_SCRIPTS)) return;
+  Bytes addresses = ScriptedPayload(servers, StandInServers::kLogin, MSG_SERVER_ADDRESSES);
+  Bytes relay = ScriptedPayload(servers, StandInServers::kGame, MSG_RELAY_ADDRESS);
+  if (addresses.size() < 46 || relay.size() < 23) return;
+  // The scripts' ports are the running servers'; these stand for them.
+  const std::pair<Bytes*, size_t> ports[] = {{&addresses, 21}, {&addresses, 44}, {&relay, 21}};
+  for (size_t i = 0; i < 3; ++i) {
+    (*ports[i].first)[ports[i].second] = static_cast<uint8_t>(0xA1 + i);
+    (*ports[i].first)[ports[i].second + 1] = 0x0F;
+  }
+  // Every connect comes up at once.
+  Save(folder / "up.bin",
+       std::string(1, 0) + AddressStep(0, addresses, {2, 2}) + AddressStep(1, relay, {2}) + FrameStep(8));
+  // Every connect is still under way when its handler returns, and the watchdogs time out.
+  Save(folder / "under_way.bin", std::string(1, 1) + AddressStep(0, addresses, {1, 1}) + AddressStep(1, relay, {1}) +
+                                     FrameStep(8) + FrameStep(88) + FrameStep(88));
+  // The game server, then the messenger, then the relay refused.
+  Save(folder / "refused.bin", std::string(1, 0) + AddressStep(0, addresses, {0}) + AddressStep(0, addresses, {2, 0}) +
+                                   FrameStep(88) + AddressStep(1, relay, {0}));
+  // A server change to the scripted game server's address, under way.
+  std::string change = {3};
+  change.append(addresses.begin(), addresses.begin() + 23);
+  Save(folder / "server_change.bin", std::string(1, 0) + change + std::string(1, 1) + FrameStep(8));
+}
+
+}  // namespace
+
 void WriteScreenSeeds(const fs::path& seeds) {
   StandInServers servers;
   if (servers.Load(STANDIN_SCRIPTS)) {
@@ -551,7 +598,8 @@ void WriteArenaMessages(const fs::path& folder) {
 int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr,
-            "usage: make_seeds stage|packets|tree|texts|messages|sounds|replies|arenas|maps|arenamessages|screens "
+            "usage: make_seeds "
+            "stage|packets|tree|texts|messages|sounds|replies|arenas|maps|arenamessages|addresses|screens "
             "<folder>\n");
     return 2;
   }
@@ -581,6 +629,8 @@ int main(int argc, char** argv) {
     WriteArenaMessages(folder);
   } else if (kind == "maps") {
     WriteMapInputs(folder);
+  } else if (kind == "addresses") {
+    WriteAddressSeeds(folder);
   } else if (kind == "screens") {
     WriteScreenSeeds(folder);
   } else {

@@ -56,16 +56,7 @@ modelwriter::Resource Paint(const std::string& name, uint32_t colour, const std:
   return paint;
 }
 
-modelwriter::Frame Helper(const std::string& name, uint32_t id, uint32_t parent, float x, float y, float z) {
-  modelwriter::Frame frame;
-  frame.name = name;
-  frame.id = id;
-  frame.parent_id = parent;
-  frame.type = 1;
-  frame.local = modelwriter::Translation(x, y, z);
-  frame.rest_position[0] = x, frame.rest_position[1] = y, frame.rest_position[2] = z;
-  return frame;
-}
+using modelwriter::PointFrame;
 
 modelwriter::Frame Mesh(const std::string& name, uint32_t id, uint32_t parent, const Box& box, uint32_t colour,
                         uint32_t resource) {
@@ -92,7 +83,7 @@ modelwriter::Model Figure(const std::string& name, std::vector<modelwriter::Reso
 // A root helper whose box is the model's: the match takes a character's height and
 // contact radius from its body's root.
 modelwriter::Frame Root(const std::string& name, const Box& box) {
-  modelwriter::Frame frame = Helper(name, 1, 0, 0, 0, 0);
+  modelwriter::Frame frame = PointFrame(name, 1, 0, 0, 0, 0);
   SetBounds(frame, box[0], box[1]);
   return frame;
 }
@@ -101,7 +92,7 @@ std::string BodyMesh(const std::string& label, uint32_t colour) {
   const Box body = {{-0.2f, 0, -0.15f}, {0.2f, kBodyHeight, 0.15f}};
   return modelwriter::WriteVmh(
       Figure(label, {Paint("body", colour)},
-             {Root("Bip01", body), Mesh(label, 2, 1, body, colour, 0), Helper("Head", 3, 1, 0, kBodyHeight, 0)}));
+             {Root("Bip01", body), Mesh(label, 2, 1, body, colour, 0), PointFrame("Head", 3, 1, 0, kBodyHeight, 0)}));
 }
 
 std::string AvatarMesh(const std::string& label, const std::string& face_frame, const std::string& face_picture,
@@ -110,16 +101,16 @@ std::string AvatarMesh(const std::string& label, const std::string& face_frame, 
   const Box face = {{-0.11f, 0.025f, -0.165f}, {0.11f, 0.25f, -0.15f}};
   return modelwriter::WriteVmh(
       Figure(label, {Paint("head", colour), Paint("face", 0xFFFFFFFFu, face_picture)},
-             {Helper("avatar", 1, 0, 0, 0, 0), Helper("avatar_Bip01", 2, 1, 0, 0, 0),
-              Helper("avatar_Bip01_HeadNub", 3, 2, 0, kHeadHeight, 0), Mesh(label, 4, 2, head, colour, 0),
+             {PointFrame("avatar", 1, 0, 0, 0, 0), PointFrame("avatar_Bip01", 2, 1, 0, 0, 0),
+              PointFrame("avatar_Bip01_HeadNub", 3, 2, 0, kHeadHeight, 0), Mesh(label, 4, 2, head, colour, 0),
               Mesh(face_frame, 5, 2, face, 0xFFFFFFFFu, 1)}));
 }
 
 // A part hung by `anchor`, with one box about it.
 std::string PartMesh(const std::string& label, const std::string& anchor, const Box& box, uint32_t colour) {
-  return modelwriter::WriteVmh(
-      Figure(label, {Paint("part", colour)},
-             {Helper("part", 1, 0, 0, 0, 0), Helper(anchor, 2, 1, 0, 0, 0), Mesh(label, 3, 2, box, colour, 0)}));
+  return modelwriter::WriteVmh(Figure(
+      label, {Paint("part", colour)},
+      {PointFrame("part", 1, 0, 0, 0, 0), PointFrame(anchor, 2, 1, 0, 0, 0), Mesh(label, 3, 2, box, colour, 0)}));
 }
 
 // The helmet sits on the top of the head; the goggles' band lies across the face.
@@ -129,9 +120,10 @@ const Box kBand = {{-0.11f, -0.15f, -0.18f}, {0.11f, -0.1f, -0.166f}};
 // The back item hangs from the body's head down its back and shows at its sides.
 std::string BagMesh(const std::string& label, uint32_t colour) {
   const Box bag = {{-0.3f, -0.225f, 0.1625f}, {0.3f, -0.025f, 0.2625f}};
-  return modelwriter::WriteVmh(Figure(label, {Paint("bag", colour)},
-                                      {Helper("bag", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
-                                       Helper("item_back_Bone01", 3, 1, 0, 0, 0), Mesh(label, 4, 3, bag, colour, 0)}));
+  return modelwriter::WriteVmh(
+      Figure(label, {Paint("bag", colour)},
+             {PointFrame("bag", 1, 0, 0, 0, 0), PointFrame("Head", 2, 1, 0, 0, 0),
+              PointFrame("item_back_Bone01", 3, 1, 0, 0, 0), Mesh(label, 4, 3, bag, colour, 0)}));
 }
 
 // The fists (or a grey left fist and the weapon) lie below the hand's "Head", at the
@@ -143,7 +135,7 @@ std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
   const Box gun = {{0.2f, -0.32f, -0.3f}, {0.34f, -0.18f, 0.06f}};
   return modelwriter::WriteVmh(
       Figure(label, {Paint("hand", colour)},
-             {Helper("hand", 1, 0, 0, 0, 0), Helper("Head", 2, 1, 0, 0, 0),
+             {PointFrame("hand", 1, 0, 0, 0, 0), PointFrame("Head", 2, 1, 0, 0, 0),
               Mesh(label, 3, 2, weapon ? gun : right, colour, 0), Mesh("hand_L", 4, 2, left, fist, 0)}));
 }
 

@@ -161,6 +161,17 @@ Matrix Translation(float x, float y, float z) {
   return m;
 }
 
+Frame PointFrame(const std::string& name, uint32_t id, uint32_t parent, float x, float y, float z) {
+  Frame frame;
+  frame.name = name;
+  frame.id = id;
+  frame.parent_id = parent;
+  frame.type = 1;
+  frame.local = Translation(x, y, z);
+  frame.rest_position[0] = x, frame.rest_position[1] = y, frame.rest_position[2] = z;
+  return frame;
+}
+
 uint32_t VmhVertexSize(uint16_t flags) {
   return ((flags & 1) ? 36 : 32) + ((flags & 2) ? 12 : 0) + ((flags & 4) ? 12 : 0);
 }

@@ -72,6 +72,10 @@ struct Frame {
   std::optional<uint32_t> triangle_count;
 };
 
+// An empty frame under `parent` standing at x, y, z: the points maps and figures place
+// things by.
+Frame PointFrame(const std::string& name, uint32_t id, uint32_t parent, float x, float y, float z);
+
 struct Model {
   std::string name = "model";
   uint16_t flags = 0;  // VMH: vertex size bits; VMX: 0xffff for no blend weights

@@ -38,6 +38,7 @@ GameClient::GameClient(NetFramework* framework)
       peerPingTimer(0),
       relayAccepted(0),
       m_pFramework(framework),
+      m_pConnector(framework),
       m_pMatchLink(nullptr),
       m_pMatchSink(nullptr),
       m_pHandlers(&Handlers()),
@@ -76,6 +77,10 @@ void GameClient::RegisterPumpHandlers(MessageDispatch<GameClient>& handlers) {
   handlers.Register(MSG_SERVER_VALUE, &GameClient::OnServerValue);
   handlers.Register(MSG_STAGE_CHANGED, &GameClient::OnStageChanged);
   handlers.Register(MSG_UPGRADE_COUNTS, &GameClient::OnUpgradeCounts);
+}
+
+void GameClient::SetServerConnector(ServerConnector* connector) {
+  m_pConnector = connector != nullptr ? connector : m_pFramework;
 }
 
 NetConnection* GameClient::Connection(int index) const { return m_pFramework->GetConnection(index); }
@@ -240,7 +245,7 @@ bool GameClient::ReconnectMessenger() {
   NetConnection* messenger = Connection(NET_MESSENGER);
   m_pFramework->DisconnectServer(messenger);
   ServerEndpoint* address = m_pFramework->GetEndpoint(NET_MESSENGER);
-  if (m_pFramework->StartConnectServer(messenger, address->ip, &address->port) == 0) {
+  if (m_pConnector->StartConnectServer(messenger, address->ip, &address->port) == 0) {
     failureText.Assign(kMessengerGone);
     messengerTimer = kConnectWait;
     messengerWatchdog = kWaiting;

@@ -15,6 +15,7 @@
 #include "shell/widestring.h"
 
 class NetFramework;
+class ServerConnector;
 class WireReader;
 class NetConnection;
 class MatchLink;
@@ -44,6 +45,10 @@ class GameClient : public ClientValues {
   int ProcessMessages();
   // Counts the quit countdown, the watchdog timers and the peer ping timer down.
   void UpdateTimers(float seconds);
+
+  // The connects to the servers that messages name go through `connector` from now on;
+  // null hands them back to the network framework.
+  void SetServerConnector(ServerConnector* connector);
 
   // Moves the game connection to another game server; 1 when it was made.
   int MoveToGameServer(const char* address, WORD port);
@@ -390,6 +395,7 @@ class GameClient : public ClientValues {
   void SendOwnFlag(WORD id, BYTE flag);
 
   NetFramework* m_pFramework;
+  ServerConnector* m_pConnector;  // the framework unless a program gave its own
   MatchLink* m_pMatchLink;
   MatchSink* m_pMatchSink;
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump

@@ -85,7 +85,7 @@ void GameClient::OnServerAddresses(const BYTE* packet, UINT length) {
   messenger.port = reader.Word(44);
 
   NetConnection* gameConnection = Connection(NET_GAME);
-  if (m_pFramework->StartConnectServer(gameConnection, game.ip, &game.port) == 0) {
+  if (m_pConnector->StartConnectServer(gameConnection, game.ip, &game.port) == 0) {
     ReportFailure(kGameConnectFailed, 5);
     return;
   }
@@ -107,7 +107,7 @@ void GameClient::OnServerAddresses(const BYTE* packet, UINT length) {
   }
 
   NetConnection* messengerConnection = Connection(NET_MESSENGER);
-  if (m_pFramework->StartConnectServer(messengerConnection, messenger.ip, &messenger.port) == 0) {
+  if (m_pConnector->StartConnectServer(messengerConnection, messenger.ip, &messenger.port) == 0) {
     ReportFailure(kMessengerConnectFailed, 5);
   } else if (messengerConnection->m_nConnected == 0) {
     messengerWatchdog = kWaiting;
@@ -155,7 +155,7 @@ void GameClient::OnRelayAddress(const BYTE* packet, UINT length) {
   reader.Text(0, relay->ip, sizeof(relay->ip));
   relay->port = reader.Word(21);
   NetConnection* relayConnection = Connection(NET_RELAY);
-  if (m_pFramework->StartConnectServer(relayConnection, relay->ip, &relay->port) == 0) {
+  if (m_pConnector->StartConnectServer(relayConnection, relay->ip, &relay->port) == 0) {
     ReportFailure(kRelayConnectFailed, 5);
     return;
   }
@@ -187,7 +187,7 @@ int GameClient::MoveToGameServer(const char* address, WORD port) {
   game->DiscardQueued();
   relay->DiscardQueued();
   gameWatchdog = kIdle;
-  if (m_pFramework->StartConnectServer(game, address, &port) == 0) {
+  if (m_pConnector->StartConnectServer(game, address, &port) == 0) {
     ReportFailure(kServerChangeFailed, kNoQuit);
     return 0;
   }

@@ -10,6 +10,7 @@
 #include "net/netiothread.h"
 #include "net/netlock.h"
 #include "net/peerconnection.h"
+#include "net/serverconnector.h"
 #include "net/serverendpoint.h"
 
 // Connections and address records, by index.
@@ -23,10 +24,10 @@ enum {
   NET_ENDPOINT_COUNT = 5,
 };
 
-class NetFramework {
+class NetFramework : public ServerConnector {
  public:
   NetFramework();
-  ~NetFramework();
+  ~NetFramework() override;
   NetFramework(const NetFramework&) = delete;
   NetFramework& operator=(const NetFramework&) = delete;
 
@@ -38,7 +39,7 @@ class NetFramework {
   // Starts connecting `connection` to ip:*port without waiting: 1 when the connection is
   // up or being made (the network thread starts it once made, or resets it when the
   // attempt fails), 0 when the attempt failed at once (the connection is reset then).
-  int StartConnectServer(NetConnection* connection, const char* ip, const WORD* port);
+  int StartConnectServer(NetConnection* connection, const char* ip, const WORD* port) override;
   // Stops serving the connection and resets it; returns 1.
   int DisconnectServer(NetConnection* connection);
 

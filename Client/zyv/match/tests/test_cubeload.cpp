@@ -10,22 +10,15 @@
 #include "match/cubesparkfx.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobjactive.h"
-#include "map_model.h"
 #include "modelwriter.h"
 #include "testsupport/engine_scene.h"
+#include "testsupport/map_model.h"
 #include "vyrvmh.h"
 
 namespace {
 
 modelwriter::Frame Point(const std::string& name, uint32_t id, float x, float y, float z) {
-  modelwriter::Frame frame;
-  frame.name = name;
-  frame.id = id;
-  frame.parent_id = 1;
-  frame.type = 1;
-  frame.local = modelwriter::Translation(x, y, z);
-  frame.rest_position[0] = x, frame.rest_position[1] = y, frame.rest_position[2] = z;
-  return frame;
+  return modelwriter::PointFrame(name, id, 1, x, y, z);
 }
 
 char* Text(std::vector<std::string>& store, const std::string& text) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "match/zyvcube.h"
-#include "map_model.h"
 #include "modelwriter.h"
 #include "testsupport/engine_scene.h"
+#include "testsupport/map_model.h"
 #include "vyrvmh.h"
 
 namespace {

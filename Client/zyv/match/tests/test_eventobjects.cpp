@@ -11,11 +11,11 @@
 #include "angles.h"
 #include "fx/zyvcube100t.h"
 #include "item_bench.h"
-#include "map_model.h"
 #include "match/eventgroup.h"
 #include "match/zyvpc.h"
 #include "modelwriter.h"
 #include "pc_bench.h"
+#include "testsupport/map_model.h"
 #include "vyr.h"
 #include "vyrvmh.h"
 #include "win32/bxplatform.h"
@@ -58,13 +58,7 @@ TEST(EventObjectAngles, TheFrameNamesRunFromOneToTwelve) {
 
 // A map frame standing at (x, y, z) turned by `turn`.
 modelwriter::Frame Point(const std::string& name, uint32_t id, float x, float y, float z, const Turn& turn) {
-  modelwriter::Frame frame;
-  frame.name = name;
-  frame.id = id;
-  frame.parent_id = 1;
-  frame.type = 1;
-  frame.local = modelwriter::Translation(x, y, z);
-  frame.rest_position[0] = x, frame.rest_position[1] = y, frame.rest_position[2] = z;
+  modelwriter::Frame frame = modelwriter::PointFrame(name, id, 1, x, y, z);
   for (int i = 0; i < 4; ++i) frame.rest_rotation[i] = turn.q[i];
   return frame;
 }

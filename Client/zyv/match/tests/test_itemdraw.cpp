@@ -11,9 +11,9 @@
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
 #include "match/pcoutlet.h"
-#include "map_model.h"
 #include "modelwriter.h"
 #include "shell/primitiveresource.h"
+#include "testsupport/map_model.h"
 #include "vyrvmh.h"
 
 namespace {

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "net/messages.h"
+#include "net/serverconnector.h"
 #include "testsupport/client_test_support.h"
 
 namespace {
@@ -42,6 +44,44 @@ class Handlers : public ClientBench {
     Handle(connection, packet.bytes, static_cast<UINT>(kNetHeaderSize + payload.size()));
   }
 };
+
+// Records the connects asked of it and answers each with `answer`; dials nothing.
+class RecordingConnector : public ServerConnector {
+ public:
+  struct Ask {
+    NetConnection* connection;
+    std::string ip;
+    WORD port;
+    bool operator==(const Ask& other) const {
+      return connection == other.connection && ip == other.ip && port == other.port;
+    }
+  };
+  int StartConnectServer(NetConnection* connection, const char* ip, const WORD* port) override {
+    asked.push_back({connection, ip, *port});
+    return answer;
+  }
+  std::vector<Ask> asked;
+  int answer = 1;
+};
+
+TEST_F(Handlers, ServersNamedByMessagesAreDialledThroughTheClientsConnector) {
+  RecordingConnector connector;
+  client_->SetServerConnector(&connector);
+  Handle(NET_LOGIN, MSG_SERVER_ADDRESSES,
+         Cat({Field("10.1.2.3", 21), Le(4001, 2), Field("10.1.2.4", 21), Le(4002, 2)}));
+  Handle(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("10.1.2.5", 21), Le(4003, 2)}));
+  const std::vector<RecordingConnector::Ask> expected = {{Connection(NET_GAME), "10.1.2.3", 4001},
+                                                         {Connection(NET_MESSENGER), "10.1.2.4", 4002},
+                                                         {Connection(NET_RELAY), "10.1.2.5", 4003}};
+  EXPECT_EQ(connector.asked, expected);
+  EXPECT_EQ(client_->showFailure, 0) << Failure();
+  // A refused connect is the handler's failure, as the framework's would be.
+  connector.answer = 0;
+  Handle(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("10.1.2.6", 21), Le(4004, 2)}));
+  EXPECT_EQ(connector.asked.size(), 4u);
+  EXPECT_EQ(Failure(), "Failed to connect to Brallox server (id:9005)");
+  client_->SetServerConnector(nullptr);
+}
 
 TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
   GameClient& c = *client_;

@@ -1,5 +1,5 @@
-// A stage map model with only its root frame: tests add the spawn and event frames they
-// place things by.
+// A stage map model with only its root frame: tests and fuzz targets add the spawn, point
+// and event frames they place things by.
 #pragma once
 
 #include "modelwriter.h"

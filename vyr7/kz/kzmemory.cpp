@@ -26,6 +26,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "kzerror.h"
 #include "kzoutput.h"
 
@@ -127,6 +131,22 @@ std::atomic<bool> g_list_exists{false};
 std::atomic<uint32_t> g_generation{0};
 bool g_report_registered = false;
 std::atomic<KZMEMORYWATCH> g_watch{nullptr};
+
+// A match load makes and drops tens of megabytes of pictures and models each time. The C
+// heap would give large freed blocks back to the system (unmapped, or trimmed off the
+// heap's top) and take the pages again, a page fault for each, at the next load; it keeps
+// them for reuse instead, blocks up to its largest heap-served size included.
+#if defined(__GLIBC__)
+constexpr int kLargestHeapServedBlock = 32 << 20;
+constexpr int kHeldFreeTop = 256 << 20;
+struct HeapReuse {
+  HeapReuse() {
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapServedBlock);
+    mallopt(M_TRIM_THRESHOLD, kHeldFreeTop);
+  }
+};
+const HeapReuse g_heap_reuse;
+#endif
 
 thread_local Heap* t_heap KZ_FAST_TLS = nullptr;
 thread_local bool t_heap_released KZ_FAST_TLS = false;

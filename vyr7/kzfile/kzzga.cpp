@@ -115,7 +115,9 @@ void TrimKnownFiles() {
 // file is unchanged, else read now. Null when it cannot be read or memory is short.
 std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stream) {
   std::error_code error;
-  const std::filesystem::path where = std::filesystem::canonical(path, error);
+  // Made absolute by its text alone: resolving every link of the path costs a system call
+  // for each of its folders on every open. A file reached by two paths is kept twice.
+  const std::filesystem::path where = std::filesystem::absolute(path, error).lexically_normal();
   const std::uintmax_t size = std::filesystem::file_size(where, error);
   const std::filesystem::file_time_type written = std::filesystem::last_write_time(where, error);
   if (error || size > 0xFFFFFFFFu) return nullptr;

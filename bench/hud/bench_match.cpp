@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "fx/zyveggshadow.h"
 #include "fx/zyvsky.h"
@@ -102,28 +103,17 @@ void DrawDigitsBare(const zyvUICNumbers* numbers) {
   VYRTurnAlphaBlend(0);
 }
 
-// A running character's live smoke puffs, blended and without writing depth.
-void DrawRunSmokeBare(const RunSmokeFx* smoke) {
-  if (smoke == nullptr) return;
-  VYRTurnZWrite(0);
+// A character's live sprites (its run smoke's puffs, its blob shadow's blobs), blended
+// with the alpha test on; the puffs are drawn without writing depth.
+void DrawSpritesBare(const std::vector<AnimatedSprite*>& sprites, bool write_depth) {
+  if (!write_depth) VYRTurnZWrite(0);
   VYRTurnAlphaBlend(1);
   VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
-  for (AnimatedSprite* puff : smoke->m_vPuffs)
-    if (!puff->m_bFinished) DrawModelBare(puff, kFrame);
+  for (AnimatedSprite* sprite : sprites)
+    if (!sprite->m_bFinished) DrawModelBare(sprite, kFrame);
   VYRTurnAlphaTest(0);
   VYRTurnAlphaBlend(0);
-  VYRTurnZWrite(1);
-}
-
-// A character's blob shadow on the ground: its live blobs, blended as sprites are.
-void DrawShadowBare(const zyvEggShadow* shadow) {
-  if (shadow == nullptr) return;
-  VYRTurnAlphaBlend(1);
-  VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
-  for (AnimatedSprite* blob : shadow->m_vChildren)
-    if (!blob->m_bFinished) DrawModelBare(blob, kFrame);
-  VYRTurnAlphaTest(0);
-  VYRTurnAlphaBlend(0);
+  if (!write_depth) VYRTurnZWrite(1);
 }
 
 struct Scene {
@@ -132,10 +122,7 @@ struct Scene {
   GameScene* screen = nullptr;
 
   Scene() {
-    client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"match", &host, 8, kFrame);
-    bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, kPlayers},
-                    [](UserRecord* user, int index) { bench::MatchPlayer(user, index + 1); });
-    client->matchTime = 180;
+    client = bench::OpenMatchWorld(BX_GAME_FOLDER, u"match", &host, kPlayers, kFrame);
     client->matchRunning = 1;
     screen = static_cast<GameScene*>(CreateGameScene());
     if (screen == nullptr) bench::Fail("no screen");
@@ -169,8 +156,8 @@ struct Scene {
     zyvActor* parts[PC_PART_COUNT];
     pc->Parts(parts);
     for (zyvActor* part : parts) DrawModelBare(part, kFrame);
-    DrawRunSmokeBare(pc->m_pRunSmoke);
-    if (pc->m_bInvisible == 0) DrawShadowBare(pc->m_pShadow);
+    if (pc->m_pRunSmoke != nullptr) DrawSpritesBare(pc->m_pRunSmoke->m_vPuffs, false);
+    if (pc->m_bInvisible == 0 && pc->m_pShadow != nullptr) DrawSpritesBare(pc->m_pShadow->m_vChildren, true);
     if (!pc->m_bLocal && pc->m_pGauge != nullptr && pc->m_pGauge->m_bVisible) {
       DrawModelBare(pc->m_pGauge->m_pBar, kFrame);
       DrawModelBare(pc->m_pGauge->m_pBack, kFrame);

@@ -49,10 +49,7 @@ struct World {
   GameClient* client = nullptr;
 
   World() {
-    client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"match load", &host, 8, kFrame);
-    bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, kPlayers},
-                    [](UserRecord* user, int index) { bench::MatchPlayer(user, index + 1); });
-    client->matchTime = 180;
+    client = bench::OpenMatchWorld(BX_GAME_FOLDER, u"match load", &host, kPlayers, kFrame);
     BxTestSetClock(&SkippingClock);
   }
 };

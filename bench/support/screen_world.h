@@ -81,4 +81,14 @@ inline void MatchPlayer(UserRecord* user, int slot) {
   user->profile.arms[1] = ArmInfo{13010 + slot, 1, 40, 800, 20, 5, 1500, 0};
 }
 
+// The world of a match screen: the screen world with a room of `players` robots on the
+// kit's first arena, and a three-minute match.
+inline GameClient* OpenMatchWorld(const char* game_folder, const WCHAR* title, SilentHost* host, int players,
+                                  float elapsed) {
+  GameClient* client = OpenScreenWorld(game_folder, title, host, 8, elapsed);
+  SeatRoom(client, RoomSetting{1, 1, 2, players}, [](UserRecord* user, int index) { MatchPlayer(user, index + 1); });
+  client->matchTime = 180;
+  return client;
+}
+
 }  // namespace bench

@@ -26,6 +26,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "kzerror.h"
 #include "kzoutput.h"
 
@@ -43,7 +47,7 @@ struct Slot;
 struct BlockLinks {
   Heap* heap;        // the heap the block came from
   Slot* slot;        // its leak-list entry, null when it is not listed
-  BlockLinks* next;  // in a cache or a return stack
+  BlockLinks* next;  // in a return stack
 };
 static_assert(sizeof(BlockLinks) == 24, "the link record is 24 bytes");
 static_assert((sizeof(BlockLinks) + sizeof(MemoryBlockHeader)) % 16 == 0, "data stays 16-byte aligned");
@@ -87,6 +91,18 @@ constexpr size_t kLargestCachedBlock = 4096;
 constexpr size_t kSizeClasses = kLargestCachedBlock / kGranule + 1;
 constexpr size_t kCacheBudget = 48u << 20;  // per heap
 constexpr uint32_t kIdBatch = 1024;
+constexpr uint32_t kFirstCacheCapacity = 64;
+// Taking a cached block fetches the one this many takes ahead, so the misses of blocks
+// freed in random order overlap instead of following one another.
+constexpr uint32_t kPrefetchAhead = 8;
+
+// The freed blocks of one size class, in an array rather than linked through the blocks:
+// the next block is found without reading the one taken, a miss on each.
+struct BlockCache {
+  BlockLinks** blocks = nullptr;  // from the C heap: the global operators may lead back here
+  uint32_t count = 0;
+  uint32_t capacity = 0;
+};
 
 struct Heap {
   // Touched by other threads.
@@ -102,7 +118,7 @@ struct Heap {
   std::atomic<SlotChunk*> first_chunk{nullptr};
   SlotChunk* last_chunk = nullptr;
   SlotChunk* spare_chunks = nullptr;
-  BlockLinks* cache[kSizeClasses] = {};
+  BlockCache cache[kSizeClasses];
 };
 
 // Guards the heap registry, shared heaps and the reports. Nothing done while it is held
@@ -115,6 +131,22 @@ std::atomic<bool> g_list_exists{false};
 std::atomic<uint32_t> g_generation{0};
 bool g_report_registered = false;
 std::atomic<KZMEMORYWATCH> g_watch{nullptr};
+
+// A match load makes and drops tens of megabytes of pictures and models each time. The C
+// heap would give large freed blocks back to the system (unmapped, or trimmed off the
+// heap's top) and take the pages again, a page fault for each, at the next load; it keeps
+// them for reuse instead, blocks up to its largest heap-served size included.
+#if defined(__GLIBC__)
+constexpr int kLargestHeapServedBlock = 32 << 20;
+constexpr int kHeldFreeTop = 256 << 20;
+struct HeapReuse {
+  HeapReuse() {
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapServedBlock);
+    mallopt(M_TRIM_THRESHOLD, kHeldFreeTop);
+  }
+};
+const HeapReuse g_heap_reuse;
+#endif
 
 thread_local Heap* t_heap KZ_FAST_TLS = nullptr;
 thread_local bool t_heap_released KZ_FAST_TLS = false;
@@ -273,15 +305,41 @@ void ForgetSlot(Heap* heap, Slot* slot) {
 
 // ---- Blocks (the heap's user only) ----
 
+inline void PrefetchForWrite(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address, 1);
+#else
+  (void)address;
+#endif
+}
+
+bool PushCached(BlockCache* cache, BlockLinks* links) {
+  if (cache->count == cache->capacity) {
+    uint32_t capacity = cache->capacity != 0 ? cache->capacity * 2 : kFirstCacheCapacity;
+    auto* grown = static_cast<BlockLinks**>(realloc(cache->blocks, capacity * sizeof(BlockLinks*)));
+    if (grown == nullptr) return false;
+    cache->blocks = grown;
+    cache->capacity = capacity;
+  }
+  cache->blocks[cache->count++] = links;
+  return true;
+}
+
+BlockLinks* PopCached(BlockCache* cache) {
+  if (cache->count == 0) return nullptr;
+  BlockLinks* links = cache->blocks[--cache->count];
+  if (cache->count >= kPrefetchAhead) PrefetchForWrite(cache->blocks[cache->count - kPrefetchAhead]);
+  return links;
+}
+
 void ReturnToHeap(Heap* heap, BlockLinks* links) {
   if (links->slot != nullptr) ForgetSlot(heap, links->slot);
   size_t size_class = SizeClassOf(TotalOf(HeaderOf(links)));
-  if (size_class == 0 || heap->cached_bytes + size_class * kGranule > kCacheBudget) {
+  if (size_class == 0 || heap->cached_bytes + size_class * kGranule > kCacheBudget ||
+      !PushCached(&heap->cache[size_class], links)) {
     free(links);
     return;
   }
-  links->next = heap->cache[size_class];
-  heap->cache[size_class] = links;
   heap->cached_bytes += size_class * kGranule;
 }
 
@@ -296,25 +354,13 @@ void DrainReturned(Heap* heap) {
   }
 }
 
-inline void PrefetchForWrite(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address, 1);
-#else
-  (void)address;
-#endif
-}
-
 // A block of `total` bytes (header included) whose bytes from `zero_from` on are zero.
 MemoryBlockHeader* TakeBlock(Heap* heap, uint64_t total, uint64_t zero_from) {
   size_t size_class = SizeClassOf(total);
-  BlockLinks* links = size_class != 0 ? heap->cache[size_class] : nullptr;
+  BlockLinks* links = size_class != 0 ? PopCached(&heap->cache[size_class]) : nullptr;
   bool zeroed = false;
   if (links != nullptr) {
-    heap->cache[size_class] = links->next;
     heap->cached_bytes -= size_class * kGranule;
-    // Blocks freed in random order come back scattered: fetching the next one now
-    // overlaps its cache miss with the caller's work instead of the next call's.
-    if (links->next != nullptr) PrefetchForWrite(links->next);
   } else if (kLeadSize + total > kLargestCachedBlock && zero_from < total) {
     // A block the cache never holds comes from calloc: the pages of a fresh large block
     // are zero already, and the C heap (or the sanitizer's) does not clear them again.

@@ -115,10 +115,15 @@ void TrimKnownFiles() {
 // file is unchanged, else read now. Null when it cannot be read or memory is short.
 std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stream) {
   std::error_code error;
-  const std::filesystem::path where = std::filesystem::canonical(path, error);
-  const std::uintmax_t size = std::filesystem::file_size(where, error);
-  const std::filesystem::file_time_type written = std::filesystem::last_write_time(where, error);
-  if (error || size > 0xFFFFFFFFu) return nullptr;
+  // Known by its path made absolute by its text alone: resolving every link of the path
+  // costs a system call for each of its folders on every open. A file reached by two
+  // paths is kept twice. Its time is asked by the path it was opened by, the shorter walk.
+  const std::filesystem::path where = std::filesystem::absolute(path, error).lexically_normal();
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+  const long end = fseek(stream, 0, SEEK_END) == 0 ? ftell(stream) : -1;  // the open file's size, found by no path
+  if (error || end < 0 || static_cast<std::uintmax_t>(end) > 0xFFFFFFFFu || fseek(stream, 0, SEEK_SET) != 0)
+    return nullptr;
+  const std::uintmax_t size = static_cast<std::uintmax_t>(end);
   std::lock_guard<std::mutex> guard(g_known_files_lock);
   const auto known = g_known_files.find(where.string());
   if (known != g_known_files.end() && known->second.size == size && known->second.written == written)

@@ -128,6 +128,31 @@ TEST_F(Memory, EveryBlockSizeComesZeroFilled) {
   }
 }
 
+// Blocks freed in random order are handed out again each once, whole and zero-filled,
+// past the point where the freed blocks of their size outgrow their first store.
+TEST_F(Memory, FreedBlocksComeBackOnceEachAndZeroFilled) {
+  constexpr DWORD kSize = 96;
+  constexpr size_t kCount = 1000;
+  std::vector<unsigned char*> blocks(kCount);
+  for (unsigned char*& block : blocks) {
+    block = static_cast<unsigned char*>(KZMalloc(1, kSize, 0, "a", 1, "a"));
+    ASSERT_NE(block, nullptr);
+    memset(block, 0xAB, kSize);
+  }
+  std::shuffle(blocks.begin(), blocks.end(), std::mt19937(7));
+  for (unsigned char* block : blocks) KZFree(block);
+  for (unsigned char*& block : blocks) {
+    block = static_cast<unsigned char*>(KZMalloc(1, kSize, 0, "b", 1, "b"));
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(std::all_of(block, block + kSize, [](unsigned char b) { return b == 0; }));
+    memset(block, 0xCD, kSize);
+  }
+  std::vector<unsigned char*> sorted = blocks;
+  std::sort(sorted.begin(), sorted.end());
+  for (size_t i = 1; i < kCount; ++i) EXPECT_GE(sorted[i], sorted[i - 1] + kSize) << "blocks overlap";
+  for (unsigned char* block : blocks) KZFree(block);
+}
+
 // A block left uncleared is in every other way a block of the allocator: its size, its
 // count in the memory in use and its tracking, for each kind of block.
 TEST_F(Memory, UnclearedBlocksAreOrdinaryBlocks) {

@@ -88,11 +88,26 @@ modelwriter::Frame Root(const std::string& name, const Box& box) {
   return frame;
 }
 
+// The fists hang at the body's sides: the hand model lies below the body's "Head"
+// frame by this much and this far out (the right one, with the weapon, toward +x).
+constexpr float kFistBelowHead = 0.25f;
+constexpr float kFistOut = 0.25f;
+constexpr float kForearmOut = 0.2f;  // where a fist meets the body's side
+
+// The body with the frames the match hangs things on: the head (the avatar, the hand
+// model, the back item), and the arms, whose forearm and hand frames stand at the fists
+// the hand model draws (the special attack's hammer is held by the right hand, the
+// arm-change effect hangs on both forearms).
 std::string BodyMesh(const std::string& label, uint32_t colour) {
   const Box body = {{-0.2f, 0, -0.15f}, {0.2f, kBodyHeight, 0.15f}};
+  const float fist_height = kBodyHeight - kFistBelowHead;
   return modelwriter::WriteVmh(
       Figure(label, {Paint("body", colour)},
-             {Root("Bip01", body), Mesh(label, 2, 1, body, colour, 0), PointFrame("Head", 3, 1, 0, kBodyHeight, 0)}));
+             {Root("Bip01", body), Mesh(label, 2, 1, body, colour, 0), PointFrame("Head", 3, 1, 0, kBodyHeight, 0),
+              PointFrame("Bip01_R_Forearm", 4, 1, kForearmOut, fist_height, 0),
+              PointFrame("Bip01_R_Hand", 5, 4, kFistOut - kForearmOut, 0, 0),
+              PointFrame("Bip01_L_Forearm", 6, 1, -kForearmOut, fist_height, 0),
+              PointFrame("Bip01_L_Hand", 7, 6, kForearmOut - kFistOut, 0, 0)}));
 }
 
 std::string AvatarMesh(const std::string& label, const std::string& face_frame, const std::string& face_picture,
@@ -130,9 +145,10 @@ std::string BagMesh(const std::string& label, uint32_t colour) {
 // sides of the body.
 std::string HandMesh(const std::string& label, uint32_t colour, bool weapon) {
   const uint32_t fist = weapon ? 0xFFB4B4B4u : colour;
-  const Box left = {{-0.3f, -0.3f, -0.06f}, {-0.2f, -0.2f, 0.06f}};
-  const Box right = {{0.2f, -0.3f, -0.06f}, {0.3f, -0.2f, 0.06f}};
-  const Box gun = {{0.2f, -0.32f, -0.3f}, {0.34f, -0.18f, 0.06f}};
+  const float low = -kFistBelowHead - 0.05f, high = -kFistBelowHead + 0.05f;
+  const Box left = {{-kFistOut - 0.05f, low, -0.06f}, {-kFistOut + 0.05f, high, 0.06f}};
+  const Box right = {{kFistOut - 0.05f, low, -0.06f}, {kFistOut + 0.05f, high, 0.06f}};
+  const Box gun = {{kFistOut - 0.05f, low - 0.02f, -0.3f}, {kFistOut + 0.09f, high + 0.02f, 0.06f}};
   return modelwriter::WriteVmh(
       Figure(label, {Paint("hand", colour)},
              {PointFrame("hand", 1, 0, 0, 0, 0), PointFrame("Head", 2, 1, 0, 0, 0),

@@ -1,6 +1,10 @@
 // The cube and arena effects' archives.
 #include "arenafx.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -95,30 +99,211 @@ std::string RunTrailArchive() {
                         {{"runsmoke", {0xFFE0D0B0u, 0xFFC0B090u, 0xFFA09070u, 0xFF807050u}, 8.0f}});
 }
 
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kDegrees = kPi / 180.0f;
+constexpr uint32_t kDomeVertexSize = 32;  // position, normal, texture coordinates
+constexpr int kDomeSegments = 36;         // around, 10 degrees each
+constexpr float kDomeRingStep = 10.0f;    // degrees of elevation a ring spans at most
+constexpr uint32_t kSkyPictureWidth = 4, kSkyPictureHeight = 256;
+constexpr uint32_t kCloudPictureWidth = 1024, kCloudPictureHeight = 96;
+constexpr int kCloudsPerSky = 9;
+constexpr int kPuffsPerCloud = 5;
+
+struct SkyPaint {
+  const char* stem;
+  uint32_t zenith, horizon, cloud;
+};
+// Horizons and cloud tints apart by more than 24 in some channel, so a read pixel names
+// the sky it came from.
+const SkyPaint kSkyPaints[] = {
+    {"M_spc01", 0xFF101848u, 0xFF5068B0u, 0xFFD0C0FFu},    {"M_ghost01", 0xFF281840u, 0xFF806098u, 0xFFB8A0C8u},
+    {"M_treasure", 0xFF2060B0u, 0xFFF0C890u, 0xFFFFE8B0u}, {"M_ice01", 0xFF4080C0u, 0xFFD0E8F8u, 0xFFD8F8FFu},
+    {"M_toy", 0xFF1870E0u, 0xFF80D0FFu, 0xFFFFD0E8u},      {"tutorial", 0xFF3A7BD5u, 0xFFA8D8F0u, 0xFFFFFFFFu},
+    {"map1", 0xFF2050A0u, 0xFF80B0E0u, 0xFFC0E0E0u},
+};
+
+const SkyPaint& SkyPaintOf(const std::string& stem) {
+  const SkyPaint* found = std::find_if(std::begin(kSkyPaints), std::end(kSkyPaints),
+                                       [&stem](const SkyPaint& paint) { return stem == paint.stem; });
+  if (found == std::end(kSkyPaints)) throw std::invalid_argument("no sky " + stem);
+  return *found;
+}
+
+float Clamp01(float t) { return std::min(std::max(t, 0.0f), 1.0f); }
+
+uint32_t Channel(uint32_t colour, int shift) { return (colour >> shift) & 0xFFu; }
+
+// `a` toward `b` by `t` (0 to 1), every channel.
+uint32_t Mix(uint32_t a, uint32_t b, float t) {
+  uint32_t out = 0;
+  for (int shift : {0, 8, 16, 24}) {
+    const float value = static_cast<float>(Channel(a, shift)) * (1.0f - t) + static_cast<float>(Channel(b, shift)) * t;
+    out |= static_cast<uint32_t>(std::lround(value)) << shift;
+  }
+  return out;
+}
+
+uint32_t WithAlpha(uint32_t colour, float alpha) {
+  return (colour & 0x00FFFFFFu) | static_cast<uint32_t>(std::lround(Clamp01(alpha) * 255.0f)) << 24;
+}
+
+// The sky darkens to a haze below the horizon and deepens to its zenith colour above.
+uint32_t SkyGradient(const SkyPaint& paint, float elevation) {
+  if (elevation < 0.0f) return Mix(paint.horizon, paint.horizon & 0xFF000000u, 0.4f * Clamp01(-elevation / 30.0f));
+  return Mix(paint.horizon, paint.zenith, std::pow(Clamp01(elevation / 75.0f), 0.6f));
+}
+
+// A small generator of its own, so every build paints the same clouds.
+struct CloudDice {
+  uint32_t state;
+  float Next(float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+  }
+};
+
+struct Puff {
+  float yaw, elevation, yaw_radius, elevation_radius;
+};
+
+// Each cloud is a row of puffs along the horizon, the middle ones the tallest.
+const std::vector<Puff>& CloudPuffs(const std::string& stem) {
+  static std::map<std::string, std::vector<Puff>> puffs_by_stem;
+  std::vector<Puff>& puffs = puffs_by_stem[stem];
+  if (!puffs.empty()) return puffs;
+  CloudDice dice{static_cast<uint32_t>(&SkyPaintOf(stem) - kSkyPaints) * 7919u + 17u};
+  for (int c = 0; c < kCloudsPerSky; ++c) {
+    const float yaw = (static_cast<float>(c) + dice.Next(0.1f, 0.6f)) * 360.0f / kCloudsPerSky;
+    // Low over the horizon, where the match's camera, looking down on the arena, sees.
+    const float elevation = dice.Next(7.0f, 16.0f), width = dice.Next(18.0f, 30.0f);
+    for (int p = 0; p < kPuffsPerCloud; ++p) {
+      const float along = (static_cast<float>(p) / (kPuffsPerCloud - 1) - 0.5f) * width;
+      const float height = dice.Next(3.0f, 5.0f) * (1.0f - std::fabs(along) / width);
+      puffs.push_back({yaw + along, elevation + height * 0.5f, dice.Next(5.0f, 8.0f), height + 2.0f});
+    }
+  }
+  return puffs;
+}
+
+// How much of a cloud covers a direction (0 to 1), and how high in it the direction lies.
+float CloudCover(const std::string& stem, float yaw, float elevation, float* height_in_cloud) {
+  float cover = 0.0f;
+  *height_in_cloud = 1.0f;
+  for (const Puff& puff : CloudPuffs(stem)) {
+    const float dy = std::remainder(yaw - puff.yaw, 360.0f) / puff.yaw_radius;
+    const float de = (elevation - puff.elevation) / puff.elevation_radius;
+    const float inside = 1.0f - (dy * dy + de * de);
+    if (inside <= 0.0f) continue;
+    const float here = Clamp01(inside * 2.5f);
+    if (here > cover) {
+      cover = here;
+      *height_in_cloud = Clamp01(0.5f + de * 0.5f);
+    }
+  }
+  return cover;
+}
+
+uint32_t CloudPaint(const std::string& stem, float yaw, float elevation) {
+  const uint32_t tint = SkyPaintOf(stem).cloud;
+  if (elevation < kCloudBandLowest || elevation > kCloudBandHighest) return WithAlpha(tint, 0.0f);
+  float height = 0.0f;
+  const float cover = CloudCover(stem, yaw, elevation, &height);
+  // The undersides are a shade darker.
+  return WithAlpha(Mix(tint & 0xFF000000u, tint, 0.8f + 0.2f * height), cover);
+}
+
+// The texture row (0 at the top) of an elevation on a dome from `lowest` to `highest`.
+float DomeV(float elevation, float lowest, float highest) { return (highest - elevation) / (highest - lowest); }
+
+struct DomeBand {
+  float radius, lowest, highest;
+};
+const DomeBand kSkyDome = {kSkyRadius, -90.0f, 90.0f};
+const DomeBand kCloudDome = {kCloudRadius, kCloudBandLowest, kCloudBandHighest};
+
+std::string DomeVertex(const DomeBand& band, float yaw, float elevation) {
+  const float c = std::cos(elevation * kDegrees);
+  const float direction[3] = {c * std::sin(yaw * kDegrees), std::sin(elevation * kDegrees),
+                              c * std::cos(yaw * kDegrees)};
+  const float position[3] = {band.radius * direction[0], band.radius * direction[1], band.radius * direction[2]};
+  const float inward[3] = {-direction[0], -direction[1], -direction[2]};
+  return modelwriter::Vertex(kDomeVertexSize, position, inward, 0xFFFFFFFFu, yaw / 360.0f,
+                             DomeV(elevation, band.lowest, band.highest));
+}
+
+// Seen from inside, yaw grows to the right: each cell's two triangles turn clockwise
+// as the front faces of the game's culling do.
+std::string DomeVertices(const DomeBand& band) {
+  const int rings = static_cast<int>(std::ceil((band.highest - band.lowest) / kDomeRingStep));
+  std::string vertices;
+  for (int r = 0; r < rings; ++r) {
+    const float low = band.lowest + (band.highest - band.lowest) * r / rings;
+    const float high = band.lowest + (band.highest - band.lowest) * (r + 1) / rings;
+    for (int s = 0; s < kDomeSegments; ++s) {
+      const float left = 360.0f * s / kDomeSegments, right = 360.0f * (s + 1) / kDomeSegments;
+      for (const auto& [yaw, elevation] :
+           {std::pair{left, high}, {right, high}, {left, low}, {left, low}, {right, high}, {right, low}})
+        vertices += DomeVertex(band, yaw, elevation);
+    }
+  }
+  return vertices;
+}
+
+modelwriter::Model DomeModel(const std::string& name, const std::string& picture, const DomeBand& band) {
+  modelwriter::Model model = PaintedPlane(name, picture);
+  modelwriter::Frame& frame = model.frames[0];
+  frame.vertices = DomeVertices(band);
+  for (int i = 0; i < 3; ++i) {
+    frame.box_minimum[i] = -band.radius;
+    frame.box_maximum[i] = band.radius;
+    frame.sphere_centre[i] = 0.0f;
+  }
+  frame.sphere_radius = band.radius;
+  return model;
+}
+
+// Each texel painted with the colour toward its middle.
+imagegen::Pixels DomePicture(const std::string& stem, bool cloud) {
+  const DomeBand& band = cloud ? kCloudDome : kSkyDome;
+  imagegen::Pixels pixels(cloud ? kCloudPictureWidth : kSkyPictureWidth,
+                          cloud ? kCloudPictureHeight : kSkyPictureHeight);
+  for (uint32_t y = 0; y < pixels.height; ++y) {
+    const float elevation = band.highest - (band.highest - band.lowest) * (y + 0.5f) / pixels.height;
+    for (uint32_t x = 0; x < pixels.width; ++x)
+      pixels.Set(x, y, SkyPaintToward(stem, cloud, 360.0f * (x + 0.5f) / pixels.width, elevation));
+  }
+  return pixels;
+}
+
+}  // namespace
+
 const std::vector<std::string>& SkyStems() {
-  static const std::vector<std::string> stems = {"M_spc01", "M_ghost01", "M_treasure", "M_ice01",
-                                                 "M_toy",   "tutorial",  "map1"};
+  static const std::vector<std::string> stems = [] {
+    std::vector<std::string> names;
+    for (const SkyPaint& paint : kSkyPaints) names.push_back(paint.stem);
+    return names;
+  }();
   return stems;
 }
 
-uint32_t SkyColour(const std::string& stem, bool cloud) {
-  const std::vector<std::string>& stems = SkyStems();
-  for (size_t i = 0; i < stems.size(); ++i) {
-    if (stems[i] != stem) continue;
-    // Sky and cloud colours apart in every channel step, so a read pixel names both.
-    const uint32_t n = static_cast<uint32_t>(i) + 1;
-    return cloud ? 0xFF000000u | (n * 0x20u) << 16 | 0xF000u | (0x100u - n * 0x20u)
-                 : 0xFF000000u | (0x100u - n * 0x20u) << 16 | (n * 0x20u) << 8 | 0x10u;
-  }
-  throw std::invalid_argument("no sky " + stem);
+uint32_t SkyPaintToward(const std::string& stem, bool cloud, float yaw_degrees, float elevation_degrees) {
+  if (cloud) return CloudPaint(stem, yaw_degrees, elevation_degrees);
+  return SkyGradient(SkyPaintOf(stem), elevation_degrees);
 }
 
-std::string SkyArchive(const std::string& stem, bool cloud) {
+const std::string& SkyArchive(const std::string& stem, bool cloud) {
+  static std::map<std::pair<std::string, bool>, std::string> painted;
+  std::string& archive = painted[{stem, cloud}];
+  if (!archive.empty()) return archive;
   const std::string mesh = cloud ? "map1_sky02" : "map1_sky01";
   const std::string picture = stem + (cloud ? "_cloud.png" : "_sky.png");
-  std::vector<ZgaNode> files = {ZgaFile(mesh + ".vmh", modelwriter::WriteVmh(PaintedPlane(mesh, picture))),
-                                ZgaFile(picture, imagegen::WritePng(imagegen::Pixels(8, 8, SkyColour(stem, cloud))))};
-  return DataArchive({ZgaDirectory("Meshs", {ZgaDirectory("Sky", std::move(files))})});
+  const modelwriter::Model model = DomeModel(mesh, picture, cloud ? kCloudDome : kSkyDome);
+  std::vector<ZgaNode> files = {ZgaFile(mesh + ".vmh", modelwriter::WriteVmh(model)),
+                                ZgaFile(picture, imagegen::WritePng(DomePicture(stem, cloud)))};
+  archive = DataArchive({ZgaDirectory("Meshs", {ZgaDirectory("Sky", std::move(files))})});
+  return archive;
 }
 
 std::string SnowArchive() {

@@ -49,11 +49,24 @@ std::string FxArchive();
 std::string RunTrailArchive();
 
 // The sky and cloud archives of ".\Meshs\Sky\": "<stem>_sky.zga" holds "map1_sky01.vmh",
-// "<stem>_cloud.zga" holds "map1_sky02.vmh", each painted in the archive's own colour;
-// the stems are the six skies and "map1".
+// "<stem>_cloud.zga" holds "map1_sky02.vmh"; the stems are the six skies and "map1".
+// Both meshes are domes about the arena's middle, seen from inside, that the match's
+// camera never leaves and never sees past: the sky a whole sphere painted from a haze
+// below the horizon up to the zenith, the cloud layer a band above the horizon, just
+// inside the sky, painted with clouds that are see-through between them.
 const std::vector<std::string>& SkyStems();
-uint32_t SkyColour(const std::string& stem, bool cloud);
-std::string SkyArchive(const std::string& stem, bool cloud);
+constexpr float kSkyRadius = 180.0f;
+constexpr float kCloudRadius = 170.0f;
+// The cloud layer's band, in degrees above the horizon.
+constexpr float kCloudBandLowest = 3.0f;
+constexpr float kCloudBandHighest = 30.0f;
+// The colour (0xAARRGGBB) the sky's or the cloud layer's picture has toward a direction
+// from the middle: `yaw_degrees` turns from +z toward +x, `elevation_degrees` rises from
+// the horizon. Every sky has a horizon and cloud tint of its own; the cloud layer is
+// fully see-through outside its band and between its clouds.
+uint32_t SkyPaintToward(const std::string& stem, bool cloud, float yaw_degrees, float elevation_degrees);
+// The archive, painted once per process.
+const std::string& SkyArchive(const std::string& stem, bool cloud);
 // The snow: "M_snow02.png", white.
 std::string SnowArchive();
 // The volcano smoke: "MAP1_S_smoke.vmh".

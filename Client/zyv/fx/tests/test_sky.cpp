@@ -1,10 +1,14 @@
 // The sky layers: the archive a sky index chooses in each kind of game, the cloud's
-// turn, the sky and the cloud drawn through its alpha test; and the volcano smoke.
+// turn, the sky dome filling every view the match's camera has with the cloud layer
+// drawn through its alpha test; and the volcano smoke.
 #include <d3d9test.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "arena_scene.h"
 #include "fx/zyvsky.h"
@@ -13,6 +17,9 @@
 #include "shell/matchlinks.h"
 
 namespace {
+
+// How far a read pixel may lie from its picture: filtering and the dome's flat cells.
+constexpr int kSlack = 8;
 
 TEST(SkyTable, TheArchiveByIndexGameAndTutorial) {
   const struct {
@@ -50,8 +57,6 @@ class SkyDraw : public ArenaSceneTest {
   void SetUp() override {
     ArenaSceneTest::SetUp();
     camera_.Init();
-    const __KZVECTOR eye{0.0f, 0.0f, -5.0f}, at{0.0f, 0.0f, 0.0f};
-    camera_.m_pCamera->SetView(eye, at);
     g_pCamera = &camera_;
   }
   void TearDown() override {
@@ -60,32 +65,71 @@ class SkyDraw : public ArenaSceneTest {
     camera_.CloseCamera();
     ArenaSceneTest::TearDown();
   }
-  D3DCOLOR DrawAndReadCentre(SkyLayers* sky) {
+  static __KZVECTOR Toward(const __KZVECTOR& eye, float yaw, float elevation) {
+    const float c = std::cos(elevation * kDegrees);
+    return {eye.x + c * std::sin(yaw * kDegrees), eye.y + std::sin(elevation * kDegrees),
+            eye.z + c * std::cos(yaw * kDegrees)};
+  }
+  // Draws the sky seen from `eye` toward (yaw, elevation) over a black clear.
+  void Draw(SkyLayers* sky, const __KZVECTOR& eye, float yaw, float elevation) {
+    camera_.m_pCamera->SetView(eye, Toward(eye, yaw, elevation));
     camera_.Apply(0.0f);
     VYRTurnLighting(0);
-    VYRSetBackgroundColor(0xFF000000u);
+    VYRSetBackgroundColor(kClear);
     VYRClearDevice(1, 1, 0);
     VYRBeginScene();
     sky->Render(0.0f);
     VYREndScene();
-    RECT rect{512, 384, 513, 385};
+  }
+  static D3DCOLOR Read(LONG x, LONG y) {
+    RECT rect{x, y, x + 1, y + 1};
     D3DCOLOR pixel = 0;
     EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
     return pixel;
   }
-  // The cloud at 230 of 255 over the sky.
-  static void ExpectCloudOverSky(D3DCOLOR pixel, const std::string& stem) {
-    const uint32_t sky = fxwriters::SkyColour(stem, false), cloud = fxwriters::SkyColour(stem, true);
+  // The middle of the view from the dome's middle toward (yaw, elevation).
+  D3DCOLOR LookFromMiddle(SkyLayers* sky, float yaw, float elevation) {
+    Draw(sky, __KZVECTOR{0.0f, 0.0f, 0.0f}, yaw, elevation);
+    return Read(512, 384);
+  }
+  // The cloud layer's picture at 230 of 255 of its own alpha over the sky's.
+  static uint32_t CloudOverSky(const std::string& stem, float yaw, float elevation) {
+    const uint32_t sky = fxwriters::SkyPaintToward(stem, false, yaw, elevation);
+    const uint32_t cloud = fxwriters::SkyPaintToward(stem, true, yaw, elevation);
+    const int alpha = static_cast<int>(cloud >> 24) * 230 / 255;
+    uint32_t out = 0;
     for (int shift : {0, 8, 16}) {
-      const int expected =
-          (static_cast<int>((cloud >> shift) & 0xFF) * 230 + static_cast<int>((sky >> shift) & 0xFF) * 25) / 255;
-      EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xFF), expected, 3) << stem << std::hex << " " << pixel;
+      const int value = (static_cast<int>((cloud >> shift) & 0xFF) * alpha +
+                         static_cast<int>((sky >> shift) & 0xFF) * (255 - alpha)) /
+                        255;
+      out |= static_cast<uint32_t>(value) << shift;
     }
+    return out;
+  }
+  static void ExpectNear(D3DCOLOR pixel, uint32_t expected, const std::string& what) {
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(static_cast<int>((pixel >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF), kSlack)
+          << what << std::hex << " read " << pixel << " expected " << expected;
+  }
+  // The yaw (whole degrees) of the thickest cloud at `elevation`.
+  static float ThickestCloudYaw(const std::string& stem, float elevation) {
+    float best = 0.0f;
+    uint32_t thickest = 0;
+    for (int yaw = 0; yaw < 360; ++yaw) {
+      const uint32_t alpha = fxwriters::SkyPaintToward(stem, true, static_cast<float>(yaw), elevation) >> 24;
+      if (alpha > thickest) thickest = alpha, best = static_cast<float>(yaw);
+    }
+    EXPECT_GE(thickest, 200u) << stem << " has a thick cloud at " << elevation << " degrees";
+    return best;
   }
 
+  static constexpr float kDegrees = 3.14159265f / 180.0f;
+  static constexpr D3DCOLOR kClear = 0xFF000000u;
   CameraController camera_;
 };
 
+// Each chosen sky is told by its horizon and its clouds: a horizon (no cloud there), a
+// thick cloud over the sky, the gap between clouds and the deep sky high above.
 TEST_F(SkyDraw, TheIndexChoosesTheArchivesAndTheCloudShowsThroughItsAlphaTest) {
   const struct {
     int index, game_kind, tutorial;
@@ -101,19 +145,88 @@ TEST_F(SkyDraw, TheIndexChoosesTheArchivesAndTheCloudShowsThroughItsAlphaTest) {
     ASSERT_NE(sky.m_pSky->Model(), nullptr) << c.stem;
     ASSERT_NE(sky.m_pCloud->Model(), nullptr) << c.stem;
     EXPECT_EQ(sky.m_pSky->m_anState[0], 1);
-    ExpectCloudOverSky(DrawAndReadCentre(&sky), c.stem);
+    const float cloud_yaw = ThickestCloudYaw(c.stem, 12.0f);
+    const struct {
+      const char* what;
+      float yaw, elevation;
+    } looks[] = {{"horizon", 0.0f, 0.0f},
+                 {"horizon behind", 180.0f, 0.0f},
+                 {"cloud", cloud_yaw, 12.0f},
+                 {"high sky", 90.0f, 60.0f},
+                 {"below the horizon", 270.0f, -40.0f}};
+    for (const auto& look : looks)
+      ExpectNear(LookFromMiddle(&sky, look.yaw, look.elevation), CloudOverSky(c.stem, look.yaw, look.elevation),
+                 std::string(c.stem) + " " + look.what);
     sky.Release();
     EXPECT_EQ(sky.m_pSky->m_anState[0], 0);
   }
 }
 
+// The pictures name their sky: no two horizons and no two cloud tints alike, the sky
+// deepens upward and the cloud layer is see-through off its band.
+TEST(SkyPaint, EverySkyIsItsOwnAndTheCloudBandIsClearAboveAndBelow) {
+  const std::vector<std::string>& stems = fxwriters::SkyStems();
+  auto apart = [](uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+  };
+  for (size_t i = 0; i < stems.size(); ++i) {
+    const uint32_t horizon = fxwriters::SkyPaintToward(stems[i], false, 0.0f, 0.0f);
+    const uint32_t zenith = fxwriters::SkyPaintToward(stems[i], false, 0.0f, 89.0f);
+    EXPECT_GT(apart(horizon, zenith), 40) << stems[i] << " is a gradient";
+    for (float elevation : {0.0f, 2.0f, 31.0f, 80.0f, -20.0f})
+      for (float yaw : {0.0f, 123.0f, 250.0f})
+        EXPECT_EQ(fxwriters::SkyPaintToward(stems[i], true, yaw, elevation) >> 24, 0u)
+            << stems[i] << " at " << yaw << ", " << elevation;
+    for (size_t j = 0; j < i; ++j) {
+      EXPECT_GT(apart(horizon, fxwriters::SkyPaintToward(stems[j], false, 0.0f, 0.0f)), 3 * kSlack)
+          << stems[i] << " and " << stems[j];
+      EXPECT_GT(apart(fxwriters::SkyPaintToward(stems[i], true, 0.0f, 1.0f),
+                      fxwriters::SkyPaintToward(stems[j], true, 0.0f, 1.0f)),
+                3 * kSlack)
+          << stems[i] << " and " << stems[j] << " clouds";
+    }
+  }
+}
+
+// From where a match's camera may stand (over the arena's corners, looking any way), the
+// sky fills the whole view, and nothing stands at the arena's middle.
+TEST_F(SkyDraw, TheSkyFillsTheViewFromEveryCameraAndLeavesTheMiddleEmpty) {
+  SkyLayers sky;
+  sky.Load(0);
+  const struct {
+    __KZVECTOR eye;
+    float yaw, elevation;
+  } views[] = {{{0.0f, 12.0f, -80.0f}, 0.0f, -20.0f},
+               {{93.0f, 20.0f, 93.0f}, 225.0f, -30.0f},
+               {{-93.0f, 4.0f, 93.0f}, 300.0f, 10.0f},
+               {{-93.0f, 30.0f, -93.0f}, 45.0f, 45.0f}};
+  for (const auto& view : views) {
+    Draw(&sky, view.eye, view.yaw, view.elevation);
+    for (LONG y = 0; y < 768; y += 96)
+      for (LONG x = 0; x < 1024; x += 128)
+        EXPECT_NE(Read(x, y) & 0xFFFFFFu, kClear & 0xFFFFFFu)
+            << view.eye.x << "," << view.eye.z << " at " << x << "," << y;
+  }
+  // Toward the middle from nearby: the sky's horizon behind it, as from the middle.
+  Draw(&sky, __KZVECTOR{0.0f, 0.0f, -5.0f}, 0.0f, 0.0f);
+  ExpectNear(Read(512, 384), CloudOverSky("M_spc01", 0.0f, 0.0f), "behind the middle");
+  sky.Release();
+}
+
 TEST_F(SkyDraw, TheFirstMapsLoadAndTheCloudTurns) {
   SkyLayers sky;
   sky.LoadMap1();
-  ExpectCloudOverSky(DrawAndReadCentre(&sky), "map1");
+  ExpectNear(LookFromMiddle(&sky, 30.0f, 5.0f), CloudOverSky("map1", 30.0f, 5.0f), "map1");
   sky.Update(10.0f);
   EXPECT_NEAR(sky.m_pCloud->m_vRotation.y, 0.3f, 1e-6f);
   EXPECT_FLOAT_EQ(sky.m_pSky->m_vRotation.y, 0.0f);
+  // Turned 0.3 radians, the thickest cloud stands that much further round.
+  const float yaw = ThickestCloudYaw("map1", 12.0f);
+  const float turned = yaw + 0.3f / kDegrees;
+  ExpectNear(LookFromMiddle(&sky, turned, 12.0f), CloudOverSky("map1", yaw, 12.0f), "turned cloud");
   sky.Release();
 }
 

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <iterator>
+#include <string>
 
+#include "avatar/parttables.h"
 #include "avatar/tests/figure_scene.h"
 #include "shop/previewrobot.h"
 
@@ -164,13 +166,15 @@ class PreviewRobotDrawing : public PreviewRobotTest {
   }
   // The pixel of a point given in the robot's own space (before its scale).
   static D3DCOLOR At(float x, float y, float z) {
+    return AtWorld(D3DXVECTOR3(kX + kScale * x, kY + kScale * y, kZ + kScale * z));
+  }
+  static D3DCOLOR AtWorld(const D3DXVECTOR3& point) {
     D3DXMATRIX view, projection, world;
     VYRGetViewTransform(&view);
     VYRGetProjTransform(&projection);
     D3DXMatrixIdentity(&world);
     D3DVIEWPORT9 viewport{};
     VYRGetViewport(&viewport);
-    const D3DXVECTOR3 point(kX + kScale * x, kY + kScale * y, kZ + kScale * z);
     D3DXVECTOR3 screen;
     D3DXVec3Project(&screen, &point, &viewport, &projection, &view, &world);
     RECT rect{static_cast<LONG>(screen.x), static_cast<LONG>(screen.y), static_cast<LONG>(screen.x) + 1,
@@ -221,6 +225,32 @@ TEST_F(PreviewRobotDrawing, EveryPartSitsOnItsFrame) {
   }
   for (size_t i = 1; i < std::size(cases); ++i)
     EXPECT_NE(cases[i].expected, cases[i - 1].expected) << "every part is told apart by its tint";
+}
+
+// The fists stand at the body's hand frames, where the match puts what a hand holds (the
+// special attack's hammer): the hand model hung on the body's head and the body's arms
+// agree, whether the hands are the mechro's own or a tried-on punch.
+TEST_F(PreviewRobotDrawing, TheFistsStandAtTheBodysHands) {
+  PreviewRobot& robot = *robot_;
+  const UserProfile own = Own();
+  for (int what : {PREVIEW_OWN_EQUIPMENT, 13004}) {
+    SCOPED_TRACE(what);
+    robot.DressPreview(what, own);
+    Draw();
+    const std::string right = HandMeshName(robot.m_nPartHand);
+    const struct {
+      const char* arm;
+      const char* fist;
+    } hands[] = {{"Bip01_R_Hand", right.c_str()}, {"Bip01_L_Hand", "hand_L"}};
+    for (const auto& hand : hands) {
+      const __VYRVMHFRAME* arm = zyvActor::MeshFindFrame(robot.Body()->Model(), hand.arm);
+      ASSERT_NE(arm, nullptr) << hand.arm;
+      const D3DCOLOR fist = PaintOf(*robot.Hand(), hand.fist);
+      ASSERT_NE(fist, 0u) << hand.fist;
+      const D3DCOLOR pixel = AtWorld(D3DXVECTOR3(arm->draw._41, arm->draw._42, arm->draw._43));
+      EXPECT_TRUE(ToonShaded(pixel, fist)) << hand.arm << ": " << std::hex << pixel << " for " << fist;
+    }
+  }
 }
 
 }  // namespace

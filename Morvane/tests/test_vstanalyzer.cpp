@@ -306,6 +306,29 @@ TEST(StageScriptParser, NumbersReadAsBase10AndClampTo32Bits) {
   }
 }
 
+// The item limit is renewed before every character, so a number that passes through
+// smaller values on its way moves the limit, and the item with it, as it grows.
+TEST(StageScriptParser, ItemLimitFollowsANumberAsItGrows) {
+  const std::string run = "{MaxNum(5);Type(5);MeshZGA(a);MeshZGA(b);MeshZGA(c);MeshZGA(d);";
+  struct Case {
+    std::string script;
+    int item;
+    int limit;
+  } cases[] = {
+      {run, 3, 5},
+      {run + "Type(15);", 0, 15},  // "1" is a limit of 1 for one character
+      {run + "Type(45);", 3, 45},  // "4" still holds item 3
+      {run + "Type(-7);", 3, 5},   // a negative Type keeps the limit found before
+      {run + "Type(1", 3, 5},      // the last character's store is not yet seen
+      {run + "Type(1)", 0, 1},
+  };
+  for (const Case& c : cases) {
+    auto analyzer = Parse(c.script);
+    EXPECT_EQ(analyzer->m_nItem, c.item) << c.script;
+    EXPECT_EQ(analyzer->m_nItemLimit, c.limit) << c.script;
+  }
+}
+
 // Script text is outside input: whatever it holds, nothing is written outside the
 // record's fields (ASan watches the object's end; the comparisons watch the inside).
 TEST(StageScriptParser, OversizedInputStaysInsideItsFields) {

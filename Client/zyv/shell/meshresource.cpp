@@ -4,23 +4,8 @@
 
 #include "shell/cameraresource.h"
 
-VYRDEPICTFIELDS* MeshDepict::Node() const {
-  if (m_pDepict == nullptr) return nullptr;
-  return &static_cast<VYRIDEPICT*>(m_pDepict)->depict;
-}
-
-void MeshDepict::GetPosition(__KZVECTOR* out) const {
-  if (Node() != nullptr && out != nullptr) *out = Node()->position;
-}
-
 void MeshDepict::GetRotation(__KZVECTOR* out) const {
   if (Node() != nullptr && out != nullptr) *out = Node()->second_vector;
-}
-
-void MeshDepict::GetScale(__KZVECTOR* out) const {
-  if (Node() == nullptr || out == nullptr) return;
-  const __KZMATRIX& local = Node()->local;
-  *out = {local._11, local._22, local._33};
 }
 
 MeshResource::MeshResource() : ResourceObject(RESOURCE_KIND_MESH, "VMH") {}
@@ -143,11 +128,6 @@ int MeshResource::Draw(float seconds, VYRVMHDRAWCALLBACK callback) {
   int result = VYRVMHDraw(m_pModel, callback);
   m_bUpdated = 0;
   return result;
-}
-
-float MeshResource::GetBoundingRadius() const {
-  if (m_pModel == nullptr || m_pModel->frame_count == 0) return 0.0f;
-  return m_pModel->frames[0].sphere_radius;
 }
 
 int MeshResource::IsAnimationOutside() const {

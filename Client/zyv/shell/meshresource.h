@@ -18,12 +18,21 @@ class MeshDepict {
   virtual ~MeshDepict() = default;
 
   // Each does nothing when there is no node or no out vector.
-  void GetPosition(__KZVECTOR* out) const;
+  // Inline: the pick test reads them for every object a pick passes.
+  void GetPosition(__KZVECTOR* out) const {
+    if (Node() != nullptr && out != nullptr) *out = Node()->position;
+  }
   void GetRotation(__KZVECTOR* out) const;
-  void GetScale(__KZVECTOR* out) const;
+  void GetScale(__KZVECTOR* out) const {
+    if (Node() == nullptr || out == nullptr) return;
+    const __KZMATRIX& local = Node()->local;
+    *out = {local._11, local._22, local._33};
+  }
 
   // The node's fields, or null without a node.
-  VYRDEPICTFIELDS* Node() const;
+  VYRDEPICTFIELDS* Node() const {
+    return m_pDepict != nullptr ? &static_cast<VYRIDEPICT*>(m_pDepict)->depict : nullptr;
+  }
 
   void* m_pDepict = nullptr;  // an engine object that begins with a transform node
 };
@@ -52,7 +61,9 @@ class MeshResource : public ResourceObject, public MeshDepict {
   int Update(float seconds);
   // Updates first unless Update ran since the last draw.
   int Draw(float seconds, VYRVMHDRAWCALLBACK callback);
-  float GetBoundingRadius() const;
+  float GetBoundingRadius() const {
+    return m_pModel != nullptr && m_pModel->frame_count != 0 ? m_pModel->frames[0].sphere_radius : 0.0f;
+  }
   // 1 for a non-looping unit that has run out of its start-to-end range.
   int IsAnimationOutside() const;
 

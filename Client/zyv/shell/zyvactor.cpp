@@ -20,6 +20,12 @@ __KZVECTOR Add(const __KZVECTOR& a, const __KZVECTOR& b) { return {a.x + b.x, a.
 
 float Dot(const __KZVECTOR& a, const __KZVECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// Vec3TransformCoord's arithmetic, here where the compiler can fold it into the culls.
+__KZVECTOR PlacePoint(const __KZVECTOR& v, const __KZMATRIX& m) {
+  return {v.x * m._11 + v.y * m._21 + v.z * m._31 + m._41, v.x * m._12 + v.y * m._22 + v.z * m._32 + m._42,
+          v.x * m._13 + v.y * m._23 + v.z * m._33 + m._43};
+}
+
 // Whether the ray's line passes farther from the frame's box than its corners reach, so
 // none of its triangles can be hit: the box's centre placed by the frame's draw matrix,
 // its half diagonal stretched by the most the matrix can stretch (no more than the root
@@ -34,8 +40,7 @@ bool RayPassesBox(const __VYRVMHFRAME& frame, const __KZVECTOR& origin, const __
   const float stretch = m._11 * m._11 + m._12 * m._12 + m._13 * m._13 + m._21 * m._21 + m._22 * m._22 + m._23 * m._23 +
                         m._31 * m._31 + m._32 * m._32 + m._33 * m._33;
   const float reach_squared = Dot(half, half) * stretch;
-  __KZVECTOR centre;
-  Vec3TransformCoord(&centre, &middle, &m);
+  const __KZVECTOR centre = PlacePoint(middle, m);
   const __KZVECTOR to_centre{centre.x - origin.x, centre.y - origin.y, centre.z - origin.z};
   const float length_squared = Dot(direction, direction);
   if (length_squared <= 0.0f) return false;
@@ -44,6 +49,10 @@ bool RayPassesBox(const __VYRVMHFRAME& frame, const __KZVECTOR& origin, const __
   // A little slack for the rounding of both sides.
   return off_squared > reach_squared * 1.0001f + 1e-6f;
 }
+
+// Whether v is longer than `reach`, from its squared length: the culls run for every
+// object a pick passes, and a root per object and frame was a good part of their cost.
+bool LongerThan(const __KZVECTOR& v, float reach) { return reach < 0.0f || reach * reach < Dot(v, v); }
 
 }  // namespace
 
@@ -121,7 +130,7 @@ zyvActor* zyvActor::RayHit(VYRIPICKRAY*, float ox, float oy, float oz, float dx,
   if (IsKindOf(&classzyvCharacter)) centre.y += 0.84f * scale.y;
 
   const Vec3 to_centre(centre.x - ox, centre.y - oy, centre.z - oz);
-  if (2.0f * GetBoundingRadius() + *nearest < to_centre.Length()) return nullptr;
+  if (LongerThan(to_centre, 2.0f * GetBoundingRadius() + *nearest)) return nullptr;
   const bool behind = dx * to_centre.x + dy * to_centre.y + dz * to_centre.z < 0.0f;
   if (behind && (IsKindOf(&classzyvPC) || IsKindOf(&classzyvCubeObj))) return nullptr;
 
@@ -130,7 +139,7 @@ zyvActor* zyvActor::RayHit(VYRIPICKRAY*, float ox, float oy, float oz, float dx,
     const __VYRVMHFRAME& frame = model->frames[f];
     if (!IsMeshFrame(frame) || frame.box_corners == nullptr) continue;
     const Vec3 across(ox - frame.draw._41, 0.0f, oz - frame.draw._43);
-    if (2.0f * frame.sphere_radius + *nearest < across.Length()) continue;
+    if (LongerThan(across, 2.0f * frame.sphere_radius + *nearest)) continue;
     if (RayPassesBox(frame, origin, direction)) continue;
     // Each corner serves several triangles: place the eight once.
     __KZVECTOR corner[8];

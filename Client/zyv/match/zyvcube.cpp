@@ -166,6 +166,7 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   m_Cubes.push_back(cube);
   m_Holders.push_back(cube->m_pMesh);
   m_CellIndex.Add(cube->m_nFieldSlot, CubeCell{cube->m_nLayer, cube->m_nCell});
+  WakeCube(cube->m_nFieldSlot);
   if (m_Cubes.size() == 1) {
     m_nGridW = width;
     m_nGridD = depth;
@@ -179,6 +180,34 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
 
 void CubeField::SetWorldQuery(WorldQuery* world) {
   for (zyvCubeObj* cube : m_Cubes) cube->m_pWorld = world;
+  WakeAll();
+}
+
+void CubeField::WakeCube(INT slot) {
+  if (slot < 0 || slot >= static_cast<INT>(m_Cubes.size())) return;
+  const size_t word = static_cast<size_t>(slot) / 64;
+  if (word >= m_AwakeSlots.size()) m_AwakeSlots.resize(word + 1, 0);
+  m_AwakeSlots[word] |= std::uint64_t{1} << (slot % 64);
+}
+
+bool CubeField::IsAwake(INT slot) const {
+  const size_t word = static_cast<size_t>(slot) / 64;
+  return slot >= 0 && word < m_AwakeSlots.size() && (m_AwakeSlots[word] >> (slot % 64) & 1u) != 0;
+}
+
+void CubeField::WakeAll() {
+  for (size_t slot = 0; slot < m_Cubes.size(); ++slot) WakeCube(static_cast<INT>(slot));
+}
+
+int CubeField::NextAwake(int slot) const {
+  size_t word = static_cast<size_t>(slot) / 64;
+  if (word >= m_AwakeSlots.size()) return -1;
+  std::uint64_t bits = m_AwakeSlots[word] & (~std::uint64_t{0} << (slot % 64));
+  while (bits == 0) {
+    if (++word >= m_AwakeSlots.size()) return -1;
+    bits = m_AwakeSlots[word];
+  }
+  return static_cast<int>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
 }
 
 void CubeField::SetCamera(CameraController* camera) {
@@ -213,6 +242,7 @@ int CubeField::Release() {
   m_Holders.clear();
   m_Store.Clear();
   m_StraySlots.clear();
+  m_AwakeSlots.clear();
   m_nGridW = m_nGridD = 0;
   m_fPickRadius = 0.0f;
   m_CellIndex.Clear();
@@ -236,11 +266,15 @@ void CubeField::StepBombChain(zyvCubeObj* cube) {
 
 int CubeField::Update(float seconds) {
   if (m_bChain) m_fChainTime += seconds;
-  // The cubes lie in the store in the order of the list, each beside its mesh holder:
-  // the walk reads memory in sequence.
-  for (zyvCubeObj* cube : m_Cubes) {
+  // In the order of the list, as when every cube is stepped: a cube woken by one before
+  // it in the list is stepped in the same frame, one woken by a later one in the next,
+  // where its resting frame would have changed nothing. The bombs never rest, so the
+  // chain meets each of them.
+  for (int slot = NextAwake(0); slot >= 0; slot = NextAwake(slot + 1)) {
+    zyvCubeObj* cube = m_Cubes[slot];
     StepBombChain(cube);
     cube->Update(seconds);
+    if (cube->IsResting()) m_AwakeSlots[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
   }
   return 1;
 }

@@ -109,6 +109,10 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   bool IsAtRest() const { return !IsMoving() && !m_bLoose; }
   // The credited player when it is the local one.
   bool CreditedToLocalPlayer() const;
+  // Whether the cube's next frame would change nothing: it neither moves nor falls,
+  // waits, plays a motion, pulses, breaks or shows an effect, and no report waits.
+  // The field skips such a cube until something wakes it.
+  virtual bool IsResting() const;
 
   // What every frame of a resting cube reads, side by side.
   WorldQuery* m_pWorld = nullptr;  // not owned
@@ -215,6 +219,10 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   void HideSpark();
   // The cube starts its explosion, beam or spark: the frames step them again.
   void WakeEffects() { m_bEffectsIdle = 0; }
+  // Something outside the cube's own frame changed it: the field steps it again.
+  void Wake();
+  // The mesh plays a motion: blending into one, looping one, or inside a motion's range.
+  bool MotionPlaying() const;
   void PlaySound(int id);
   // Stores the cell the cube stands in and tells the field when it changed.
   void SetCell(UINT layer, INT cell);

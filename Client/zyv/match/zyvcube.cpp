@@ -211,7 +211,10 @@ int CubeField::NextAwake(int slot) const {
 }
 
 void CubeField::SetCamera(CameraController* camera) {
+  if (camera == m_pCamera && m_nCameraCubes == m_Cubes.size()) return;
   for (zyvCubeObj* cube : m_Cubes) cube->SetCameraController(camera);
+  m_pCamera = camera;
+  m_nCameraCubes = m_Cubes.size();
 }
 
 bool CubeField::PlaceMeshHolder(zyvCubeObj* cube) {
@@ -243,6 +246,8 @@ int CubeField::Release() {
   m_Store.Clear();
   m_StraySlots.clear();
   m_AwakeSlots.clear();
+  m_pCamera = nullptr;
+  m_nCameraCubes = 0;
   m_nGridW = m_nGridD = 0;
   m_fPickRadius = 0.0f;
   m_CellIndex.Clear();
@@ -292,7 +297,7 @@ int CubeField::Render(float seconds) {
 }
 
 void CubeField::RenderCubeEffects(float seconds) {
-  for (zyvCubeObj* cube : m_Cubes) cube->RenderEffects(seconds);
+  for (int slot = NextAwake(0); slot >= 0; slot = NextAwake(slot + 1)) m_Cubes[slot]->RenderEffects(seconds);
 }
 
 bool CubeField::Blocks(const zyvCubeObj* cube, const zyvActor* mover, const __KZVECTOR& position, float reach) const {

@@ -56,6 +56,7 @@ class CubeField : public zyvActor, public CubeFieldLink {
   zyvCubeObj* Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA* archive, INT width = kCubeGridSize,
                     INT depth = kCubeGridSize);
   void SetWorldQuery(WorldQuery* world);
+  // The game hands the camera over every frame: only a new camera or new cubes take a walk.
   void SetCamera(CameraController* camera);
 
   int Release() override;              // slot 3
@@ -77,6 +78,7 @@ class CubeField : public zyvActor, public CubeFieldLink {
   int GetCellInfo(zyvActor* object, void* info) override;
   // Slot 17.
   virtual int Render(float seconds);
+  // The effects of the cubes the frames step: a resting cube shows none.
   void RenderCubeEffects(float seconds);
 
   zyvActor* FindCube(INT key, INT id) override;
@@ -181,4 +183,7 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // One bit a slot: the cubes the frames step. A resting cube is left out until
   // something wakes it, so a field at rest costs its frames next to nothing.
   std::vector<std::uint64_t> m_AwakeSlots;
+  // The camera the first m_nCameraCubes cubes were given.
+  CameraController* m_pCamera = nullptr;
+  size_t m_nCameraCubes = 0;
 };

@@ -2,6 +2,7 @@
 // way something outside a resting cube wakes it, each shown by what the woken cube then
 // does over the field's frames.
 #include "cube_scenario.h"
+#include "shell/cameracontroller.h"
 
 namespace {
 
@@ -148,4 +149,32 @@ TEST_F(CubeWake, ACubeWokenByOneLaterInTheListMovesInTheSameFrameAsOneStepped) {
     EXPECT_LT(top->m_vPosition.y, loosened_at) << "the next frame moves it";
     EXPECT_EQ(loosened_at < 3.0f, base_first) << "stepped in the frame that loosened it";
   }
+}
+
+TEST_F(CubeWake, TheCameraHandedOverEachFrameReachesCubesSpawnedSinceAndANewCamera) {
+  CameraController first, second;
+  zyvCubeObj* old_cube = Cube(0, 0, 10, 10);
+  field_.SetCamera(&first);
+  zyvCubeObj* new_cube = Cube(0, 1, 12, 10);
+  field_.SetCamera(&first);
+  EXPECT_EQ(new_cube->m_pCameraController, &first);
+  ASSERT_NE(new_cube->m_pExplosion, nullptr);
+  EXPECT_EQ(new_cube->m_pExplosion->m_pCameraController, &first);
+  field_.SetCamera(&second);
+  EXPECT_EQ(old_cube->m_pCameraController, &second);
+  EXPECT_EQ(new_cube->m_pCameraController, &second);
+}
+
+TEST_F(CubeWake, TheEffectsPassPlaysTheBreakSoundOfACubeStillExploding) {
+  zyvCubeObj* resting = Cube(0, 0, 10, 10);
+  zyvCubeObj* breaking = Cube(0, 1, 20, 20);
+  breaking->m_nState = CUBE_LEVEL_3;
+  breaking->TakeHit(nullptr);
+  Run(0.6f);
+  ASSERT_EQ(breaking->m_nState, CUBE_EXPLODING);
+  ASSERT_TRUE(breaking->m_pBeam != nullptr && breaking->m_pBeam->m_bActive);
+  EXPECT_EQ(breaking->m_bBreakSound, 1);
+  EXPECT_FALSE(Awake(resting));
+  field_.RenderCubeEffects(0.02f);
+  EXPECT_EQ(breaking->m_bBreakSound, 0);
 }

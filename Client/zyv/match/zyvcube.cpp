@@ -152,6 +152,11 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
       cube->m_pMesh->CloneAnimation(base.m_pMesh->Animation(), m_pAnimName[kind]);
   }
   cube->LoadTextures(archive, CubeKindOf(kind)->prefix);
+  if (!m_bSparkLoaded) {
+    LoadCubeSparkMesh(&m_SparkTemplate);
+    m_bSparkLoaded = 1;
+  }
+  cube->m_pSparkSource = m_SparkTemplate.Model();
   cube->Create();
   cube->SetName("zyvcube");
   cube->SetPosition(at.x, at.y, at.z);
@@ -252,10 +257,13 @@ int CubeField::Release() {
   m_fPickRadius = 0.0f;
   m_CellIndex.Clear();
   // The templates' meshes are engine objects: they go now, not when the field is freed.
-  for (zyvCubeObj& base : m_Templates) {
-    if (base.m_pMesh != nullptr) base.m_pMesh->Release();
-    base.m_pMesh = nullptr;
-  }
+  auto release_mesh = [](zyvActor* base) {
+    if (base->m_pMesh != nullptr) base->m_pMesh->Release();
+    base->m_pMesh = nullptr;
+  };
+  for (zyvCubeObj& base : m_Templates) release_mesh(&base);
+  release_mesh(&m_SparkTemplate);
+  m_bSparkLoaded = 0;
   return zyvActor::Release();
 }
 

@@ -183,6 +183,9 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // One bit a slot: the cubes the frames step. A resting cube is left out until
   // something wakes it, so a field at rest costs its frames next to nothing.
   std::vector<std::uint64_t> m_AwakeSlots;
+  // The slide spark's mesh, loaded by the first spawn for every cube to clone.
+  zyvActor m_SparkTemplate;
+  INT m_bSparkLoaded = 0;
   // The camera the first m_nCameraCubes cubes were given.
   CameraController* m_pCamera = nullptr;
   size_t m_nCameraCubes = 0;

@@ -28,6 +28,7 @@ constexpr float kFallFactor = 1.5f;
 constexpr float kBreakLength = 0.5f;
 constexpr float kPulseFlip = 0.1f;
 constexpr float kBlinkStep = 0.2f;
+const char* const kSparkMesh = ".\\Effects\\qube_spark.vmh";
 
 Vec3 AsVec3(const __KZVECTOR& v) { return Vec3(v.x, v.y, v.z); }
 
@@ -63,6 +64,13 @@ CubeRocketArm* AsRocketArm(zyvActor* actor) {
   return dynamic_cast<CubeRocketArm*>(actor);
 }
 
+void LoadCubeSparkMesh(zyvActor* actor) {
+  __KZZGA* archive = nullptr;
+  KZOpenZGA(&archive, ".\\Effects\\qube_spark.zga");
+  actor->LoadMesh(archive, kSparkMesh, ".\\Effects\\");
+  KZCloseZGA(archive);
+}
+
 zyvCubeObj::zyvCubeObj() = default;
 
 zyvCubeObj::~zyvCubeObj() { DeleteEffects(); }
@@ -80,10 +88,7 @@ zyvActor* zyvCubeObj::Create() {
   m_pSpark = new (std::nothrow) CubeSparkFx();
   if (m_pSpark != nullptr) {
     m_pSpark->Create();
-    __KZZGA* archive = nullptr;
-    KZOpenZGA(&archive, ".\\Effects\\qube_spark.zga");
-    m_pSpark->LoadMesh(archive, ".\\Effects\\qube_spark.vmh", ".\\Effects\\");
-    KZCloseZGA(archive);
+    if (!CloneSparkMesh()) LoadCubeSparkMesh(m_pSpark);
     m_pSpark->m_pFollow = this;
   }
   if (m_nState < CUBE_PPL) ShowLevelTexture();
@@ -263,6 +268,15 @@ zyvActor* zyvCubeObj::NetPusher(zyvActor* pusher) const {
 void zyvCubeObj::StartSpark() {
   WakeEffects();
   if (m_pSpark != nullptr) m_pSpark->Start(m_vVelocity);
+}
+
+bool zyvCubeObj::CloneSparkMesh() {
+  if (m_pSparkSource == nullptr) return false;
+  if (m_pSpark->m_pMesh == nullptr) {
+    if (!MeshResource::Create(&m_pSpark->m_pMesh)) return false;
+    m_pSpark->m_pMesh->Create();
+  }
+  return m_pSpark->m_pMesh->CloneMesh(m_pSparkSource, kSparkMesh) != 0;
 }
 
 void zyvCubeObj::HideSpark() {

@@ -60,6 +60,8 @@ class CubeRocketArm {
 };
 // The rocket arm behind a scene object, or null.
 CubeRocketArm* AsRocketArm(zyvActor* actor);
+// Loads the slide spark's mesh from its archive into `actor`.
+void LoadCubeSparkMesh(zyvActor* actor);
 
 class zyvCubeObj : public zyvDynamicObject, public MatchCube {
  public:
@@ -168,6 +170,9 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   INT m_nPrevCell = -1;           // none recorded yet
   CubeField* m_pField = nullptr;  // the container; not owned
   INT m_nFieldSlot = -1;          // the place in the container's list
+  // The spark mesh the container loaded once: Create clones it (sharing its buffers and
+  // textures) instead of reading the spark's archive again. Not owned.
+  __VYRVMHMODEL* m_pSparkSource = nullptr;
 
  protected:
   // What the kinds change in the frame's steps.
@@ -217,6 +222,8 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   bool MotionEnded() const;
   void StartSpark();
   void HideSpark();
+  // The spark's mesh as a clone of m_pSparkSource; false when there is none to clone.
+  bool CloneSparkMesh();
   // The cube starts its explosion, beam or spark: the frames step them again.
   void WakeEffects() { m_bEffectsIdle = 0; }
   // Something outside the cube's own frame changed it: the field steps it again.

@@ -152,6 +152,11 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
       cube->m_pMesh->CloneAnimation(base.m_pMesh->Animation(), m_pAnimName[kind]);
   }
   cube->LoadTextures(archive, CubeKindOf(kind)->prefix);
+  if (!m_bSparkLoaded) {
+    LoadCubeSparkMesh(&m_SparkTemplate);
+    m_bSparkLoaded = 1;
+  }
+  cube->m_pSparkSource = m_SparkTemplate.Model();
   cube->Create();
   cube->SetName("zyvcube");
   cube->SetPosition(at.x, at.y, at.z);
@@ -166,6 +171,7 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   m_Cubes.push_back(cube);
   m_Holders.push_back(cube->m_pMesh);
   m_CellIndex.Add(cube->m_nFieldSlot, CubeCell{cube->m_nLayer, cube->m_nCell});
+  WakeCube(cube->m_nFieldSlot);
   if (m_Cubes.size() == 1) {
     m_nGridW = width;
     m_nGridD = depth;
@@ -179,10 +185,41 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
 
 void CubeField::SetWorldQuery(WorldQuery* world) {
   for (zyvCubeObj* cube : m_Cubes) cube->m_pWorld = world;
+  WakeAll();
+}
+
+void CubeField::WakeCube(INT slot) {
+  if (slot < 0 || slot >= static_cast<INT>(m_Cubes.size())) return;
+  const size_t word = static_cast<size_t>(slot) / 64;
+  if (word >= m_AwakeSlots.size()) m_AwakeSlots.resize(word + 1, 0);
+  m_AwakeSlots[word] |= std::uint64_t{1} << (slot % 64);
+}
+
+bool CubeField::IsAwake(INT slot) const {
+  const size_t word = static_cast<size_t>(slot) / 64;
+  return slot >= 0 && word < m_AwakeSlots.size() && (m_AwakeSlots[word] >> (slot % 64) & 1u) != 0;
+}
+
+void CubeField::WakeAll() {
+  for (size_t slot = 0; slot < m_Cubes.size(); ++slot) WakeCube(static_cast<INT>(slot));
+}
+
+int CubeField::NextAwake(int slot) const {
+  size_t word = static_cast<size_t>(slot) / 64;
+  if (word >= m_AwakeSlots.size()) return -1;
+  std::uint64_t bits = m_AwakeSlots[word] & (~std::uint64_t{0} << (slot % 64));
+  while (bits == 0) {
+    if (++word >= m_AwakeSlots.size()) return -1;
+    bits = m_AwakeSlots[word];
+  }
+  return static_cast<int>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
 }
 
 void CubeField::SetCamera(CameraController* camera) {
+  if (camera == m_pCamera && m_nCameraCubes == m_Cubes.size()) return;
   for (zyvCubeObj* cube : m_Cubes) cube->SetCameraController(camera);
+  m_pCamera = camera;
+  m_nCameraCubes = m_Cubes.size();
 }
 
 bool CubeField::PlaceMeshHolder(zyvCubeObj* cube) {
@@ -213,14 +250,20 @@ int CubeField::Release() {
   m_Holders.clear();
   m_Store.Clear();
   m_StraySlots.clear();
+  m_AwakeSlots.clear();
+  m_pCamera = nullptr;
+  m_nCameraCubes = 0;
   m_nGridW = m_nGridD = 0;
   m_fPickRadius = 0.0f;
   m_CellIndex.Clear();
   // The templates' meshes are engine objects: they go now, not when the field is freed.
-  for (zyvCubeObj& base : m_Templates) {
-    if (base.m_pMesh != nullptr) base.m_pMesh->Release();
-    base.m_pMesh = nullptr;
-  }
+  auto release_mesh = [](zyvActor* base) {
+    if (base->m_pMesh != nullptr) base->m_pMesh->Release();
+    base->m_pMesh = nullptr;
+  };
+  for (zyvCubeObj& base : m_Templates) release_mesh(&base);
+  release_mesh(&m_SparkTemplate);
+  m_bSparkLoaded = 0;
   return zyvActor::Release();
 }
 
@@ -236,11 +279,15 @@ void CubeField::StepBombChain(zyvCubeObj* cube) {
 
 int CubeField::Update(float seconds) {
   if (m_bChain) m_fChainTime += seconds;
-  // The cubes lie in the store in the order of the list, each beside its mesh holder:
-  // the walk reads memory in sequence.
-  for (zyvCubeObj* cube : m_Cubes) {
+  // In the order of the list, as when every cube is stepped: a cube woken by one before
+  // it in the list is stepped in the same frame, one woken by a later one in the next,
+  // where its resting frame would have changed nothing. The bombs never rest, so the
+  // chain meets each of them.
+  for (int slot = NextAwake(0); slot >= 0; slot = NextAwake(slot + 1)) {
+    zyvCubeObj* cube = m_Cubes[slot];
     StepBombChain(cube);
     cube->Update(seconds);
+    if (cube->IsResting()) m_AwakeSlots[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
   }
   return 1;
 }
@@ -258,7 +305,7 @@ int CubeField::Render(float seconds) {
 }
 
 void CubeField::RenderCubeEffects(float seconds) {
-  for (zyvCubeObj* cube : m_Cubes) cube->RenderEffects(seconds);
+  for (int slot = NextAwake(0); slot >= 0; slot = NextAwake(slot + 1)) m_Cubes[slot]->RenderEffects(seconds);
 }
 
 bool CubeField::Blocks(const zyvCubeObj* cube, const zyvActor* mover, const __KZVECTOR& position, float reach) const {

@@ -5,6 +5,7 @@
 // cubes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "match/cubecellindex.h"
@@ -55,6 +56,7 @@ class CubeField : public zyvActor, public CubeFieldLink {
   zyvCubeObj* Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA* archive, INT width = kCubeGridSize,
                     INT depth = kCubeGridSize);
   void SetWorldQuery(WorldQuery* world);
+  // The game hands the camera over every frame: only a new camera or new cubes take a walk.
   void SetCamera(CameraController* camera);
 
   int Release() override;              // slot 3
@@ -76,6 +78,7 @@ class CubeField : public zyvActor, public CubeFieldLink {
   int GetCellInfo(zyvActor* object, void* info) override;
   // Slot 17.
   virtual int Render(float seconds);
+  // The effects of the cubes the frames step: a resting cube shows none.
   void RenderCubeEffects(float seconds);
 
   zyvActor* FindCube(INT key, INT id) override;
@@ -88,6 +91,10 @@ class CubeField : public zyvActor, public CubeFieldLink {
   void OnCubeMoved(const zyvCubeObj* cube, const CubeCell& from);
   // A cube of the field was placed anew.
   void OnCubePlaced(const zyvCubeObj* cube);
+  // The cube at `slot` changed: the frames step it again until it rests.
+  void WakeCube(INT slot);
+  // Whether the frames step the cube at `slot`.
+  bool IsAwake(INT slot) const;
 
   // What the protocol client's handlers reach.
   MatchCubeField* NetLink() { return &m_NetLink; }
@@ -152,6 +159,9 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // Builds the cubes of one kind; the archive may be null.
   void LoadKind(INT kind, __KZZGA* archive, const __VYRVMHMODEL* map_model, INT width, INT depth);
   void StepBombChain(zyvCubeObj* cube);
+  // The first awake slot from `slot` on, or -1.
+  int NextAwake(int slot) const;
+  void WakeAll();
   // Each character the exploding cube's world query knows, the local one first.
   void BlastCharacters(zyvCubeObj* exploding, INT word);
   // Whether `cube`, standing in a probe cell, stops `mover` at `position`.
@@ -170,4 +180,13 @@ class CubeField : public zyvActor, public CubeFieldLink {
   float m_fPickRadius = 0.0f;
   // The cubes standing outside their listed cell, lowest first.
   std::vector<int> m_StraySlots;
+  // One bit a slot: the cubes the frames step. A resting cube is left out until
+  // something wakes it, so a field at rest costs its frames next to nothing.
+  std::vector<std::uint64_t> m_AwakeSlots;
+  // The slide spark's mesh, loaded by the first spawn for every cube to clone.
+  zyvActor m_SparkTemplate;
+  INT m_bSparkLoaded = 0;
+  // The camera the first m_nCameraCubes cubes were given.
+  CameraController* m_pCamera = nullptr;
+  size_t m_nCameraCubes = 0;
 };

@@ -28,6 +28,7 @@ constexpr float kFallFactor = 1.5f;
 constexpr float kBreakLength = 0.5f;
 constexpr float kPulseFlip = 0.1f;
 constexpr float kBlinkStep = 0.2f;
+const char* const kSparkMesh = ".\\Effects\\qube_spark.vmh";
 
 Vec3 AsVec3(const __KZVECTOR& v) { return Vec3(v.x, v.y, v.z); }
 
@@ -63,6 +64,13 @@ CubeRocketArm* AsRocketArm(zyvActor* actor) {
   return dynamic_cast<CubeRocketArm*>(actor);
 }
 
+void LoadCubeSparkMesh(zyvActor* actor) {
+  __KZZGA* archive = nullptr;
+  KZOpenZGA(&archive, ".\\Effects\\qube_spark.zga");
+  actor->LoadMesh(archive, kSparkMesh, ".\\Effects\\");
+  KZCloseZGA(archive);
+}
+
 zyvCubeObj::zyvCubeObj() = default;
 
 zyvCubeObj::~zyvCubeObj() { DeleteEffects(); }
@@ -80,10 +88,7 @@ zyvActor* zyvCubeObj::Create() {
   m_pSpark = new (std::nothrow) CubeSparkFx();
   if (m_pSpark != nullptr) {
     m_pSpark->Create();
-    __KZZGA* archive = nullptr;
-    KZOpenZGA(&archive, ".\\Effects\\qube_spark.zga");
-    m_pSpark->LoadMesh(archive, ".\\Effects\\qube_spark.vmh", ".\\Effects\\");
-    KZCloseZGA(archive);
+    if (!CloneSparkMesh()) LoadCubeSparkMesh(m_pSpark);
     m_pSpark->m_pFollow = this;
   }
   if (m_nState < CUBE_PPL) ShowLevelTexture();
@@ -151,6 +156,7 @@ CubeCell zyvCubeObj::CellOf(const __KZVECTOR& position) const {
 Vec3 zyvCubeObj::CellCentre(UINT layer, INT cell) const { return CubeCellCentre(layer, cell, m_nGridW, m_nGridD); }
 
 void zyvCubeObj::SetPosition(float x, float y, float z) {
+  Wake();
   zyvDynamicObject::SetPosition(x, y, z);
   if (m_pField != nullptr) m_pField->OnCubePlaced(this);
 }
@@ -206,6 +212,7 @@ void zyvCubeObj::LoosenCubeAbove() {
 }
 
 void zyvCubeObj::SetLoose(INT loose) {
+  Wake();
   m_bLoose = loose;
   if (!loose) return;
   // Each cube of the stack loosens the one on it in turn; a stack is at most as high
@@ -263,6 +270,15 @@ void zyvCubeObj::StartSpark() {
   if (m_pSpark != nullptr) m_pSpark->Start(m_vVelocity);
 }
 
+bool zyvCubeObj::CloneSparkMesh() {
+  if (m_pSparkSource == nullptr) return false;
+  if (m_pSpark->m_pMesh == nullptr) {
+    if (!MeshResource::Create(&m_pSpark->m_pMesh)) return false;
+    m_pSpark->m_pMesh->Create();
+  }
+  return m_pSpark->m_pMesh->CloneMesh(m_pSparkSource, kSparkMesh) != 0;
+}
+
 void zyvCubeObj::HideSpark() {
   if (m_pSpark != nullptr) m_pSpark->m_bActive = 0;
 }
@@ -301,6 +317,7 @@ void zyvCubeObj::Crack() {
 }
 
 void zyvCubeObj::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR* vector) {
+  Wake();
   if (hitter == nullptr || position == nullptr || vector == nullptr) return;
   if (hitter->IsKindOf(&classzyvCubeObj)) return;
   CubeRocketArm* arm = AsRocketArm(hitter);
@@ -369,6 +386,7 @@ void zyvCubeObj::Push(MatchCharacter* by, const float hit[3], const float direct
 }
 
 void zyvCubeObj::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) {
+  Wake();
   zyvActor* by = NetPusher(pusher);
   if (by == nullptr || !IsZero(m_vPushLock) || !OnTheField(position)) return;
   if (m_pWorld != nullptr && by == m_pWorld->m_pLocalPlayer) {
@@ -423,6 +441,7 @@ Vec3 zyvCubeObj::NetProbe(const __KZVECTOR& position) const {
 bool zyvCubeObj::AcceptsReportedState(INT state) const { return state >= 1 && state <= CUBE_EXPLODING; }
 
 void zyvCubeObj::SetNetPosition(float x, float y, float z, BYTE state, INT own) {
+  Wake();
   Vec3 reported(x, y, z);
   if (!OnTheField(reported)) return;
   const CubeCell at = CellOf(reported);
@@ -442,6 +461,7 @@ void zyvCubeObj::SetNetPosition(float x, float y, float z, BYTE state, INT own) 
 }
 
 void zyvCubeObj::TakeHit(zyvActor* source) {
+  Wake();
   if (m_nState == CUBE_BREAKING || m_nState > CUBE_EXPLODING) return;
   ++m_nState;
   SetAnimation(CUBE_MOTION_CRACK, 1, 0, 1);
@@ -474,8 +494,27 @@ void zyvCubeObj::RenderEffects(float seconds) {
 bool zyvCubeObj::MotionEnded() const { return m_pMesh == nullptr || m_pMesh->IsAnimationOutside(); }
 
 void zyvCubeObj::SetAnimation(DWORD motion, int reset, int loop, int restart) {
+  Wake();
   m_nMotion = motion;
   zyvActor::SetAnimation(motion, reset, loop, restart);
+}
+
+bool zyvCubeObj::MotionPlaying() const {
+  const __VYRVANANIMATION* animation = m_pMesh != nullptr ? m_pMesh->Animation() : nullptr;
+  if (animation == nullptr || animation->current == nullptr) return false;
+  return animation->blending || animation->current->loop || !m_pMesh->IsAnimationOutside();
+}
+
+void zyvCubeObj::Wake() {
+  if (m_pField != nullptr) m_pField->WakeCube(m_nFieldSlot);
+}
+
+bool zyvCubeObj::IsResting() const {
+  if (m_fWaitTime > 0.0f || m_bPending || !IsAtRest() || !m_bEffectsIdle) return false;
+  // A bounce turns into the slide motion when it ends, and loosens the cube above.
+  if (m_nMotion == CUBE_MOTION_BOUNCE_X || m_nMotion == CUBE_MOTION_BOUNCE_Z || MotionPlaying()) return false;
+  if (m_nState == CUBE_LEVEL_3 || m_nState == CUBE_BREAKING) return false;  // the pulse and the break
+  return IsDisabled() || StandsInItsCell(m_vPosition);
 }
 
 bool zyvCubeObj::StepBounce() {

@@ -60,6 +60,8 @@ class CubeRocketArm {
 };
 // The rocket arm behind a scene object, or null.
 CubeRocketArm* AsRocketArm(zyvActor* actor);
+// Loads the slide spark's mesh from its archive into `actor`.
+void LoadCubeSparkMesh(zyvActor* actor);
 
 class zyvCubeObj : public zyvDynamicObject, public MatchCube {
  public:
@@ -109,6 +111,10 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   bool IsAtRest() const { return !IsMoving() && !m_bLoose; }
   // The credited player when it is the local one.
   bool CreditedToLocalPlayer() const;
+  // Whether the cube's next frame would change nothing: it neither moves nor falls,
+  // waits, plays a motion, pulses, breaks or shows an effect, and no report waits.
+  // The field skips such a cube until something wakes it.
+  virtual bool IsResting() const;
 
   // What every frame of a resting cube reads, side by side.
   WorldQuery* m_pWorld = nullptr;  // not owned
@@ -164,6 +170,9 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   INT m_nPrevCell = -1;           // none recorded yet
   CubeField* m_pField = nullptr;  // the container; not owned
   INT m_nFieldSlot = -1;          // the place in the container's list
+  // The spark mesh the container loaded once: Create clones it (sharing its buffers and
+  // textures) instead of reading the spark's archive again. Not owned.
+  __VYRVMHMODEL* m_pSparkSource = nullptr;
 
  protected:
   // What the kinds change in the frame's steps.
@@ -213,8 +222,14 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   bool MotionEnded() const;
   void StartSpark();
   void HideSpark();
+  // The spark's mesh as a clone of m_pSparkSource; false when there is none to clone.
+  bool CloneSparkMesh();
   // The cube starts its explosion, beam or spark: the frames step them again.
   void WakeEffects() { m_bEffectsIdle = 0; }
+  // Something outside the cube's own frame changed it: the field steps it again.
+  void Wake();
+  // The mesh plays a motion: blending into one, looping one, or inside a motion's range.
+  bool MotionPlaying() const;
   void PlaySound(int id);
   // Stores the cell the cube stands in and tells the field when it changed.
   void SetCell(UINT layer, INT cell);

@@ -36,6 +36,8 @@ class zyvCubeObjActive : public zyvCubeObj {
   void LoadTextures(__KZZGA* archive, const char* prefix) override;  // slot 18
   using zyvCubeObj::Push;
   void Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) override;  // slot 19
+  // Its idle cycle never stops.
+  bool IsResting() const override { return false; }
 
   const ActiveCubeKind& Kind() const { return m_Kind; }
 

@@ -24,6 +24,7 @@ const CubeIdleCycle kPplTextureCycle = {kPplSteps, static_cast<INT>(sizeof(kPplS
 // ---- both kinds ----
 
 void zyvCubeObjSliding::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR* vector) {
+  Wake();
   if (hitter == nullptr || position == nullptr || vector == nullptr) return;
   CubeRocketArm* arm = AsRocketArm(hitter);
   if (arm != nullptr && (!arm->IsFlying() || IsMoving())) return;
@@ -64,6 +65,7 @@ void zyvCubeObjSliding::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZ
 }
 
 void zyvCubeObjSliding::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) {
+  Wake();
   zyvActor* by = NetPusher(pusher);
   if (by == nullptr || m_vPushLock.NotEqual(Vec3()) || !OnTheField(position)) return;
   if (m_pWorld != nullptr && by == m_pWorld->m_pLocalPlayer) {
@@ -104,6 +106,8 @@ void zyvCubeObjSliding::Push(zyvActor* pusher, const __KZVECTOR& position, const
 }
 
 void zyvCubeObjSliding::TakeHit(zyvActor*) { SetAnimation(CUBE_MOTION_CRACK, 1, 0, 1); }
+
+bool zyvCubeObjSliding::IsResting() const { return zyvCubeObj::IsResting() && !(m_pMesh != nullptr && MotionEnded()); }
 
 void zyvCubeObjSliding::ApplyPendingReport() {
   MoveTo(m_vPendingPos, true);
@@ -160,6 +164,10 @@ void zyvCubeObjPush::LoadTextures(__KZZGA* archive, const char*) {
 void zyvCubeObjPush::OnLocalSettled(const __KZVECTOR& n) {
   m_nTeam = PushCubeTeam(CellOf(n).cell, m_nGridW, m_nGridD);
   if (g_pGameClient != nullptr) g_pGameClient->SendMsg8191();
+}
+
+bool zyvCubeObjPush::IsResting() const {
+  return zyvCubeObjSliding::IsResting() && m_nTeam == PushCubeTeam(m_nCell, m_nGridW, m_nGridD);
 }
 
 void zyvCubeObjPush::StepKindLook(float, const __KZVECTOR&) {

@@ -14,6 +14,8 @@ class zyvCubeObjSliding : public zyvCubeObj {
   void TakeHit(zyvActor* source) override;
   using zyvCubeObj::Push;
   void Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) override;  // slot 19
+  // Also waits for its motion to end: the look then starts the idle motion again.
+  bool IsResting() const override;
 
  protected:
   // The length of a slide.
@@ -36,6 +38,8 @@ class zyvCubeObjPpl : public zyvCubeObjSliding {
   int Update(float seconds) override;  // slot 5
   // Slot 18: five textures, none shown until the texture cycle starts.
   void LoadTextures(__KZZGA* archive, const char* prefix) override;
+  // Its texture cycle never stops.
+  bool IsResting() const override { return false; }
 
   INT m_nCyclePos = 0;
 
@@ -48,6 +52,8 @@ class zyvCubeObjPush : public zyvCubeObjSliding {
  public:
   // Slot 18: "CUBE_K01.jpg" whatever the prefix.
   void LoadTextures(__KZZGA* archive, const char* prefix) override;
+  // Also counts for the team of the cell it rests in.
+  bool IsResting() const override;
 
   INT m_nTeam = 0;
 

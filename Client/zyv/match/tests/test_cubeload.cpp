@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "map_model.h"
 #include "match/cubesparkfx.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobjactive.h"
@@ -86,6 +87,10 @@ TEST_F(CubeLoad, EveryKitKindLoadsOnItsSpawnFrames) {
   EXPECT_EQ(field_.m_nCubeCount, 11);
   ASSERT_EQ(field_.m_Cubes.size(), 11u);
   const int textures[CUBE_KIND_COUNT] = {10, 10, 10, 5, 0, 4, 8, 8, 4, 5, 1};
+  // The sparks are clones of one loaded mesh: they share its vertices.
+  ASSERT_NE(field_.m_Cubes[0]->m_pSpark->Model(), nullptr);
+  const void* spark_vertices = field_.m_Cubes[0]->m_pSpark->Model()->vertex_buffer;
+  ASSERT_NE(spark_vertices, nullptr);
   for (zyvCubeObj* cube : field_.m_Cubes) {
     SCOPED_TRACE(cube->m_nKind);
     EXPECT_NE(cube->m_nKind, 4);
@@ -101,7 +106,8 @@ TEST_F(CubeLoad, EveryKitKindLoadsOnItsSpawnFrames) {
     const bool activated = dynamic_cast<zyvCubeObjActive*>(cube) != nullptr;
     EXPECT_EQ(cube->m_pSpark == nullptr, activated);
     if (cube->m_pSpark != nullptr) {
-      EXPECT_NE(cube->m_pSpark->Model(), nullptr);
+      ASSERT_NE(cube->m_pSpark->Model(), nullptr);
+      EXPECT_EQ(cube->m_pSpark->Model()->vertex_buffer, spark_vertices);
     }
   }
   EXPECT_EQ(field_.FindCube(16, 0), field_.m_Cubes.back());

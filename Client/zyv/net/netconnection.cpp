@@ -183,12 +183,19 @@ bool NetConnection::ReadOn(int reads, bool drained) {
   // A receive still posted reports the next data itself.
   if (m_bReceivePosted) return true;
   // Plain receives while data waits: none completes an overlapped record, so none sets the
-  // event and wakes the network thread for data already taken.
+  // event and wakes the network thread for data already taken. A receive that did not
+  // fill its room took all there was: the overlapped receive below looks again, so no
+  // further plain receive is spent finding nothing.
   for (int read = 0; read < reads && !drained && m_nReadState == kReading; ++read) {
     int count = 0;
-    ReadResult result = ReadWaiting(&count);
+    ReadResult result = ReadWaitingIntoHeld(&count);
     if (result == kNothingWaits) break;
-    if (result == kStreamEnded || !QueueReceivedOrReport(count)) return false;
+    if (result == kStreamEnded) return false;
+    if (!QueueHeld()) {
+      ReportBroken();
+      return false;
+    }
+    drained = count < kNetReceiveSize;
   }
   if (m_nReadState != kReading) return true;
   // The overlapped receive reports the next data; it completes at once when data still
@@ -230,7 +237,7 @@ bool NetConnection::QueueHeld() {
     }
     switch (cut) {
       case NetCut::kLimit:
-        if (run == nullptr && !WaitForRoom() && PauseReading()) return true;
+        if (run == nullptr && PauseReading()) return true;
         break;
       case NetCut::kPartial:
         return true;
@@ -242,14 +249,6 @@ bool NetConnection::QueueHeld() {
         return false;
     }
   }
-}
-
-bool NetConnection::WaitForRoom() {
-  for (int spin = 0; spin < kRoomSpins; ++spin) {
-    if (m_RecvQueue.Room() >= kRoomBatch) return true;
-    NetLock::Relax();
-  }
-  return m_RecvQueue.Room() > 0;
 }
 
 bool NetConnection::PauseReading() {

@@ -115,16 +115,10 @@ class NetConnection : public NetStreamSocket {
   // Under the lock: queues the whole packets held while the queue has room, pausing
   // reading when it is full; false when the stream is broken.
   bool QueueHeld();
-  // Network thread, queue full: pauses reading; false when the main thread made room
-  // meanwhile and reading goes on.
+  // Network thread, queue full: pauses reading at once, never waiting busy for room (on
+  // two processors that keeps the main thread, which would make it, off its processor);
+  // false when the main thread made room meanwhile and reading goes on.
   bool PauseReading();
-  // Network thread, queue full: waits a moment for the main thread to pop a batch, as
-  // one that is popping does within microseconds; false when no room came.
-  bool WaitForRoom();
-  // The batch, and how long the wait lasts at most (in pause instructions: tens of
-  // microseconds, far below what a pause and resume cost).
-  static constexpr int kRoomBatch = 32;
-  static constexpr int kRoomSpins = 4000;
   // Asked by the main thread to read on: queues what is held.
   NetCompletion ResumeReading();
   // Main thread, the queue has room again after a pause: sets the connection's event, and

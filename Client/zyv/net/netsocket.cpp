@@ -127,9 +127,9 @@ bool NetSocket::PostReceive(bool* waiting) {
   return true;
 }
 
-NetSocket::ReadResult NetSocket::ReadWaiting(int* count) {
+NetSocket::ReadResult NetSocket::ReadWaiting(BYTE* into, int room, int* count) {
   NetLockGuard guard(m_Lock);
-  WSABUF buffer{kNetReceiveSize, reinterpret_cast<CHAR*>(m_abRecvBuffer)};
+  WSABUF buffer{static_cast<ULONG>(room), reinterpret_cast<CHAR*>(into)};
   DWORD received = 0;
   DWORD flags = 0;
   if (WSARecv(m_hSocket, &buffer, 1, &received, &flags, nullptr, nullptr) != 0) {

@@ -51,10 +51,10 @@ class NetSocket {
   bool PostReceive(bool* waiting = nullptr);
   // What a receive made without an overlapped record found.
   enum ReadResult { kRead, kNothingWaits, kStreamEnded };
-  // Reads what the kernel holds now into the receive buffer (`count` bytes), setting no
-  // event; no overlapped receive may be pending. kStreamEnded when the peer closed the
-  // stream or the receive failed.
-  ReadResult ReadWaiting(int* count);
+  // Reads what the kernel holds now, at most `room` bytes, into `into` (`count` bytes),
+  // setting no event; no overlapped receive may be pending. kStreamEnded when the peer
+  // closed the stream or the receive failed.
+  ReadResult ReadWaiting(BYTE* into, int room, int* count);
   // Queues `length` bytes behind those not yet sent and sends what the kernel takes now;
   // never waits. An error, or bytes that do not fit the send buffer, close the socket. A
   // closed socket sends nothing.

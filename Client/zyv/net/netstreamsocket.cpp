@@ -31,13 +31,26 @@ bool NetStreamSocket::AppendReceived(int count) {
     DiscardReceived();
     return false;
   }
+  memcpy(HeldEndWithRoom(count), m_abRecvBuffer, static_cast<size_t>(count));
+  m_nReassemblyFill += count;
+  return true;
+}
+
+NetSocket::ReadResult NetStreamSocket::ReadWaitingIntoHeld(int* count) {
+  NetLockGuard guard(m_Lock);
+  // Reading stops while more than a partial packet is held, so a receive's worth fits.
+  if (m_nReassemblyFill > kNetReassemblySize - kNetReceiveSize) return kStreamEnded;
+  const ReadResult result = ReadWaiting(HeldEndWithRoom(kNetReceiveSize), kNetReceiveSize, count);
+  if (result == kRead) m_nReassemblyFill += *count;
+  return result;
+}
+
+BYTE* NetStreamSocket::HeldEndWithRoom(int count) {
   if (m_nReassemblyStart + m_nReassemblyFill + count > kNetReassemblySize) {
     memmove(m_abReassembly, m_abReassembly + m_nReassemblyStart, static_cast<size_t>(m_nReassemblyFill));
     m_nReassemblyStart = 0;
   }
-  memcpy(m_abReassembly + m_nReassemblyStart + m_nReassemblyFill, m_abRecvBuffer, static_cast<size_t>(count));
-  m_nReassemblyFill += count;
-  return true;
+  return m_abReassembly + m_nReassemblyStart + m_nReassemblyFill;
 }
 
 NetCut NetStreamSocket::CutHeldLocked(bool scramble, int most, int* bytes, int* packets) {

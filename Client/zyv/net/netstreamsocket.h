@@ -29,6 +29,9 @@ class NetStreamSocket : public NetSocket {
   // Appends `count` bytes of the receive buffer to the held bytes; false when they cannot
   // be held (the held bytes are discarded then).
   bool AppendReceived(int count);
+  // Reads what the kernel holds now, up to a receive's worth, straight behind the held
+  // bytes (`count` bytes), sparing the copy through the receive buffer.
+  ReadResult ReadWaitingIntoHeld(int* count);
 
  protected:
   // Under the lock: counts the whole packets at the start of the held bytes, at most
@@ -36,6 +39,9 @@ class NetStreamSocket : public NetSocket {
   // bytes after them stay as they came.
   NetCut CutHeldLocked(bool scramble, int most, int* bytes, int* packets);
   const BYTE* HeldBytes() const { return m_abReassembly + m_nReassemblyStart; }
+  // Under the lock: where `count` more bytes go behind the held ones, the held bytes
+  // moved to the start when they would not fit behind.
+  BYTE* HeldEndWithRoom(int count);
   // Under the lock: forgets the first `bytes` held bytes, once they were taken.
   void ConsumeHeld(int bytes);
   // Clears the framing state for a new connection; false while the socket is still open.

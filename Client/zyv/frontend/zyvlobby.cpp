@@ -509,17 +509,17 @@ int LobbyScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event) || m_pMessenger->OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       return OnKey(event);
-    case 512:
+    case WM_MOUSEMOVE:
       return dialogOpen ? 0 : OnMove(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return dialogOpen ? 0 : OnPress(x, y);
-    case kDoubleClick:
+    case WM_LBUTTONDBLCLK:
       if (dialogOpen || CreateDialogOpen() || PasswordDialogOpen()) return 0;
       OnRowDoubleClick(x, y);
       return 1;
-    case 514:
+    case WM_LBUTTONUP:
       return dialogOpen ? 0 : OnRelease(x, y);
     default:
       return 0;

@@ -60,7 +60,6 @@ class LobbyScene : public BaseModule {
   };
   static constexpr int kRows = 7;
   static constexpr int kChatLines = 7;
-  static constexpr int kDoubleClick = 515;
   // The one-button boxes of a refused join carry this id.
   static constexpr int kJoinBoxId = 8056;
 

@@ -91,10 +91,10 @@ int MessageWindow::OnEvent(const VYREVENT& event, HWND edit) {
   zyvUICButton* buttons[2] = {m_pOk, m_pCancel};
   for (zyvUICButton* button : buttons) {
     if (!button->m_bVisible) continue;
-    if (event.code == 512) button->OnMouseMove(x, y);
-    if (event.code == 513) button->OnLButtonDown(x, y);
+    if (event.code == WM_MOUSEMOVE) button->OnMouseMove(x, y);
+    if (event.code == WM_LBUTTONDOWN) button->OnLButtonDown(x, y);
   }
-  if (event.code != 514) return 1;
+  if (event.code != WM_LBUTTONUP) return 1;
   if (m_pCancel->m_bVisible && m_pCancel->OnLButtonUp(x, y)) {
     Close();
   } else if (m_pOk->OnLButtonUp(x, y)) {

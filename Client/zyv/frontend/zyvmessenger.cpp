@@ -267,11 +267,11 @@ int MessengerWindow::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMove(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnPress(x, y);
-    case 514:
+    case WM_LBUTTONUP:
       return OnRelease(x, y, true);
     default:
       return OnRelease(x, y, false);

@@ -270,15 +270,15 @@ int RoomScene::OnEvent(VYREVENT* event) {
   if (OnMapSelectEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       // The chat takes the key, and the key still counts as not consumed.
       if (EventKey(*event) == kEnterKey && ControlShown(m_pChatInput)) SendChatLine();
       return 0;
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMouseMove(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnButtonDown(x, y);
-    case 514:
+    case WM_LBUTTONUP:
       return OnButtonUp(x, y);
     default:
       return 0;

@@ -129,18 +129,18 @@ int TutorialScene::OnNetEvent(int code) {
 int TutorialScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event) || m_Messenger.OnEvent(event)) return 1;
   const int code = event->code;
-  if (code != 512 && code != 513 && code != 514) return 0;
+  if (code != WM_MOUSEMOVE && code != WM_LBUTTONDOWN && code != WM_LBUTTONUP) return 0;
   if (dialogOpen) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   zyvUICButton* previous = PageButton(kPreviousButton);
   zyvUICButton* next = PageButton(kNextButton);
   switch (code) {
-    case 512: {
+    case WM_MOUSEMOVE: {
       const int on_previous = previous->OnMouseMove(x, y);
       const int on_next = next->OnMouseMove(x, y);
       return on_previous || on_next;
     }
-    case 513:
+    case WM_LBUTTONDOWN:
       return previous->OnLButtonDown(x, y) || next->OnLButtonDown(x, y);
     default:
       if (previous->OnLButtonUp(x, y)) {

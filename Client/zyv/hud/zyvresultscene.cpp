@@ -477,16 +477,16 @@ int zyvResultScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       if (EventKey(*event) == 13 && HudShown(m_pChatInput)) SendChatEntry();
       break;
-    case 512:
+    case WM_MOUSEMOVE:
       OnMouseMove(x, y);
       break;
-    case 513:
+    case WM_LBUTTONDOWN:
       OnButtonDown(x, y);
       break;
-    case 514:
+    case WM_LBUTTONUP:
       OnButtonUp(x, y);
       break;
     default:

@@ -505,7 +505,7 @@ int BaseModule::OnEvent(VYREVENT* event) {
   if (switchArmed == 1) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       if (EventKey(*event) == 13 && Visible(messagePanel)) {
         okPressed = 1;  // Enter is the first button's answer
         HideMessage();
@@ -513,9 +513,12 @@ int BaseModule::OnEvent(VYREVENT* event) {
         return 1;
       }
       return 0;
-    case 512: return OnMouseMoveEvent(x, y);
-    case 513: return OnButtonDownEvent(x, y);
-    case 514: return OnButtonUpEvent(x, y);
+    case WM_MOUSEMOVE:
+      return OnMouseMoveEvent(x, y);
+    case WM_LBUTTONDOWN:
+      return OnButtonDownEvent(x, y);
+    case WM_LBUTTONUP:
+      return OnButtonUpEvent(x, y);
     default: return 0;
   }
 }

@@ -404,11 +404,11 @@ int InventoryScene::OnEvent(VYREVENT* event) {
   if (m_Preview.OnPointerEvent(*event, dialogOpen || busy)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 514:
+    case WM_LBUTTONUP:
       return OnRelease(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnPress(x, y);
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMove(x, y);
     default:
       return 0;

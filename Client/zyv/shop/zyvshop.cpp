@@ -405,11 +405,11 @@ int ShopScene::OnEvent(VYREVENT* event) {
   if (m_pMessenger != nullptr && m_pMessenger->OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 514:
+    case WM_LBUTTONUP:
       return OnRelease(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnPress(x, y);
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMove(x, y);
     default:
       return 0;

@@ -63,7 +63,7 @@ class StandInScreenBench : public StandInBench {
   // A pointer move, press and release at the middle of `control`.
   static void ClickOn(Module* screen, const zyvUIComponent* control) {
     const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;
-    for (int code : {512, 513, 514}) {
+    for (int code : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
       VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
       screen->OnEvent(&event);
     }

@@ -71,8 +71,8 @@ class MessengerBench : public ScreenBench {
     return window_->OnEvent(&event);
   }
   void Click(float x, float y) {
-    Event(513, x, y);
-    Event(514, x, y);
+    Event(WM_LBUTTONDOWN, x, y);
+    Event(WM_LBUTTONUP, x, y);
   }
   // A point inside control `index` of the window's list, or inside a separate control.
   void ClickControl(int index) { ClickOn(window_->ControlAt(index)); }

@@ -228,7 +228,8 @@ TEST_F(Messenger, EveryOpenLayerHoldsEveryMouseEvent) {
   const float points[2][2] = {{20, 300}, {512, 384}};  // outside every layer, inside the centred ones
   for (const auto& layer : layers) {
     SCOPED_TRACE(layer.layer);
-    EXPECT_EQ(Event(512, 20, 300) | Event(513, 20, 300) | Event(514, 20, 300), 0) << "nothing open";
+    EXPECT_EQ(Event(WM_MOUSEMOVE, 20, 300) | Event(WM_LBUTTONDOWN, 20, 300) | Event(WM_LBUTTONUP, 20, 300), 0)
+        << "nothing open";
     layer.open(window_);
     EXPECT_EQ(window_->m_bWindowOpen, 1);
     for (const auto& point : points)
@@ -443,7 +444,7 @@ TEST_F(Messenger, AHostDrivesTheWindowThroughItsHandle) {
   EmbeddedMessengerRender(handle, 0.1f);
   ASSERT_TRUE(VYREndRender());
   EXPECT_EQ(VisibleRows(*window_), 3);
-  VYREVENT far_away{512, 5, 5, 0, 0};
+  VYREVENT far_away{WM_MOUSEMOVE, 5, 5, 0, 0};
   EXPECT_EQ(EmbeddedMessengerOnEvent(handle, &far_away), 1) << "the open panel holds the input";
 }
 

@@ -30,9 +30,9 @@ class TutorialBook : public ScreenBench {
   void Click(size_t button) {
     const zyvUICButton* target = screen->PageButton(button);
     const float x = target->m_fX + 30, y = target->m_fY + 30;
-    Send(512, x, y);
-    Send(513, x, y);
-    Send(514, x, y);
+    Send(WM_MOUSEMOVE, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    Send(WM_LBUTTONUP, x, y);
   }
   // The pages shown, by number.
   std::vector<int> Shown() {
@@ -66,11 +66,11 @@ TEST_F(TutorialBook, ThePagesTurnInARingWithOnePageShown) {
 TEST_F(TutorialBook, APressReleasedOutsideTheButtonDoesNotTurn) {
   Open();
   const zyvUICButton* next = screen->PageButton(TutorialScene::kNextButton);
-  Send(512, next->m_fX + 30, next->m_fY + 30);
-  EXPECT_EQ(Send(513, next->m_fX + 30, next->m_fY + 30), 1);
-  EXPECT_EQ(Send(514, 20, 20), 0);
+  Send(WM_MOUSEMOVE, next->m_fX + 30, next->m_fY + 30);
+  EXPECT_EQ(Send(WM_LBUTTONDOWN, next->m_fX + 30, next->m_fY + 30), 1);
+  EXPECT_EQ(Send(WM_LBUTTONUP, 20, 20), 0);
   EXPECT_EQ(Shown(), std::vector<int>{0});
-  EXPECT_EQ(Send(256, 0, 0), 0) << "other events are not the book's";
+  EXPECT_EQ(Send(WM_KEYDOWN, 0, 0), 0) << "other events are not the book's";
 }
 
 TEST_F(TutorialBook, TheBaseMessageWindowHoldsTheClicks) {

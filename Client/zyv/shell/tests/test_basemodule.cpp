@@ -37,13 +37,13 @@ struct DialogScreen : BaseModule {
 
   int Send(int code, float x = 0, float y = 0, int key = 0) {
     VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
-    if (code == 256) event.a = static_cast<intptr_t>(key) << 16;
+    if (code == WM_KEYDOWN) event.a = static_cast<intptr_t>(key) << 16;
     return OnEvent(&event);
   }
   void Click(const zyvUIComponent* widget) {
     const float x = widget->m_fX + 5, y = widget->m_fY + 5;
-    Send(513, x, y);
-    Send(514, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    Send(WM_LBUTTONUP, x, y);
   }
 
   std::vector<std::pair<int, int>> commands;
@@ -94,7 +94,7 @@ TEST_F(Dialogs, NoticeAfterCancelledQuitConfirmsNothing) {
   EXPECT_EQ(screen.OnNetEvent(kEventChat), 1);
   EXPECT_EQ(screen.messagePanel->m_bVisible, 1);
   EXPECT_EQ(screen.okButton->m_bVisible, 1);
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);  // Enter confirms the notice
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 1);  // Enter confirms the notice
   ASSERT_EQ(screen.commands.size(), 1u);
   EXPECT_NE(screen.commands[0].first, kQuitCommand);
   EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
@@ -111,7 +111,7 @@ TEST_F(Dialogs, NoticeOverAnOpenMessageKeepsItsCommand) {
   screen.ShowMessage(u"question", 0, 77);
   EXPECT_EQ(screen.cancelButton->m_bVisible, 1);
   screen.OnNetEvent(kEventChat);
-  screen.Send(256, 0, 0, 13);
+  screen.Send(WM_KEYDOWN, 0, 0, 13);
   ASSERT_EQ(screen.commands.size(), 1u);
   EXPECT_EQ(screen.commands[0], std::make_pair(77, 1));
 }
@@ -120,9 +120,9 @@ TEST_F(Dialogs, NoticeOverAnOpenMessageKeepsItsCommand) {
 // without a message window, are left to the screen.
 TEST_F(Dialogs, EnterConfirmsLikeTheFirstButton) {
   screen.ShowMessage(u"two buttons", 0, 42);
-  EXPECT_EQ(screen.Send(256, 0, 0, 27), 0);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 27), 0);
   EXPECT_EQ(screen.messagePanel->m_bVisible, 1);
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 1);
   ASSERT_EQ(screen.commands.size(), 1u);
   EXPECT_EQ(screen.commands[0], std::make_pair(42, 1));
   EXPECT_EQ(screen.okPressed, 1);
@@ -131,9 +131,9 @@ TEST_F(Dialogs, EnterConfirmsLikeTheFirstButton) {
   EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
   EXPECT_EQ(screen.cancelButton->m_bVisible, 0);
 
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 0);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 0);
   screen.ShowQuitDialog();
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 0);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 0);
   EXPECT_EQ(screen.commands.size(), 1u);
 }
 
@@ -224,7 +224,7 @@ TEST_F(Dialogs, DelayedSwitch) {
     s.AdvanceSwitch(0.3f);
     EXPECT_TRUE(local.changes.empty());
     if (c.armed) {
-      EXPECT_EQ(s.Send(513, 10, 10), 1) << "input is swallowed while the switch is armed";
+      EXPECT_EQ(s.Send(WM_LBUTTONDOWN, 10, 10), 1) << "input is swallowed while the switch is armed";
     }
     s.AdvanceSwitch(0.3f);
     s.AdvanceSwitch(0.3f);
@@ -247,7 +247,7 @@ TEST_F(Dialogs, FailedSwitchGivesTheScreenBack) {
   EXPECT_EQ(screen.switchArmed, 0);
   EXPECT_EQ(screen.switchPending, 0);
   screen.ShowMessage(u"x", 1, 5);
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 1);
   ASSERT_EQ(screen.commands.size(), 1u) << "input reaches the screen again";
   screen.AdvanceSwitch(1);
   EXPECT_EQ(host.changes.size(), 1u);

@@ -120,17 +120,17 @@ class FactoryBench : public ScreenBench {
   int Press(size_t index) {
     float x, y;
     Centre(screen->Control(index), &x, &y);
-    return Send(513, x, y);
+    return Send(WM_LBUTTONDOWN, x, y);
   }
   int Release(size_t index) {
     float x, y;
     Centre(screen->Control(index), &x, &y);
-    return Send(514, x, y);
+    return Send(WM_LBUTTONUP, x, y);
   }
   int Move(size_t index) {
     float x, y;
     Centre(screen->Control(index), &x, &y);
-    return Send(512, x, y);
+    return Send(WM_MOUSEMOVE, x, y);
   }
   void Click(size_t index) {
     Move(index);

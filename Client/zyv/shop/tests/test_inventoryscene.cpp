@@ -112,9 +112,9 @@ class InventoryScreen : public ScreenBench {
   }
   void Click(const zyvUIComponent* control) {
     const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;
-    Event(512, x, y);
-    Event(513, x, y);
-    Event(514, x, y);
+    Event(WM_MOUSEMOVE, x, y);
+    Event(WM_LBUTTONDOWN, x, y);
+    Event(WM_LBUTTONUP, x, y);
   }
   void Click(size_t index) { Click(screen->Control(index)); }
   void ClickCell(int cell) { Click(screen->m_aCells[cell].button); }

@@ -87,6 +87,8 @@ class LobbyScene : public BaseModule {
   zyvUICButton* ButtonAt(int index) const;
   bool CreateDialogOpen() const;
   bool PasswordDialogOpen() const;
+  // The messenger window the lobby carries.
+  MessengerWindow* Messenger() const;
 
   // The rows' caches and controls.
   RoomListRow m_aRowCache[kRows];
@@ -107,7 +109,6 @@ class LobbyScene : public BaseModule {
   int m_nChatLines = 0;
   float m_fChatExpiry = 0;
 
-  MessengerWindow* m_pMessenger = nullptr;
   zyvUICCombo* m_pPlayersCombo = nullptr;
   zyvUICCombo* m_pTimeCombo = nullptr;
 

@@ -45,7 +45,7 @@ void LobbyScene::TakeTextEntry() {
 }
 
 void LobbyScene::UpdateTextEntry() {
-  const bool find_open = m_pMessenger->m_bFindDialogOpen != 0;
+  const bool find_open = Messenger()->m_bFindDialogOpen != 0;
   if (find_open || PasswordDialogOpen() || CreateDialogOpen()) m_pChatInput->m_bFocus = 0;
   if (!find_open && !CreateDialogOpen() && !Visible(ControlAt(kPasswordEntry)) && !m_pChatInput->m_bFocus)
     TakeTextEntry();

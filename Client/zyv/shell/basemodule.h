@@ -89,6 +89,16 @@ class ScreenHost {
 void SetScreenHost(ScreenHost* host);
 ScreenHost* GetScreenHost();
 
+class BaseModule;
+
+// The messenger window a screen carries is the front-end's, which the shell cannot name:
+// the program registers its maker at start-up. The maker returns a created window that
+// draws only its own content and pop-ups, or null when it cannot be made.
+typedef BaseModule* (*MessengerMaker)();
+// Null withdraws the maker; screens made after that run without a messenger.
+void SetMessengerMaker(MessengerMaker maker);
+MessengerMaker GetMessengerMaker();
+
 // The level bar's percent for level `level` at `experience` points. Levels outside the
 // table show as the nearest level in it; the result stays within 0..100.
 unsigned LevelPercent(unsigned level, unsigned experience);
@@ -118,10 +128,17 @@ class BaseModule : public Module {
   virtual void OnUpdate(float /*elapsed*/) {}
   virtual void OnRender(float /*elapsed*/) {}
   virtual void OnCommand(int /*command_id*/, int /*flag*/) {}
+  // What a screen draws over its messenger window (the shop's tooltips).
+  virtual void OnRenderOverMessenger(float /*elapsed*/) {}
 
   // Called by a screen's OnLoad when it cannot make what it needs (its messenger
   // window): Create then fails, and the screen's factory releases the screen.
   void FailLoad() { loadFailed = 1; }
+  // Makes the screen's messenger window with the registered maker (a screen's OnLoad
+  // asks for it); 1 when the screen has one. From then on the window sees the frame's
+  // update before the screen, draws after the screen's own OnRender, hears the events the
+  // common layer leaves, and is closed with the screen.
+  int OpenMessenger();
 
   void ShowQuitDialog();
   void HideMessage();
@@ -137,6 +154,8 @@ class BaseModule : public Module {
   INT cancelPressed = 0;
   // The screen's own controls, addressed by index; released by Close.
   std::vector<zyvUIComponent*> ownedWidgets;
+  // The messenger window the screen carries (OpenMessenger); null without one.
+  BaseModule* messenger = nullptr;
   zyvUIComponent* messagePanel = nullptr;
   zyvUICButton* okButton = nullptr;
   zyvUICButton* cancelButton = nullptr;
@@ -185,6 +204,9 @@ class BaseModule : public Module {
   float caretTimer = 0;
 
  private:
+  void CloseMessenger();
+  int OnFrameEvent(VYREVENT* event);
+  int OnFrameNetEvent(int code);
   void CreateDialogs(const __KZRECT& client);
   void CreateFrame();
   void ApplyLocation();

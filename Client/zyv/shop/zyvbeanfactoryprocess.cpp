@@ -45,7 +45,6 @@ void BeanFactoryScene::OnUpdate(float dt) {
     m_pBeans[3]->SetAnimation(1, 1, 1, 1);
   }
   m_bBeanStagger = staggering ? 1 : 0;
-  if (m_pMessenger != nullptr) m_pMessenger->OnUpdate(dt);
   AdvanceFactoryClock(&screenClock, dt);
   const int phase = FactoryBlinkPhase(screenClock);
   if (m_bStartBlink) {
@@ -54,8 +53,8 @@ void BeanFactoryScene::OnUpdate(float dt) {
   }
   if (!m_bMechroChosen && !Shown(kMechroPanel))
     Control(kChooseLook)->SetTextureRect(phase == 0 ? Cell(0, 200, 110, 290) : Cell(0, 290, 110, 380));
-  if (g_pGameClient != nullptr && g_pGameClient->notePending && m_pMessenger != nullptr) {
-    m_pMessenger->ShowMsgPop(1);
+  if (g_pGameClient != nullptr && g_pGameClient->notePending && Messenger() != nullptr) {
+    Messenger()->ShowMsgPop(1);
     g_pGameClient->notePending = 0;
   }
   ActOnArrivals();
@@ -479,7 +478,6 @@ void BeanFactoryScene::ShowMoney() {
 
 int BeanFactoryScene::OnNetEvent(int code) {
   if (BaseModule::OnNetEvent(code)) return 1;
-  if (m_pMessenger != nullptr && m_pMessenger->OnNetEvent(code)) return 1;
   switch (code) {
     case MSG_RESULT:
     case MSG_MSGR_SESSION:

@@ -3,6 +3,7 @@
 // answers the location from the client as the program's host does.
 #pragma once
 
+#include "frontend/messengerhost.h"
 #include "shell/zyvactor.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"
@@ -22,9 +23,12 @@ class StandInScreenBench : public StandInBench {
     ASSERT_TRUE(VYRCreateWindowFrame(u"screen against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));
     ASSERT_TRUE(VYRCreateDevice(32));
     SetScreenHost(&host_);
+    // The screens carry the front-end's messenger window, as in the program.
+    SetMessengerMaker(MakeEmbeddedMessenger);
   }
   // The test's screen must be released before this runs.
   void TearDown() override {
+    SetMessengerMaker(nullptr);
     SetScreenHost(nullptr);
     // The shared cell-shading effect belongs to this device (see ScreenBench::TearDown).
     zyvActor::CloseCellShading();

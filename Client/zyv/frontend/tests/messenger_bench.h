@@ -28,13 +28,13 @@ class MessengerBench : public ScreenBench {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
     strcpy(client_->ownRecord.user.profile.nickname, "Hero");
-    // Made and closed the way a host that cannot include the front-end does.
+    // Made and closed the way a host screen's base does.
     window_ = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
     ASSERT_NE(window_, nullptr);
     ASSERT_EQ(texts_.LoadSection("Messenger"), 1);
   }
   void TearDown() override {
-    if (window_ != nullptr) EmbeddedMessengerClose(window_);
+    if (window_ != nullptr) window_->Release();
     ScreenBench::TearDown();
   }
 

@@ -14,9 +14,13 @@ namespace {
 
 class TutorialBook : public ScreenBench {
  protected:
+  // The book carries a messenger only where a test registers one.
+  void SetUp() override {
+    ScreenBench::SetUp();
+    SetMessengerMaker(nullptr);
+  }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
-    SetEmbeddedMessengerHooks(nullptr);
     ScreenBench::TearDown();
   }
   void Open() {
@@ -121,37 +125,42 @@ TEST_F(TutorialBook, TheQuitConfirmationSendsTheQuitAndClosesTheEngine) {
   EXPECT_TRUE(quit);
 }
 
-// A panel that records what the screen asked of it.
+// What the screen asked of the panel.
 struct PanelLog {
   std::vector<std::string> calls;
-  int made = 0;
   bool fail = false;
 } g_Log;
-int g_nPanel = 0;
 
-const EmbeddedMessengerHooks kRecordingHooks = {
-    []() -> void* {
-      g_Log.calls.push_back("create");
-      if (g_Log.fail) return nullptr;
-      ++g_Log.made;
-      return &g_nPanel;
-    },
-    [](void*, VYREVENT* event) {
-      g_Log.calls.push_back("event " + std::to_string(event->code));
-      return event->code == 600 ? 1 : 0;
-    },
-    [](void*, int code) {
-      g_Log.calls.push_back("net " + std::to_string(code));
-      return 1;
-    },
-    [](void*, float) { g_Log.calls.push_back("update"); },
-    [](void*, float) { g_Log.calls.push_back("render"); },
-    [](void*) { g_Log.calls.push_back("close"); },
+// A panel that records each step the screen gives it.
+class RecordingPanel : public BaseModule {
+ public:
+  int OnEvent(VYREVENT* event) override {
+    g_Log.calls.push_back("event " + std::to_string(event->code));
+    return event->code == 600 ? 1 : 0;
+  }
+  int OnNetEvent(int code) override {
+    g_Log.calls.push_back("net " + std::to_string(code));
+    return 1;
+  }
+  void OnUpdate(float) override { g_Log.calls.push_back("update"); }
+  int Render() override {
+    g_Log.calls.push_back("render");
+    return 1;
+  }
+  int Close() override {
+    g_Log.calls.push_back("close");
+    return BaseModule::Close();
+  }
 };
+
+BaseModule* MakeRecordingPanel() {
+  g_Log.calls.push_back("create");
+  return g_Log.fail ? nullptr : new RecordingPanel();
+}
 
 TEST_F(TutorialBook, TheRegisteredMessengerPanelRunsWithTheBook) {
   g_Log = PanelLog();
-  SetEmbeddedMessengerHooks(&kRecordingHooks);
+  SetMessengerMaker(MakeRecordingPanel);
   Open();
   EXPECT_EQ(Send(600, 0, 0), 1) << "an event the panel takes";
   EXPECT_EQ(screen->OnNetEvent(9999), 1);
@@ -165,9 +174,9 @@ TEST_F(TutorialBook, TheRegisteredMessengerPanelRunsWithTheBook) {
 TEST_F(TutorialBook, WithoutAPanelTheBookRunsAlone) {
   g_Log = PanelLog();
   g_Log.fail = true;
-  SetEmbeddedMessengerHooks(&kRecordingHooks);
+  SetMessengerMaker(MakeRecordingPanel);
   Open();
-  EXPECT_FALSE(screen->m_Messenger.IsOpen()) << "the panel could not be made";
+  EXPECT_EQ(screen->messenger, nullptr) << "the panel could not be made";
   EXPECT_EQ(screen->OnNetEvent(9999), 0);
   host_.elapsed = 0.016f;
   ASSERT_TRUE(RunFrame(screen));

@@ -253,6 +253,81 @@ TEST_F(Dialogs, FailedSwitchGivesTheScreenBack) {
   EXPECT_EQ(host.changes.size(), 1u);
 }
 
+// The steps a screen and its messenger window took, in order.
+std::vector<std::string> g_Steps;
+
+// A messenger window that notes its steps; it takes the events of code 600.
+struct NotedMessenger : BaseModule {
+  int OnEvent(VYREVENT* event) override {
+    g_Steps.push_back("messenger event");
+    return event->code == 600 ? 1 : 0;
+  }
+  int OnNetEvent(int /*code*/) override {
+    g_Steps.push_back("messenger net");
+    return 1;
+  }
+  void OnUpdate(float /*elapsed*/) override { g_Steps.push_back("messenger update"); }
+  int Render() override {
+    g_Steps.push_back("messenger render");
+    return 1;
+  }
+  int Close() override {
+    g_Steps.push_back("messenger close");
+    return BaseModule::Close();
+  }
+};
+
+// A screen carrying a noted messenger window, noting its own steps.
+struct MessengerHostScreen : DialogScreen {
+  explicit MessengerHostScreen(ScreenHost* host) : DialogScreen(host) {
+    SetMessengerMaker([]() -> BaseModule* { return new NotedMessenger(); });
+    opened = OpenMessenger();
+    SetMessengerMaker(nullptr);
+  }
+  void OnUpdate(float /*elapsed*/) override { g_Steps.push_back("screen update"); }
+  void OnRender(float /*elapsed*/) override { g_Steps.push_back("screen render"); }
+  void OnRenderOverMessenger(float /*elapsed*/) override { g_Steps.push_back("screen over messenger"); }
+  void OnUnload() override { g_Steps.push_back("screen unload"); }
+  int opened = 0;
+};
+
+// The window is updated before its screen and drawn between the screen and what the
+// screen puts over it; it hears only the input the common layer leaves, and goes once
+// with the screen.
+TEST_F(Dialogs, AScreensMessengerRunsInsideItsFrameAndGoesWithIt) {
+  g_Steps.clear();
+  MessengerHostScreen carrier(&host);
+  ASSERT_EQ(carrier.opened, 1);
+  carrier.Update();
+  carrier.Render();
+  EXPECT_EQ(g_Steps, (std::vector<std::string>{"messenger update", "screen update", "screen render", "messenger render",
+                                               "screen over messenger"}));
+
+  g_Steps.clear();
+  carrier.ShowMessage(u"x", 1, 5);
+  EXPECT_EQ(carrier.Send(WM_KEYDOWN, 0, 0, 13), 1) << "the message box takes Enter";
+  host.chatKind = 3;
+  EXPECT_EQ(carrier.OnNetEvent(kEventChat), 1) << "the common layer shows the notice";
+  EXPECT_TRUE(g_Steps.empty());
+  EXPECT_EQ(carrier.Send(600), 1);
+  EXPECT_EQ(carrier.OnNetEvent(9999), 1);
+  EXPECT_EQ(g_Steps, (std::vector<std::string>{"messenger event", "messenger net"}));
+
+  g_Steps.clear();
+  carrier.Close();
+  carrier.Close();
+  EXPECT_EQ(carrier.messenger, nullptr);
+  EXPECT_EQ(g_Steps, (std::vector<std::string>{"screen unload", "messenger close", "screen unload"}));
+}
+
+TEST_F(Dialogs, WithoutAMakerAScreenRunsWithoutAMessenger) {
+  SetMessengerMaker(nullptr);
+  EXPECT_EQ(screen.OpenMessenger(), 0);
+  EXPECT_EQ(screen.messenger, nullptr);
+  EXPECT_EQ(screen.Send(600), 0);
+  EXPECT_EQ(screen.OnNetEvent(9999), 0);
+}
+
 TEST_F(Dialogs, CloseTwiceIsHarmless) {
   screen.Close();
   EXPECT_EQ(screen.messagePanel, nullptr);

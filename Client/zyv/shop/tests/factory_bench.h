@@ -11,7 +11,6 @@
 
 #include "net/gameclient.h"
 #include "net/messagelist.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvbeanfactory.h"
 #include "testsupport/screenbench.h"
 
@@ -88,7 +87,6 @@ class FactoryBench : public ScreenBench {
     if (screen != nullptr) screen->Release();
     host_.editWindow = nullptr;
     if (edit_ != nullptr) DestroyWindow(edit_);
-    SetShopMessengerMaker(nullptr);
     // The shared effect goes with the device.
     zyvActor::CloseCellShading();
     ScreenBench::TearDown();

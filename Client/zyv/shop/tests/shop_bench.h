@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/messengerhost.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvshop.h"
 #include "testsupport/screenbench.h"
 
@@ -56,7 +56,6 @@ class ShopBench : public ScreenBench {
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
-    SetShopMessengerMaker(nullptr);
     ScreenBench::TearDown();
   }
   void Open() {

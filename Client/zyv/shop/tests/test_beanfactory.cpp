@@ -36,7 +36,7 @@ TEST_F(Factory, ItOpensWithItsControlsAndWithoutAProcessStartAndBeansAreOff) {
 }
 
 TEST_F(Factory, WithoutItsMessengerTheFactoryIsNotMade) {
-  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetMessengerMaker([]() -> BaseModule* { return nullptr; });
   EXPECT_EQ(CreateBeanFactoryScene(), nullptr);
 }
 

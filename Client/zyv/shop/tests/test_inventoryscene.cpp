@@ -10,7 +10,6 @@
 #include "net/messagelist.h"
 #include "shell/texttable.h"
 #include "shell/uicbutton.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvinventory.h"
 #include "shop/zyvtooltip.h"
 #include "shop_bench.h"
@@ -80,7 +79,6 @@ class InventoryScreen : public ScreenBench {
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
-    SetShopMessengerMaker(nullptr);
     // The shared effect belongs to this test's device.
     zyvActor::CloseCellShading();
     ScreenBench::TearDown();
@@ -182,9 +180,9 @@ TEST_F(InventoryScreen, ItOpensWithItsControlsTheFirstTabAndNoWayBackOutsideARoo
 }
 
 TEST_F(InventoryScreen, WithoutItsMessengerTheInventoryIsNotMade) {
-  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetMessengerMaker([]() -> BaseModule* { return nullptr; });
   EXPECT_EQ(CreateInventoryScene(), nullptr);
-  SetShopMessengerMaker(nullptr);
+  SetMessengerMaker(MakeEmbeddedMessenger);
   Open();
 }
 

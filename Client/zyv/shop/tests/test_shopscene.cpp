@@ -39,9 +39,9 @@ TEST_F(ShopScreen, ItOpensWithItsControlsAndTheBalancesLow32Bits) {
 }
 
 TEST_F(ShopScreen, WithoutItsMessengerTheShopIsNotMade) {
-  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetMessengerMaker([]() -> BaseModule* { return nullptr; });
   EXPECT_EQ(CreateShopScene(), nullptr);
-  SetShopMessengerMaker(nullptr);
+  SetMessengerMaker(MakeEmbeddedMessenger);
   Open();
 }
 

@@ -370,7 +370,7 @@ void LobbyScene::ShowPasswordDialog(int show) {
   if (show) {
     SetText(ControlAt(kPasswordEntry), WideString());
     LobbyTakeEntry(LobbyEditWindow(app), kPasswordCharacters);
-    caretTimer = 0;
+    caret.Restart();
   } else {
     LobbyReleaseEntry();
   }

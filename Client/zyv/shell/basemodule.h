@@ -8,6 +8,7 @@
 
 #include "shell/fontresource.h"
 #include "shell/module.h"
+#include "shell/textentry.h"
 #include "shell/uicbutton.h"
 #include "shell/uicomponent.h"
 #include "shell/uicscroll.h"
@@ -200,8 +201,7 @@ class BaseModule : public Module {
   // Kept for the screens: a clock only the screen advances, and the blink of a text
   // entry's caret.
   float screenClock = 0;
-  INT caretShown = 0;
-  float caretTimer = 0;
+  CaretBlink caret;
 
  private:
   void CloseMessenger();

@@ -23,7 +23,6 @@ namespace {
 const int kCompletionSound = 44;
 const int kTypedCharacters = 9;
 const int kBeanLimit = 4;
-const float kCaretPeriod = 0.5f;
 
 __KZRECT Cell(LONG left, LONG top, LONG right, LONG bottom) { return __KZRECT{left, top, right, bottom}; }
 
@@ -219,7 +218,7 @@ void BeanFactoryScene::ShowBeanInput(int show) {
   if (show) {
     frontui::SetText(Control(kTypedBeans), WideString());
     BeginTextEntry(edit, kBeanLimit);
-    caretTimer = 0;
+    caret.Restart();
     return;
   }
   SetAlphanumericInput(VYRGetHWND());
@@ -227,26 +226,15 @@ void BeanFactoryScene::ShowBeanInput(int show) {
 }
 
 void BeanFactoryScene::RenderTypedBeans(float dt) {
-  caretTimer += dt;
-  if (caretTimer >= kCaretPeriod) {
-    caretTimer = 0;
-    caretShown = !caretShown;
-  }
-  WCHAR typed[kTypedCharacters + 1] = {};
-  HWND edit = app != nullptr ? app->EditWindow() : nullptr;
-  if (edit != nullptr) GetWindowTextW(edit, typed, kTypedCharacters + 1);
-  WideString shown(typed);
-  if (caretShown) shown.AppendWide(u"_");
-  frontui::SetText(Control(kTypedBeans), shown);
+  frontui::SetText(Control(kTypedBeans),
+                   caret.Mirror(app != nullptr ? app->EditWindow() : nullptr, kTypedCharacters, dt));
 }
 
 void BeanFactoryScene::LoadTypedBeans() {
   DWORD typed = 0;
   HWND edit = app != nullptr ? app->EditWindow() : nullptr;
   if (m_bTypingBeans && edit != nullptr) {
-    WCHAR text[kTypedCharacters + 1] = {};
-    GetWindowTextW(edit, text, kTypedCharacters + 1);
-    WideString wide(text);
+    WideString wide = EditWindowText(edit, kTypedCharacters);
     typed = ReadTypedBeans(wide.UpdateAnsi(wide.text));
   }
   ShowBeanInput(0);

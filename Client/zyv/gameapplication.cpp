@@ -21,6 +21,7 @@
 #include "shell/optionsrecord.h"
 #include "shell/soundmanager.h"
 #include "shell/statictables.h"
+#include "shell/textentry.h"
 #include "shell/texttable.h"
 #include "shell/uicomponent.h"
 #include "shell/uiprogress.h"
@@ -280,9 +281,7 @@ void GameApplication::CreateEditWindow() {
     ShowWindow(editWindow, SW_HIDE);
   }
   SetFocus(engine);
-  HIMC context = ImmGetContext(engine);
-  ImmSetConversionStatus(context, 0, 0);
-  ImmReleaseContext(engine, context);
+  SetAlphanumericInput(engine);
 }
 
 void GameApplication::DestroyEditWindow() {

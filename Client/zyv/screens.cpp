@@ -7,10 +7,10 @@
 #include "frontend/zyvlobby.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvwebpicture.h"
-#include "hud/embeddedmessenger.h"
 #include "hud/gamescene.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
+#include "shell/basemodule.h"
 #include "shell/module.h"
 #include "shop/zyvbeanfactory.h"
 #include "shop/zyvinventory.h"
@@ -22,10 +22,6 @@ namespace {
 void RegisterUnlessSet(int id, ModuleFactory factory) {
   if (FindModuleFactory(id) == nullptr) RegisterModuleFactory(id, factory);
 }
-
-const EmbeddedMessengerHooks kMessengerHooks = {MakeEmbeddedMessenger,   EmbeddedMessengerOnEvent,
-                                                EmbeddedMessengerOnNetEvent, EmbeddedMessengerUpdate,
-                                                EmbeddedMessengerRender, EmbeddedMessengerClose};
 
 }  // namespace
 
@@ -42,7 +38,7 @@ void RegisterScreens() {
   RegisterModuleFactory(MODULE_SHOP, CreateShopScene);
   RegisterModuleFactory(MODULE_INVENTORY, CreateInventoryScene);
   RegisterModuleFactory(MODULE_FACTORY, CreateBeanFactoryScene);
-  SetEmbeddedMessengerHooks(&kMessengerHooks);
+  SetMessengerMaker(MakeEmbeddedMessenger);
 }
 
-void UnregisterScreens() { SetEmbeddedMessengerHooks(nullptr); }
+void UnregisterScreens() { SetMessengerMaker(nullptr); }

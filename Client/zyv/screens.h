@@ -1,5 +1,5 @@
 // The screens the parts make, entered in the module manager's factory table at start,
-// and the messenger panel the result screen and the tutorial carry, made by the front-end.
+// and the maker of the messenger window the screens carry, the front-end's.
 #pragma once
 
 void RegisterScreens();

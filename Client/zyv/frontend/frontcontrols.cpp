@@ -1,7 +1,5 @@
 #include "frontend/frontcontrols.h"
 
-#include <imm.h>
-
 namespace frontui {
 
 Cells Row(LONG left, LONG top, LONG width, LONG height) {
@@ -87,14 +85,6 @@ void SetNumber(zyvUIComponent* control, int value) {
 
 void SetStateOf(zyvUIComponent* control, int state) {
   if (control != nullptr) static_cast<zyvUICButton*>(control)->SetState(state);
-}
-
-void AlphanumericInput(HWND window) {
-  if (window == nullptr) return;
-  HIMC context = ImmGetContext(window);
-  if (context == nullptr) return;
-  ImmSetConversionStatus(context, IME_CMODE_ALPHANUMERIC, 0);
-  ImmReleaseContext(window, context);
 }
 
 }  // namespace frontui

@@ -46,7 +46,4 @@ void SetNumber(zyvUIComponent* control, int value);
 // The state of a button.
 void SetStateOf(zyvUIComponent* control, int state);
 
-// Switches the window's input method to plain letters and digits.
-void AlphanumericInput(HWND window);
-
 }  // namespace frontui

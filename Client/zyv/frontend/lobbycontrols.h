@@ -14,7 +14,5 @@ HWND LobbyEditWindow(ScreenHost* host);
 void LobbyTakeEntry(HWND edit, int limit);
 // Gives the game window the focus back with plain letters.
 void LobbyReleaseEntry();
-// Its text as UTF-16 (at most `limit` units), and as at most `limit` bytes of the system
-// code page ending on a whole character.
-WideString LobbyEntryText(HWND edit, int limit);
+// Its text as at most `limit` bytes of the system code page ending on a whole character.
 std::string LobbyEntryBytes(HWND edit, int limit);

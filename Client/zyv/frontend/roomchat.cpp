@@ -14,7 +14,6 @@ namespace {
 
 const int kChatRead = 128;
 const int kChatLimit = 52;
-const float kCaretSeconds = 0.5f;
 const D3DCOLOR kWhite = 0xFFFFFFFF;
 const D3DCOLOR kBlack = 0xFF000000;
 const WCHAR kSecretPrefix[] = u"/phu@ ";
@@ -27,12 +26,6 @@ const float kBubblePlace[kPlacedSlots][2] = {{268, 114}, {182, 269}, {276, 373},
 template <class Lookup>
 int CheckedFont(Lookup lookup, int index) {
   return lookup(index) != nullptr ? index : 0;
-}
-
-WideString EditText(HWND edit) {
-  WCHAR entry[kChatRead + 1] = {};
-  if (edit != nullptr) GetWindowTextW(edit, entry, kChatRead + 1);
-  return WideString(entry);
 }
 
 bool StartsWithSecretPrefix(const WideString& text) {
@@ -108,7 +101,7 @@ void RoomScene::AddChatLine(const WCHAR* text, int fontIndex) {
 
 void RoomScene::SendChatLine() {
   HWND edit = app != nullptr ? app->EditWindow() : nullptr;
-  WideString text = EditText(edit);
+  WideString text = EditWindowText(edit, kChatRead);
   if (text.IsEmpty()) return;
   GameClient* client = g_pGameClient;
   if (StartsWithSecretPrefix(text)) {
@@ -163,12 +156,6 @@ void RoomScene::UpdateBubbles(float dt) {
 void RoomScene::UpdateChatInput(float dt) {
   const bool messengerTyping = g_pGameClient != nullptr && g_pGameClient->textInputActive != 0;
   if (!ControlShown(m_pChatInput) || messengerTyping) return;
-  WideString text = EditText(app != nullptr ? app->EditWindow() : nullptr);
-  caretTimer += dt;
-  if (caretTimer >= kCaretSeconds) {
-    caretTimer = 0;
-    caretShown = !caretShown;
-  }
-  if (caretShown) text.AppendWide(u"_");
+  const WideString text = caret.Mirror(app != nullptr ? app->EditWindow() : nullptr, kChatRead, dt);
   m_pChatInput->SetWrappedText(text.text, 0);
 }

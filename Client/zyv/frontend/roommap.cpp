@@ -83,13 +83,13 @@ int RoomScene::OnMapSelectEvent(VYREVENT* event) {
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   zyvUIComponent* order[] = {m_pMapCombo, m_pMapOk, m_pMapChoiceArea[0], m_pMapChoiceArea[1], m_pMapChoiceArea[2]};
   switch (event->code) {
-    case 512:
+    case WM_MOUSEMOVE:
       for (zyvUIComponent* control : order) control->OnMouseMove(x, y);
       return 1;
-    case 513:
+    case WM_LBUTTONDOWN:
       for (zyvUIComponent* control : order) control->OnLButtonDown(x, y);
       return 1;
-    case 514:
+    case WM_LBUTTONUP:
       break;
     default:
       return 0;

@@ -357,7 +357,7 @@ void AvatarSelectScene::FadeEffects() {
 int AvatarSelectScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
   const int code = event->code;
-  if (code != 512 && code != 513 && code != 514) return 0;
+  if (code != WM_MOUSEMOVE && code != WM_LBUTTONDOWN && code != WM_LBUTTONUP) return 0;
   if (dialogOpen) return 1;
   return OnPointer(*event);
 }
@@ -366,14 +366,14 @@ int AvatarSelectScene::OnPointer(const VYREVENT& event) {
   const float x = static_cast<float>(event.a), y = static_cast<float>(event.b);
   zyvUICButton* first = Button(kFirstAvatarButton);
   zyvUICButton* second = Button(kSecondAvatarButton);
-  if (event.code == 512) {
+  if (event.code == WM_MOUSEMOVE) {
     int taken = 0;
     for (zyvUIComponent* control : ownedWidgets)
       if (control->IsKindOf(&classzyvUICButton)) taken |= control->OnMouseMove(x, y);
     return taken;
   }
   if (!Control(kChoicePanel)->IsVisible()) return 0;
-  if (event.code == 513) return first->OnLButtonDown(x, y) || second->OnLButtonDown(x, y);
+  if (event.code == WM_LBUTTONDOWN) return first->OnLButtonDown(x, y) || second->OnLButtonDown(x, y);
   // The release decides, wherever the press was: both buttons let go of it first.
   const int on_first = first->HitTest(x, y), on_second = second->HitTest(x, y);
   first->OnLButtonUp(x, y);

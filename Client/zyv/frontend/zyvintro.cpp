@@ -1,7 +1,6 @@
 #include "frontend/zyvintro.h"
 
 #include "frontend/messengerhost.h"
-#include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
@@ -26,11 +25,7 @@ zyvUIComponent* MakePicture(const char* picture, float depth, const __KZRECT* so
 }  // namespace
 
 IntroScene::IntroScene()
-    : BaseModule(MODULE_INTRO, "Intro"),
-      m_fTimer(0),
-      m_bFirstMusicStarted(0),
-      m_bSecondMusicStarted(0),
-      m_pMessenger(nullptr) {}
+    : BaseModule(MODULE_INTRO, "Intro"), m_fTimer(0), m_bFirstMusicStarted(0), m_bSecondMusicStarted(0) {}
 
 IntroScene::~IntroScene() { Close(); }
 
@@ -43,8 +38,7 @@ int IntroScene::Create() {
 }
 
 void IntroScene::OnLoad() {
-  m_pMessenger = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
-  if (m_pMessenger == nullptr) {
+  if (!OpenMessenger()) {
     FailLoad();
     return;
   }
@@ -78,12 +72,9 @@ void IntroScene::OnUnload() {
     g_pSoundManager->Stop(kSecondMusic);
     g_pSoundManager->Stop(kFirstMusic);
   }
-  if (m_pMessenger != nullptr) EmbeddedMessengerClose(m_pMessenger);
-  m_pMessenger = nullptr;
 }
 
 void IntroScene::OnUpdate(float dt) {
-  if (m_pMessenger != nullptr) m_pMessenger->OnUpdate(dt);
   if (dt < kFrameCap) m_fTimer += dt;
   if (m_fTimer >= 0 && !m_bFirstMusicStarted) {
     if (g_pSoundManager != nullptr) g_pSoundManager->Play(kFirstMusic, nullptr, nullptr, 1);
@@ -103,19 +94,9 @@ void IntroScene::OnRender(float dt) {
     VYRTurnZBuffer(1);
   }
   VYRTurnZBuffer(0);
-  if (m_pMessenger != nullptr) EmbeddedMessengerRender(m_pMessenger, dt);
-  VYRTurnZBuffer(1);
 }
 
-int IntroScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  return m_pMessenger != nullptr && m_pMessenger->OnEvent(event) ? 1 : 0;
-}
-
-int IntroScene::OnNetEvent(int code) {
-  if (BaseModule::OnNetEvent(code)) return 1;
-  return m_pMessenger != nullptr && m_pMessenger->OnNetEvent(code) ? 1 : 0;
-}
+MessengerWindow* IntroScene::Messenger() const { return HostedMessenger(*this); }
 
 void IntroScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;

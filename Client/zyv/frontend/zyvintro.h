@@ -27,11 +27,9 @@ class IntroScene : public BaseModule {
   void OnUnload() override;
   void OnUpdate(float dt) override;
   void OnRender(float dt) override;
-  int OnEvent(VYREVENT* event) override;
-  int OnNetEvent(int code) override;
   void OnCommand(int command_id, int confirmed) override;
 
-  MessengerWindow* Messenger() const { return m_pMessenger; }
+  MessengerWindow* Messenger() const;
 
   float m_fTimer;
   INT m_bFirstMusicStarted;
@@ -39,7 +37,6 @@ class IntroScene : public BaseModule {
 
  private:
   void ShowDeletionNotice();
-  MessengerWindow* m_pMessenger;
 };
 
 Module* CreateIntroScene();

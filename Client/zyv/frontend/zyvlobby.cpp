@@ -109,6 +109,8 @@ bool LobbyScene::CreateDialogOpen() const { return Visible(ControlAt(kCreatePane
 
 bool LobbyScene::PasswordDialogOpen() const { return Visible(ControlAt(kPasswordDialog)); }
 
+MessengerWindow* LobbyScene::Messenger() const { return HostedMessenger(*this); }
+
 WideString LobbyScene::Text(const char* key) const {
   return texts != nullptr ? texts->GetText(kSection, key) : WideString();
 }
@@ -119,8 +121,7 @@ void LobbyScene::ShowNotice(const char* key, int command_id) { ShowMessage(Text(
 
 void LobbyScene::OnLoad() {
   // The screen cannot run without its messenger: its load fails then.
-  m_pMessenger = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
-  if (m_pMessenger == nullptr) {
+  if (!OpenMessenger()) {
     FailLoad();
     return;
   }
@@ -228,12 +229,6 @@ void LobbyScene::OnUnload() {
   for (zyvUIComponent*& line : m_pChatLine) UIDestroy(&line);
   UIDestroy(&m_pPlayersCombo);
   UIDestroy(&m_pTimeCombo);
-  if (m_pMessenger != nullptr) {
-    m_pMessenger->Close();
-    m_pMessenger->OnUnload();
-    m_pMessenger->Release();
-    m_pMessenger = nullptr;
-  }
   UIDestroy(&m_pHoverBar);
   for (int r = 0; r < kRows; ++r) {
     for (zyvUIComponent** part : {&m_pRowState[r], &m_pRowName[r], &m_pRowMap[r], &m_pRowType[r], &m_pRowPlayers[r],
@@ -375,7 +370,7 @@ void LobbyScene::ShowPasswordDialog(int show) {
   if (show) {
     SetText(ControlAt(kPasswordEntry), WideString());
     LobbyTakeEntry(LobbyEditWindow(app), kPasswordCharacters);
-    caretTimer = 0;
+    caret.Restart();
   } else {
     LobbyReleaseEntry();
   }
@@ -406,7 +401,7 @@ void LobbyScene::OnInvitation() {
   if (!client->invitationPending) return;
   InvitationView view{client->inviteGameKind,  client->roomKind,           CreateDialogOpen(),
                       client->friends.empty(), client->refuseInvites != 0, IsFriend(*client, client->inviterName)};
-  if (ShowsInvitation(view)) m_pMessenger->ShowInvite(1);
+  if (ShowsInvitation(view)) Messenger()->ShowInvite(1);
 }
 
 // ---- frame ----
@@ -418,7 +413,6 @@ void LobbyScene::OnUpdate(float dt) {
     client->returnedToLobby = 0;
     ShowNotice("RIRoomOut", kNoticeBox);
   }
-  m_pMessenger->OnUpdate(dt);
   if (client != nullptr && client->presentKindFlag) {
     // A copy of the list, freed with it at the end of the block.
     if (!client->CopyPresentList().empty()) ShowNotice("RecvPresent", kNoticeBox);
@@ -451,7 +445,6 @@ void LobbyScene::OnRender(float dt) {
   RenderTextFields();
   if (Visible(m_pPlayersCombo)) m_pPlayersCombo->Render(dt);
   if (Visible(m_pTimeCombo)) m_pTimeCombo->Render(dt);
-  m_pMessenger->Render();
 }
 
 // The list area of the background lets the rows drawn before it through, onto the
@@ -472,7 +465,7 @@ void LobbyScene::OnCommand(int command_id, int confirmed) {
 // ---- events ----
 
 int LobbyScene::OnNetEvent(int code) {
-  if (BaseModule::OnNetEvent(code) || m_pMessenger->OnNetEvent(code)) return 1;
+  if (BaseModule::OnNetEvent(code)) return 1;
   if (Client() == nullptr) return 0;
   switch (code) {
     case kEventRoomPage:
@@ -506,20 +499,20 @@ int LobbyScene::OnNetEvent(int code) {
 }
 
 int LobbyScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event) || m_pMessenger->OnEvent(event)) return 1;
+  if (BaseModule::OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       return OnKey(event);
-    case 512:
+    case WM_MOUSEMOVE:
       return dialogOpen ? 0 : OnMove(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return dialogOpen ? 0 : OnPress(x, y);
-    case kDoubleClick:
+    case WM_LBUTTONDBLCLK:
       if (dialogOpen || CreateDialogOpen() || PasswordDialogOpen()) return 0;
       OnRowDoubleClick(x, y);
       return 1;
-    case 514:
+    case WM_LBUTTONUP:
       return dialogOpen ? 0 : OnRelease(x, y);
     default:
       return 0;

@@ -60,7 +60,6 @@ class LobbyScene : public BaseModule {
   };
   static constexpr int kRows = 7;
   static constexpr int kChatLines = 7;
-  static constexpr int kDoubleClick = 515;
   // The one-button boxes of a refused join carry this id.
   static constexpr int kJoinBoxId = 8056;
 
@@ -88,6 +87,8 @@ class LobbyScene : public BaseModule {
   zyvUICButton* ButtonAt(int index) const;
   bool CreateDialogOpen() const;
   bool PasswordDialogOpen() const;
+  // The messenger window the lobby carries.
+  MessengerWindow* Messenger() const;
 
   // The rows' caches and controls.
   RoomListRow m_aRowCache[kRows];
@@ -108,7 +109,6 @@ class LobbyScene : public BaseModule {
   int m_nChatLines = 0;
   float m_fChatExpiry = 0;
 
-  MessengerWindow* m_pMessenger = nullptr;
   zyvUICCombo* m_pPlayersCombo = nullptr;
   zyvUICCombo* m_pTimeCombo = nullptr;
 

@@ -17,7 +17,6 @@ namespace {
 
 const int kChatTyped = 38;
 const int kChatRead = 127;
-const float kCaretSeconds = 0.5f;
 const float kFirstPollDelay = 2.0f;
 const float kLongFrame = 0.5f;
 const DWORD kPollMilliseconds = 1000;
@@ -45,21 +44,16 @@ void LobbyScene::TakeTextEntry() {
 }
 
 void LobbyScene::UpdateTextEntry() {
-  const bool find_open = m_pMessenger->m_bFindDialogOpen != 0;
+  const bool find_open = Messenger()->m_bFindDialogOpen != 0;
   if (find_open || PasswordDialogOpen() || CreateDialogOpen()) m_pChatInput->m_bFocus = 0;
   if (!find_open && !CreateDialogOpen() && !Visible(ControlAt(kPasswordEntry)) && !m_pChatInput->m_bFocus)
     TakeTextEntry();
 }
 
 void LobbyScene::RenderTextFields() {
-  caretTimer += app != nullptr ? app->Elapsed() : 0;
-  if (caretTimer >= kCaretSeconds) {
-    caretTimer = 0;
-    caretShown = !caretShown;
-  }
-  const WideString typed = LobbyEntryText(LobbyEditWindow(app), kChatRead);
-  WideString with_caret = typed;
-  if (caretShown) with_caret.AppendWide(u"_");
+  caret.Advance(app != nullptr ? app->Elapsed() : 0);
+  const WideString typed = EditWindowText(LobbyEditWindow(app), kChatRead);
+  const WideString with_caret = caret.WithCaret(typed);
   for (int index : {static_cast<int>(kNameField), static_cast<int>(kPasswordField)}) {
     zyvUIComponent* field = ControlAt(index);
     if (Visible(field) && field->m_bFocus) SetText(field, typed);
@@ -101,7 +95,7 @@ void LobbyScene::AddChatLine(const WCHAR* text, int font_index) {
 void LobbyScene::SendChatLine() {
   HWND edit = LobbyEditWindow(app);
   if (edit == nullptr || !m_pChatInput->m_bFocus) return;
-  WideString line = LobbyEntryText(edit, kChatRead);
+  WideString line = EditWindowText(edit, kChatRead);
   GameClient* client = g_pGameClient;
   BYTE kind = kChatKind;
   switch (ClassifyChatLine(line)) {

@@ -122,7 +122,7 @@ void LobbyScene::ShowCreateRoomDialog(int show) {
     SetText(ControlAt(kNameField), WideString());
     memset(m_szRoomName, 0, sizeof(m_szRoomName));
     LobbyTakeEntry(edit, kNameCharacters);
-    caretTimer = 0;
+    caret.Restart();
     SetStateOf(ControlAt(kIndividualButton), kButtonNormal);
     return;
   }
@@ -178,7 +178,7 @@ void LobbyScene::MoveEntryToPassword() {
 void LobbyScene::MoveEntryToName() {
   HWND edit = LobbyEditWindow(app);
   zyvUIComponent* password = ControlAt(kPasswordField);
-  SetText(password, LobbyEntryText(edit, kPasswordCharacters));
+  SetText(password, EditWindowText(edit, kPasswordCharacters));
   if (edit != nullptr) {
     SendMessageW(edit, EM_LIMITTEXT, kNameCharacters, 0);
     SetWindowTextW(edit, WideString(m_szRoomName).text != nullptr ? WideString(m_szRoomName).text : u"");

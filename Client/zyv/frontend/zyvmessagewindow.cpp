@@ -18,7 +18,6 @@ const __KZRECT kCancelHover = {378, 30, 436, 56};
 const float kDepth = 0.6f;
 const D3DCOLOR kTextColor = 0xFFF5F5F5;
 const DWORD kWrapFormat = 0x10;
-const float kCaretSeconds = 0.5f;
 const int kTextCharacters = 128;
 const BYTE kWhisper = 2;
 
@@ -28,12 +27,6 @@ zyvUICButton* MakeButton(float x, float y, const __KZRECT& normal, const __KZREC
   button->LoadTextures(kArchive, kPicture, kPicture, kPicture, kPicture, WideString());
   button->SetStateRects(normal, hover, hover, normal, normal);
   return button;
-}
-
-WideString Written(HWND edit) {
-  WCHAR text[kTextCharacters + 1] = {};
-  if (edit != nullptr) GetWindowTextW(edit, text, kTextCharacters + 1);
-  return WideString(text);
 }
 
 }  // namespace
@@ -75,8 +68,7 @@ void MessageWindow::Open(int mode, const char* name, const WideString& text) {
        {m_pPopup, m_pText, static_cast<zyvUIComponent*>(m_pOk), static_cast<zyvUIComponent*>(m_pCancel)})
     control->m_bVisible = 1;
   m_pCancel->m_bVisible = mode == kWriting;
-  m_fCaretTimer = 0;
-  m_bCaretShown = 1;
+  m_Caret.Restart(1);
 }
 
 void MessageWindow::Close() {
@@ -91,14 +83,14 @@ int MessageWindow::OnEvent(const VYREVENT& event, HWND edit) {
   zyvUICButton* buttons[2] = {m_pOk, m_pCancel};
   for (zyvUICButton* button : buttons) {
     if (!button->m_bVisible) continue;
-    if (event.code == 512) button->OnMouseMove(x, y);
-    if (event.code == 513) button->OnLButtonDown(x, y);
+    if (event.code == WM_MOUSEMOVE) button->OnMouseMove(x, y);
+    if (event.code == WM_LBUTTONDOWN) button->OnLButtonDown(x, y);
   }
-  if (event.code != 514) return 1;
+  if (event.code != WM_LBUTTONUP) return 1;
   if (m_pCancel->m_bVisible && m_pCancel->OnLButtonUp(x, y)) {
     Close();
   } else if (m_pOk->OnLButtonUp(x, y)) {
-    const WideString text = Written(edit);
+    const WideString text = EditWindowText(edit, kTextCharacters);
     if (m_nMode == kWriting && !text.IsEmpty() && g_pGameClient != nullptr)
       g_pGameClient->SendMessengerChat(m_szName, text, kWhisper);
     Close();
@@ -109,13 +101,7 @@ int MessageWindow::OnEvent(const VYREVENT& event, HWND edit) {
 void MessageWindow::Render(float elapsed, HWND edit) {
   if (!IsOpen()) return;
   if (m_nMode == kWriting) {
-    m_fCaretTimer += elapsed;
-    if (m_fCaretTimer >= kCaretSeconds) {
-      m_fCaretTimer = 0;
-      m_bCaretShown = !m_bCaretShown;
-    }
-    WideString shown = Written(edit);
-    if (m_bCaretShown) shown.AppendWide(u"_");
+    const WideString shown = m_Caret.Mirror(edit, kTextCharacters, elapsed);
     m_pText->SetWrappedText(shown.text != nullptr ? shown.text : u"", 1);
   }
   for (zyvUIComponent* control :

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "shell/textentry.h"
 #include "shell/uicbutton.h"
 #include "shell/uicomponent.h"
 #include "shell/widestring.h"
@@ -43,6 +44,5 @@ class MessageWindow : public zyvObject {
   zyvUICButton* m_pCancel = nullptr;
   INT m_nMode = kReceived;
   char m_szName[21] = {};
-  float m_fCaretTimer = 0;
-  INT m_bCaretShown = 0;
+  CaretBlink m_Caret;
 };

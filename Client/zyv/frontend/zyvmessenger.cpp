@@ -50,7 +50,6 @@ const D3DCOLOR kOnlineColor = 0xFFF5E4FD;
 const D3DCOLOR kOfflineColor = 0xFF794469;
 const DWORD kCentred = 5;
 const float kRefreshSeconds = 20;
-const float kCaretSeconds = 0.5f;
 const int kFindNameBytes = 21;  // 20 bytes and the terminator
 const int kFieldCharacters = 41;
 const int kOnline = 1;
@@ -267,11 +266,11 @@ int MessengerWindow::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMove(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnPress(x, y);
-    case 514:
+    case WM_LBUTTONUP:
       return OnRelease(x, y, true);
     default:
       return OnRelease(x, y, false);
@@ -643,10 +642,9 @@ void MessengerWindow::ShowUserPreview(int body) {
 
 void MessengerWindow::ShowFindDialog(int show) {
   ShowAll({m_pFindPanel, m_pFindName, m_pFindOk, m_pFindCancel}, show);
-  m_bCaretShown = show;
+  caret.Restart(show);
   m_bFindDialogOpen = show;
   m_bWindowOpen = show;
-  m_fCaretTimer = 0;
   HWND edit = app != nullptr ? app->EditWindow() : nullptr;
   GameClient* client = Client();
   if (show) {
@@ -654,12 +652,12 @@ void MessengerWindow::ShowFindDialog(int show) {
     if (edit != nullptr) {
       SetWindowTextW(edit, u"");
       SendMessageW(edit, EM_LIMITTEXT, kFindNameBytes - 1, 0);
-      AlphanumericInput(edit);
+      SetAlphanumericInput(edit);
       // The typing goes to the field whichever button opened it.
       SetFocus(edit);
     }
   } else {
-    AlphanumericInput(VYRGetHWND());
+    SetAlphanumericInput(VYRGetHWND());
     SetFocus(VYRGetHWND());
     if (edit != nullptr) {
       SetFocus(edit);
@@ -743,16 +741,7 @@ void MessengerWindow::OnRender(float elapsed) {
   VYRTurnZBuffer(0);
   if (m_bFindDialogOpen) {
     HWND edit = app != nullptr ? app->EditWindow() : nullptr;
-    WCHAR typed[kFieldCharacters + 1] = {};
-    if (edit != nullptr) GetWindowTextW(edit, typed, kFieldCharacters + 1);
-    m_fCaretTimer += elapsed;
-    if (m_fCaretTimer >= kCaretSeconds) {
-      m_fCaretTimer = 0;
-      m_bCaretShown = !m_bCaretShown;
-    }
-    WideString field(typed);
-    if (m_bCaretShown) field.AppendWide(u"_");
-    SetText(m_pFindName, field);
+    SetText(m_pFindName, caret.Mirror(edit, kFieldCharacters, elapsed));
     for (zyvUIComponent* control : {m_pFindPanel, m_pFindName, static_cast<zyvUIComponent*>(m_pFindOk),
                                     static_cast<zyvUIComponent*>(m_pFindCancel)})
       Draw(control, elapsed);

@@ -102,8 +102,6 @@ class MessengerWindow : public BaseModule {
   INT m_nPageCount = 0;
   INT m_nPage = 0;
   INT m_nSelection = kNoSelection;
-  float m_fCaretTimer = 0;
-  INT m_bCaretShown = 0;
   float m_fRefreshTimer = 0;
 
  private:

@@ -1,8 +1,6 @@
 #include "frontend/zyvroom.h"
 
-#include "frontend/messengerhost.h"
 #include "frontend/roomcontrols.h"
-#include "frontend/zyvmessenger.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
@@ -59,7 +57,6 @@ RoomScene::RoomScene()
       m_pMapFrame(nullptr),
       m_nMapCategory(0),
       m_nMapPicture(0),
-      m_pMessenger(nullptr),
       m_pAvatars(nullptr),
       m_nMusic(0),
       m_bUnloaded(0),
@@ -75,12 +72,11 @@ void RoomScene::OnLoad() {
   texts = new TextTable();
   texts->LoadCommons();
   texts->LoadSection("Room");
-  m_pMessenger = MakeEmbeddedMessenger();
   // The room cannot run without the messenger it embeds.
-  if (m_pMessenger == nullptr) FailLoad();
+  if (!OpenMessenger()) FailLoad();
   // The room draws the common frame; the window's own copy of it would only be drawn
   // again over the same pixels.
-  if (m_pMessenger != nullptr) static_cast<MessengerWindow*>(m_pMessenger)->hideBars = 1;
+  if (messenger != nullptr) messenger->hideBars = 1;
   m_pAvatars = new RoomSlotAvatars();
   GameClient* client = g_pGameClient;
   if (client != nullptr) {
@@ -193,8 +189,6 @@ void RoomScene::OnUnload() {
     ReleaseMapSelect();
     for (zyvUIComponent*& widget : ownedWidgets) UIDestroy(&widget);
     ownedWidgets.clear();
-    if (m_pMessenger != nullptr) EmbeddedMessengerClose(m_pMessenger);
-    m_pMessenger = nullptr;
     if (m_pAvatars != nullptr) m_pAvatars->ReleaseAll();
     DestroySlotMarks();
     DestroyChat();
@@ -208,7 +202,6 @@ void RoomScene::OnUnload() {
 // ---- each frame ----
 
 void RoomScene::OnUpdate(float dt) {
-  if (m_pMessenger != nullptr) EmbeddedMessengerUpdate(m_pMessenger, dt);
   if (m_pAvatars != nullptr) m_pAvatars->Update(dt);
   if (dt < 1.0f) screenClock += dt;
   // The mode is stored by the protocol client whenever its message comes, so a change
@@ -257,28 +250,24 @@ void RoomScene::OnRender(float dt) {
   VYRTurnZBuffer(0);
   RenderMapSelect(dt);
   VYRTurnZBuffer(1);
-  VYRTurnZBuffer(0);
-  if (m_pMessenger != nullptr) EmbeddedMessengerRender(m_pMessenger, dt);
-  VYRTurnZBuffer(1);
 }
 
 // ---- input ----
 
 int RoomScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
-  if (m_pMessenger != nullptr && EmbeddedMessengerOnEvent(m_pMessenger, event)) return 1;
   if (OnMapSelectEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       // The chat takes the key, and the key still counts as not consumed.
       if (EventKey(*event) == kEnterKey && ControlShown(m_pChatInput)) SendChatLine();
       return 0;
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMouseMove(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnButtonDown(x, y);
-    case 514:
+    case WM_LBUTTONUP:
       return OnButtonUp(x, y);
     default:
       return 0;
@@ -387,7 +376,6 @@ void RoomScene::OnCommand(int command_id, int confirmed) {
 
 int RoomScene::OnNetEvent(int code) {
   if (BaseModule::OnNetEvent(code)) return 1;
-  if (m_pMessenger != nullptr && EmbeddedMessengerOnNetEvent(m_pMessenger, code)) return 1;
   GameClient* client = g_pGameClient;
   if (client == nullptr) return 0;
   switch (code) {

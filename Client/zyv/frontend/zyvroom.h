@@ -101,7 +101,6 @@ class RoomScene : public BaseModule {
   INT m_nMapCategory;
   INT m_nMapPicture;
 
-  void* m_pMessenger;
   RoomSlotAvatars* m_pAvatars;
   INT m_nMusic;
   INT m_bUnloaded;

@@ -42,7 +42,6 @@ constexpr D3DCOLOR kBlue = 0xFF0000FF;
 constexpr D3DCOLOR kRed = 0xFFFF0000;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 
-constexpr int kKeyDown = 256;  // WM_KEYDOWN as the engine reports it
 constexpr int kEnterKey = 13;
 constexpr int kLobbyLocation = 4;
 constexpr int kTeamRoomMode = 2;
@@ -477,7 +476,7 @@ bool GameScene::ChatShown() {
 int GameScene::OnEvent(VYREVENT* event) {
   if (g_pGameClient != nullptr && g_pGameClient->matchRunning && g_pInputController != nullptr)
     g_pInputController->HandleInput(event, g_pLocalPlayer, g_pCamera, g_pItemSlotBar);
-  if (event->code != kKeyDown) return 1;
+  if (event->code != WM_KEYDOWN) return 1;
   switch (EventKey(*event)) {
     case kEnterKey:
       if (!m_bLoaded) return 0;

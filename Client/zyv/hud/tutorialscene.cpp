@@ -34,7 +34,8 @@ zyvUICButton* TutorialScene::PageButton(size_t index) const {
 void TutorialScene::OnLoad() {
   __KZRECT client{};
   VYRGetClientRect(&client);
-  m_Messenger.Open();
+  // The book runs without a messenger where the program registered none.
+  OpenMessenger();
   BuildRewardNotice(client);
 
   const __KZRECT whole{0, 0, 1024, 768};
@@ -95,10 +96,7 @@ void TutorialScene::OnUnload() {
   UIDestroy(&m_pRewardPanel);
   UIDestroy(&m_pRewardButton);
   UIDestroy(&m_pRewardText);
-  m_Messenger.Close();
 }
-
-void TutorialScene::OnUpdate(float dt) { m_Messenger.Update(dt); }
 
 void TutorialScene::OnRender(float dt) {
   for (zyvUIComponent* control : ownedWidgets) {
@@ -110,9 +108,6 @@ void TutorialScene::OnRender(float dt) {
     if (HudShown(part)) part->Render(dt);
   }
   VYRTurnZBuffer(1);
-  VYRTurnZBuffer(0);
-  m_Messenger.Render(dt);
-  VYRTurnZBuffer(1);
 }
 
 void TutorialScene::OnCommand(int command_id, int confirmed) {
@@ -121,26 +116,21 @@ void TutorialScene::OnCommand(int command_id, int confirmed) {
   VYRClose();
 }
 
-int TutorialScene::OnNetEvent(int code) {
-  if (BaseModule::OnNetEvent(code)) return 1;
-  return m_Messenger.OnNetEvent(code);
-}
-
 int TutorialScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event) || m_Messenger.OnEvent(event)) return 1;
+  if (BaseModule::OnEvent(event)) return 1;
   const int code = event->code;
-  if (code != 512 && code != 513 && code != 514) return 0;
+  if (code != WM_MOUSEMOVE && code != WM_LBUTTONDOWN && code != WM_LBUTTONUP) return 0;
   if (dialogOpen) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   zyvUICButton* previous = PageButton(kPreviousButton);
   zyvUICButton* next = PageButton(kNextButton);
   switch (code) {
-    case 512: {
+    case WM_MOUSEMOVE: {
       const int on_previous = previous->OnMouseMove(x, y);
       const int on_next = next->OnMouseMove(x, y);
       return on_previous || on_next;
     }
-    case 513:
+    case WM_LBUTTONDOWN:
       return previous->OnLButtonDown(x, y) || next->OnLButtonDown(x, y);
     default:
       if (previous->OnLButtonUp(x, y)) {

@@ -4,7 +4,6 @@
 // screen has: the server's change of location and the quit confirmation.
 #pragma once
 
-#include "hud/embeddedmessenger.h"
 #include "shell/basemodule.h"
 
 class TutorialScene : public BaseModule {
@@ -20,11 +19,9 @@ class TutorialScene : public BaseModule {
 
   void OnLoad() override;
   void OnUnload() override;
-  void OnUpdate(float dt) override;
   void OnRender(float dt) override;
   void OnCommand(int command_id, int confirmed) override;
   int OnEvent(VYREVENT* event) override;
-  int OnNetEvent(int code) override;
 
   int CurrentPage() const { return m_nPage; }
   zyvUICButton* PageButton(size_t index) const;
@@ -33,7 +30,6 @@ class TutorialScene : public BaseModule {
   zyvUIComponent* m_pRewardPanel;
   zyvUICButton* m_pRewardButton;
   zyvUIComponent* m_pRewardText;
-  EmbeddedMessenger m_Messenger;
 
  private:
   void BuildRewardNotice(const __KZRECT& client);

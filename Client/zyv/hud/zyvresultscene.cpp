@@ -24,7 +24,6 @@ const int kChatLimit = 30;
 const int kChatRead = 128;
 const float kLongestFrame = 0.1f;
 const float kChatLineSeconds = 10.0f;
-const float kCaretSeconds = 0.5f;
 const int kLocationRoom = 5;
 const int kLocationLobby = 4;
 const int kLocationLeavable = 10;
@@ -93,7 +92,6 @@ zyvResultScene::zyvResultScene()
       m_pWinBadge(nullptr),
       m_pContinueButton(nullptr),
       m_nChatLines(0),
-      m_fCaretTime(0),
       m_fChatTime(0),
       m_pBingoBoard(nullptr),
       m_pComment(nullptr),
@@ -405,17 +403,7 @@ void zyvResultScene::OnRender(float dt) {
   } else if (HudShown(m_pContinueButton)) {
     m_pContinueButton->Render(dt);
   }
-  m_fCaretTime += dt;
-  if (m_fCaretTime >= kCaretSeconds) {
-    m_fCaretTime = 0;
-    caretShown = !caretShown;
-  }
-  WCHAR entry[kChatRead + 2] = {};
-  HWND edit = app != nullptr ? app->EditWindow() : nullptr;
-  if (edit != nullptr) GetWindowTextW(edit, entry, kChatRead + 1);
-  WideString input(entry);
-  if (caretShown) input.AppendWide(u"_");
-  SetHudText(m_pChatInput, input);
+  SetHudText(m_pChatInput, caret.Mirror(app != nullptr ? app->EditWindow() : nullptr, kChatRead, dt));
   m_pChatInput->Render(dt);
   for (int k = 0; k < m_nChatLines; ++k) m_pChatLine[k]->Render(dt);
   m_fChatTime += dt;
@@ -477,16 +465,16 @@ int zyvResultScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       if (EventKey(*event) == 13 && HudShown(m_pChatInput)) SendChatEntry();
       break;
-    case 512:
+    case WM_MOUSEMOVE:
       OnMouseMove(x, y);
       break;
-    case 513:
+    case WM_LBUTTONDOWN:
       OnButtonDown(x, y);
       break;
-    case 514:
+    case WM_LBUTTONUP:
       OnButtonUp(x, y);
       break;
     default:

@@ -59,7 +59,6 @@ class zyvResultScene : public BaseModule {
   zyvUICButton* m_pContinueButton;
   WideString m_strChatLine[kChatLines];
   int m_nChatLines;
-  float m_fCaretTime;
   float m_fChatTime;
   zyvUIComponent* m_pBingoBoard;
   std::vector<zyvUIComponent*> m_vecBingoCells;

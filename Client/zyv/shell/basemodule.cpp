@@ -14,6 +14,7 @@
 namespace {
 
 ScreenHost* g_pScreenHost = nullptr;
+MessengerMaker g_pfnMakeMessenger = nullptr;
 
 const char* const kCommonsArchive = ".\\Textures\\commons.zga";
 const int kClickSound = 45;
@@ -111,6 +112,9 @@ int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) &
 
 void SetScreenHost(ScreenHost* host) { g_pScreenHost = host; }
 ScreenHost* GetScreenHost() { return g_pScreenHost; }
+
+void SetMessengerMaker(MessengerMaker maker) { g_pfnMakeMessenger = maker; }
+MessengerMaker GetMessengerMaker() { return g_pfnMakeMessenger; }
 
 unsigned LevelPercent(unsigned level, unsigned experience) {
   if (level < kFirstLevel) level = kFirstLevel;
@@ -322,12 +326,27 @@ void BaseModule::ApplyLocation() {
   }
 }
 
+int BaseModule::OpenMessenger() {
+  CloseMessenger();
+  if (g_pfnMakeMessenger != nullptr) messenger = g_pfnMakeMessenger();
+  return messenger != nullptr ? 1 : 0;
+}
+
+// The screen holds the window's one reference: its release closes the window.
+void BaseModule::CloseMessenger() {
+  if (messenger == nullptr) return;
+  messenger->Release();
+  messenger = nullptr;
+}
+
 int BaseModule::Update() {
   if (app != nullptr && app->ResultFlag() == 1) {
     app->ClearRoomLeft();
     hideBars = 0;
   }
-  OnUpdate(app != nullptr ? app->Elapsed() : 0);
+  const float elapsed = app != nullptr ? app->Elapsed() : 0;
+  if (messenger != nullptr) messenger->OnUpdate(elapsed);
+  OnUpdate(elapsed);
   return 1;
 }
 
@@ -347,6 +366,8 @@ int BaseModule::Render() {
   const float elapsed = app != nullptr ? app->Elapsed() : 0;
   if (elapsed < 1 && !embedded) ScrollComment(elapsed);
   OnRender(elapsed);
+  if (messenger != nullptr) messenger->Render();
+  OnRenderOverMessenger(elapsed);
   VYRTurnZBuffer(0);
   if (bottomBar == nullptr) return 1;
   if (embedded) {
@@ -408,6 +429,11 @@ void BaseModule::AdvanceSwitch(float elapsed) {
 }
 
 int BaseModule::OnNetEvent(int code) {
+  if (OnFrameNetEvent(code)) return 1;
+  return messenger != nullptr ? messenger->OnNetEvent(code) : 0;
+}
+
+int BaseModule::OnFrameNetEvent(int code) {
   if (app == nullptr) return 0;
   if (code == kEventChat) {
     const unsigned kind = static_cast<unsigned>(app->ChatKind());
@@ -502,10 +528,15 @@ void BaseModule::SetVolume(zyvUICScroll* scroll, bool music) {
 }
 
 int BaseModule::OnEvent(VYREVENT* event) {
+  if (OnFrameEvent(event)) return 1;
+  return messenger != nullptr ? messenger->OnEvent(event) : 0;
+}
+
+int BaseModule::OnFrameEvent(VYREVENT* event) {
   if (switchArmed == 1) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 256:
+    case WM_KEYDOWN:
       if (EventKey(*event) == 13 && Visible(messagePanel)) {
         okPressed = 1;  // Enter is the first button's answer
         HideMessage();
@@ -513,9 +544,12 @@ int BaseModule::OnEvent(VYREVENT* event) {
         return 1;
       }
       return 0;
-    case 512: return OnMouseMoveEvent(x, y);
-    case 513: return OnButtonDownEvent(x, y);
-    case 514: return OnButtonUpEvent(x, y);
+    case WM_MOUSEMOVE:
+      return OnMouseMoveEvent(x, y);
+    case WM_LBUTTONDOWN:
+      return OnButtonDownEvent(x, y);
+    case WM_LBUTTONUP:
+      return OnButtonUpEvent(x, y);
     default: return 0;
   }
 }
@@ -655,6 +689,7 @@ int BaseModule::OnMenuClick(int index) {
 
 int BaseModule::Close() {
   OnUnload();
+  CloseMessenger();
   UIDestroy(&transition);
   for (zyvUIComponent* widget : ownedWidgets) {
     widget->Release();

@@ -8,6 +8,7 @@
 
 #include "shell/fontresource.h"
 #include "shell/module.h"
+#include "shell/textentry.h"
 #include "shell/uicbutton.h"
 #include "shell/uicomponent.h"
 #include "shell/uicscroll.h"
@@ -89,6 +90,16 @@ class ScreenHost {
 void SetScreenHost(ScreenHost* host);
 ScreenHost* GetScreenHost();
 
+class BaseModule;
+
+// The messenger window a screen carries is the front-end's, which the shell cannot name:
+// the program registers its maker at start-up. The maker returns a created window that
+// draws only its own content and pop-ups, or null when it cannot be made.
+typedef BaseModule* (*MessengerMaker)();
+// Null withdraws the maker; screens made after that run without a messenger.
+void SetMessengerMaker(MessengerMaker maker);
+MessengerMaker GetMessengerMaker();
+
 // The level bar's percent for level `level` at `experience` points. Levels outside the
 // table show as the nearest level in it; the result stays within 0..100.
 unsigned LevelPercent(unsigned level, unsigned experience);
@@ -118,10 +129,17 @@ class BaseModule : public Module {
   virtual void OnUpdate(float /*elapsed*/) {}
   virtual void OnRender(float /*elapsed*/) {}
   virtual void OnCommand(int /*command_id*/, int /*flag*/) {}
+  // What a screen draws over its messenger window (the shop's tooltips).
+  virtual void OnRenderOverMessenger(float /*elapsed*/) {}
 
   // Called by a screen's OnLoad when it cannot make what it needs (its messenger
   // window): Create then fails, and the screen's factory releases the screen.
   void FailLoad() { loadFailed = 1; }
+  // Makes the screen's messenger window with the registered maker (a screen's OnLoad
+  // asks for it); 1 when the screen has one. From then on the window sees the frame's
+  // update before the screen, draws after the screen's own OnRender, hears the events the
+  // common layer leaves, and is closed with the screen.
+  int OpenMessenger();
 
   void ShowQuitDialog();
   void HideMessage();
@@ -137,6 +155,8 @@ class BaseModule : public Module {
   INT cancelPressed = 0;
   // The screen's own controls, addressed by index; released by Close.
   std::vector<zyvUIComponent*> ownedWidgets;
+  // The messenger window the screen carries (OpenMessenger); null without one.
+  BaseModule* messenger = nullptr;
   zyvUIComponent* messagePanel = nullptr;
   zyvUICButton* okButton = nullptr;
   zyvUICButton* cancelButton = nullptr;
@@ -181,10 +201,12 @@ class BaseModule : public Module {
   // Kept for the screens: a clock only the screen advances, and the blink of a text
   // entry's caret.
   float screenClock = 0;
-  INT caretShown = 0;
-  float caretTimer = 0;
+  CaretBlink caret;
 
  private:
+  void CloseMessenger();
+  int OnFrameEvent(VYREVENT* event);
+  int OnFrameNetEvent(int code);
   void CreateDialogs(const __KZRECT& client);
   void CreateFrame();
   void ApplyLocation();

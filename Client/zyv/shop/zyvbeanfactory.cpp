@@ -12,7 +12,6 @@
 #include "shell/texttable.h"
 #include "shell/uiprogress.h"
 #include "shop/factoryframe.h"
-#include "shop/shopmessenger.h"
 #include "shop/upgradeprocess.h"
 #include "shop/upgradetable.h"
 
@@ -82,7 +81,6 @@ zyvMeshEffect* LoadMeshEffect(const char* mesh, const char* motion) {
 
 BeanFactoryScene::BeanFactoryScene()
     : BaseModule(MODULE_FACTORY, "Factory"),
-      m_pMessenger(nullptr),
       m_pMinuteDigits(nullptr),
       m_pSecondDigits(nullptr),
       m_pBeanDigits(nullptr),
@@ -141,12 +139,11 @@ void BeanFactoryScene::OnLoad() {
   texts->LoadCommons();
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Factory");
-  m_pMessenger = MakeShopMessenger();
-  if (m_pMessenger == nullptr) {
+  if (!OpenMessenger()) {
     FailLoad();
     return;
   }
-  if (m_pMessenger->cursor != nullptr) m_pMessenger->cursor->m_bVisible = 0;
+  if (messenger->cursor != nullptr) messenger->cursor->m_bVisible = 0;
 
   __KZRECT client{};
   VYRGetClientRect(&client);
@@ -362,11 +359,9 @@ void BeanFactoryScene::CreateStrips() {
   m_pEquippedMark->m_bVisible = 0;
 }
 
+MessengerWindow* BeanFactoryScene::Messenger() const { return HostedMessenger(*this); }
+
 void BeanFactoryScene::OnUnload() {
-  if (m_pMessenger != nullptr) {
-    EmbeddedMessengerClose(m_pMessenger);
-    m_pMessenger = nullptr;
-  }
   UIDestroy(&m_pMinuteDigits);
   UIDestroy(&m_pSecondDigits);
   UIDestroy(&m_pBeanDigits);
@@ -463,7 +458,6 @@ void BeanFactoryScene::OnRender(float dt) {
   for (zyvUIComponent* strip : {m_pMinuteDigits, m_pSecondDigits, m_pBeanDigits}) strip->Render(dt);
   m_pEquippedMark->Render(dt);
   for (size_t i : {kRemoval, kRemovalConfirm, kRemovalCancel, kTipFrame, kTipText}) Control(i)->Render(dt);
-  if (m_pMessenger != nullptr) m_pMessenger->Render();
   VYRTurnZBuffer(1);
 }
 

@@ -118,9 +118,8 @@ class BeanFactoryScene : public BaseModule {
   zyvUICButton* Button(size_t index) const { return static_cast<zyvUICButton*>(ownedWidgets[index]); }
   zyvUICModelView* View(size_t index) const { return static_cast<zyvUICModelView*>(ownedWidgets[index]); }
   bool Shown(size_t index) const { return ownedWidgets[index]->m_bVisible != 0; }
-  MessengerWindow* Messenger() const { return m_pMessenger; }
+  MessengerWindow* Messenger() const;
 
-  MessengerWindow* m_pMessenger;
   zyvUICNumbers* m_pMinuteDigits;
   zyvUICNumbers* m_pSecondDigits;
   zyvUICNumbers* m_pBeanDigits;

@@ -34,11 +34,10 @@ const size_t kPanelButtons[] = {BeanFactoryScene::kPanelOk, BeanFactoryScene::kP
 
 int BeanFactoryScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
-  if (m_pMessenger != nullptr && m_pMessenger->OnEvent(event)) return 1;
   const int code = event->code;
   if (code != WM_MOUSEMOVE && code != WM_LBUTTONDOWN && code != WM_LBUTTONUP) return 0;
   if (dialogOpen) return 1;
-  if (code == WM_MOUSEMOVE && m_pMessenger != nullptr && m_pMessenger->m_bWindowOpen) return 1;
+  if (code == WM_MOUSEMOVE && Messenger() != nullptr && Messenger()->m_bWindowOpen) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   if (code == WM_MOUSEMOVE) return OnMove(x, y);
   return code == WM_LBUTTONDOWN ? OnPress(x, y) : OnRelease(x, y);

@@ -23,7 +23,6 @@ namespace {
 const int kCompletionSound = 44;
 const int kTypedCharacters = 9;
 const int kBeanLimit = 4;
-const float kCaretPeriod = 0.5f;
 
 __KZRECT Cell(LONG left, LONG top, LONG right, LONG bottom) { return __KZRECT{left, top, right, bottom}; }
 
@@ -45,7 +44,6 @@ void BeanFactoryScene::OnUpdate(float dt) {
     m_pBeans[3]->SetAnimation(1, 1, 1, 1);
   }
   m_bBeanStagger = staggering ? 1 : 0;
-  if (m_pMessenger != nullptr) m_pMessenger->OnUpdate(dt);
   AdvanceFactoryClock(&screenClock, dt);
   const int phase = FactoryBlinkPhase(screenClock);
   if (m_bStartBlink) {
@@ -54,8 +52,8 @@ void BeanFactoryScene::OnUpdate(float dt) {
   }
   if (!m_bMechroChosen && !Shown(kMechroPanel))
     Control(kChooseLook)->SetTextureRect(phase == 0 ? Cell(0, 200, 110, 290) : Cell(0, 290, 110, 380));
-  if (g_pGameClient != nullptr && g_pGameClient->notePending && m_pMessenger != nullptr) {
-    m_pMessenger->ShowMsgPop(1);
+  if (g_pGameClient != nullptr && g_pGameClient->notePending && Messenger() != nullptr) {
+    Messenger()->ShowMsgPop(1);
     g_pGameClient->notePending = 0;
   }
   ActOnArrivals();
@@ -220,7 +218,7 @@ void BeanFactoryScene::ShowBeanInput(int show) {
   if (show) {
     frontui::SetText(Control(kTypedBeans), WideString());
     BeginTextEntry(edit, kBeanLimit);
-    caretTimer = 0;
+    caret.Restart();
     return;
   }
   SetAlphanumericInput(VYRGetHWND());
@@ -228,26 +226,15 @@ void BeanFactoryScene::ShowBeanInput(int show) {
 }
 
 void BeanFactoryScene::RenderTypedBeans(float dt) {
-  caretTimer += dt;
-  if (caretTimer >= kCaretPeriod) {
-    caretTimer = 0;
-    caretShown = !caretShown;
-  }
-  WCHAR typed[kTypedCharacters + 1] = {};
-  HWND edit = app != nullptr ? app->EditWindow() : nullptr;
-  if (edit != nullptr) GetWindowTextW(edit, typed, kTypedCharacters + 1);
-  WideString shown(typed);
-  if (caretShown) shown.AppendWide(u"_");
-  frontui::SetText(Control(kTypedBeans), shown);
+  frontui::SetText(Control(kTypedBeans),
+                   caret.Mirror(app != nullptr ? app->EditWindow() : nullptr, kTypedCharacters, dt));
 }
 
 void BeanFactoryScene::LoadTypedBeans() {
   DWORD typed = 0;
   HWND edit = app != nullptr ? app->EditWindow() : nullptr;
   if (m_bTypingBeans && edit != nullptr) {
-    WCHAR text[kTypedCharacters + 1] = {};
-    GetWindowTextW(edit, text, kTypedCharacters + 1);
-    WideString wide(text);
+    WideString wide = EditWindowText(edit, kTypedCharacters);
     typed = ReadTypedBeans(wide.UpdateAnsi(wide.text));
   }
   ShowBeanInput(0);
@@ -479,7 +466,6 @@ void BeanFactoryScene::ShowMoney() {
 
 int BeanFactoryScene::OnNetEvent(int code) {
   if (BaseModule::OnNetEvent(code)) return 1;
-  if (m_pMessenger != nullptr && m_pMessenger->OnNetEvent(code)) return 1;
   switch (code) {
     case MSG_RESULT:
     case MSG_MSGR_SESSION:

@@ -6,7 +6,6 @@
 #include "net/gameclient.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvtooltip.h"
 
 namespace {
@@ -30,7 +29,6 @@ __KZRECT Rect(LONG left, LONG top, LONG right, LONG bottom) { return __KZRECT{le
 
 InventoryScene::InventoryScene()
     : BaseModule(MODULE_INVENTORY, "Inventory"),
-      m_pMessenger(nullptr),
       m_pToolTip(nullptr),
       m_aCells(),
       m_aSlots(),
@@ -80,9 +78,8 @@ void InventoryScene::OnLoad() {
   texts->LoadCommons();
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Inventory");
-  m_pMessenger = MakeShopMessenger();
   // The inventory cannot run without the messenger it embeds.
-  if (m_pMessenger == nullptr) FailLoad();
+  if (!OpenMessenger()) FailLoad();
   m_pToolTip = new InventoryToolTip();
   m_pToolTip->Create(app);
   m_pToolTip->SetTexts(texts, app != nullptr ? app->TooltipTexts() : nullptr);
@@ -276,10 +273,6 @@ void InventoryScene::OnUnload() {
     delete m_pToolTip;
     m_pToolTip = nullptr;
   }
-  if (m_pMessenger != nullptr) {
-    EmbeddedMessengerClose(m_pMessenger);
-    m_pMessenger = nullptr;
-  }
   for (Slot& slot : m_aSlots) {
     UIDestroy(&slot.frame);
     UIDestroy(&slot.button);
@@ -297,10 +290,9 @@ void InventoryScene::OnUnload() {
 
 void InventoryScene::OnUpdate(float dt) {
   if (m_nPendingDelete != -1 && messageCommand == kDeleteQuestion) ConfirmDelete();
-  if (m_pMessenger != nullptr) m_pMessenger->OnUpdate(dt);
   SpinHovered(dt);
-  if (Client() != nullptr && Client()->notePending && m_pMessenger != nullptr) {
-    m_pMessenger->ShowMsgPop(1);
+  if (Client() != nullptr && Client()->notePending && Messenger() != nullptr) {
+    Messenger()->ShowMsgPop(1);
     Client()->notePending = 0;
   }
   if (m_bItemFillPending && !PresentView()) FillItems();
@@ -349,9 +341,10 @@ void InventoryScene::OnRender(float dt) {
   m_pToolTip->Render(dt);
   VYRTurnLighting(0);
   VYRTurnFog(0);
-  if (m_pMessenger != nullptr) m_pMessenger->Render();
   VYRTurnZBuffer(1);
 }
+
+MessengerWindow* InventoryScene::Messenger() const { return HostedMessenger(*this); }
 
 void InventoryScene::OnCommand(int id, int confirmed) {
   if (id != kQuitCommand || !confirmed) return;
@@ -361,7 +354,6 @@ void InventoryScene::OnCommand(int id, int confirmed) {
 
 int InventoryScene::OnNetEvent(int code) {
   if (BaseModule::OnNetEvent(code)) return 1;
-  if (m_pMessenger != nullptr && m_pMessenger->OnNetEvent(code)) return 1;
   switch (code) {
     case MSG_ITEM_LIST:
       OnItemListArrived();
@@ -399,16 +391,15 @@ void InventoryScene::ShowUpgradeCounts() {
 
 int InventoryScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
-  if (m_pMessenger != nullptr && m_pMessenger->OnEvent(event)) return 1;
-  const int busy = m_pMessenger != nullptr && m_pMessenger->m_bWindowOpen;
+  const int busy = Messenger() != nullptr && Messenger()->m_bWindowOpen;
   if (m_Preview.OnPointerEvent(*event, dialogOpen || busy)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 514:
+    case WM_LBUTTONUP:
       return OnRelease(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnPress(x, y);
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMove(x, y);
     default:
       return 0;
@@ -516,7 +507,7 @@ int InventoryScene::OnPress(float x, float y) {
 
 int InventoryScene::OnMove(float x, float y) {
   if (dialogOpen || m_Preview.m_bDragging) return 0;
-  if (m_pMessenger != nullptr && m_pMessenger->m_bWindowOpen) return 0;
+  if (Messenger() != nullptr && Messenger()->m_bWindowOpen) return 0;
   if (Control(kPresentPanel)->IsVisible()) {
     if (Control(kPresentPanel)->HitTest(x, y))
       for (zyvUIComponent* button : PanelButtons(Control(kPresentPanel))) button->OnMouseMove(x, y);

@@ -75,7 +75,7 @@ class InventoryScene : public BaseModule {
   zyvUIComponent* Control(size_t index) const { return ownedWidgets[index]; }
   zyvUICButton* Button(size_t index) const { return static_cast<zyvUICButton*>(ownedWidgets[index]); }
   zyvUICModelView* View(size_t index) const { return static_cast<zyvUICModelView*>(ownedWidgets[index]); }
-  MessengerWindow* Messenger() const { return m_pMessenger; }
+  MessengerWindow* Messenger() const;
   InventoryToolTip* ToolTip() const { return m_pToolTip; }
   PreviewRobot& Preview() { return m_Preview; }
   bool PresentView() const { return m_nItemType == inventory::kPresentView; }
@@ -100,7 +100,6 @@ class InventoryScene : public BaseModule {
   };
 
   PreviewRobot m_Preview;
-  MessengerWindow* m_pMessenger;
   InventoryToolTip* m_pToolTip;
   Cell m_aCells[kCells];
   Slot m_aSlots[kSlots];

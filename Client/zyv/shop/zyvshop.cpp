@@ -8,7 +8,6 @@
 #include "net/gameclient.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvtooltip.h"
 
 namespace {
@@ -48,7 +47,6 @@ const size_t kPanels[] = {ShopScene::kResult, ShopScene::kConfirm, ShopScene::kQ
 
 ShopScene::ShopScene()
     : BaseModule(MODULE_SHOP, "Shop"),
-      m_pMessenger(nullptr),
       m_pToolTip(nullptr),
       m_pComboFont(nullptr),
       m_apCellView(),
@@ -102,9 +100,8 @@ void ShopScene::OnLoad() {
   texts->LoadSection(ItemTextSection);
   texts->LoadSection("Shop");
   m_pComboFont = app != nullptr ? app->VerdanaFont(11) : nullptr;
-  m_pMessenger = MakeShopMessenger();
   // The shop cannot run without the messenger it embeds.
-  if (m_pMessenger == nullptr) FailLoad();
+  if (!OpenMessenger()) FailLoad();
   m_pToolTip = new ShopToolTip();
   m_pToolTip->Create(app);
   m_pToolTip->SetTexts(texts, app != nullptr ? app->TooltipTexts() : nullptr);
@@ -284,10 +281,6 @@ void ShopScene::CreatePanels(const __KZRECT& client) {
 void ShopScene::OnUnload() {
   if (g_pSoundManager != nullptr) g_pSoundManager->Stop(kShopMusic);
   UIDestroy(&m_pSelectFrame);
-  if (m_pMessenger != nullptr) {
-    EmbeddedMessengerClose(m_pMessenger);
-    m_pMessenger = nullptr;
-  }
   if (m_pToolTip != nullptr) {
     m_pToolTip->Release();
     delete m_pToolTip;
@@ -304,13 +297,12 @@ void ShopScene::OnUnload() {
 }
 
 void ShopScene::OnUpdate(float dt) {
-  if (m_pMessenger != nullptr) m_pMessenger->OnUpdate(dt);
   if (!m_bStartSoundPlayed) {
     if (g_pSoundManager != nullptr) g_pSoundManager->Play(kEntrySound, nullptr, nullptr, 0);
     m_bStartSoundPlayed = 1;
   }
-  if (g_pGameClient != nullptr && g_pGameClient->notePending && m_pMessenger != nullptr) {
-    m_pMessenger->ShowMsgPop(1);
+  if (g_pGameClient != nullptr && g_pGameClient->notePending && Messenger() != nullptr) {
+    Messenger()->ShowMsgPop(1);
     g_pGameClient->notePending = 0;
   }
   AnimateHover(dt);
@@ -352,10 +344,14 @@ void ShopScene::OnRender(float dt) {
   m_pOptionCombo->Render(dt);
   ItemModel()->Render3D(dt, 1);
   VYRTurnZBuffer(0);
-  if (m_pMessenger != nullptr) m_pMessenger->Render();
+}
+
+void ShopScene::OnRenderOverMessenger(float dt) {
   m_pToolTip->Render(dt);
   VYRTurnZBuffer(1);
 }
+
+MessengerWindow* ShopScene::Messenger() const { return HostedMessenger(*this); }
 
 void ShopScene::OnCommand(int id, int confirmed) {
   if (id != kQuitCommand || !confirmed) return;
@@ -365,7 +361,6 @@ void ShopScene::OnCommand(int id, int confirmed) {
 
 int ShopScene::OnNetEvent(int code) {
   if (BaseModule::OnNetEvent(code)) return 1;
-  if (m_pMessenger != nullptr && m_pMessenger->OnNetEvent(code)) return 1;
   switch (code) {
     case MSG_RESULT:
     case MSG_MSGR_SESSION:
@@ -402,14 +397,13 @@ std::vector<zyvUIComponent*> ShopScene::PanelControls(zyvUIComponent* panel) con
 
 int ShopScene::OnEvent(VYREVENT* event) {
   if (BaseModule::OnEvent(event)) return 1;
-  if (m_pMessenger != nullptr && m_pMessenger->OnEvent(event)) return 1;
   const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
   switch (event->code) {
-    case 514:
+    case WM_LBUTTONUP:
       return OnRelease(x, y);
-    case 513:
+    case WM_LBUTTONDOWN:
       return OnPress(x, y);
-    case 512:
+    case WM_MOUSEMOVE:
       return OnMove(x, y);
     default:
       return 0;
@@ -527,7 +521,7 @@ int ShopScene::PressInPanel(zyvUIComponent* panel, float x, float y) {
 
 int ShopScene::OnMove(float x, float y) {
   if (dialogOpen) return 0;
-  if (m_pMessenger != nullptr && m_pMessenger->m_bWindowOpen) return 0;
+  if (Messenger() != nullptr && Messenger()->m_bWindowOpen) return 0;
   zyvUIComponent* panel = OpenPanel();
   if (panel != nullptr) {
     MoveInPanel(panel, x, y);

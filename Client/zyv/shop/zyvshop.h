@@ -69,6 +69,7 @@ class ShopScene : public BaseModule {
   void OnUnload() override;
   void OnUpdate(float dt) override;
   void OnRender(float dt) override;
+  void OnRenderOverMessenger(float dt) override;
   void OnCommand(int id, int confirmed) override;
 
   void SetCell(int cell, int itemIndex, int price, int value, int basePriceId, int days, int kind);
@@ -85,7 +86,7 @@ class ShopScene : public BaseModule {
   zyvUIComponent* Control(size_t index) const { return ownedWidgets[index]; }
   zyvUICButton* Button(size_t index) const { return static_cast<zyvUICButton*>(ownedWidgets[index]); }
   zyvUICModelView* ItemModel() const { return static_cast<zyvUICModelView*>(ownedWidgets[kItemModel]); }
-  MessengerWindow* Messenger() const { return m_pMessenger; }
+  MessengerWindow* Messenger() const;
   ShopToolTip* ToolTip() const { return m_pToolTip; }
   PreviewRobot& Preview() { return m_Preview; }
   // The open panel's picture (15, 29, 34, 39 or 42 in the order input reaches them), or
@@ -93,7 +94,6 @@ class ShopScene : public BaseModule {
   zyvUIComponent* OpenPanel() const;
 
   PreviewRobot m_Preview;
-  MessengerWindow* m_pMessenger;
   ShopToolTip* m_pToolTip;
   FontResource* m_pComboFont;
   zyvUICModelView* m_apCellView[kShopCells];

@@ -1,6 +1,5 @@
 // The shop's buying and presents: the buy window, the purchase question, the server's
 // period confirmation, the present panel, the result pictures and the money texts.
-#include <imm.h>
 
 #include <cstring>
 
@@ -15,7 +14,6 @@
 namespace {
 
 // The recipient field's caret blinks at this period, in seconds.
-const float kCaretPeriod = 0.5f;
 const int kRecipientCharacters = 12;
 const int kTypedCharacters = 42;
 
@@ -32,14 +30,6 @@ int ModelAxis(int itemIndex, int avatar, int mechro, int item13, int item16) {
   if (itemIndex < MECHRO_CODE_BASE) return avatar;
   if (itemIndex < 13000) return mechro;
   return itemIndex < 16000 ? item13 : item16;
-}
-
-void AlphanumericInput(HWND window) {
-  if (window == nullptr) return;
-  HIMC context = ImmGetContext(window);
-  if (context == nullptr) return;
-  ImmSetConversionStatus(context, IME_CMODE_ALPHANUMERIC, 0);
-  ImmReleaseContext(window, context);
 }
 
 }  // namespace
@@ -172,31 +162,22 @@ void ShopScene::ShowPresentPanel(int show) {
       SetWindowTextW(edit, u"");
       SendMessageW(edit, EM_LIMITTEXT, kRecipientCharacters, 0);
       SetFocus(edit);
-      AlphanumericInput(edit);
+      SetAlphanumericInput(edit);
     }
-    caretTimer = 0;
+    caret.Restart();
   } else {
-    AlphanumericInput(VYRGetHWND());
+    SetAlphanumericInput(VYRGetHWND());
     SetFocus(VYRGetHWND());
   }
 }
 
 WideString ShopScene::TypedRecipient() const {
-  WCHAR typed[kTypedCharacters + 1] = {};
-  HWND edit = app != nullptr ? app->EditWindow() : nullptr;
-  if (edit != nullptr) GetWindowTextW(edit, typed, kTypedCharacters + 1);
-  return WideString(typed);
+  return EditWindowText(app != nullptr ? app->EditWindow() : nullptr, kTypedCharacters);
 }
 
 void ShopScene::RenderRecipient(float dt) {
-  caretTimer += dt;
-  if (caretTimer >= kCaretPeriod) {
-    caretTimer = 0;
-    caretShown = !caretShown;
-  }
-  WideString shown = TypedRecipient();
-  if (caretShown) shown.AppendWide(u"_");
-  Control(kRecipient)->SetWrappedText(shown.text, 0);
+  caret.Advance(dt);
+  Control(kRecipient)->SetWrappedText(caret.WithCaret(TypedRecipient()).text, 0);
 }
 
 void ShopScene::SendPresent() {

@@ -417,7 +417,7 @@ TEST_F(EditFilter, TabEnterAndF11ReachTheEngineAsKeyEvents) {
     EXPECT_EQ(EditWndProc(nullptr, WM_KEYDOWN, key, key == VK_RETURN ? (1 << 29) : 0), 7);
   VYRClose();
   std::vector<std::pair<int, intptr_t>> expected = {
-      {256, 0x09 << 16}, {256, 0x0D << 16 | 1 << 24}, {256, 0x7A << 16}};
+      {WM_KEYDOWN, 0x09 << 16}, {WM_KEYDOWN, 0x0D << 16 | 1 << 24}, {WM_KEYDOWN, 0x7A << 16}};
   EXPECT_EQ(g_events, expected);
   EXPECT_EQ(g_passed.size(), 4u) << "every key goes on to the control too";
 }

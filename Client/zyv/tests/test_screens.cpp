@@ -4,10 +4,10 @@
 // the shop are made by their factories.
 #include <gtest/gtest.h>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvavatarselect.h"
 #include "frontend/zyvintro.h"
 #include "frontend/zyvintrobi.h"
-#include "hud/embeddedmessenger.h"
 #include "hud/tutorialscene.h"
 #include "screens.h"
 #include "shell/module.h"
@@ -17,6 +17,11 @@ namespace {
 
 class StartUpScreens : public ScreenBench {
  protected:
+  // The program's start-up, not the bench, gives the screens their messenger.
+  void SetUp() override {
+    ScreenBench::SetUp();
+    SetMessengerMaker(nullptr);
+  }
   void TearDown() override {
     UnregisterScreens();
     ScreenBench::TearDown();
@@ -25,19 +30,19 @@ class StartUpScreens : public ScreenBench {
 
 TEST_F(StartUpScreens, TheTutorialBookCarriesTheFrontEndsMessengerUntilItIsWithdrawn) {
   RegisterScreens();
-  ASSERT_NE(GetEmbeddedMessengerHooks(), nullptr);
+  ASSERT_NE(GetMessengerMaker(), nullptr);
   auto* book = static_cast<TutorialScene*>(CreateTutorialScene());
   ASSERT_NE(book, nullptr);
-  EXPECT_TRUE(book->m_Messenger.IsOpen()) << "the front-end made the panel";
+  EXPECT_NE(HostedMessenger(*book), nullptr) << "the front-end made the panel";
   host_.elapsed = 0.016f;
   EXPECT_TRUE(RunFrame(book));
   book->Release();
 
   UnregisterScreens();
-  EXPECT_EQ(GetEmbeddedMessengerHooks(), nullptr);
+  EXPECT_EQ(GetMessengerMaker(), nullptr);
   book = static_cast<TutorialScene*>(CreateTutorialScene());
   ASSERT_NE(book, nullptr);
-  EXPECT_FALSE(book->m_Messenger.IsOpen());
+  EXPECT_EQ(book->messenger, nullptr);
   book->Release();
 }
 

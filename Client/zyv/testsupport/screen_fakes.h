@@ -73,8 +73,8 @@ struct PlainScreen : BaseModule {
   }
   int Click(const zyvUIComponent* widget) {
     const float x = widget->m_fX + 5, y = widget->m_fY + 5;
-    Send(513, x, y);
-    return Send(514, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    return Send(WM_LBUTTONUP, x, y);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "testsupport/screenbench.h"
 
+#include "frontend/messengerhost.h"
 #include "net/messagelist.h"
 #include "shell/widestring.h"
 #include "shell/zyvactor.h"
@@ -51,9 +52,12 @@ void ScreenBench::SetUp() {
   ASSERT_TRUE(VYRCreateWindowFrame(u"screen test", 1, 1024, 768, nullptr, nullptr, 0));
   ASSERT_TRUE(VYRCreateDevice(32));
   SetScreenHost(&host_);
+  // The screens carry the front-end's messenger window, as in the program.
+  SetMessengerMaker(MakeEmbeddedMessenger);
 }
 
 void ScreenBench::TearDown() {
+  SetMessengerMaker(nullptr);
   SetScreenHost(nullptr);
   // The shared cell-shading effect belongs to this device: the next test's device must
   // load its own, not draw with the closed one.

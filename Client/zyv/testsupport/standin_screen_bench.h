@@ -3,6 +3,7 @@
 // answers the location from the client as the program's host does.
 #pragma once
 
+#include "frontend/messengerhost.h"
 #include "shell/zyvactor.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"
@@ -22,9 +23,12 @@ class StandInScreenBench : public StandInBench {
     ASSERT_TRUE(VYRCreateWindowFrame(u"screen against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));
     ASSERT_TRUE(VYRCreateDevice(32));
     SetScreenHost(&host_);
+    // The screens carry the front-end's messenger window, as in the program.
+    SetMessengerMaker(MakeEmbeddedMessenger);
   }
   // The test's screen must be released before this runs.
   void TearDown() override {
+    SetMessengerMaker(nullptr);
     SetScreenHost(nullptr);
     // The shared cell-shading effect belongs to this device (see ScreenBench::TearDown).
     zyvActor::CloseCellShading();
@@ -63,7 +67,7 @@ class StandInScreenBench : public StandInBench {
   // A pointer move, press and release at the middle of `control`.
   static void ClickOn(Module* screen, const zyvUIComponent* control) {
     const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;
-    for (int code : {512, 513, 514}) {
+    for (int code : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
       VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
       screen->OnEvent(&event);
     }

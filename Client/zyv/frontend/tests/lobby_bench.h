@@ -98,27 +98,27 @@ class LobbyBench : public MessengerBench {
     return lobby_->OnEvent(&event);
   }
   void ClickAt(float x, float y) {
-    Send(513, x, y);
-    Send(514, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    Send(WM_LBUTTONUP, x, y);
   }
   void ClickOnControl(const zyvUIComponent* control) {
     ASSERT_NE(control, nullptr);
     ClickAt(control->m_fX + 3, control->m_fY + 3);
   }
   void ClickLobby(int index) { ClickOnControl(lobby_->ControlAt(index)); }
-  void DoubleClickRow(int row) { Send(LobbyScene::kDoubleClick, 300, 170.0f + 37 * row + 10); }
+  void DoubleClickRow(int row) { Send(WM_LBUTTONDBLCLK, 300, 170.0f + 37 * row + 10); }
   void PressEnter() {
-    VYREVENT enter{256, static_cast<intptr_t>(13) << 16, 0, 0, 0};
+    VYREVENT enter{WM_KEYDOWN, static_cast<intptr_t>(13) << 16, 0, 0, 0};
     lobby_->OnEvent(&enter);
   }
   void Type(const char16_t* text) { SetWindowTextW(edit_, text); }
   // Picks entry `item` of a combo: opens it with its arrow, then releases on the entry.
   void Pick(zyvUICCombo* combo, int item) {
     ASSERT_NE(combo, nullptr);
-    Send(513, combo->m_pDropButton->m_fX + 3, combo->m_pDropButton->m_fY + 3);
+    Send(WM_LBUTTONDOWN, combo->m_pDropButton->m_fX + 3, combo->m_pDropButton->m_fY + 3);
     ASSERT_TRUE(combo->m_bOpen);
     const zyvUIComponent* entry = combo->m_vItems[static_cast<size_t>(item)];
-    Send(514, entry->m_fX + 3, entry->m_fY + 3);
+    Send(WM_LBUTTONUP, entry->m_fX + 3, entry->m_fY + 3);
   }
 
   std::u16string LobbyText(const char* key) const {

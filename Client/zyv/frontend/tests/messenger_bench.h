@@ -28,13 +28,13 @@ class MessengerBench : public ScreenBench {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
     strcpy(client_->ownRecord.user.profile.nickname, "Hero");
-    // Made and closed the way a host that cannot include the front-end does.
+    // Made and closed the way a host screen's base does.
     window_ = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
     ASSERT_NE(window_, nullptr);
     ASSERT_EQ(texts_.LoadSection("Messenger"), 1);
   }
   void TearDown() override {
-    if (window_ != nullptr) EmbeddedMessengerClose(window_);
+    if (window_ != nullptr) window_->Release();
     ScreenBench::TearDown();
   }
 
@@ -71,8 +71,8 @@ class MessengerBench : public ScreenBench {
     return window_->OnEvent(&event);
   }
   void Click(float x, float y) {
-    Event(513, x, y);
-    Event(514, x, y);
+    Event(WM_LBUTTONDOWN, x, y);
+    Event(WM_LBUTTONUP, x, y);
   }
   // A point inside control `index` of the window's list, or inside a separate control.
   void ClickControl(int index) { ClickOn(window_->ControlAt(index)); }

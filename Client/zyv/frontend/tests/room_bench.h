@@ -96,7 +96,7 @@ class RoomBench : public ScreenBench {
     return screen_->OnEvent(&event);
   }
   int Key(int key) {
-    VYREVENT event{256, static_cast<intptr_t>(key) << 16, 0, 0, 0};
+    VYREVENT event{WM_KEYDOWN, static_cast<intptr_t>(key) << 16, 0, 0, 0};
     return screen_->OnEvent(&event);
   }
   // A click inside a control; the up event's answer.
@@ -104,9 +104,9 @@ class RoomBench : public ScreenBench {
     EXPECT_NE(control, nullptr);
     if (control == nullptr) return 0;
     const float x = control->m_fX + dx, y = control->m_fY + dy;
-    Event(512, x, y);
-    Event(513, x, y);
-    return Event(514, x, y);
+    Event(WM_MOUSEMOVE, x, y);
+    Event(WM_LBUTTONDOWN, x, y);
+    return Event(WM_LBUTTONUP, x, y);
   }
 
   static std::u16string Shown(const zyvUIComponent* control) {

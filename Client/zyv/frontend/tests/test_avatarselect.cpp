@@ -59,10 +59,10 @@ class AvatarChoice : public ScreenBench {
   }
   // A press on one point and a release on another, the pointer moving between them.
   void PressAndRelease(std::pair<float, float> press, std::pair<float, float> release) {
-    Send(512, press.first, press.second);
-    Send(513, press.first, press.second);
-    Send(512, release.first, release.second);
-    Send(514, release.first, release.second);
+    Send(WM_MOUSEMOVE, press.first, press.second);
+    Send(WM_LBUTTONDOWN, press.first, press.second);
+    Send(WM_MOUSEMOVE, release.first, release.second);
+    Send(WM_LBUTTONUP, release.first, release.second);
   }
   void Choose(size_t button) {
     const auto at = Middle(screen->Button(button));
@@ -181,7 +181,7 @@ TEST_F(AvatarChoice, TheMessageBoxHoldsTheMouse) {
   screen->ShowMessage(u"A notice", 1, 0);
   zyvUICButton* first = screen->Button(AvatarSelectScene::kFirstAvatarButton);
   const auto at = Middle(first);
-  for (int code : {512, 513, 514}) EXPECT_EQ(Send(code, at.first, at.second), 1) << code;
+  for (int code : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) EXPECT_EQ(Send(code, at.first, at.second), 1) << code;
   EXPECT_EQ(first->m_nState, kButtonNormal) << "no hover, no press";
   EXPECT_EQ(screen->m_nState, AvatarSelectScene::kChoosing);
   EXPECT_TRUE(PanelShown());

@@ -59,7 +59,7 @@ TEST_F(NewPlayer, TheChosenAvatarIsConfirmedAndTheHatchingLogsInToTheMessenger) 
   ASSERT_NE(screen_, nullptr);
   const zyvUICButton* second = screen_->Button(AvatarSelectScene::kSecondAvatarButton);
   const float x = second->m_fX + 50, y = second->m_fY + 15;
-  for (int code : {513, 514}) {
+  for (int code : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
     VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
     screen_->OnEvent(&event);
   }

@@ -91,13 +91,13 @@ TEST_F(Intro, EventsReachTheCommonLayerThenTheMessenger) {
 
   // While the box is open, a click on the messenger's close button goes nowhere else.
   const zyvUIComponent* close = screen->Messenger()->ControlAt(MessengerWindow::kClosePanel);
-  EXPECT_EQ(Press(513, close), 1);
-  EXPECT_EQ(Press(514, close), 1);
+  EXPECT_EQ(Press(WM_LBUTTONDOWN, close), 1);
+  EXPECT_EQ(Press(WM_LBUTTONUP, close), 1);
   EXPECT_TRUE(PanelShown());
   screen->HideMessage();
-  Press(512, close);
-  Press(513, close);
-  Press(514, close);
+  Press(WM_MOUSEMOVE, close);
+  Press(WM_LBUTTONDOWN, close);
+  Press(WM_LBUTTONUP, close);
   EXPECT_FALSE(PanelShown()) << "with the box closed the messenger takes the click";
   EXPECT_EQ(screen->OnNetEvent(9999), 0) << "an event neither takes";
 }

@@ -502,7 +502,7 @@ TEST_F(Lobby, AnInvitationPopsUpByKindRefusalAndFriends) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    lobby_->m_pMessenger->ShowInvite(0);
+    lobby_->Messenger()->ShowInvite(0);
     client_->invitationPending = 0;
     client_->roomKind = 1;
     client_->refuseInvites = c.refuse;
@@ -510,7 +510,7 @@ TEST_F(Lobby, AnInvitationPopsUpByKindRefusalAndFriends) {
     if (c.pal_is_friend) client_->friends.push_back(FriendRecord{"Pal", "", 1, 0, 0, 0, 0});
     Inject(NET_MESSENGER, MSG_ROOM_INVITE, Invitation("Pal", c.kind));
     Frame();
-    EXPECT_EQ(lobby_->m_pMessenger->ControlAt(MessengerWindow::kInvitePopup)->m_bVisible, c.shown);
+    EXPECT_EQ(lobby_->Messenger()->ControlAt(MessengerWindow::kInvitePopup)->m_bVisible, c.shown);
     EXPECT_EQ(client_->invitationPending, 1) << "an invitation not shown stays pending";
   }
 }

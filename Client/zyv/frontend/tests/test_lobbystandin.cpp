@@ -67,7 +67,7 @@ class LobbyAgainstStandIns : public StandInBench {
   }
   void Click(const zyvUIComponent* control) {
     ASSERT_NE(control, nullptr);
-    for (int code : {513, 514}) {
+    for (int code : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
       VYREVENT event{code, static_cast<intptr_t>(control->m_fX + 3), static_cast<intptr_t>(control->m_fY + 3), 0, 0};
       lobby_->OnEvent(&event);
     }
@@ -113,7 +113,7 @@ TEST_F(LobbyAgainstStandIns, ALockedRoomIsJoinedWithItsPassword) {
   BuiltPacket packet(MSG_ROOM_LIST, page);
   ASSERT_NE(ReceiveQueueAccess::Of(game).Push(packet.bytes, static_cast<int>(kNetHeaderSize + page.size())), nullptr);
   ASSERT_TRUE(LobbyUntil([&] { return Shown(lobby_->m_pRowName[0]) == u"Secret"; }));
-  VYREVENT twice{LobbyScene::kDoubleClick, 300, 180, 0, 0};
+  VYREVENT twice{WM_LBUTTONDBLCLK, 300, 180, 0, 0};
   lobby_->OnEvent(&twice);
   ASSERT_TRUE(lobby_->PasswordDialogOpen());
   SetWindowTextW(edit_, u"pw");

@@ -74,8 +74,8 @@ TEST_F(MessageWindowTest, AWrittenTextGoesToTheNamedPlayerAsAMessengerChat) {
   EXPECT_EQ(Shown(window.m_pText), u"hello") << "the caret blinked off after half a second";
   ASSERT_TRUE(VYREndRender());
   const float x = window.m_pOk->m_fX + 3, y = window.m_pOk->m_fY + 3;
-  VYREVENT press{513, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
-  VYREVENT release{514, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+  VYREVENT press{WM_LBUTTONDOWN, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+  VYREVENT release{WM_LBUTTONUP, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
   EXPECT_EQ(window.OnEvent(press, edit), 1);
   EXPECT_EQ(window.OnEvent(release, edit), 1);
   EXPECT_FALSE(window.IsOpen());

@@ -228,7 +228,8 @@ TEST_F(Messenger, EveryOpenLayerHoldsEveryMouseEvent) {
   const float points[2][2] = {{20, 300}, {512, 384}};  // outside every layer, inside the centred ones
   for (const auto& layer : layers) {
     SCOPED_TRACE(layer.layer);
-    EXPECT_EQ(Event(512, 20, 300) | Event(513, 20, 300) | Event(514, 20, 300), 0) << "nothing open";
+    EXPECT_EQ(Event(WM_MOUSEMOVE, 20, 300) | Event(WM_LBUTTONDOWN, 20, 300) | Event(WM_LBUTTONUP, 20, 300), 0)
+        << "nothing open";
     layer.open(window_);
     EXPECT_EQ(window_->m_bWindowOpen, 1);
     for (const auto& point : points)
@@ -432,19 +433,19 @@ TEST_F(Messenger, AnEmptyListWhileThePanelIsOpenIsKeptFromTheHostAndNotesShowUnr
   EXPECT_FALSE(window_->m_bWindowOpen);
 }
 
-TEST_F(Messenger, AHostDrivesTheWindowThroughItsHandle) {
-  void* handle = window_;
+TEST_F(Messenger, AHostDrivesTheWindowThroughTheScreenBase) {
+  BaseModule* handle = window_;
   EXPECT_EQ(window_->m_nRefCount, 1) << "the host holds the one reference";
   Inject(NET_MESSENGER, MSG_FRIEND_LIST, FriendList(Friends(3)));
   EXPECT_EQ(client_->ProcessMessages(), MSG_FRIEND_LIST);
-  EXPECT_EQ(EmbeddedMessengerOnNetEvent(handle, MSG_FRIEND_LIST), 0) << "the host sees the list too";
-  EmbeddedMessengerUpdate(handle, 0.1f);
+  EXPECT_EQ(handle->OnNetEvent(MSG_FRIEND_LIST), 0) << "the host sees the list too";
+  handle->OnUpdate(0.1f);
   ASSERT_TRUE(VYRBeginRender());
-  EmbeddedMessengerRender(handle, 0.1f);
+  handle->Render();
   ASSERT_TRUE(VYREndRender());
   EXPECT_EQ(VisibleRows(*window_), 3);
-  VYREVENT far_away{512, 5, 5, 0, 0};
-  EXPECT_EQ(EmbeddedMessengerOnEvent(handle, &far_away), 1) << "the open panel holds the input";
+  VYREVENT far_away{WM_MOUSEMOVE, 5, 5, 0, 0};
+  EXPECT_EQ(handle->OnEvent(&far_away), 1) << "the open panel holds the input";
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvintro.h"
 #include "frontend/zyvlobby.h"
 #include "frontend/zyvmessenger.h"
@@ -31,18 +33,12 @@ class RecordedPart : public zyvUIProgress {
   std::string name_;
 };
 
-// The screens that embed the window, and where each keeps it.
+// The screens that embed the window.
 struct EmbeddingHost {
   const char* host;
   Module* (*create)();
-  MessengerWindow* (*window)(Module*);
 };
-const EmbeddingHost kHosts[] = {
-    {"intro", CreateIntroScene, [](Module* m) { return static_cast<IntroScene*>(m)->Messenger(); }},
-    {"lobby", CreateLobbyScene, [](Module* m) { return static_cast<LobbyScene*>(m)->m_pMessenger; }},
-    {"room", CreateRoomScene,
-     [](Module* m) { return static_cast<MessengerWindow*>(static_cast<RoomScene*>(m)->m_pMessenger); }},
-};
+const EmbeddingHost kHosts[] = {{"intro", CreateIntroScene}, {"lobby", CreateLobbyScene}, {"room", CreateRoomScene}};
 
 class MessengerDraw : public ScreenBench {
  protected:
@@ -74,6 +70,20 @@ class MessengerDraw : public ScreenBench {
     Swap(&module->cursor, owner + " pointer");
     Swap(&module->transition->m_pUpperPanel, owner + " curtain");
   }
+  // Runs `body` on each host screen, made afresh, and the window it carries.
+  void ForEachHost(const std::function<void(BaseModule* host, MessengerWindow* window)>& body) {
+    for (const EmbeddingHost& h : kHosts) {
+      SCOPED_TRACE(h.host);
+      screen_ = h.create();
+      ASSERT_NE(screen_, nullptr);
+      auto* host = static_cast<BaseModule*>(screen_);
+      MessengerWindow* window = HostedMessenger(*host);
+      ASSERT_NE(window, nullptr);
+      body(host, window);
+      screen_->Release();
+      screen_ = nullptr;
+    }
+  }
   // One frame's draws.
   DrawLog Frame(Module* module) {
     drawn_.clear();
@@ -87,24 +97,17 @@ class MessengerDraw : public ScreenBench {
 };
 
 TEST_F(MessengerDraw, AHostDrawsTheCommonLayerOnceAndTheWindowOnlyItsOwnBox) {
-  for (const EmbeddingHost& h : kHosts) {
-    SCOPED_TRACE(h.host);
-    screen_ = h.create();
-    ASSERT_NE(screen_, nullptr);
-    MessengerWindow* window = h.window(screen_);
-    ASSERT_NE(window, nullptr);
-    Record(static_cast<BaseModule*>(screen_), "host");
+  ForEachHost([&](BaseModule* host, MessengerWindow* window) {
+    Record(host, "host");
     Record(window, "messenger");
     // The window's own message box is its content: it stays drawn inside the host.
     window->ShowMessage(u"Not found", 1, 0);
     Swap(&window->messagePanel, "messenger box");
     for (int frame = 0; frame < 2; ++frame) {
-      EXPECT_EQ(Frame(screen_), (DrawLog{"messenger box", "host bar", "host pointer", "host curtain"}))
+      EXPECT_EQ(Frame(host), (DrawLog{"messenger box", "host bar", "host pointer", "host curtain"}))
           << "frame " << frame;
     }
-    screen_->Release();
-    screen_ = nullptr;
-  }
+  });
 }
 
 // The friend rows are drawn once a frame, by the window itself and under its find
@@ -115,23 +118,16 @@ TEST_F(MessengerDraw, TheFriendRowsAreDrawnOnceUnderTheFindDialog) {
   fellow.status = 1;
   client_->friends.assign(1, fellow);
   client_->friendCount = 1;
-  for (const EmbeddingHost& h : kHosts) {
-    SCOPED_TRACE(h.host);
-    screen_ = h.create();
-    ASSERT_NE(screen_, nullptr);
-    MessengerWindow* window = h.window(screen_);
-    ASSERT_NE(window, nullptr);
+  ForEachHost([&](BaseModule* host, MessengerWindow* window) {
     Swap(&window->m_pRowNames[0], "row name");
     Swap(&window->m_pFindPanel, "find dialog");
     window->ShowPanel(1);
     window->ShowFindDialog(1);
-    DrawLog drawn = Frame(screen_);
+    DrawLog drawn = Frame(host);
     const auto row = std::find(drawn.begin(), drawn.end(), "row name");
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "row name"), 1);
     EXPECT_LT(row, std::find(drawn.begin(), drawn.end(), "find dialog"));
-    screen_->Release();
-    screen_ = nullptr;
-  }
+  });
 }
 
 // A window that is a screen of its own draws its whole common layer.

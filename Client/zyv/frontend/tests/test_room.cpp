@@ -247,7 +247,7 @@ TEST_F(RoomScreen, AnUnloadTwiceReleasesEverythingOnce) {
   Open();
   screen_->Close();
   EXPECT_EQ(screen_->m_pAvatars, nullptr);
-  EXPECT_EQ(screen_->m_pMessenger, nullptr);
+  EXPECT_EQ(screen_->messenger, nullptr);
   screen_->OnUnload();
   EXPECT_TRUE(screen_->ownedWidgets.empty());
 }

@@ -58,11 +58,11 @@ class RoomAgainstStandIns : public StandInBench {
   }
   int Click(const zyvUIComponent* control) {
     const float x = control->m_fX + 5, y = control->m_fY + 5;
-    for (int code : {512, 513}) {
+    for (int code : {WM_MOUSEMOVE, WM_LBUTTONDOWN}) {
       VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
       screen_->OnEvent(&event);
     }
-    VYREVENT up{514, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
+    VYREVENT up{WM_LBUTTONUP, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
     return screen_->OnEvent(&up);
   }
   std::vector<INT> Slots() const { return std::vector<INT>(screen_->m_anSlot, screen_->m_anSlot + kPlacedSlots); }
@@ -89,7 +89,7 @@ TEST_F(RoomAgainstStandIns, JoinTalkPlayInTeamsVisitTheInventoryAndGetReady) {
   EXPECT_EQ(screen_->m_pMasterLabel->m_fX, 22);
 
   SetWindowTextW(edit_, u"hello");
-  VYREVENT enter{256, static_cast<intptr_t>(13) << 16, 0, 0, 0};
+  VYREVENT enter{WM_KEYDOWN, static_cast<intptr_t>(13) << 16, 0, 0, 0};
   EXPECT_EQ(screen_->OnEvent(&enter), 0);
   ASSERT_TRUE(Pump([&] { return screen_->m_nChatLines == 1 && screen_->m_pBubbleFrame[0]->m_bVisible; }));
   EXPECT_EQ(std::u16string(screen_->m_strChat[0].text), u"hello");

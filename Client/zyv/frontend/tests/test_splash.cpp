@@ -206,10 +206,10 @@ TEST_F(Splash, ThePopUpShowsBeforeTheLoginAndIsNotDrawnAfterIt) {
   EXPECT_EQ(std::u16string(screen->m_pText->m_strText.text).find(u"Two"), 0u);
 
   // A click on the first button closes the whole pop-up.
-  VYREVENT move{512, static_cast<intptr_t>(panel_x + 130), static_cast<intptr_t>(panel_y + 130), 0, 0};
+  VYREVENT move{WM_MOUSEMOVE, static_cast<intptr_t>(panel_x + 130), static_cast<intptr_t>(panel_y + 130), 0, 0};
   VYREVENT down = move, up = move;
-  down.code = 513;
-  up.code = 514;
+  down.code = WM_LBUTTONDOWN;
+  up.code = WM_LBUTTONUP;
   EXPECT_EQ(screen->OnEvent(&move), 1);
   EXPECT_EQ(screen->OnEvent(&down), 1);
   EXPECT_EQ(screen->OnEvent(&up), 1);

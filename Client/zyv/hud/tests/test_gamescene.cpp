@@ -34,7 +34,7 @@ constexpr LONGLONG kNanosPerMilli = 1000000;
 constexpr LONGLONG kNanosPerSecond = 1000 * kNanosPerMilli;
 constexpr UINT kLimit = 180;
 
-VYREVENT KeyDown(int key) { return VYREVENT{256, static_cast<intptr_t>(key) << 16, 0, 0, 0}; }
+VYREVENT KeyDown(int key) { return VYREVENT{WM_KEYDOWN, static_cast<intptr_t>(key) << 16, 0, 0, 0}; }
 
 class GameScreen : public ScreenBench {
  protected:

@@ -104,9 +104,9 @@ class ResultScreen : public ScreenBench {
   void ClickCell(int cell) {
     const zyvUIComponent* target = screen->m_vecBingoCells[cell];
     const float x = target->m_fX + 30, y = target->m_fY + 30;
-    Send(512, x, y);
-    Send(513, x, y);
-    Send(514, x, y);
+    Send(WM_MOUSEMOVE, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    Send(WM_LBUTTONUP, x, y);
   }
   std::u16string Comment(const char* key) {
     TextTable table;
@@ -233,9 +233,9 @@ TEST_F(ResultScreen, TheContinueButtonOpensTheBoardAtOnce) {
   Frame(0.1f);
   ASSERT_TRUE(screen->m_pContinueButton->IsVisible());
   const float x = screen->m_pContinueButton->m_fX + 10, y = screen->m_pContinueButton->m_fY + 10;
-  Send(512, x, y);
-  Send(513, x, y);
-  Send(514, x, y);
+  Send(WM_MOUSEMOVE, x, y);
+  Send(WM_LBUTTONDOWN, x, y);
+  Send(WM_LBUTTONUP, x, y);
   EXPECT_EQ(screen->m_nState, 3);
   EXPECT_TRUE(screen->m_pBingoBoard->IsVisible());
   EXPECT_FALSE(screen->m_bPicked) << "the opening click picks nothing";
@@ -252,7 +252,7 @@ TEST_F(ResultScreen, TheCountdownStepsEachSecondThenPicksAFreeCellPastTheHovered
   EXPECT_EQ(screen->m_nStep, 1);
   // Hover cell 1: it stays a free cell, but the pick passes it by.
   const zyvUIComponent* hovered = screen->m_vecBingoCells[1];
-  Send(512, hovered->m_fX + 30, hovered->m_fY + 30);
+  Send(WM_MOUSEMOVE, hovered->m_fX + 30, hovered->m_fY + 30);
   EXPECT_EQ(screen->m_nHoverCell, 1);
   EXPECT_EQ(screen->m_anBingo[1], 0);
   for (int k = 2; k <= 9; ++k) {
@@ -285,12 +285,12 @@ TEST_F(ResultScreen, TheAutomaticPickPassesOnlyTheCellUnderThePointer) {
     Open();
     ToBoard();
     const zyvUIComponent* hovered = screen->m_vecBingoCells[1];
-    Send(512, hovered->m_fX + 30, hovered->m_fY + 30);
+    Send(WM_MOUSEMOVE, hovered->m_fX + 30, hovered->m_fY + 30);
     if (c.then_over < 0) {
-      Send(512, 5, 5);
+      Send(WM_MOUSEMOVE, 5, 5);
     } else {
       const zyvUIComponent* next = screen->m_vecBingoCells[c.then_over];
-      Send(512, next->m_fX + 30, next->m_fY + 30);
+      Send(WM_MOUSEMOVE, next->m_fX + 30, next->m_fY + 30);
     }
     g_nDraw = 0;
     Run(9.2f);
@@ -510,7 +510,7 @@ TEST_F(ResultScreen, ChatKeepsSixLinesDropsOneEveryTenSecondsAndFiltersWhatIsSen
   WideString profane(ProfanityList[0]);
   ASSERT_FALSE(profane.IsEmpty());
   SetWindowTextW(edit, profane.text);
-  VYREVENT enter{256, static_cast<intptr_t>(13) << 16, 0, 0, 0};
+  VYREVENT enter{WM_KEYDOWN, static_cast<intptr_t>(13) << 16, 0, 0, 0};
   EXPECT_EQ(screen->OnEvent(&enter), 1);
   std::string sent;
   for (int round = 0; round < 50 && sent.empty(); ++round) {

@@ -14,9 +14,13 @@ namespace {
 
 class TutorialBook : public ScreenBench {
  protected:
+  // The book carries a messenger only where a test registers one.
+  void SetUp() override {
+    ScreenBench::SetUp();
+    SetMessengerMaker(nullptr);
+  }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
-    SetEmbeddedMessengerHooks(nullptr);
     ScreenBench::TearDown();
   }
   void Open() {
@@ -30,9 +34,9 @@ class TutorialBook : public ScreenBench {
   void Click(size_t button) {
     const zyvUICButton* target = screen->PageButton(button);
     const float x = target->m_fX + 30, y = target->m_fY + 30;
-    Send(512, x, y);
-    Send(513, x, y);
-    Send(514, x, y);
+    Send(WM_MOUSEMOVE, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    Send(WM_LBUTTONUP, x, y);
   }
   // The pages shown, by number.
   std::vector<int> Shown() {
@@ -66,11 +70,11 @@ TEST_F(TutorialBook, ThePagesTurnInARingWithOnePageShown) {
 TEST_F(TutorialBook, APressReleasedOutsideTheButtonDoesNotTurn) {
   Open();
   const zyvUICButton* next = screen->PageButton(TutorialScene::kNextButton);
-  Send(512, next->m_fX + 30, next->m_fY + 30);
-  EXPECT_EQ(Send(513, next->m_fX + 30, next->m_fY + 30), 1);
-  EXPECT_EQ(Send(514, 20, 20), 0);
+  Send(WM_MOUSEMOVE, next->m_fX + 30, next->m_fY + 30);
+  EXPECT_EQ(Send(WM_LBUTTONDOWN, next->m_fX + 30, next->m_fY + 30), 1);
+  EXPECT_EQ(Send(WM_LBUTTONUP, 20, 20), 0);
   EXPECT_EQ(Shown(), std::vector<int>{0});
-  EXPECT_EQ(Send(256, 0, 0), 0) << "other events are not the book's";
+  EXPECT_EQ(Send(WM_KEYDOWN, 0, 0), 0) << "other events are not the book's";
 }
 
 TEST_F(TutorialBook, TheBaseMessageWindowHoldsTheClicks) {
@@ -121,37 +125,42 @@ TEST_F(TutorialBook, TheQuitConfirmationSendsTheQuitAndClosesTheEngine) {
   EXPECT_TRUE(quit);
 }
 
-// A panel that records what the screen asked of it.
+// What the screen asked of the panel.
 struct PanelLog {
   std::vector<std::string> calls;
-  int made = 0;
   bool fail = false;
 } g_Log;
-int g_nPanel = 0;
 
-const EmbeddedMessengerHooks kRecordingHooks = {
-    []() -> void* {
-      g_Log.calls.push_back("create");
-      if (g_Log.fail) return nullptr;
-      ++g_Log.made;
-      return &g_nPanel;
-    },
-    [](void*, VYREVENT* event) {
-      g_Log.calls.push_back("event " + std::to_string(event->code));
-      return event->code == 600 ? 1 : 0;
-    },
-    [](void*, int code) {
-      g_Log.calls.push_back("net " + std::to_string(code));
-      return 1;
-    },
-    [](void*, float) { g_Log.calls.push_back("update"); },
-    [](void*, float) { g_Log.calls.push_back("render"); },
-    [](void*) { g_Log.calls.push_back("close"); },
+// A panel that records each step the screen gives it.
+class RecordingPanel : public BaseModule {
+ public:
+  int OnEvent(VYREVENT* event) override {
+    g_Log.calls.push_back("event " + std::to_string(event->code));
+    return event->code == 600 ? 1 : 0;
+  }
+  int OnNetEvent(int code) override {
+    g_Log.calls.push_back("net " + std::to_string(code));
+    return 1;
+  }
+  void OnUpdate(float) override { g_Log.calls.push_back("update"); }
+  int Render() override {
+    g_Log.calls.push_back("render");
+    return 1;
+  }
+  int Close() override {
+    g_Log.calls.push_back("close");
+    return BaseModule::Close();
+  }
 };
+
+BaseModule* MakeRecordingPanel() {
+  g_Log.calls.push_back("create");
+  return g_Log.fail ? nullptr : new RecordingPanel();
+}
 
 TEST_F(TutorialBook, TheRegisteredMessengerPanelRunsWithTheBook) {
   g_Log = PanelLog();
-  SetEmbeddedMessengerHooks(&kRecordingHooks);
+  SetMessengerMaker(MakeRecordingPanel);
   Open();
   EXPECT_EQ(Send(600, 0, 0), 1) << "an event the panel takes";
   EXPECT_EQ(screen->OnNetEvent(9999), 1);
@@ -165,9 +174,9 @@ TEST_F(TutorialBook, TheRegisteredMessengerPanelRunsWithTheBook) {
 TEST_F(TutorialBook, WithoutAPanelTheBookRunsAlone) {
   g_Log = PanelLog();
   g_Log.fail = true;
-  SetEmbeddedMessengerHooks(&kRecordingHooks);
+  SetMessengerMaker(MakeRecordingPanel);
   Open();
-  EXPECT_FALSE(screen->m_Messenger.IsOpen()) << "the panel could not be made";
+  EXPECT_EQ(screen->messenger, nullptr) << "the panel could not be made";
   EXPECT_EQ(screen->OnNetEvent(9999), 0);
   host_.elapsed = 0.016f;
   ASSERT_TRUE(RunFrame(screen));

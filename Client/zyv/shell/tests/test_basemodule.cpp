@@ -37,13 +37,13 @@ struct DialogScreen : BaseModule {
 
   int Send(int code, float x = 0, float y = 0, int key = 0) {
     VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
-    if (code == 256) event.a = static_cast<intptr_t>(key) << 16;
+    if (code == WM_KEYDOWN) event.a = static_cast<intptr_t>(key) << 16;
     return OnEvent(&event);
   }
   void Click(const zyvUIComponent* widget) {
     const float x = widget->m_fX + 5, y = widget->m_fY + 5;
-    Send(513, x, y);
-    Send(514, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    Send(WM_LBUTTONUP, x, y);
   }
 
   std::vector<std::pair<int, int>> commands;
@@ -94,7 +94,7 @@ TEST_F(Dialogs, NoticeAfterCancelledQuitConfirmsNothing) {
   EXPECT_EQ(screen.OnNetEvent(kEventChat), 1);
   EXPECT_EQ(screen.messagePanel->m_bVisible, 1);
   EXPECT_EQ(screen.okButton->m_bVisible, 1);
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);  // Enter confirms the notice
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 1);  // Enter confirms the notice
   ASSERT_EQ(screen.commands.size(), 1u);
   EXPECT_NE(screen.commands[0].first, kQuitCommand);
   EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
@@ -111,7 +111,7 @@ TEST_F(Dialogs, NoticeOverAnOpenMessageKeepsItsCommand) {
   screen.ShowMessage(u"question", 0, 77);
   EXPECT_EQ(screen.cancelButton->m_bVisible, 1);
   screen.OnNetEvent(kEventChat);
-  screen.Send(256, 0, 0, 13);
+  screen.Send(WM_KEYDOWN, 0, 0, 13);
   ASSERT_EQ(screen.commands.size(), 1u);
   EXPECT_EQ(screen.commands[0], std::make_pair(77, 1));
 }
@@ -120,9 +120,9 @@ TEST_F(Dialogs, NoticeOverAnOpenMessageKeepsItsCommand) {
 // without a message window, are left to the screen.
 TEST_F(Dialogs, EnterConfirmsLikeTheFirstButton) {
   screen.ShowMessage(u"two buttons", 0, 42);
-  EXPECT_EQ(screen.Send(256, 0, 0, 27), 0);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 27), 0);
   EXPECT_EQ(screen.messagePanel->m_bVisible, 1);
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 1);
   ASSERT_EQ(screen.commands.size(), 1u);
   EXPECT_EQ(screen.commands[0], std::make_pair(42, 1));
   EXPECT_EQ(screen.okPressed, 1);
@@ -131,9 +131,9 @@ TEST_F(Dialogs, EnterConfirmsLikeTheFirstButton) {
   EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
   EXPECT_EQ(screen.cancelButton->m_bVisible, 0);
 
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 0);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 0);
   screen.ShowQuitDialog();
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 0);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 0);
   EXPECT_EQ(screen.commands.size(), 1u);
 }
 
@@ -224,7 +224,7 @@ TEST_F(Dialogs, DelayedSwitch) {
     s.AdvanceSwitch(0.3f);
     EXPECT_TRUE(local.changes.empty());
     if (c.armed) {
-      EXPECT_EQ(s.Send(513, 10, 10), 1) << "input is swallowed while the switch is armed";
+      EXPECT_EQ(s.Send(WM_LBUTTONDOWN, 10, 10), 1) << "input is swallowed while the switch is armed";
     }
     s.AdvanceSwitch(0.3f);
     s.AdvanceSwitch(0.3f);
@@ -247,10 +247,85 @@ TEST_F(Dialogs, FailedSwitchGivesTheScreenBack) {
   EXPECT_EQ(screen.switchArmed, 0);
   EXPECT_EQ(screen.switchPending, 0);
   screen.ShowMessage(u"x", 1, 5);
-  EXPECT_EQ(screen.Send(256, 0, 0, 13), 1);
+  EXPECT_EQ(screen.Send(WM_KEYDOWN, 0, 0, 13), 1);
   ASSERT_EQ(screen.commands.size(), 1u) << "input reaches the screen again";
   screen.AdvanceSwitch(1);
   EXPECT_EQ(host.changes.size(), 1u);
+}
+
+// The steps a screen and its messenger window took, in order.
+std::vector<std::string> g_Steps;
+
+// A messenger window that notes its steps; it takes the events of code 600.
+struct NotedMessenger : BaseModule {
+  int OnEvent(VYREVENT* event) override {
+    g_Steps.push_back("messenger event");
+    return event->code == 600 ? 1 : 0;
+  }
+  int OnNetEvent(int /*code*/) override {
+    g_Steps.push_back("messenger net");
+    return 1;
+  }
+  void OnUpdate(float /*elapsed*/) override { g_Steps.push_back("messenger update"); }
+  int Render() override {
+    g_Steps.push_back("messenger render");
+    return 1;
+  }
+  int Close() override {
+    g_Steps.push_back("messenger close");
+    return BaseModule::Close();
+  }
+};
+
+// A screen carrying a noted messenger window, noting its own steps.
+struct MessengerHostScreen : DialogScreen {
+  explicit MessengerHostScreen(ScreenHost* host) : DialogScreen(host) {
+    SetMessengerMaker([]() -> BaseModule* { return new NotedMessenger(); });
+    opened = OpenMessenger();
+    SetMessengerMaker(nullptr);
+  }
+  void OnUpdate(float /*elapsed*/) override { g_Steps.push_back("screen update"); }
+  void OnRender(float /*elapsed*/) override { g_Steps.push_back("screen render"); }
+  void OnRenderOverMessenger(float /*elapsed*/) override { g_Steps.push_back("screen over messenger"); }
+  void OnUnload() override { g_Steps.push_back("screen unload"); }
+  int opened = 0;
+};
+
+// The window is updated before its screen and drawn between the screen and what the
+// screen puts over it; it hears only the input the common layer leaves, and goes once
+// with the screen.
+TEST_F(Dialogs, AScreensMessengerRunsInsideItsFrameAndGoesWithIt) {
+  g_Steps.clear();
+  MessengerHostScreen carrier(&host);
+  ASSERT_EQ(carrier.opened, 1);
+  carrier.Update();
+  carrier.Render();
+  EXPECT_EQ(g_Steps, (std::vector<std::string>{"messenger update", "screen update", "screen render", "messenger render",
+                                               "screen over messenger"}));
+
+  g_Steps.clear();
+  carrier.ShowMessage(u"x", 1, 5);
+  EXPECT_EQ(carrier.Send(WM_KEYDOWN, 0, 0, 13), 1) << "the message box takes Enter";
+  host.chatKind = 3;
+  EXPECT_EQ(carrier.OnNetEvent(kEventChat), 1) << "the common layer shows the notice";
+  EXPECT_TRUE(g_Steps.empty());
+  EXPECT_EQ(carrier.Send(600), 1);
+  EXPECT_EQ(carrier.OnNetEvent(9999), 1);
+  EXPECT_EQ(g_Steps, (std::vector<std::string>{"messenger event", "messenger net"}));
+
+  g_Steps.clear();
+  carrier.Close();
+  carrier.Close();
+  EXPECT_EQ(carrier.messenger, nullptr);
+  EXPECT_EQ(g_Steps, (std::vector<std::string>{"screen unload", "messenger close", "screen unload"}));
+}
+
+TEST_F(Dialogs, WithoutAMakerAScreenRunsWithoutAMessenger) {
+  SetMessengerMaker(nullptr);
+  EXPECT_EQ(screen.OpenMessenger(), 0);
+  EXPECT_EQ(screen.messenger, nullptr);
+  EXPECT_EQ(screen.Send(600), 0);
+  EXPECT_EQ(screen.OnNetEvent(9999), 0);
 }
 
 TEST_F(Dialogs, CloseTwiceIsHarmless) {

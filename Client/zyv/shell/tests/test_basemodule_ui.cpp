@@ -140,9 +140,9 @@ TEST_F(OptionsPanel, MuteTogglesSwitchSaveAndApply) {
   // Muted effects: the press's click sound no longer starts.
   screen.Click(screen.effectToggle);
   sound.Stop(-1);
-  screen.Send(513, 100, 100);
+  screen.Send(WM_LBUTTONDOWN, 100, 100);
   EXPECT_EQ(sound.IsPlaying(45), 0);
-  screen.Send(514, 100, 100);
+  screen.Send(WM_LBUTTONUP, 100, 100);
 
   // The close button saves, closes, and the marks follow the record when it opens again.
   EXPECT_EQ(screen.Click(screen.optionsClose), 1);
@@ -181,10 +181,10 @@ TEST_F(OptionsPanel, VolumeBarsFollowTheDraggedThumb) {
     std::filesystem::remove("Brallox.opt");
     float x = kBarX + kStep * d.from + 8;
     const float y = bar_y + 10;
-    EXPECT_EQ(screen.Send(513, x, y), 1);
+    EXPECT_EQ(screen.Send(WM_LBUTTONDOWN, x, y), 1);
     for (int move : d.moves) {
       x += move;
-      EXPECT_EQ(screen.Send(512, x, y), 1);
+      EXPECT_EQ(screen.Send(WM_MOUSEMOVE, x, y), 1);
     }
     // Applied while dragging.
     EXPECT_EQ(bar->m_nPos, d.value);
@@ -195,7 +195,7 @@ TEST_F(OptionsPanel, VolumeBarsFollowTheDraggedThumb) {
       EXPECT_EQ(attenuation, d.attenuation);
     }
 
-    EXPECT_EQ(screen.Send(514, x, y), 1);
+    EXPECT_EQ(screen.Send(WM_LBUTTONUP, x, y), 1);
     EXPECT_NEAR(bar->m_pThumb->m_fX, kBarX + kStep * d.value, 0.01f) << "the thumb settles on the value";
     ASSERT_TRUE(std::filesystem::exists("Brallox.opt")) << "saved when the thumb is let go";
     const OptionsRecord saved = Saved();
@@ -243,9 +243,9 @@ TEST_F(OptionsPanel, PressesOffTheThumbChangeNothing) {
   };
   for (const auto& p : presses) {
     SCOPED_TRACE(p.where);
-    EXPECT_EQ(screen.Send(513, p.x, p.y), 0);
-    EXPECT_EQ(screen.Send(512, p.x + 50, p.y), 0);
-    EXPECT_EQ(screen.Send(514, p.x + 50, p.y), 0);
+    EXPECT_EQ(screen.Send(WM_LBUTTONDOWN, p.x, p.y), 0);
+    EXPECT_EQ(screen.Send(WM_MOUSEMOVE, p.x + 50, p.y), 0);
+    EXPECT_EQ(screen.Send(WM_LBUTTONUP, p.x + 50, p.y), 0);
     EXPECT_EQ(screen.musicScroll->m_nPos, 80);
     EXPECT_EQ(screen.effectScroll->m_nPos, 100);
     EXPECT_NEAR(screen.musicScroll->m_pThumb->m_fX, kBarX + kStep * 80, 0.01f);
@@ -256,9 +256,9 @@ TEST_F(OptionsPanel, PressesOffTheThumbChangeNothing) {
   }
   // After a drag has ended, moving over the thumb drags nothing.
   const float x = kBarX + kStep * 80 + 8;
-  screen.Send(513, x, 400);
-  screen.Send(514, x, 400);
-  screen.Send(512, x + 60, 400);
+  screen.Send(WM_LBUTTONDOWN, x, 400);
+  screen.Send(WM_LBUTTONUP, x, 400);
+  screen.Send(WM_MOUSEMOVE, x + 60, 400);
   EXPECT_EQ(screen.musicScroll->m_nPos, 80);
 }
 
@@ -300,7 +300,7 @@ TEST_F(WithSound, CursorAndHoverStates) {
     float x, y, cursorY;
   } points[] = {{500, 300, 285}, {10, 5, -10}, {1023, 767, 752}};
   for (const auto& p : points) {
-    screen.Send(512, p.x, p.y);
+    screen.Send(WM_MOUSEMOVE, p.x, p.y);
     EXPECT_FLOAT_EQ(screen.cursor->m_fX, p.x);
     EXPECT_FLOAT_EQ(screen.cursor->m_fY, p.cursorY);
   }
@@ -308,56 +308,56 @@ TEST_F(WithSound, CursorAndHoverStates) {
   // Menu button i at (344 + 64 i, 697): column i of "Menu.png", hover in rows 64-128.
   zyvUICButton* const* menu = screen.menuButtons;
   sound.Stop(-1);
-  EXPECT_EQ(screen.Send(512, 503, 729), 1);
+  EXPECT_EQ(screen.Send(WM_MOUSEMOVE, 503, 729), 1);
   EXPECT_EQ(menu[2]->m_nState, kButtonHover);
   EXPECT_EQ(Source(menu[2]), (Rect{128, 64, 192, 128}));
   EXPECT_EQ(sound.IsPlaying(kUIHoverSound), 1);
   sound.Stop(-1);
-  screen.Send(512, 505, 740);
+  screen.Send(WM_MOUSEMOVE, 505, 740);
   EXPECT_EQ(menu[2]->m_nState, kButtonHover);
   EXPECT_EQ(sound.IsPlaying(kUIHoverSound), 0) << "moving inside does not sound again";
-  screen.Send(512, 567, 729);  // straight onto button 3
+  screen.Send(WM_MOUSEMOVE, 567, 729);  // straight onto button 3
   EXPECT_EQ(menu[2]->m_nState, kButtonNormal);
   EXPECT_EQ(Source(menu[2]), (Rect{128, 0, 192, 64}));
   EXPECT_EQ(menu[3]->m_nState, kButtonHover);
   EXPECT_EQ(Source(menu[3]), (Rect{192, 64, 256, 128}));
   EXPECT_EQ(sound.IsPlaying(kUIHoverSound), 1);
   sound.Stop(-1);
-  EXPECT_EQ(screen.Send(512, 200, 300), 0);
+  EXPECT_EQ(screen.Send(WM_MOUSEMOVE, 200, 300), 0);
   EXPECT_EQ(menu[3]->m_nState, kButtonNormal);
 
   // A disabled button keeps its picture and stays silent.
-  EXPECT_EQ(screen.Send(512, 375, 729), 0);
+  EXPECT_EQ(screen.Send(WM_MOUSEMOVE, 375, 729), 0);
   EXPECT_EQ(menu[0]->m_nState, kButtonDisabled);
   EXPECT_EQ(Source(menu[0]), (Rect{0, 192, 64, 256}));
   EXPECT_EQ(sound.IsPlaying(kUIHoverSound), 0);
 
   // The own-information button at (254, 668) in "Bottom.png".
-  EXPECT_EQ(screen.Send(512, 270, 685), 1);
+  EXPECT_EQ(screen.Send(WM_MOUSEMOVE, 270, 685), 1);
   EXPECT_EQ(screen.infoButton->m_nState, kButtonHover);
   EXPECT_EQ(Source(screen.infoButton), (Rect{34, 20, 68, 54}));
-  screen.Send(512, 200, 300);
+  screen.Send(WM_MOUSEMOVE, 200, 300);
   EXPECT_EQ(Source(screen.infoButton), (Rect{0, 20, 34, 54}));
 
   // The options panel's close button at (460, 461) in "P_option.png".
   screen.Click(menu[8]);
-  EXPECT_EQ(screen.Send(512, 515, 475), 1);
+  EXPECT_EQ(screen.Send(WM_MOUSEMOVE, 515, 475), 1);
   EXPECT_EQ(Source(screen.optionsClose), (Rect{0, 370, 113, 400}));
-  screen.Send(512, 515, 300);
+  screen.Send(WM_MOUSEMOVE, 515, 300);
   EXPECT_EQ(Source(screen.optionsClose), (Rect{0, 340, 113, 370}));
   screen.CloseOptions();
 
   // The quit dialog, panel at (337, 256): its button at (391, 397), cancel at (521, 397).
   screen.ShowQuitDialog();
-  screen.Send(512, 577, 412);
+  screen.Send(WM_MOUSEMOVE, 577, 412);
   EXPECT_EQ(screen.cancelButton->m_nState, kButtonHover);
   EXPECT_EQ(Source(screen.cancelButton), (Rect{360, 90, 473, 120}));
-  screen.Send(512, 447, 412);  // straight from cancel onto quit
+  screen.Send(WM_MOUSEMOVE, 447, 412);  // straight from cancel onto quit
   EXPECT_EQ(screen.quitButton->m_nState, kButtonHover);
   EXPECT_EQ(Source(screen.quitButton), (Rect{360, 30, 473, 60}));
   EXPECT_EQ(screen.cancelButton->m_nState, kButtonNormal);
   EXPECT_EQ(Source(screen.cancelButton), (Rect{360, 60, 473, 90}));
-  screen.Send(512, 577, 412);
+  screen.Send(WM_MOUSEMOVE, 577, 412);
   EXPECT_EQ(screen.quitButton->m_nState, kButtonNormal);
   screen.Close();
 }

@@ -11,7 +11,6 @@
 
 #include "net/gameclient.h"
 #include "net/messagelist.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvbeanfactory.h"
 #include "testsupport/screenbench.h"
 
@@ -88,7 +87,6 @@ class FactoryBench : public ScreenBench {
     if (screen != nullptr) screen->Release();
     host_.editWindow = nullptr;
     if (edit_ != nullptr) DestroyWindow(edit_);
-    SetShopMessengerMaker(nullptr);
     // The shared effect goes with the device.
     zyvActor::CloseCellShading();
     ScreenBench::TearDown();
@@ -120,17 +118,17 @@ class FactoryBench : public ScreenBench {
   int Press(size_t index) {
     float x, y;
     Centre(screen->Control(index), &x, &y);
-    return Send(513, x, y);
+    return Send(WM_LBUTTONDOWN, x, y);
   }
   int Release(size_t index) {
     float x, y;
     Centre(screen->Control(index), &x, &y);
-    return Send(514, x, y);
+    return Send(WM_LBUTTONUP, x, y);
   }
   int Move(size_t index) {
     float x, y;
     Centre(screen->Control(index), &x, &y);
-    return Send(512, x, y);
+    return Send(WM_MOUSEMOVE, x, y);
   }
   void Click(size_t index) {
     Move(index);

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/messengerhost.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvshop.h"
 #include "testsupport/screenbench.h"
 
@@ -56,7 +56,6 @@ class ShopBench : public ScreenBench {
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
-    SetShopMessengerMaker(nullptr);
     ScreenBench::TearDown();
   }
   void Open() {
@@ -79,9 +78,9 @@ class ShopBench : public ScreenBench {
   void Click(const zyvUIComponent* control) {
     float x, y;
     Centre(control, &x, &y);
-    Send(512, x, y);
-    Send(513, x, y);
-    Send(514, x, y);
+    Send(WM_MOUSEMOVE, x, y);
+    Send(WM_LBUTTONDOWN, x, y);
+    Send(WM_LBUTTONUP, x, y);
   }
   void Click(size_t index) { Click(screen->Control(index)); }
   // Presses and releases cell `k`: the press selects, the release takes its price.

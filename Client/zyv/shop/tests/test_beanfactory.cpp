@@ -36,7 +36,7 @@ TEST_F(Factory, ItOpensWithItsControlsAndWithoutAProcessStartAndBeansAreOff) {
 }
 
 TEST_F(Factory, WithoutItsMessengerTheFactoryIsNotMade) {
-  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetMessengerMaker([]() -> BaseModule* { return nullptr; });
   EXPECT_EQ(CreateBeanFactoryScene(), nullptr);
 }
 
@@ -621,7 +621,7 @@ TEST_F(Factory, TooltipsFollowTheMainButtons) {
   Move(F::kBeanMark);
   EXPECT_NEAR(screen->Control(F::kTipFrame)->m_fX, std::floor(screen->Control(F::kBeanMark)->m_fX) + 10, 1.0f);
   EXPECT_EQ(TextOf(screen->Control(F::kTipText)), u"Beans in the machine.");
-  Send(512, 5, 5);
+  Send(WM_MOUSEMOVE, 5, 5);
   EXPECT_FALSE(screen->Shown(F::kTipFrame));
 }
 

@@ -43,9 +43,9 @@ class FactoryAgainstStandIns : public StandInScreenBench {
     VYREVENT event{code, static_cast<intptr_t>(x), static_cast<intptr_t>(y), 0, 0};
     screen_->OnEvent(&event);
   }
-  void Press(size_t index) { Send(513, screen_->Control(index)); }
+  void Press(size_t index) { Send(WM_LBUTTONDOWN, screen_->Control(index)); }
   void Click(size_t index) {
-    for (int code : {512, 513, 514}) Send(code, screen_->Control(index));
+    for (int code : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) Send(code, screen_->Control(index));
   }
   std::u16string Message() {
     const std::u16string text = screen_->dialogOpen ? TextOf(screen_->messageText) : u"";

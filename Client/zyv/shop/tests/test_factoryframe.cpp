@@ -85,7 +85,6 @@ TEST(FactoryFrame, SparksShowInFiveWindowsOfTheCycle) {
 }
 
 TEST(FactoryFrame, EachEventGoesToThePanelOnTop) {
-  constexpr int kMove = 512, kPress = 513, kRelease = 514;
   const struct {
     bool beans, removal, mechro;
     FactoryPanel click, move;
@@ -99,9 +98,9 @@ TEST(FactoryFrame, EachEventGoesToThePanelOnTop) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.beans << c.removal << c.mechro);
-    EXPECT_EQ(RouteFactoryEvent(kPress, c.beans, c.removal, c.mechro), c.click);
-    EXPECT_EQ(RouteFactoryEvent(kRelease, c.beans, c.removal, c.mechro), c.click);
-    EXPECT_EQ(RouteFactoryEvent(kMove, c.beans, c.removal, c.mechro), c.move);
+    EXPECT_EQ(RouteFactoryEvent(WM_LBUTTONDOWN, c.beans, c.removal, c.mechro), c.click);
+    EXPECT_EQ(RouteFactoryEvent(WM_LBUTTONUP, c.beans, c.removal, c.mechro), c.click);
+    EXPECT_EQ(RouteFactoryEvent(WM_MOUSEMOVE, c.beans, c.removal, c.mechro), c.move);
     EXPECT_EQ(RouteFactoryEvent(0x0204, c.beans, c.removal, c.mechro), FACTORYPANEL_NONE);
   }
 }

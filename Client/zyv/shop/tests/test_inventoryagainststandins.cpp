@@ -76,7 +76,7 @@ TEST_F(InventoryAgainstStandIns, FromTheMenuTheBoughtMechroIsEquippedAndTheSlots
   EXPECT_FALSE(screen_->m_aSlots[2].frame->IsVisible()) << "the mechro has two item-bar slots";
   // The pointer off the cell takes the tooltip away; two seconds of frames move the
   // screen's opening panels away.
-  VYREVENT away{512, 1000, 450, 0, 0};
+  VYREVENT away{WM_MOUSEMOVE, 1000, 450, 0, 0};
   screen_->OnEvent(&away);
   int frames = 0;
   ASSERT_TRUE(FramesUntil(screen_, [&] { return ++frames == 120; }));

@@ -10,7 +10,6 @@
 #include "net/messagelist.h"
 #include "shell/texttable.h"
 #include "shell/uicbutton.h"
-#include "shop/shopmessenger.h"
 #include "shop/zyvinventory.h"
 #include "shop/zyvtooltip.h"
 #include "shop_bench.h"
@@ -80,7 +79,6 @@ class InventoryScreen : public ScreenBench {
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
-    SetShopMessengerMaker(nullptr);
     // The shared effect belongs to this test's device.
     zyvActor::CloseCellShading();
     ScreenBench::TearDown();
@@ -112,9 +110,9 @@ class InventoryScreen : public ScreenBench {
   }
   void Click(const zyvUIComponent* control) {
     const float x = control->m_fX + control->m_fWidth / 2, y = control->m_fY + control->m_fHeight / 2;
-    Event(512, x, y);
-    Event(513, x, y);
-    Event(514, x, y);
+    Event(WM_MOUSEMOVE, x, y);
+    Event(WM_LBUTTONDOWN, x, y);
+    Event(WM_LBUTTONUP, x, y);
   }
   void Click(size_t index) { Click(screen->Control(index)); }
   void ClickCell(int cell) { Click(screen->m_aCells[cell].button); }
@@ -182,9 +180,9 @@ TEST_F(InventoryScreen, ItOpensWithItsControlsTheFirstTabAndNoWayBackOutsideARoo
 }
 
 TEST_F(InventoryScreen, WithoutItsMessengerTheInventoryIsNotMade) {
-  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetMessengerMaker([]() -> BaseModule* { return nullptr; });
   EXPECT_EQ(CreateInventoryScene(), nullptr);
-  SetShopMessengerMaker(nullptr);
+  SetMessengerMaker(MakeEmbeddedMessenger);
   Open();
 }
 

@@ -39,9 +39,9 @@ TEST_F(ShopScreen, ItOpensWithItsControlsAndTheBalancesLow32Bits) {
 }
 
 TEST_F(ShopScreen, WithoutItsMessengerTheShopIsNotMade) {
-  SetShopMessengerMaker([]() -> MessengerWindow* { return nullptr; });
+  SetMessengerMaker([]() -> BaseModule* { return nullptr; });
   EXPECT_EQ(CreateShopScene(), nullptr);
-  SetShopMessengerMaker(nullptr);
+  SetMessengerMaker(MakeEmbeddedMessenger);
   Open();
 }
 
@@ -239,17 +239,17 @@ TEST_F(ShopBuying, OnlyTheOpenPanelTakesInputAndOnlyInsideIt) {
   float x, y;
   Centre(screen->m_apCellButton[0], &x, &y);
   screen->Messenger()->m_bWindowOpen = 1;
-  Send(512, x, y);
+  Send(WM_MOUSEMOVE, x, y);
   EXPECT_EQ(screen->m_bHovering, 0);
   screen->Messenger()->m_bWindowOpen = 0;
-  Send(512, x, y);
+  Send(WM_MOUSEMOVE, x, y);
   EXPECT_EQ(screen->m_bHovering, 1);
   EXPECT_EQ(screen->m_nHoverItem, 14000);
   for (int frame = 0; frame < 3; ++frame) {
     host_.elapsed = 0.25f;
     Frame();
   }
-  Send(512, 5, 700);
+  Send(WM_MOUSEMOVE, 5, 700);
   EXPECT_EQ(screen->m_bHovering, 0);
 }
 
@@ -364,9 +364,9 @@ TEST_F(ShopScreen, EdgeCodesFillAChooseAndBuyCellByTheirItemIndex) {
     EXPECT_EQ(screen->m_anCellItem[0], index);
     float x, y;
     Centre(screen->m_apCellButton[0], &x, &y);
-    Send(512, x, y);
+    Send(WM_MOUSEMOVE, x, y);
     Frame();
-    Send(512, 0, 0);
+    Send(WM_MOUSEMOVE, 0, 0);
     Frame();
     ChooseCell(0);
     EXPECT_EQ(screen->m_nSelectedItem, index);

@@ -111,23 +111,30 @@ void TrimKnownFiles() {
   }
 }
 
-// The whole file behind `stream` (opened from `path`): the bytes read before when the
-// file is unchanged, else read now. Null when it cannot be read or memory is short.
-std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stream) {
+// The bytes kept for the file at `path` (known as `where`) while it is as it was when they
+// were read: the same size and time. Null when none are kept or the file has changed.
+std::shared_ptr<const std::string> KeptBytes(const std::string& where, const std::string& path) {
   std::error_code error;
-  // Known by its path made absolute by its text alone: resolving every link of the path
-  // costs a system call for each of its folders on every open. A file reached by two
-  // paths is kept twice. Its time is asked by the path it was opened by, the shorter walk.
-  const std::filesystem::path where = std::filesystem::absolute(path, error).lexically_normal();
+  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+  if (error) return nullptr;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return nullptr;
+  std::lock_guard<std::mutex> guard(g_known_files_lock);
+  const auto known = g_known_files.find(where);
+  if (known == g_known_files.end() || known->second.size != size || known->second.written != written) return nullptr;
+  return known->second.bytes;
+}
+
+// The whole file behind `stream` (opened from `path`), read now and kept when it has
+// rested. Null when it cannot be read or memory is short.
+std::shared_ptr<const std::string> ReadBytes(const std::string& where, const std::string& path, FILE* stream) {
+  std::error_code error;
+  // Its time is taken before its bytes: a write in between leaves the newer time unmatched.
   const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
   const long end = fseek(stream, 0, SEEK_END) == 0 ? ftell(stream) : -1;  // the open file's size, found by no path
   if (error || end < 0 || static_cast<std::uintmax_t>(end) > 0xFFFFFFFFu || fseek(stream, 0, SEEK_SET) != 0)
     return nullptr;
   const std::uintmax_t size = static_cast<std::uintmax_t>(end);
-  std::lock_guard<std::mutex> guard(g_known_files_lock);
-  const auto known = g_known_files.find(where.string());
-  if (known != g_known_files.end() && known->second.size == size && known->second.written == written)
-    return known->second.bytes;
   try {
     auto bytes = std::make_shared<std::string>(size, '\0');
     if (fread(&(*bytes)[0], 1, size, stream) != size) return nullptr;
@@ -136,13 +143,40 @@ std::shared_ptr<const std::string> FileBytes(const std::string& path, FILE* stre
     if (written < std::filesystem::file_time_type::clock::now() - kRestBeforeKept) {
       static const bool forgotten_at_exit = std::atexit(&ForgetKnownFiles) == 0;
       (void)forgotten_at_exit;
-      g_known_files[where.string()] = KnownFile{bytes, size, written};
+      std::lock_guard<std::mutex> guard(g_known_files_lock);
+      g_known_files[where] = KnownFile{bytes, size, written};
       TrimKnownFiles();
     }
     return bytes;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+// The whole archive file at `path`: the bytes kept for it while it is unchanged, with no
+// open of the file, else read now. Null with the failure's code when it cannot be opened
+// or read.
+std::shared_ptr<const std::string> ArchiveBytes(const std::string& path, KZERRORCODE* failure) {
+  std::error_code error;
+  // Known by its path made absolute by its text alone: resolving every link of the path
+  // costs a system call for each of its folders on every open. A file reached by two
+  // paths is kept twice.
+  const std::string where = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (!error) {
+    std::shared_ptr<const std::string> kept = KeptBytes(where, path);
+    if (kept != nullptr) return kept;
+  }
+  FILE* stream = fopen(path.c_str(), "rb");
+  if (stream == nullptr) {
+    *failure = KZ_ERROR_ARCHIVE_OPEN;
+    return nullptr;
+  }
+  // The file is read whole, once: no buffer is needed between it and its bytes.
+  setvbuf(stream, nullptr, _IONBF, 0);
+  std::shared_ptr<const std::string> bytes = error ? nullptr : ReadBytes(where, path, stream);
+  fclose(stream);
+  if (bytes == nullptr) *failure = KZ_ERROR_NOT_ZGA;
+  return bytes;
 }
 
 // The entries of the chain that starts at `offset`, up to its end or to the first entry
@@ -342,7 +376,6 @@ bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* sl
 int AbandonOpen(__KZZGA* archive, KZERRORCODE code) {
   if (archive->listing != nullptr) KZCloseArray(archive->listing);
   delete archive->content;
-  fclose(archive->file);
   KZFree(archive);
   KZErrorSetCode(code);
   return 0;
@@ -359,21 +392,21 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
   KZInterfaceSetPTR(archive, archive);
   KZInterfaceSetFuncClose(archive, &KZCloseZGA);
 
-  const std::string host_path = path ? BxHostPath(path) : std::string();
-  archive->file = path ? fopen(host_path.c_str(), "rb") : nullptr;
-  if (archive->file == nullptr) {
+  if (path == nullptr) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
     KZFree(archive);
-    if (path != nullptr)
-      KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Cannot open archive. (File name: \"%s\")\n", path);
     return 0;
   }
-  // The archive is read whole, once: the reads that follow are copies from its bytes.
-  setvbuf(archive->file, nullptr, _IONBF, 0);
   archive->content = new (std::nothrow) KZZGACONTENT();
   if (archive->content == nullptr) return AbandonOpen(archive, KZ_ERROR_OUT_OF_MEMORY);
-  archive->content->bytes = FileBytes(host_path, archive->file);
-  if (archive->content->bytes == nullptr) return AbandonOpen(archive, KZ_ERROR_NOT_ZGA);
+  // The archive is read whole, once: the reads that follow are copies from its bytes.
+  KZERRORCODE failure = 0;
+  archive->content->bytes = ArchiveBytes(BxHostPath(path), &failure);
+  if (archive->content->bytes == nullptr) {
+    if (failure == KZ_ERROR_ARCHIVE_OPEN)
+      KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Cannot open archive. (File name: \"%s\")\n", path);
+    return AbandonOpen(archive, failure);
+  }
   archive->file_size = static_cast<DWORD>(archive->content->bytes->size());
 
   char magic[5] = {};
@@ -391,7 +424,6 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
 int KZCloseZGA(void* object) {
   auto* archive = static_cast<__KZZGA*>(object);
   if (archive == nullptr) return 0;
-  if (archive->file != nullptr) fclose(archive->file);
   ClearListing(archive);
   KZCloseArray(archive->listing);
   delete archive->content;
@@ -420,8 +452,8 @@ bool WalkDirectory(__KZZGA* archive, const char* path, DWORD* chain, std::string
   return true;
 }
 
-bool HasOpenFile(const __KZZGA* archive) {
-  if (archive != nullptr && archive->file != nullptr) return true;
+bool IsOpen(const __KZZGA* archive) {
+  if (archive != nullptr && archive->content != nullptr) return true;
   KZErrorSetCode(KZ_ERROR_NO_ARCHIVE);
   return false;
 }
@@ -429,7 +461,7 @@ bool HasOpenFile(const __KZZGA* archive) {
 }  // namespace
 
 int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
-  if (!HasOpenFile(archive)) return 0;
+  if (!IsOpen(archive)) return 0;
   DWORD chain = 0;
   std::string text;
   if (!WalkDirectory(archive, path != nullptr ? path : "", &chain, &text)) {
@@ -442,7 +474,7 @@ int KZ_zga_SetDirectory(__KZZGA* archive, const char* path) {
 }
 
 __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
-  if (!HasOpenFile(archive)) return nullptr;
+  if (!IsOpen(archive)) return nullptr;
   if (strlen(name) >= KZ_FILE_NAME_SIZE) {
     KZErrorSetCode(KZ_ERROR_ARCHIVE_OPEN);
     return nullptr;

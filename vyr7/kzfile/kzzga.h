@@ -4,7 +4,8 @@
 // the file operations with the archive as their first argument. Each directory's
 // entries are read from the file once per open archive: later walks, listings and
 // member opens by a name with a folder use what was read; the file itself is read whole
-// once while it stays unchanged, however often it is opened.
+// once while it stays unchanged, however often it is opened, and an open of it then does
+// not open the file: the archive holds no file open, only its bytes.
 #pragma once
 
 #include "kzfile.h"
@@ -35,7 +36,6 @@ struct KZZGACONTENT;
 
 struct __KZZGA {
   KZINTERFACE header;
-  FILE* file;
   __KZARRAY* listing;  // __KZFILEHANDLE records of the current directory, in chain order
   __KZFILEHANDLE members[KZ_ZGA_MEMBER_SLOTS];
   char directory[KZ_ZGA_DIRECTORY_SIZE];  // "/" or "/a/b/"

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -34,6 +36,32 @@ uint64_t BytesReadSoFar() {
   if (io != nullptr) fclose(io);
   return bytes;
 }
+
+// Counts the opens of one file of a folder, as the kernel reports them. The kernel merges
+// an event into an unread one just like it: count after each open.
+class FileOpens {
+ public:
+  FileOpens(const std::string& folder, std::string name) : fd_(inotify_init1(IN_NONBLOCK)), name_(std::move(name)) {
+    if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0) ADD_FAILURE() << "no inotify";
+  }
+  ~FileOpens() { close(fd_); }
+  int Count() {
+    alignas(inotify_event) char buffer[16 * 1024];
+    for (ssize_t got; (got = read(fd_, buffer, sizeof(buffer))) > 0;) {
+      for (char* at = buffer; at < buffer + got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && name_ == event->name) ++count_;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  int count_ = 0;
+};
 
 class Archive : public ::testing::Test {
  protected:
@@ -137,8 +165,8 @@ TEST_F(Archive, OpeningEveryMemberByItsFolderReadsTheArchiveAboutOnce) {
   EXPECT_EQ(Directory(archive), "/");
 }
 
-// An archive opened again and again is read from the file once while it stays as it
-// was; once it is written anew, the next open reads the new file.
+// An archive opened again and again is opened and read from the file once while it stays
+// as it was; once it is written anew, the next open reads the new file.
 TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
   const auto open_and_read = [](const std::string& path) {
     __KZZGA* archive = nullptr;
@@ -152,8 +180,14 @@ TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
   const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::filesystem::last_write_time(path, an_hour_ago);
   const uint64_t before = BytesReadSoFar();
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(open_and_read(path), "first");
+  FileOpens opens(folder_.path(), "reopened.zga");
+  int opened = 0;
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(open_and_read(path), "first");
+    opened = opens.Count();
+  }
   EXPECT_LE(BytesReadSoFar() - before, first.size() + 4096);
+  EXPECT_EQ(opened, 1);
 
   // The same size, other bytes, a later time: as an update writes a file.
   const std::string second = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "other")})});

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "map_model.h"
 #include "match/cubesparkfx.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobjactive.h"

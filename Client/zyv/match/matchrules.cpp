@@ -150,6 +150,21 @@ void MatchRules::OnRadarAlert(const PlayerValueRecord& alert) {
   if (character != nullptr && local != nullptr && character->GetTeam() == own.team) local->SetRadarAlert(alert.value);
 }
 
+MatchCharacter* MatchRules::Find(INT playerId, unsigned rule) const { return m_Client.FindCharacter(playerId, rule); }
+
+void MatchRules::EachRemote(INT playerId, bool skipLeft, void (*give)(MatchCharacter*, INT), INT value) const {
+  MatchLink* world = m_Client.GetMatchLink();
+  if (world == nullptr) return;
+  INT count = 0;
+  MatchCharacter* const* remotes = world->RemoteCharacters(&count);
+  for (INT i = 0; i < count; ++i) {
+    MatchCharacter* character = remotes[i];
+    if (character == nullptr || character->GetPlayerId() != playerId) continue;
+    if (skipLeft && character->IsLeft() != 0) continue;
+    give(character, value);
+  }
+}
+
 void ClearOpponentAttachedFlags(const GameClient& client) {
   MatchLink* world = client.GetMatchLink();
   if (world == nullptr) return;

@@ -87,8 +87,8 @@ class GameClient : public ClientValues {
   void SendMsg8126();
   void SendMsg8133(INT mode);
   // Also marks a room creation as pending; a null password sends none.
-  void SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option,
-                      BYTE maxPlayers, const char* password, BYTE lobbyValueB);
+  void SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option, BYTE maxPlayers,
+                      const char* password, BYTE lobbyValueB);
   // Sends only while the player is in the lobby; keeps the option.
   void SendMsg8114(BYTE option, BYTE gameKind, BYTE page);
   void SendMsg8018(BYTE gameKind);
@@ -162,8 +162,8 @@ class GameClient : public ClientValues {
   // when it closes.
   void SetMatchLink(MatchLink* link) { m_pMatchLink = link; }
   MatchLink* GetMatchLink() const { return m_pMatchLink; }
-  // The match's rules for the counter, gauge, special attack and radar alert messages,
-  // registered and cleared with the link.
+  // The match's rules for the decoded match messages, registered and cleared with the
+  // link.
   void SetMatchSink(MatchSink* sink) { m_pMatchSink = sink; }
   MatchSink* GetMatchSink() const { return m_pMatchSink; }
   // How a character is looked up by player id: the own id may name the local character;
@@ -173,6 +173,8 @@ class GameClient : public ClientValues {
   MatchCharacter* FindCharacter(INT playerId, unsigned rule) const;
   // The character of a player id: the local one first, then the remote ones in order.
   MatchCharacter* CharacterOf(INT playerId) const { return FindCharacter(playerId, kOwnOrRemote); }
+  // The nickname of the player or of a member of the room ("" for none).
+  const char* NicknameOf(INT playerId) const;
 
   // Fresh copies of the lists for the screens; the client's own lists stay as they are.
   std::vector<ShopPriceEntry> CopyShopPriceList() const { return shopPriceList; }
@@ -383,8 +385,6 @@ class GameClient : public ClientValues {
   void WhileMatchRuns(const BYTE* packet, UINT length);
   // Match steps.
   MatchCharacter* LocalCharacter() const;
-  // The nickname of a player of the room ("" for none).
-  const char* NicknameOf(INT playerId) const;
   void TakeResults(const WireReader& reader, UINT first, UINT count, bool team);
   void TakeResultEntry(UserRecord* user, const WireReader& reader, UINT at, bool team);
   // The stats of one player at `at` (a StatsHead and its ArmEntry records, of which

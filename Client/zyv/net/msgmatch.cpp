@@ -1,15 +1,13 @@
 // Messages of a running match, of its loading and end, and of the tutorial: the own
-// character's actions go out, the other players' actions and the server's decisions are
-// routed to the match world through the registered MatchLink. Handlers find the
-// character by player id, call the match operation and keep the records; the messages
-// the match's rules decide (counters, gauges, special attack, radar alert) go decoded to
-// the registered MatchSink. They allocate nothing, and a message carrying a position
-// that is not a finite number is ignored.
+// character's actions go out; the other players' actions and the server's decisions are
+// decoded, kept in the client's records where the screens read them, and handed to the
+// registered MatchSink, whose rules decide what they do in the match. The cube messages
+// still reach the cube field through the registered MatchLink. Handlers allocate nothing,
+// and a message carrying a position that is not a finite number is ignored.
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "kzoutput.h"
 #include "net/gameclient.h"
 #include "net/matchlink.h"
 #include "net/matchsink.h"
@@ -27,15 +25,6 @@ constexpr float kPi = 3.14159265358979f;
 // Weapon item codes start at 13000; an empty arm entry of MSG_STATS is kept as 12999.
 constexpr INT kWeaponBase = 13000;
 constexpr INT kNoWeapon = 12999;
-
-// MSG_HP hit kinds with a word of their own.
-constexpr BYTE kCriticalHit = 12;
-constexpr BYTE kStateHit = 13;
-constexpr INT kCriticalWord = 3;
-
-// The shield a status message raises is the server's own kind: kind 0 is the item's
-// shield, which also shows the item's picture.
-constexpr INT kStatusShieldKind = 1;
 
 constexpr INT kTutorialBonusCount = 3;
 constexpr BYTE kTutorialStarted = 1;
@@ -55,25 +44,6 @@ bool ReadFinite(const WireReader& reader, UINT at, UINT count, float* values) {
   return true;
 }
 
-// The kill feed's icon for a kill cause.
-INT KillIcon(BYTE cause) {
-  switch (cause) {
-    case 3:
-      return 1;
-    case 4:
-      return 2;
-    case 11:
-      return 3;
-    case 17:
-    case 18:
-    case 19:
-      return 4;
-    default:
-      return 0;
-  }
-}
-constexpr BYTE kHammerRingCause = 17;
-
 // A server's value plus or minus another, wrapping as 32-bit arithmetic does.
 INT Add32(INT value, INT other) { return static_cast<INT>(static_cast<DWORD>(value) + static_cast<DWORD>(other)); }
 
@@ -92,20 +62,6 @@ INT RoomMemberCount() {
 INT RoomGameKind() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.gameKind; }
 INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.mapIndex; }
 INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->roomKind; }
-
-// Calls `call` on every remote character with that player id.
-template <typename Call>
-void EachRemote(MatchLink* link, INT playerId, bool skipLeft, Call call) {
-  if (link == nullptr) return;
-  INT count = 0;
-  MatchCharacter* const* remotes = link->RemoteCharacters(&count);
-  for (INT i = 0; i < count; ++i) {
-    MatchCharacter* character = remotes[i];
-    if (character == nullptr || character->GetPlayerId() != playerId) continue;
-    if (skipLeft && character->IsLeft() != 0) continue;
-    call(character);
-  }
-}
 
 }  // namespace
 
@@ -414,141 +370,90 @@ const char* GameClient::NicknameOf(INT playerId) const {
 // from the packet (a copy of the packed record first makes the float reads straddle the
 // copy's stores, which stalls them).
 void GameClient::OnPeerState(const BYTE* packet, UINT length) {
-  if (matchRunning != 1) return;
+  if (matchRunning != 1 || m_pMatchSink == nullptr) return;
   WireReader reader(packet, length);
-  float x = reader.Float(ZYV_AT(PeerStatePayload, x));
-  float y = reader.Float(ZYV_AT(PeerStatePayload, y));
-  float z = reader.Float(ZYV_AT(PeerStatePayload, z));
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerStatePayload, playerId)), kRemoteOnly);
-  if (character == nullptr) return;
-  character->ApplyRemoteMove(
-      reader.Byte(ZYV_AT(PeerStatePayload, previousState)), reader.Byte(ZYV_AT(PeerStatePayload, state)),
-      reader.Byte(ZYV_AT(PeerStatePayload, moveBits)), reader.Byte(ZYV_AT(PeerStatePayload, flags)), x, y, z);
+  PeerMoveRecord move = {
+      reader.Int(ZYV_AT(PeerStatePayload, playerId)), reader.Byte(ZYV_AT(PeerStatePayload, previousState)),
+      reader.Byte(ZYV_AT(PeerStatePayload, state)),   reader.Byte(ZYV_AT(PeerStatePayload, moveBits)),
+      reader.Byte(ZYV_AT(PeerStatePayload, flags)),   reader.Float(ZYV_AT(PeerStatePayload, x)),
+      reader.Float(ZYV_AT(PeerStatePayload, y)),      reader.Float(ZYV_AT(PeerStatePayload, z))};
+  if (!std::isfinite(move.x) || !std::isfinite(move.y) || !std::isfinite(move.z)) return;
+  m_pMatchSink->OnPeerMove(move);
 }
 
 void GameClient::OnPeerPosition(const BYTE* packet, UINT length) {
-  if (matchRunning != 1) return;
+  if (matchRunning != 1 || m_pMatchSink == nullptr) return;
   // The receiver's id after the floats is not read.
   WireReader reader(packet, length);
-  float x = reader.Float(ZYV_AT(PeerPositionPayload, x));
-  float y = reader.Float(ZYV_AT(PeerPositionPayload, y));
-  float z = reader.Float(ZYV_AT(PeerPositionPayload, z));
-  float heading = reader.Float(ZYV_AT(PeerPositionPayload, heading));
-  float rotationX = reader.Float(ZYV_AT(PeerPositionPayload, rotationX));
-  float rotationZ = reader.Float(ZYV_AT(PeerPositionPayload, rotationZ));
-  const float values[6] = {x, y, z, heading, rotationX, rotationZ};
-  for (float value : values) {
+  PeerPlaceRecord place = {
+      reader.Int(ZYV_AT(PeerPositionPayload, playerId)),   reader.Float(ZYV_AT(PeerPositionPayload, x)),
+      reader.Float(ZYV_AT(PeerPositionPayload, y)),        reader.Float(ZYV_AT(PeerPositionPayload, z)),
+      reader.Float(ZYV_AT(PeerPositionPayload, heading)),  reader.Float(ZYV_AT(PeerPositionPayload, rotationX)),
+      reader.Float(ZYV_AT(PeerPositionPayload, rotationZ))};
+  for (float value : {place.x, place.y, place.z, place.heading, place.rotationX, place.rotationZ}) {
     if (!std::isfinite(value)) return;
   }
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(PeerPositionPayload, playerId)), kRemoteOnly);
-  if (character == nullptr) return;
-  character->SetPosition(x, y, z);
-  character->SetRotation(rotationX, heading, rotationZ);
+  m_pMatchSink->OnPeerPlace(place);
 }
 
 void GameClient::OnShot(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   // x, y, z, aim pitch.
   float values[4];
-  if (!ReadFinite(reader, ZYV_AT(ShotPayload, x), 4, values)) return;
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(ShotPayload, playerId)), kRemoteOnly);
-  if (character == nullptr) return;
-  character->Fire(values[0], values[1], values[2]);
-  character->SetAimPitch(values[3]);
+  if (m_pMatchSink == nullptr || !ReadFinite(reader, ZYV_AT(ShotPayload, x), 4, values)) return;
+  m_pMatchSink->OnShot({reader.Int(ZYV_AT(ShotPayload, playerId)), values[0], values[1], values[2], values[3]});
 }
 
 void GameClient::OnFire(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  float values[6];
-  if (!ReadFinite(reader, ZYV_AT(FirePayload, values), 6, values)) return;
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(FirePayload, playerId)), kRemoteOnly);
-  if (character != nullptr) character->FireRocketArm(values, reader.Int(ZYV_AT(FirePayload, value)));
+  RocketFireRecord fire = {};
+  if (m_pMatchSink == nullptr || !ReadFinite(reader, ZYV_AT(FirePayload, values), 6, fire.values)) return;
+  fire.playerId = reader.Int(ZYV_AT(FirePayload, playerId));
+  fire.value = reader.Int(ZYV_AT(FirePayload, value));
+  m_pMatchSink->OnRocketFire(fire);
 }
 
 void GameClient::OnRocketHit(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   float at[3];
-  if (!ReadFinite(reader, ZYV_AT(RocketHitPayload, x), 3, at)) return;
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(RocketHitPayload, playerId)), kRemoteOnly);
-  if (character == nullptr) return;
-  character->ApplyRocketArmHit(reader.Int(ZYV_AT(RocketHitPayload, value)),
-                               reader.Byte(ZYV_AT(RocketHitPayload, armNumber)),
-                               reader.Word(ZYV_AT(RocketHitPayload, secondValue)), at[0], at[1], at[2]);
+  if (m_pMatchSink == nullptr || !ReadFinite(reader, ZYV_AT(RocketHitPayload, x), 3, at)) return;
+  m_pMatchSink->OnRocketHit({reader.Int(ZYV_AT(RocketHitPayload, playerId)),
+                             reader.Int(ZYV_AT(RocketHitPayload, value)),
+                             reader.Byte(ZYV_AT(RocketHitPayload, armNumber)),
+                             reader.Word(ZYV_AT(RocketHitPayload, secondValue)), at[0], at[1], at[2]});
 }
 
+// The killed player comes first, the one credited second.
 void GameClient::OnKillLine(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  INT second = reader.Int(0);
-  INT first = reader.Int(4);
-  BYTE cause = reader.Byte(8);
-  MatchCharacter* firstCharacter = FindCharacter(first, kOwnOrRemote);
-  MatchCharacter* secondCharacter = FindCharacter(second, kOwnOrRemote);
-  MatchSpecialAttacks* attacks = m_pMatchLink == nullptr ? nullptr : m_pMatchLink->SpecialAttacks();
-  if (cause == kHammerRingCause && firstCharacter != nullptr && firstCharacter == LocalCharacter() &&
-      attacks != nullptr) {
-    CharacterPose pose = {};
-    firstCharacter->GetPose(&pose);
-    attacks->ShowCutIn(pose.x, pose.y, pose.z, 1);
-  }
-  MatchHudLink* hud = m_pMatchLink == nullptr ? nullptr : m_pMatchLink->Hud();
-  if (firstCharacter == nullptr || secondCharacter == nullptr || hud == nullptr) return;
-  hud->AddKillLine(NicknameOf(first), NicknameOf(second), KillIcon(cause));
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnKillLine({reader.Int(4), reader.Int(0), reader.Byte(8)});
 }
 
 void GameClient::OnItemUsed(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  INT playerId = reader.Int(ZYV_AT(ItemUsedPayload, playerId));
-  INT kind = Add32(reader.Int(ZYV_AT(ItemUsedPayload, kindPlusOne)), -1);
-  if (m_pMatchLink == nullptr) return;
-  if (playerId == ownRecord.user.playerId) {
-    MatchCharacter* local = m_pMatchLink->LocalCharacter();
-    MatchItemBar* bar = m_pMatchLink->ItemBar();
-    if (local == nullptr || bar == nullptr) return;
-    local->ApplyItem(kind);
-    CharacterPose pose = {};
-    local->GetPose(&pose);
-    bar->UseFirst(pose.x, pose.y, pose.z);
-    return;
-  }
-  if (MatchCharacter* character = FindCharacter(playerId, kRemoteOnly)) character->ApplyItem(kind);
+  if (m_pMatchSink == nullptr) return;
+  m_pMatchSink->OnItemUsed(
+      {reader.Int(ZYV_AT(ItemUsedPayload, playerId)), Add32(reader.Int(ZYV_AT(ItemUsedPayload, kindPlusOne)), -1)});
 }
 
 void GameClient::OnItemEnd(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote))
-    character->EndItem(Add32(reader.Int(4), -1));
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnItemEnd({reader.Int(0), Add32(reader.Int(4), -1)});
 }
 
 void GameClient::OnArmChange(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote);
-  if (character != nullptr) character->ChangeArm(Add32(reader.Int(4), -kWeaponBase), reader.Byte(8) - 1);
+  if (m_pMatchSink == nullptr) return;
+  m_pMatchSink->OnArmChange({reader.Int(0), Add32(reader.Int(4), -kWeaponBase), reader.Byte(8) - 1});
 }
 
 void GameClient::OnArmSelect(const BYTE* packet, UINT length) {
-  if (MatchCharacter* character = FindCharacter(WireReader(packet, length).Int(0), kRemoteOnly)) {
-    character->SelectArmFromSlot();
-  }
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnArmSelect(WireReader(packet, length).Int(0));
 }
 
 void GameClient::OnFlattened(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchCharacter* attacker = FindCharacter(reader.Int(0), kOwnOrRemote | kLastMatch);
-  MatchCharacter* victim = FindCharacter(reader.Int(4), kOwnOrRemote | kLastMatch);
-  BYTE cause = reader.Byte(8);
-  MatchCharacter* local = LocalCharacter();
-  if (cause == 1 && victim != nullptr) {
-    const float none[3] = {0, 0, 0};
-    victim->Contact(attacker, none);
-  } else if ((cause == 0 || cause == 2 || cause == 4) && attacker != nullptr && victim != nullptr &&
-             !(attacker == local && victim == local)) {
-    victim->Flatten();
-  }
-  if (attacker == nullptr || attacker != local || cause == 4 || victim == nullptr || attacker == victim) return;
-  if (MatchHudLink* hud = m_pMatchLink->Hud()) hud->ShowHitWord(cause);
-  if (cause == 0 || cause == 2) attacker->PlayHitVoice();
-  if (cause == 1) attacker->PlayHitVoiceAlt();
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnFlattened({reader.Int(0), reader.Int(4), reader.Byte(8)});
 }
 
 void GameClient::OnRadarAlert(const BYTE* packet, UINT length) {
@@ -556,94 +461,43 @@ void GameClient::OnRadarAlert(const BYTE* packet, UINT length) {
   if (m_pMatchSink != nullptr) m_pMatchSink->OnRadarAlert({reader.Int(0), reader.Byte(4)});
 }
 
+// The flag comes before the kind.
 void GameClient::OnScale(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote | kStopAtGap);
-  if (character != nullptr) character->SetScale(reader.Byte(5), reader.Byte(4));
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnScale({reader.Int(0), reader.Byte(5), reader.Byte(4), 0});
 }
 
 void GameClient::OnHp(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  INT playerId = reader.Int(0);
-  INT hitPoints = reader.Word(4);
-  BYTE kind = reader.Byte(6);
-  if (m_pMatchLink == nullptr) return;
-  if (playerId != ownRecord.user.playerId) {
-    EachRemote(m_pMatchLink, playerId, true, [hitPoints](MatchCharacter* character) { character->SetHp(hitPoints); });
-    return;
-  }
-  MatchCharacter* local = m_pMatchLink->LocalCharacter();
-  MatchHudLink* hud = m_pMatchLink->Hud();
-  if (kind == kCriticalHit) {
-    if (hud != nullptr) hud->ShowHitWord(kCriticalWord);
-    if (local != nullptr) local->PlayCriticalSound();
-    return;
-  }
-  if (kind == kStateHit && hud != nullptr) hud->ShowStateWord(0);
-  if (local != nullptr) local->SetHp(hitPoints);
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnHitPoints({reader.Int(0), reader.Word(4), reader.Byte(6)});
 }
 
 void GameClient::OnPlayerFlagOff(const BYTE* packet, UINT length) {
-  MatchCharacter* character = FindCharacter(WireReader(packet, length).Int(0), kOwnOrRemote | kStopAtGap);
-  if (character != nullptr) character->ClearContactFlag();
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnContactFlagOff(WireReader(packet, length).Int(0));
 }
 
 void GameClient::OnDisguiseEnd(const BYTE* packet, UINT length) {
-  MatchCharacter* character = FindCharacter(WireReader(packet, length).Int(0), kOwnOrRemote | kStopAtGap);
-  if (character != nullptr) character->SetCubeDisguise(0);
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnDisguiseEnd(WireReader(packet, length).Int(0));
 }
 
 void GameClient::OnFreeze(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote)) character->SetFreeze(reader.Byte(4));
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnFreeze({reader.Int(0), reader.Byte(4)});
 }
 
 void GameClient::OnStatus(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchCharacter* character = FindCharacter(reader.Int(0), kOwnOrRemote | kStopAtGap);
-  if (character == nullptr) return;
-  INT value = reader.Byte(5);
-  switch (reader.Byte(4)) {
-    case 5:
-    case 9:
-      character->SetFreeze(value);
-      break;
-    case 6:
-      KZOutputStringASC("================================>RecvStatusChange Scale Up%d\n", value);
-      character->SetScale(1, value);
-      break;
-    case 7:
-      KZOutputStringASC("================================>RecvStatusChange Scale Down%d\n", value);
-      character->SetScale(2, value);
-      break;
-    case 8:
-      character->SetTransform(value, reader.Byte(6));
-      break;
-    case 10:
-      character->SetCubeDisguise(value);
-      break;
-    case 15:
-      character->SetShield(value, kStatusShieldKind);
-      break;
-    case 16:
-      character->SetChicken(value);
-      break;
-    case 20:
-      character->SetBurning(value);
-      break;
-    default:
-      break;
-  }
+  if (m_pMatchSink == nullptr) return;
+  m_pMatchSink->OnStatus({reader.Int(0), reader.Byte(4), reader.Byte(5), reader.Byte(6)});
 }
 
 void GameClient::OnZoom(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  BYTE flag = reader.Byte(4);
-  EachRemote(m_pMatchLink, reader.Int(0), false, [flag](MatchCharacter* character) { character->SetZoomView(flag); });
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnZoom({reader.Int(0), reader.Byte(4)});
 }
 
 void GameClient::OnAmmo(const BYTE* packet, UINT length) {
-  if (MatchCharacter* local = LocalCharacter()) local->AddAmmo(WireReader(packet, length).Byte(0));
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnAmmo(WireReader(packet, length).Byte(0));
 }
 
 void GameClient::OnSpecialState(const BYTE* packet, UINT length) {
@@ -691,33 +545,28 @@ void GameClient::OnBombChain(const BYTE* packet, UINT length) {
 
 void GameClient::OnItemCreate(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  INT kind = reader.Int(ZYV_AT(ItemCreatePayload, kind));
-  INT id = reader.Int(ZYV_AT(ItemCreatePayload, id));
   float at[3];
-  if (kind == 0 || id == 0 || !ReadFinite(reader, ZYV_AT(ItemCreatePayload, x), 3, at) || m_pMatchLink == nullptr) {
-    return;
-  }
-  if (MatchItems* items = m_pMatchLink->Items()) items->CreateItem(at[0], at[1], at[2], kind, id);
+  if (m_pMatchSink == nullptr || !ReadFinite(reader, ZYV_AT(ItemCreatePayload, x), 3, at)) return;
+  WorldItemRecord item = {0, 0, 0, at[0], at[1], at[2]};
+  item.kind = reader.Int(ZYV_AT(ItemCreatePayload, kind));
+  item.id = reader.Int(ZYV_AT(ItemCreatePayload, id));
+  m_pMatchSink->OnItemCreate(item);
 }
 
 void GameClient::OnItemTaken(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   float at[3];
-  if (!ReadFinite(reader, ZYV_AT(ItemTakenPayload, x), 3, at) || m_pMatchLink == nullptr) return;
-  MatchItems* items = m_pMatchLink->Items();
-  if (items == nullptr) return;
-  INT id = reader.Int(ZYV_AT(ItemTakenPayload, id));
-  MatchItemBar* bar = m_pMatchLink->ItemBar();
-  if (reader.Int(ZYV_AT(ItemTakenPayload, takerId)) == ownRecord.user.playerId && bar != nullptr) {
-    bar->AddItem(Add32(reader.Int(ZYV_AT(ItemTakenPayload, kind)), -1), at[0], at[1], at[2], id);
-  }
-  items->RemoveItem(id);
+  if (m_pMatchSink == nullptr || !ReadFinite(reader, ZYV_AT(ItemTakenPayload, x), 3, at)) return;
+  WorldItemRecord item = {0, 0, 0, at[0], at[1], at[2]};
+  item.takerId = reader.Int(ZYV_AT(ItemTakenPayload, takerId));
+  item.kind = Add32(reader.Int(ZYV_AT(ItemTakenPayload, kind)), -1);
+  item.id = reader.Int(ZYV_AT(ItemTakenPayload, id));
+  m_pMatchSink->OnItemTaken(item);
 }
 
 void GameClient::OnEventObject(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  MatchEventGroup* group = m_pMatchLink == nullptr ? nullptr : m_pMatchLink->EventGroup();
-  if (group != nullptr) group->Trigger(reader.Int(0), reader.Byte(4), reader.Byte(5));
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnEventObject({reader.Int(0), reader.Byte(4), reader.Byte(5)});
 }
 
 // ---- handlers: match values and counters ----

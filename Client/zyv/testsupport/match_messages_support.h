@@ -35,6 +35,40 @@ inline Bytes StatsUpdate(INT id, int statA, int hpMax, int bpMax) {
   return At(1 + 94, {{0, {1}}, {1, Le(id, 4)}, {5, Le(statA, 2)}, {7, Le(hpMax, 2)}, {9, Le(bpMax, 2)}});
 }
 
+// Character, item and hit messages.
+inline Bytes PeerState(INT id, float x) {
+  return At(24, {{0, Le(id, 4)}, {4, {1, 2, 3, 4}}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}, {20, Le(4242, 4)}});
+}
+inline Bytes ItemCreate(INT kind, INT id, float x = 1) {
+  return At(20, {{0, Le(kind, 4)}, {4, Le(id, 4)}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}});
+}
+inline Bytes ItemTaken(INT taker, float x = 1) {
+  return At(26, {{0, Le(3, 4)}, {4, Le(11, 4)}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}, {22, Le(taker, 4)}});
+}
+inline Bytes Flattened(INT attacker, INT victim, uint8_t cause) {
+  return Cat({Le(attacker, 4), Le(victim, 4), {cause}});
+}
+inline Bytes Hp(INT id, int hp, uint8_t kind) { return Cat({Le(id, 4), Le(hp, 2), {kind}}); }
+inline Bytes Status(INT id, uint8_t status, uint8_t value, uint8_t second) { return Who(id, {status, value, second}); }
+inline Bytes KillLine(INT second, INT first, uint8_t cause) { return Cat({Le(second, 4), Le(first, 4), {cause}}); }
+
+// The moves, shots and rocket arm messages of player `id`, their floats 1, 2, 3... in order
+// (the shot's aim pitch 0.5), the position's receiver the player 4242.
+inline Bytes PeerPlace(INT id) {
+  return At(
+      34,
+      {{0, Le(id, 4)}, {6, Fl(1)}, {10, Fl(2)}, {14, Fl(3)}, {18, Fl(4)}, {22, Fl(5)}, {26, Fl(6)}, {30, Le(4242, 4)}});
+}
+inline Bytes Shot(INT id) { return At(24, {{0, Le(id, 4)}, {8, Fl(1)}, {12, Fl(2)}, {16, Fl(3)}, {20, Fl(0.5f)}}); }
+inline Bytes RocketFire(INT id) {
+  return At(
+      32,
+      {{0, Le(id, 4)}, {4, Fl(1)}, {8, Fl(2)}, {12, Fl(3)}, {16, Fl(4)}, {20, Fl(5)}, {24, Fl(6)}, {28, Le(77, 4)}});
+}
+inline Bytes RocketHit(INT id) {
+  return At(23, {{0, Le(id, 4)}, {4, Le(9, 4)}, {8, {2}}, {9, Le(500, 2)}, {11, Fl(1)}, {15, Fl(2)}, {19, Fl(3)}});
+}
+
 // The match messages the client handles while no match runs.
 inline bool ActsAnyTime(int id) {
   for (int anyTime : {8049, 8151, 8153, 8155, 8161, 8172, 8195, 8033, 8113, 9301, 9302, 9303}) {

@@ -1,11 +1,14 @@
 // The bench of the item and event-object tests: the protocol client on loopback servers
-// recording what the match objects send, the match world's link handing the client the
-// world's items, item bar and event group (and recording stand-ins for the characters),
-// and wire records built field by field.
+// recording what the match objects send, the match's rules as its sink, the match world's
+// link handing the client the world's items, item bar and event group (and recording
+// stand-ins for the characters), and wire records built field by field.
 #pragma once
 
 #include <cstring>
 
+#include <memory>
+
+#include "match/matchrules.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "net/matchwire.h"
@@ -34,8 +37,11 @@ class MatchObjectBench : public GameMessages {
     client_->matchRunning = 1;
     g_pGameClient = client_.get();
     client_->SetMatchLink(&link_);
+    rules_ = std::make_unique<MatchRules>(*client_);
+    client_->SetMatchSink(rules_.get());
   }
   void TearDown() override {
+    client_->SetMatchSink(nullptr);
     client_->SetMatchLink(nullptr);
     g_pGameClient = nullptr;
     GameMessages::TearDown();
@@ -68,4 +74,5 @@ class MatchObjectBench : public GameMessages {
     RecordingLink characters;
   };
   Link link_;
+  std::unique_ptr<MatchRules> rules_;
 };

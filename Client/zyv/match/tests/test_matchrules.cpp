@@ -1,7 +1,7 @@
 // The match's rules for the messages the protocol client hands on decoded, against a
-// recording match world: the counters by side and team, the gauges and the stats, the
-// special attack and its gauge, a team mate's radar alert, and the name tags of the
-// opponents.
+// recording match world: the characters' moves, shots, hits and states, the world items
+// and event objects, the counters by side and team, the gauges and the stats, the special
+// attack and its gauge, a team mate's radar alert, and the name tags of the opponents.
 #include <memory>
 #include <vector>
 
@@ -48,7 +48,89 @@ const std::vector<MatchCallRow> kRuleRows = {
     {"8195 of a player without a member record", 8195, StatsUpdate(999, 150, 300, 80), {}},
 };
 
-TEST_F(MatchRuleMessages, RulesCallTheMatchWorld) { ExpectRowCalls(kRuleRows); }
+// The characters' and the world items' messages: whose character each reaches by its
+// lookup (the local one or not, over the empty entry, the last match) and what it does.
+const std::vector<MatchCallRow> kWorldRows = {
+    {"8035 from a remote player", 8035, PeerState(5151, 1), {"P5151.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
+    {"8035 skips the empty entry", 8035, PeerState(7171, 1), {"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
+    {"8035 never moves the local character", 8035, PeerState(4242, 1), {}},
+    {"8037 ignores the trailing receiver id",
+     8037,
+     PeerPlace(5151),
+     {"P5151.SetPosition(1,2,3)", "P5151.SetRotation(5,4,6)"}},
+    {"8036 fires and aims", 8036, Shot(6161), {"P6161.Fire(1,2,3)", "P6161.SetAimPitch(0.5)"}},
+    {"8041 the hammer ring by the local player",
+     8041,
+     KillLine(5151, 4242, 17),
+     {"SA.ShowCutIn(1,2,3,1)", "Hud.AddKillLine(Hero,Pal,4)"}},
+    {"8041 cause 3", 8041, KillLine(6161, 5151, 3), {"Hud.AddKillLine(Pal,m6161,1)"}},
+    {"8041 cause 11", 8041, KillLine(6161, 5151, 11), {"Hud.AddKillLine(Pal,m6161,3)"}},
+    {"8041 with an unknown player", 8041, KillLine(999, 5151, 4), {}},
+    {"8042 launches the rocket arm", 8042, RocketFire(5151), {"P5151.FireRocketArm(1,2,3,4,5,6,77)"}},
+    {"8043 hits", 8043, RocketHit(5151), {"P5151.ApplyRocketArmHit(9,2,500,1,2,3)"}},
+    {"8043 for nobody", 8043, At(23, {{0, Le(999, 4)}}), {}},
+    {"8091 creates", 8091, ItemCreate(3, 11), {"Items.CreateItem(1,2,3,3,11)"}},
+    {"8091 kind 0", 8091, ItemCreate(0, 11), {}},
+    {"8091 id 0", 8091, ItemCreate(3, 0), {}},
+    {"8093 taken by the player", 8093, ItemTaken(4242), {"Bar.AddItem(2,1,2,3,11)", "Items.RemoveItem(11)"}},
+    {"8093 taken by another player", 8093, ItemTaken(5151), {"Items.RemoveItem(11)"}},
+    {"8095 used by the player", 8095, Cat({{0}, Le(4242, 4), Le(3, 4)}), {"P4242.ApplyItem(2)", "Bar.UseFirst(1,2,3)"}},
+    {"8095 used by another", 8095, Cat({{0}, Le(5151, 4), Le(3, 4)}), {"P5151.ApplyItem(2)"}},
+    {"8096 ends the item", 8096, Cat({Le(6161, 4), Le(4, 4)}), {"P6161.EndItem(3)"}},
+    {"8101 changes the arm", 8101, Cat({Le(4242, 4), Le(13005, 4), {2}}), {"P4242.ChangeArm(5,1)"}},
+    {"8103 for the player", 8103, Who(4242), {}},
+    {"8103 for another", 8103, Who(5151), {"P5151.SelectArmFromSlot()"}},
+    {"8117 cause 2 on the player", 8117, Flattened(5151, 4242, 2), {"P4242.Flatten()"}},
+    {"8117 cause 2 by the player",
+     8117,
+     Flattened(4242, 5151, 2),
+     {"P5151.Flatten()", "Hud.ShowHitWord(2)", "P4242.PlayHitVoice()"}},
+    {"8117 cause 1 by the player",
+     8117,
+     Flattened(4242, 5151, 1),
+     {"P5151.Contact(P4242,0,0,0)", "Hud.ShowHitWord(1)", "P4242.PlayHitVoiceAlt()"}},
+    {"8117 cause 4 shows no word", 8117, Flattened(4242, 5151, 4), {"P5151.Flatten()"}},
+    {"8117 cause 3 only the word", 8117, Flattened(4242, 5151, 3), {"Hud.ShowHitWord(3)"}},
+    {"8117 keeps the last match", 8117, Flattened(5151, 6161, 0), {"P6161b.Flatten()"}},
+    {"8117 on the player by himself", 8117, Flattened(4242, 4242, 0), {}},
+    {"8121 scales", 8121, Who(5151, {1, 2}), {"P5151.SetScale(2,1)"}},
+    {"8121 stops at the empty entry", 8121, Who(7171, {1, 2}), {}},
+    {"8123 hit kind 12 on the player", 8123, Hp(4242, 30, 12), {"Hud.ShowHitWord(3)", "P4242.PlayCriticalSound()"}},
+    {"8123 hit kind 13 on the player", 8123, Hp(4242, 30, 13), {"Hud.ShowStateWord(0)", "P4242.SetHp(30)"}},
+    {"8123 on the player", 8123, Hp(4242, 30, 1), {"P4242.SetHp(30)"}},
+    {"8123 on every remote character", 8123, Hp(6161, 30, 12), {"P6161.SetHp(30)", "P6161b.SetHp(30)"}},
+    {"8124", 8124, Who(5151), {"P5151.ClearContactFlag()"}},
+    {"8139", 8139, Who(4242), {"P4242.SetCubeDisguise(0)"}},
+    {"8156", 8156, Who(7171, {1}), {"P7171.SetFreeze(1)"}},
+    {"8159 status 5", 8159, Status(5151, 5, 1, 0), {"P5151.SetFreeze(1)"}},
+    {"8159 status 9", 8159, Status(5151, 9, 0, 0), {"P5151.SetFreeze(0)"}},
+    {"8159 status 6", 8159, Status(5151, 6, 1, 0), {"P5151.SetScale(1,1)"}},
+    {"8159 status 7", 8159, Status(5151, 7, 1, 0), {"P5151.SetScale(2,1)"}},
+    {"8159 status 8", 8159, Status(5151, 8, 1, 2), {"P5151.SetTransform(1,2)"}},
+    {"8159 status 10", 8159, Status(5151, 10, 1, 0), {"P5151.SetCubeDisguise(1)"}},
+    {"8159 status 15", 8159, Status(4242, 15, 1, 1), {"P4242.SetShield(1,1)"}},
+    {"8159 status 15 ignores a second value of 0", 8159, Status(4242, 15, 1, 0), {"P4242.SetShield(1,1)"}},
+    {"8159 status 15 ignores any other second value", 8159, Status(4242, 15, 0, 9), {"P4242.SetShield(0,1)"}},
+    {"8159 status 16", 8159, Status(5151, 16, 1, 0), {"P5151.SetChicken(1)"}},
+    {"8159 status 20", 8159, Status(5151, 20, 1, 0), {"P5151.SetBurning(1)"}},
+    {"8159 another status", 8159, Status(5151, 3, 1, 0), {}},
+    {"8159 stops at the empty entry", 8159, Status(7171, 5, 1, 0), {}},
+    {"8161", 8161, Who(5151, {3, 2}), {"Events.Trigger(5151,3,2)"}},
+    {"8193 every remote character", 8193, Who(6161, {1}), {"P6161.SetZoomView(1)", "P6161b.SetZoomView(1)"}},
+    {"8198", 8198, {7}, {"P4242.AddAmmo(7)"}},
+};
+
+TEST_F(MatchRuleMessages, RulesCallTheMatchWorld) {
+  ExpectRowCalls(kRuleRows);
+  ExpectRowCalls(kWorldRows);
+}
+
+TEST_F(MatchRuleMessages, LeftCharactersGetNoHitPoints) {
+  far_->left_ = 1;
+  EXPECT_EQ(CallsOf(8123, Hp(7171, 30, 1)), Calls{});
+  // The other lookups still find a character that left.
+  EXPECT_EQ(CallsOf(8035, PeerState(7171, 1)), Calls{"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"});
+}
 
 TEST_F(MatchRuleMessages, RadarAlertOnlyForATeamMate) {
   client_->ownRecord.room.roomMode = 2;
@@ -90,13 +172,21 @@ TEST_F(MatchRuleMessages, MissingMatchObjectsAreLeftAlone) {
   EXPECT_EQ(CallsOf(8201, Who(5151, {1})), Calls{"P5151.SetSpecialAttackState(1)"});
   EXPECT_EQ(CallsOf(8172, {3, 0}), Calls{});
   EXPECT_EQ(CallsOf(8155, Stats(4242, 150, 300, 80)), Calls{"P4242.SetAbilityFactor(1.5)"});
+  EXPECT_EQ(CallsOf(8093, ItemTaken(4242)), Calls{});
+  EXPECT_EQ(CallsOf(8095, Cat({{0}, Le(4242, 4), Le(3, 4)})), Calls{});
+  EXPECT_EQ(CallsOf(8123, Hp(4242, 30, 12)), Calls{"P4242.PlayCriticalSound()"});
+  EXPECT_EQ(CallsOf(8041, KillLine(5151, 4242, 17)), Calls{});
   // Without a world the rules reach nothing (AddressSanitizer watches).
   client_->SetMatchLink(nullptr);
   HandleEveryCut(kRuleRows);
+  HandleEveryCut(kWorldRows);
 }
 
 // Cut short, the rule messages still read as zeros past their end.
-TEST_F(MatchRuleMessages, CutRuleMessagesCallNothingUnsafe) { HandleEveryCut(kRuleRows); }
+TEST_F(MatchRuleMessages, CutRuleMessagesCallNothingUnsafe) {
+  HandleEveryCut(kRuleRows);
+  HandleEveryCut(kWorldRows);
+}
 
 // ---- team counters ----
 

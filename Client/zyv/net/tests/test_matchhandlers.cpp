@@ -1,7 +1,9 @@
-// The match handlers against a recording match world: which calls each message makes,
-// which messages act while no match runs, the character lookups, and hostile payloads.
+// The match handlers: the record each message hands to a recording sink, the cube
+// messages' calls on a recording match world, which messages act while no match runs, the
+// character lookups, and hostile payloads.
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "net/matchsink.h"
 #include "testsupport/match_messages_support.h"
@@ -10,9 +12,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-Bytes PeerState(INT id, float x) {
-  return At(24, {{0, Le(id, 4)}, {4, {1, 2, 3, 4}}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}, {20, Le(4242, 4)}});
-}
 Bytes CubeImpact(INT owner, uint8_t key, float hitX) {
   return At(31, {{0, Le(owner, 4)},
                  {4, {key}},
@@ -27,115 +26,16 @@ Bytes CubeImpact(INT owner, uint8_t key, float hitX) {
 Bytes CubePosition(INT player) {
   return At(20, {{0, Le(player, 4)}, {4, {7}}, {5, Le(9, 2)}, {7, Fl(1)}, {11, Fl(2)}, {15, Fl(3)}, {19, {5}}});
 }
-Bytes ItemCreate(INT kind, INT id, float x = 1) {
-  return At(20, {{0, Le(kind, 4)}, {4, Le(id, 4)}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}});
-}
-Bytes ItemTaken(INT taker, float x = 1) {
-  return At(26, {{0, Le(3, 4)}, {4, Le(11, 4)}, {8, Fl(x)}, {12, Fl(2)}, {16, Fl(3)}, {22, Le(taker, 4)}});
-}
-Bytes Flattened(INT attacker, INT victim, uint8_t cause) { return Cat({Le(attacker, 4), Le(victim, 4), {cause}}); }
-Bytes Hp(INT id, int hp, uint8_t kind) { return Cat({Le(id, 4), Le(hp, 2), {kind}}); }
-Bytes Status(INT id, uint8_t status, uint8_t value, uint8_t second) { return Who(id, {status, value, second}); }
-Bytes KillLine(INT second, INT first, uint8_t cause) { return Cat({Le(second, 4), Le(first, 4), {cause}}); }
+// The cube messages, which still reach the cube field through the match link.
 const std::vector<MatchCallRow> kRows = {
-    {"8035 from a remote player", 8035, PeerState(5151, 1), {"P5151.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
-    {"8035 skips the empty entry", 8035, PeerState(7171, 1), {"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"}},
-    {"8035 never moves the local character", 8035, PeerState(4242, 1), {}},
-    {"8037 ignores the trailing receiver id",
-     8037,
-     At(34, {{0, Le(5151, 4)},
-             {6, Fl(1)},
-             {10, Fl(2)},
-             {14, Fl(3)},
-             {18, Fl(4)},
-             {22, Fl(5)},
-             {26, Fl(6)},
-             {30, Le(4242, 4)}}),
-     {"P5151.SetPosition(1,2,3)", "P5151.SetRotation(5,4,6)"}},
-    {"8036 fires and aims",
-     8036,
-     At(24, {{0, Le(6161, 4)}, {8, Fl(1)}, {12, Fl(2)}, {16, Fl(3)}, {20, Fl(0.5f)}}),
-     {"P6161.Fire(1,2,3)", "P6161.SetAimPitch(0.5)"}},
     {"8044 pushes the cube", 8044, CubeImpact(4242, 7, 1), {"Cube7/300.Push(P4242,1,2,3,4,5,6)"}},
     {"8040 pushes as 8044", 8040, CubeImpact(5151, 7, 1), {"Cube7/300.Push(P5151,1,2,3,4,5,6)"}},
     {"8044 for no cube", 8044, CubeImpact(5151, 8, 1), {}},
     {"8044 for no character", 8044, CubeImpact(999, 7, 1), {}},
     {"8045 own", 8045, CubePosition(4242), {"Cube7/9.SetNetPosition(1,2,3,5,1)"}},
     {"8045 another's", 8045, CubePosition(5151), {"Cube7/9.SetNetPosition(1,2,3,5,0)"}},
-    {"8041 the hammer ring by the local player",
-     8041,
-     KillLine(5151, 4242, 17),
-     {"SA.ShowCutIn(1,2,3,1)", "Hud.AddKillLine(Hero,Pal,4)"}},
-    {"8041 cause 3", 8041, KillLine(6161, 5151, 3), {"Hud.AddKillLine(Pal,m6161,1)"}},
-    {"8041 cause 11", 8041, KillLine(6161, 5151, 11), {"Hud.AddKillLine(Pal,m6161,3)"}},
-    {"8041 with an unknown player", 8041, KillLine(999, 5151, 4), {}},
-    {"8042 launches the rocket arm",
-     8042,
-     At(32, {{0, Le(5151, 4)},
-             {4, Fl(1)},
-             {8, Fl(2)},
-             {12, Fl(3)},
-             {16, Fl(4)},
-             {20, Fl(5)},
-             {24, Fl(6)},
-             {28, Le(77, 4)}}),
-     {"P5151.FireRocketArm(1,2,3,4,5,6,77)"}},
-    {"8043 hits",
-     8043,
-     At(23, {{0, Le(5151, 4)}, {4, Le(9, 4)}, {8, {2}}, {9, Le(500, 2)}, {11, Fl(1)}, {15, Fl(2)}, {19, Fl(3)}}),
-     {"P5151.ApplyRocketArmHit(9,2,500,1,2,3)"}},
-    {"8043 for nobody", 8043, At(23, {{0, Le(999, 4)}}), {}},
     {"8048 does nothing", 8048, Who(5151, {1}), {}},
-    {"8091 creates", 8091, ItemCreate(3, 11), {"Items.CreateItem(1,2,3,3,11)"}},
-    {"8091 kind 0", 8091, ItemCreate(0, 11), {}},
-    {"8091 id 0", 8091, ItemCreate(3, 0), {}},
-    {"8093 taken by the player", 8093, ItemTaken(4242), {"Bar.AddItem(2,1,2,3,11)", "Items.RemoveItem(11)"}},
-    {"8093 taken by another player", 8093, ItemTaken(5151), {"Items.RemoveItem(11)"}},
-    {"8095 used by the player", 8095, Cat({{0}, Le(4242, 4), Le(3, 4)}), {"P4242.ApplyItem(2)", "Bar.UseFirst(1,2,3)"}},
-    {"8095 used by another", 8095, Cat({{0}, Le(5151, 4), Le(3, 4)}), {"P5151.ApplyItem(2)"}},
-    {"8096 ends the item", 8096, Cat({Le(6161, 4), Le(4, 4)}), {"P6161.EndItem(3)"}},
-    {"8101 changes the arm", 8101, Cat({Le(4242, 4), Le(13005, 4), {2}}), {"P4242.ChangeArm(5,1)"}},
-    {"8103 for the player", 8103, Who(4242), {}},
-    {"8103 for another", 8103, Who(5151), {"P5151.SelectArmFromSlot()"}},
-    {"8117 cause 2 on the player", 8117, Flattened(5151, 4242, 2), {"P4242.Flatten()"}},
-    {"8117 cause 2 by the player",
-     8117,
-     Flattened(4242, 5151, 2),
-     {"P5151.Flatten()", "Hud.ShowHitWord(2)", "P4242.PlayHitVoice()"}},
-    {"8117 cause 1 by the player",
-     8117,
-     Flattened(4242, 5151, 1),
-     {"P5151.Contact(P4242,0,0,0)", "Hud.ShowHitWord(1)", "P4242.PlayHitVoiceAlt()"}},
-    {"8117 cause 4 shows no word", 8117, Flattened(4242, 5151, 4), {"P5151.Flatten()"}},
-    {"8117 cause 3 only the word", 8117, Flattened(4242, 5151, 3), {"Hud.ShowHitWord(3)"}},
-    {"8117 keeps the last match", 8117, Flattened(5151, 6161, 0), {"P6161b.Flatten()"}},
-    {"8117 on the player by himself", 8117, Flattened(4242, 4242, 0), {}},
-    {"8121 scales", 8121, Who(5151, {1, 2}), {"P5151.SetScale(2,1)"}},
-    {"8121 stops at the empty entry", 8121, Who(7171, {1, 2}), {}},
-    {"8123 hit kind 12 on the player", 8123, Hp(4242, 30, 12), {"Hud.ShowHitWord(3)", "P4242.PlayCriticalSound()"}},
-    {"8123 hit kind 13 on the player", 8123, Hp(4242, 30, 13), {"Hud.ShowStateWord(0)", "P4242.SetHp(30)"}},
-    {"8123 on the player", 8123, Hp(4242, 30, 1), {"P4242.SetHp(30)"}},
-    {"8123 on every remote character", 8123, Hp(6161, 30, 12), {"P6161.SetHp(30)", "P6161b.SetHp(30)"}},
-    {"8124", 8124, Who(5151), {"P5151.ClearContactFlag()"}},
     {"8125", 8125, Who(5151), {"Cubes.StartBombChain(P5151)"}},
-    {"8139", 8139, Who(4242), {"P4242.SetCubeDisguise(0)"}},
-    {"8156", 8156, Who(7171, {1}), {"P7171.SetFreeze(1)"}},
-    {"8159 status 5", 8159, Status(5151, 5, 1, 0), {"P5151.SetFreeze(1)"}},
-    {"8159 status 9", 8159, Status(5151, 9, 0, 0), {"P5151.SetFreeze(0)"}},
-    {"8159 status 6", 8159, Status(5151, 6, 1, 0), {"P5151.SetScale(1,1)"}},
-    {"8159 status 7", 8159, Status(5151, 7, 1, 0), {"P5151.SetScale(2,1)"}},
-    {"8159 status 8", 8159, Status(5151, 8, 1, 2), {"P5151.SetTransform(1,2)"}},
-    {"8159 status 10", 8159, Status(5151, 10, 1, 0), {"P5151.SetCubeDisguise(1)"}},
-    {"8159 status 15", 8159, Status(4242, 15, 1, 1), {"P4242.SetShield(1,1)"}},
-    {"8159 status 15 ignores a second value of 0", 8159, Status(4242, 15, 1, 0), {"P4242.SetShield(1,1)"}},
-    {"8159 status 15 ignores any other second value", 8159, Status(4242, 15, 0, 9), {"P4242.SetShield(0,1)"}},
-    {"8159 status 16", 8159, Status(5151, 16, 1, 0), {"P5151.SetChicken(1)"}},
-    {"8159 status 20", 8159, Status(5151, 20, 1, 0), {"P5151.SetBurning(1)"}},
-    {"8159 another status", 8159, Status(5151, 3, 1, 0), {}},
-    {"8159 stops at the empty entry", 8159, Status(7171, 5, 1, 0), {}},
-    {"8161", 8161, Who(5151, {3, 2}), {"Events.Trigger(5151,3,2)"}},
-    {"8193 every remote character", 8193, Who(6161, {1}), {"P6161.SetZoomView(1)", "P6161b.SetZoomView(1)"}},
-    {"8198", 8198, {7}, {"P4242.AddAmmo(7)"}},
 };
 
 TEST_F(MatchMessages, HandlersCallTheMatchWorld) { ExpectRowCalls(kRows); }
@@ -146,13 +46,6 @@ TEST_F(MatchMessages, EveryMatchMessageHasAHandler) {
                  8159, 8161, 8170, 8172, 8173, 8192, 8193, 8195, 8198, 8201, 8202, 9301, 9302, 9303}) {
     EXPECT_NE(GameClient::Handlers().Find(static_cast<WORD>(id)), nullptr) << id;
   }
-}
-
-TEST_F(MatchMessages, LeftCharactersGetNoHitPoints) {
-  far_->left_ = 1;
-  EXPECT_EQ(CallsOf(8123, Hp(7171, 30, 1)), Calls{});
-  // The other lookups still find a character that left.
-  EXPECT_EQ(CallsOf(8035, PeerState(7171, 1)), Calls{"P7171.ApplyRemoteMove(1,2,3,4,1,2,3)"});
 }
 
 TEST_F(MatchMessages, LookupsOverHolesAndLeftCharacters) {
@@ -193,9 +86,6 @@ TEST_F(MatchMessages, TheMatchStartAndALeavingMember) {
 TEST_F(MatchMessages, MissingMatchObjectsAreLeftAlone) {
   link_.hasCubes = link_.hasItems = link_.hasItemBar = link_.hasEvents = link_.hasSpecialAttacks = link_.hasHud = false;
   EXPECT_EQ(CallsOf(8044, CubeImpact(4242, 7, 1)), Calls{});
-  EXPECT_EQ(CallsOf(8093, ItemTaken(4242)), Calls{});
-  EXPECT_EQ(CallsOf(8095, Cat({{0}, Le(4242, 4), Le(3, 4)})), Calls{});
-  EXPECT_EQ(CallsOf(8123, Hp(4242, 30, 12)), Calls{"P4242.PlayCriticalSound()"});
 }
 
 // ---- the records handed to the match's rules ----
@@ -214,16 +104,50 @@ class RecordingSink final : public MatchSink {
   void OnSpecialState(const PlayerValueRecord& state) override { Note("SpecialState", state.playerId, state.value); }
   void OnSpecialGauge(INT value) override { Note("SpecialGauge", value); }
   void OnRadarAlert(const PlayerValueRecord& alert) override { Note("RadarAlert", alert.playerId, alert.value); }
+  void OnPeerMove(const PeerMoveRecord& m) override {
+    Note("PeerMove", m.playerId, m.previousState, m.state, m.moveBits, m.flags, m.x, m.y, m.z);
+  }
+  void OnPeerPlace(const PeerPlaceRecord& p) override {
+    Note("PeerPlace", p.playerId, p.x, p.y, p.z, p.heading, p.rotationX, p.rotationZ);
+  }
+  void OnShot(const ShotRecord& shot) override { Note("Shot", shot.playerId, shot.x, shot.y, shot.z, shot.pitch); }
+  void OnRocketFire(const RocketFireRecord& f) override {
+    Note("RocketFire", f.playerId, f.values[0], f.values[1], f.values[2], f.values[3], f.values[4], f.values[5],
+         f.value);
+  }
+  void OnRocketHit(const RocketHitRecord& h) override {
+    Note("RocketHit", h.playerId, h.value, h.armNumber, h.secondValue, h.x, h.y, h.z);
+  }
+  void OnKillLine(const PlayerPairRecord& kill) override { Note("KillLine", kill.firstId, kill.secondId, kill.cause); }
+  void OnFlattened(const PlayerPairRecord& hit) override { Note("Flattened", hit.firstId, hit.secondId, hit.cause); }
+  void OnHitPoints(const HitPointsRecord& hit) override { Note("HitPoints", hit.playerId, hit.hitPoints, hit.kind); }
+  void OnItemUsed(const PlayerValueRecord& used) override { Note("ItemUsed", used.playerId, used.value); }
+  void OnItemEnd(const PlayerValueRecord& ended) override { Note("ItemEnd", ended.playerId, ended.value); }
+  void OnArmChange(const ArmChangeRecord& c) override { Note("ArmChange", c.playerId, c.weapon, c.armSlot); }
+  void OnArmSelect(INT playerId) override { Note("ArmSelect", playerId); }
+  void OnStatus(const PlayerStatusRecord& s) override { Note("Status", s.playerId, s.kind, s.flag, s.second); }
+  void OnScale(const PlayerStatusRecord& s) override { Note("Scale", s.playerId, s.kind, s.flag, s.second); }
+  void OnContactFlagOff(INT playerId) override { Note("ContactFlagOff", playerId); }
+  void OnDisguiseEnd(INT playerId) override { Note("DisguiseEnd", playerId); }
+  void OnFreeze(const PlayerValueRecord& freeze) override { Note("Freeze", freeze.playerId, freeze.value); }
+  void OnZoom(const PlayerValueRecord& zoom) override { Note("Zoom", zoom.playerId, zoom.value); }
+  void OnAmmo(INT rounds) override { Note("Ammo", rounds); }
+  void OnItemCreate(const WorldItemRecord& i) override { Note("ItemCreate", i.takerId, i.kind, i.id, i.x, i.y, i.z); }
+  void OnItemTaken(const WorldItemRecord& i) override { Note("ItemTaken", i.takerId, i.kind, i.id, i.x, i.y, i.z); }
+  void OnEventObject(const EventObjectRecord& e) override { Note("EventObject", e.playerId, e.index, e.crackCount); }
 
   Calls lines;
 
  private:
+  // Bytes print as numbers, floats as the shortest text that reads back.
   template <typename... Values>
   void Note(const char* name, Values... values) {
-    std::string line = std::string(name) + "(";
-    for (INT value : {static_cast<INT>(values)...}) line += std::to_string(value) + ",";
-    line.back() = ')';
-    lines.push_back(line);
+    std::ostringstream line;
+    line << name << "(";
+    const char* separator = "";
+    ((line << separator << +values, separator = ","), ...);
+    line << ")";
+    lines.push_back(line.str());
   }
 };
 
@@ -238,9 +162,40 @@ const MatchCallRow kSinkRows[] = {
     {"8201", 8201, Who(5151, {2}), {"SpecialState(5151,2)"}},
     {"8202", 8202, Le(500, 2), {"SpecialGauge(500)"}},
     {"8119", 8119, Who(6161, {1}), {"RadarAlert(6161,1)"}},
+    {"8035 with its receiver id after", 8035, PeerState(5151, 1), {"PeerMove(5151,1,2,3,4,1,2,3)"}},
+    {"8037 ignores the trailing receiver id", 8037, PeerPlace(5151), {"PeerPlace(5151,1,2,3,4,5,6)"}},
+    {"8036", 8036, Shot(6161), {"Shot(6161,1,2,3,0.5)"}},
+    {"8041 killed first, credited second", 8041, KillLine(5151, 4242, 17), {"KillLine(4242,5151,17)"}},
+    {"8042", 8042, RocketFire(5151), {"RocketFire(5151,1,2,3,4,5,6,77)"}},
+    {"8043", 8043, RocketHit(5151), {"RocketHit(5151,9,2,500,1,2,3)"}},
+    {"8091 as sent", 8091, ItemCreate(3, 11), {"ItemCreate(0,3,11,1,2,3)"}},
+    {"8091 kind 0 goes on", 8091, ItemCreate(0, 11), {"ItemCreate(0,0,11,1,2,3)"}},
+    {"8093 the bar's kind, one less", 8093, ItemTaken(5151), {"ItemTaken(5151,2,11,1,2,3)"}},
+    {"8095 one less", 8095, Cat({{0}, Le(4242, 4), Le(3, 4)}), {"ItemUsed(4242,2)"}},
+    {"8095 wraps as the server's ints",
+     8095,
+     Cat({{0}, Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}),
+     {"ItemUsed(4242,2147483647)"}},
+    {"8096 one less", 8096, Cat({Le(6161, 4), Le(4, 4)}), {"ItemEnd(6161,3)"}},
+    {"8101 the weapon past the first code, the slot from 0",
+     8101,
+     Cat({Le(4242, 4), Le(13005, 4), {2}}),
+     {"ArmChange(4242,5,1)"}},
+    {"8101 slot 0 is before the first", 8101, Cat({Le(4242, 4), Le(12999, 4), {0}}), {"ArmChange(4242,-1,-1)"}},
+    {"8103", 8103, Who(5151), {"ArmSelect(5151)"}},
+    {"8117 attacker, victim, cause", 8117, Flattened(4242, 5151, 2), {"Flattened(4242,5151,2)"}},
+    {"8121 the flag before the kind", 8121, Who(5151, {1, 2}), {"Scale(5151,2,1,0)"}},
+    {"8123", 8123, Hp(6161, 300, 12), {"HitPoints(6161,300,12)"}},
+    {"8124", 8124, Who(5151), {"ContactFlagOff(5151)"}},
+    {"8139", 8139, Who(4242), {"DisguiseEnd(4242)"}},
+    {"8156", 8156, Who(7171, {1}), {"Freeze(7171,1)"}},
+    {"8159 kind, flag, second value", 8159, Status(5151, 8, 1, 2), {"Status(5151,8,1,2)"}},
+    {"8161", 8161, Who(5151, {3, 2}), {"EventObject(5151,3,2)"}},
+    {"8193", 8193, Who(6161, {1}), {"Zoom(6161,1)"}},
+    {"8198", 8198, {7}, {"Ammo(7)"}},
 };
 
-// The client hands the rule messages on decoded and decides nothing of them itself.
+// The client hands the match messages on decoded and decides nothing of them itself.
 TEST_F(MatchMessages, RuleMessagesReachTheSinkDecoded) {
   RecordingSink sink;
   client_->SetMatchSink(&sink);
@@ -259,9 +214,11 @@ TEST_F(MatchMessages, RuleMessagesReachTheSinkDecoded) {
 // ---- hostile payloads ----
 
 // Every received match message, cut short, with huge counts, and with every float slot
-// not a number: nothing is called for a non-finite position, nothing reads past the
-// packet (AddressSanitizer watches the reads).
+// not a number: nothing is called or handed on for a non-finite position, nothing reads
+// past the packet (AddressSanitizer watches the reads).
 TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
+  RecordingSink sink;
+  client_->SetMatchSink(&sink);
   const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                         -std::numeric_limits<float>::infinity()};
   struct FloatMessage {
@@ -286,7 +243,9 @@ TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
       Bytes payload = message.payload;
       Bytes bits = Fl(bad);
       std::copy(bits.begin(), bits.end(), payload.begin() + static_cast<std::ptrdiff_t>(message.at));
+      sink.lines.clear();
       EXPECT_EQ(CallsOf(message.id, payload), Calls{}) << message.id << " at " << message.at;
+      EXPECT_EQ(sink.lines, Calls{}) << message.id << " at " << message.at;
     }
   }
   // Counts far beyond what arrived or what the stores hold.
@@ -306,10 +265,12 @@ TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
   Handle(8096, Cat({Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
   Handle(8101, Cat({Le(4242, 4), Le(-0x7FFFFFFF - 1, 4), {0}}));
   Handle(8095, Cat({{0}, Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
-  // Every match message cut to each length, and with no link.
+  // Every match message cut to each length, and with no link and no sink.
   for (int pass = 0; pass < 2; ++pass) {
     HandleEveryCut(kRows);
+    HandleEveryCut(std::vector<MatchCallRow>(std::begin(kSinkRows), std::end(kSinkRows)));
     c.SetMatchLink(nullptr);
+    c.SetMatchSink(nullptr);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "gamelobby.h"
 
+#include <string>
+
 #include "fxwriters.h"
 #include "gamecaptions.h"
 #include "imagegen.h"
@@ -37,11 +39,11 @@ void Button(Pixels& p, int left, int top, int width, int height, uint32_t face, 
   }
 }
 
-// Digit d as a bar chart of d + 1 texel columns in a 14 x 20 cell, so each cell differs.
+// Digit d of the page number, white on a dark 14 x 20 cell.
 void DigitCell(Pixels& p, int d) {
   const int left = 14 * d;
   Cell(p, {left, 760, left + 14, 780}, 0xFF202020u);
-  for (int k = 0; k <= d && k < 12; ++k) p.Set(static_cast<uint32_t>(left + 1 + k), 770, 0xFFFFFFFFu);
+  gamecaptions::Text(p, std::to_string(d), left, 760, left + 14, 780, 0xFFFFFFFFu, 18);
 }
 
 std::string Background() {

@@ -36,8 +36,13 @@
 namespace {
 
 // Each frame steps the screens' clocks by this much, so their animations and delays run
-// the same however fast the machine draws.
+// the same however fast the machine draws: the match, the splash and the result at 30
+// frames a second, the menu screens, whose openings, switches and scrolling comments
+// only wait, at 4 (a slow machine's pace, which they take in their stride).
 constexpr float kStep = 1.0f / 30;
+constexpr float kMenuStep = 1.0f / 4;
+// The width the scrolling comment line reaches once it shows a comment of the top bar.
+constexpr float kCommentShown = 300;
 // How long any one step of the road may take in real time before the gallery gives up.
 constexpr auto kPatience = std::chrono::seconds(90);
 
@@ -135,14 +140,16 @@ class Gallery {
   // sees may skip the drawing, the most of a frame's cost, where the screen keeps its
   // state in the update alone (the match).
   void Frame(bool drawn = true) {
+    const bool menu = CurrentAs<BaseModule>() != nullptr && CurrentAs<zyvResultScene>() == nullptr;
+    const float step = menu ? kMenuStep : kStep;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    app_->time += kStep;
-    app_->elapsed = kStep;
-    if (app_->OnRenderFrame(app_->time, kStep) && drawn) app_->OnRenderDevice(app_->time, kStep);
+    app_->time += step;
+    app_->elapsed = step;
+    if (app_->OnRenderFrame(app_->time, step) && drawn) app_->OnRenderDevice(app_->time, step);
     ++frames_;
   }
 
@@ -165,12 +172,15 @@ class Gallery {
     return false;
   }
 
-  // The current screen is in place: no screen waits to replace it and the panels of its
-  // opening have drawn back.
+  // The current screen is in place: no screen waits to replace it, the panels of its
+  // opening have drawn back and its comment line has scrolled in.
   bool Settled() const {
     if (app_->moduleManager->next != nullptr) return false;
     const BaseModule* screen = CurrentAs<BaseModule>();
-    return screen == nullptr || screen->transition == nullptr || !screen->transition->m_bRunning;
+    if (screen == nullptr) return true;
+    const bool opened = screen->transition == nullptr || !screen->transition->m_bRunning;
+    const zyvUIComponent* comment = screen->commentLine;
+    return opened && (comment == nullptr || !comment->m_bVisible || comment->m_fWidth >= kCommentShown);
   }
 
   // Frames until screen `id` is the current one and has settled.
@@ -233,7 +243,7 @@ class Gallery {
     if (screen == nullptr) return false;
     CloseDialogs(screen);
     ClickOn(screen->menuButtons[6]);
-    return Frames(30);
+    return Frames(4);
   }
 
   // The game's pointer moved to an empty corner of a menu screen, so it covers nothing
@@ -268,12 +278,12 @@ class Gallery {
   bool NewRoom() {
     if (!Go([] { g_pGameClient->SendMsg8150(); }, 4, MODULE_LOBBY)) return false;
     return Go([] { g_pGameClient->SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0); }, 5, MODULE_ROOM) &&
-           FramesUntil([] { return g_pGameClient->members.size() == 2; }) && Frames(30);
+           FramesUntil([] { return g_pGameClient->members.size() == 2; }) && Frames(4);
   }
 
   bool TeamRoom() {
     g_pGameClient->SendRoomMode(2);
-    if (!FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) || !Frames(30)) return false;
+    if (!FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) || !Frames(4)) return false;
     // The server's notice of the change is read; the room behind it is the picture.
     if (BaseModule* room = CurrentAs<BaseModule>()) room->HideMessage();
     return Frames(2);

@@ -1,5 +1,7 @@
 #include "gamelobby.h"
 
+#include <string>
+
 #include "fxwriters.h"
 #include "gamecaptions.h"
 #include "imagegen.h"
@@ -37,11 +39,11 @@ void Button(Pixels& p, int left, int top, int width, int height, uint32_t face, 
   }
 }
 
-// Digit d as a bar chart of d + 1 texel columns in a 14 x 20 cell, so each cell differs.
+// Digit d of the page number, white on a dark 14 x 20 cell.
 void DigitCell(Pixels& p, int d) {
   const int left = 14 * d;
   Cell(p, {left, 760, left + 14, 780}, 0xFF202020u);
-  for (int k = 0; k <= d && k < 12; ++k) p.Set(static_cast<uint32_t>(left + 1 + k), 770, 0xFFFFFFFFu);
+  gamecaptions::Text(p, std::to_string(d), left, 760, left + 14, 780, 0xFFFFFFFFu, 18);
 }
 
 std::string Background() {
@@ -91,10 +93,9 @@ void DialogLayout(Pixels& p) {
   Text(p, gamecaptions::Find("Room_pop.png", 5), 150, 66, 414, 88, label, 15);
   Cell(p, {146, 87, 418, 112}, 0xFF101828u);
   Text(p, gamecaptions::Find("Room_pop.png", 6), 344, 140, 470, 170, label, 15);
+  // The players and time combos draw their own boxes beside these two captions.
   Text(p, gamecaptions::Find("Room_pop.png", 7), 20, 200, 140, 223, label, 15);
-  Cell(p, {148, 198, 224, 225}, 0xFFF8F8F8u);  // not white: white is the colour key
   Text(p, gamecaptions::Find("Room_pop.png", 8), 20, 250, 140, 273, label, 15);
-  Cell(p, {148, 248, 224, 275}, 0xFFF8F8F8u);
   Text(p, gamecaptions::Find("Room_pop.png", 9), 20, 297, 140, 320, label, 15);
   Cell(p, {176, 295, 281, 320}, 0xFF101828u);
 }
@@ -113,6 +114,7 @@ std::string CreateDialog() {
   gamecaptions::Text(p, gamecaptions::Find("Lobby_btn.png", 5), 590, 120, 700, 200, 0xFFFFFFFFu, 20);
   Button(p, 480, 210, 16, 16, 0xFFDCDCDCu, nullptr, 0);  // password switch
   Cell(p, {560, 210, 576, 226}, 0xFF3CB43Cu);            // its tick
+  Cell(p, {704, 120, 776, 143}, 0xFF101828u);            // a combo's box, under its white value
   return imagegen::WritePng(p);
 }
 
@@ -121,6 +123,9 @@ std::string PasswordDialog() {
   Cell(p, {0, 0, 350, 200}, 0xFF283C5Au);
   gamecaptions::Text(p, gamecaptions::Find("P_password.png", 0), 0, 20, 350, 60, 0xFFFFE650u, 20);
   Cell(p, {116, 77, 234, 108}, 0xFF101828u);  // the field the password is typed into
+  // The OK button has pictures for the pointer over it and the press only: at rest the
+  // panel shows it.
+  gamecaptions::Rest(p, "P_gameend.png", 0, 118, 140, 113, 30, 0xFF2D6E2Du);
   return imagegen::WritePng(p);
 }
 

@@ -324,6 +324,24 @@ std::string RankMark() {
   return imagegen::WritePng(p);
 }
 
+// The bottom bar's grade mark, drawn whole in its 50 x 50 place: a badge of three
+// chevrons that reads as the player's rank beside the name and the level bar.
+std::string GradeMark() {
+  Pixels p(64, 64, kClear);
+  Fill(p, 2, 2, 62, 62, kOutline);
+  Fill(p, 5, 5, 59, 59, 0xFF3C78DCu);
+  Fill(p, 5, 5, 59, 14, 0xFF64A0FFu);  // a lit edge
+  for (int chevron = 0; chevron < 3; ++chevron) {
+    const int top = 16 + 13 * chevron;
+    for (int row = 0; row < 8; ++row) {
+      const int y = top + row, half = 7 + row * 2;
+      Fill(p, 32 - half, y, 32 - half + 8, y + 1, 0xFFFFE650u);
+      Fill(p, 32 + half - 8, y, 32 + half, y + 1, 0xFFFFE650u);
+    }
+  }
+  return imagegen::WritePng(p);
+}
+
 std::string OptionsPanel() {
   Pixels p(512, 512, kClear);
   Box(p, 0, 0, 442, 330, 0xFF283C5Au);
@@ -713,24 +731,39 @@ std::string ConsumablePanel() {
   return imagegen::WritePng(p);
 }
 
+// The common archive's pictures, with `rank_mark` as "rankmark.png".
+std::vector<ZgaNode> CommonPictures(const std::string& rank_mark) {
+  return {ZgaFile("Combobox.png", Combobox()),
+          ZgaFile("ui_pop_notice.png", PopNotice()),
+          ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
+          ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)),
+          ZgaFile("P_gameend.png", GameEnd()),
+          ZgaFile("P_notice.png", Notice()),
+          ZgaFile("ui_pop_button.png", PopButton()),
+          ZgaFile("cursor.png", Cursor()),
+          ZgaFile("Bottom.png", BottomBar()),
+          ZgaFile("Top.png", TopBar()),
+          ZgaFile("Top2.png", LocationTitles()),
+          ZgaFile("Menu.png", MenuSheet()),
+          ZgaFile("rankmark.png", rank_mark),
+          ZgaFile("P_option.png", OptionsPanel()),
+          ZgaFile("P_Inviting.png", InvitingDialog()),
+          ZgaFile("P_findFriend.png", FindDialog()),
+          ZgaFile("P_addFriend.png", RequestDialog()),
+          ZgaFile("Factory_pop.png", FactoryPanelPicture())};
+}
+
 }  // namespace
 
 int WriteUIArchives(const std::string& folder) {
-  // Screens ask for these pictures by the bare name and by ".\Textures\" and the name: the
-  // archive holds them at its top and no "." entry, so the walk to ".\Textures\" fails and
-  // the name is found in the top directory.
-  fxwriters::WriteDataFile(
-      folder, "Textures/commons.zga",
-      ZgaBuildArchive({ZgaFile("Combobox.png", Combobox()), ZgaFile("ui_pop_notice.png", PopNotice()),
-                       ZgaFile("changeScene.png", Panel(1024, 647, 0xFF46326Eu)),
-                       ZgaFile("changeScene1.png", Panel(1024, 524, 0xFF32466Eu)), ZgaFile("P_gameend.png", GameEnd()),
-                       ZgaFile("P_notice.png", Notice()), ZgaFile("ui_pop_button.png", PopButton()),
-                       ZgaFile("cursor.png", Cursor()), ZgaFile("Bottom.png", BottomBar()),
-                       ZgaFile("Top.png", TopBar()), ZgaFile("Top2.png", LocationTitles()),
-                       ZgaFile("Menu.png", MenuSheet()), ZgaFile("rankmark.png", RankMark()),
-                       ZgaFile("P_option.png", OptionsPanel()), ZgaFile("P_Inviting.png", InvitingDialog()),
-                       ZgaFile("P_findFriend.png", FindDialog()), ZgaFile("P_addFriend.png", RequestDialog()),
-                       ZgaFile("Factory_pop.png", FactoryPanelPicture())}));
+  // Screens ask for the common pictures by the bare name and by ".\Textures\" and the
+  // name: the archive holds them at its top and again in its folder "Textures". The two
+  // differ in the rank mark alone: the frame draws the bare name's picture whole, one
+  // mark, while the rows, the messenger and the result screen cut their level's cell from
+  // the folder's sheet.
+  std::vector<ZgaNode> top = CommonPictures(GradeMark());
+  top.push_back(ZgaDirectory("Textures", CommonPictures(RankMark())));
+  fxwriters::WriteDataArchive(folder, "Textures/commons.zga", top);
   fxwriters::WriteTextureArchive(
       folder, "messenger.zga",
       {ZgaFile("Messenger.png", MessengerSheet()), ZgaFile("P_userinfo.png", UserInfoSheet()),

@@ -17,21 +17,32 @@
 #include <string>
 #include <vector>
 
+#include "frontend/zyvintrobi.h"
 #include "frontend/zyvlobby.h"
 #include "gameapplication.h"
 #include "hud/gamescene.h"
+#include "hud/zyvradar.h"
 #include "hud/zyvresultscene.h"
 #include "imagegen.h"
+#include "match/matchworld.h"
+#include "match/zyvpc.h"
 #include "net/gameclient.h"
 #include "shell/basemodule.h"
+#include "shell/scenetransition.h"
+#include "shell/uiccombo.h"
 #include "standinservers.h"
 #include "vyr.h"
 
 namespace {
 
 // Each frame steps the screens' clocks by this much, so their animations and delays run
-// the same however fast the machine draws.
+// the same however fast the machine draws: the match, the splash and the result at 30
+// frames a second, the menu screens, whose openings, switches and scrolling comments
+// only wait, at 4 (a slow machine's pace, which they take in their stride).
 constexpr float kStep = 1.0f / 30;
+constexpr float kMenuStep = 1.0f / 4;
+// The width the scrolling comment line reaches once it shows a comment of the top bar.
+constexpr float kCommentShown = 300;
 // How long any one step of the road may take in real time before the gallery gives up.
 constexpr auto kPatience = std::chrono::seconds(90);
 
@@ -46,11 +57,12 @@ class Gallery {
     if (!StartServers() || !StartGame()) return false;
     return Walk({{"splash", [&] { return ShowLogo(); }},
                  {"intro", [&] { return Reach(MODULE_INTRO); }},
-                 {"avatar-selection", [&] { return Open(MODULE_AVATAR_SELECT, 45); }},
-                 {"picture-upload", [&] { return Open(MODULE_AVATAR_PHOTO, 10); }},
-                 {"tutorial", [&] { return Open(MODULE_TUTORIAL, 20); }},
+                 {"avatar-selection", [&] { return Open(MODULE_AVATAR_SELECT); }},
+                 {"picture-upload", [&] { return Open(MODULE_AVATAR_PHOTO); }},
+                 {"tutorial", [&] { return Open(MODULE_TUTORIAL); }},
                  {"lobby", [&] { return Go([] { g_pGameClient->SendMsg8150(); }, 4, MODULE_LOBBY); }},
                  {"lobby-create-room", [&] { return LobbyDialog(&LobbyScene::ShowCreateRoomDialog); }},
+                 {"lobby-create-room-players", [&] { return OpenPlayersList(); }},
                  {"lobby-password", [&] { return LobbyDialog(&LobbyScene::ShowPasswordDialog); }},
                  {"lobby-options", [&] { return BaseDialog(&BaseModule::OpenOptions); }},
                  {"lobby-quit", [&] { return BaseDialog(&BaseModule::ShowQuitDialog); }},
@@ -83,11 +95,14 @@ class Gallery {
 
   bool Walk(const std::vector<Stop>& road) {
     for (const Stop& stop : road) {
+      const auto start = std::chrono::steady_clock::now();
       if (!stop.reach()) return Fail(std::string("the road did not reach ") + stop.name);
       PointerAside();
       if (!Shoot(stop.name)) return Fail(std::string("could not write the picture of ") + stop.name);
-      printf("gallery: %s\n", stop.name);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      printf("gallery: %s (%d frames, %.1f s)\n", stop.name, frames_, took.count());
       fflush(stdout);
+      frames_ = 0;
     }
     return true;
   }
@@ -121,16 +136,21 @@ class Gallery {
   }
 
   // One frame as the engine's loop runs it: the window's messages, the frame's update,
-  // then its drawing unless the update drew the loading screen instead.
-  void Frame() {
+  // then its drawing unless the update drew the loading screen instead. A frame nobody
+  // sees may skip the drawing, the most of a frame's cost, where the screen keeps its
+  // state in the update alone (the match).
+  void Frame(bool drawn = true) {
+    const bool menu = CurrentAs<BaseModule>() != nullptr && CurrentAs<zyvResultScene>() == nullptr;
+    const float step = menu ? kMenuStep : kStep;
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    app_->time += kStep;
-    app_->elapsed = kStep;
-    if (app_->OnRenderFrame(app_->time, kStep)) app_->OnRenderDevice(app_->time, kStep);
+    app_->time += step;
+    app_->elapsed = step;
+    if (app_->OnRenderFrame(app_->time, step) && drawn) app_->OnRenderDevice(app_->time, step);
+    ++frames_;
   }
 
   bool Frames(int count) {
@@ -138,33 +158,47 @@ class Gallery {
     return true;
   }
 
-  bool FramesUntil(const std::function<bool()>& done) {
+  // Which frames of a wait are drawn: the screens of the common frame run their opening
+  // and their delayed switch in their drawing; the splash, the match and the result's
+  // reveal keep their state in the update alone.
+  enum class Drawing { kEvery, kFrameScreens, kNone };
+
+  bool FramesUntil(const std::function<bool()>& done, Drawing drawing = Drawing::kEvery) {
     const auto end = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < end) {
-      Frame();
+      Frame(drawing == Drawing::kEvery || (drawing == Drawing::kFrameScreens && CurrentAs<BaseModule>() != nullptr));
       if (done()) return true;
     }
     return false;
   }
 
-  // Frames until screen `id` is the current one and has settled (its opening run).
+  // The current screen is in place: no screen waits to replace it, the panels of its
+  // opening have drawn back and its comment line has scrolled in.
+  bool Settled() const {
+    if (app_->moduleManager->next != nullptr) return false;
+    const BaseModule* screen = CurrentAs<BaseModule>();
+    if (screen == nullptr) return true;
+    const bool opened = screen->transition == nullptr || !screen->transition->m_bRunning;
+    const zyvUIComponent* comment = screen->commentLine;
+    return opened && (comment == nullptr || !comment->m_bVisible || comment->m_fWidth >= kCommentShown);
+  }
+
+  // Frames until screen `id` is the current one and has settled.
   bool Reach(int id) {
-    return FramesUntil([&] { return CurrentId() == id && app_->moduleManager->next == nullptr; }) && Frames(30);
+    return FramesUntil([&] { return CurrentId() == id && Settled(); }, Drawing::kFrameScreens) && Frames(1);
   }
 
   // A screen opened by id, as the screens themselves open the next one.
-  bool Open(int id, int frames) {
+  bool Open(int id) {
     if (!app_->ChangeModule(id, 1)) return false;
     // Not every screen carries its id (the picture upload), so the made screen is watched.
     const Module* made = app_->moduleManager->next;
-    return FramesUntil([&] { return Current() == made && app_->moduleManager->next == nullptr; }) && Frames(frames);
+    return FramesUntil([&] { return Current() == made && Settled(); }) && Frames(1);
   }
 
-  // The splash shows its logo once the game server took the login: it waits 1.5 s,
-  // fades the logo in over 1 s and holds it 2 s.
+  // The splash shows its logo once the game server took the login.
   bool ShowLogo() {
-    return FramesUntil([] { return g_pGameClient->IsGameServerLoggedIn() != 0; }) &&
-           Frames(static_cast<int>(3.0f / kStep));
+    return FramesUntil([] { return SplashScene::LogoStage() >= SplashScene::kLogoShown; }, Drawing::kNone) && Frames(1);
   }
 
   // A request whose answer moves the player to `location`, where the current screen
@@ -172,7 +206,9 @@ class Gallery {
   bool Go(const std::function<void()>& send, int location, int id) {
     send();
     if (!FramesUntil([&] { return g_pGameClient->clientLocation == location; })) return false;
-    if (Frames(60) && CurrentId() != id && app_->moduleManager->next == nullptr) app_->ChangeModule(id, 1);
+    const BaseModule* screen = CurrentAs<BaseModule>();
+    const bool follows = screen != nullptr && screen->switchPending;
+    if (!follows && CurrentId() != id && app_->moduleManager->next == nullptr) app_->ChangeModule(id, 1);
     return Reach(id);
   }
 
@@ -181,7 +217,7 @@ class Gallery {
     if (lobby == nullptr) return false;
     CloseDialogs(lobby);
     (lobby->*show)(1);
-    return Frames(10);
+    return Frames(2);
   }
 
   bool BaseDialog(void (BaseModule::*open)()) {
@@ -189,7 +225,16 @@ class Gallery {
     if (screen == nullptr) return false;
     CloseDialogs(screen);
     (screen->*open)();
-    return Frames(10);
+    return Frames(2);
+  }
+
+  // The create-room dialog's players combo with its list open, as a click on its arrow
+  // leaves it.
+  bool OpenPlayersList() {
+    LobbyScene* lobby = CurrentAs<LobbyScene>();
+    if (lobby == nullptr || !lobby->CreateDialogOpen() || lobby->m_pPlayersCombo == nullptr) return false;
+    ClickOn(lobby->m_pPlayersCombo->m_pDropButton);
+    return lobby->m_pPlayersCombo->m_bOpen && Frames(2);
   }
 
   // The friends' list the menu's friends entry asks for, in the lobby's messenger.
@@ -198,7 +243,7 @@ class Gallery {
     if (screen == nullptr) return false;
     CloseDialogs(screen);
     ClickOn(screen->menuButtons[6]);
-    return Frames(30);
+    return Frames(4);
   }
 
   // The game's pointer moved to an empty corner of a menu screen, so it covers nothing
@@ -233,12 +278,12 @@ class Gallery {
   bool NewRoom() {
     if (!Go([] { g_pGameClient->SendMsg8150(); }, 4, MODULE_LOBBY)) return false;
     return Go([] { g_pGameClient->SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0); }, 5, MODULE_ROOM) &&
-           FramesUntil([] { return g_pGameClient->members.size() == 2; }) && Frames(30);
+           FramesUntil([] { return g_pGameClient->members.size() == 2; }) && Frames(4);
   }
 
   bool TeamRoom() {
     g_pGameClient->SendRoomMode(2);
-    if (!FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) || !Frames(30)) return false;
+    if (!FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) || !Frames(4)) return false;
     // The server's notice of the change is read; the room behind it is the picture.
     if (BaseModule* room = CurrentAs<BaseModule>()) room->HideMessage();
     return Frames(2);
@@ -251,27 +296,47 @@ class Gallery {
         [&] { return CurrentId() == MODULE_GAME && Current()->IsLoading() && app_->LoadingProgress() > 0.3f; });
   }
 
+  // The match as its player sees it once he can move: the HUD, the ranking and the radar
+  // he opened.
   bool PlayMatch() {
-    return FramesUntil([&] {
-             GameScene* game = CurrentAs<GameScene>();
-             return game != nullptr && game->m_bLoaded && game->m_bClockRunning;
-           }) &&
-           Frames(60) && OpenRadar() && Frames(30);
+    return FramesUntil(
+               [&] {
+                 GameScene* game = CurrentAs<GameScene>();
+                 return game != nullptr && game->m_bLoaded && game->m_bClockRunning && CanAct();
+               },
+               Drawing::kNone) &&
+           OpenRadar();
   }
 
-  // Q, the player's key for the radar.
+  // The player has landed from his start and has the booster the radar runs on.
+  static bool CanAct() {
+    const zyvPC* player = g_pLocalPlayer;
+    return player != nullptr && player->m_nState != PC_STATE_START_POSE && player->m_fBp > 0.0f;
+  }
+
+  // Q, the player's key for the radar, then frames until it has faded in.
   bool OpenRadar() {
+    GameScene* game = CurrentAs<GameScene>();
+    if (game == nullptr || game->Radar() == nullptr) return false;
     VYREVENT key{WM_KEYDOWN, static_cast<intptr_t>('Q') << 16, 0, 0, 0};
-    Current()->OnEvent(&key);
-    return true;
+    game->OnEvent(&key);
+    VYREVENT release{WM_KEYUP, static_cast<intptr_t>('Q') << 16, 0, 0, 0};
+    game->OnEvent(&release);
+    const zyvRadar* radar = game->Radar();
+    return FramesUntil([&] { return radar->m_bActive && radar->m_fAlpha >= 1.0f; }, Drawing::kNone) && Frames(1);
   }
 
+  // The result screen runs its reveal in its update, so the frames before it go undrawn.
   bool EndMatch() {
     g_pGameClient->SendMsg8191();
-    return FramesUntil([&] {
-      zyvResultScene* result = CurrentAs<zyvResultScene>();
-      return result != nullptr && result->m_pContinueButton != nullptr && result->m_pContinueButton->m_bVisible;
-    });
+    return FramesUntil(
+               [&] {
+                 zyvResultScene* result = CurrentAs<zyvResultScene>();
+                 return result != nullptr && result->m_pContinueButton != nullptr &&
+                        result->m_pContinueButton->m_bVisible;
+               },
+               Drawing::kNone) &&
+           Frames(1);
   }
 
   bool OpenBoard() {
@@ -298,6 +363,7 @@ class Gallery {
   std::string folder_;
   StandInServers servers_;
   GameApplication* app_ = nullptr;
+  int frames_ = 0;  // drawn since the last picture
 };
 
 }  // namespace

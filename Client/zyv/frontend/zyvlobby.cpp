@@ -1,6 +1,7 @@
 #include "frontend/zyvlobby.h"
 
 #include <new>
+#include <utility>
 
 #include "frontend/frontcontrols.h"
 #include "frontend/lobbycontrols.h"
@@ -51,7 +52,7 @@ const D3DCOLOR kPasswordColor = 0xFFFFF600;
 // The cells of the lobby's pictures, as the data kit draws them.
 const __KZRECT kBackgroundCell = {0, 0, 1024, 768};
 const __KZRECT kHoverCell = {0, 780, 562, 808};
-const __KZRECT kBottomCell = {0, 0, 1024, 166};
+const __KZRECT kBottomCell = {0, 260, 1024, 426};  // the bar's rows, as the common frame draws them
 const __KZRECT kLockedCell = {200, 760, 230, 786};
 const __KZRECT kOpenCell = {230, 760, 260, 786};
 const __KZRECT kDecorationCells[4] = {
@@ -443,8 +444,18 @@ void LobbyScene::OnRender(float dt) {
   VYRTurnZBuffer(1);
   ResetRenderStates();
   RenderTextFields();
-  if (Visible(m_pPlayersCombo)) m_pPlayersCombo->Render(dt);
-  if (Visible(m_pTimeCombo)) m_pTimeCombo->Render(dt);
+  RenderCombos(dt);
+}
+
+// The combos are the create-room dialog's, drawn over the screen as its other controls
+// are; an open list lies over the combo below it.
+void LobbyScene::RenderCombos(float dt) {
+  zyvUICCombo* order[2] = {m_pPlayersCombo, m_pTimeCombo};
+  if (m_pPlayersCombo != nullptr && m_pPlayersCombo->m_bOpen) std::swap(order[0], order[1]);
+  VYRTurnZBuffer(0);
+  for (zyvUICCombo* combo : order)
+    if (Visible(combo)) combo->Render(dt);
+  VYRTurnZBuffer(1);
 }
 
 // The list area of the background lets the rows drawn before it through, onto the

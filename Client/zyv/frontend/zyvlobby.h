@@ -137,6 +137,7 @@ class LobbyScene : public BaseModule {
   void BuildCreateDialog();
   void StartMusic();
   void ResetRenderStates();
+  void RenderCombos(float dt);
   WideString Text(const char* key) const;
   void ShowNotice(const char* key, int command_id);
   void HideRows();

@@ -33,6 +33,7 @@ const float kPanelX = (1024 - 476) / 2.0f, kPanelY = (768 - 443) / 2.0f;
 const __KZRECT kPanelCell = {0, 0, 476, 443};
 const __KZRECT kKindCells[2] = {{480, 120, 590, 200}, {590, 120, 700, 200}};
 const __KZRECT kTickCell = {560, 210, 576, 226};
+const __KZRECT kComboFieldCell = {704, 120, 776, 143};  // the box behind a combo's value
 
 void CopyName(char (&out)[kRoomNameBytes + 1], const std::string& name) {
   const std::string cut = RoomNameBytes(name);
@@ -69,9 +70,12 @@ void LobbyScene::BuildCreateDialog() {
   for (zyvUICCombo** combo : {&m_pPlayersCombo, &m_pTimeCombo}) {
     const float dy = combo == &m_pPlayersCombo ? 200 : 250;
     *combo = new zyvUICCombo();
-    (*combo)->CreateFrame(at(150, dy).first, at(150, dy).second, 72, 23, 0.8f, WideString(), WideString(), nullptr, 1);
+    (*combo)->CreateFrame(at(150, dy).first, at(150, dy).second, 72, 23, 0.8f, kLobbyArchive, kPopup, &kComboFieldCell,
+                          1);
     (*combo)->SetFont(font, kComboText, 0, 0);
     (*combo)->Create(72, 23, 0);
+    // The box stays visible: whether the combo shows is the dialog's, through SetShown.
+    (*combo)->m_bVisible = 1;
     (*combo)->SetShown(0);
   }
 }

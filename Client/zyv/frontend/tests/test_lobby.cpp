@@ -173,6 +173,41 @@ TEST_F(Lobby, TabsAndPagesAskForPagesThatChangeOnlyWithTheAnswer) {
   EXPECT_TRUE(GameReceived().empty()) << "the chosen tab takes no clicks";
 }
 
+// What the dialogs must show a player, as drawn from the data kit's pictures: the
+// combos' boxes, values and arrows, an open list over what lies below it, the password
+// dialog's OK at rest, and the lobby's bar without the cells of the bar's own buttons.
+TEST_F(Lobby, TheDialogsDrawTheirCombosAndButtons) {
+  const D3DCOLOR kComboBox = 0xFF101828u, kArrow = 0xFF3C78C8u, kOkAtRest = 0xFF2D6E2Du, kInfoButton = 0xFF5078B4u;
+  Open();
+  ClickLobby(L::kCreateButton);
+  ASSERT_TRUE(lobby_->CreateDialogOpen());
+  DrawScreenFrame(lobby_);
+  for (const zyvUICCombo* combo : {lobby_->m_pPlayersCombo, lobby_->m_pTimeCombo}) {
+    const LONG x = static_cast<LONG>(combo->m_fX), y = static_cast<LONG>(combo->m_fY);
+    EXPECT_EQ(FramePixel(x + 4, y + 4), kComboBox);
+    EXPECT_EQ(FramePixel(x + 72 + 4, y + 4), kArrow);
+    EXPECT_FALSE(Shown(combo->m_pEdit).empty());
+  }
+  const zyvUICCombo* players = lobby_->m_pPlayersCombo;
+  const LONG list_x = static_cast<LONG>(players->m_fListX), list_y = static_cast<LONG>(players->m_fListY);
+  Send(513, players->m_pDropButton->m_fX + 3, players->m_pDropButton->m_fY + 3);
+  ASSERT_TRUE(players->m_bOpen);
+  DrawScreenFrame(lobby_);
+  const LONG below = static_cast<LONG>(lobby_->m_pTimeCombo->m_fY) + 4;
+  for (LONG y : {list_y + 6, below}) {
+    const D3DCOLOR pixel = FramePixel(list_x + 6, y);
+    EXPECT_GT(pixel & 0xFFu, 0xC0u) << "the light list at " << y << ", over the time combo's box";
+    EXPECT_GT((pixel >> 16) & 0xFFu, 0xC0u) << y;
+  }
+
+  ClickLobby(L::kCreateCancel);
+  lobby_->ShowPasswordDialog(1);
+  DrawScreenFrame(lobby_);
+  const zyvUIComponent* ok = lobby_->ControlAt(L::kPasswordOk);
+  EXPECT_EQ(FramePixel(static_cast<LONG>(ok->m_fX) + 5, static_cast<LONG>(ok->m_fY) + 5), kOkAtRest);
+  EXPECT_NE(FramePixel(17, 602 + 37), kInfoButton) << "the own-information button's cell";
+}
+
 TEST_F(Lobby, ThePushTabsDialogOffersTwoAndFourPlayersOneTimeAndTeams) {
   client_->roomKind = 2;
   Open();

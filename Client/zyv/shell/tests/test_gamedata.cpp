@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kzfile.h"
 #include "kzzga.h"
+#include "shell/leveltables.h"
 #include "shell/optionsrecord.h"
 #include "shell/soundmanager.h"
 #include "shell/statictables.h"
@@ -17,6 +19,23 @@
 #include "shell/uicomponent.h"
 
 namespace {
+
+// The width and height of a PNG member of `archive`; zero when it is missing or short.
+std::pair<unsigned, unsigned> PngSize(__KZZGA* archive, const char* name) {
+  unsigned char* bytes = nullptr;
+  const DWORD length = KZFileBufferRead(archive, name, &bytes);
+  std::pair<unsigned, unsigned> size{0, 0};
+  if (length > 24) {
+    // A PNG's header chunk holds the width and the height, big-endian, at bytes 16 and 20.
+    const auto be32 = [&](int at) {
+      return (unsigned(bytes[at]) << 24) | (unsigned(bytes[at + 1]) << 16) | (unsigned(bytes[at + 2]) << 8) |
+             bytes[at + 3];
+    };
+    size = {be32(16), be32(20)};
+  }
+  if (bytes != nullptr) KZFileBufferRelease(bytes);
+  return size;
+}
 
 TEST(GameData, EverySoundIdLoadsAndPlays) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -128,18 +147,29 @@ TEST(GameData, TheScreensFramePicturesCoverTheirRectangles) {
   __KZZGA* archive = nullptr;
   ASSERT_TRUE(KZOpenZGA(&archive, ".\\Textures\\commons.zga"));
   for (const auto& picture : pictures) {
-    unsigned char* bytes = nullptr;
-    const DWORD size = KZFileBufferRead(archive, picture.name, &bytes);
-    ASSERT_GT(size, 24u) << picture.name;
-    // A PNG's header chunk holds the width and the height, big-endian, at bytes 16 and 20.
-    const auto be32 = [&](int at) {
-      return (unsigned(bytes[at]) << 24) | (unsigned(bytes[at + 1]) << 16) | (unsigned(bytes[at + 2]) << 8) | bytes[at + 3];
-    };
-    EXPECT_GE(be32(16), picture.width) << picture.name;
-    EXPECT_GE(be32(20), picture.height) << picture.name;
-    KZFileBufferRelease(bytes);
+    const std::pair<unsigned, unsigned> size = PngSize(archive, picture.name);
+    EXPECT_GE(size.first, picture.width) << picture.name;
+    EXPECT_GE(size.second, picture.height) << picture.name;
   }
   KZCloseZGA(archive);
+}
+
+// The bottom bar draws the bare name's rank mark whole in its 50 x 50 place, so that
+// picture is one mark; the screens that cut a level's cell read the sheet under
+// ".\Textures\", which holds every cell of the level table.
+TEST(GameData, TheFramesRankMarkIsOneMarkAndTheSheetHoldsEveryLevel) {
+  __KZZGA* archive = nullptr;
+  ASSERT_TRUE(KZOpenZGA(&archive, ".\\Textures\\commons.zga"));
+  const std::pair<unsigned, unsigned> mark = PngSize(archive, "rankmark.png");
+  const std::pair<unsigned, unsigned> sheet = PngSize(archive, ".\\Textures\\rankmark.png");
+  KZCloseZGA(archive);
+  EXPECT_GE(mark.first, 50u);
+  EXPECT_LE(mark.first, 64u) << "one mark, not the sheet";
+  EXPECT_LE(mark.second, 64u);
+  for (const __KZRECT& cell : RankMarkRects) {
+    EXPECT_LE(static_cast<unsigned>(cell.right), sheet.first);
+    EXPECT_LE(static_cast<unsigned>(cell.bottom), sheet.second);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // engine drawing bare, in the same render states, the models and 2D quads the frame
 // shows (the run smoke's puffs and the blob shadows too), in the same run on the same device. The screen loads its
 // match with its own loader and the match is started and run past the start drop first, outside the measured loop, so
-// that both measure the match in play.
+// that both measure the match in play. Built with BX_FULL_FIELD, the free floor cells around the stage's cubes are
+// filled with plain cubes after the load, up to a field of 989, so the pair measures a field at its fullest.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -45,6 +48,57 @@ constexpr int kPlayers = 8;
 constexpr int kCullMode = 3;     // the match's culling
 constexpr INT kStartCause = 18;  // as the server's start of the match asks
 constexpr int kStartFramesMax = 2000;
+
+#ifdef BX_FULL_FIELD
+constexpr size_t kFieldCubes = 989;
+constexpr char kBareName[] = "BM_BareMatchDrawFullField";
+constexpr char kScreenName[] = "BM_MatchFrameFullField";
+#else
+constexpr size_t kFieldCubes = 0;  // the stage's own cubes
+constexpr char kBareName[] = "BM_BareMatchDraw";
+constexpr char kScreenName[] = "BM_MatchFrame";
+#endif
+constexpr UINT kFloorLayer = 1;
+constexpr float kPlayerClearance = 6.0f;  // no cube is put this near a character
+
+bool NearACharacter(const Vec3& at) {
+  auto near = [&](const zyvPC* pc) {
+    return pc != nullptr && std::hypot(pc->m_vPosition.x - at.x, pc->m_vPosition.z - at.z) < kPlayerClearance;
+  };
+  return near(g_pLocalPlayer) || std::any_of(g_vRemotePlayers.begin(), g_vRemotePlayers.end(), near);
+}
+
+// Plain cubes on the free floor cells nearest the middle of the stage's cubes, until
+// the field holds `total`.
+void FillCubeField(CubeField* field, size_t total) {
+  if (field->m_Cubes.empty()) bench::Fail("the stage has no cubes");
+  float middle_x = 0.0f;
+  float middle_z = 0.0f;
+  for (const zyvCubeObj* cube : field->m_Cubes) {
+    middle_x += cube->m_vPosition.x / static_cast<float>(field->m_Cubes.size());
+    middle_z += cube->m_vPosition.z / static_cast<float>(field->m_Cubes.size());
+  }
+  std::vector<bool> taken(kCubeGridCells, false);
+  for (const zyvCubeObj* cube : field->m_Cubes)
+    if (cube->m_nCell >= 0 && cube->m_nCell < kCubeGridCells) taken[static_cast<size_t>(cube->m_nCell)] = true;
+  std::vector<std::pair<float, INT>> cells;
+  for (INT cell = 0; cell < kCubeGridCells; ++cell) {
+    const Vec3 at = CubeCellCentre(kFloorLayer, cell);
+    if (taken[static_cast<size_t>(cell)] || NearACharacter(at)) continue;
+    cells.emplace_back(std::hypot(at.x - middle_x, at.z - middle_z), cell);
+  }
+  std::sort(cells.begin(), cells.end());
+  __KZZGA* archive = nullptr;
+  KZOpenZGA(&archive, ".\\Meshs\\Cube\\cube_motion.zga");
+  INT number = std::max<INT>(field->m_nMaxNum[0], 0);
+  for (const auto& [distance, cell] : cells) {
+    if (field->m_Cubes.size() >= total) break;
+    const Vec3 at = CubeCellCentre(kFloorLayer, cell);
+    if (field->Spawn(0, number++, __KZVECTOR{at.x, at.y, at.z}, archive) == nullptr) break;
+  }
+  KZCloseZGA(archive);
+  if (field->m_Cubes.size() < total) bench::Fail("the field did not fill");
+}
 
 // The match draws its models plainly (no cell-shading pass).
 void DrawModelBare(zyvActor* actor, float seconds) {
@@ -129,6 +183,7 @@ struct Scene {
     while (screen->IsLoading() != 0) {
     }
     if (!screen->m_bLoaded || g_vRemotePlayers.size() != kPlayers - 1) bench::Fail("the match did not load");
+    if (kFieldCubes > 0) FillCubeField(g_pCubeField, kFieldCubes);
     StartPlay();
   }
 
@@ -293,7 +348,7 @@ struct Scene {
 };
 
 [[maybe_unused]] const bool kRegistered =
-    bench::RegisterFramePair<Scene>("BM_BareMatchDraw", &Scene::BareFrame, "BM_MatchFrame", &Scene::ScreenFrame);
+    bench::RegisterFramePair<Scene>(kBareName, &Scene::BareFrame, kScreenName, &Scene::ScreenFrame);
 
 }  // namespace
 

@@ -109,7 +109,9 @@ zyvCubeExplo::zyvCubeExplo() {
 
 void zyvCubeExplo::SetFiles(const char*, const char*) {
   for (const BurstChild& entry : kBurstChildren) {
-    AnimatedSprite* child = NewMeshSprite(entry.name, kBurstArchive, entry.mesh);
+    AnimatedSprite* child = m_pMeshes != nullptr
+                                ? NewClonedSprite(entry.name, m_pMeshes->Mesh(kBurstArchive, entry.mesh), entry.mesh)
+                                : NewMeshSprite(entry.name, kBurstArchive, entry.mesh);
     if (child == nullptr) continue;
     if (entry.scale > 0.0f)
       child->SetScale(entry.scale, entry.scale, entry.scale);
@@ -184,6 +186,11 @@ zyvActor* zyvCubeExploM::Create() {
   if (const char* mesh = CubeBeamMeshFor(m_nBeamKind)) {
     strncpy(m_szMeshFile, mesh, CUBE_EXPLO_FILE_SIZE - 1);
     m_szMeshFile[CUBE_EXPLO_FILE_SIZE - 1] = '\0';
+  }
+  if (m_pMeshes != nullptr) {
+    __VYRVMHMODEL* source = m_pMeshes->Mesh(m_szArchive, m_szMeshFile);
+    for (zyvMeshEffect* beam : m_apBeams) CloneActorMesh(beam, source, m_szMeshFile);
+    return this;
   }
   __KZZGA* archive = nullptr;
   KZOpenZGA(&archive, m_szArchive);

@@ -7,6 +7,7 @@
 // the same family.
 #pragma once
 
+#include "fx/meshsprite.h"
 #include "fx/zyvmesheffect.h"
 #include "fx/zyvspritefx.h"
 
@@ -51,6 +52,9 @@ class zyvCubeExplo : public zyvSpriteFx {
   AnimatedSprite* Fire(float px, float py, float pz, float rx, float ry, float rz) override;
 
   float m_fTimer = 0.0f;  // seconds since the last Fire
+  // Where SetFiles takes the children's meshes from, cloned; without it each child
+  // reads its archive. Not owned.
+  EffectMeshStore* m_pMeshes = nullptr;
 
  private:
   void StartCloud(int index, float dx, float dy, float dz);
@@ -87,6 +91,9 @@ class zyvCubeExploM : public zyvActor {
   INT m_nBeamKind = 0;  // 0 plain, 1 first bomb, 2 chain bomb, 3 grow, 4 shrink, 5 ice, 6 transformation
   zyvMeshEffect* m_apBeams[CUBE_BEAM_COUNT] = {};
   zyvActor* m_pCredited = nullptr;  // not owned: the player the explosion is credited to
+  // Where Create takes the beams' mesh from, cloned; without it the beams read the
+  // archive. Not owned.
+  EffectMeshStore* m_pMeshes = nullptr;
 
  private:
   void DeleteBeams();

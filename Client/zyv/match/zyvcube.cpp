@@ -157,6 +157,7 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
     m_bSparkLoaded = 1;
   }
   cube->m_pSparkSource = m_SparkTemplate.Model();
+  cube->m_pExploMeshes = &m_ExploMeshes;
   cube->Create();
   cube->SetName("zyvcube");
   cube->SetPosition(at.x, at.y, at.z);
@@ -263,6 +264,7 @@ int CubeField::Release() {
   };
   for (zyvCubeObj& base : m_Templates) release_mesh(&base);
   release_mesh(&m_SparkTemplate);
+  m_ExploMeshes.Release();
   m_bSparkLoaded = 0;
   return zyvActor::Release();
 }

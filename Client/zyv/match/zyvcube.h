@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fx/meshsprite.h"
 #include "match/cubecellindex.h"
 #include "match/cubegrid.h"
 #include "match/cubestore.h"
@@ -186,6 +187,8 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // The slide spark's mesh, loaded by the first spawn for every cube to clone.
   zyvActor m_SparkTemplate;
   INT m_bSparkLoaded = 0;
+  // The explosions' and beams' meshes, each loaded by the first spawn that needs it.
+  EffectMeshStore m_ExploMeshes;
   // The camera the first m_nCameraCubes cubes were given.
   CameraController* m_pCamera = nullptr;
   size_t m_nCameraCubes = 0;

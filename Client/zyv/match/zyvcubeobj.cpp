@@ -81,10 +81,14 @@ zyvActor* zyvCubeObj::Create() {
   m_pBeam = new (std::nothrow) zyvCubeExploM();
   if (m_pBeam != nullptr) {
     m_pBeam->m_nBeamKind = 0;
+    m_pBeam->m_pMeshes = m_pExploMeshes;
     m_pBeam->Create();
   }
   m_pExplosion = new (std::nothrow) zyvCubeExplo();
-  if (m_pExplosion != nullptr) m_pExplosion->SetFiles(nullptr, nullptr);
+  if (m_pExplosion != nullptr) {
+    m_pExplosion->m_pMeshes = m_pExploMeshes;
+    m_pExplosion->SetFiles(nullptr, nullptr);
+  }
   m_pSpark = new (std::nothrow) CubeSparkFx();
   if (m_pSpark != nullptr) {
     m_pSpark->Create();
@@ -270,14 +274,7 @@ void zyvCubeObj::StartSpark() {
   if (m_pSpark != nullptr) m_pSpark->Start(m_vVelocity);
 }
 
-bool zyvCubeObj::CloneSparkMesh() {
-  if (m_pSparkSource == nullptr) return false;
-  if (m_pSpark->m_pMesh == nullptr) {
-    if (!MeshResource::Create(&m_pSpark->m_pMesh)) return false;
-    m_pSpark->m_pMesh->Create();
-  }
-  return m_pSpark->m_pMesh->CloneMesh(m_pSparkSource, kSparkMesh) != 0;
-}
+bool zyvCubeObj::CloneSparkMesh() { return CloneActorMesh(m_pSpark, m_pSparkSource, kSparkMesh) != 0; }
 
 void zyvCubeObj::HideSpark() {
   if (m_pSpark != nullptr) m_pSpark->m_bActive = 0;

@@ -17,6 +17,7 @@ class TextureResource;
 class WorldQuery;
 class zyvCubeExplo;
 class zyvCubeExploM;
+class EffectMeshStore;
 
 #define CUBE_TEXTURE_SLOTS 10
 
@@ -173,6 +174,9 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // The spark mesh the container loaded once: Create clones it (sharing its buffers and
   // textures) instead of reading the spark's archive again. Not owned.
   __VYRVMHMODEL* m_pSparkSource = nullptr;
+  // The explosion and beam meshes the container loads once for every cube to clone;
+  // without it each cube reads their archives. Not owned.
+  EffectMeshStore* m_pExploMeshes = nullptr;
 
  protected:
   // What the kinds change in the frame's steps.

@@ -42,6 +42,7 @@ zyvActor* zyvCubeObjActive::Create() {
   m_pBeam = new (std::nothrow) zyvCubeExploM();
   if (m_pBeam != nullptr) {
     m_pBeam->m_nBeamKind = m_Kind.beam_mode;
+    m_pBeam->m_pMeshes = m_pExploMeshes;
     m_pBeam->Create();
   }
   SetAnimation(CUBE_MOTION_IDLE, 1, 0, 1);

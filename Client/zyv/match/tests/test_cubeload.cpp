@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "fx/zyvcubeexplo.h"
 #include "match/cubesparkfx.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobjactive.h"
@@ -113,6 +116,46 @@ TEST_F(CubeLoad, EveryKitKindLoadsOnItsSpawnFrames) {
   EXPECT_EQ(field_.FindCube(16, 1), nullptr);
   EXPECT_EQ(field_.FindCube(10, 0), nullptr);
   EXPECT_STREQ(field_.m_pPntName[0], "Cube_00");
+}
+
+// Each cube's beams and burst are clones of meshes the field loaded once: a beam of
+// the same mesh shares the first cube's vertices but keeps its own frames (the
+// transformation beams turn them), and a beam of another mesh does not share.
+TEST_F(CubeLoad, ExplosionsShareTheFirstCubesMeshes) {
+  MakeMap({2, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1});
+  FillSection({2, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1});
+  ASSERT_EQ(field_.Load(map_, 66.0f, 66.0f), 1);
+  ASSERT_EQ(field_.m_Cubes.size(), 11u);
+  std::map<std::string, const __VYRVMHMODEL*> first_beam;
+  std::set<const void*> beam_vertices;
+  const zyvCubeObj& first = *field_.m_Cubes[0];
+  ASSERT_NE(first.m_pExplosion, nullptr);
+  ASSERT_EQ(first.m_pExplosion->m_vChildren.size(), 4u);
+  for (zyvCubeObj* cube : field_.m_Cubes) {
+    SCOPED_TRACE(cube->m_nKind);
+    ASSERT_NE(cube->m_pBeam, nullptr);
+    for (const zyvMeshEffect* beam : cube->m_pBeam->m_apBeams) {
+      ASSERT_NE(beam, nullptr);
+      ASSERT_NE(beam->Model(), nullptr);
+      const auto [known, added] = first_beam.emplace(cube->m_pBeam->m_szMeshFile, beam->Model());
+      if (added) {
+        EXPECT_TRUE(beam_vertices.insert(beam->Model()->vertex_buffer).second) << "another mesh shares";
+        continue;
+      }
+      EXPECT_EQ(beam->Model()->vertex_buffer, known->second->vertex_buffer);
+      EXPECT_NE(beam->Model()->frames, known->second->frames);
+    }
+    if (cube->m_pExplosion == nullptr) continue;
+    ASSERT_EQ(cube->m_pExplosion->m_vChildren.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      ASSERT_NE(cube->m_pExplosion->m_vChildren[i]->Model(), nullptr);
+      EXPECT_EQ(cube->m_pExplosion->m_vChildren[i]->Model()->vertex_buffer,
+                first.m_pExplosion->m_vChildren[i]->Model()->vertex_buffer);
+    }
+  }
+  EXPECT_GE(first_beam.size(), 5u);  // the plain beam and the four kinds' own
+  EXPECT_NE(first.m_pExplosion->m_vChildren[0]->Model()->vertex_buffer,
+            first.m_pExplosion->m_vChildren[1]->Model()->vertex_buffer);
 }
 
 TEST_F(CubeLoad, HostileCountsAreCut) {

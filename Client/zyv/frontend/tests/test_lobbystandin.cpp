@@ -4,6 +4,7 @@
 // received, and a locked room is joined with its password in the 14 bytes of a join.
 #include <gtest/gtest.h>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvlobby.h"
 #include "net/lobbywire.h"
 #include "testsupport/client_test_support.h"
@@ -39,6 +40,8 @@ class LobbyAgainstStandIns : public StandInBench {
     host_.editWindow = edit_;
     host_.elapsed = 1.0f / 60;
     SetScreenHost(&host_);
+    // The screen carries the front-end's messenger window, as in the program.
+    SetMessengerMaker(MakeEmbeddedMessenger);
     client_->SendMsg8150();
     ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
     lobby_ = static_cast<LobbyScene*>(CreateLobbyScene());
@@ -46,6 +49,7 @@ class LobbyAgainstStandIns : public StandInBench {
   }
   void TearDown() override {
     if (lobby_ != nullptr) lobby_->Release();
+    SetMessengerMaker(nullptr);
     SetScreenHost(nullptr);
     if (edit_ != nullptr) DestroyWindow(edit_);
     VYRClose();

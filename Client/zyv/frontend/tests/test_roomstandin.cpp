@@ -3,6 +3,7 @@
 // teams and of the own team, the inventory visit, and the ready flag after coming back.
 #include <gtest/gtest.h>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "testsupport/screenbench.h"
@@ -31,11 +32,14 @@ class RoomAgainstStandIns : public StandInBench {
     edit_ = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD, 10, 10, 200, 20, VYRGetHWND(), nullptr, nullptr, nullptr);
     host_.editWindow = edit_;
     SetScreenHost(&host_);
+    // The screen carries the front-end's messenger window, as in the program.
+    SetMessengerMaker(MakeEmbeddedMessenger);
   }
   void TearDown() override {
     if (screen_ != nullptr) screen_->Release();
     zyvActor::CloseCellShading();
     if (edit_ != nullptr) DestroyWindow(edit_);
+    SetMessengerMaker(nullptr);
     SetScreenHost(nullptr);
     VYRClose();
     g_pGameClient = nullptr;

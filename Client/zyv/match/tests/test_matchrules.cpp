@@ -6,23 +6,13 @@
 #include <vector>
 
 #include "match/matchrules.h"
+#include "match_rule_messages.h"
 #include "net/gameclient.h"
 #include "testsupport/match_messages_support.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-class MatchRuleMessages : public MatchMessages {
- protected:
-  void SetUp() override {
-    MatchMessages::SetUp();
-    rules_ = std::make_unique<MatchRules>(*client_);
-    client_->SetMatchSink(rules_.get());
-  }
-
-  std::unique_ptr<MatchRules> rules_;
-};
 
 const std::vector<MatchCallRow> kRuleRows = {
     {"8119 outside a team room", 8119, Who(6161, {1}), {}},

@@ -1,10 +1,11 @@
-// The match handlers allocate nothing: a burst of every match message, as a running
-// match sends them, handled between two allocations of this thread. The game's operator
+// The match handlers and the match's rules behind them allocate nothing: a burst of every
+// match message, as a running match sends them, decoded by the protocol client and
+// decided by the rules, between two allocations of this thread. The game's operator
 // new takes its blocks from the tracked allocator, which numbers each thread's blocks in
 // runs of 1024: two blocks of the same run whose numbers follow each other had nothing
 // allocated between them on this thread.
 #include "kzmemory.h"
-#include "testsupport/match_messages_support.h"
+#include "match_rule_messages.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ Bytes Floats(std::initializer_list<float> values) {
   return out;
 }
 
-TEST_F(MatchMessages, HandlersAllocateNothing) {
+TEST_F(MatchRuleMessages, HandlersAndRulesAllocateNothing) {
   link_.countOnly = true;
   client_->ownRecord.room.roomMode = 2;
   client_->members[0].user.profile.slotCount = 5;

@@ -1,0 +1,20 @@
+// The match message bench with the match's rules registered as the protocol client's
+// sink, as the game screen registers them while a match runs.
+#pragma once
+
+#include <memory>
+
+#include "match/matchrules.h"
+#include "net/gameclient.h"
+#include "testsupport/match_messages_support.h"
+
+class MatchRuleMessages : public MatchMessages {
+ protected:
+  void SetUp() override {
+    MatchMessages::SetUp();
+    rules_ = std::make_unique<MatchRules>(*client_);
+    client_->SetMatchSink(rules_.get());
+  }
+
+  std::unique_ptr<MatchRules> rules_;
+};

@@ -72,7 +72,7 @@ void zyvEventObj::LoadFiles() {
   KZOpenZGA(&archive, kArchive);
   LoadMesh(archive, kMesh, kFolder);
   LoadAnimation(archive, kMotions, 0);
-  for (int i = 0; i < EVENT_CRACK_TEXTURES; ++i) VYRLoadTextureEx(&m_pTextures[i], archive, kTextures[i], 0);
+  for (int i = 0; i < EVENT_CRACK_TEXTURES; ++i) VYRLoadTexture(&m_pTextures[i], archive, kTextures[i], 0);
   KZCloseZGA(archive);
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
@@ -47,6 +48,7 @@ struct Scene {
                     [](UserRecord* user, int n) { Dress(user, kOwnId + n, n); });
     client->ownRecord.room.isHost = 1;
     client->roomMaxPlayers = 8;
+    SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game
     screen = static_cast<RoomScene*>(CreateRoomScene());
     if (screen == nullptr) bench::Fail("no screen");
     // Six seats on the screen; the slot table's last two slots take the other two.
@@ -111,7 +113,7 @@ struct Scene {
     for (int slot = 0; slot < kRoomSlots; ++slot)
       BareControls({screen->m_pInfoButton[slot], screen->m_pKickButton[slot]});
     bench::DrawControlBare(screen->m_pMasterLabel);
-    bench::DrawMessengerBare(static_cast<const MessengerWindow*>(screen->m_pMessenger), kFrame);
+    bench::DrawMessengerBare(HostedMessenger(*screen), kFrame);
     bench::DrawScreenFrameBare(screen);
     bench::EndEngineFrame();
   }

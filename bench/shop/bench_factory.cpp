@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
 #include "shop/zyvbeanfactory.h"
@@ -33,6 +34,7 @@ struct Scene {
     client->ownRecord.user.profile.mechroIndex = 1;
     // An upgrade of mechro 12003 running with beans for far longer than the benchmark.
     client->factoryState = FactoryState{12003, 3, 60000, 60000, 59000, 0, 0};
+    SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game
     screen = static_cast<BeanFactoryScene*>(CreateBeanFactoryScene());
     if (screen == nullptr) bench::Fail("no screen");
     screen->Update();

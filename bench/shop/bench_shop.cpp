@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 
+#include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "shop/zyvshop.h"
 #include "shop/zyvtooltip.h"
@@ -44,6 +45,7 @@ struct Scene {
     // A mechro, a punch, a helmet, goggles and a bag: five cells that turn when hovered.
     client->shopPriceList = {Price(12003, 7), Price(13002, 0), Price(14002, 7), Price(15002, 30), Price(16002, 1)};
     client->shopCount = 5;
+    SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game
     screen = static_cast<ShopScene*>(CreateShopScene());
     if (screen == nullptr) bench::Fail("no screen");
     screen->Update();

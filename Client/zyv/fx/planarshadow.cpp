@@ -75,7 +75,7 @@ int PlanarShadowFx::Release() {
 int PlanarShadowFx::Draw(float, VYRVMHDRAWCALLBACK) {
   __VYRVMHMODEL* model = Model();
   if (model == nullptr || model->visible_count == 0) return 0;
-  __KZVECTOR place;
+  __KZVECTOR place = {0, 0, 0};
   m_pMesh->GetPosition(&place);
   __KZMATRIX flatten;
   PlanarShadowMatrix(&flatten, place.x, place.z);

@@ -213,12 +213,23 @@ class Road:
         print("   %s: %s" % (name, out.stdout.strip()), flush=True)
         return figures
 
-    def expect_drawn(self, name, changed_at_least=0.05, least_colours=16, most_dominant=0.9):
-        figures = self.shot(name)
-        if figures["distinct"] < least_colours or figures["dominant"] > most_dominant:
-            raise RoadFailure("%s shows nothing a player could see: %s" % (name, figures))
-        if "changed" in figures and figures["changed"] < changed_at_least:
-            raise RoadFailure("%s looks as the screen before it: %s" % (name, figures))
+    def expect_drawn(self, name, changed_at_least=0.05, least_colours=16, most_dominant=0.9, seconds=90):
+        """Waits for the window to show `name`: colours of its own and, against the shot
+        before the wait, a change. A loaded machine draws a screen's first frame late, so
+        this waits on what the window shows, not on a time."""
+        before = self.last_shot
+        deadline = time.monotonic() + seconds
+        while True:
+            figures = self.shot(name, compare=before is not None, against=before)
+            blank = figures["distinct"] < least_colours or figures["dominant"] > most_dominant
+            unchanged = "changed" in figures and figures["changed"] < changed_at_least
+            if not blank and not unchanged:
+                return
+            if time.monotonic() > deadline:
+                if blank:
+                    raise RoadFailure("%s shows nothing a player could see: %s" % (name, figures))
+                raise RoadFailure("%s looks as the screen before it: %s" % (name, figures))
+            time.sleep(0.5)
 
     # ---- the game's log ----
 

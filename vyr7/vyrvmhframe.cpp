@@ -1,7 +1,6 @@
 // Model frames: rest state, matrix updates through the hierarchy, visibility against
 // a frustum, lookups, and the point tests against frame boxes and triangles.
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "vyrmathinternal.h"

@@ -195,6 +195,7 @@ bool CloneFrame(__VYRVMHMODEL* model, DWORD index, const __VYRVMHMODEL& source) 
   frame->parent = nullptr;
   frame->parent_matrix = nullptr;
   frame->next = nullptr;
+  frame->updated_node_stamp = 0;
   if (!CopyBlock(&frame->palette_tm, from.palette_tm, sizeof(__KZMATRIX)) ||
       !CopyBlock(&frame->box_corners, from.box_corners, 8 * sizeof(__KZVECTOR)) ||
       !CopyBlock(&frame->vertices, from.vertices, size_t{from.vertex_count} * source.file_vertex_size) ||

@@ -104,6 +104,14 @@ struct __VYRVMHFRAME {
   DWORD first_vertex;       // in the model's vertex buffer
   __KZVECTOR* box_corners;  // eight, in frame space
   __VYRVMHFRAME* next;      // in the frame's list or in the bone chain
+  // The inputs world, draw and skin were last computed from: an update that finds them
+  // unchanged leaves the frame as it is. world, draw and skin are the update's alone.
+  __KZMATRIX updated_local;
+  __KZMATRIX updated_parent;
+  __KZMATRIX updated_palette;
+  const __KZMATRIX* updated_parent_source;  // where the parent matrix was read
+  DWORD updated_node_stamp;                 // the model's node stamp then; 0: compute anew
+  DWORD recomputed_pass;                    // the model's last update pass that computed them
 };
 static_assert(offsetof(__VYRVMHFRAME, name) == 328, "the file's fixed frame fields come first");
 
@@ -133,6 +141,10 @@ struct __VYRVMHMODEL {
   __KZMATRIX* palette;         // bone_count matrices
   DWORD visible_count;
   DWORD list_count;  // resource count + 1 (VMH: the helper list), or resource count (VMX)
+  // The node's world matrix as the updates last saw it, and a stamp that changes with it.
+  __KZMATRIX updated_node_world;
+  DWORD node_stamp;
+  DWORD update_pass;  // counts the updates
 };
 
 // Called in place of setting the world transform of a frame before it is drawn.

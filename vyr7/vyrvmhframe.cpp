@@ -1,6 +1,7 @@
 // Model frames: rest state, matrix updates through the hierarchy, visibility against
 // a frustum, lookups, and the point tests against frame boxes and triangles.
 #include <cmath>
+#include <cstring>
 
 #include "vyrmathinternal.h"
 #include "vyrvmhinternal.h"
@@ -23,10 +24,50 @@ __KZVECTOR Cross(const __KZVECTOR& a, const __KZVECTOR& b) {
 }
 float Dot(const __KZVECTOR& a, const __KZVECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+bool SameBits(const __KZMATRIX& a, const __KZMATRIX& b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+// Starts an update pass; a new node stamp whenever the node's world matrix differs from
+// the one the frames saw.
+void BeginPass(__VYRVMHMODEL* model) {
+  ++model->update_pass;
+  if (model->node_stamp != 0 && SameBits(model->depict.world, model->updated_node_world)) return;
+  model->updated_node_world = model->depict.world;
+  if (++model->node_stamp == 0) model->node_stamp = 1;
+}
+
+// A parent frame of the same model comes earlier in the pass: its matrix is unchanged
+// when the pass left it as it was, with no need to read it.
+bool ParentUnchanged(const __VYRVMHMODEL* model, const __VYRVMHFRAME* frame, const __KZMATRIX* parent) {
+  if (parent != frame->updated_parent_source) return false;
+  const __VYRVMHFRAME* parent_frame = frame->parent;
+  if (parent_frame != nullptr && parent == &parent_frame->world && parent_frame >= model->frames &&
+      parent_frame < frame)
+    return parent_frame->recomputed_pass != model->update_pass;
+  return SameBits(*parent, frame->updated_parent);
+}
+
+// Whether the frame's matrices were computed from exactly these inputs.
+bool InputsUnchanged(const __VYRVMHMODEL* model, const __VYRVMHFRAME* frame, const __KZMATRIX* parent) {
+  if (frame->updated_node_stamp != model->node_stamp || !SameBits(frame->local, frame->updated_local)) return false;
+  if (!ParentUnchanged(model, frame, parent)) return false;
+  return frame->palette_tm == nullptr || SameBits(*frame->palette_tm, frame->updated_palette);
+}
+
+void KeepInputs(const __VYRVMHMODEL* model, __VYRVMHFRAME* frame, const __KZMATRIX* parent) {
+  frame->updated_local = frame->local;
+  frame->updated_parent = *parent;
+  frame->updated_parent_source = parent;
+  if (frame->palette_tm != nullptr) frame->updated_palette = *frame->palette_tm;
+  frame->updated_node_stamp = model->node_stamp;
+  frame->recomputed_pass = model->update_pass;
+}
+
 void UpdateFrame(__VYRVMHMODEL* model, __VYRVMHFRAME* frame) {
+  const __KZMATRIX* parent = frame->parent_matrix != nullptr ? frame->parent_matrix : vyr::RootParentMatrix();
+  if (InputsUnchanged(model, frame, parent)) return;
+  KeepInputs(model, frame, parent);
   __KZMATRIX m = frame->local;
   if (frame->palette_tm != nullptr) vyr::Multiply(&m, &frame->local, frame->palette_tm);
-  const __KZMATRIX* parent = frame->parent_matrix != nullptr ? frame->parent_matrix : vyr::RootParentMatrix();
   vyr::Multiply(&frame->world, &m, parent);
   if (frame->bone_index != -1) vyr::Multiply(&frame->skin, &frame->bone_offset, &frame->world);
   if (frame->skinned)
@@ -81,6 +122,7 @@ int VYRVMHReset(__VYRVMHMODEL* model) {
     vyr::Identity(&frame->world);
     vyr::Identity(&frame->draw);
     frame->visible = frame->hidden == 0 ? 1 : 0;
+    frame->updated_node_stamp = 0;
     model->visible_count += frame->visible;
   }
   return 1;
@@ -88,6 +130,7 @@ int VYRVMHReset(__VYRVMHMODEL* model) {
 
 int VYRVMHUpdate(__VYRVMHMODEL* model) {
   if (model == nullptr) return 0;
+  BeginPass(model);
   for (DWORD i = 0; i < model->frame_count; ++i) UpdateFrame(model, &model->frames[i]);
   return 1;
 }
@@ -95,6 +138,7 @@ int VYRVMHUpdate(__VYRVMHMODEL* model) {
 int VYRVMHUpdateFrustum(__VYRVMHMODEL* model, VYRIFRUSTUM* frustum) {
   if (model == nullptr) return 0;
   if (frustum == nullptr) return VYRVMHUpdate(model);
+  BeginPass(model);
   model->visible_count =
       (model->load_flags & VYR_VMH_BLEND_WEIGHTS) ? UpdateBlended(model, frustum) : UpdateRigid(model, frustum);
   return static_cast<int>(model->visible_count);
@@ -102,6 +146,7 @@ int VYRVMHUpdateFrustum(__VYRVMHMODEL* model, VYRIFRUSTUM* frustum) {
 
 int VYRVMHFrameSetPaletteTM(__VYRVMHFRAME* frame, const __KZMATRIX* matrix) {
   if (frame == nullptr) return 0;
+  frame->updated_node_stamp = 0;  // a palette that comes or goes is not in the kept inputs
   if (matrix == nullptr) {
     if (frame->palette_tm != nullptr) KZFree(frame->palette_tm);
     frame->palette_tm = nullptr;

@@ -1,6 +1,7 @@
 // VMH models read into model records: fields, hierarchy, lists, broken files, frame
 // updates, lookups and point tests. No device is needed to load a model.
 #include <cstring>
+#include <vector>
 
 #include "model_fixture.h"
 #include "vyrmathinternal.h"
@@ -340,6 +341,141 @@ TEST_F(VmhTest, AFrameHungOnAnotherModelFollowsIt) {
   ExpectTranslation(FrameNamed(hat, "Bip01_Head")->world, 0, 5, 1);
   VYRCloseVMH(hat);
   VYRCloseVMH(body);
+}
+
+// A model and what its updates read besides it: a matrix of the caller's for the root to
+// hang on, and a second model whose root hangs on the first one's head.
+struct UpdatedPair {
+  __VYRVMHMODEL* model = nullptr;
+  __VYRVMHMODEL* hat = nullptr;
+  __KZMATRIX carrier = TranslationMatrix(0, 7, 0);
+  VYRIFRUSTUM* frustum = nullptr;
+};
+
+// A change made after an update, before the next one.
+struct UpdateChange {
+  const char* what;
+  void (*apply)(UpdatedPair*);
+};
+
+const __KZMATRIX kShift = TranslationMatrix(0, 0, 5);
+
+const UpdateChange kUpdateChanges[] = {
+    {"a local matrix written in place", [](UpdatedPair* p) { p->model->frames[2].local = TranslationMatrix(3, 0, 1); }},
+    {"the node moved",
+     [](UpdatedPair* p) {
+       p->model->depict.position = {4, 0, -2};
+       VYRDepictUpdate(p->model);
+     }},
+    {"a palette set", [](UpdatedPair* p) { VYRVMHFrameSetPaletteTM(&p->model->frames[3], &kShift); }},
+    {"a palette written through its pointer",
+     [](UpdatedPair* p) {
+       VYRVMHFrameSetPaletteTM(&p->model->frames[3], &kShift);
+       VYRVMHUpdate(p->model);
+       p->model->frames[3].palette_tm->_42 = 6;
+     }},
+    {"a palette dropped",
+     [](UpdatedPair* p) {
+       VYRVMHFrameSetPaletteTM(&p->model->frames[3], &kShift);
+       VYRVMHUpdate(p->model);
+       VYRVMHFrameSetPaletteTM(&p->model->frames[3], nullptr);
+     }},
+    {"a palette dropped and set again as it was",
+     [](UpdatedPair* p) {
+       VYRVMHFrameSetPaletteTM(&p->model->frames[3], &kShift);
+       VYRVMHUpdate(p->model);
+       VYRVMHFrameSetPaletteTM(&p->model->frames[3], nullptr);
+       VYRVMHUpdate(p->model);
+       VYRVMHFrameSetPaletteTM(&p->model->frames[3], &kShift);
+     }},
+    {"the caller's parent matrix written in place",
+     [](UpdatedPair* p) {
+       VYRVMHSetParentTM(p->model, &p->carrier);
+       VYRVMHUpdate(p->model);
+       p->carrier._41 = 9;
+     }},
+    {"the node moved while a frustum update ran",
+     [](UpdatedPair* p) {
+       p->model->depict.position = {0, 3, 0};
+       VYRDepictUpdate(p->model);
+       VYRVMHUpdateFrustum(p->model, p->frustum);  // leaves the root frame as it was
+       p->model->depict.position = {0, 0, 8};
+       VYRDepictUpdate(p->model);
+     }},
+    {"a reset after a move",
+     [](UpdatedPair* p) {
+       p->model->frames[2].local = TranslationMatrix(3, 0, 1);
+       VYRVMHUpdate(p->model);
+       VYRVMHReset(p->model);
+     }},
+    {"a frame hung on another frame of its model",
+     [](UpdatedPair* p) {
+       p->model->frames[4].parent = &p->model->frames[2];
+       p->model->frames[4].parent_matrix = &p->model->frames[2].world;
+     }},
+    {"the head the hat hangs on turned",
+     [](UpdatedPair* p) {
+       p->model->frames[3].local = TranslationMatrix(0, 3, 1);
+       VYRVMHUpdate(p->model);
+     }},
+};
+
+struct FrameMatrices {
+  __KZMATRIX world, draw, skin;
+};
+
+std::vector<FrameMatrices> MatricesOf(const __VYRVMHMODEL* model) {
+  std::vector<FrameMatrices> matrices;
+  for (DWORD i = 0; i < model->frame_count; ++i)
+    matrices.push_back({model->frames[i].world, model->frames[i].draw, model->frames[i].skin});
+  return matrices;
+}
+
+// The matrices the update gives when it may keep nothing of the updates before: no kept
+// input matches any more.
+std::vector<FrameMatrices> RecomputedMatrices(__VYRVMHMODEL* model) {
+  for (DWORD i = 0; i < model->frame_count; ++i) {
+    model->frames[i].updated_node_stamp = 0;
+    memset(&model->frames[i].updated_local, 0xFF, sizeof(__KZMATRIX));
+  }
+  VYRVMHUpdate(model);
+  return MatricesOf(model);
+}
+
+void ExpectSameMatrices(const std::vector<FrameMatrices>& a, const std::vector<FrameMatrices>& b, const char* what) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(memcmp(&a[i], &b[i], sizeof a[i]), 0) << what << ", frame " << i;
+}
+
+TEST_F(VmhTest, AnUpdateFollowsWhateverChangedSinceTheLastOne) {
+  void* frustum = nullptr;
+  ASSERT_EQ(VYRCreateFrustum(&frustum), 1);
+  for (const UpdateChange& change : kUpdateChanges) {
+    UpdatedPair pair;
+    pair.frustum = static_cast<VYRIFRUSTUM*>(frustum);
+    pair.model = LoadVmh(WriteVmh(Character()));
+    pair.hat = LoadVmh(WriteVmh(Character()));
+    ASSERT_NE(pair.model, nullptr);
+    ASSERT_NE(pair.hat, nullptr);
+    VYRDepictInitialize(pair.model);
+    VYRDepictInitialize(pair.hat);
+    __VYRVMHFRAME* hat_root = FrameNamed(pair.hat, "Bip01");
+    hat_root->parent = &pair.model->frames[3];
+    hat_root->parent_matrix = &pair.model->frames[3].world;
+    VYRVMHUpdate(pair.model);
+    VYRVMHUpdate(pair.hat);
+
+    change.apply(&pair);
+    VYRVMHUpdate(pair.model);
+    VYRVMHUpdate(pair.hat);
+    const std::vector<FrameMatrices> model = MatricesOf(pair.model);
+    const std::vector<FrameMatrices> hat = MatricesOf(pair.hat);
+    ExpectSameMatrices(model, RecomputedMatrices(pair.model), change.what);
+    ExpectSameMatrices(hat, RecomputedMatrices(pair.hat), change.what);
+    VYRCloseVMH(pair.hat);
+    VYRCloseVMH(pair.model);
+  }
+  VYRCloseFrustum(static_cast<VYRIFRUSTUM*>(frustum));
 }
 
 TEST_F(VmhTest, PointTestsAgainstBoxesAndTriangles) {

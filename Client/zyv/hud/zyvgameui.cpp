@@ -144,6 +144,74 @@ void MatchHud::Create() {
                                {0, 64, 56, 128}, false);
   m_pDashScreen = Picture(kHudDashArchive, kHudDashPicture, {0, 0, 1024, 768}, HudDashCell(0), false);
   CreateRankList();
+  KeepLoadedLooks();
+}
+
+std::vector<zyvUIComponent*> MatchHud::Widgets() const {
+  std::vector<zyvUIComponent*> widgets = {
+      m_pPortraitFrame, m_pSpecialFill, m_pSpecialFull, m_pArmPanel,    m_pAmmoDigits,    m_pInfiniteSign,
+      m_pRespawnPanel,  m_pRespawnBar,  m_pGameTip,     m_pPushTip,     m_pIceWarning,    m_pHurryUp,
+      m_pTimeOut,       m_pReloadSign,  m_pInputLine,   m_pCounterIcon, m_pCounterDigits, m_pDashScreen};
+  for (int i = 0; i < HUD_ARM_SLOTS; ++i)
+    widgets.insert(widgets.end(), {m_pSlotFrame[i], m_pSlotIcon[i], m_pSlotBadge[i]});
+  for (int i = 0; i < HUD_FEED_ROWS; ++i)
+    widgets.insert(widgets.end(), {m_pFeedLeft[i], m_pFeedRight[i], m_pFeedIcon[i], m_pChatLine[i]});
+  widgets.insert(widgets.end(), std::begin(m_pPointDigit), std::end(m_pPointDigit));
+  for (int i = 0; i < HUD_RANK_ROWS; ++i) widgets.insert(widgets.end(), {m_pRankIcon[i], m_pRankText[i]});
+  return widgets;
+}
+
+void MatchHud::KeepLoadedLooks() {
+  m_LoadedLooks.clear();
+  for (zyvUIComponent* control : Widgets()) {
+    if (control == nullptr) continue;
+    __KZRECT texture{};
+    control->GetTextureRect(&texture);
+    m_LoadedLooks.push_back({control, control->m_fX, control->m_fY, control->m_fWidth, control->m_fHeight,
+                             control->m_bVisible, control->m_nAlpha, texture, control->m_pFont, control->m_strText,
+                             control->m_dwTextColor, control->m_dwEffectColor, control->m_nTextEffect,
+                             control->m_dwFontFlags});
+  }
+}
+
+void MatchHud::ResetToLoaded() {
+  for (const WidgetLook& look : m_LoadedLooks) {
+    zyvUIComponent* control = look.control;
+    control->m_bVisible = look.visible;
+    control->m_nAlpha = look.alpha;
+    control->m_fX = look.x;
+    control->m_fY = look.y;
+    control->SetSize(look.width, look.height);
+    control->SetTextureRect(look.texture);
+    control->m_pFont = look.font;
+    control->m_dwTextColor = look.text_colour;
+    control->m_dwEffectColor = look.effect_colour;
+    control->m_nTextEffect = look.text_effect;
+    control->m_dwFontFlags = look.font_flags;
+    control->SetWrappedText(look.text.text, 0);
+  }
+  if (m_pScoreFx != nullptr) m_pScoreFx->Hide();
+  if (m_pStateFx != nullptr) m_pStateFx->Hide();
+  m_fReloadValue = 0.0f;
+  m_fArmValue = 1.0f;
+  m_nCounter = 0;
+  m_fSpecialTime = 0.0f;
+  m_bSpecialUsed = 0;
+  m_nArmLoadRounds = 10;
+  m_nArmUnlimited = -1;
+  m_nArmSlot = 1;
+  m_nArmRounds = 10;
+  m_fFeedTime = 0.0f;
+  m_fHurryUpTime = -1.0f;
+  m_fTimeOutTime = -1.0f;
+  m_fCaretTime = 0.0f;
+  m_fChatTime = 0.0f;
+  for (INT& icon : m_nFeedIcon) icon = 0;
+  m_fDashTime = 0.0f;
+  m_nLastTip = -1;
+  m_fIceTime = 0.0f;
+  m_nIceFrame = 0;
+  m_bIceFlag = 0;
 }
 
 int MatchHud::ArmCount() const { return std::clamp<int>(m_nArmSlots, 1, UserProfile::kArmCount); }

@@ -104,7 +104,7 @@ class MatchFingerprint {
 
   // The parts whose hashes differ, named on standard error; true when none does.
   bool Matches(const MatchFingerprint& other) const {
-    static const char* const kNames[kParts] = {"cubes", "characters", "items", "blocks", "HUD"};
+    static const char* const kNames[kParts] = {"cubes", "characters", "items", "blocks", "HUD board's values"};
     bool same = true;
     for (int part = 0; part < kParts; ++part) {
       if (m_Hash[part] == other.m_Hash[part]) continue;

@@ -64,7 +64,7 @@ const WORD kSpecialMessages[] = {MSG_SPECIAL_STATE, MSG_SPECIAL_GAUGE, MSG_KILL_
 const WORD kSceneMessages[] = {MSG_MATCH_RESULT, MSG_TEAM_MATCH_RESULT, MSG_CHAT,
                                MSG_TIME,         MSG_RESULT_VALUES,     MSG_LOCATION};
 
-// The match world's link, with the HUD board the input's match makes.
+// The match world's link, with the world's HUD board.
 class FuzzWorldLink final : public MatchWorldLink {
  public:
   MatchHudLink* Hud() override { return hud; }

@@ -144,7 +144,7 @@ void MatchHud::Create() {
                                {0, 64, 56, 128}, false);
   m_pDashScreen = Picture(kHudDashArchive, kHudDashPicture, {0, 0, 1024, 768}, HudDashCell(0), false);
   CreateRankList();
-  KeepLoadedLooks();
+  KeepLoaded();
 }
 
 std::vector<zyvUIComponent*> MatchHud::Widgets() const {
@@ -161,7 +161,23 @@ std::vector<zyvUIComponent*> MatchHud::Widgets() const {
   return widgets;
 }
 
-void MatchHud::KeepLoadedLooks() {
+// The board's values the match changes; the arms, players and room kind given before
+// Create and the arms' cells the local character gives are not among them.
+const LoadedMembers<MatchHud>& MatchHud::LoadedMembersOfBoard() {
+  static const LoadedMembers<MatchHud> members = {
+      {&MatchHud::m_nCounter, &MatchHud::m_bSpecialUsed, &MatchHud::m_nArmLoadRounds, &MatchHud::m_nArmUnlimited,
+       &MatchHud::m_nArmSlot, &MatchHud::m_nArmRounds, &MatchHud::m_nLastTip, &MatchHud::m_nIceFrame,
+       &MatchHud::m_bIceFlag},
+      {},
+      {&MatchHud::m_fReloadValue, &MatchHud::m_fArmValue, &MatchHud::m_fSpecialTime, &MatchHud::m_fFeedTime,
+       &MatchHud::m_fHurryUpTime, &MatchHud::m_fTimeOutTime, &MatchHud::m_fCaretTime, &MatchHud::m_fChatTime,
+       &MatchHud::m_fDashTime, &MatchHud::m_fIceTime},
+      {}};
+  return members;
+}
+
+void MatchHud::KeepLoaded() {
+  m_LoadedValues.Keep(*this, LoadedMembersOfBoard());
   m_LoadedLooks.clear();
   for (zyvUIComponent* control : Widgets()) {
     if (control == nullptr) continue;
@@ -192,26 +208,8 @@ void MatchHud::ResetToLoaded() {
   }
   if (m_pScoreFx != nullptr) m_pScoreFx->Hide();
   if (m_pStateFx != nullptr) m_pStateFx->Hide();
-  m_fReloadValue = 0.0f;
-  m_fArmValue = 1.0f;
-  m_nCounter = 0;
-  m_fSpecialTime = 0.0f;
-  m_bSpecialUsed = 0;
-  m_nArmLoadRounds = 10;
-  m_nArmUnlimited = -1;
-  m_nArmSlot = 1;
-  m_nArmRounds = 10;
-  m_fFeedTime = 0.0f;
-  m_fHurryUpTime = -1.0f;
-  m_fTimeOutTime = -1.0f;
-  m_fCaretTime = 0.0f;
-  m_fChatTime = 0.0f;
+  m_LoadedValues.Restore(this, LoadedMembersOfBoard());
   for (INT& icon : m_nFeedIcon) icon = 0;
-  m_fDashTime = 0.0f;
-  m_nLastTip = -1;
-  m_fIceTime = 0.0f;
-  m_nIceFrame = 0;
-  m_bIceFlag = 0;
 }
 
 int MatchHud::ArmCount() const { return std::clamp<int>(m_nArmSlots, 1, UserProfile::kArmCount); }

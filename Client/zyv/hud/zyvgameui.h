@@ -11,6 +11,7 @@
 #include "fx/zyvstatefx.h"
 #include "hud/gameuilayout.h"
 #include "hud/zyvscorefx.h"
+#include "match/loadedvalues.h"
 #include "match/matchworld.h"
 #include "net/matchlink.h"
 #include "net/playerrecords.h"
@@ -163,7 +164,10 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   void UpdateBanners(float seconds);
   void UpdateIceWarning(float seconds);
   void FillRankRow(int row, const char* text, DWORD colour);
-  void KeepLoadedLooks();
+  // The widgets' looks and the board's values as Create leaves them, for ResetToLoaded.
+  void KeepLoaded();
+  // The board's values the match changes.
+  static const LoadedMembers<MatchHud>& LoadedMembersOfBoard();
 
   // A widget's look as Create left it.
   struct WidgetLook {
@@ -180,4 +184,5 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
     DWORD font_flags;
   };
   std::vector<WidgetLook> m_LoadedLooks;
+  LoadedValues<MatchHud> m_LoadedValues;
 };

@@ -133,11 +133,12 @@ stage benchmarks run_benchmarks
 # seed: the same inputs on every machine, however many cores or however fast. The
 # fuzzers run side by side, as many as there are cores, on the shared display (some
 # readers draw what they read); each one's last lines are printed when all have ended.
-# The targets that load a world, a screen or a device for every input run fewer, so that
-# on two cores the stage stays at about two minutes.
+# The targets that load a screen or a device for every input, or step a whole match
+# world's frames for every input (the world itself loads once), run fewer, so that on
+# two cores the stage stays at about two minutes.
 fuzz_runs=400
 declare -A fuzz_runs_of=(
-  [match_fuzz_world]=2 [match_fuzz_character]=4 [match_fuzz_stage]=20 [match_fuzz_map]=40 [hud_fuzz_result]=20
+  [match_fuzz_world]=200 [match_fuzz_character]=200 [match_fuzz_stage]=20 [match_fuzz_map]=40 [hud_fuzz_result]=20
   [shell_fuzz_texttable]=200 [d3d9_fuzz_effect_source]=150
 )
 

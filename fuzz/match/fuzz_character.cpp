@@ -4,9 +4,13 @@
 // (8035), remote shots (8036), rocket-arm launches (8042) and hits (8043), arm changes
 // (8101), reloads (8103) and ammunition (8198), with frames of motions and state machine
 // between them: no value may make a character or its arms read or write outside their
-// stores. Runs under a display.
+// stores. A character is loaded again only when its looks change: otherwise the one
+// loaded before, back to as loaded after its last input (its fingerprint must then equal
+// the one taken at its load), takes the input's abilities and arms. Runs under a display.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "match/zyvpc.h"
 #include "match/zyvrocketarm.h"
 #include "shell/worldquery.h"
+#include "testsupport/match_fingerprint.h"
 #include "vyr.h"
 
 // What the display stack keeps for the life of the process is not the game's.
@@ -111,17 +116,49 @@ ArmSlot ReadArmSlot(Input& in) {
   return slot;
 }
 
-std::unique_ptr<zyvPC> MakeCharacter(Input& in, int index, CharacterOutlet* outlet, WorldQuery* world) {
-  auto pc = std::make_unique<zyvPC>();
-  pc->m_pOutlet = outlet;
-  pc->m_bLocal = index == 0 ? 1 : 0;
-  pc->m_nPlayerId = index + 1;
-  pc->m_pWorld = world;
-  for (INT& look : pc->m_nLook) look = in.Int();
+// A character loaded for a slot, kept while the inputs give that slot the same looks.
+struct KeptCharacter {
+  std::array<INT, PC_LOOK_COUNT> looks{};
+  std::unique_ptr<zyvPC> pc;
+  MatchFingerprint loaded;
+};
+
+MatchFingerprint FingerprintOf(const zyvPC& pc) {
+  MatchFingerprint fingerprint;
+  fingerprint.AddCharacter(pc);
+  return fingerprint;
+}
+
+// The character of slot `index` with the input's looks, abilities and arms: the kept one
+// when its looks are the same, else one loaded anew.
+zyvPC* CharacterFor(Input& in, int index, CharacterOutlet* outlet, WorldQuery* world, KeptCharacter* kept) {
+  std::array<INT, PC_LOOK_COUNT> looks;
+  for (INT& look : looks) look = in.Int();
   const AbilityRecord ability = {in.Float(), in.Float(), in.Float(), in.Byte() % (kMostArmSlots + 1)};
+  std::vector<ArmSlot> arms;
+  for (INT i = 0; i < ability.nArmCount; ++i) arms.push_back(ReadArmSlot(in));
+  const bool reload = kept->pc == nullptr || kept->looks != looks;
+  if (reload) {
+    if (kept->pc != nullptr) kept->pc->Release();
+    kept->pc = std::make_unique<zyvPC>();
+    kept->looks = looks;
+  }
+  zyvPC* pc = kept->pc.get();
   pc->SetAbilities(ability);
-  for (INT i = 0; i < ability.nArmCount; ++i) pc->AddArmSlot(ReadArmSlot(in));
-  pc->Load();
+  pc->m_ArmSlots.clear();
+  for (const ArmSlot& arm : arms) pc->AddArmSlot(arm);
+  if (reload) {
+    pc->m_pOutlet = outlet;
+    pc->m_bLocal = index == 0 ? 1 : 0;
+    pc->m_nPlayerId = index + 1;
+    pc->m_pWorld = world;
+    std::copy(looks.begin(), looks.end(), pc->m_nLook);
+    pc->Load();
+  } else {
+    pc->TakeProfile();
+    pc->KeepLoaded();
+  }
+  kept->loaded = FingerprintOf(*pc);
   return pc;
 }
 
@@ -184,22 +221,24 @@ void Call(Input& in, zyvPC& pc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Ready() || size == 0) return 0;
+  // The game's random numbers start the same for every input.
+  srand(1);
   Input in(data, size);
   static SilentOutlet outlet;
-  WorldQuery world;
+  static WorldQuery world;
+  static KeptCharacter kept[kMostCharacters];
   world.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  std::vector<std::unique_ptr<zyvPC>> characters;
+  std::vector<zyvPC*> characters;
   const int count = 1 + in.Byte() % kMostCharacters;
-  for (int i = 0; i < count; ++i) characters.push_back(MakeCharacter(in, i, &outlet, &world));
+  for (int i = 0; i < count; ++i) characters.push_back(CharacterFor(in, i, &outlet, &world, &kept[i]));
   for (int calls = 0; calls < kMostCalls && !in.Empty(); ++calls) {
     zyvPC& pc = *characters[in.Byte() % characters.size()];
     Call(in, pc);
   }
-  for (auto& pc : characters) {
-    for (int i = 0; i < 30; ++i) Frame(*pc);
-    pc->Release();
+  for (int i = 0; i < count; ++i) {
+    for (int frame = 0; frame < 30; ++frame) Frame(*characters[i]);
+    characters[i]->ResetToLoaded();
+    if (!FingerprintOf(*characters[i]).Matches(kept[i].loaded)) abort();
   }
-  characters.clear();
-  world.Close();
   return 0;
 }

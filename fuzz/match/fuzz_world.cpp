@@ -7,16 +7,19 @@
 // local player and two others are the match's own characters, loaded from the kit and run
 // by their state machines between the messages; the HUD board takes what the messages show,
 // and the game screen, loaded by hand, the messages it acts on.
+// Each arena kind's world is loaded once per process; after every input its objects go
+// back to as loaded, and the world's fingerprint must then equal the one taken at load,
+// so an input runs the same whatever ran before it.
 // Runs in the game folder the data kit fills, under a display (the arena's meshes load
 // onto a device).
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "hud/gamescene.h"
 #include "hud/zyvgameui.h"
@@ -37,7 +40,9 @@
 #include "net/netframework.h"
 #include "shell/matchlinks.h"
 #include "shell/worldquery.h"
+#include "testsupport/hud_fingerprint.h"
 #include "testsupport/kit_arena.h"
+#include "testsupport/match_fingerprint.h"
 #include "vyr.h"
 
 // What the display stack keeps for the life of the process is not the game's.
@@ -59,7 +64,7 @@ const WORD kSpecialMessages[] = {MSG_SPECIAL_STATE, MSG_SPECIAL_GAUGE, MSG_KILL_
 const WORD kSceneMessages[] = {MSG_MATCH_RESULT, MSG_TEAM_MATCH_RESULT, MSG_CHAT,
                                MSG_TIME,         MSG_RESULT_VALUES,     MSG_LOCATION};
 
-// The match world's link, with the HUD board the input's match makes.
+// The match world's link, with the world's HUD board.
 class FuzzWorldLink final : public MatchWorldLink {
  public:
   MatchHudLink* Hud() override { return hud; }
@@ -99,49 +104,8 @@ bool Ready() {
   return ready;
 }
 
-// The kit's first normal arena (every cube kind) or its first push arena.
-void LoadArena(bool push, WorldQuery* world) {
-  g_nRoomKind = push ? 2 : 1;
-  LoadKitArena(0);
-  // The items, the item bar and the 100-ton blocks of the arena.
-  g_pItemManager = new ItemManager();
-  g_pItemManager->LoadMeshes(0);
-  g_pItemSlotBar = new ItemSlotBar();
-  g_pItemSlotBar->SetSlotCount(5);
-  g_pItemSlotBar->Create();
-  g_pEventGroup = new EventGroup();
-  g_pEventGroup->CreateEventObjects(EVENT_OBJECT_FRAMES, g_pMap->Model());
-  world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, nullptr, g_pItemManager, g_pEventGroup);
-  g_pCubeField->SetWorldQuery(world);
-}
-
-template <typename Object>
-void CloseObject(Object*& object) {
-  object->Release();
-  delete object;
-  object = nullptr;
-}
-
-void CloseArena() {
-  CloseObject(g_pEventGroup);
-  CloseObject(g_pItemSlotBar);
-  CloseObject(g_pItemManager);
-  CloseKitArena();
-}
-
-void StepFrames(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    g_pCubeField->Update(kFrame);
-    g_pLocalPlayer->UpdateState(kFrame);
-    for (zyvPC* pc : g_vRemotePlayers) pc->UpdateState(kFrame);
-    if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Update(kFrame);
-    g_pItemManager->Update(kFrame);
-    g_pEventGroup->Update(kFrame);
-  }
-}
-
-// The hammer template read once from the data kit; every input's hammers are copied
-// from it, and the input's manager hands it back before it is released.
+// The hammer template read once from the data kit; every world's hammers are copied
+// from it.
 zyvSAHammer* KitHammer() {
   static zyvSAHammer* hammer = [] {
     auto* loaded = new zyvSAHammer();
@@ -151,67 +115,143 @@ zyvSAHammer* KitHammer() {
   return hammer;
 }
 
-// The special attacks of the input's match: their manager in the world, whose rings test
-// the local player.
-struct SpecialAttacks {
-  SpecialAttacks(WorldQuery* world, zyvPC* local) {
-    manager.m_pTemplate = KitHammer();
-    manager.m_pWorld = world;
-    g_pSpecialAttack = &manager;
-    world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, local, g_pItemManager, g_pEventGroup);
+// The kit's first normal arena (every cube kind) or its first push arena, with its items,
+// item bar and 100-ton blocks, the three characters, the HUD board and the special
+// attacks' manager: loaded once and kept for the life of the process.
+class FuzzWorld {
+ public:
+  explicit FuzzWorld(bool push) : m_nRoomKind(push ? 2 : 1) {
+    g_nRoomKind = m_nRoomKind;
+    LoadKitArena(0);
+    m_pMap = g_pMap;
+    m_pStaticObjects = g_pStaticObjects;
+    m_pCubeField = g_pCubeField;
+    m_pLevelInfo = g_pLevelInfo;
+    m_Items.LoadMeshes(0);
+    m_Bar.SetSlotCount(5);
+    m_Bar.Create();
+    m_Blocks.CreateEventObjects(EVENT_OBJECT_FRAMES, m_pMap->Model());
+    m_World.Init(m_pMap, m_pStaticObjects, m_pCubeField, nullptr, nullptr, &m_Items, &m_Blocks);
+    m_pCubeField->SetWorldQuery(&m_World);
+    m_pLocal = MakeCharacter(7, 1, &m_World);
+    m_pLocal->m_bLocal = 1;
+    m_pTeamMate = MakeCharacter(8, 1, &m_World);
+    m_pOpponent = MakeCharacter(9, 2, &m_World);
+    m_Hud.m_nPlayers = 3;
+    m_Hud.Create();
+    m_Link.hud = &m_Hud;
+    // The special attacks' rings test the local player.
+    m_Attacks.m_pTemplate = KitHammer();
+    m_Attacks.m_pWorld = &m_World;
+    m_World.Init(m_pMap, m_pStaticObjects, m_pCubeField, nullptr, m_pLocal.get(), &m_Items, &m_Blocks);
+    m_Loaded = Fingerprint();
   }
-  ~SpecialAttacks() {
-    g_pSpecialAttack = nullptr;
-    manager.m_pTemplate = nullptr;
-    manager.Release();
+
+  // The match's globals point at this world.
+  void Select() {
+    g_nRoomKind = m_nRoomKind;
+    g_pMap = m_pMap;
+    g_pStaticObjects = m_pStaticObjects;
+    g_pCubeField = m_pCubeField;
+    g_pLevelInfo = m_pLevelInfo;
+    g_pItemManager = &m_Items;
+    g_pItemSlotBar = &m_Bar;
+    g_pEventGroup = &m_Blocks;
+    g_pSpecialAttack = &m_Attacks;
+    g_pLocalPlayer = m_pLocal.get();
+    g_vRemotePlayers = {m_pTeamMate.get(), m_pOpponent.get()};
+    g_bObserver = 0;
   }
-  SpecialAttackManager manager;
+
+  // Back to as loaded; aborts when the fingerprint shows a part the resets missed.
+  void ResetToLoaded() {
+    m_pCubeField->ResetToLoaded();
+    m_Items.ResetToLoaded();
+    m_Bar.ResetToLoaded();
+    m_Blocks.ResetToLoaded();
+    m_Attacks.ResetToLoaded();
+    for (zyvPC* pc : Characters()) pc->ResetToLoaded();
+    m_Hud.ResetToLoaded();
+    if (!Fingerprint().Matches(m_Loaded)) abort();
+  }
+
+  void StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      m_pCubeField->Update(kFrame);
+      for (zyvPC* pc : Characters()) pc->UpdateState(kFrame);
+      m_Attacks.Update(kFrame);
+      m_Items.Update(kFrame);
+      m_Blocks.Update(kFrame);
+    }
+  }
+
+  void CheckObjects() const {
+    for (zyvCubeObj* cube : m_pCubeField->m_Cubes) {
+      __KZVECTOR at;
+      cube->GetPosition(&at);
+      if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
+      if (std::fabs(at.x) > MAP_HALF_EXTENT || std::fabs(at.z) > MAP_HALF_EXTENT) abort();
+    }
+    for (INT kind : m_Bar.m_nSlotKind)
+      if (kind < -1 || kind >= ITEM_KINDS) abort();
+    for (const zyvEventObj* block : m_Blocks.m_Events)
+      if (block->m_nState < EVENT_IDLE || block->m_nState > EVENT_RECOVERING) abort();
+    CheckCharacter(*m_pLocal);
+  }
+
+  MatchHud& Hud() { return m_Hud; }
+  FuzzWorldLink& Link() { return m_Link; }
+
+ private:
+  std::array<zyvPC*, 3> Characters() const { return {m_pLocal.get(), m_pTeamMate.get(), m_pOpponent.get()}; }
+
+  MatchFingerprint Fingerprint() const {
+    MatchFingerprint fingerprint;
+    fingerprint.AddCubes(*m_pCubeField);
+    for (zyvPC* pc : Characters()) fingerprint.AddCharacter(*pc);
+    fingerprint.AddItems(m_Bar, m_Items, m_Attacks);
+    fingerprint.AddBlocks(m_Blocks);
+    AddHudBoard(&fingerprint, m_Hud);
+    return fingerprint;
+  }
+
+  INT m_nRoomKind;
+  zyvMap* m_pMap = nullptr;
+  zyvStaticObject* m_pStaticObjects = nullptr;
+  CubeField* m_pCubeField = nullptr;
+  LevelInfo* m_pLevelInfo = nullptr;
+  ItemManager m_Items;
+  ItemSlotBar m_Bar;
+  EventGroup m_Blocks;
+  WorldQuery m_World;
+  std::unique_ptr<zyvPC> m_pLocal, m_pTeamMate, m_pOpponent;
+  MatchHud m_Hud;
+  FuzzWorldLink m_Link;
+  SpecialAttackManager m_Attacks;
+  MatchFingerprint m_Loaded;
 };
 
-void CheckCubes() {
-  for (zyvCubeObj* cube : g_pCubeField->m_Cubes) {
-    __KZVECTOR at;
-    cube->GetPosition(&at);
-    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
-    if (std::fabs(at.x) > MAP_HALF_EXTENT || std::fabs(at.z) > MAP_HALF_EXTENT) abort();
-  }
-  for (INT kind : g_pItemSlotBar->m_nSlotKind)
-    if (kind < -1 || kind >= ITEM_KINDS) abort();
-  for (const zyvEventObj* block : g_pEventGroup->m_Events)
-    if (block->m_nState < EVENT_IDLE || block->m_nState > EVENT_RECOVERING) abort();
+// The world of the arena kind, loaded by the first input that asks for it. Never freed:
+// it lives as long as the process.
+FuzzWorld& WorldOf(bool push) {
+  static FuzzWorld* worlds[2] = {};
+  FuzzWorld*& world = worlds[push ? 1 : 0];
+  if (world == nullptr) world = new FuzzWorld(push);
+  return *world;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static NetFramework* framework = GetFramework();
-  if (framework == nullptr || !Ready() || size == 0) return 0;
-  WorldQuery world;
-  LoadArena((data[0] & 1) != 0, &world);
-  ++data, --size;
+// The input's messages and frames against the selected world, through a protocol client,
+// the match's rules and a game screen of the input's own.
+void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data, size_t size) {
   GameClient client(framework);
   client.ownRecord.user.playerId = 7;
   client.matchRunning = 1;
-  FuzzWorldLink link;
-  std::unique_ptr<zyvPC> local = MakeCharacter(7, 1, &world);
-  local->m_bLocal = 1;
-  std::unique_ptr<zyvPC> team_mate = MakeCharacter(8, 1, &world);
-  std::unique_ptr<zyvPC> opponent = MakeCharacter(9, 2, &world);
-  g_pLocalPlayer = local.get();
-  g_vRemotePlayers = {team_mate.get(), opponent.get()};
-  // The HUD board takes the words, kill lines, counter and gauge values the messages carry.
-  MatchHud hud;
-  hud.m_nPlayers = 3;
-  hud.Create();
-  link.hud = &hud;
   MatchRules rules(client);
-  client.SetMatchLink(&link);
+  client.SetMatchLink(&world.Link());
   client.SetMatchSink(&rules);
   g_pGameClient = &client;
-  std::optional<SpecialAttacks> attacks;
-  attacks.emplace(&world, local.get());
   // The game screen, loaded by hand over this match, hears what the client handled.
-  g_pMatchHud = &hud;
+  g_pMatchHud = &world.Hud();
   GameScene scene;
   scene.Create();
   scene.m_nTimeLimit = 180;
@@ -246,26 +286,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (scene.m_nElapsed > 180) abort();
     }
     if (size > 0) {
-      StepFrames(data[0] % 16);
-      hud.Update(kFrame * static_cast<float>(data[0] % 16));
+      world.StepFrames(data[0] % 16);
+      world.Hud().Update(kFrame * static_cast<float>(data[0] % 16));
       data += 1, size -= 1;
     }
-    CheckCubes();
-    CheckCharacter(*local);
+    world.CheckObjects();
   }
   // Slides, falls and chains run to their end.
-  StepFrames(90);
-  CheckCubes();
+  world.StepFrames(90);
+  world.CheckObjects();
   UIDestroy(&scene.m_pMessageBox);
   g_pMatchHud = nullptr;
   g_pGameClient = nullptr;
   client.SetMatchSink(nullptr);
   client.SetMatchLink(nullptr);
-  attacks.reset();
-  hud.Release();
-  g_pLocalPlayer = nullptr;
-  g_vRemotePlayers.clear();
-  for (zyvPC* pc : {local.get(), team_mate.get(), opponent.get()}) pc->Release();
-  CloseArena();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static NetFramework* framework = GetFramework();
+  if (framework == nullptr || !Ready() || size == 0) return 0;
+  // The game's random numbers start the same for every input.
+  srand(1);
+  FuzzWorld& world = WorldOf((data[0] & 1) != 0);
+  world.Select();
+  RunMessages(world, framework, data + 1, size - 1);
+  world.ResetToLoaded();
   return 0;
 }

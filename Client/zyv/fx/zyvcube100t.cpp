@@ -246,6 +246,15 @@ void Cube100tEffect::Trigger(int which, float ox, float oy, float oz) {
   if (part != nullptr) part->Start(ox, oy, oz, run_length);
 }
 
+void Cube100tEffect::Stop() {
+  for (Cube100tPart* part : {static_cast<Cube100tPart*>(m_pWind), static_cast<Cube100tPart*>(m_pCrack),
+                             static_cast<Cube100tPart*>(m_pCloud)}) {
+    if (part == nullptr) continue;
+    part->m_bVisible = 0;
+    part->m_fRunTimer = 0.0f;
+  }
+}
+
 void Cube100tEffect::Update(float seconds) {
   if (m_pWind != nullptr) m_pWind->Update(seconds);
   if (m_pCrack != nullptr) m_pCrack->Update(seconds);

@@ -78,6 +78,8 @@ class Cube100tEffect {
   // 0 the wind for 0.8 s, 2 the crack for 7 s, 3 the cloud for 5 s, at the follow
   // target plus (ox, oy, oz); other values do nothing.
   void Trigger(int which, float ox, float oy, float oz);
+  // Every part hidden, as at the end of its run.
+  void Stop();
 
   Cube100tWind* m_pWind = nullptr;
   Cube100tCrack* m_pCrack = nullptr;

@@ -156,6 +156,16 @@ void zyvSASceneFx::SetStage(int stage) {
   }
 }
 
+void zyvSASceneFx::Stop() {
+  m_bBandRunning = 0;
+  m_bCornerRunning = 0;
+  m_fBandClock = 0.0f;
+  m_fCornerClock = 0.0f;
+  m_nBandAlpha = 255;
+  for (zyvUIComponent* control : {m_pCaption, m_pLeftStrip, m_pRightStrip, m_pCorner})
+    if (control != nullptr) control->m_bVisible = 0;
+}
+
 void zyvSASceneFx::UpdateBand(float seconds) {
   m_fBandClock += seconds;
   __KZRECT client{};

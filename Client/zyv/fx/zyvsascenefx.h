@@ -50,6 +50,8 @@ class zyvSASceneFx : public zyvObject {
   void Load(int picture_index);
   // 0 starts the band, 1 the corner picture; other stages do nothing.
   void SetStage(int stage);
+  // The band and the corner stopped and hidden, as Load left them.
+  void Stop();
   void Update(float seconds);
   void Render(float seconds);
   void Release();

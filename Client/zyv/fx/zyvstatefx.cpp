@@ -84,6 +84,12 @@ void StateFx::Show(int index) {
   m_bShowing = 1;
 }
 
+void StateFx::Hide() {
+  m_bShowing = 0;
+  m_fClock = 0.0f;
+  m_nAlpha = 255;
+}
+
 void StateFx::Update(float seconds) {
   if (!m_bShowing) return;
   m_fClock += seconds;

@@ -27,6 +27,8 @@ class StateFx : public zyvObject {
   // Shows picture `index` from the start of the jump; an index the list does not hold
   // is refused.
   void Show(int index);
+  // The jump stopped: nothing shown, as loaded.
+  void Hide();
   void Update(float seconds);
   void Render(float seconds);
   void Release();

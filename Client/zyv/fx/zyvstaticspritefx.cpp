@@ -365,6 +365,10 @@ void zyvStaticSpriteFX_EX::StartAll(float px, float py, float pz, float rx, floa
   for (zyvStaticSpriteFX* sprite : m_vSprites) sprite->Start(px, py, pz, rx, ry, rz);
 }
 
+void zyvStaticSpriteFX_EX::FinishAll() {
+  for (zyvStaticSpriteFX* sprite : m_vSprites) sprite->m_bFinished = 1;
+}
+
 void zyvStaticSpriteFX_EX::SetCameraAll(CameraController* camera) {
   for (zyvStaticSpriteFX* sprite : m_vSprites) sprite->SetCamera(camera);
 }

@@ -120,6 +120,8 @@ class zyvStaticSpriteFX_EX final {
   // A new loaded sprite (appended even when its file cannot be read); its index.
   INT Add(__KZZGA* archive, const char* file, const char* directory, int start_finished);
   void StartAll(float px, float py, float pz, float rx, float ry, float rz);
+  // Every sprite's run over, as loaded with its run finished.
+  void FinishAll();
   void SetCameraAll(CameraController* camera);
   void SetScaleAll(float f);
   // An index outside the set is ignored.

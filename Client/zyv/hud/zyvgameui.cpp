@@ -144,6 +144,72 @@ void MatchHud::Create() {
                                {0, 64, 56, 128}, false);
   m_pDashScreen = Picture(kHudDashArchive, kHudDashPicture, {0, 0, 1024, 768}, HudDashCell(0), false);
   CreateRankList();
+  KeepLoaded();
+}
+
+std::vector<zyvUIComponent*> MatchHud::Widgets() const {
+  std::vector<zyvUIComponent*> widgets = {
+      m_pPortraitFrame, m_pSpecialFill, m_pSpecialFull, m_pArmPanel,    m_pAmmoDigits,    m_pInfiniteSign,
+      m_pRespawnPanel,  m_pRespawnBar,  m_pGameTip,     m_pPushTip,     m_pIceWarning,    m_pHurryUp,
+      m_pTimeOut,       m_pReloadSign,  m_pInputLine,   m_pCounterIcon, m_pCounterDigits, m_pDashScreen};
+  for (int i = 0; i < HUD_ARM_SLOTS; ++i)
+    widgets.insert(widgets.end(), {m_pSlotFrame[i], m_pSlotIcon[i], m_pSlotBadge[i]});
+  for (int i = 0; i < HUD_FEED_ROWS; ++i)
+    widgets.insert(widgets.end(), {m_pFeedLeft[i], m_pFeedRight[i], m_pFeedIcon[i], m_pChatLine[i]});
+  widgets.insert(widgets.end(), std::begin(m_pPointDigit), std::end(m_pPointDigit));
+  for (int i = 0; i < HUD_RANK_ROWS; ++i) widgets.insert(widgets.end(), {m_pRankIcon[i], m_pRankText[i]});
+  return widgets;
+}
+
+// The board's values the match changes; the arms, players and room kind given before
+// Create and the arms' cells the local character gives are not among them.
+const LoadedMembers<MatchHud>& MatchHud::LoadedMembersOfBoard() {
+  static const LoadedMembers<MatchHud> members = {
+      {&MatchHud::m_nCounter, &MatchHud::m_bSpecialUsed, &MatchHud::m_nArmLoadRounds, &MatchHud::m_nArmUnlimited,
+       &MatchHud::m_nArmSlot, &MatchHud::m_nArmRounds, &MatchHud::m_nLastTip, &MatchHud::m_nIceFrame,
+       &MatchHud::m_bIceFlag},
+      {},
+      {&MatchHud::m_fReloadValue, &MatchHud::m_fArmValue, &MatchHud::m_fSpecialTime, &MatchHud::m_fFeedTime,
+       &MatchHud::m_fHurryUpTime, &MatchHud::m_fTimeOutTime, &MatchHud::m_fCaretTime, &MatchHud::m_fChatTime,
+       &MatchHud::m_fDashTime, &MatchHud::m_fIceTime},
+      {}};
+  return members;
+}
+
+void MatchHud::KeepLoaded() {
+  m_LoadedValues.Keep(*this, LoadedMembersOfBoard());
+  m_LoadedLooks.clear();
+  for (zyvUIComponent* control : Widgets()) {
+    if (control == nullptr) continue;
+    __KZRECT texture{};
+    control->GetTextureRect(&texture);
+    m_LoadedLooks.push_back({control, control->m_fX, control->m_fY, control->m_fWidth, control->m_fHeight,
+                             control->m_bVisible, control->m_nAlpha, texture, control->m_pFont, control->m_strText,
+                             control->m_dwTextColor, control->m_dwEffectColor, control->m_nTextEffect,
+                             control->m_dwFontFlags});
+  }
+}
+
+void MatchHud::ResetToLoaded() {
+  for (const WidgetLook& look : m_LoadedLooks) {
+    zyvUIComponent* control = look.control;
+    control->m_bVisible = look.visible;
+    control->m_nAlpha = look.alpha;
+    control->m_fX = look.x;
+    control->m_fY = look.y;
+    control->SetSize(look.width, look.height);
+    control->SetTextureRect(look.texture);
+    control->m_pFont = look.font;
+    control->m_dwTextColor = look.text_colour;
+    control->m_dwEffectColor = look.effect_colour;
+    control->m_nTextEffect = look.text_effect;
+    control->m_dwFontFlags = look.font_flags;
+    control->SetWrappedText(look.text.text, 0);
+  }
+  if (m_pScoreFx != nullptr) m_pScoreFx->Hide();
+  if (m_pStateFx != nullptr) m_pStateFx->Hide();
+  m_LoadedValues.Restore(this, LoadedMembersOfBoard());
+  for (INT& icon : m_nFeedIcon) icon = 0;
 }
 
 int MatchHud::ArmCount() const { return std::clamp<int>(m_nArmSlots, 1, UserProfile::kArmCount); }

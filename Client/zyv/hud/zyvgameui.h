@@ -6,9 +6,12 @@
 // frame, and Release before deleting it. Everything runs on the main thread.
 #pragma once
 
+#include <vector>
+
 #include "fx/zyvstatefx.h"
 #include "hud/gameuilayout.h"
 #include "hud/zyvscorefx.h"
+#include "match/loadedvalues.h"
 #include "match/matchworld.h"
 #include "net/matchlink.h"
 #include "net/playerrecords.h"
@@ -38,6 +41,13 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   // Builds the widgets; the creator sets the fonts, m_nArmSlots and m_nPlayers first.
   void Create();
   void Release();
+  // The board as Create left it: every widget's place, size, picture cell, text and
+  // visibility, the word pop-ups stopped, and the counter, arm, gauge, feed, banner and
+  // overlay values back; the widgets themselves stay.
+  void ResetToLoaded();
+  // Every widget the board made, the digits and the bar among them (null where Create
+  // made none).
+  std::vector<zyvUIComponent*> Widgets() const;
   void Update(float seconds);
   void Render(float seconds);
 
@@ -154,4 +164,25 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   void UpdateBanners(float seconds);
   void UpdateIceWarning(float seconds);
   void FillRankRow(int row, const char* text, DWORD colour);
+  // The widgets' looks and the board's values as Create leaves them, for ResetToLoaded.
+  void KeepLoaded();
+  // The board's values the match changes.
+  static const LoadedMembers<MatchHud>& LoadedMembersOfBoard();
+
+  // A widget's look as Create left it.
+  struct WidgetLook {
+    zyvUIComponent* control;
+    float x, y, width, height;
+    INT visible;
+    INT alpha;
+    __KZRECT texture;
+    FontResource* font;
+    WideString text;
+    DWORD text_colour;
+    DWORD effect_colour;
+    INT text_effect;
+    DWORD font_flags;
+  };
+  std::vector<WidgetLook> m_LoadedLooks;
+  LoadedValues<MatchHud> m_LoadedValues;
 };

@@ -75,6 +75,12 @@ void zyvScoreFx::Show(unsigned n) {
   m_bActive = 1;
 }
 
+void zyvScoreFx::Hide() {
+  m_bActive = 0;
+  m_fTime = 0.0f;
+  m_nAlpha = 255;
+}
+
 void zyvScoreFx::Update(float seconds) {
   if (!m_bActive) return;
   m_fTime += seconds;

@@ -26,6 +26,8 @@ class zyvScoreFx : public zyvObject {
   // Restarts the run with picture `n` (0 Crush, 1 Bang, 2 Fump, 3 critical, 4 goodshot);
   // a number the list does not hold is refused.
   void Show(unsigned n);
+  // The run stopped: nothing shown, as loaded.
+  void Hide();
   void Update(float seconds);
   void Render(float seconds);
   void Release();

@@ -31,6 +31,10 @@ void EventGroup::Trigger(INT player_id, INT index, INT crack) {
   m_Events[index]->Trigger(player_id, crack);
 }
 
+void EventGroup::ResetToLoaded() {
+  for (zyvEventObj* block : m_Events) block->ResetToLoaded();
+}
+
 void EventGroup::DropAll(zyvActor* user, INT crack) {
   for (zyvEventObj* block : m_Events) {
     block->m_nCrack = crack;

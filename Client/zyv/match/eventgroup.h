@@ -23,6 +23,8 @@ class EventGroup : public zyvActor, public MatchEventGroup {
   void Trigger(INT player_id, INT index, INT crack) override;
   // The dropCube item used by `user`: every block armed at `crack` and hit by the user.
   void DropAll(zyvActor* user, INT crack);
+  // Every block idle and whole again, as made.
+  void ResetToLoaded();
 
   int Release() override;              // slot 3
   int Update(float seconds) override;  // slot 5

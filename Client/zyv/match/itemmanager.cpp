@@ -131,12 +131,18 @@ void ItemManager::DeleteTemplates() {
   DeleteTemplate(m_pLight);
 }
 
-int ItemManager::Release() {
+void ItemManager::DeleteItems() {
   for (zyvItemObj* item : m_Items) {
     item->Release();
     delete item;
   }
   m_Items.clear();
+}
+
+void ItemManager::ResetToLoaded() { DeleteItems(); }
+
+int ItemManager::Release() {
+  DeleteItems();
   DeleteTemplates();
   return zyvActor::Release();
 }

@@ -25,6 +25,8 @@ class ItemManager : public zyvActor, public MatchItems {
   // The local player at (x, y, z): the first item it stands on that was not taken yet
   // is picked up by `player`; 1 when one was.
   INT PickUpAt(float x, float y, float z, INT unused, zyvActor* player);
+  // Every item goes; the meshes they clone stay, as LoadMeshes left them.
+  void ResetToLoaded();
 
   int Release() override;              // slot 3: the items and the templates go
   int Update(float seconds) override;  // slot 5
@@ -43,5 +45,6 @@ class ItemManager : public zyvActor, public MatchItems {
  private:
   zyvItemObj* ItemAt(float x, float y, float z) const;
   const zyvItemObj* TemplateOf(INT type) const;
+  void DeleteItems();
   void DeleteTemplates();
 };

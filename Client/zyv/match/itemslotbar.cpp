@@ -106,6 +106,10 @@ int ItemSlotBar::Release() {
 
 void ItemSlotBar::SetSlotCount(INT count) { m_nSlotCount = count < 0 ? 0 : (count > ITEM_SLOTS ? ITEM_SLOTS : count); }
 
+void ItemSlotBar::ResetToLoaded() {
+  for (INT i = 0; i < ITEM_SLOTS; ++i) ClearSlot(i);
+}
+
 void ItemSlotBar::PlaySound(int id, float x, float y, float z) { m_pOutlet->PlaySound(id, __KZVECTOR{x, y, z}); }
 
 void ItemSlotBar::PlayPickupSound(float x, float y, float z) { PlaySound(kSoundItemTaken, x, y, z); }

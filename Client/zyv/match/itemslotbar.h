@@ -44,6 +44,8 @@ class ItemSlotBar : public zyvActor, public MatchItemBar {
 
   // The number of usable slots, from the local player's profile, cut to 0..5.
   void SetSlotCount(INT count);
+  // Every slot empty again, as made; the number of usable slots stays.
+  void ResetToLoaded();
 
   INT m_nSlotKind[ITEM_SLOTS];
   INT m_nSlotId[ITEM_SLOTS];

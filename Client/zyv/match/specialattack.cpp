@@ -73,6 +73,12 @@ int SpecialAttackManager::Release() {
   return zyvActor::Release();
 }
 
+void SpecialAttackManager::ResetToLoaded() {
+  for (zyvSAHammer* hammer : m_vecHammers) FreeHammer(hammer);
+  m_vecHammers.clear();
+  if (m_pCutIn != nullptr) m_pCutIn->Stop();
+}
+
 zyvSAHammer* SpecialAttackManager::FindHammer(INT player_id) const {
   for (zyvSAHammer* hammer : m_vecHammers)
     if (hammer->m_nOwnerId == player_id) return hammer;

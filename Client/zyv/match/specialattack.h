@@ -31,6 +31,8 @@ class SpecialAttackManager : public zyvActor, public MatchSpecialAttacks {
   int Render(float seconds);
   // Slot 3: the cut-in, every hammer and the template released and freed.
   int Release() override;
+  // The players' hammers go; the template and the cut-in, as Load made them, stay.
+  void ResetToLoaded();
 
   // Gives `pc` a hammer once, unless `skip` is set.
   void AddPlayer(zyvPC* pc, int skip);

@@ -163,6 +163,7 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   cube->SetPosition(at.x, at.y, at.z);
   cube->SnapToCell();
   cube->m_nKind = kind;
+  cube->KeepLoaded();
   if (g_pSoundManager != nullptr) {
     g_pSoundManager->Load(CubeBreakSound(kind), 0, 0, 0);
     g_pSoundManager->Load(kCubeBounceSound, 0, 0, 0);
@@ -182,6 +183,23 @@ zyvCubeObj* CubeField::Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA
   m_fPickRadius = std::isfinite(radius) ? std::fmax(m_fPickRadius, radius) : INFINITY;
   UpdateStray(cube);
   return cube;
+}
+
+void CubeField::ResetToLoaded() {
+  m_bChain = 0;
+  m_fChainTime = 0.0f;
+  m_pChainPlayer = nullptr;
+  m_nChainNext = 0;
+  m_nCubeCount = static_cast<INT>(m_Cubes.size());
+  for (zyvCubeObj* cube : m_Cubes) cube->ResetToLoaded();
+  // Built again in slot order, as the spawns built them.
+  m_CellIndex.Clear();
+  m_StraySlots.clear();
+  for (zyvCubeObj* cube : m_Cubes) {
+    m_CellIndex.Add(cube->m_nFieldSlot, CubeCell{cube->m_nLayer, cube->m_nCell});
+    UpdateStray(cube);
+  }
+  WakeAll();
 }
 
 void CubeField::SetWorldQuery(WorldQuery* world) {

@@ -57,6 +57,9 @@ class CubeField : public zyvActor, public CubeFieldLink {
   zyvCubeObj* Spawn(INT kind, INT number, const __KZVECTOR& at, __KZZGA* archive, INT width = kCubeGridSize,
                     INT depth = kCubeGridSize);
   void SetWorldQuery(WorldQuery* world);
+  // Every cube back where, as and how it was spawned, the bomb chain stopped: the field
+  // as Load left it, every cube awake.
+  void ResetToLoaded();
   // The game hands the camera over every frame: only a new camera or new cubes take a walk.
   void SetCamera(CameraController* camera);
 

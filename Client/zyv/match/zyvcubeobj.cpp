@@ -78,6 +78,13 @@ zyvCubeObj::~zyvCubeObj() { DeleteEffects(); }
 int zyvCubeObj::IsKindOf(const ClassInfo* target) const { return classzyvCubeObj.IsA(target); }
 
 zyvActor* zyvCubeObj::Create() {
+  MakeEffects();
+  if (m_nState < CUBE_PPL) ShowLevelTexture();
+  SetAnimation(CUBE_MOTION_IDLE, 1, 0, 1);
+  return zyvDynamicObject::Create();
+}
+
+void zyvCubeObj::MakeEffects() {
   m_pBeam = new (std::nothrow) zyvCubeExploM();
   if (m_pBeam != nullptr) {
     m_pBeam->m_nBeamKind = 0;
@@ -95,9 +102,6 @@ zyvActor* zyvCubeObj::Create() {
     if (!CloneSparkMesh()) LoadCubeSparkMesh(m_pSpark);
     m_pSpark->m_pFollow = this;
   }
-  if (m_nState < CUBE_PPL) ShowLevelTexture();
-  SetAnimation(CUBE_MOTION_IDLE, 1, 0, 1);
-  return zyvDynamicObject::Create();
 }
 
 void zyvCubeObj::DeleteEffects() {
@@ -105,6 +109,10 @@ void zyvCubeObj::DeleteEffects() {
     if (texture != nullptr) texture->Release();
     texture = nullptr;
   }
+  DropEffectObjects();
+}
+
+void zyvCubeObj::DropEffectObjects() {
   if (m_pSpark != nullptr) m_pSpark->Release();
   delete m_pSpark;
   m_pSpark = nullptr;
@@ -114,6 +122,51 @@ void zyvCubeObj::DeleteEffects() {
   if (m_pBeam != nullptr) m_pBeam->Release();
   delete m_pBeam;
   m_pBeam = nullptr;
+}
+
+void* zyvCubeObj::ShownTexture() const {
+  const __VYRVMHMODEL* model = Model();
+  return model != nullptr && model->resource_count > 0 ? model->resources[0].textures[0] : nullptr;
+}
+
+// The members a cube's life changes; its cell goes back through SetCell, which keeps
+// the field's index in step.
+const LoadedMembers<zyvCubeObj>& zyvCubeObj::LoadedMembersOfCube() {
+  static const LoadedMembers<zyvCubeObj> members = {
+      {&zyvCubeObj::m_bDisabled, &zyvCubeObj::m_bLoose, &zyvCubeObj::m_bPending, &zyvCubeObj::m_nState,
+       &zyvCubeObj::m_bCellPointKnown, &zyvCubeObj::m_bBreakSound, &zyvCubeObj::m_bPushed, &zyvCubeObj::m_nBlinkIndex,
+       &zyvCubeObj::m_nKindFlag, &zyvCubeObj::m_nPendingState, &zyvCubeObj::m_nPrevCell},
+      {&zyvCubeObj::m_nCellInfo, &zyvCubeObj::m_nPrevLayer},
+      {&zyvCubeObj::m_fWaitTime, &zyvCubeObj::m_fMoveRange, &zyvCubeObj::m_fMaxTravel, &zyvCubeObj::m_fFallTime,
+       &zyvCubeObj::m_fFallSpeed, &zyvCubeObj::m_fBlinkTimer, &zyvCubeObj::m_fBreakTime, &zyvCubeObj::m_fPulseTime},
+      {&zyvCubeObj::m_vVelocity, &zyvCubeObj::m_vTarget, &zyvCubeObj::m_vPulseSpeed, &zyvCubeObj::m_vPendingPos,
+       &zyvCubeObj::m_vPushLock, &zyvCubeObj::m_vPosition, &zyvCubeObj::m_vRotation, &zyvCubeObj::m_vScale}};
+  return members;
+}
+
+void zyvCubeObj::KeepLoaded() {
+  m_Loaded.Keep(*this, LoadedMembersOfCube());
+  m_pLoadedTexture = ShownTexture();
+}
+
+void zyvCubeObj::ResetToLoaded() {
+  // An effect that ran (or, for the beam, ran out and went) is made anew, as Create made it.
+  if (m_bEffectsStarted || m_pBeam == nullptr) {
+    DropEffectObjects();
+    MakeEffects();
+  }
+  m_bEffectsStarted = 0;
+  m_bEffectsIdle = 0;
+  m_Loaded.Restore(this, LoadedMembersOfCube());
+  m_pOwner = nullptr;
+  // The actor takes the restored place anew.
+  SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
+  SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
+  SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
+  const CubeCell at = CellOf(m_vPosition);
+  SetCell(at.layer, at.cell);
+  SetDiffuseTexture(m_pLoadedTexture);
+  SetAnimation(CUBE_MOTION_IDLE, 1, 0, 1);
 }
 
 int zyvCubeObj::Release() {

@@ -8,6 +8,7 @@
 
 #include "avatar/zyvcharacter.h"
 #include "match/cubegrid.h"
+#include "match/loadedvalues.h"
 #include "net/matchlink.h"
 
 class CameraController;
@@ -104,6 +105,12 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   void SetCameraController(CameraController* camera);
   // Texture slot `slot` on the mesh; an empty slot keeps the texture shown.
   void ShowTexture(int slot);
+  // The place, turn, size, state and texture the cube has now are the ones
+  // ResetToLoaded goes back to; the field keeps them once the cube is spawned.
+  void KeepLoaded();
+  // Back to what KeepLoaded kept: in its cell at rest, whole, with no push, fall, report,
+  // credit or effect under way, the idle motion playing; the field steps it again.
+  virtual void ResetToLoaded();
 
   INT NetKey() const { return m_nValue0; }
   INT NetId() const { return m_nValue1; }
@@ -229,7 +236,13 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // The spark's mesh as a clone of m_pSparkSource; false when there is none to clone.
   bool CloneSparkMesh();
   // The cube starts its explosion, beam or spark: the frames step them again.
-  void WakeEffects() { m_bEffectsIdle = 0; }
+  void WakeEffects() {
+    m_bEffectsIdle = 0;
+    m_bEffectsStarted = 1;
+  }
+  // The effect objects of the kind, made by Create and made again by a reset after an
+  // effect ran.
+  virtual void MakeEffects();
   // Something outside the cube's own frame changed it: the field steps it again.
   void Wake();
   // The mesh plays a motion: blending into one, looping one, or inside a motion's range.
@@ -270,4 +283,15 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   void StepEffects(float seconds);
   bool EffectsIdle() const;
   void DeleteEffects();
+  void DropEffectObjects();
+  void* ShownTexture() const;
+
+  // The members KeepLoaded keeps.
+  static const LoadedMembers<zyvCubeObj>& LoadedMembersOfCube();
+
+  // What KeepLoaded kept.
+  LoadedValues<zyvCubeObj> m_Loaded;
+  void* m_pLoadedTexture = nullptr;
+  // An effect started since the cube was made or reset: a reset makes them anew.
+  INT m_bEffectsStarted = 0;
 };

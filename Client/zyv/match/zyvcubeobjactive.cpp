@@ -39,14 +39,24 @@ zyvCubeObjActive::zyvCubeObjActive(const ActiveCubeKind& kind) : m_Kind(kind) { 
 
 zyvActor* zyvCubeObjActive::Create() {
   zyvDynamicObject::Create();
+  MakeEffects();
+  SetAnimation(CUBE_MOTION_IDLE, 1, 0, 1);
+  return this;
+}
+
+void zyvCubeObjActive::MakeEffects() {
   m_pBeam = new (std::nothrow) zyvCubeExploM();
   if (m_pBeam != nullptr) {
     m_pBeam->m_nBeamKind = m_Kind.beam_mode;
     m_pBeam->m_pMeshes = m_pExploMeshes;
     m_pBeam->Create();
   }
-  SetAnimation(CUBE_MOTION_IDLE, 1, 0, 1);
-  return this;
+}
+
+void zyvCubeObjActive::ResetToLoaded() {
+  zyvCubeObj::ResetToLoaded();
+  m_nCyclePos = 0;
+  m_fBeamTextureTimer = 0.0f;
 }
 
 void zyvCubeObjActive::LoadTextures(__KZZGA* archive, const char* prefix) {

@@ -38,6 +38,7 @@ class zyvCubeObjActive : public zyvCubeObj {
   void Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVECTOR& direction) override;  // slot 19
   // Its idle cycle never stops.
   bool IsResting() const override { return false; }
+  void ResetToLoaded() override;
 
   const ActiveCubeKind& Kind() const { return m_Kind; }
 
@@ -45,6 +46,7 @@ class zyvCubeObjActive : public zyvCubeObj {
   float m_fBeamTextureTimer = 0.0f;
 
  protected:
+  void MakeEffects() override;
   // The common step of every way the cube is set off.
   void Light(bool show_lit_texture);
 

@@ -147,6 +147,11 @@ int zyvCubeObjPpl::Update(float seconds) {
   return zyvCubeObj::Update(seconds);
 }
 
+void zyvCubeObjPpl::ResetToLoaded() {
+  zyvCubeObj::ResetToLoaded();
+  m_nCyclePos = 0;
+}
+
 void zyvCubeObjPpl::StepKindLook(float seconds, const __KZVECTOR&) {
   const INT slot = StepCubeIdleCycle(kPplTextureCycle, &m_nCyclePos, &m_fBlinkTimer, seconds);
   if (slot < 0) return;
@@ -164,6 +169,11 @@ void zyvCubeObjPush::LoadTextures(__KZZGA* archive, const char*) {
 void zyvCubeObjPush::OnLocalSettled(const __KZVECTOR& n) {
   m_nTeam = PushCubeTeam(CellOf(n).cell, m_nGridW, m_nGridD);
   if (g_pGameClient != nullptr) g_pGameClient->SendMsg8191();
+}
+
+void zyvCubeObjPush::ResetToLoaded() {
+  zyvCubeObj::ResetToLoaded();
+  m_nTeam = 0;
 }
 
 bool zyvCubeObjPush::IsResting() const {

@@ -40,6 +40,7 @@ class zyvCubeObjPpl : public zyvCubeObjSliding {
   void LoadTextures(__KZZGA* archive, const char* prefix) override;
   // Its texture cycle never stops.
   bool IsResting() const override { return false; }
+  void ResetToLoaded() override;
 
   INT m_nCyclePos = 0;
 
@@ -54,6 +55,7 @@ class zyvCubeObjPush : public zyvCubeObjSliding {
   void LoadTextures(__KZZGA* archive, const char* prefix) override;
   // Also counts for the team of the cell it rests in.
   bool IsResting() const override;
+  void ResetToLoaded() override;
 
   INT m_nTeam = 0;
 

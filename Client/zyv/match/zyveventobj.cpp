@@ -145,6 +145,20 @@ void zyvEventObj::Trigger(INT player_id, INT crack) {
   ShowHit();
 }
 
+void zyvEventObj::ResetToLoaded() {
+  m_bArmed = 0;
+  m_nCrack = 0;
+  m_nOwnerId = 0;
+  m_nState = EVENT_IDLE;
+  SetAnimation(kMotionIdle, 0, 1, 1);
+  ShowCrackTexture(0);
+  if (m_hTimer != nullptr) {
+    KZTimerStop(m_hTimer);
+    KZTimerReset(m_hTimer);
+  }
+  if (m_pEffect != nullptr) m_pEffect->Stop();
+}
+
 bool zyvEventObj::MotionEnded() const {
   // Without its motions the block would never move on.
   if (m_pMesh == nullptr || m_pMesh->Animation() == nullptr) return true;

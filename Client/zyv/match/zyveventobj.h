@@ -51,6 +51,9 @@ class zyvEventObj : public zyvActor {
   int Load(INT index, __VYRVMHMODEL* map_model);
   // Message 8161: player `player_id` brought the block to `crack`.
   void Trigger(INT player_id, INT crack);
+  // Idle and whole again, as Load left it: no crack, owner or arming, the timer and the
+  // effect stopped.
+  void ResetToLoaded();
   // The player who set the block off last.
   INT OwnerId() const { return m_nOwnerId; }
 

@@ -9,6 +9,7 @@
 
 #include "avatar/zyvcharacter.h"
 #include "kzdef.h"
+#include "match/loadedvalues.h"
 #include "match/pcoverlayrules.h"
 #include "net/matchlink.h"
 #include "shell/matchlinks.h"
@@ -169,6 +170,14 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void Load() { Create(); }
   // Slot 3: stops the loop sounds and frees pictures, effects, parts and rocket arms.
   int Release() override;
+  // What the character is now (Create ends with it: its place, gauges, arms and every
+  // value of its state machine) is what ResetToLoaded goes back to.
+  void KeepLoaded();
+  // Back to what KeepLoaded kept: standing idle with its gauges, arms and ammunition as
+  // loaded, every status (size, form, freeze, chicken, fire, shield, disguise,
+  // invisibility, zoom, radar alert, special attack) ended and its rocket arms at rest;
+  // the loaded body, parts and effects stay.
+  void ResetToLoaded();
   // Slot 20: the state machine, once per frame.
   virtual void UpdateState(float seconds);
   // Slot 21: takes `bits` unless the current bits hold 0x20 or equal them.
@@ -176,6 +185,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
 
   void SetAbilities(const AbilityRecord& record);
   void AddArmSlot(const ArmSlot& slot);
+  // The abilities and arm slots given take effect, as Create takes them: the default
+  // arm slot when none was given, the first arm unlimited, the first slot selected and
+  // the gauges full.
+  void TakeProfile();
   void SetHp(float hp);
   void ShowStatusPicture(int kind, float show, float fade, int max_alpha);
   int IsInvulnerable() const;
@@ -512,6 +525,11 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void LoadSounds();
   // Pictures, effects, parts, transformation bodies and rocket arms released and freed.
   void FreeBody();
+  // The statuses' effects hidden, their runs and sounds stopped and the camera back to
+  // normal, as loaded.
+  void HideStatusEffects();
+  // The members KeepLoaded keeps.
+  static const LoadedMembers<zyvPC>& LoadedMembersOfPc();
   void TakeRequest();
   void RepressHeldKeys();
   // 1 once the special attack's motion has ended (the character is then released).
@@ -629,4 +647,13 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // The walking motion restarted, looping, on the body (and in the egg form the avatar
   // and the hand) unless it plays already, skipping whatever has no motions to play.
   void RestartMoveMotion();
+
+  // What KeepLoaded kept: the values of the members a match changes, and the arms.
+  struct LoadedPc {
+    LoadedValues<zyvPC> values;
+    std::vector<ArmSlot> arm_slots;
+    AbilityRecord ability;
+    size_t rocket_arms;
+  };
+  LoadedPc m_Loaded{};
 };

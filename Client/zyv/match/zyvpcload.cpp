@@ -100,11 +100,7 @@ zyvActor* zyvPC::Create() {
   m_fTurn = 0.0f;
   m_fBodyHeight = GetModelHeight();
   MakeRocketArms();
-  SetUpArmSlots();
-  m_fHp = m_Ability.fHp;
-  m_fBp = m_Ability.fBooster;
-  m_nArmSlot = 0;
-  m_fSpeedFactor = m_Ability.fSpeed / 100.0f;
+  TakeProfile();
   LoadSounds();
   m_pRunSmoke = new RunSmokeFx();
   m_pRunSmoke->Create();
@@ -112,7 +108,78 @@ zyvActor* zyvPC::Create() {
   m_pPunchFx->Create();
   m_pPunchFx->m_bAimCounter = m_bLocal;
   m_pPunchFx->m_nKind = 0;
+  KeepLoaded();
   return this;
+}
+
+// The members a match changes, each kept by KeepLoaded and restored by ResetToLoaded.
+// Who the character is (player, team, looks, local) and what it holds (body, parts,
+// effects, outlet, world, camera) are not among them.
+const LoadedMembers<zyvPC>& zyvPC::LoadedMembersOfPc() {
+  static const LoadedMembers<zyvPC> members = {
+      {&zyvPC::m_bInactive,        &zyvPC::m_nState,        &zyvPC::m_nRequestedState, &zyvPC::m_nPendingMoveBits,
+       &zyvPC::m_nPrevState,       &zyvPC::m_nSpecialState, &zyvPC::m_bStartViewDone,  &zyvPC::m_bFlash,
+       &zyvPC::m_bWasDown,         &zyvPC::m_bGrown,        &zyvPC::m_bShrunk,         &zyvPC::m_bZoom,
+       &zyvPC::m_nBodyForm,        &zyvPC::m_bFlattened,    &zyvPC::m_bSyncPending,    &zyvPC::m_bReloading,
+       &zyvPC::m_bInvisible,       &zyvPC::m_nSpecialGauge, &zyvPC::m_bSpecialReady,   &zyvPC::m_nArmSlot,
+       &zyvPC::m_nArmType,         &zyvPC::m_nVolley,       &zyvPC::m_bExtraShot,      &zyvPC::m_nFormSavedScale,
+       &zyvPC::m_nShotVariant,     &zyvPC::m_nRounds,       &zyvPC::m_nStatusKind,     &zyvPC::m_nStatusAlpha,
+       &zyvPC::m_nStatusAlphaMax,  &zyvPC::m_nWeapon,       &zyvPC::m_nTeamCount1,     &zyvPC::m_nTeamCount2,
+       &zyvPC::m_nRadarToggleTime, &zyvPC::m_bFireLock,     &zyvPC::m_bShield,         &zyvPC::m_nFireHeld,
+       &zyvPC::m_bRadarAlert,      &zyvPC::m_bRadarKey,     &zyvPC::m_nSavedMoveBits,  &zyvPC::m_nFreezeValue,
+       &zyvPC::m_nHeldKeys,        &zyvPC::m_bRadarShown,   &zyvPC::m_bLeft,           &zyvPC::m_bContact,
+       &zyvPC::m_nActionLock,      &zyvPC::m_nMoveFlags},
+      {},
+      {&zyvPC::m_fDownTime,    &zyvPC::m_fShotTimer,   &zyvPC::m_fStatusShow,  &zyvPC::m_fAliveTime,
+       &zyvPC::m_fBp,          &zyvPC::m_fSpeedFactor, &zyvPC::m_fStepYaw,     &zyvPC::m_fStepCos,
+       &zyvPC::m_fStepSin,     &zyvPC::m_fHp,          &zyvPC::m_fHpBase,      &zyvPC::m_fSpinTime,
+       &zyvPC::m_fStartTime,   &zyvPC::m_fStartTime2,  &zyvPC::m_fStatusFade,  &zyvPC::m_fShotDelay,
+       &zyvPC::m_fScaleTime,   &zyvPC::m_fFlashTime,   &zyvPC::m_fFlashLength, &zyvPC::m_fStatusTime,
+       &zyvPC::m_fAimPitch,    &zyvPC::m_fStateTime,   &zyvPC::m_fBodyHeight,  &zyvPC::m_fArmChangeTime,
+       &zyvPC::m_fRespawnTime, &zyvPC::m_fJumpTime,    &zyvPC::m_fJumpHeight,  &zyvPC::m_fTurn},
+      {&zyvPC::m_vMoveDir, &zyvPC::m_vMove, &zyvPC::m_vPosition, &zyvPC::m_vRotation, &zyvPC::m_vScale,
+       &zyvPC::m_vRotationOffset}};
+  return members;
+}
+
+void zyvPC::KeepLoaded() {
+  m_Loaded.values.Keep(*this, LoadedMembersOfPc());
+  m_Loaded.arm_slots = m_ArmSlots;
+  m_Loaded.ability = m_Ability;
+  m_Loaded.rocket_arms = m_RocketArms.size();
+}
+
+void zyvPC::ResetToLoaded() {
+  HideStatusEffects();
+  if (m_bRadarAlert) SetRadarAlert(0);
+  m_Loaded.values.Restore(this, LoadedMembersOfPc());
+  m_ArmSlots = m_Loaded.arm_slots;
+  m_Ability = m_Loaded.ability;
+  m_pGround = nullptr;
+  m_pLastHitter = nullptr;
+  // The arms a volley added beyond the loaded pool go; the pool rests with the loaded bullet.
+  while (m_RocketArms.size() > m_Loaded.rocket_arms) {
+    m_RocketArms.back()->Close();
+    delete m_RocketArms.back();
+    m_RocketArms.pop_back();
+  }
+  for (zyvRocketArm* arm : m_RocketArms) arm->ResetToLoaded(1, 0);
+  if (m_pPunchFx != nullptr) {
+    m_pPunchFx->m_nKind = 0;
+    m_pPunchFx->m_nWeaponClass = 0;
+  }
+  // The actors take the restored values anew, and the parts follow the body.
+  SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
+  SetRotationOffset(m_vRotationOffset.x, m_vRotationOffset.y, m_vRotationOffset.z);
+  zyvActor* parts[PC_PART_COUNT];
+  Parts(parts);
+  for (zyvActor* part : parts) {
+    if (part == nullptr) continue;
+    part->SetScale(1.0f, 1.0f, 1.0f);
+    part->SetRotationOffset(0.0f, 0.0f, 0.0f);
+  }
+  PlaceAll(m_vPosition, m_vRotation, 1);
+  PlayOnBodyAndParts(1, 1);
 }
 
 void zyvPC::LoadParts(INT colour, int set) {
@@ -174,6 +241,14 @@ void zyvPC::MakeRocketArms() {
   }
   m_nArmType = 2;
   m_nWeapon = 0;
+}
+
+void zyvPC::TakeProfile() {
+  SetUpArmSlots();
+  m_fHp = m_Ability.fHp;
+  m_fBp = m_Ability.fBooster;
+  m_nArmSlot = 0;
+  m_fSpeedFactor = m_Ability.fSpeed / 100.0f;
 }
 
 void zyvPC::SetUpArmSlots() {

@@ -186,6 +186,24 @@ void zyvPC::ApplyStatusScale(float s) {
   if (m_pFireFx != nullptr && m_pFireFx->m_bActive) m_pFireFx->SetScale(s, s, s);
 }
 
+void zyvPC::HideStatusEffects() {
+  if (m_pShieldFx != nullptr) m_pShieldFx->m_bVisible = 0;
+  if (m_pCubeMesh != nullptr) m_pCubeMesh->m_bVisible = 0;
+  if (m_pPopFx != nullptr) m_pPopFx->m_bVisible = 0;
+  if (m_pFreezeFx != nullptr) m_pFreezeFx->m_bActive = 0;
+  if (m_pChickenFx != nullptr) m_pChickenFx->m_bActive = 0;
+  if (m_pTransformFx != nullptr) m_pTransformFx->m_bActive = 0;
+  if (m_pFireFx != nullptr) {
+    m_pFireFx->m_bActive = 0;
+    m_pFireFx->m_fTimer = 0.0f;
+  }
+  StopDashEffect();
+  StopTransformSounds();
+  SetCameraMode(CAMERA_NORMAL);
+  // The zoom ends on the local camera only: nothing goes to the other players.
+  if (m_bLocal && m_pCamera != nullptr) m_pCamera->SetZoom(0);
+}
+
 // ---- freeze, chicken, burning ----
 
 void zyvPC::SetFreeze(INT on) {

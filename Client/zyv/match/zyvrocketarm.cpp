@@ -129,6 +129,21 @@ void zyvRocketArm::Reset(int kind, int weapon) {
   m_nKind = kind;
 }
 
+void zyvRocketArm::ResetToLoaded(int kind, int weapon) {
+  Reset(kind, weapon);
+  m_bIdle = 1;
+  m_fSpin = 0.0f;
+  m_vLastPos = m_vLastRot = m_vPos = m_vRot = m_vStep = Vec3();
+  m_fFlown = 0.0f;
+  m_fSpeed = m_fRange = 0.0f;
+  m_bBasicShot = 0;
+  m_vRayPos = m_vRayDir = Vec3();
+  m_nDaIndex = 0;
+  for (zyvStaticSpriteFX_EX** set : FxSets())
+    if (*set != nullptr) (*set)->FinishAll();
+  m_bFxIdle = 0;
+}
+
 void zyvRocketArm::SetFlight(float speed, float range, int basic_shot) {
   m_fSpeed = speed;
   m_fRange = range;

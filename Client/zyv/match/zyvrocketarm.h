@@ -40,6 +40,8 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   void Setup(int kind, int weapon);
   // Reloads the bullet when the kind changes; the weapon is taken in any case.
   void Reset(int kind, int weapon);
+  // At rest as Setup(kind, weapon) left it: no flight, its hit effects over.
+  void ResetToLoaded(int kind, int weapon);
   void SetFlight(float speed, float range, int basic_shot);
   void SetHitRay(float x, float y, float z, float dx, float dy, float dz);
   void SetCamera(CameraController* camera);

@@ -77,4 +77,3 @@ inline std::vector<Received> PopCount(NetConnection* connection, size_t count, i
       timeout_ms);
   return popped;
 }
-

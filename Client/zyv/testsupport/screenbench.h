@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/client_test_support.h"
 #include "shell/basemodule.h"
+#include "testsupport/client_test_support.h"
 
 // A screen host whose answers are its fields and which records every request.
 struct FieldHost : ScreenHost {

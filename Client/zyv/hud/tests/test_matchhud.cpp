@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "hud_test_support.h"
 #include "shell/gamerandom.h"
 #include "testsupport/engine_scene.h"
+#include "testsupport/hud_fingerprint.h"
 
 namespace {
 
@@ -423,3 +425,68 @@ TEST_F(MatchHudTest, ReleaseLetsEveryWidgetGo) {
 }
 
 }  // namespace
+
+// Whatever the match showed on the board, its reset brings back the board as Create
+// left it: every widget's place, size, picture cell, text and visibility and the board's
+// values (the fingerprint of the board just made).
+TEST_F(MatchHudTest, TheBoardGoesBackToAsMadeWhateverTheMatchShowed) {
+  Build(3, 4);
+  const auto fingerprint = [this] {
+    MatchFingerprint fingerprint;
+    AddHudBoard(&fingerprint, hud);
+    return fingerprint;
+  };
+  const MatchFingerprint made = fingerprint();
+  const char* const names[] = {"Ann", "Bob", "Cid", "Dee"};
+  const DWORD colours[] = {0xFFFF0000, 0, 0xFF00FF00, 0};
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {{"kill lines and chat",
+                [&] {
+                  hud.AddKillLine("Ann", "Bob", 1);
+                  hud.AddKillLine("Cid", "Dee", 2);
+                  hud.AddChatLine("hello", nullptr);
+                  hud.ShowChatEntry("typing", nullptr);
+                }},
+               {"the counter and the arms",
+                [&] {
+                  hud.SetCounter(42);
+                  hud.SetSlotRect(1, 4);
+                  hud.SetArmSlot(20, 0, 1, 0.5f, 7);
+                  hud.SetArmTimer(3, 0, 0.5f);
+                }},
+               {"a full special gauge, then used",
+                [&] {
+                  hud.SetSpecialGauge(HUD_SPECIAL_POINTS * 5, 0);
+                  hud.SetSpecialGauge(0, 1);
+                }},
+               {"banners, tips and overlays",
+                [&] {
+                  hud.ShowPanel(1);
+                  hud.ShowNotice(1);
+                  hud.ShowPiece(1);
+                  hud.ShowModeWidgets(1, 0.4f);
+                  hud.PickRandomTip();
+                  hud.ResetCounter(1);
+                }},
+               {"the rank list",
+                [&] {
+                  hud.SetLoadingList(1, names, colours);
+                  hud.SetSlotsVisible(1);
+                }},
+               {"words", [&] {
+                  hud.ShowHitWord(1);
+                  hud.ShowStateWord(0);
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Run(0.5f, 0.1f);
+    EXPECT_FALSE(fingerprint().Matches(made)) << "the change changed nothing";
+    hud.ResetToLoaded();
+    EXPECT_TRUE(fingerprint().Matches(made));
+    EXPECT_EQ(hud.m_pScoreFx->m_bActive, 0);
+    EXPECT_EQ(hud.m_pStateFx->m_bShowing, 0);
+  }
+}

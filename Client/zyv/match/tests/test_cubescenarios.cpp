@@ -2,6 +2,7 @@
 // cracks, breaks, falls, network reports, explosions and their credit, and what each
 // sends to the game server.
 #include "cube_scenario.h"
+#include "testsupport/match_fingerprint.h"
 
 TEST_F(CubeScenario, ATouchSlidesTwentyUnitsCracksAndReportsOnce) {
   zyvCubeObj* cube = Cube(0, 3, 10, 10);
@@ -222,4 +223,49 @@ TEST_F(CubeScenario, TheBreakScaleGoesInHoldsAndComesBack) {
     float t, scale;
   } cases[] = {{0.0f, 1.0f}, {0.05f, 0.65f}, {0.1f, 0.3f}, {0.3f, 0.3f}, {0.4f, 0.3f + 0.05f * 7.92f}, {0.5f, 1.0f}};
   for (const Case& c : cases) EXPECT_NEAR(CubeBreakScale(c.t), c.scale, 1e-5f) << c.t;
+}
+
+// Whatever the messages and frames did to the field, its reset brings back the field the
+// spawns made: every cube's cell, place, state and flags, the cell index and the wake
+// bits (the fingerprint of the field just spawned).
+TEST_F(CubeScenario, TheFieldGoesBackToAsSpawnedWhateverItsCubesWentThrough) {
+  zyvCubeObj* plain = Cube(0, 0, 10, 10);
+  zyvCubeObj* stacked = Cube(0, 1, 10, 10, 2);
+  zyvCubeObj* bomb = Cube(5, 0, 20, 20);
+  Cube(5, 1, 21, 20);
+  zyvCubeObj* ppl = Cube(3, 0, 30, 30);
+  zyvCubeObj* push = Cube(kPushCubeKind, 0, 40, 40);
+  local_.SetPosition(ColumnX(9), 1.0f, ColumnX(10));
+  const auto fingerprint = [this] {
+    MatchFingerprint fingerprint;
+    fingerprint.AddCubes(field_);
+    return fingerprint;
+  };
+  const MatchFingerprint spawned = fingerprint();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a touch slides the bottom cube away and the top one falls", [&] { Touch(plain, &local_, 1.0f, 0.0f); }},
+      {"a network push", [&] { plain->Push(&remote_, plain->m_vPosition, Vec3(0.0f, 0.0f, 1.0f)); }},
+      {"a reported position and state",
+       [&] { stacked->SetNetPosition(ColumnX(12), stacked->m_vPosition.y, ColumnX(12), 3, 0); }},
+      {"three cracks break and explode a cube",
+       [&] {
+         for (int i = 0; i < 3; ++i) plain->TakeHit(nullptr);
+       }},
+      {"the bomb chain", [&] { field_.StartBombChain(nullptr, &local_); }},
+      {"a lit bomb", [&] { Touch(bomb, &local_, 1.0f, 0.0f); }},
+      {"the sliding kinds pushed", [&] {
+         Touch(ppl, &local_, 0.0f, 1.0f);
+         push->Push(&remote_, push->m_vPosition, Vec3(-1.0f, 0.0f, 0.0f));
+       }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Run(3.0f);
+    EXPECT_FALSE(fingerprint().Matches(spawned)) << "the change changed nothing";
+    field_.ResetToLoaded();
+    EXPECT_TRUE(fingerprint().Matches(spawned));
+  }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "modelwriter.h"
 #include "pc_bench.h"
 #include "testsupport/map_model.h"
+#include "testsupport/match_fingerprint.h"
 #include "vyr.h"
 #include "vyrvmh.h"
 #include "win32/bxplatform.h"
@@ -311,3 +313,35 @@ TEST_F(EventObjects, AFallRunsRiseCrashAndRecoveryAndCollidesOnlyWhileRising) {
 }
 
 }  // namespace
+
+// Whatever the hits and the network did to the blocks, their reset brings back the
+// blocks as made: idle, whole, unowned and unarmed, with a crash's timer stopped.
+TEST_F(EventObjects, TheBlocksGoBackToAsMadeWhateverHitThem) {
+  Build({0, 3});
+  ASSERT_EQ(group_.m_Events.size(), 2u);
+  zyvEventObj* first = group_.m_Events[0];
+  const auto fingerprint = [this] {
+    MatchFingerprint fingerprint;
+    fingerprint.AddBlocks(group_);
+    return fingerprint;
+  };
+  const MatchFingerprint made = fingerprint();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {{"a remote crack", [&] { Network(kRemote, 1, 1); }},
+               {"the local player's punch", [&] { Hit(first, &own_punch_); }},
+               {"armed by the dropCube item", [&] { group_.DropAll(&local_, 2); }},
+               {"a fall under way", [&] {
+                  Network(kRemote, 0, kEventFallCrack);
+                  RunUntil(first, EVENT_CRASHED, 10.0f);
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    group_.Update(0.05f);
+    EXPECT_FALSE(fingerprint().Matches(made)) << "the change changed nothing";
+    group_.ResetToLoaded();
+    EXPECT_TRUE(fingerprint().Matches(made));
+  }
+}

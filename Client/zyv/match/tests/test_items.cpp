@@ -4,6 +4,7 @@
 // the bar, and the E key asking for the first item.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "match/itemslotbar.h"
 #include "pc_bench.h"
 #include "shell/worldquery.h"
+#include "testsupport/match_fingerprint.h"
 #include "testsupport/stand_ins.h"
 
 namespace {
@@ -152,6 +154,48 @@ TEST_F(Items, ItemsTurnAQuarterASecondAndStartAgainAtAFullTurn) {
   EXPECT_FLOAT_EQ(item->m_vRotationOffset.y, 1.75f * kPi);
   items_.Update(0.5f);
   EXPECT_EQ(item->m_vRotationOffset.y, 0.0f) << "reaching a full turn starts again";
+}
+
+// Whatever the item messages placed, took or used, the reset brings back the items and
+// the bar as made: no item in the world and every slot empty, the usable slots kept.
+TEST_F(Items, TheItemsAndTheBarGoBackToAsMadeWhateverTheMessagesDid) {
+  RecordingOutlet outlet;
+  ItemSlotBar bar;
+  bar.m_pOutlet = &outlet;
+  bar.SetSlotCount(3);
+  const SpecialAttackManager no_attacks;
+  const auto fingerprint = [&] {
+    MatchFingerprint fingerprint;
+    fingerprint.AddItems(bar, items_, no_attacks);
+    return fingerprint;
+  };
+  const MatchFingerprint made = fingerprint();
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {{"items placed",
+                [&] {
+                  Place(1, 5, 10.0f, 2.5f, -20.0f);
+                  Place(2, 6, 12.0f, 2.5f, -20.0f);
+                }},
+               {"items taken into the bar",
+                [&] {
+                  bar.AddItem(0, 0, 0, 0, 11);
+                  bar.AddItem(3, 0, 0, 0, 12);
+                }},
+               {"a full bar used once", [&] {
+                  for (INT id = 20; id < 24; ++id) bar.AddItem(12, 0, 0, 0, id);
+                  bar.UseFirst(0, 0, 0);
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_FALSE(fingerprint().Matches(made)) << "the change changed nothing";
+    items_.ResetToLoaded();
+    bar.ResetToLoaded();
+    EXPECT_TRUE(fingerprint().Matches(made));
+  }
+  bar.Release();
 }
 
 // ---- the item bar ----

@@ -436,3 +436,20 @@ TEST_F(SpecialAttackMessages, WithoutTheManagerOnlyTheCharacterIsTold) {
 }
 
 }  // namespace
+
+// The hammers the players aimed go with the reset; the template stays, and the next aim
+// makes a hammer as the first one did.
+TEST_F(SpecialAttack, AResetDropsThePlayersHammersAndKeepsTheTemplate) {
+  zyvSAHammer* const template_hammer = manager.m_pTemplate;
+  Strike(&local);
+  Strike(&remote);
+  Run(0.5f);
+  ASSERT_EQ(manager.m_vecHammers.size(), 2u);
+  manager.ResetToLoaded();
+  EXPECT_TRUE(manager.m_vecHammers.empty());
+  EXPECT_EQ(manager.m_pTemplate, template_hammer);
+  manager.AddPlayer(&remote, 0);
+  manager.SetState(kRemoteId, SA_STATE_AIMING);
+  ASSERT_EQ(manager.m_vecHammers.size(), 1u);
+  EXPECT_EQ(manager.m_vecHammers[0]->m_nPhase, SA_PHASE_AIMING);
+}

@@ -1,0 +1,113 @@
+// A loaded character goes back to as loaded whatever the match's messages did to it:
+// its state machine, place, gauges, statuses, arms and rocket arms (the fingerprint of
+// the character just loaded).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "avatar/tests/figure_scene.h"
+#include "match/pcoutlet.h"
+#include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
+#include "shell/worldquery.h"
+#include "testsupport/match_fingerprint.h"
+
+namespace {
+
+constexpr float kResetFrame = 1.0f / 30.0f;
+// The item kinds of the item messages.
+constexpr INT kInvisibilityItem = 2;
+constexpr INT kShieldItem = 3;
+
+class PcReset : public FigureSceneTest {
+ protected:
+  void SetUp() override {
+    FigureSceneTest::SetUp();
+    world_.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    pc_ = std::make_unique<zyvPC>(7);
+    pc_->m_pOutlet = &silent_;
+    pc_->m_pWorld = &world_;
+    pc_->m_bLocal = 1;
+    const INT look[PC_LOOK_COUNT] = {10, 3, 2, 3, 5, 0, 0};
+    std::copy(look, look + PC_LOOK_COUNT, pc_->m_nLook);
+    pc_->SetAbilities({400.0f, 120.0f, 300.0f, 2});
+    pc_->AddArmSlot({3, 10, 0.5f, 1, 30, 10, 0.5f, 150.0f, 10, 0, 1});
+    pc_->AddArmSlot({5, 10, 0.5f, 1, 20, 5, 0.5f, 150.0f, 5, 0, 2});
+    pc_->Load();
+  }
+  void TearDown() override {
+    pc_->Release();
+    pc_.reset();
+    world_.Close();
+    FigureSceneTest::TearDown();
+  }
+  MatchFingerprint Fingerprint() const {
+    MatchFingerprint fingerprint;
+    fingerprint.AddCharacter(*pc_);
+    return fingerprint;
+  }
+  // The frames of the motions, the state machine and the rocket arms.
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      pc_->zyvActor::Update(kResetFrame);
+      pc_->UpdateState(kResetFrame);
+      for (zyvRocketArm* arm : pc_->m_RocketArms) arm->Update(kResetFrame);
+    }
+  }
+
+  CharacterOutlet silent_;
+  WorldQuery world_;
+  std::unique_ptr<zyvPC> pc_;
+};
+
+}  // namespace
+
+TEST_F(PcReset, TheCharacterGoesBackToAsLoadedWhateverTheMessagesDid) {
+  const MatchFingerprint loaded = Fingerprint();
+  zyvPC& pc = *pc_;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"knocked down", [&] { pc.SetHp(0.0f); }},
+      {"grown", [&] { pc.SetScale(1, 1); }},
+      {"shrunk", [&] { pc.SetScale(2, 1); }},
+      {"in the big form", [&] { pc.SetTransform(1, 1); }},
+      {"shielded and invisible",
+       [&] {
+         pc.ApplyItem(kShieldItem);
+         pc.ApplyItem(kInvisibilityItem);
+       }},
+      {"another arm, more ammunition and a volley beyond the rocket arms' pool",
+       [&] {
+         pc.ChangeArm(5, 1);
+         pc.AddAmmo(7);
+         const float launch[6] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+         for (int i = 0; i < PC_ROCKET_ARM_POOL + 2; ++i) pc.FireRocketArm(launch, 1);
+       }},
+      {"moved by a remote report",
+       [&] { pc.ApplyRemoteMove(PC_STATE_IDLE, PC_STATE_MOVING, 0, PC_MOVE_FORWARD, 4.0f, 1.0f, -3.0f); }},
+      {"in a special attack with a full gauge",
+       [&] {
+         pc.SetSpecialGauge(150);
+         pc.SetSpecialAttackState(2);
+       }},
+      {"placed and turned elsewhere",
+       [&] {
+         pc.SetPosition(12.0f, 3.0f, -8.0f);
+         pc.SetRotation(0.0f, 1.5f, 0.0f);
+         pc.SetHpBase(900.0f);
+         pc.SetAbilityFactor(2.0f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Frames(20);
+    EXPECT_FALSE(Fingerprint().Matches(loaded)) << "the change changed nothing";
+    pc.ResetToLoaded();
+    EXPECT_TRUE(Fingerprint().Matches(loaded));
+  }
+}

@@ -54,8 +54,9 @@ const Bytes& StreamFor(size_t payload) {
 
 // Pops until every packet has come or, once the server has sent everything, nothing
 // more has come for a while (packets that never came are counted as lost: a full queue
-// holds the stream back, so there should be none). The main thread polls without
-// yielding, as a frame loop that waits for packets would; `last_pop` is when the last
+// holds the stream back, so there should be none). The main thread gives up its core
+// when the queue is empty, as a frame loop does between pumps: on two cores a poller
+// that spins would starve the network thread it waits for. `last_pop` is when the last
 // packet was popped.
 size_t PopAll(NetConnection* connection, size_t count, const std::atomic<bool>& sending_done,
               Clock::time_point* last_pop) {
@@ -72,6 +73,7 @@ size_t PopAll(NetConnection* connection, size_t count, const std::atomic<bool>& 
       misses = 0;
       continue;
     }
+    std::this_thread::yield();
     if (++misses % 1024 != 0) continue;
     if (misses == 1024) {
       idle_since = Clock::now();

@@ -27,6 +27,7 @@ LIBRARIES = [
     ("Morvane", "Morvane/"),
     ("shell", "Client/zyv/shell/"),
     ("net", "Client/zyv/net/"),
+    ("screen", "Client/zyv/screen/"),
     ("fx", "Client/zyv/fx/"),
     ("avatar", "Client/zyv/avatar/"),
     ("match", "Client/zyv/match/"),
@@ -42,7 +43,7 @@ LIBRARIES = [
     ("fuzz", "fuzz/"),
 ]
 
-GAME_PARTS = ["shell", "net", "fx", "avatar", "match", "hud", "frontend", "shop"]
+GAME_PARTS = ["shell", "net", "screen", "fx", "avatar", "match", "hud", "frontend", "shop"]
 GAME_ROOT = "Client/zyv/"
 
 # ---- the direction of the layers: what each library may include besides itself ----
@@ -57,12 +58,14 @@ MAY_INCLUDE = {
     # part declares the interface and the higher one implements and registers it.
     "shell": BASE,
     "net": BASE + ["shell"],
+    # The screens' base reads the protocol client and sends through it.
+    "screen": BASE + ["shell", "net"],
     "fx": BASE + ["shell"],
     "avatar": BASE + ["shell", "net", "fx"],
-    "match": BASE + ["shell", "net", "fx", "avatar"],
-    "hud": BASE + ["shell", "net", "fx", "avatar", "match"],
-    "frontend": BASE + ["shell", "net", "fx", "avatar", "match"],
-    "shop": BASE + ["shell", "net", "fx", "avatar", "match", "frontend"],
+    "match": BASE + ["shell", "net", "screen", "fx", "avatar"],
+    "hud": BASE + ["shell", "net", "screen", "fx", "avatar", "match"],
+    "frontend": BASE + ["shell", "net", "screen", "fx", "avatar", "match"],
+    "shop": BASE + ["shell", "net", "screen", "fx", "avatar", "match", "frontend"],
     "game": BASE + GAME_PARTS,
     "gametests": BASE + GAME_PARTS + ["game", "tools"],
     "launcher": ["platform"],
@@ -373,6 +376,11 @@ SELF_TEST_TREE = {
     "Client/zyv/shell/ui/button.cpp": ("#include <vorbis/vorbisfile.h>\n", "(vorbisfile) outside"),
     "Client/zyv/shell/ui/button.h": ('#include "match/zyvpc.h"\n', 'shell includes "match/zyvpc.h" of match'),
     "Client/zyv/match/zyvpc.h": ('#include "net/gameclient.h"\n#include "shell/ui/button.h"\n', None),
+    # The screens' base sits above the protocol client and below the screens.
+    "Client/zyv/shell/module.cpp": ('#include "screen/basemodule.h"\n', 'shell includes "screen/basemodule.h" of screen'),
+    "Client/zyv/screen/basemodule.h": ('#include "net/gameclient.h"\n#include "hud/gamescene.h"\n',
+                                       'screen includes "hud/gamescene.h" of hud'),
+    "Client/zyv/hud/gamescene.h": ('#include "screen/basemodule.h"\n', None),
     "Client/zyv/net/gameclient.h": ('#include "gamepacket.h"\n', 'by its bare name; write "net/gamepacket.h"'),
     "Client/zyv/net/gamepacket.h": ("#include <sys/socket.h>\n", "system header <sys/socket.h>"),
     "Client/zyv/net/tests/test_client.cpp": ('#include <SDL.h>\n#include "support.h"\n#include "log_capture.h"\n', None),

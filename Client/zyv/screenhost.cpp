@@ -1,14 +1,12 @@
 #include "screenhost.h"
 
 #include "gameapplication.h"
-#include "net/gameclient.h"
 
 GameScreenHost g_ScreenHost;
 
 namespace {
 
 GameApplication* Game() { return GameApplication::GetGame(); }
-GameClient* Client() { return g_pGameClient; }
 
 FontResource* FontAt(const std::vector<FontResource*>& fonts, int index) {
   return index >= 0 && static_cast<size_t>(index) < fonts.size() ? fonts[index] : nullptr;
@@ -26,65 +24,6 @@ void GameScreenHost::FocusEditWindow() {
   if (Game() == nullptr || Game()->editWindow == nullptr) return;
   SetWindowTextW(Game()->editWindow, u"");
   SetFocus(Game()->editWindow);
-}
-
-int GameScreenHost::ClientLocation() { return Client() != nullptr ? Client()->clientLocation : 0; }
-int GameScreenHost::ChatKind() { return Client() != nullptr ? Client()->chatKind : 0; }
-const WCHAR* GameScreenHost::ChatText() {
-  return Client() != nullptr && Client()->chatText.text != nullptr ? Client()->chatText.text : u"";
-}
-int GameScreenHost::ResultFlag() { return Client() != nullptr ? Client()->resultFlag : 0; }
-
-// The messenger window of the current screen opens its find dialog at its next update.
-void GameScreenHost::RequestMessenger() {
-  if (Client() == nullptr) return;
-  Client()->openFindDialog = 1;
-  Client()->textInputActive = 0;
-}
-
-// The tutorial keeps the shop, inventory and factory closed while it has started and
-// its result has not been seen.
-int GameScreenHost::TutorialLocksShop() {
-  return Client() != nullptr && Client()->tutorialStarted != 0 && Client()->tutorialResultSeen != 1;
-}
-
-const char* GameScreenHost::Nickname() { return Client() != nullptr ? Client()->ownRecord.user.profile.nickname : ""; }
-unsigned GameScreenHost::Level() {
-  return Client() != nullptr ? static_cast<unsigned>(Client()->ownRecord.user.status) : 0;
-}
-unsigned GameScreenHost::Experience() {
-  return Client() != nullptr ? static_cast<unsigned>(Client()->ownRecord.user.profileValue) : 0;
-}
-// The bar shows the low 32 bits of the 64-bit amounts.
-int GameScreenHost::Money1() { return Client() != nullptr ? static_cast<int>(Client()->ownRecord.user.money1) : 0; }
-int GameScreenHost::Money3() { return Client() != nullptr ? static_cast<int>(Client()->ownRecord.user.money3) : 0; }
-int GameScreenHost::Beans() { return Client() != nullptr ? Client()->ownRecord.user.beans : 0; }
-int GameScreenHost::GameKind() { return Client() != nullptr ? Client()->ownRecord.room.gameKind : 0; }
-int GameScreenHost::RoomMode() { return Client() != nullptr ? Client()->ownRecord.room.roomMode : 0; }
-
-void GameScreenHost::SendReturn() {
-  if (Client() != nullptr) Client()->SendReturn();
-}
-void GameScreenHost::RequestRoomList() {
-  if (Client() != nullptr) Client()->RequestRoomList();
-}
-void GameScreenHost::SendMsg8150() {
-  if (Client() != nullptr) Client()->SendMsg8150();
-}
-void GameScreenHost::SendMsg8126() {
-  if (Client() != nullptr) Client()->SendMsg8126();
-}
-void GameScreenHost::SendMsg8133(int mode) {
-  if (Client() != nullptr) Client()->SendMsg8133(mode);
-}
-void GameScreenHost::SendFactoryMsg9403() {
-  if (Client() != nullptr) Client()->SendFactoryMsg9403();
-}
-void GameScreenHost::RequestFriendList() {
-  if (Client() != nullptr) Client()->RequestFriendList();
-}
-void GameScreenHost::SendFindUser(const char* nickname) {
-  if (Client() != nullptr) Client()->SendFindUser(nickname);
 }
 
 FontResource* GameScreenHost::FaceFont(int index) {

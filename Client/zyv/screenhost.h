@@ -1,8 +1,8 @@
-// The program's side of the screens' frame: the application and the protocol client
-// as the shell's ScreenHost sees them.
+// The program's side of the screens' frame: the application as the screens'
+// ScreenHost sees it.
 #pragma once
 
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 class GameScreenHost : public ScreenHost {
  public:
@@ -10,30 +10,8 @@ class GameScreenHost : public ScreenHost {
   float Elapsed() override;
   int ChangeModule(int id, int delete_old) override;
   void FocusEditWindow() override;
-  int ClientLocation() override;
-  int ChatKind() override;
-  const WCHAR* ChatText() override;
-  int ResultFlag() override;
   int RoomLeft() override { return roomLeft; }
   void ClearRoomLeft() override { roomLeft = 0; }
-  void RequestMessenger() override;
-  int TutorialLocksShop() override;
-  const char* Nickname() override;
-  unsigned Level() override;
-  unsigned Experience() override;
-  int Money1() override;
-  int Money3() override;
-  int Beans() override;
-  int GameKind() override;
-  int RoomMode() override;
-  void SendReturn() override;
-  void RequestRoomList() override;
-  void SendMsg8150() override;
-  void SendMsg8126() override;
-  void SendMsg8133(int mode) override;
-  void SendFactoryMsg9403() override;
-  void RequestFriendList() override;
-  void SendFindUser(const char* nickname) override;
   FontResource* FaceFont(int index) override;
   FontResource* BubbleFont(int index) override;
   FontResource* VerdanaFont(int height) override;

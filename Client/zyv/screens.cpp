@@ -10,7 +10,7 @@
 #include "hud/gamescene.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/module.h"
 #include "shop/zyvbeanfactory.h"
 #include "shop/zyvinventory.h"

@@ -16,7 +16,7 @@
 #include "fail.h"
 #include "interleaved.h"
 #include "kzoutput.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/scenetransition.h"
 #include "shell/uicbutton.h"
 #include "shell/uicmodelview.h"

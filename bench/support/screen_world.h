@@ -1,7 +1,7 @@
 // What a screen's benchmark sets up before it makes the screen: the game folder as the
 // current one (the data kit's pictures and models), the engine's device, the host with
-// its font, and a game client of its own for the screen to read; and a screen's model
-// view drawn bare.
+// its font, and a game client of its own at `location` for the screen to read; and a
+// screen's model view drawn bare.
 #pragma once
 
 #include <cstdio>
@@ -22,8 +22,8 @@ inline GameClient* OpenScreenWorld(const char* game_folder, const WCHAR* title, 
   InstallEffectHooks();  // as the game does when it starts: model views draw their effects
   if (FontResource::Create(&host->font)) host->font->SetParams(u"Verdana", 12, 600, 0);
   host->elapsed = elapsed;
-  host->location = location;
   auto* client = new GameClient(GetFramework());
+  client->clientLocation = location;
   g_pGameClient = client;
   SetScreenHost(host);
   return client;

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Answer(&client, result, &data, &size);
         break;
       case 4:
-        host.location = Take(&data, &size) % 12;
+        client.clientLocation = Take(&data, &size) % 12;
         break;
       default:
         result->AddChatLine(op & 0x80 ? nullptr : u"line");

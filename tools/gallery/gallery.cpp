@@ -27,7 +27,7 @@
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
 #include "net/gameclient.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/scenetransition.h"
 #include "shell/uiccombo.h"
 #include "standinservers.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 extern const char* const kLobbyArchive;  // ".\Textures\Lobby.zga"
 extern const char* const kLobbyCommons;  // ".\Textures\commons.zga"

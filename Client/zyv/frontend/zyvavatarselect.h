@@ -6,7 +6,7 @@
 // the screen asks for the tutorial book.
 #pragma once
 
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 class zyvMeshEffect;
 class zyvUICModelView;

@@ -5,7 +5,7 @@
 // messenger's.
 #pragma once
 
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 class MessengerWindow;
 

@@ -3,7 +3,7 @@
 #include "net/gameclient.h"
 #include "net/messagelist.h"
 #include "net/netframework.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/soundmanager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "frontend/lobbyrules.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/uiccombo.h"
 
 class MessengerWindow;

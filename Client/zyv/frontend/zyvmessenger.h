@@ -9,7 +9,7 @@
 // returned 0; it closes the window in its unload step and releases it.
 #pragma once
 
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/widestring.h"
 
 class TextTable;

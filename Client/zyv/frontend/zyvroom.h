@@ -5,7 +5,7 @@
 #pragma once
 
 #include "frontend/roomrules.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/uiccombo.h"
 
 class RoomSlotAvatars;

@@ -6,7 +6,7 @@
 #include "avatar/parttables.h"
 #include "frontend/roomrules.h"
 #include "net/gameclient.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/gamerandom.h"
 #include "shell/soundmanager.h"
 

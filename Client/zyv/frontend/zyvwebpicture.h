@@ -14,7 +14,7 @@
 #include "avatar/avatarmodel.h"
 #include "avatar/zyvcharacter.h"
 #include "frontend/photoupload.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 class AvatarPhotoScene : public BaseModule {
  public:

@@ -4,7 +4,7 @@
 // screen has: the server's change of location and the quit confirmation.
 #pragma once
 
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 class TutorialScene : public BaseModule {
  public:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "hud/resultrecord.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 class zyvResultCInfo {
  public:

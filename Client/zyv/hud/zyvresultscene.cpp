@@ -352,7 +352,7 @@ void zyvResultScene::UpdateState(float dt) {
         PlaySound(kRevealSound, 0);
         if (m_nRoomKind != 2 && ownedWidgets.size() > kMedalControl) ShowHud(ownedWidgets[kMedalControl], true);
       }
-      const bool leavable = app != nullptr && app->ClientLocation() == kLocationLeavable;
+      const bool leavable = ResultClient() != nullptr && ResultClient()->clientLocation == kLocationLeavable;
       if (!HudShown(m_pContinueButton) && leavable) ShowHud(m_pContinueButton, true);
       if (screenClock > 7.0f && leavable) {
         ShowHud(m_pContinueButton, false);
@@ -379,8 +379,8 @@ void zyvResultScene::OpenBoard() {
 }
 
 void zyvResultScene::LeaveByLocation() {
-  if (m_bLeft || app == nullptr) return;
-  const int location = app->ClientLocation();
+  if (m_bLeft || app == nullptr || ResultClient() == nullptr) return;
+  const int location = ResultClient()->clientLocation;
   if (location == kLocationRoom)
     m_bLeft = app->ChangeModule(MODULE_ROOM, 1);
   else if (location == kLocationLobby)

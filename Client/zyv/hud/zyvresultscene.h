@@ -8,7 +8,7 @@
 
 #include "hud/resultrecord.h"
 #include "hud/zyvresultcinfo.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/uicmodelview.h"
 
 struct ClientValues;

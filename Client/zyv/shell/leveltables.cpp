@@ -32,3 +32,15 @@ bool RankMarkRect(int level, __KZRECT* out) {
   *out = RankMarkRects[level];
   return true;
 }
+
+unsigned LevelPercent(unsigned level, unsigned experience) {
+  const unsigned first = kLowestLevel;
+  const unsigned last = kHighestLevel - 1;  // the last level with a following start
+  if (level < first) level = first;
+  if (level > last) level = last;
+  const unsigned base = LevelExpTable.start[level];
+  const unsigned span = LevelExpTable.start[level + 1] - base - 1;
+  if (experience <= base) return 0;
+  const unsigned long long percent = (static_cast<unsigned long long>(experience) - base) * 100 / span;
+  return percent > 100 ? 100 : static_cast<unsigned>(percent);
+}

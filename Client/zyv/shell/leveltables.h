@@ -20,3 +20,7 @@ extern const __KZRECT RankMarkRects[kRankMarkCount];
 
 // The mark's cell of a level; levels outside the table have none (false).
 bool RankMarkRect(int level, __KZRECT* out);
+
+// The level bar's percent for level `level` at `experience` points. Levels outside the
+// table show as the nearest level in it; the result stays within 0..100.
+unsigned LevelPercent(unsigned level, unsigned experience);

@@ -11,7 +11,7 @@
 
 #include "avatar/accessorymodels.h"
 #include "avatar/zyvcharacter.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/uicmodelview.h"
 #include "shell/uicnumbers.h"
 

@@ -10,7 +10,7 @@
 
 #include "avatar/itemcodes.h"
 #include "net/shoprecords.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/uicmodelview.h"
 #include "shop/inventoryrules.h"
 #include "shop/previewrobot.h"

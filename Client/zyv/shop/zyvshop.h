@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/shoprecords.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/uiccombo.h"
 #include "shell/uicmodelview.h"
 #include "shop/previewrobot.h"

@@ -8,7 +8,7 @@
 #include "avatar/avatarmodel.h"
 #include "avatar/itemcodes.h"
 #include "avatar/parttables.h"
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "shell/textformat.h"
 #include "shell/texttable.h"
 #include "shell/uicmodelview.h"

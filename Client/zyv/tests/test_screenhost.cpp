@@ -1,15 +1,12 @@
-// The screens' view of the program: what the host reads from the application and the
-// protocol client's records, what it sends through the client, and its answers when
-// either is missing.
+// The screens' view of the program: what the host reads from the application, and its
+// answers when there is none.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "gameapplication.h"
 #include "screenhost.h"
 #include "shell/texttable.h"
-#include "testsupport/game_messages_support.h"
 
 namespace {
 
@@ -23,97 +20,12 @@ class ShopScreen : public Module {
   int Render() override { return 1; }
 };
 
-class ScreenHostOnClient : public GameMessages {
+class ScreenHostOnApplication : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GameMessages::SetUp();
-    g_pGameClient = client_.get();
-  }
-  void TearDown() override {
-    g_pGameClient = nullptr;
-    GameMessages::TearDown();
-  }
-  // What `server` received from one call, waiting for `expected` packets.
-  std::vector<FramedPacket> SentTo(int server, const std::function<void()>& call, size_t expected = 1) {
-    servers_[server].ClearReceived();
-    call();
-    servers_[server].WaitForPackets(expected, kPatienceMs);
-    return servers_[server].Packets();
-  }
-
   GameScreenHost host_;
 };
 
-TEST_F(ScreenHostOnClient, TheRecordsReadAreTheClients) {
-  GameClient& c = *client_;
-  c.clientLocation = 4;
-  c.chatKind = 2;
-  c.chatText.Assign(u"hello");
-  c.resultFlag = 1;
-  c.ownRecord.user.status = 17;
-  c.ownRecord.user.profileValue = 3210;
-  c.ownRecord.user.money1 = 0x100000005LL;  // the bar shows the low 32 bits
-  c.ownRecord.user.money3 = 0x2FFFFFFFFLL;
-  c.ownRecord.user.beans = 44;
-  c.ownRecord.room.gameKind = 2;
-  c.ownRecord.room.roomMode = 1;
-
-  EXPECT_EQ(host_.ClientLocation(), 4);
-  EXPECT_EQ(host_.ChatKind(), 2);
-  EXPECT_EQ(std::u16string(host_.ChatText()), u"hello");
-  EXPECT_EQ(host_.ResultFlag(), 1);
-  EXPECT_STREQ(host_.Nickname(), "Hero");
-  EXPECT_EQ(host_.Level(), 17u);
-  EXPECT_EQ(host_.Experience(), 3210u);
-  EXPECT_EQ(host_.Money1(), 5);
-  EXPECT_EQ(host_.Money3(), -1);
-  EXPECT_EQ(host_.Beans(), 44);
-  EXPECT_EQ(host_.GameKind(), 2);
-  EXPECT_EQ(host_.RoomMode(), 1);
-
-  c.chatText.Clear();
-  EXPECT_EQ(std::u16string(host_.ChatText()), u"") << "no chat text reads as an empty one";
-}
-
-TEST_F(ScreenHostOnClient, TheTutorialLocksTheShopFromItsStartUntilItsResultIsSeen) {
-  struct {
-    INT started, seen, locked;
-  } cases[] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 2, 1}, {0, 1, 0}};
-  for (const auto& c : cases) {
-    client_->tutorialStarted = c.started;
-    client_->tutorialResultSeen = c.seen;
-    EXPECT_EQ(host_.TutorialLocksShop(), c.locked) << c.started << " " << c.seen;
-  }
-}
-
-TEST_F(ScreenHostOnClient, EachRequestSendsItsMessageToItsServer) {
-  client_->ownRecord.room.roomNumber = 77;
-  struct {
-    const char* name;
-    std::function<void()> call;
-    int server;
-    int id;
-    Bytes payload;
-  } rows[] = {
-      {"return", [&] { host_.SendReturn(); }, NET_GAME, 8023, Bytes(1, 0)},
-      {"room list", [&] { host_.RequestRoomList(); }, NET_GAME, 8003, Bytes(1, 0)},
-      {"menu button 1", [&] { host_.SendMsg8150(); }, NET_GAME, 8150, Bytes(1, 0)},
-      {"menu button 2", [&] { host_.SendMsg8126(); }, NET_GAME, 8126, Bytes(1, 0)},
-      {"menu button 3 from a room", [&] { host_.SendMsg8133(5); }, NET_GAME, 8133, At(5, {{0, {1}}, {1, {77}}})},
-      {"factory", [&] { host_.SendFactoryMsg9403(); }, NET_GAME, 9403, Bytes({1})},
-      {"friend list", [&] { host_.RequestFriendList(); }, NET_MESSENGER, 9004, Bytes(1, 0)},
-      {"find user", [&] { host_.SendFindUser("Pal"); }, NET_MESSENGER, 9015, At(21, {{0, Text("Pal")}})},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::vector<FramedPacket> got = SentTo(row.server, row.call);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].id, row.id);
-    EXPECT_EQ(got[0].payload, row.payload);
-  }
-}
-
-TEST_F(ScreenHostOnClient, TheApplicationsValuesAndItsScreenChange) {
+TEST_F(ScreenHostOnApplication, TheApplicationsValuesAndItsScreenChange) {
   GameApplication app;
   FontResource font;
   app.mainFont = &font;
@@ -137,7 +49,7 @@ TEST_F(ScreenHostOnClient, TheApplicationsValuesAndItsScreenChange) {
   RegisterModuleFactory(MODULE_SHOP, nullptr);
 }
 
-TEST_F(ScreenHostOnClient, TheFontsTablesAndEditWindowAreTheApplications) {
+TEST_F(ScreenHostOnApplication, TheFontsTablesAndEditWindowAreTheApplications) {
   GameApplication app;
   FontResource face[2], bubble[2], verdana[3];
   app.faceFonts = {&face[0], &face[1]};
@@ -178,11 +90,7 @@ TEST_F(ScreenHostOnClient, TheFontsTablesAndEditWindowAreTheApplications) {
   app.editWindow = nullptr;
 }
 
-TEST_F(ScreenHostOnClient, TheMessengerRequestGoesToTheClientAndTheRoomLeftFlagIsTheHostsOwn) {
-  client_->textInputActive = 9;
-  host_.RequestMessenger();
-  EXPECT_EQ(client_->openFindDialog, 1) << "the messenger window opens its find dialog";
-  EXPECT_EQ(client_->textInputActive, 0);
+TEST_F(ScreenHostOnApplication, TheRoomLeftFlagIsTheHostsOwn) {
   host_.roomLeft = 1;
   EXPECT_EQ(host_.RoomLeft(), 1);
   host_.ClearRoomLeft();
@@ -209,40 +117,18 @@ TEST(ScreenHost, TheEditWindowIsEmptiedAndFocused) {
   VYRClose();
 }
 
-TEST(ScreenHost, WithoutApplicationOrClientEveryAnswerIsEmptyAndNothingIsSent) {
-  ASSERT_EQ(g_pGameClient, nullptr);
+TEST(ScreenHost, WithoutApplicationEveryAnswerIsEmpty) {
   GameScreenHost host;
   EXPECT_EQ(host.MainFont(), nullptr);
   EXPECT_EQ(host.Elapsed(), 0.0f);
   EXPECT_EQ(host.ChangeModule(MODULE_LOBBY, 1), 0);
   host.FocusEditWindow();
-  EXPECT_EQ(host.ClientLocation(), 0);
-  EXPECT_EQ(host.ChatKind(), 0);
-  EXPECT_EQ(std::u16string(host.ChatText()), u"");
-  EXPECT_EQ(host.ResultFlag(), 0);
-  EXPECT_EQ(host.TutorialLocksShop(), 0);
-  EXPECT_STREQ(host.Nickname(), "");
-  EXPECT_EQ(host.Level(), 0u);
-  EXPECT_EQ(host.Experience(), 0u);
-  EXPECT_EQ(host.Money1(), 0);
-  EXPECT_EQ(host.Money3(), 0);
-  EXPECT_EQ(host.Beans(), 0);
-  EXPECT_EQ(host.GameKind(), 0);
-  EXPECT_EQ(host.RoomMode(), 0);
   EXPECT_EQ(host.FaceFont(0), nullptr);
   EXPECT_EQ(host.BubbleFont(0), nullptr);
   EXPECT_EQ(host.VerdanaFont(13), nullptr);
   EXPECT_EQ(host.EditWindow(), nullptr);
   WideString text(u"a text"), rest;
   EXPECT_EQ(host.SplitTextAtWidth(text, 0, 1, rest), 0);
-  host.SendReturn();
-  host.RequestRoomList();
-  host.SendMsg8150();
-  host.SendMsg8126();
-  host.SendMsg8133(1);
-  host.SendFactoryMsg9403();
-  host.RequestFriendList();
-  host.SendFindUser("Pal");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A program and protocol client for the screens' frame that answer from plain fields
-// and count the menu's requests, a screen that sends it mouse events, and a fixture
-// with a device and the data kit's pictures.
+// The screens' frame on its own: a program that answers from plain fields and counts its
+// requests, a screen that sends it mouse events, the own record the frame shows, and a
+// fixture with a device, the data kit's pictures and a protocol client on loopback
+// servers, whose records the frame reads and through which its menu sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/basemodule.h"
-#include "testsupport/engine_scene.h"
+#include "net/gameclient.h"
+#include "screen/basemodule.h"
+#include "testsupport/screenbench.h"
 #include "vyr.h"
 
 struct FakeHost : ScreenHost {
@@ -21,50 +23,27 @@ struct FakeHost : ScreenHost {
     return changeResult;
   }
   void FocusEditWindow() override { requests.push_back("FocusEditWindow"); }
-  int ClientLocation() override { return location; }
-  int ChatKind() override { return chatKind; }
-  const WCHAR* ChatText() override { return u"notice"; }
-  int ResultFlag() override { return resultFlag; }
   int RoomLeft() override { return roomLeft; }
   void ClearRoomLeft() override { roomLeft = 0; }
-  void RequestMessenger() override { requests.push_back("RequestMessenger"); }
-  int TutorialLocksShop() override { return tutorialLocks; }
-  const char* Nickname() override { return "me"; }
-  unsigned Level() override { return 2; }
-  unsigned Experience() override { return 488; }
-  int Money1() override { return 0; }
-  int Money3() override { return 0; }
-  int Beans() override { return 0; }
-  int GameKind() override { return 0; }
-  int RoomMode() override { return 0; }
-  void SendReturn() override { requests.push_back("SendReturn"); }
-  void RequestRoomList() override {
-    ++roomListRequests;
-    requests.push_back("RequestRoomList");
-  }
-  void SendMsg8150() override {
-    ++sent8150;
-    requests.push_back("SendMsg8150");
-  }
-  void SendMsg8126() override { requests.push_back("SendMsg8126"); }
-  void SendMsg8133(int mode) override { requests.push_back("SendMsg8133 " + std::to_string(mode)); }
-  void SendFactoryMsg9403() override { requests.push_back("SendFactoryMsg9403"); }
-  void RequestFriendList() override { requests.push_back("RequestFriendList"); }
-  void SendFindUser(const char* nickname) override { requests.push_back(std::string("SendFindUser ") + nickname); }
 
-  int location = 4;
   float elapsed = 0;
-  int chatKind = 3;
-  int resultFlag = 0;
   int roomLeft = 0;
   int changeResult = 1;
-  int tutorialLocks = 0;
   std::vector<std::pair<int, int>> changes;
-  int sent8150 = 0;
-  int roomListRequests = 0;
-  // Every request and call of the menu, in order.
+  // Every request of the menu to the program, in order.
   std::vector<std::string> requests;
 };
+
+// The client's records the frame's tests start from: the lobby, a notice, and "me" at
+// level 2 with 488 points (half of that level).
+inline void SetFrameRecords(GameClient* client) {
+  client->clientLocation = 4;
+  client->chatKind = 3;
+  client->chatText.Assign(u"notice");
+  CopyField(client->ownRecord.user.profile.nickname, "me");
+  client->ownRecord.user.status = 2;
+  client->ownRecord.user.profileValue = 488;
+}
 
 struct PlainScreen : BaseModule {
   int Send(int code, float x, float y) {
@@ -78,16 +57,20 @@ struct PlainScreen : BaseModule {
   }
 };
 
-// The frame built on a device from the kit's pictures.
-class Frame : public EngineSceneTest {
+// The frame built on a device from the kit's pictures, with the client's records set.
+class Frame : public ScreenBench {
  protected:
   void SetUp() override {
-    EngineSceneTest::SetUp();
-    SetScreenHost(&host);
+    ScreenBench::SetUp();
+    if (HasFatalFailure()) return;
+    SetFrameRecords(client_.get());
   }
-  void TearDown() override {
-    SetScreenHost(nullptr);
-    EngineSceneTest::TearDown();
+  // The ids and payloads server `index` received, waiting for `count` packets.
+  std::vector<FramedPacket> ReceivedBy(int index, size_t count) {
+    std::vector<FramedPacket> got = Received(index, count);
+    servers_[index].ClearReceived();
+    return got;
   }
-  FakeHost host;
+
+  FieldHost& host = host_;
 };

@@ -1,13 +1,13 @@
 // The bench of the menu screens' tests: a 1024 by 768 window with a device, a screen
 // host that answers from fields the test sets, a protocol client connected to loopback
-// servers (what each server received is read back), a way to put a received packet into
+// servers (the screens read its records; what each server received is read back), a way to put a received packet into
 // the client's queue, and one frame run in the application's order.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 #include "testsupport/client_test_support.h"
 
 // A screen host whose answers are its fields and which records every request.
@@ -16,30 +16,8 @@ struct FieldHost : ScreenHost {
   float Elapsed() override { return elapsed; }
   int ChangeModule(int id, int delete_old) override;
   void FocusEditWindow() override { requests.push_back("FocusEditWindow"); }
-  int ClientLocation() override { return location; }
-  int ChatKind() override { return chatKind; }
-  const WCHAR* ChatText() override { return chatText; }
-  int ResultFlag() override { return resultFlag; }
   int RoomLeft() override { return roomLeft; }
   void ClearRoomLeft() override { roomLeft = 0; }
-  void RequestMessenger() override { requests.push_back("RequestMessenger"); }
-  int TutorialLocksShop() override { return tutorialLocks; }
-  const char* Nickname() override { return nickname.c_str(); }
-  unsigned Level() override { return level; }
-  unsigned Experience() override { return experience; }
-  int Money1() override { return money1; }
-  int Money3() override { return money3; }
-  int Beans() override { return beans; }
-  int GameKind() override { return gameKind; }
-  int RoomMode() override { return roomMode; }
-  void SendReturn() override { requests.push_back("SendReturn"); }
-  void RequestRoomList() override { requests.push_back("RequestRoomList"); }
-  void SendMsg8150() override { requests.push_back("SendMsg8150"); }
-  void SendMsg8126() override { requests.push_back("SendMsg8126"); }
-  void SendMsg8133(int mode) override { requests.push_back("SendMsg8133 " + std::to_string(mode)); }
-  void SendFactoryMsg9403() override { requests.push_back("SendFactoryMsg9403"); }
-  void RequestFriendList() override { requests.push_back("RequestFriendList"); }
-  void SendFindUser(const char* name) override { requests.push_back(std::string("SendFindUser ") + name); }
   FontResource* FaceFont(int index) override { return FontAt(faceFonts, index); }
   FontResource* BubbleFont(int index) override { return FontAt(bubbleFonts, index); }
   FontResource* VerdanaFont(int height) override;
@@ -52,20 +30,7 @@ struct FieldHost : ScreenHost {
 
   FontResource* mainFont = nullptr;
   float elapsed = 0;
-  int location = 0;
-  int chatKind = 0;
-  const WCHAR* chatText = u"";
-  int resultFlag = 0;
   int roomLeft = 0;
-  int tutorialLocks = 0;
-  std::string nickname = "Hero";
-  unsigned level = 1;
-  unsigned experience = 0;
-  int money1 = 0;
-  int money3 = 0;
-  int beans = 0;
-  int gameKind = 0;
-  int roomMode = 0;
   std::vector<FontResource*> faceFonts;
   std::vector<FontResource*> bubbleFonts;
   FontResource* verdana11 = nullptr;

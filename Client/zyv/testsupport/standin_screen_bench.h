@@ -1,16 +1,11 @@
 // The stand-in servers' bench for a screen: the client logged in with its relay up and
-// made the program's protocol client, a window with a device, and a screen host that
-// answers the location from the client as the program's host does.
+// made the program's protocol client, a window with a device, and a screen host.
 #pragma once
 
 #include "frontend/messengerhost.h"
 #include "shell/zyvactor.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"
-
-struct ClientHost : FieldHost {
-  int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
-};
 
 class StandInScreenBench : public StandInBench {
  protected:
@@ -73,5 +68,5 @@ class StandInScreenBench : public StandInBench {
     }
   }
 
-  ClientHost host_;
+  FieldHost host_;
 };

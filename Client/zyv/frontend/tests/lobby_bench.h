@@ -9,6 +9,7 @@
 #include "frontend/tests/messenger_bench.h"
 #include "frontend/zyvlobby.h"
 #include "net/netframework.h"
+#include "shell/scenetransition.h"
 #include "win32/bxplatform.h"
 
 struct BenchRoom {
@@ -61,6 +62,12 @@ class LobbyBench : public MessengerBench {
   void Frame() { ASSERT_TRUE(RunFrame(lobby_)); }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
+  }
+  // The lobby's location opens the screen behind the frame's transition: frames until it
+  // has uncovered the screen (half a second of them).
+  void FramesUntilUncovered() {
+    for (int i = 0; i < 60 && lobby_->transition->m_bRunning; ++i) Frame();
+    ASSERT_EQ(lobby_->transition->m_bRunning, 0);
   }
 
   static Bytes RoomList(int kind, int page, const std::vector<BenchRoom>& rooms) {

@@ -31,7 +31,7 @@ class AvatarChoice : public ScreenBench {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
     InstallEffectHooks();
-    host_.location = 3;
+    client_->clientLocation = 3;
     client_->ownRecord.user.profile.mechroIndex = 3;
     Open();
   }

@@ -12,11 +12,6 @@
 
 namespace {
 
-// The location comes from the protocol client, as the program's host answers it.
-struct AvatarClientHost : FieldHost {
-  int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
-};
-
 class NewPlayer : public StandInBench {
  protected:
   std::string ScriptFolder() const override { return AVATARSELECT_SCRIPTS; }
@@ -50,7 +45,7 @@ class NewPlayer : public StandInBench {
     });
   }
 
-  AvatarClientHost host_;
+  FieldHost host_;
   AvatarSelectScene* screen_ = nullptr;
 };
 

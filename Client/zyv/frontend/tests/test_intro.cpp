@@ -19,7 +19,7 @@ class Intro : public SoundScreenBench {
   void SetUp() override {
     SoundScreenBench::SetUp();
     if (HasFatalFailure()) return;
-    host_.location = 2;
+    client_->clientLocation = 2;
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();
@@ -83,8 +83,8 @@ TEST_F(Intro, EventsReachTheCommonLayerThenTheMessenger) {
   EXPECT_TRUE(PanelShown()) << "the friend list reached the messenger";
 
   // A notice is the common layer's: the screen's own box opens, not the messenger's.
-  host_.chatKind = 3;
-  host_.chatText = u"Server notice";
+  client_->chatKind = 3;
+  client_->chatText.Assign(u"Server notice");
   EXPECT_EQ(screen->OnNetEvent(MSG_CHAT), 1);
   EXPECT_EQ(screen->messagePanel->m_bVisible, 1);
   EXPECT_EQ(screen->Messenger()->messagePanel->m_bVisible, 0);

@@ -48,7 +48,7 @@ TEST_F(Lobby, TheRoomRowsShowThroughTheBackgroundOnBlack) {
   VYRSetBackgroundColor(0xFFFFFFFFu);
   Open();
   ReceiveRooms(1, 0, kPage);
-  Frames(2);
+  FramesUntilUncovered();
   DrawScreenFrame(lobby_);
   EXPECT_EQ(FramePixel(260, 184), 0xFF3CC83Cu) << "row 0's open lock";
   EXPECT_EQ(FramePixel(780, 400), 0xFF000000u) << "the empty last row";
@@ -179,6 +179,7 @@ TEST_F(Lobby, TabsAndPagesAskForPagesThatChangeOnlyWithTheAnswer) {
 TEST_F(Lobby, TheDialogsDrawTheirCombosAndButtons) {
   const D3DCOLOR kComboBox = 0xFF101828u, kArrow = 0xFF3C78C8u, kOkAtRest = 0xFF2D6E2Du, kInfoButton = 0xFF5078B4u;
   Open();
+  FramesUntilUncovered();
   ClickLobby(L::kCreateButton);
   ASSERT_TRUE(lobby_->CreateDialogOpen());
   DrawScreenFrame(lobby_);

@@ -13,11 +13,6 @@
 
 namespace {
 
-// The location comes from the protocol client, as the program's host answers it.
-struct LobbyClientHost : FieldHost {
-  int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
-};
-
 std::u16string Shown(const zyvUIComponent* control) {
   return control != nullptr && control->m_strText.text != nullptr ? std::u16string(control->m_strText.text) : u"";
 }
@@ -84,7 +79,7 @@ class LobbyAgainstStandIns : public StandInBench {
     return payload;
   }
 
-  LobbyClientHost host_;
+  FieldHost host_;
   HWND edit_ = nullptr;
   LobbyScene* lobby_ = nullptr;
 };

@@ -11,11 +11,6 @@
 
 namespace {
 
-// The location comes from the protocol client, as the program's host answers it.
-struct RoomClientHost : FieldHost {
-  int ClientLocation() override { return g_pGameClient != nullptr ? g_pGameClient->clientLocation : 0; }
-};
-
 class RoomAgainstStandIns : public StandInBench {
  protected:
   static constexpr INT kOwnId = 4242;
@@ -71,7 +66,7 @@ class RoomAgainstStandIns : public StandInBench {
   }
   std::vector<INT> Slots() const { return std::vector<INT>(screen_->m_anSlot, screen_->m_anSlot + kPlacedSlots); }
 
-  RoomClientHost host_;
+  FieldHost host_;
   HWND edit_ = nullptr;
   RoomScene* screen_ = nullptr;
 };

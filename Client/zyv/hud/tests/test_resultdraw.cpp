@@ -95,7 +95,7 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
   EXPECT_LE(figure.bottom, 190 + 290);
   EXPECT_GE(figure.bottom - figure.top, 100);
 
-  host_.location = 10;
+  client_->clientLocation = 10;
   for (int frame = 0; frame < 72; ++frame) screen->Update();
   ASSERT_TRUE(result->m_pBingoBoard->IsVisible());
   Draw();

@@ -72,7 +72,7 @@ class ResultScreen : public ScreenBench {
     Run(6.1f);
     Run(3.1f);
     ASSERT_EQ(screen->m_nState, 2);
-    host_.location = 10;
+    client_->clientLocation = 10;
     Run(7.1f);
     ASSERT_EQ(screen->m_nState, 3);
   }
@@ -155,14 +155,14 @@ TEST_F(ResultScreen, TheTimelineRevealsAfterNineSecondsAndLeavesOnlyWhereTheLoca
   EXPECT_FALSE(screen->m_pContinueButton->IsVisible());
   Run(8.0f);
   EXPECT_EQ(screen->m_nState, 2) << "waits for location 10";
-  host_.location = 10;
+  client_->clientLocation = 10;
   Frame(0.1f);
   EXPECT_EQ(screen->m_nState, 3);
   EXPECT_EQ(screen->m_nStep, zyvResultScene::kLeaveStep);
   EXPECT_FALSE(screen->m_pBingoBoard->IsVisible()) << "two players get no board";
   EXPECT_EQ(Picks(1), std::vector<int>{99});
   EXPECT_TRUE(host_.changes.empty());
-  host_.location = 5;
+  client_->clientLocation = 5;
   Frame(0.1f);
   Frame(0.1f);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}})) << "asked once";
@@ -177,7 +177,7 @@ TEST_F(ResultScreen, LocationFourLeavesForTheLobbyAndAFullBoardNeverHangsThePick
   EXPECT_TRUE(screen->m_pBingoBoard->IsVisible());
   Run(9.2f);
   EXPECT_EQ(Picks(1), std::vector<int>{99}) << "no empty cell: no pick";
-  host_.location = 4;
+  client_->clientLocation = 4;
   Frame(0.1f);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_LOBBY, 1}}));
 }
@@ -228,7 +228,7 @@ TEST_F(ResultScreen, TeamResultsFillEachTeamsBoxWithWhatEachPlayerGained) {
 TEST_F(ResultScreen, TheContinueButtonOpensTheBoardAtOnce) {
   Players(4);
   Open();
-  host_.location = 10;
+  client_->clientLocation = 10;
   Run(9.3f);
   Frame(0.1f);
   ASSERT_TRUE(screen->m_pContinueButton->IsVisible());

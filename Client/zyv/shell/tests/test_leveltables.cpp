@@ -3,7 +3,6 @@
 // outside the table refused.
 #include <gtest/gtest.h>
 
-#include "shell/basemodule.h"
 #include "shell/leveltables.h"
 
 namespace {

@@ -46,9 +46,7 @@ TEST_F(ScreenBenchTest, AFrameRunsInTheApplicationsOrder) {
 
 TEST_F(ScreenBenchTest, TheHostAnswersFromItsFieldsAndTheServersHearTheClient) {
   ASSERT_EQ(GetScreenHost(), &host_);
-  host_.location = 11;
   host_.splitAfter = 3;
-  EXPECT_EQ(GetScreenHost()->ClientLocation(), 11);
   WideString text(u"abcdef"), rest;
   EXPECT_EQ(GetScreenHost()->SplitTextAtWidth(text, 0, 10, rest), 1);
   EXPECT_EQ(std::u16string(text.text), u"abc");

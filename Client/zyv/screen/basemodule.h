@@ -1,7 +1,9 @@
 // The module every screen with 2D UI derives from: the shared frame (bars, menu,
 // numbers), the game cursor, the message window, the quit dialog, the options panel,
 // the screen transition, the delayed switch on a server location change, and the
-// routing of input to all of these before the screen sees it.
+// routing of input to all of these before the screen sees it. The frame shows the
+// protocol client's records (the location, the player's own record, notices) and its
+// menu sends through the client.
 #pragma once
 
 #include <vector>
@@ -19,8 +21,9 @@ class TextTable;
 class WideString;
 struct PhotoPartFlags;
 
-// What the screens' frame needs from the program and its protocol client. The shell
-// cannot include either, so the program implements this and registers it at start-up.
+// What the screens need of the application: fonts, the frame's time, screen changes,
+// the hidden edit window and the match loader's word to it. The program implements it
+// and registers it at start-up; the protocol client the screens reach directly.
 class ScreenHost {
  public:
   virtual ~ScreenHost() = default;
@@ -30,40 +33,13 @@ class ScreenHost {
   virtual int ChangeModule(int id, int delete_old) = 0;
   // Empties the hidden edit window and gives it the focus (the messenger's input).
   virtual void FocusEditWindow() = 0;
-
-  virtual int ClientLocation() = 0;
-  virtual int ChatKind() = 0;
-  virtual const WCHAR* ChatText() = 0;
-  virtual int ResultFlag() = 0;
+  // The program's room-left flag: while set the frame's bars stay hidden; the frame
+  // clears it once the result has been seen.
   virtual int RoomLeft() = 0;
   virtual void ClearRoomLeft() = 0;
-  // Asks the messenger window for its find dialog (the menu's find button).
-  virtual void RequestMessenger() = 0;
-  // The tutorial condition that also disables menu buttons 3, 4 and 5.
-  virtual int TutorialLocksShop() = 0;
 
-  // The own record.
-  virtual const char* Nickname() = 0;
-  virtual unsigned Level() = 0;
-  virtual unsigned Experience() = 0;
-  virtual int Money1() = 0;
-  virtual int Money3() = 0;
-  virtual int Beans() = 0;
-  virtual int GameKind() = 0;
-  virtual int RoomMode() = 0;
-
-  // The menu's requests.
-  virtual void SendReturn() = 0;
-  virtual void RequestRoomList() = 0;
-  virtual void SendMsg8150() = 0;
-  virtual void SendMsg8126() = 0;
-  virtual void SendMsg8133(int mode) = 0;
-  virtual void SendFactoryMsg9403() = 0;
-  virtual void RequestFriendList() = 0;
-  virtual void SendFindUser(const char* nickname) = 0;
-
-  // What the menu screens use of the application. A host that has none of it (a test's
-  // frame) answers null, 0 or "not cut".
+  // What the menu screens use besides. A host that has none of it (a test's frame)
+  // answers null, 0 or "not cut".
   // Entry `index` of the regular-weight private-face fonts (0 the default, 1 to 4 the
   // font items) and of the weight-600 list the speech bubbles use; null outside a list.
   virtual FontResource* FaceFont(int /*index*/) { return nullptr; }
@@ -92,17 +68,13 @@ ScreenHost* GetScreenHost();
 
 class BaseModule;
 
-// The messenger window a screen carries is the front-end's, which the shell cannot name:
+// The messenger window a screen carries is the front-end's, which the base cannot name:
 // the program registers its maker at start-up. The maker returns a created window that
 // draws only its own content and pop-ups, or null when it cannot be made.
 typedef BaseModule* (*MessengerMaker)();
 // Null withdraws the maker; screens made after that run without a messenger.
 void SetMessengerMaker(MessengerMaker maker);
 MessengerMaker GetMessengerMaker();
-
-// The level bar's percent for level `level` at `experience` points. Levels outside the
-// table show as the nearest level in it; the result stays within 0..100.
-unsigned LevelPercent(unsigned level, unsigned experience);
 
 // The screen a server location opens (0: none).
 int ModuleForLocation(int location);

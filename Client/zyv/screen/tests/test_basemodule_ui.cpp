@@ -19,6 +19,7 @@
 #include "shell/optionsrecord.h"
 #include "shell/scenetransition.h"
 #include "shell/soundmanager.h"
+#include "testsupport/frame_readback.h"
 #include "testsupport/screen_fakes.h"
 
 namespace {
@@ -31,6 +32,8 @@ Rect Source(const zyvUIComponent* widget) {
   auto texel = [](float coordinate, float size) { return static_cast<int>(std::lround(coordinate * size)); };
   return {texel(widget->m_fUV[0], w), texel(widget->m_fUV[1], h), texel(widget->m_fUV[6], w), texel(widget->m_fUV[7], h)};
 }
+
+D3DCOLOR Pixel(float x, float y) { return FramePixel(static_cast<LONG>(x), static_cast<LONG>(y)); }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -81,7 +84,7 @@ class OptionsPanel : public WithSound {
   void SetUp() override {
     WithSound::SetUp();
     if (HasFatalFailure()) return;
-    host.location = 2;
+    client_->clientLocation = 2;
     ASSERT_EQ(screen.Create(), 1);
     folder = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
     screen.Click(screen.menuButtons[8]);
@@ -273,7 +276,7 @@ TEST_F(Frame, VolumeBarsStartFromTheOptions) {
       {1.5f, -0.5f, 100, 0},  // the file is taken as read: the bars stay on their tracks
       {nan, nan, 80, 100},    // no number: the defaults the sound manager plays at
   };
-  host.location = 2;
+  client_->clientLocation = 2;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.music << " / " << c.effect);
     g_pOptions->m_fMusicVolume = c.music;
@@ -292,7 +295,7 @@ TEST_F(Frame, VolumeBarsStartFromTheOptions) {
 }
 
 TEST_F(WithSound, CursorAndHoverStates) {
-  host.location = 4;  // the lobby: menu buttons 0 and 1 disabled
+  client_->clientLocation = 4;  // the lobby: menu buttons 0 and 1 disabled
   PlainScreen screen;
   ASSERT_EQ(screen.Create(), 1);
 
@@ -365,7 +368,7 @@ TEST_F(WithSound, CursorAndHoverStates) {
 // The message window and the quit dialog, centred in the 1024 x 768 client area, with
 // their buttons where each kind of dialog puts them.
 TEST_F(Frame, DialogsOnTheirPanels) {
-  host.location = 11;
+  client_->clientLocation = 11;
   PlainScreen screen;
   ASSERT_EQ(screen.Create(), 1);
   auto at = [](const zyvUIComponent* widget) { return std::array<float, 2>{widget->m_fX, widget->m_fY}; };
@@ -394,22 +397,28 @@ TEST_F(Frame, DialogsOnTheirPanels) {
 TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
   const char16_t* const kFirstComment = u"안녕하세요 테스트 중입니다. 나 기분 안 좋다!!! 팀장님 바보";
   const struct {
-    int location, tutorialLocks;
-    unsigned disabled;  // bit per menu button
+    int location;
+    INT tutorialStarted, tutorialResultSeen;  // the tutorial locks the shop from its start until its result is seen
+    unsigned disabled;                        // bit per menu button
     int frameShown;
     Rect title;  // in "Top2.png"
     const char16_t* comment;
     int opening;
   } cases[] = {
-      {9, 0, 0, 0, {0, 0, 350, 106}, kFirstComment, 0},
-      {12, 0, 0x10, 1, {0, 240, 350, 346}, u"Equip what you own.\n", 1},
-      {13, 0, 0x05, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
-      {13, 1, 0x3D, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
+      {9, 0, 0, 0, 0, {0, 0, 350, 106}, kFirstComment, 0},
+      {12, 0, 0, 0x10, 1, {0, 240, 350, 346}, u"Equip what you own.\n", 1},
+      {13, 0, 0, 0x05, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
+      {13, 1, 0, 0x3D, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
+      {13, 1, 1, 0x05, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
+      {13, 1, 2, 0x3D, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
+      {13, 0, 1, 0x05, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "location " << c.location << " tutorial locks " << c.tutorialLocks);
-    host.location = c.location;
-    host.tutorialLocks = c.tutorialLocks;
+    SCOPED_TRACE(testing::Message() << "location " << c.location << " tutorial " << c.tutorialStarted << "/"
+                                    << c.tutorialResultSeen);
+    client_->clientLocation = c.location;
+    client_->tutorialStarted = c.tutorialStarted;
+    client_->tutorialResultSeen = c.tutorialResultSeen;
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
     std::vector<zyvUIComponent*> frame = {screen.bottomBar,  screen.topBar,      screen.locationTitle,
@@ -430,9 +439,8 @@ TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
 
     // Menu button 2 asks only where it is shown and enabled.
     const int asks = c.frameShown && !(c.disabled & 4);
-    const int before = host.sent8150;
     EXPECT_EQ(screen.Click(screen.menuButtons[2]), asks);
-    EXPECT_EQ(host.sent8150 - before, asks);
+    EXPECT_EQ(Ids(Sent()), asks ? std::vector<int>{MSG_MENU_BUTTON_1} : std::vector<int>{});
     VYRBeginScene();
     EXPECT_EQ(screen.Render(), 1);
     VYREndScene();

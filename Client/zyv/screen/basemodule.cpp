@@ -1,9 +1,10 @@
-#include "shell/basemodule.h"
+#include "screen/basemodule.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
+#include "net/gameclient.h"
 #include "shell/application.h"
 #include "shell/leveltables.h"
 #include "shell/optionsrecord.h"
@@ -25,9 +26,6 @@ const float kCommentMaxWidth = 668;
 const float kCommentSpeed = 100;  // pixels per second
 const DWORD kWrapFormat = 0x10;
 const D3DCOLOR kLightText = 0xFFF5F5F5;
-
-const unsigned kFirstLevel = kLowestLevel;
-const unsigned kLastLevel = kHighestLevel - 1;  // the last level with a following start
 
 __KZRECT Rect(LONG left, LONG top, LONG right, LONG bottom) { return __KZRECT{left, top, right, bottom}; }
 
@@ -108,6 +106,36 @@ int OfferMove(std::initializer_list<zyvUIComponent*> group, float x, float y) {
 
 int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) && widget->OnLButtonUp(x, y); }
 
+// The protocol client's records as the frame reads them: empty ones without a client (a
+// screen driven alone), which then sends nothing either.
+GameClient* Client() { return g_pGameClient; }
+int ClientLocation() { return Client() != nullptr ? Client()->clientLocation : 0; }
+int ResultFlag() { return Client() != nullptr ? Client()->resultFlag : 0; }
+int ChatKind() { return Client() != nullptr ? Client()->chatKind : 0; }
+const WCHAR* ChatText() {
+  return Client() != nullptr && Client()->chatText.text != nullptr ? Client()->chatText.text : u"";
+}
+const UserRecord* OwnUser() { return Client() != nullptr ? &Client()->ownRecord.user : nullptr; }
+
+// The comment of a room by the own record's game kind and room mode.
+const char* RoomComment() {
+  if (Client() == nullptr || Client()->ownRecord.room.gameKind != 1) return "RoomType3Cmt";
+  return Client()->ownRecord.room.roomMode == 1 ? "RoomType1Cmt" : "RoomType2Cmt";
+}
+
+// The tutorial keeps the shop, inventory and factory closed while it has started and
+// its result has not been seen.
+bool TutorialLocksShop() {
+  return Client() != nullptr && Client()->tutorialStarted != 0 && Client()->tutorialResultSeen != 1;
+}
+
+// The messenger window of the current screen opens its find dialog at its next update.
+void RequestMessenger() {
+  if (Client() == nullptr) return;
+  Client()->openFindDialog = 1;
+  Client()->textInputActive = 0;
+}
+
 }  // namespace
 
 void SetScreenHost(ScreenHost* host) { g_pScreenHost = host; }
@@ -115,16 +143,6 @@ ScreenHost* GetScreenHost() { return g_pScreenHost; }
 
 void SetMessengerMaker(MessengerMaker maker) { g_pfnMakeMessenger = maker; }
 MessengerMaker GetMessengerMaker() { return g_pfnMakeMessenger; }
-
-unsigned LevelPercent(unsigned level, unsigned experience) {
-  if (level < kFirstLevel) level = kFirstLevel;
-  if (level > kLastLevel) level = kLastLevel;
-  const unsigned base = LevelExpTable.start[level];
-  const unsigned span = LevelExpTable.start[level + 1] - base - 1;
-  if (experience <= base) return 0;
-  const unsigned long long percent = (static_cast<unsigned long long>(experience) - base) * 100 / span;
-  return percent > 100 ? 100 : static_cast<unsigned>(percent);
-}
 
 int ModuleForLocation(int location) {
   switch (location) {
@@ -256,10 +274,12 @@ void BaseModule::CreateFrame() {
   gradeMark = MakePicture(65, 682, 50, 50, 0.8f, "rankmark.png", nullptr);
   gradeMark->m_bVisible = 1;
 
-  const int location = app != nullptr ? app->ClientLocation() : 0;
+  const int location = ClientLocation();
+  const UserRecord* own = OwnUser();
   nicknameText = MakeText(137, 676, 110, 21, 0.9f, font, 0xC9F7FFFF);
-  if (app != nullptr && location != 3) nicknameText->SetWrappedText(WideString(app->Nickname()).text, 0);
-  const unsigned percent = app != nullptr ? LevelPercent(app->Level(), app->Experience()) : 0;
+  if (own != nullptr && location != 3) nicknameText->SetWrappedText(WideString(own->profile.nickname).text, 0);
+  const unsigned percent =
+      own != nullptr ? LevelPercent(static_cast<unsigned>(own->status), static_cast<unsigned>(own->profileValue)) : 0;
   levelBar = new zyvUIProgress();
   const __KZRECT level_source = Rect(0, 60, 104, 76);
   levelBar->CreateFrame(182, 710, 104, 16, 0.7f, kCommonsArchive, "Bottom.png", &level_source, 1);
@@ -271,16 +291,16 @@ void BaseModule::CreateFrame() {
   money3Text = MakeText(33, 741, 68, 20, 0.9f, font, 0xFFBEFE97);
   beansText = MakeText(238, 741, 68, 20, 0.9f, font, 0xFFBEFE97);
   money1Text = MakeText(130, 741, 68, 20, 0.9f, font, 0xFFFFDC00);
-  if (app != nullptr) {
-    SetNumber(money3Text, "%d", app->Money3());
-    SetNumber(beansText, "%d", app->Beans());
-    if (location != 3) SetNumber(money1Text, "%d", app->Money1());
+  if (own != nullptr) {
+    // The bar shows the low 32 bits of the 64-bit amounts.
+    SetNumber(money3Text, "%d", static_cast<int>(own->money3));
+    SetNumber(beansText, "%d", own->beans);
+    if (location != 3) SetNumber(money1Text, "%d", static_cast<int>(own->money1));
   }
 }
 
 // The comment, title, disabled menu entries and hidden parts of each location.
 void BaseModule::ApplyLocation() {
-  if (app == nullptr) return;
   struct Look {
     int location;
     int opening;
@@ -289,10 +309,9 @@ void BaseModule::ApplyLocation() {
     unsigned disabled;    // bit per menu button
     bool hideTitle, hideComment, hideInfo, hideAll;
   };
-  const int location = app->ClientLocation();
-  const char* room_comment = app->GameKind() == 1 ? (app->RoomMode() == 1 ? "RoomType1Cmt" : "RoomType2Cmt")
-                                                  : "RoomType3Cmt";
-  const unsigned tutorial_locks = app->TutorialLocksShop() ? 0x38u : 0u;
+  const int location = ClientLocation();
+  const char* room_comment = RoomComment();
+  const unsigned tutorial_locks = TutorialLocksShop() ? 0x38u : 0u;
   const Look looks[] = {
       {2, 0, "NewStartCmt", 0, 0x1u, false, false, false, false},
       {3, 0, "NewStartCmt", -1, 0xFFu, false, true, true, false},
@@ -340,8 +359,8 @@ void BaseModule::CloseMessenger() {
 }
 
 int BaseModule::Update() {
-  if (app != nullptr && app->ResultFlag() == 1) {
-    app->ClearRoomLeft();
+  if (ResultFlag() == 1) {
+    if (app != nullptr) app->ClearRoomLeft();
     hideBars = 0;
   }
   const float elapsed = app != nullptr ? app->Elapsed() : 0;
@@ -420,8 +439,8 @@ void BaseModule::AdvanceSwitch(float elapsed) {
   switchTimer += elapsed;
   if (switchTimer <= kSwitchDelay || !switchPending) return;
   switchPending = 0;
-  const int id = app != nullptr ? ModuleForLocation(app->ClientLocation()) : 0;
-  if (id == 0) return;  // no screen for it: wait for the server's next location
+  const int id = ModuleForLocation(ClientLocation());
+  if (id == 0 || app == nullptr) return;  // no screen for it: wait for the server's next location
   if (app->ChangeModule(id, 1)) return;
   // The next screen could not be made: stay here, usable, with the panels open again.
   switchArmed = 0;
@@ -434,18 +453,18 @@ int BaseModule::OnNetEvent(int code) {
 }
 
 int BaseModule::OnFrameNetEvent(int code) {
-  if (app == nullptr) return 0;
+  if (Client() == nullptr) return 0;
   if (code == kEventChat) {
-    const unsigned kind = static_cast<unsigned>(app->ChatKind());
+    const unsigned kind = static_cast<unsigned>(ChatKind());
     if (kind != 3 && kind < 6) return 0;
     // A notice keeps the command of a message window it replaces; otherwise it confirms
     // nothing (a stale command, such as a cancelled quit, must not run).
     const int command = Visible(messagePanel) ? messageCommand : 0;
-    ShowMessage(app->ChatText(), 1, command);
+    ShowMessage(ChatText(), 1, command);
     return 1;
   }
   if (code == kEventLocation) {
-    const int location = app->ClientLocation();
+    const int location = ClientLocation();
     if (location == 6 || location == 9 || location == 10) return 1;
     switchArmed = 1;
     switchPending = 1;
@@ -648,7 +667,7 @@ int BaseModule::OnButtonUpEvent(float x, float y) {
   for (int i = 0; i < 10; ++i)
     if (OfferUp(menuButtons[i], x, y)) return OnMenuClick(i);
   if (OfferUp(infoButton, x, y)) {
-    if (app != nullptr) app->SendFindUser(app->Nickname());
+    if (Client() != nullptr) Client()->SendFindUser(Client()->ownRecord.user.profile.nickname);
     return 1;
   }
   return 0;
@@ -663,26 +682,39 @@ int BaseModule::OnMenuClick(int index) {
     ShowQuitDialog();
     return 1;
   }
-  if (app == nullptr) return 1;
-  const bool in_room = app->ClientLocation() == 5;
+  if (index == 7) {
+    RequestMessenger();
+    if (app != nullptr) app->FocusEditWindow();
+    return 1;
+  }
+  GameClient* client = Client();
+  if (client == nullptr) return 1;
+  const bool in_room = client->clientLocation == 5;
   switch (index) {
     case 0:
     case 1:
       if (in_room)
-        app->SendReturn();
+        client->SendReturn();
       else
-        app->RequestRoomList();
+        client->RequestRoomList();
       break;
-    case 2: app->SendMsg8150(); break;
-    case 3: app->SendMsg8126(); break;
-    case 4: app->SendMsg8133(in_room ? 1 : 0); break;
-    case 5: app->SendFactoryMsg9403(); break;
-    case 6: app->RequestFriendList(); break;
-    case 7:
-      app->RequestMessenger();
-      app->FocusEditWindow();
+    case 2:
+      client->SendMsg8150();
       break;
-    default: break;
+    case 3:
+      client->SendMsg8126();
+      break;
+    case 4:
+      client->SendMsg8133(in_room ? 1 : 0);
+      break;
+    case 5:
+      client->SendFactoryMsg9403();
+      break;
+    case 6:
+      client->RequestFriendList();
+      break;
+    default:
+      break;
   }
   return 1;
 }

@@ -1,12 +1,15 @@
 // The screens' common frame: the level bar's percent, a server notice after a cancelled
 // quit dialog and the delayed switch on a new location (without a device), then the
-// whole frame built from the data kit's pictures, its menu and its drawing.
+// whole frame built from the data kit's pictures and the protocol client's records, its
+// menu's requests to the servers and its drawing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "shell/leveltables.h"
+#include "shell/texttable.h"
 #include "testsupport/screen_fakes.h"
 
 namespace {
@@ -77,8 +80,19 @@ TEST(LevelPercent, ScreensOfLocations) {
   for (const auto& row : table) EXPECT_EQ(ModuleForLocation(row[0]), row[1]) << "location " << row[0];
 }
 
-class Dialogs : public ::testing::Test {
+// The frame's dialogs over the protocol client's records; nothing is sent.
+class Dialogs : public ClientBench {
  protected:
+  void SetUp() override {
+    ClientBench::SetUp();
+    if (HasFatalFailure()) return;
+    SetFrameRecords(client_.get());
+    g_pGameClient = client_.get();
+  }
+  void TearDown() override {
+    g_pGameClient = nullptr;
+    ClientBench::TearDown();
+  }
   FakeHost host;
   DialogScreen screen{&host};
 };
@@ -179,10 +193,28 @@ TEST_F(Dialogs, ChatKindsLeftToTheScreen) {
     int kind, handled;
   } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 1}, {9, 1}, {-1, 1}};
   for (const auto& c : cases) {
-    host.chatKind = c.kind;
+    client_->chatKind = c.kind;
     screen.HideMessage();
     EXPECT_EQ(screen.OnNetEvent(kEventChat), c.handled) << "kind " << c.kind;
     EXPECT_EQ(screen.messagePanel->m_bVisible, c.handled) << "kind " << c.kind;
+  }
+}
+
+// A notice shows the client's chat text; without one it shows an empty line.
+TEST_F(Dialogs, NoticeShowsTheChatText) {
+  const struct {
+    const char16_t* chat;  // null: none
+    const char16_t* shown;
+  } cases[] = {{u"hello", u"hello"}, {nullptr, u""}};
+  for (const auto& c : cases) {
+    if (c.chat != nullptr)
+      client_->chatText.Assign(c.chat);
+    else
+      client_->chatText.Clear();
+    screen.HideMessage();
+    ASSERT_EQ(screen.OnNetEvent(kEventChat), 1);
+    const WCHAR* text = screen.messageText->m_strText.text;
+    EXPECT_EQ(std::u16string(text != nullptr ? text : u""), c.shown);
   }
 }
 
@@ -193,7 +225,7 @@ TEST_F(Dialogs, UpdateShowsTheBarsAgainAfterTheResult) {
     int resultFlag, hideBarsAfter, roomLeftAfter;
   } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 1, 1}};
   for (const auto& c : cases) {
-    host.resultFlag = c.resultFlag;
+    client_->resultFlag = c.resultFlag;
     host.roomLeft = 1;
     host.elapsed = 0.25f;
     screen.hideBars = 1;
@@ -216,8 +248,8 @@ TEST_F(Dialogs, DelayedSwitch) {
       {7, 1, 0},                          // no screen: stays armed
   };
   for (const auto& c : cases) {
+    client_->clientLocation = c.location;
     FakeHost local;
-    local.location = c.location;
     DialogScreen s(&local);
     EXPECT_EQ(s.OnNetEvent(kEventLocation), 1);
     EXPECT_EQ(s.switchArmed, c.armed) << "location " << c.location;
@@ -239,7 +271,7 @@ TEST_F(Dialogs, DelayedSwitch) {
 }
 
 TEST_F(Dialogs, FailedSwitchGivesTheScreenBack) {
-  host.location = 11;
+  client_->clientLocation = 11;
   host.changeResult = 0;
   screen.OnNetEvent(kEventLocation);
   screen.AdvanceSwitch(0.6f);
@@ -306,7 +338,7 @@ TEST_F(Dialogs, AScreensMessengerRunsInsideItsFrameAndGoesWithIt) {
   g_Steps.clear();
   carrier.ShowMessage(u"x", 1, 5);
   EXPECT_EQ(carrier.Send(WM_KEYDOWN, 0, 0, 13), 1) << "the message box takes Enter";
-  host.chatKind = 3;
+  client_->chatKind = 3;
   EXPECT_EQ(carrier.OnNetEvent(kEventChat), 1) << "the common layer shows the notice";
   EXPECT_TRUE(g_Steps.empty());
   EXPECT_EQ(carrier.Send(600), 1);
@@ -343,7 +375,7 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
     int commentShown;
   } cases[] = {{2, 0x1, 1}, {3, 0xFF, 0}, {4, 0x3, 1}, {5, 0x2, 0}, {11, 0x8, 1}, {14, 0x20, 0}};
   for (const auto& c : cases) {
-    host.location = c.location;
+    client_->clientLocation = c.location;
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
     ASSERT_NE(screen.bottomBar, nullptr);
@@ -360,13 +392,13 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
     screen.Close();
   }
 
-  host.location = 11;
+  client_->clientLocation = 11;
   PlainScreen screen;
   screen.Create();
   EXPECT_EQ(screen.Click(screen.menuButtons[2]), 1);
-  EXPECT_EQ(host.sent8150, 1);
+  EXPECT_EQ(Ids(Sent()), std::vector<int>{MSG_MENU_BUTTON_1});
   screen.Click(screen.menuButtons[0]);
-  EXPECT_EQ(host.roomListRequests, 1);
+  EXPECT_EQ(Ids(Sent()), std::vector<int>{MSG_ROOM_LIST_REQ});
   screen.Click(screen.menuButtons[9]);
   EXPECT_EQ(screen.quitPanel->m_bVisible, 1);
   EXPECT_EQ(screen.messageCommand, kQuitCommand);
@@ -376,7 +408,7 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
   // While the message window is open the menu takes nothing.
   screen.ShowMessage(u"modal", 1, 3);
   screen.Click(screen.menuButtons[2]);
-  EXPECT_EQ(host.sent8150, 1);
+  EXPECT_TRUE(Sent().empty());
   screen.HideMessage();
 
   screen.Click(screen.menuButtons[8]);
@@ -390,23 +422,38 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
   screen.Close();
 }
 
-// Each menu button and the own-information button send their request; the room
-// answers the first two buttons and button 4 differently.
+// Each menu button and the own-information button send their request to its server;
+// the room answers the first two buttons and button 4 differently. Button 7 asks the
+// messenger window for its find dialog and gives the edit window the focus.
 TEST_F(Frame, MenuButtonsSendTheirRequests) {
+  client_->ownRecord.room.roomNumber = 77;
+  const Bytes none(1, 0);  // a message without fields
+  typedef std::vector<std::pair<int, Bytes>> Packets;
   const struct {
     int location;
     std::vector<int> buttons;  // 10: the own-information button
+    Packets game, messenger;
     std::vector<std::string> requests;
+    int findDialog;
   } cases[] = {
       {7,  // a location that disables nothing
        {0, 1, 2, 3, 4, 5, 6, 7, 10},
-       {"RequestRoomList", "RequestRoomList", "SendMsg8150", "SendMsg8126", "SendMsg8133 0", "SendFactoryMsg9403",
-        "RequestFriendList", "RequestMessenger", "FocusEditWindow", "SendFindUser me"}},
-      {5, {0, 4}, {"SendReturn", "SendMsg8133 1"}},
+       {{MSG_ROOM_LIST_REQ, none},
+        {MSG_ROOM_LIST_REQ, none},
+        {MSG_MENU_BUTTON_1, none},
+        {MSG_MENU_BUTTON_2, none},
+        {MSG_MENU_BUTTON_3, Bytes(5, 0)},
+        {MSG_FACTORY_REQ, Bytes{1}}},
+       {{MSG_FRIEND_LIST_REQ, none}, {MSG_FIND_USER, Field("me", 21)}},
+       {"FocusEditWindow"},
+       1},
+      {5, {0, 4}, {{MSG_RETURN, none}, {MSG_MENU_BUTTON_3, At(5, {{1, Le(77, 4)}})}}, {}, {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "location " << c.location);
-    host.location = c.location;
+    client_->clientLocation = c.location;
+    client_->openFindDialog = 0;
+    client_->textInputActive = 9;
     host.requests.clear();
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
@@ -414,14 +461,92 @@ TEST_F(Frame, MenuButtonsSendTheirRequests) {
       const zyvUIComponent* widget = button == 10 ? screen.infoButton : screen.menuButtons[button];
       EXPECT_EQ(screen.Click(widget), 1) << "button " << button;
     }
+    auto packets = [](const std::vector<FramedPacket>& got) {
+      Packets out;
+      for (const FramedPacket& packet : got) out.emplace_back(packet.id, packet.payload);
+      return out;
+    };
+    EXPECT_EQ(packets(Sent()), c.game);
+    EXPECT_EQ(packets(ReceivedBy(NET_MESSENGER, c.messenger.size())), c.messenger);
     EXPECT_EQ(host.requests, c.requests);
+    EXPECT_EQ(client_->openFindDialog, c.findDialog);
+    EXPECT_EQ(client_->textInputActive, c.findDialog ? 0 : 9);
     EXPECT_EQ(screen.dialogOpen, 0);
     screen.Close();
   }
 }
 
+// The bar shows the client's own record: the nickname and the first money only where the
+// player has a name (not while choosing an avatar), the low 32 bits of the amounts.
+TEST_F(Frame, TheBarShowsTheOwnRecord) {
+  UserRecord& own = client_->ownRecord.user;
+  own.status = 17;
+  own.profileValue = 3210;  // below level 17's start: 0 %
+  own.money1 = 0x100000005LL;
+  own.money3 = 0x2FFFFFFFFLL;
+  own.beans = 44;
+  const struct {
+    int location;
+    const char16_t* nickname;
+    const char16_t* money1;
+  } cases[] = {{4, u"me", u"5"}, {3, u"", u""}};
+  auto shown = [](const zyvUIComponent* widget) {
+    return std::u16string(widget->m_strText.text != nullptr ? widget->m_strText.text : u"");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "location " << c.location);
+    client_->clientLocation = c.location;
+    PlainScreen screen;
+    ASSERT_EQ(screen.Create(), 1);
+    EXPECT_EQ(shown(screen.nicknameText), c.nickname);
+    EXPECT_EQ(shown(screen.levelText), u"0 %");
+    EXPECT_EQ(shown(screen.money1Text), c.money1);
+    EXPECT_EQ(shown(screen.money3Text), u"-1");
+    EXPECT_EQ(shown(screen.beansText), u"44");
+    screen.Close();
+  }
+}
+
+// A room's comment follows the own record's game kind and room mode.
+TEST_F(Frame, TheRoomsCommentFollowsItsKindAndMode) {
+  const struct {
+    INT gameKind, roomMode;
+    const char* comment;
+  } cases[] = {{1, 1, "RoomType1Cmt"}, {1, 2, "RoomType2Cmt"}, {2, 1, "RoomType3Cmt"}, {0, 0, "RoomType3Cmt"}};
+  client_->clientLocation = 5;
+  TextTable texts;
+  texts.LoadCommons();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    client_->ownRecord.room.gameKind = c.gameKind;
+    client_->ownRecord.room.roomMode = c.roomMode;
+    PlainScreen screen;
+    ASSERT_EQ(screen.Create(), 1);
+    EXPECT_EQ(std::u16string(screen.commentLine->m_strText.text),
+              std::u16string(texts.GetText("Commons", c.comment).text));
+    screen.Close();
+  }
+}
+
+// Without a protocol client the frame stands with an empty bar, and its menu sends
+// nothing and asks nothing of the messenger window.
+TEST_F(Frame, WithoutAClientTheMenuSendsNothing) {
+  g_pGameClient = nullptr;
+  PlainScreen screen;
+  ASSERT_EQ(screen.Create(), 1);
+  EXPECT_EQ(screen.nicknameText->m_strText.GetLength(), 0u);
+  for (int button = 0; button < 8; ++button) EXPECT_EQ(screen.Click(screen.menuButtons[button]), 1) << button;
+  EXPECT_EQ(screen.Click(screen.infoButton), 1);
+  EXPECT_EQ(screen.OnNetEvent(kEventChat), 0);
+  EXPECT_EQ(screen.OnNetEvent(kEventLocation), 0);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(client_->openFindDialog, 0);
+  screen.Close();
+  g_pGameClient = client_.get();
+}
+
 TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
-  host.location = 2;
+  client_->clientLocation = 2;
   PlainScreen screen;
   screen.Create();
   zyvUIComponent* line = screen.commentLine;
@@ -446,7 +571,7 @@ TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
   }
 
   // Nor does such a frame advance the delayed switch.
-  host.location = 11;
+  client_->clientLocation = 11;
   screen.OnNetEvent(kEventLocation);
   host.elapsed = 2.0f;
   VYRBeginScene();

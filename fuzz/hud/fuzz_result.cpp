@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         screen->Update();
         break;
       case 2: {
-        VYREVENT event{512 + Take(&data, &size) % 3, Take(&data, &size) * 4, Take(&data, &size) * 3, 0, 0};
+        const int kinds[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP};
+        VYREVENT event{kinds[Take(&data, &size) % 3], Take(&data, &size) * 4, Take(&data, &size) * 3, 0, 0};
         screen->OnEvent(&event);
         break;
       }

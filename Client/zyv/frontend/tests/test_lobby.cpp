@@ -191,7 +191,7 @@ TEST_F(Lobby, TheDialogsDrawTheirCombosAndButtons) {
   }
   const zyvUICCombo* players = lobby_->m_pPlayersCombo;
   const LONG list_x = static_cast<LONG>(players->m_fListX), list_y = static_cast<LONG>(players->m_fListY);
-  Send(513, players->m_pDropButton->m_fX + 3, players->m_pDropButton->m_fY + 3);
+  Send(WM_LBUTTONDOWN, players->m_pDropButton->m_fX + 3, players->m_pDropButton->m_fY + 3);
   ASSERT_TRUE(players->m_bOpen);
   DrawScreenFrame(lobby_);
   const LONG below = static_cast<LONG>(lobby_->m_pTimeCombo->m_fY) + 4;

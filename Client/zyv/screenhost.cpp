@@ -78,7 +78,7 @@ void GameScreenHost::SendMsg8133(int mode) {
   if (Client() != nullptr) Client()->SendMsg8133(mode);
 }
 void GameScreenHost::SendFactoryMsg9403() {
-  if (Client() != nullptr) Client()->SendFactoryMsg9403();
+  if (Client() != nullptr) Client()->Factory().SendFactoryMsg9403();
 }
 void GameScreenHost::RequestFriendList() {
   if (Client() != nullptr) Client()->RequestFriendList();

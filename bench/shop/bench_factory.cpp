@@ -33,7 +33,7 @@ struct Scene {
     InstallEffectHooks();
     client->ownRecord.user.profile.mechroIndex = 1;
     // An upgrade of mechro 12003 running with beans for far longer than the benchmark.
-    client->factoryState = FactoryState{12003, 3, 60000, 60000, 59000, 0, 0};
+    client->Factory().Records().factoryState = FactoryState{12003, 3, 60000, 60000, 59000, 0, 0};
     SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game
     screen = static_cast<BeanFactoryScene*>(CreateBeanFactoryScene());
     if (screen == nullptr) bench::Fail("no screen");

@@ -43,8 +43,9 @@ struct Scene {
     own.mechroIndex = 3;
     own.avatarValue = 2;
     // A mechro, a punch, a helmet, goggles and a bag: five cells that turn when hovered.
-    client->shopPriceList = {Price(12003, 7), Price(13002, 0), Price(14002, 7), Price(15002, 30), Price(16002, 1)};
-    client->shopCount = 5;
+    client->Shop().Records().shopPriceList = {Price(12003, 7), Price(13002, 0), Price(14002, 7), Price(15002, 30),
+                                              Price(16002, 1)};
+    client->Shop().Records().shopCount = 5;
     SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game
     screen = static_cast<ShopScene*>(CreateShopScene());
     if (screen == nullptr) bench::Fail("no screen");

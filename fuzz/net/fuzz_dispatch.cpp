@@ -74,10 +74,10 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   int slots = Take(data, size) % 6;
   client->ownRecord.user.profile.slotCount = slots;
   client->ownRecord.user.profile.itemSlots.assign(static_cast<size_t>(slots), ItemSlotEntry{1, 1, 1});
-  int records = Take(data, size) % (ShopStores::kUpgradeRecords + 1);
-  client->upgradeRecordCount = records;
+  int records = Take(data, size) % (FactoryRecords::kUpgradeRecords + 1);
+  client->Factory().Records().upgradeRecordCount = records;
   for (int r = 0; r < records; ++r) {
-    MechroUpgradeRecord& record = client->upgradeTable[r];
+    MechroUpgradeRecord& record = client->Factory().Records().upgradeTable[r];
     record.mechro = 12000 + Take(data, size);
     for (UpgradeStep& step : record.steps) step.attribute = static_cast<BYTE>(Take(data, size) % 8);
   }

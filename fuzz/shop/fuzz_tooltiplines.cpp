@@ -37,12 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memcpy(item.stateBytes, data + sizeof(item.itemBytes) + sizeof(item.expiry), sizeof(item.stateBytes));
   ItemToolTip::FormatPeriodLine(14002, std::vector<OwnedItem>{item}, &Tips());
 
-  ShopStores stores;
-  memcpy(stores.purchaseText1, item.expiry, sizeof(stores.purchaseText1));
+  ShopRecords shop;
+  memcpy(shop.purchaseText1, item.expiry, sizeof(shop.purchaseText1));
   const size_t rest = size - fields;
-  memcpy(stores.purchaseText2, data + fields,
-         rest < sizeof(stores.purchaseText2) ? rest : sizeof(stores.purchaseText2));
+  memcpy(shop.purchaseText2, data + fields, rest < sizeof(shop.purchaseText2) ? rest : sizeof(shop.purchaseText2));
   WideString first, second;
-  ItemToolTip::FormatPurchasePeriods(stores, &Tips(), first, second);
+  ItemToolTip::FormatPurchasePeriods(shop, &Tips(), first, second);
   return 0;
 }

@@ -26,10 +26,10 @@ void Check(bool holds) {
 }
 
 // The table as the client keeps it: the count as sent, records filled from the bytes.
-void FillTable(ShopStores* stores, const uint8_t* data, size_t size, size_t* at) {
-  stores->upgradeRecordCount = data[0];
-  for (int r = 0; r < ShopStores::kUpgradeRecords; ++r) {
-    MechroUpgradeRecord& record = stores->upgradeTable[r];
+void FillTable(FactoryRecords* factory, const uint8_t* data, size_t size, size_t* at) {
+  factory->upgradeRecordCount = data[0];
+  for (int r = 0; r < FactoryRecords::kUpgradeRecords; ++r) {
+    MechroUpgradeRecord& record = factory->upgradeTable[r];
     if (*at + 4 > size) return;
     record.mechro = 12001 + data[*at] % 6;
     record.mechroNumber = static_cast<BYTE>(record.mechro - 12000);
@@ -62,28 +62,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int limit = static_cast<int8_t>(data[22]);
   const float dt = static_cast<float>(data[23]) / 100.0f;
 
-  ShopStores* stores = new ShopStores();
+  FactoryRecords* factory = new FactoryRecords();
   size_t at = kHeadBytes;
-  FillTable(stores, data, size, &at);
-  const int held = UpgradeRecordsHeld(*stores);
-  Check(held >= 0 && held <= ShopStores::kUpgradeRecords);
+  FillTable(factory, data, size, &at);
+  const int held = UpgradeRecordsHeld(*factory);
+  Check(held >= 0 && held <= FactoryRecords::kUpgradeRecords);
   for (int page = 0; page < 6; ++page) {
     const UpgradePage shown = UpgradePageRecords(page, held);
     Check(shown.first <= shown.end && (shown.end <= held || shown.first == shown.end));
     UpgradeHasNextPage(page, held);
   }
   for (int i = 0; i < held; ++i) {
-    const INT mechro = stores->upgradeTable[i].mechro;
+    const INT mechro = factory->upgradeTable[i].mechro;
     int levels[kUpgradeAttributes];
-    UpgradeRowLevels(stores->upgradeTable[i], levels);
-    UpgradeTotalLevel(stores->upgradeTable[i]);
-    Check(FindUpgradeRecord(*stores, mechro) <= i);
-    UpgradeQuoteLevel(*stores, mechro, attribute);
-    const UpgradeQuote quote = ReadUpgradeQuote(*stores, mechro, attribute, quoted);
+    UpgradeRowLevels(factory->upgradeTable[i], levels);
+    UpgradeTotalLevel(factory->upgradeTable[i]);
+    Check(FindUpgradeRecord(*factory, mechro) <= i);
+    UpgradeQuoteLevel(*factory, mechro, attribute);
+    const UpgradeQuote quote = ReadUpgradeQuote(*factory, mechro, attribute, quoted);
     Check(quote.beansNeeded <= 0xFFFFu);
-    CheckUpgradeSetup(*stores, mechro, attribute, limit);
+    CheckUpgradeSetup(*factory, mechro, attribute, limit);
     int record = -1;
-    if (CheckUpgradeRemoval(*stores, mechro, attribute, limit, &record) == UPGRADEREMOVAL_CONFIRM)
+    if (CheckUpgradeRemoval(*factory, mechro, attribute, limit, &record) == UPGRADEREMOVAL_CONFIRM)
       Check(record >= 0 && record < held);
   }
 
@@ -104,6 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const BeanLoad load = DecideBeanLoad(ReadTypedBeans(typed.c_str()), quoted, false, state);
   Check(load.beans <= UpgradeBeansNeeded(state) || load.action == BEANLOAD_ADD_TO_SETUP);
   Check(UpgradeQuoteText(typed.c_str()).size() <= 127);
-  delete stores;
+  delete factory;
   return 0;
 }

@@ -414,10 +414,10 @@ void LobbyScene::OnUpdate(float dt) {
     client->returnedToLobby = 0;
     ShowNotice("RIRoomOut", kNoticeBox);
   }
-  if (client != nullptr && client->presentKindFlag) {
+  if (client != nullptr && client->Inventory().Records().presentKindFlag) {
     // A copy of the list, freed with it at the end of the block.
-    if (!client->CopyPresentList().empty()) ShowNotice("RecvPresent", kNoticeBox);
-    client->presentKindFlag = 0;
+    if (!client->Inventory().CopyPresentList().empty()) ShowNotice("RecvPresent", kNoticeBox);
+    client->Inventory().Records().presentKindFlag = 0;
   }
   if (client != nullptr && client->roomListEmptied) {
     HideRows();

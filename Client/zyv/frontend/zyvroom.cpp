@@ -410,7 +410,7 @@ int RoomScene::OnNetEvent(int code) {
       if (client->clientLocation != kInventoryLocation && app != nullptr) app->ChangeModule(MODULE_INVENTORY, 1);
       return 0;
     case MSG_EQUIP_CHANGED:
-      if (m_pAvatars != nullptr) m_pAvatars->Reload(client->lastEquipmentUser);
+      if (m_pAvatars != nullptr) m_pAvatars->Reload(client->Inventory().Records().lastEquipmentUser);
       return 0;
     default:
       return 0;

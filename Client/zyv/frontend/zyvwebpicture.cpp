@@ -329,7 +329,7 @@ void AvatarPhotoScene::FreeBody() {
 
 void AvatarPhotoScene::LeaveForInventory() {
   m_nUploadState = kUploadLeft;
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8134(1, 0);
+  if (g_pGameClient != nullptr) g_pGameClient->Inventory().SendMsg8134(1, 0);
   if (app != nullptr) app->ChangeModule(MODULE_INVENTORY, 1);
 }
 

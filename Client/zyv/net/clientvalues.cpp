@@ -54,18 +54,10 @@ ClientValues::ClientValues()
       userCount(0),
       userListValue(0),
       userListArrived(0),
-      shopPage(0),
-      shopCount(0),
-      itemCount(0),
-      presentKindFlag(0),
-      itemListFlag(0),
-      equipmentChanged(0),
-      lastEquipmentUser(0),
       ownStatusSeen(0),
       recordByte79(0),
       lastLeftUser(0),
       lastTeamUser(0),
-      upgradeCountKind(0),
       teamResultSide(0),
       tutorialStarted(0),
       tutorialFlag5(0),
@@ -82,11 +74,6 @@ ClientValues::ClientValues()
   Zero(userListText);
   Zero(memberStatusTimer);
   Zero(screenFlags);
-  Zero(upgradeResult);
-  Zero(factoryValues);
-  upgradeTableArrived = 0;
-  upgradeQuoteArrived = 0;
-  upgradeRemoveArrived = 0;
   Zero(eventValues);
   Zero(eventTable);
   Zero(levelUpFlags);

@@ -9,11 +9,9 @@
 
 #include "net/matchrecords.h"
 #include "net/playerrecords.h"
-#include "net/shoprecords.h"
 #include "shell/widestring.h"
 
-// The shop, inventory and factory stores are part of them.
-struct ClientValues : ShopStores {
+struct ClientValues {
   // The most entries the lists that servers fill may hold, whatever a server sends.
   static constexpr size_t kMaxMembers = 7;    // the others in a room of at most eight
   static constexpr size_t kMaxFriends = 200;  // 25 pages of the messenger's eight rows
@@ -31,7 +29,7 @@ struct ClientValues : ShopStores {
   INT roomListPage;
   INT roomListOption;
   INT roomListEmptied;
-  INT roomKind;  // starts at 1
+  INT roomKind;        // starts at 1
   INT roomMaxPlayers;  // of the room created or joined from the list; 0 when not known
   INT roomModeCopy;
   INT inRoom;
@@ -42,7 +40,7 @@ struct ClientValues : ShopStores {
   INT location1Seen;
   INT gameLoginAccepted;
   INT roomCreatePending;
-  INT enterRefused;  // the last room-entry result refused the room; the lobby clears it
+  INT enterRefused;     // the last room-entry result refused the room; the lobby clears it
   INT pendingJoin;      // also the server-change flag of the game login
   INT pendingJoinRoom;  // starts at -1
   INT returnedToLobby;
@@ -82,13 +80,6 @@ struct ClientValues : ShopStores {
   char userListText[1024];
   INT userListValue;
   INT userListArrived;  // a user list came; the lobby shows it and clears this
-  INT shopPage;
-  INT shopCount;
-  INT itemCount;
-  INT presentKindFlag;
-  INT itemListFlag;
-  INT equipmentChanged;
-  INT lastEquipmentUser;
   INT ownStatusSeen;
   INT memberStatusTimer[7];
   INT recordByte79;
@@ -99,14 +90,6 @@ struct ClientValues : ShopStores {
   // to the room while it is set.
   static constexpr size_t kRoomVisitFlag = 0;
   INT screenFlags[2];
-  INT upgradeCountKind;
-  INT upgradeResult[3];
-  INT factoryValues[2];
-  // An upgrade table, a quote or a removal answer arrived. These messages go on within a
-  // frame's drain, so the factory acts on the flags and clears them, not on the event.
-  INT upgradeTableArrived;
-  INT upgradeQuoteArrived;
-  INT upgradeRemoveArrived;
   INT eventValues[14];
   // The event board: 25 pairs (cell, number); a pair whose number is 0 is free.
   static constexpr int kEventTableSize = 25;

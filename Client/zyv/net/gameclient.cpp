@@ -42,6 +42,9 @@ GameClient::GameClient(NetFramework* framework)
       m_pMatchLink(nullptr),
       m_pMatchSink(nullptr),
       m_pHandlers(&Handlers()),
+      m_Shop(this, framework),
+      m_Inventory(this, framework),
+      m_Factory(this, framework),
       m_aAwaitedConnects(),
       m_szBusyAnswered() {
   PublishRoomValues();
@@ -63,9 +66,9 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
     RegisterMessengerHandlers(table);
     RegisterLobbyHandlers(table);
     RegisterRoomHandlers(table);
-    RegisterInventoryHandlers(table);
-    RegisterShopHandlers(table);
-    RegisterFactoryHandlers(table);
+    InventoryMessages::RegisterHandlers(table);
+    ShopMessages::RegisterHandlers(table);
+    FactoryMessages::RegisterHandlers(table);
     RegisterMatchHandlers(table);
     return table;
   }();
@@ -76,7 +79,6 @@ void GameClient::RegisterPumpHandlers(MessageDispatch<GameClient>& handlers) {
   handlers.Register(MSG_ROOM_MODE, &GameClient::OnRoomMode);
   handlers.Register(MSG_SERVER_VALUE, &GameClient::OnServerValue);
   handlers.Register(MSG_STAGE_CHANGED, &GameClient::OnStageChanged);
-  handlers.Register(MSG_UPGRADE_COUNTS, &GameClient::OnUpgradeCounts);
 }
 
 void GameClient::SetServerConnector(ServerConnector* connector) {
@@ -354,11 +356,4 @@ void GameClient::OnServerValue(const BYTE* packet, UINT length) { serverValue = 
 
 void GameClient::OnStageChanged(const BYTE* packet, UINT length) {
   ownRecord.room.mapIndex = WireReader(packet, length).Byte(0);
-}
-
-void GameClient::OnUpgradeCounts(const BYTE* packet, UINT length) {
-  WireReader reader(packet, length);
-  upgradeCountKind = reader.Byte(0);
-  if (upgradeCountKind == 1) ownRecord.user.upgradesPerMechro = reader.Int(1);
-  if (upgradeCountKind == 2) ownRecord.user.upgradeRemovals = reader.Int(1);
 }

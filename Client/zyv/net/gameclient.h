@@ -5,13 +5,18 @@
 //
 // Handlers live in one source file per message family (msglogin.cpp, msgrelay.cpp,
 // msgmessenger.cpp, ...); each family registers its handlers in the one dispatch table,
-// indexed by the message list of net/messagelist.h.
+// indexed by the message list of net/messagelist.h. The shop, inventory and factory
+// families are objects the client owns, each with its handlers, senders and records
+// (Shop(), Inventory(), Factory()).
 #pragma once
 
 #include <windows.h>
 
 #include "net/clientvalues.h"
 #include "net/messagedispatch.h"
+#include "net/msgfactory.h"
+#include "net/msginventory.h"
+#include "net/msgshop.h"
 #include "shell/widestring.h"
 
 class NetFramework;
@@ -107,25 +112,19 @@ class GameClient : public ClientValues {
   // Takes the text over: it is converted to CP949 and released.
   void SendChat(BYTE kind, WideString text);
 
-  // ---- builders: shop, inventory, presents and factory ----
-  void SendMsg8127(BYTE page, BYTE category);  // nothing above page 100
-  void SendMsg8129(BYTE option, INT priceId);
-  void SendMsg8131(INT id, BYTE mode, INT firstValue, const char* text);
-  void SendMsg8134(BYTE itemType, BYTE page);  // nothing for item type 0
-  void SendMsg8136(INT itemValue);
-  void SendMsg8137(BYTE on, BYTE kind, BYTE slot, INT value);
-  void SendMsg8178(const char* recipient, INT priceId, BYTE option);
-  void SendMsg8180(BYTE action, INT presentValue);
-  void SendMsg8182();
-  void SendMsg8300(INT value);
-  void SendFactoryMsg8302(INT mechro, BYTE attribute);
-  void SendFactoryMsg9401(INT mechro, BYTE attribute, WORD beans);
-  void SendFactoryMsg9402(INT mechro, BYTE attribute);
-  void SendFactoryMsg9403();
-  void SendFactoryMsg9404(INT mechro, BYTE attribute, WORD beans);
-  void SendFactoryMsg9406(INT mechro, BYTE level, BYTE attribute);
-  void SendMsg9419(const char* coupon);
-  void SendFactoryMsg9421();
+  // ---- the shop, inventory and factory families ----
+  ShopMessages& Shop() { return m_Shop; }
+  const ShopMessages& Shop() const { return m_Shop; }
+  InventoryMessages& Inventory() { return m_Inventory; }
+  const InventoryMessages& Inventory() const { return m_Inventory; }
+  FactoryMessages& Factory() { return m_Factory; }
+  const FactoryMessages& Factory() const { return m_Factory; }
+  // A family's handler as the dispatch table holds it: the message goes on to the family
+  // object that `Owner` returns.
+  template <class Family, Family& (GameClient::*Owner)(), void (Family::*Handler)(const BYTE*, UINT)>
+  void HandleInFamily(const BYTE* packet, UINT length) {
+    ((this->*Owner)().*Handler)(packet, length);
+  }
 
   // ---- builders: the match and the tutorial (those marked send only while matchRunning
   // is 1) ----
@@ -176,11 +175,6 @@ class GameClient : public ClientValues {
   // The nickname of the player or of a member of the room ("" for none).
   const char* NicknameOf(INT playerId) const;
 
-  // Fresh copies of the lists for the screens; the client's own lists stay as they are.
-  std::vector<ShopPriceEntry> CopyShopPriceList() const { return shopPriceList; }
-  std::vector<OwnedItem> CopyItemList() const { return itemList; }
-  std::vector<ReceivedPresent> CopyPresentList() const { return presentList; }
-
   // ---- one received message (its id as popped) as the pump hands it on, by the queue it
   // came from; the messenger and game forms return true when it ends the frame's drain ----
   void HandlePeerMessage(WORD id, const BYTE* packet, UINT length);
@@ -202,7 +196,6 @@ class GameClient : public ClientValues {
   void OnServerValue(const BYTE* packet, UINT length);
   void OnRoomMode(const BYTE* packet, UINT length);
   void OnStageChanged(const BYTE* packet, UINT length);
-  void OnUpgradeCounts(const BYTE* packet, UINT length);
   void OnMessengerLoginResult(const BYTE* packet, UINT length);
   void OnFriendList(const BYTE* packet, UINT length);
   void OnFriendRequest(const BYTE* packet, UINT length);
@@ -238,17 +231,6 @@ class GameClient : public ClientValues {
   void OnStageReset(const BYTE* packet, UINT length);
   void OnChat(const BYTE* packet, UINT length);
   void OnGameStart(const BYTE* packet, UINT length);
-  void OnMyEquipment(const BYTE* packet, UINT length);
-  void OnEquipChanged(const BYTE* packet, UINT length);
-  void OnShopList(const BYTE* packet, UINT length);
-  void OnPurchaseInfo(const BYTE* packet, UINT length);
-  void OnItemList(const BYTE* packet, UINT length);
-  void OnPresentList(const BYTE* packet, UINT length);
-  void OnMoney(const BYTE* packet, UINT length);
-  void OnUpgradeRemove(const BYTE* packet, UINT length);
-  void OnUpgradeState(const BYTE* packet, UINT length);
-  void OnUpgradeStepResult(const BYTE* packet, UINT length);
-  void OnUpgradeTable(const BYTE* packet, UINT length);
   // Match family. The two remote moves, the bulk of a match's traffic, check that the
   // match runs themselves; the other match handlers are registered through
   // WhileMatchRuns.
@@ -323,9 +305,6 @@ class GameClient : public ClientValues {
   static void RegisterMessengerHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterLobbyHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterRoomHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterInventoryHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterShopHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterFactoryHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterMatchHandlers(MessageDispatch<GameClient>& handlers);
 
   // Pump steps; the relay and messenger steps return true when the call must return
@@ -372,9 +351,6 @@ class GameClient : public ClientValues {
   size_t SearchedMembers() const;
   // Sets the six equipment fields that MSG_EQUIPMENT_LIST carries.
   static void TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at);
-  // Applies MSG_EQUIP_CHANGED to the own profile or to a member's.
-  void ChangeOwnEquipment(const WireReader& reader);
-  static void ChangeMemberEquipment(UserProfile* profile, const WireReader& reader);
 
   // The room values the scene bases read (shell/matchlinks.h) come from this client
   // from its construction to its destruction.
@@ -399,6 +375,9 @@ class GameClient : public ClientValues {
   MatchLink* m_pMatchLink;
   MatchSink* m_pMatchSink;
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
+  ShopMessages m_Shop;
+  InventoryMessages m_Inventory;
+  FactoryMessages m_Factory;
   AwaitedConnect m_aAwaitedConnects[kServerConnections];
   char m_szBusyAnswered[21];  // the request answered while another was shown
   WideString m_CharacterName;

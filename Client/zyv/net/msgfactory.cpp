@@ -1,5 +1,5 @@
-// Messages of the bean factory: the mechros' upgrade table, the running upgrade, putting
-// beans in, pausing, choosing and removing upgrades.
+#include "net/msgfactory.h"
+
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
@@ -29,74 +29,88 @@ UpgradeStep ReadStep(const WireReader& reader, UINT at) {
   return step;
 }
 
+template <void (FactoryMessages::*Handler)(const BYTE*, UINT)>
+constexpr MessageDispatch<GameClient>::Handler kFactoryHandler =
+    &GameClient::HandleInFamily<FactoryMessages, &GameClient::Factory, Handler>;
+
 }  // namespace
 
-void GameClient::RegisterFactoryHandlers(MessageDispatch<GameClient>& handlers) {
-  handlers.Register(MSG_UPGRADE_REMOVE, &GameClient::OnUpgradeRemove);
-  handlers.Register(MSG_UPGRADE_STATE, &GameClient::OnUpgradeState);
-  handlers.Register(MSG_UPGRADE_STEP_RESULT, &GameClient::OnUpgradeStepResult);
-  handlers.Register(MSG_UPGRADE_TABLE, &GameClient::OnUpgradeTable);
+void FactoryMessages::RegisterHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_UPGRADE_COUNTS, kFactoryHandler<&FactoryMessages::OnUpgradeCounts>);
+  handlers.Register(MSG_UPGRADE_REMOVE, kFactoryHandler<&FactoryMessages::OnUpgradeRemove>);
+  handlers.Register(MSG_UPGRADE_STATE, kFactoryHandler<&FactoryMessages::OnUpgradeState>);
+  handlers.Register(MSG_UPGRADE_STEP_RESULT, kFactoryHandler<&FactoryMessages::OnUpgradeStepResult>);
+  handlers.Register(MSG_UPGRADE_TABLE, kFactoryHandler<&FactoryMessages::OnUpgradeTable>);
 }
 
 // ---- builders ----
 
-void GameClient::SendFactoryMsg8302(INT mechro, BYTE attribute) {
+void FactoryMessages::SendFactoryMsg8302(INT mechro, BYTE attribute) {
   WireWriter message(MSG_UPGRADE_REMOVE);
-  message.Int(ZYV_AT(UpgradeRemovePayload, playerId), ownRecord.user.playerId);
+  message.Int(ZYV_AT(UpgradeRemovePayload, playerId), m_pClient->ownRecord.user.playerId);
   message.Int(ZYV_AT(UpgradeRemovePayload, mechro), mechro).Byte(ZYV_AT(UpgradeRemovePayload, attribute), attribute);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendFactoryMsg9401(INT mechro, BYTE attribute, WORD beans) {
+void FactoryMessages::SendFactoryMsg9401(INT mechro, BYTE attribute, WORD beans) {
   SendBeans(m_pFramework, MSG_BEANS_ADD, mechro, attribute, beans);
 }
 
-void GameClient::SendFactoryMsg9402(INT mechro, BYTE attribute) {
+void FactoryMessages::SendFactoryMsg9402(INT mechro, BYTE attribute) {
   WireWriter message(MSG_UPGRADE_PAUSE);
   message.Int(0, mechro).Byte(4, attribute);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendFactoryMsg9403() {
+void FactoryMessages::SendFactoryMsg9403() {
   WireWriter message(MSG_FACTORY_REQ);
   message.Byte(0, 1);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendFactoryMsg9404(INT mechro, BYTE attribute, WORD beans) {
+void FactoryMessages::SendFactoryMsg9404(INT mechro, BYTE attribute, WORD beans) {
   SendBeans(m_pFramework, MSG_BEANS_ADD_NEW, mechro, attribute, beans);
 }
 
-void GameClient::SendFactoryMsg9406(INT mechro, BYTE level, BYTE attribute) {
+void FactoryMessages::SendFactoryMsg9406(INT mechro, BYTE level, BYTE attribute) {
   WireWriter message(MSG_UPGRADE_SELECT);
   message.Int(ZYV_AT(UpgradeSelectPayload, mechro), mechro).Byte(ZYV_AT(UpgradeSelectPayload, level), level);
   message.Byte(ZYV_AT(UpgradeSelectPayload, attribute), attribute);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendFactoryMsg9421() {
+void FactoryMessages::SendFactoryMsg9421() {
   WireWriter message(MSG_FACTORY_BUTTON);
   m_pFramework->SendGame(message.Packet());
 }
 
 // ---- handlers ----
 
-void GameClient::OnUpgradeRemove(const BYTE* packet, UINT length) {
+void FactoryMessages::OnUpgradeCounts(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  upgradeRemoveArrived = 1;
-  ownRecord.user.upgradeRemovals = reader.Int(ZYV_AT(UpgradeRemovePayload, removalsLeft));
+  m_Records.upgradeCountKind = reader.Byte(0);
+  UserRecord& own = m_pClient->ownRecord.user;
+  if (m_Records.upgradeCountKind == 1) own.upgradesPerMechro = reader.Int(1);
+  if (m_Records.upgradeCountKind == 2) own.upgradeRemovals = reader.Int(1);
+}
+
+void FactoryMessages::OnUpgradeRemove(const BYTE* packet, UINT length) {
+  WireReader reader(packet, length);
+  FactoryRecords& records = m_Records;
+  records.upgradeRemoveArrived = 1;
+  m_pClient->ownRecord.user.upgradeRemovals = reader.Int(ZYV_AT(UpgradeRemovePayload, removalsLeft));
   INT mechro = reader.Int(ZYV_AT(UpgradeRemovePayload, mechro));
   BYTE attribute = reader.Byte(ZYV_AT(UpgradeRemovePayload, attribute));
   // Only the mechro's own record and a step it holds may change: no match changes nothing.
-  for (INT r = 0; r < kUpgradeRecords; ++r) {
-    MechroUpgradeRecord& record = upgradeTable[r];
+  for (INT r = 0; r < FactoryRecords::kUpgradeRecords; ++r) {
+    MechroUpgradeRecord& record = records.upgradeTable[r];
     if (record.mechro != mechro) continue;
     for (INT s = 0; s < MechroUpgradeRecord::kSteps; ++s) {
       UpgradeStep& step = record.steps[s];
       if (step.attribute != attribute) continue;
-      upgradeResult[0] = r;
-      upgradeResult[1] = s;
-      upgradeResult[2] = attribute;
+      records.upgradeResult[0] = r;
+      records.upgradeResult[1] = s;
+      records.upgradeResult[2] = attribute;
       INT level = reader.Int(ZYV_AT(UpgradeRemovePayload, newLevel));
       if (level == 0) {
         step = UpgradeStep{};
@@ -109,8 +123,9 @@ void GameClient::OnUpgradeRemove(const BYTE* packet, UINT length) {
   }
 }
 
-void GameClient::OnUpgradeState(const BYTE* packet, UINT length) {
+void FactoryMessages::OnUpgradeState(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
+  FactoryState& factoryState = m_Records.factoryState;
   factoryState.mechro = reader.Int(ZYV_AT(UpgradeStatePayload, mechro));
   factoryState.attribute = reader.Byte(ZYV_AT(UpgradeStatePayload, attribute));
   factoryState.beansInserted = reader.Word(ZYV_AT(UpgradeStatePayload, beansInserted));
@@ -120,21 +135,22 @@ void GameClient::OnUpgradeState(const BYTE* packet, UINT length) {
   factoryState.mode = reader.Byte(ZYV_AT(UpgradeStatePayload, mode));
 }
 
-void GameClient::OnUpgradeStepResult(const BYTE* packet, UINT length) {
+void FactoryMessages::OnUpgradeStepResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  factoryValues[0] = reader.Word(ZYV_AT(UpgradeStepResultPayload, firstValue));
-  factoryValues[1] = reader.Word(ZYV_AT(UpgradeStepResultPayload, secondValue));
-  upgradeQuoteArrived = 1;
+  m_Records.factoryValues[0] = reader.Word(ZYV_AT(UpgradeStepResultPayload, firstValue));
+  m_Records.factoryValues[1] = reader.Word(ZYV_AT(UpgradeStepResultPayload, secondValue));
+  m_Records.upgradeQuoteArrived = 1;
 }
 
-void GameClient::OnUpgradeTable(const BYTE* packet, UINT length) {
+void FactoryMessages::OnUpgradeTable(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
+  FactoryRecords& records = m_Records;
   INT count = reader.Byte(0);
   // The table holds 18 records: the first 18 entries are kept.
-  if (count > kUpgradeRecords) count = kUpgradeRecords;
+  if (count > FactoryRecords::kUpgradeRecords) count = FactoryRecords::kUpgradeRecords;
   for (INT r = 0; r < count; ++r) {
     UINT at = kUpgradeTableHead + static_cast<UINT>(r) * sizeof(UpgradeTableEntry);
-    MechroUpgradeRecord& record = upgradeTable[r];
+    MechroUpgradeRecord& record = records.upgradeTable[r];
     record.mechro = reader.Int(at + ZYV_AT(UpgradeTableEntry, mechro));
     record.mechroNumber = static_cast<BYTE>(MechroIndexOf(record.mechro));
     record.headValueA = reader.Word(at + ZYV_AT(UpgradeTableEntry, headValueA));
@@ -145,6 +161,6 @@ void GameClient::OnUpgradeTable(const BYTE* packet, UINT length) {
           ReadStep(reader, at + ZYV_AT(UpgradeTableEntry, steps) + static_cast<UINT>(s) * sizeof(UpgradeStepEntry));
     }
   }
-  upgradeRecordCount = count;
-  upgradeTableArrived = 1;
+  records.upgradeRecordCount = count;
+  records.upgradeTableArrived = 1;
 }

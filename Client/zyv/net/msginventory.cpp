@@ -1,6 +1,5 @@
-// Messages of the inventory: the player's item list, equipping and taking off items, the
-// equipment of the player and of the room's members, deleting items, and the received
-// presents.
+#include "net/msginventory.h"
+
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
@@ -28,49 +27,53 @@ void RebuildSlots(std::vector<ItemSlotEntry>* slots, INT count) {
 bool SkippedPresent(INT code) { return code >= 14002 && code <= 14007; }
 bool PlainPresent(INT code) { return (code >= 14801 && code <= 14808) || (code >= 16801 && code <= 16808); }
 
+template <void (InventoryMessages::*Handler)(const BYTE*, UINT)>
+constexpr MessageDispatch<GameClient>::Handler kInventoryHandler =
+    &GameClient::HandleInFamily<InventoryMessages, &GameClient::Inventory, Handler>;
+
 }  // namespace
 
-void GameClient::RegisterInventoryHandlers(MessageDispatch<GameClient>& handlers) {
-  handlers.Register(MSG_MY_EQUIPMENT, &GameClient::OnMyEquipment);
-  handlers.Register(MSG_EQUIP_CHANGED, &GameClient::OnEquipChanged);
-  handlers.Register(MSG_ITEM_LIST, &GameClient::OnItemList);
-  handlers.Register(MSG_PRESENT_LIST, &GameClient::OnPresentList);
+void InventoryMessages::RegisterHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_MY_EQUIPMENT, kInventoryHandler<&InventoryMessages::OnMyEquipment>);
+  handlers.Register(MSG_EQUIP_CHANGED, kInventoryHandler<&InventoryMessages::OnEquipChanged>);
+  handlers.Register(MSG_ITEM_LIST, kInventoryHandler<&InventoryMessages::OnItemList>);
+  handlers.Register(MSG_PRESENT_LIST, kInventoryHandler<&InventoryMessages::OnPresentList>);
 }
 
 // ---- builders ----
 
-void GameClient::SendMsg8134(BYTE itemType, BYTE page) {
+void InventoryMessages::SendMsg8134(BYTE itemType, BYTE page) {
   if (itemType == 0) return;
   WireWriter message(MSG_ITEM_LIST_REQ);
   message.Byte(0, itemType).Byte(1, page).Byte(2, kItemsPerPage);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8136(INT itemValue) {
+void InventoryMessages::SendMsg8136(INT itemValue) {
   WireWriter message(MSG_ITEM_DELETE);
   message.Int(0, itemValue);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8137(BYTE on, BYTE kind, BYTE slot, INT value) {
+void InventoryMessages::SendMsg8137(BYTE on, BYTE kind, BYTE slot, INT value) {
   WireWriter message(MSG_EQUIP_REQ);
   message.Byte(ZYV_AT(EquipRequestPayload, on), on).Byte(ZYV_AT(EquipRequestPayload, kind), kind);
   message.Byte(ZYV_AT(EquipRequestPayload, slot), slot).Int(ZYV_AT(EquipRequestPayload, value), value);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8180(BYTE action, INT presentValue) {
+void InventoryMessages::SendMsg8180(BYTE action, INT presentValue) {
   WireWriter message(MSG_PRESENT_ACTION);
   message.Byte(0, action).Int(1, presentValue);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8182() {
+void InventoryMessages::SendMsg8182() {
   WireWriter message(MSG_PRESENT_LIST_REQ);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8300(INT value) {
+void InventoryMessages::SendMsg8300(INT value) {
   WireWriter message(MSG_INVENTORY_BUTTON);
   message.Int(0, value);
   m_pFramework->SendGame(message.Packet());
@@ -78,12 +81,13 @@ void GameClient::SendMsg8300(INT value) {
 
 // ---- handlers ----
 
-void GameClient::OnMyEquipment(const BYTE* packet, UINT length) {
+void InventoryMessages::OnMyEquipment(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (reader.Int(ZYV_AT(EquipmentHead, playerId)) == ownRecord.user.playerId) {
-    chatTag = reader.Byte(ZYV_AT(EquipmentHead, chatTag));
+  GameClient& client = *m_pClient;
+  if (reader.Int(ZYV_AT(EquipmentHead, playerId)) == client.ownRecord.user.playerId) {
+    client.chatTag = reader.Byte(ZYV_AT(EquipmentHead, chatTag));
     if (reader.Byte(ZYV_AT(EquipmentHead, equipmentFlag)) == 0) return;
-    UserProfile& profile = ownRecord.user.profile;
+    UserProfile& profile = client.ownRecord.user.profile;
     profile.slotCount = EquipmentSlotCount(reader.Byte(ZYV_AT(EquipmentHead, slotCount)));
     profile.avatarValue = reader.Byte(ZYV_AT(EquipmentHead, avatarValue));
     profile.avatarCode = reader.Int(ZYV_AT(EquipmentHead, avatarCode));
@@ -105,28 +109,29 @@ void GameClient::OnMyEquipment(const BYTE* packet, UINT length) {
     }
   }
   // The room the messenger or an invitation chose on this server.
-  if (pendingJoin != 0 && matchRunning == 0) {
-    SendJoinRoom(pendingJoinRoom, nullptr, 0);
-    pendingJoin = 0;
+  if (client.pendingJoin != 0 && client.matchRunning == 0) {
+    client.SendJoinRoom(client.pendingJoinRoom, nullptr, 0);
+    client.pendingJoin = 0;
   }
 }
 
-void GameClient::OnEquipChanged(const BYTE* packet, UINT length) {
+void InventoryMessages::OnEquipChanged(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(ZYV_AT(EquipChangedPayload, playerId));
-  if (playerId == ownRecord.user.playerId) {
+  if (playerId == m_pClient->ownRecord.user.playerId) {
     ChangeOwnEquipment(reader);
-    lastEquipmentUser = playerId;
+    m_Records.lastEquipmentUser = playerId;
     return;
   }
+  MemberList& members = m_pClient->members;
   for (size_t i : FindMembers(members, playerId)) {
     ChangeMemberEquipment(&members[i].user.profile, reader);
-    lastEquipmentUser = playerId;
+    m_Records.lastEquipmentUser = playerId;
   }
 }
 
-void GameClient::ChangeOwnEquipment(const WireReader& reader) {
-  UserProfile& profile = ownRecord.user.profile;
+void InventoryMessages::ChangeOwnEquipment(const WireReader& reader) {
+  UserProfile& profile = m_pClient->ownRecord.user.profile;
   BYTE on = reader.Byte(ZYV_AT(EquipChangedPayload, on));
   BYTE slot = reader.Byte(ZYV_AT(EquipChangedPayload, slot));
   INT code = reader.Int(ZYV_AT(EquipChangedPayload, itemCode));
@@ -143,7 +148,7 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
       profile.mechroIndex = MechroIndexOf(code);
       profile.slotCount = EquipmentSlotCount(slot);
       RebuildSlots(&profile.itemSlots, profile.slotCount);
-      equipmentChanged = 1;
+      m_Records.equipmentChanged = 1;
       break;
     case kItemSlot:
       // A slot beyond the list is not the player's: nothing changes.
@@ -169,14 +174,14 @@ void GameClient::ChangeOwnEquipment(const WireReader& reader) {
       }
       break;
     case kChatTag:
-      chatTag = reader.Byte(ZYV_AT(EquipChangedPayload, chatTag));
+      m_pClient->chatTag = reader.Byte(ZYV_AT(EquipChangedPayload, chatTag));
       break;
     default:
       break;
   }
 }
 
-void GameClient::ChangeMemberEquipment(UserProfile* profile, const WireReader& reader) {
+void InventoryMessages::ChangeMemberEquipment(UserProfile* profile, const WireReader& reader) {
   BYTE on = reader.Byte(ZYV_AT(EquipChangedPayload, on));
   INT code = reader.Int(ZYV_AT(EquipChangedPayload, itemCode));
   INT value = reader.Word(ZYV_AT(EquipChangedPayload, value));
@@ -204,15 +209,16 @@ void GameClient::ChangeMemberEquipment(UserProfile* profile, const WireReader& r
   }
 }
 
-void GameClient::OnItemList(const BYTE* packet, UINT length) {
+void InventoryMessages::OnItemList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  itemListFlag = 0;
-  itemCount = reader.Byte(0);
-  if (itemCount == 0) return;
+  InventoryRecords& records = m_Records;
+  records.itemListFlag = 0;
+  records.itemCount = reader.Byte(0);
+  if (records.itemCount == 0) return;
   // As many items as the count says, so the screens can index the list by it; items
   // the server did not send read as 0.
-  itemList.clear();
-  for (INT i = 0; i < itemCount; ++i) {
+  records.itemList.clear();
+  for (INT i = 0; i < records.itemCount; ++i) {
     UINT at = kItemListHead + static_cast<UINT>(i) * sizeof(ItemListEntry);
     OwnedItem item{};
     item.itemCode = reader.Int(at + ZYV_AT(ItemListEntry, itemCode));
@@ -226,18 +232,19 @@ void GameClient::OnItemList(const BYTE* packet, UINT length) {
     item.abilityB = reader.Word(at + ZYV_AT(ItemListEntry, abilityB));
     item.abilityC = reader.Word(at + ZYV_AT(ItemListEntry, abilityC));
     item.lastFlag = reader.Byte(at + ZYV_AT(ItemListEntry, lastFlag));
-    itemList.push_back(item);
+    records.itemList.push_back(item);
   }
 }
 
-void GameClient::OnPresentList(const BYTE* packet, UINT length) {
+void InventoryMessages::OnPresentList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  presentKindFlag = 0;
+  InventoryRecords& records = m_Records;
+  records.presentKindFlag = 0;
   // The inventory shows its present view from the list's arrival on.
-  itemListFlag = 1;
+  records.itemListFlag = 1;
   DWORD count = reader.Dword(0);
   if (count == 0) return;
-  presentList.clear();
+  records.presentList.clear();
   // The count is the server's: only entries that arrived are examined.
   UINT sent = reader.WholeEntries(kPresentListHead, count, sizeof(PresentEntry));
   for (UINT i = 0; i < sent; ++i) {
@@ -248,7 +255,7 @@ void GameClient::OnPresentList(const BYTE* packet, UINT length) {
     present.openedValue = reader.Int(at + ZYV_AT(PresentEntry, openedValue));
     present.keptFlag = reader.Byte(at + ZYV_AT(PresentEntry, keptFlag));
     if (present.openedValue != 0 || present.keptFlag == 0) continue;
-    presentKindFlag = PlainPresent(present.itemCode) ? 0 : 1;
+    records.presentKindFlag = PlainPresent(present.itemCode) ? 0 : 1;
     present.firstValue = reader.Int(at + ZYV_AT(PresentEntry, firstValue));
     present.secondValue = reader.Int(at + ZYV_AT(PresentEntry, secondValue));
     present.shortValue = reader.Word(at + ZYV_AT(PresentEntry, shortValue));
@@ -259,6 +266,6 @@ void GameClient::OnPresentList(const BYTE* packet, UINT length) {
     present.fifthValue = reader.Int(at + ZYV_AT(PresentEntry, fifthValue));
     present.sixthValue = reader.Int(at + ZYV_AT(PresentEntry, sixthValue));
     for (UINT w = 0; w < 5; ++w) present.words[w] = reader.Word(at + ZYV_AT(PresentEntry, words) + 2 * w);
-    presentList.push_back(present);
+    records.presentList.push_back(present);
   }
 }

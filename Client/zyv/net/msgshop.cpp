@@ -1,5 +1,5 @@
-// Messages of the shop: the price list pages, buying and confirming a purchase, sending
-// a present, coupons, and the money values.
+#include "net/msgshop.h"
+
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
@@ -20,30 +20,34 @@ LONGLONG Money64(const WireReader& reader) {
                                (static_cast<ULONGLONG>(reader.Dword(ZYV_AT(MoneyPayload, high))) << 32));
 }
 
+template <void (ShopMessages::*Handler)(const BYTE*, UINT)>
+constexpr MessageDispatch<GameClient>::Handler kShopHandler =
+    &GameClient::HandleInFamily<ShopMessages, &GameClient::Shop, Handler>;
+
 }  // namespace
 
-void GameClient::RegisterShopHandlers(MessageDispatch<GameClient>& handlers) {
-  handlers.Register(MSG_SHOP_LIST, &GameClient::OnShopList);
-  handlers.Register(MSG_PURCHASE_INFO, &GameClient::OnPurchaseInfo);
-  handlers.Register(MSG_MONEY, &GameClient::OnMoney);
+void ShopMessages::RegisterHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_SHOP_LIST, kShopHandler<&ShopMessages::OnShopList>);
+  handlers.Register(MSG_PURCHASE_INFO, kShopHandler<&ShopMessages::OnPurchaseInfo>);
+  handlers.Register(MSG_MONEY, kShopHandler<&ShopMessages::OnMoney>);
 }
 
 // ---- builders ----
 
-void GameClient::SendMsg8127(BYTE page, BYTE category) {
+void ShopMessages::SendMsg8127(BYTE page, BYTE category) {
   if (page > kLastShopPage) return;
   WireWriter message(MSG_SHOP_LIST_REQ);
   message.Byte(0, page).Byte(1, category);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8129(BYTE option, INT priceId) {
+void ShopMessages::SendMsg8129(BYTE option, INT priceId) {
   WireWriter message(MSG_SHOP_BUY_REQ);
   message.Byte(0, option).Int(1, priceId);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8131(INT id, BYTE mode, INT firstValue, const char* text) {
+void ShopMessages::SendMsg8131(INT id, BYTE mode, INT firstValue, const char* text) {
   WireWriter message(MSG_ITEM_CONFIRM);
   message.Int(ZYV_AT(ItemConfirmPayload, firstValue), firstValue).Int(ZYV_AT(ItemConfirmPayload, id), id);
   message.Byte(ZYV_AT(ItemConfirmPayload, mode), mode);
@@ -51,14 +55,14 @@ void GameClient::SendMsg8131(INT id, BYTE mode, INT firstValue, const char* text
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8178(const char* recipient, INT priceId, BYTE option) {
+void ShopMessages::SendMsg8178(const char* recipient, INT priceId, BYTE option) {
   WireWriter message(MSG_PRESENT_REQ);
   message.Text(ZYV_AT(PresentRequestPayload, recipient), recipient, sizeof(PresentRequestPayload::recipient));
   message.Int(ZYV_AT(PresentRequestPayload, priceId), priceId).Byte(ZYV_AT(PresentRequestPayload, option), option);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg9419(const char* coupon) {
+void ShopMessages::SendMsg9419(const char* coupon) {
   WireWriter message(MSG_COUPON);
   message.Text(0, coupon, kCouponWidth);
   m_pFramework->SendGame(message.Packet());
@@ -66,14 +70,15 @@ void GameClient::SendMsg9419(const char* coupon) {
 
 // ---- handlers ----
 
-void GameClient::OnShopList(const BYTE* packet, UINT length) {
+void ShopMessages::OnShopList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  shopCount = reader.Byte(1);
-  if (shopCount == 0) return;
+  ShopRecords& records = m_Records;
+  records.shopCount = reader.Byte(1);
+  if (records.shopCount == 0) return;
   // As many rows as the count says, so the screens can index the list by it; rows the
   // server did not send read as 0.
-  shopPriceList.clear();
-  for (INT i = 0; i < shopCount; ++i) {
+  records.shopPriceList.clear();
+  for (INT i = 0; i < records.shopCount; ++i) {
     UINT at = kShopListHead + static_cast<UINT>(i) * sizeof(ShopListEntry);
     ShopPriceEntry entry;
     entry.listByte = reader.Byte(at + ZYV_AT(ShopListEntry, listByte));
@@ -83,23 +88,24 @@ void GameClient::OnShopList(const BYTE* packet, UINT length) {
     entry.priceKind = reader.Byte(at + ZYV_AT(ShopListEntry, priceKind));
     entry.price = reader.Int(at + ZYV_AT(ShopListEntry, price));
     entry.days = reader.Word(at + ZYV_AT(ShopListEntry, days));
-    shopPriceList.push_back(entry);
+    records.shopPriceList.push_back(entry);
   }
-  shopPage = reader.Byte(0);
+  records.shopPage = reader.Byte(0);
 }
 
-void GameClient::OnPurchaseInfo(const BYTE* packet, UINT length) {
+void ShopMessages::OnPurchaseInfo(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  reader.Text(ZYV_AT(PurchaseInfoPayload, periodText1), purchaseText1, sizeof(purchaseText1));
-  reader.Text(ZYV_AT(PurchaseInfoPayload, periodText2), purchaseText2, sizeof(purchaseText2));
-  reader.Text(ZYV_AT(PurchaseInfoPayload, confirmText), confirmText, sizeof(confirmText));
+  ShopRecords& records = m_Records;
+  reader.Text(ZYV_AT(PurchaseInfoPayload, periodText1), records.purchaseText1, sizeof(records.purchaseText1));
+  reader.Text(ZYV_AT(PurchaseInfoPayload, periodText2), records.purchaseText2, sizeof(records.purchaseText2));
+  reader.Text(ZYV_AT(PurchaseInfoPayload, confirmText), records.confirmText, sizeof(records.confirmText));
 }
 
-void GameClient::OnMoney(const BYTE* packet, UINT length) {
+void ShopMessages::OnMoney(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  lastMoneyKind = reader.Byte(ZYV_AT(MoneyPayload, kind));
-  UserRecord& own = ownRecord.user;
-  switch (lastMoneyKind) {
+  m_Records.lastMoneyKind = reader.Byte(ZYV_AT(MoneyPayload, kind));
+  UserRecord& own = m_pClient->ownRecord.user;
+  switch (m_Records.lastMoneyKind) {
     case kMoney1:
       own.money1 = Money64(reader);
       break;
@@ -113,7 +119,7 @@ void GameClient::OnMoney(const BYTE* packet, UINT length) {
       // The gain in whole tens, counted in unsigned 32-bit arithmetic as the servers do.
       DWORD beans = reader.Dword(ZYV_AT(MoneyPayload, low));
       DWORD gained = beans - static_cast<DWORD>(own.beans);
-      beansGained = static_cast<INT>(gained - gained % 10);
+      m_Records.beansGained = static_cast<INT>(gained - gained % 10);
       own.beans = static_cast<INT>(beans);
       break;
     }

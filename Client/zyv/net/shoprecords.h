@@ -1,4 +1,4 @@
-// The shop, inventory, present and factory records the protocol client keeps for the
+// The shop, inventory, present and factory records their message families keep for the
 // screens, and the wire layouts of the messages that fill them (packed, little-endian,
 // each tied to its message's size; handlers read them field by field through
 // WireReader at these offsets).
@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "net/lobbywire.h"
@@ -87,23 +88,47 @@ struct MechroUpgradeRecord {
   UpgradeStep steps[kSteps];
 };
 
-// The stores of the shop, inventory and factory messages; all 0 and empty at start.
-struct ShopStores {
-  static constexpr int kUpgradeRecords = 18;
+static_assert(std::is_trivially_copyable<MechroUpgradeRecord>::value, "the upgrade table is plain values");
+static_assert(std::is_trivially_copyable<FactoryState>::value, "the factory state is plain values");
 
-  ShopStores();
-
+// What the shop's messages leave for the screens; all 0 and empty at start.
+struct ShopRecords {
   std::vector<ShopPriceEntry> shopPriceList;
+  INT shopPage = 0;
+  INT shopCount = 0;
+  char purchaseText1[24] = {};
+  char purchaseText2[24] = {};
+  char confirmText[20] = {};
+  INT beansGained = 0;
+  INT lastMoneyKind = 0;
+};
+
+// What the inventory's messages leave for the screens; all 0 and empty at start.
+struct InventoryRecords {
   std::vector<OwnedItem> itemList;
   std::vector<ReceivedPresent> presentList;
-  char purchaseText1[24];
-  char purchaseText2[24];
-  char confirmText[20];
-  FactoryState factoryState;
-  MechroUpgradeRecord upgradeTable[kUpgradeRecords];
-  INT upgradeRecordCount;
-  INT beansGained;
-  INT lastMoneyKind;
+  INT itemCount = 0;
+  INT presentKindFlag = 0;
+  INT itemListFlag = 0;
+  INT equipmentChanged = 0;
+  INT lastEquipmentUser = 0;
+};
+
+// What the bean factory's messages leave for the screens; all 0 at start.
+struct FactoryRecords {
+  static constexpr int kUpgradeRecords = 18;
+
+  FactoryState factoryState = {};
+  MechroUpgradeRecord upgradeTable[kUpgradeRecords] = {};
+  INT upgradeRecordCount = 0;
+  INT upgradeCountKind = 0;
+  INT upgradeResult[3] = {};
+  INT factoryValues[2] = {};
+  // An upgrade table, a quote or a removal answer arrived. These messages go on within a
+  // frame's drain, so the factory acts on the flags and clears them, not on the event.
+  INT upgradeTableArrived = 0;
+  INT upgradeQuoteArrived = 0;
+  INT upgradeRemoveArrived = 0;
 };
 
 // ---- wire layouts ----

@@ -708,7 +708,7 @@ int BaseModule::OnMenuClick(int index) {
       client->SendMsg8133(in_room ? 1 : 0);
       break;
     case 5:
-      client->SendFactoryMsg9403();
+      client->Factory().SendFactoryMsg9403();
       break;
     case 6:
       client->RequestFriendList();

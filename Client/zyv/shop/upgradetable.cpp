@@ -17,9 +17,9 @@ constexpr UpgradeAttribute kAttributes[kUpgradeAttributes] = {
 
 constexpr size_t kQuoteTextBytes = 127;
 
-const UpgradeStep* StepOf(const ShopStores& stores, INT mechro, int attribute) {
-  const int record = FindUpgradeRecord(stores, mechro);
-  return record < 0 ? nullptr : FindUpgradeStep(stores.upgradeTable[record], attribute);
+const UpgradeStep* StepOf(const FactoryRecords& records, INT mechro, int attribute) {
+  const int record = FindUpgradeRecord(records, mechro);
+  return record < 0 ? nullptr : FindUpgradeStep(records.upgradeTable[record], attribute);
 }
 
 }  // namespace
@@ -39,14 +39,14 @@ const UpgradeAttribute* UpgradeAttributeOfRow(int row) {
   return nullptr;
 }
 
-int UpgradeRecordsHeld(const ShopStores& stores) {
-  return std::max(0, std::min<int>(stores.upgradeRecordCount, ShopStores::kUpgradeRecords));
+int UpgradeRecordsHeld(const FactoryRecords& records) {
+  return std::max(0, std::min<int>(records.upgradeRecordCount, FactoryRecords::kUpgradeRecords));
 }
 
-int FindUpgradeRecord(const ShopStores& stores, INT mechro) {
-  const int held = UpgradeRecordsHeld(stores);
+int FindUpgradeRecord(const FactoryRecords& records, INT mechro) {
+  const int held = UpgradeRecordsHeld(records);
   for (int i = 0; i < held; ++i)
-    if (stores.upgradeTable[i].mechro == mechro) return i;
+    if (records.upgradeTable[i].mechro == mechro) return i;
   return -1;
 }
 
@@ -73,14 +73,14 @@ void UpgradeRowLevels(const MechroUpgradeRecord& record, int levels[kUpgradeAttr
   }
 }
 
-int UpgradeQuoteLevel(const ShopStores& stores, INT mechro, int attribute) {
-  const UpgradeStep* step = StepOf(stores, mechro, attribute);
+int UpgradeQuoteLevel(const FactoryRecords& records, INT mechro, int attribute) {
+  const UpgradeStep* step = StepOf(records, mechro, attribute);
   if (step == nullptr) return 1;
   return step->stepCountA > 0 ? step->level : step->level + 1;
 }
 
-UpgradeQuote ReadUpgradeQuote(const ShopStores& stores, INT mechro, int attribute, DWORD quotedBeans) {
-  const UpgradeStep* step = StepOf(stores, mechro, attribute);
+UpgradeQuote ReadUpgradeQuote(const FactoryRecords& records, INT mechro, int attribute, DWORD quotedBeans) {
+  const UpgradeStep* step = StepOf(records, mechro, attribute);
   if (step == nullptr) return {0, quotedBeans};
   const DWORD loaded = static_cast<DWORD>(step->stepValue);
   const long long basis = step->stepCountA > 0 ? step->stepCountA : quotedBeans;
@@ -100,12 +100,12 @@ std::string UpgradeQuoteText(const char* text) {
 
 int UpgradeLimit(int playerLevel, int upgradesPerMechro) { return playerLevel + upgradesPerMechro - 1; }
 
-UpgradeSetupCheck CheckUpgradeSetup(const ShopStores& stores, INT mechro, int attribute, int limit) {
+UpgradeSetupCheck CheckUpgradeSetup(const FactoryRecords& records, INT mechro, int attribute, int limit) {
   if (attribute == 0) return UPGRADESETUP_NO_ATTRIBUTE;
-  const int record = FindUpgradeRecord(stores, mechro);
+  const int record = FindUpgradeRecord(records, mechro);
   int total = 0;
   if (record >= 0) {
-    for (const UpgradeStep& step : stores.upgradeTable[record].steps) {
+    for (const UpgradeStep& step : records.upgradeTable[record].steps) {
       if (step.attribute == attribute && step.level == kMaxUpgradeLevel) return UPGRADESETUP_LEVEL_TEN;
       if (step.level == 0) break;
       total += step.level;
@@ -114,12 +114,12 @@ UpgradeSetupCheck CheckUpgradeSetup(const ShopStores& stores, INT mechro, int at
   return total >= limit ? UPGRADESETUP_AT_LIMIT : UPGRADESETUP_ACCEPTED;
 }
 
-UpgradeRemovalCheck CheckUpgradeRemoval(const ShopStores& stores, INT mechro, int attribute, int removalsLeft,
+UpgradeRemovalCheck CheckUpgradeRemoval(const FactoryRecords& records, INT mechro, int attribute, int removalsLeft,
                                         int* record) {
   if (attribute == 0) return UPGRADEREMOVAL_NO_ATTRIBUTE;
   if (removalsLeft <= 0) return UPGRADEREMOVAL_NONE_LEFT;
-  const int found = FindUpgradeRecord(stores, mechro);
-  if (found < 0 || FindUpgradeStep(stores.upgradeTable[found], attribute) == nullptr)
+  const int found = FindUpgradeRecord(records, mechro);
+  if (found < 0 || FindUpgradeStep(records.upgradeTable[found], attribute) == nullptr)
     return UPGRADEREMOVAL_NOT_UPGRADED;
   *record = found;
   return UPGRADEREMOVAL_CONFIRM;

@@ -29,9 +29,9 @@ const UpgradeAttribute* FindUpgradeAttribute(int id);
 const UpgradeAttribute* UpgradeAttributeOfRow(int row);
 
 // The records the table holds: its count, never above 18.
-int UpgradeRecordsHeld(const ShopStores& stores);
+int UpgradeRecordsHeld(const FactoryRecords& records);
 // The index of the first record of a mechro code; -1 when none.
-int FindUpgradeRecord(const ShopStores& stores, INT mechro);
+int FindUpgradeRecord(const FactoryRecords& records, INT mechro);
 // The first step of an attribute in a record; null when none.
 const UpgradeStep* FindUpgradeStep(const MechroUpgradeRecord& record, int attribute);
 
@@ -43,7 +43,7 @@ void UpgradeRowLevels(const MechroUpgradeRecord& record, int levels[kUpgradeAttr
 
 // The level a quote asks for: 1 without a step, the level in progress while the step
 // still has work time, else the next level.
-int UpgradeQuoteLevel(const ShopStores& stores, INT mechro, int attribute);
+int UpgradeQuoteLevel(const FactoryRecords& records, INT mechro, int attribute);
 
 // What a quote leaves to load: the beans the step already holds and the beans still needed,
 // never below 0.
@@ -51,7 +51,7 @@ struct UpgradeQuote {
   DWORD loadedBeans;
   DWORD beansNeeded;
 };
-UpgradeQuote ReadUpgradeQuote(const ShopStores& stores, INT mechro, int attribute, DWORD quotedBeans);
+UpgradeQuote ReadUpgradeQuote(const FactoryRecords& records, INT mechro, int attribute, DWORD quotedBeans);
 
 // A quote's text as it is shown: the text table's text of at most 127 bytes, "%%" standing
 // for one "%".
@@ -69,7 +69,7 @@ enum UpgradeSetupCheck : int {
 extern const char kUpgradeLevelTenText[];
 extern const char kUpgradeAtLimitText[];
 // The walk stops at the first step at level 0; what lies behind it is not seen.
-UpgradeSetupCheck CheckUpgradeSetup(const ShopStores& stores, INT mechro, int attribute, int limit);
+UpgradeSetupCheck CheckUpgradeSetup(const FactoryRecords& records, INT mechro, int attribute, int limit);
 
 enum UpgradeRemovalCheck : int {
   UPGRADEREMOVAL_CONFIRM,
@@ -80,7 +80,7 @@ enum UpgradeRemovalCheck : int {
 extern const char kUpgradeNoRemovalsText[];
 extern const char kUpgradeNotUpgradedText[];
 // On a confirm, *record is the index of the mechro's record.
-UpgradeRemovalCheck CheckUpgradeRemoval(const ShopStores& stores, INT mechro, int attribute, int removalsLeft,
+UpgradeRemovalCheck CheckUpgradeRemoval(const FactoryRecords& records, INT mechro, int attribute, int removalsLeft,
                                         int* record);
 
 // ---- the mechro list's pages ----

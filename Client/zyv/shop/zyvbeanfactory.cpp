@@ -491,10 +491,13 @@ WideString BeanFactoryScene::ItemName(int code) const {
 }
 
 FactoryState* BeanFactoryScene::Process() const {
-  return g_pGameClient != nullptr ? &g_pGameClient->factoryState : nullptr;
+  FactoryRecords* records = Records();
+  return records != nullptr ? &records->factoryState : nullptr;
 }
 
-const ShopStores* BeanFactoryScene::Stores() const { return g_pGameClient; }
+FactoryRecords* BeanFactoryScene::Records() const {
+  return g_pGameClient != nullptr ? &g_pGameClient->Factory().Records() : nullptr;
+}
 
 int BeanFactoryScene::EquippedMechroNumber() const {
   return g_pGameClient != nullptr ? g_pGameClient->ownRecord.user.profile.mechroIndex : 0;

@@ -18,7 +18,7 @@
 class MessengerWindow;
 class zyvMeshEffect;
 struct FactoryState;
-struct ShopStores;
+struct FactoryRecords;
 
 class BeanFactoryScene : public BaseModule {
  public:
@@ -227,7 +227,8 @@ class BeanFactoryScene : public BaseModule {
   void LoadMechroModel(zyvUICModelView* view, int model, float scale, float rx, float dx, float dy,
                        const char* motionArchive, const char* motionFile);
   FactoryState* Process() const;
-  const ShopStores* Stores() const;
+  // The factory family's records, null without a protocol client.
+  FactoryRecords* Records() const;
   int EquippedMechroNumber() const;
 };
 

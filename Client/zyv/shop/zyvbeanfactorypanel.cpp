@@ -143,10 +143,10 @@ void BeanFactoryScene::PressInRemoval(float x, float y) {
 
 void BeanFactoryScene::ReleaseInRemoval(float x, float y) {
   if (Control(kRemovalConfirm)->HitTest(x, y)) {
-    const ShopStores* stores = Stores();
-    if (stores != nullptr && m_nRemovalRecord >= 0 && m_nRemovalRecord < UpgradeRecordsHeld(*stores))
-      g_pGameClient->SendFactoryMsg8302(stores->upgradeTable[m_nRemovalRecord].mechro,
-                                        static_cast<BYTE>(m_nPickedAttribute));
+    const FactoryRecords* records = Records();
+    if (records != nullptr && m_nRemovalRecord >= 0 && m_nRemovalRecord < UpgradeRecordsHeld(*records))
+      g_pGameClient->Factory().SendFactoryMsg8302(records->upgradeTable[m_nRemovalRecord].mechro,
+                                                  static_cast<BYTE>(m_nPickedAttribute));
     ShowRemovalPanel(0);
   } else if (Control(kRemovalCancel)->HitTest(x, y)) {
     ShowRemovalPanel(0);
@@ -157,9 +157,9 @@ void BeanFactoryScene::PressInMechroPanel(float x, float y) {
   for (int k = 0; k < kListEntries; ++k) {
     if (!frontui::Inside(Control(kFirstEntryArea + k), x, y)) continue;
     const int record = m_nPage * kMechrosPerPage + k;
-    const ShopStores* stores = Stores();
-    if (stores == nullptr || record >= m_nRecordCount) return;
-    if (IsMechroOfNumber(stores->upgradeTable[record].mechro, EquippedMechroNumber())) {
+    const FactoryRecords* records = Records();
+    if (records == nullptr || record >= m_nRecordCount) return;
+    if (IsMechroOfNumber(records->upgradeTable[record].mechro, EquippedMechroNumber())) {
       ShowText("CantUpgrade");
       return;
     }
@@ -198,7 +198,7 @@ void BeanFactoryScene::ReleaseInMechroPanel(float x, float y) {
 
 void BeanFactoryScene::OnChooseButton() {
   m_bMechroChosen = 0;
-  if (g_pGameClient != nullptr) g_pGameClient->SendFactoryMsg9421();
+  if (g_pGameClient != nullptr) g_pGameClient->Factory().SendFactoryMsg9421();
 }
 
 void BeanFactoryScene::ShowMechroPanel(int on) {
@@ -220,8 +220,8 @@ void BeanFactoryScene::ShowMechroPanel(int on) {
     frontui::SetNumber(Control(kRemovalsLeft), own->upgradeRemovals);
   }
   for (size_t i = kUpgradeLimit; i <= kRemovalsLeft; ++i) Control(i)->m_bVisible = on;
-  const ShopStores* stores = Stores();
-  m_nRecordCount = stores != nullptr ? UpgradeRecordsHeld(*stores) : 0;
+  const FactoryRecords* records = Records();
+  m_nRecordCount = records != nullptr ? UpgradeRecordsHeld(*records) : 0;
   if (on) {
     ShowMechroPage();
     m_nPickedCode = 0;
@@ -262,12 +262,12 @@ void BeanFactoryScene::ShowMechroPage() {
     View(kFirstEntryView + k)->ClearModels();
     frontui::ShowAll({Control(kFirstEntryView + k), Control(kFirstEntryArea + k), Control(kFirstEntryName + k)}, 0);
   }
-  const ShopStores* stores = Stores();
-  if (stores == nullptr) return;
+  const FactoryRecords* records = Records();
+  if (records == nullptr) return;
   const UpgradePage page = UpgradePageRecords(m_nPage, m_nRecordCount);
   const zyvUIComponent* panel = Control(kMechroPanel);
   for (int i = page.first; i < page.end; ++i) {
-    const MechroUpgradeRecord& record = stores->upgradeTable[i];
+    const MechroUpgradeRecord& record = records->upgradeTable[i];
     const int k = i % kListEntries;
     const float dx = k % 2 == 0 ? -45.0f : -85.0f, dy = k < 2 ? -20.0f : 25.0f;
     LoadMechroModel(View(kFirstEntryView + k), record.mechroNumber - 1, 25, 0.05f, dx, dy, kListMotions, kListMotion);
@@ -282,10 +282,10 @@ void BeanFactoryScene::ShowMechroPage() {
 }
 
 void BeanFactoryScene::PickListEntry(int k) {
-  const ShopStores* stores = Stores();
+  const FactoryRecords* records = Records();
   const int index = m_nPage * kMechrosPerPage + k;
-  if (stores == nullptr || index >= m_nRecordCount) return;
-  const MechroUpgradeRecord& record = stores->upgradeTable[index];
+  if (records == nullptr || index >= m_nRecordCount) return;
+  const MechroUpgradeRecord& record = records->upgradeTable[index];
   frontui::SetNumber(Control(kTotalLevel), UpgradeTotalLevel(record));
   Control(kAttributeMark)->m_bVisible = 0;
   ShowPickedMechro(record.mechroNumber - 1);
@@ -314,18 +314,18 @@ void BeanFactoryScene::PickAttributeRow(int row) {
   const zyvUIComponent* panel = Control(kMechroPanel);
   Control(kAttributeMark)->SetPosition(panel->m_fX + attribute->markX, panel->m_fY + attribute->markY);
   Control(kAttributeMark)->m_bVisible = 1;
-  const ShopStores* stores = Stores();
-  if (stores == nullptr) return;
-  const int level = UpgradeQuoteLevel(*stores, m_nPickedCode, attribute->id);
-  g_pGameClient->SendFactoryMsg9406(m_nPickedCode, static_cast<BYTE>(level), attribute->id);
+  const FactoryRecords* records = Records();
+  if (records == nullptr) return;
+  const int level = UpgradeQuoteLevel(*records, m_nPickedCode, attribute->id);
+  g_pGameClient->Factory().SendFactoryMsg9406(m_nPickedCode, static_cast<BYTE>(level), attribute->id);
 }
 
 void BeanFactoryScene::OnPanelOk() {
-  const ShopStores* stores = Stores();
-  if (stores == nullptr) return;
+  const FactoryRecords* records = Records();
+  if (records == nullptr) return;
   const UserRecord& own = g_pGameClient->ownRecord.user;
   const int limit = UpgradeLimit(own.status, own.upgradesPerMechro);
-  switch (CheckUpgradeSetup(*stores, m_nPickedCode, m_nPickedAttribute, limit)) {
+  switch (CheckUpgradeSetup(*records, m_nPickedCode, m_nPickedAttribute, limit)) {
     case UPGRADESETUP_NO_ATTRIBUTE:
       ShowText("CheckUpgrade");
       return;
@@ -362,11 +362,11 @@ void BeanFactoryScene::OnPanelClose() {
 }
 
 void BeanFactoryScene::OnPanelRemove() {
-  const ShopStores* stores = Stores();
-  if (stores == nullptr) return;
+  const FactoryRecords* records = Records();
+  if (records == nullptr) return;
   int record = -1;
   const int removals = g_pGameClient->ownRecord.user.upgradeRemovals;
-  switch (CheckUpgradeRemoval(*stores, m_nPickedCode, m_nPickedAttribute, removals, &record)) {
+  switch (CheckUpgradeRemoval(*records, m_nPickedCode, m_nPickedAttribute, removals, &record)) {
     case UPGRADEREMOVAL_NO_ATTRIBUTE:
       ShowText("CheckUpgrade");
       return;
@@ -388,23 +388,24 @@ void BeanFactoryScene::ShowRemovalPanel(int show) {
 }
 
 void BeanFactoryScene::ActOnArrivals() {
-  if (g_pGameClient == nullptr) return;
-  if (g_pGameClient->upgradeTableArrived) {
-    g_pGameClient->upgradeTableArrived = 0;
+  FactoryRecords* records = Records();
+  if (records == nullptr) return;
+  if (records->upgradeTableArrived) {
+    records->upgradeTableArrived = 0;
     OnTableArrived();
   }
-  if (g_pGameClient->upgradeQuoteArrived) {
-    g_pGameClient->upgradeQuoteArrived = 0;
+  if (records->upgradeQuoteArrived) {
+    records->upgradeQuoteArrived = 0;
     OnQuoteArrived();
   }
-  if (g_pGameClient->upgradeRemoveArrived) {
-    g_pGameClient->upgradeRemoveArrived = 0;
+  if (records->upgradeRemoveArrived) {
+    records->upgradeRemoveArrived = 0;
     OnRemovalArrived();
   }
 }
 
 void BeanFactoryScene::OnTableArrived() {
-  if (UpgradeRecordsHeld(*g_pGameClient) == 0) {
+  if (UpgradeRecordsHeld(*Records()) == 0) {
     ShowText("InvalidItem");
     return;
   }
@@ -412,8 +413,9 @@ void BeanFactoryScene::OnTableArrived() {
 }
 
 void BeanFactoryScene::OnQuoteArrived() {
-  const DWORD quoted = static_cast<DWORD>(g_pGameClient->factoryValues[1]);
-  const UpgradeQuote quote = ReadUpgradeQuote(*g_pGameClient, m_nPickedCode, m_nPickedAttribute, quoted);
+  const FactoryRecords& records = *Records();
+  const DWORD quoted = static_cast<DWORD>(records.factoryValues[1]);
+  const UpgradeQuote quote = ReadUpgradeQuote(records, m_nPickedCode, m_nPickedAttribute, quoted);
   m_nLoadedBeans = static_cast<INT>(quote.loadedBeans);
   m_nBeansNeeded = static_cast<INT>(quote.beansNeeded);
   const UpgradeAttribute* attribute = FindUpgradeAttribute(m_nPickedAttribute);
@@ -429,13 +431,14 @@ void BeanFactoryScene::OnQuoteArrived() {
 // The client has changed the step and remembered which record, step and attribute; a
 // removal that matched no step changed only the removals left.
 void BeanFactoryScene::OnRemovalArrived() {
-  INT* touched = g_pGameClient->upgradeResult;
+  FactoryRecords& records = *Records();
+  INT* touched = records.upgradeResult;
   frontui::SetNumber(Control(kRemovalsLeft), g_pGameClient->ownRecord.user.upgradeRemovals);
   const UpgradeAttribute* attribute = FindUpgradeAttribute(touched[2]);
-  const bool matched = attribute != nullptr && touched[0] >= 0 && touched[0] < ShopStores::kUpgradeRecords &&
+  const bool matched = attribute != nullptr && touched[0] >= 0 && touched[0] < FactoryRecords::kUpgradeRecords &&
                        touched[1] >= 0 && touched[1] < MechroUpgradeRecord::kSteps;
   if (matched) {
-    const MechroUpgradeRecord& record = g_pGameClient->upgradeTable[touched[0]];
+    const MechroUpgradeRecord& record = records.upgradeTable[touched[0]];
     frontui::SetNumber(Control(kTotalLevel), UpgradeTotalLevel(record));
     frontui::SetNumber(Control(kFirstLevel + attribute->row), record.steps[touched[1]].level);
   }

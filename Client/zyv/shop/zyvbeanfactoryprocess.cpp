@@ -97,11 +97,11 @@ void BeanFactoryScene::CountDown(float dt) {
   if (!tick.bBeansOut) ShowTimer(UpgradeRemainingSeconds(*state));
   if (tick.bBeansOut) {
     ShowCountdown(0, 0);
-    g_pGameClient->SendFactoryMsg9403();
+    g_pGameClient->Factory().SendFactoryMsg9403();
   }
   if (tick.bTimeOut) {
     ShowCountdown(0, 0);
-    g_pGameClient->SendFactoryMsg9403();
+    g_pGameClient->Factory().SendFactoryMsg9403();
     m_fSecondClock = 0;
     ShowProgress(1.0f);
   }
@@ -193,9 +193,9 @@ void BeanFactoryScene::ResetUpgradeState() {
 // when it holds none.
 void BeanFactoryScene::BeginSetup() {
   m_bSetupPending = 1;
-  const ShopStores* stores = Stores();
-  const int record = stores != nullptr ? FindUpgradeRecord(*stores, m_nSetupCode) : -1;
-  const UpgradeStep* step = record >= 0 ? FindUpgradeStep(stores->upgradeTable[record], m_nSetupAttribute) : nullptr;
+  const FactoryRecords* records = Records();
+  const int record = records != nullptr ? FindUpgradeRecord(*records, m_nSetupCode) : -1;
+  const UpgradeStep* step = record >= 0 ? FindUpgradeStep(records->upgradeTable[record], m_nSetupAttribute) : nullptr;
   if (step != nullptr && StepRemainingSeconds(*step) > 0) {
     const DWORD left = StepRemainingSeconds(*step);
     ShowCountdown(left / 60, left % 60);
@@ -262,9 +262,9 @@ void BeanFactoryScene::LoadTypedBeans() {
     case BEANLOAD_SEND_ADD:
       m_nBeansNeeded = static_cast<INT>(UpgradeBeansNeeded(*state));
       if (load.action == BEANLOAD_SEND_START)
-        g_pGameClient->SendFactoryMsg9401(state->mechro, state->attribute, static_cast<WORD>(load.beans));
+        g_pGameClient->Factory().SendFactoryMsg9401(state->mechro, state->attribute, static_cast<WORD>(load.beans));
       else
-        g_pGameClient->SendFactoryMsg9404(state->mechro, state->attribute, static_cast<WORD>(load.beans));
+        g_pGameClient->Factory().SendFactoryMsg9404(state->mechro, state->attribute, static_cast<WORD>(load.beans));
       ShowText("AddBean");
       return;
   }
@@ -281,8 +281,8 @@ void BeanFactoryScene::OnBeanCancel() {
 void BeanFactoryScene::OnStart() {
   m_bSetupPending = 0;
   if (g_pGameClient != nullptr)
-    g_pGameClient->SendFactoryMsg9401(m_nSetupCode, static_cast<BYTE>(m_nSetupAttribute),
-                                      static_cast<WORD>(m_nSetupBeans));
+    g_pGameClient->Factory().SendFactoryMsg9401(m_nSetupCode, static_cast<BYTE>(m_nSetupAttribute),
+                                                static_cast<WORD>(m_nSetupBeans));
   SetButtonState(kBeanButton, kButtonNormal);
   m_bStartBlink = 0;
   Control(kStartLook)->m_bVisible = 0;
@@ -295,7 +295,7 @@ void BeanFactoryScene::OnPause() {
   SetButtonState(kChooseButton, kButtonNormal);
   const FactoryState* state = Process();
   if (state != nullptr) {
-    g_pGameClient->SendFactoryMsg9402(state->mechro, state->attribute);
+    g_pGameClient->Factory().SendFactoryMsg9402(state->mechro, state->attribute);
     m_nSetupCode = state->mechro;
     m_nSetupAttribute = state->attribute;
   }

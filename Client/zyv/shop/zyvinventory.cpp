@@ -380,11 +380,12 @@ void InventoryScene::ShowUpgradeCounts() {
   GameClient* client = Client();
   if (client == nullptr) return;
   const UserRecord& own = client->ownRecord.user;
+  INT& kind = client->Factory().Records().upgradeCountKind;
   WideString text;
-  if (client->upgradeCountKind == 1) text.Format("You now have %d extra upgrades!", own.upgradesPerMechro);
-  if (client->upgradeCountKind == 2) text.Format("You now have %d remove upgrades!", own.upgradeRemovals);
-  if (client->upgradeCountKind == 1 || client->upgradeCountKind == 2) ShowMessage(text.text, 1, 1);
-  client->upgradeCountKind = 0;
+  if (kind == 1) text.Format("You now have %d extra upgrades!", own.upgradesPerMechro);
+  if (kind == 2) text.Format("You now have %d remove upgrades!", own.upgradeRemovals);
+  if (kind == 1 || kind == 2) ShowMessage(text.text, 1, 1);
+  kind = 0;
 }
 
 // ---- input ----

@@ -40,7 +40,7 @@ void InventoryScene::ClickCell(int cell) {
   GameClient* client = Client();
   const UserProfile* own = OwnProfile();
   if (client == nullptr || own == nullptr) return;
-  const std::vector<OwnedItem> items = client->CopyItemList();
+  const std::vector<OwnedItem> items = client->Inventory().CopyItemList();
   const OwnedItem* clicked = static_cast<size_t>(cell) < items.size() ? &items[static_cast<size_t>(cell)] : nullptr;
   const int code = ItemCodeOfIndex(m_nSelectedIndex);
   const inventory::ClickOutcome outcome =
@@ -48,7 +48,7 @@ void InventoryScene::ClickCell(int cell) {
   switch (outcome.action) {
     case inventory::CLICK_EQUIP: {
       const EquipRequestPayload& r = outcome.request;
-      client->SendMsg8137(r.on, r.kind, r.slot, r.value);
+      client->Inventory().SendMsg8137(r.on, r.kind, r.slot, r.value);
       ApplyEquipMarks(cell, r, code);
       break;
     }
@@ -115,7 +115,7 @@ void InventoryScene::ApplyEquipMarks(int cell, const EquipRequestPayload& reques
 
 bool InventoryScene::ClickedPresent(ReceivedPresent* present) const {
   if (Client() == nullptr) return false;
-  const std::vector<ReceivedPresent> presents = Client()->CopyPresentList();
+  const std::vector<ReceivedPresent> presents = Client()->Inventory().CopyPresentList();
   const int code = ItemCodeOfIndex(m_nSelectedIndex);
   const ReceivedPresent* found = inventory::FindPresentByCode(presents, code);
   if (found == nullptr) return false;
@@ -135,7 +135,7 @@ void InventoryScene::ClickPresent(int cell) {
   const Cell& clicked = m_aCells[cell];
   if (kind >= 1 && kind <= 5) {
     ShowMessage(InventoryText(kEventTexts[kind - 1]).text, 1, 1);
-    Client()->SendMsg8180(1, inventory::PresentId(present));
+    Client()->Inventory().SendMsg8180(1, inventory::PresentId(present));
   } else if (kind == kItemPresentKind) {
     m_nPresentA = clicked.a;
     m_nPresentB = clicked.b;
@@ -158,7 +158,7 @@ void InventoryScene::ShowPresentPanel(int show, int choiceMode, int eventModel) 
   PlaceAt(Control(kPresentDescription), panel, 47, choice ? 295.0f : 236.0f);
   for (size_t i : {kPresentPanel, kAccept, kDecline}) Control(i)->m_bVisible = show;
   for (size_t i = kPresentName; i <= kPresentModel; ++i) Control(i)->m_bVisible = 0;
-  if (Client() != nullptr) Client()->presentKindFlag = 0;
+  if (Client() != nullptr) Client()->Inventory().Records().presentKindFlag = 0;
   if (!show) return;
 
   LoadPresentModel(eventModel);
@@ -197,7 +197,7 @@ void InventoryScene::LoadPresentModel(int eventModel) {
     return;
   }
   int value = 0;
-  for (const ReceivedPresent& present : Client()->CopyPresentList()) {
+  for (const ReceivedPresent& present : Client()->Inventory().CopyPresentList()) {
     if (inventory::PresentKind(present) != kEventItemKind) continue;
     value = present.fourthValue;
     break;
@@ -218,10 +218,10 @@ void InventoryScene::AnswerPresent(int accept) {
   GameClient* client = Client();
   if (client == nullptr) return;
   const inventory::PresentReply reply = inventory::AnswerPresent(
-      client->CopyPresentList(), accept != 0, m_bChoiceMode != 0, m_nChoice, m_nPresentA, m_nPresentB);
+      client->Inventory().CopyPresentList(), accept != 0, m_bChoiceMode != 0, m_nChoice, m_nPresentA, m_nPresentB);
   for (const inventory::PresentAnswer& answer : reply.answers)
-    client->SendMsg8180(static_cast<BYTE>(answer.action), answer.id);
-  if (reply.askList) client->SendMsg8182();
+    client->Inventory().SendMsg8180(static_cast<BYTE>(answer.action), answer.id);
+  if (reply.askList) client->Inventory().SendMsg8182();
   ShowPresentPanel(0, 0, 0);
   m_bHovering = 0;
   m_bChoiceMode = 0;
@@ -246,7 +246,7 @@ void InventoryScene::ShowConsumablePanel(int show) {
 }
 
 void InventoryScene::UseItem() {
-  if (Client() != nullptr) Client()->SendMsg8300(ItemCodeOfIndex(m_nSelectedIndex));
+  if (Client() != nullptr) Client()->Inventory().SendMsg8300(ItemCodeOfIndex(m_nSelectedIndex));
   HideCell(m_nConsumableCell);
   m_pMarker->m_bVisible = 0;
   ShowConsumablePanel(0);
@@ -254,7 +254,8 @@ void InventoryScene::UseItem() {
 
 void InventoryScene::AskDelete() {
   m_pToolTip->visible = 0;
-  const std::vector<OwnedItem> items = Client() != nullptr ? Client()->CopyItemList() : std::vector<OwnedItem>();
+  const std::vector<OwnedItem> items =
+      Client() != nullptr ? Client()->Inventory().CopyItemList() : std::vector<OwnedItem>();
   int position = -1;
   const char* answer = inventory::DeleteAnswer(PresentView(), m_nSelectedCode, items, &position);
   if (answer == nullptr) return;
@@ -271,7 +272,7 @@ void InventoryScene::ConfirmDelete() {
   if (okPressed) {
     if (m_nPendingDelete >= 0 && m_nPendingDelete < kCells) HideCell(m_nPendingDelete);
     m_pMarker->m_bVisible = 0;
-    if (Client() != nullptr) Client()->SendMsg8136(m_nSelectedCode);
+    if (Client() != nullptr) Client()->Inventory().SendMsg8136(m_nSelectedCode);
     m_nPendingDelete = -1;
   } else if (cancelPressed) {
     m_nPendingDelete = -1;
@@ -290,7 +291,8 @@ void InventoryScene::BackToRoom() {
 void InventoryScene::SendPurchaseConfirmation() {
   GameClient* client = Client();
   if (client == nullptr) return;
-  char text[sizeof(client->confirmText) + 1] = {};
-  std::memcpy(text, client->confirmText, sizeof(client->confirmText));
-  client->SendMsg8131(m_nPresentB, 2, m_nPresentC, text);
+  ShopMessages& shop = client->Shop();
+  char text[sizeof(ShopRecords::confirmText) + 1] = {};
+  std::memcpy(text, shop.Records().confirmText, sizeof(ShopRecords::confirmText));
+  shop.SendMsg8131(m_nPresentB, 2, m_nPresentC, text);
 }

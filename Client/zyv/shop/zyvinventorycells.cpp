@@ -45,14 +45,15 @@ void InventoryScene::ChooseTab(int tab) {
   // The presents cannot be answered during a visit from a room.
   if (client == nullptr || VisitingFromRoom()) return;
   m_nItemType = inventory::kPresentView;
-  client->SendMsg8182();
+  client->Inventory().SendMsg8182();
 }
 
 // The current tab's page, asked for by the tab's item type.
 void InventoryScene::RequestItemPage() {
   const int page = m_Paging.Page();
   if (Client() == nullptr || page < 0 || page > 0xFF) return;
-  Client()->SendMsg8134(static_cast<BYTE>(inventory::ItemTypeOfTab(m_nItemType - 1)), static_cast<BYTE>(page));
+  Client()->Inventory().SendMsg8134(static_cast<BYTE>(inventory::ItemTypeOfTab(m_nItemType - 1)),
+                                    static_cast<BYTE>(page));
 }
 
 void InventoryScene::PreviousPage() {
@@ -73,7 +74,8 @@ void InventoryScene::NextPage() {
     if (m_Paging.Next() >= 0) RequestItemPage();
     return;
   }
-  if (Client() == nullptr || !inventory::HasNextPresentPage(Client()->CopyPresentList(), m_nPresentPage)) return;
+  if (Client() == nullptr || !inventory::HasNextPresentPage(Client()->Inventory().CopyPresentList(), m_nPresentPage))
+    return;
   HideAllCells();
   ++m_nPresentPage;
   m_bPresentFillPending = 1;
@@ -84,9 +86,10 @@ void InventoryScene::OnItemListArrived() {
   m_pMarker->m_bVisible = 0;
   GameClient* client = Client();
   if (client == nullptr) return;
-  client->itemListFlag = 0;
-  m_Paging.ListArrived(static_cast<size_t>(std::max(client->itemCount, 0)));
-  if (client->itemCount == 0) return;
+  InventoryRecords& records = client->Inventory().Records();
+  records.itemListFlag = 0;
+  m_Paging.ListArrived(static_cast<size_t>(std::max(records.itemCount, 0)));
+  if (records.itemCount == 0) return;
   HideAllCells();
   m_nItemFillCell = 0;
   m_bItemFillPending = 1;
@@ -102,8 +105,8 @@ void InventoryScene::OnPresentListArrived() {
 
 void InventoryScene::FillItems() {
   GameClient* client = Client();
-  if (client == nullptr || client->itemCount == 0) return;
-  for (int itemIndex : inventory::ItemPageIndexes(client->CopyItemList())) {
+  if (client == nullptr || client->Inventory().Records().itemCount == 0) return;
+  for (int itemIndex : inventory::ItemPageIndexes(client->Inventory().CopyItemList())) {
     if (m_nItemFillCell >= kCells) break;
     SetCell(m_nItemFillCell++, itemIndex, 0, 0, 0);
   }
@@ -113,7 +116,8 @@ void InventoryScene::FillItems() {
 void InventoryScene::FillPresents() {
   GameClient* client = Client();
   if (client == nullptr) return;
-  for (const inventory::PresentCell& cell : inventory::PresentPageCells(client->CopyPresentList(), m_nPresentPage)) {
+  for (const inventory::PresentCell& cell :
+       inventory::PresentPageCells(client->Inventory().CopyPresentList(), m_nPresentPage)) {
     if (m_nPresentFillCell >= kCells) break;
     SetCell(m_nPresentFillCell++, cell.itemIndex, cell.valueA, cell.valueB, cell.valueC);
   }
@@ -139,7 +143,7 @@ void InventoryScene::SetCell(int cell, int itemIndex, int a, int b, int c) {
     return;
   }
   GameClient* client = Client();
-  const bool present_view = client != nullptr && client->itemListFlag != 0;
+  const bool present_view = client != nullptr && client->Inventory().Records().itemListFlag != 0;
   const int code = ItemCodeOfIndex(itemIndex);
   Cell& target = m_aCells[cell];
   target.view->m_bVisible = 0;
@@ -175,14 +179,15 @@ void InventoryScene::SetCell(int cell, int itemIndex, int a, int b, int c) {
 
   WideString name;
   if (present_view) {
-    const std::vector<ReceivedPresent> presents = client->CopyPresentList();
+    const std::vector<ReceivedPresent> presents = client->Inventory().CopyPresentList();
     const ReceivedPresent* present = inventory::FindPresentByCode(presents, code);
     const int kind = present != nullptr ? inventory::PresentKind(*present) : 0;
     const char* key = kind != 6 ? "IventPresent" : (inventory::IsLevelUpPresent(code) ? "LevelupPresent" : "Present");
     name = InventoryText(key);
   } else {
     name = ItemString(code, ITEM_TEXT_NAME);
-    const std::vector<OwnedItem> items = client != nullptr ? client->CopyItemList() : std::vector<OwnedItem>();
+    const std::vector<OwnedItem> items =
+        client != nullptr ? client->Inventory().CopyItemList() : std::vector<OwnedItem>();
     const OwnedItem* item = static_cast<size_t>(cell) < items.size() ? &items[static_cast<size_t>(cell)] : nullptr;
     if (item != nullptr && item->itemCode == code) {
       target.expired->m_bVisible = inventory::ItemState(*item) == 2 ? 1 : 0;
@@ -221,7 +226,7 @@ void InventoryScene::HoverCells(float x, float y) {
     m_bHovering = 1;
     if (!m_bToolTipShown && !PresentView() && Client() != nullptr) {
       m_pToolTip->m_bPresentView = 0;
-      m_pToolTip->Show(i, cell.itemIndex, *Client());
+      m_pToolTip->Show(i, cell.itemIndex, Client()->Shop().Records(), Client()->Inventory().Records());
       m_bToolTipShown = 1;
     }
     return;
@@ -251,7 +256,8 @@ void InventoryScene::SelectCell(int cell) {
   if (PresentView()) return;
   m_pMarker->SetPosition(static_cast<float>(33 + 195 * cell), 147);
   m_pMarker->m_bVisible = 1;
-  const std::vector<OwnedItem> items = Client() != nullptr ? Client()->CopyItemList() : std::vector<OwnedItem>();
+  const std::vector<OwnedItem> items =
+      Client() != nullptr ? Client()->Inventory().CopyItemList() : std::vector<OwnedItem>();
   m_nSelectedCode = static_cast<size_t>(cell) < items.size() ? items[static_cast<size_t>(cell)].itemCode : 0;
 }
 
@@ -285,7 +291,7 @@ int InventoryScene::PressSlots(float x, float y) {
     if (!slot.button->IsVisible() || !slot.button->OnLButtonDown(x, y)) continue;
     if (slot.code != 0) {
       slot.icon->m_bVisible = 0;
-      if (Client() != nullptr) Client()->SendMsg8137(0, 3, static_cast<BYTE>(k + 1), slot.code);
+      if (Client() != nullptr) Client()->Inventory().SendMsg8137(0, 3, static_cast<BYTE>(k + 1), slot.code);
       slot.code = 0;
       m_nLastEquipCell = inventory::kNoEquipCell;
     }

@@ -37,8 +37,8 @@ int ModelAxis(int itemIndex, int avatar, int mechro, int item13, int item16) {
 void ShopScene::OnBuyOrPresent(int present) {
   m_pToolTip->visible = 0;
   if (g_pGameClient == nullptr) return;
-  const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-  const int first = FirstEntryOf(list, g_pGameClient->shopCount, ItemCodeOfIndex(m_nSelectedItem));
+  const std::vector<ShopPriceEntry> list = g_pGameClient->Shop().CopyShopPriceList();
+  const int first = FirstEntryOf(list, g_pGameClient->Shop().Records().shopCount, ItemCodeOfIndex(m_nSelectedItem));
   if (first >= 0 && list[first].priceKind == kPriceUndecided) {
     ShowMessage(ShopText(present ? "ERSendPresent2" : "ERBuyItem1").text, 1, messageCommand);
     return;
@@ -56,9 +56,9 @@ void ShopScene::ShowBalancePanel(int show, int mode, int hideModel) {
     SetNumber(Control(kBalanceNow + i), "%d", now[i]);
     SetNumber(Control(kBalanceAfter + i), "%d", now[i]);
   }
-  const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
+  const std::vector<ShopPriceEntry> list = g_pGameClient->Shop().CopyShopPriceList();
   const int code = ItemCodeOfIndex(m_nSelectedItem);
-  const int first = FirstEntryOf(list, g_pGameClient->shopCount, code);
+  const int first = FirstEntryOf(list, g_pGameClient->Shop().Records().shopCount, code);
   if (first >= 0 && list[first].priceKind == kPriceRealMoney)
     SetNumber(Control(kBalanceAfter + 1), "%d", BalanceAfter(own.money1, m_nSelPrice));
   else
@@ -92,8 +92,8 @@ void ShopScene::ShowBalancePanel(int show, int mode, int hideModel) {
 void ShopScene::OnOptionChosen() {
   m_nOption = m_pOptionCombo->m_nSelected;
   if (g_pGameClient == nullptr) return;
-  const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-  const int first = FirstEntryOf(list, g_pGameClient->shopCount, ItemCodeOfIndex(m_nSelectedItem));
+  const std::vector<ShopPriceEntry> list = g_pGameClient->Shop().CopyShopPriceList();
+  const int first = FirstEntryOf(list, g_pGameClient->Shop().Records().shopCount, ItemCodeOfIndex(m_nSelectedItem));
   const int chosen = OptionEntryIndex(list, first, m_nOption);
   if (chosen < 0) return;
   const UserRecord& own = g_pGameClient->ownRecord.user;
@@ -107,8 +107,8 @@ void ShopScene::ShowBuyPanel(int show, int hideModel) {
   Control(kQuestionName)->SetWrappedText(ItemName(m_nSelectedItem).text, 0);
   Show(Control(kQuestionName), show);
   if (g_pGameClient != nullptr) {
-    const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-    int first = FirstEntryOf(list, g_pGameClient->shopCount, ItemCodeOfIndex(m_nSelectedItem));
+    const std::vector<ShopPriceEntry> list = g_pGameClient->Shop().CopyShopPriceList();
+    int first = FirstEntryOf(list, g_pGameClient->Shop().Records().shopCount, ItemCodeOfIndex(m_nSelectedItem));
     if (first < 0) first = 0;
     const int chosen = OptionEntryIndex(list, first, m_nOption);
     if (chosen >= 0)
@@ -126,7 +126,7 @@ void ShopScene::ShowBuyPanel(int show, int hideModel) {
 void ShopScene::SendBuyRequest() {
   ShowBuyPanel(0, 1);
   if (g_pGameClient != nullptr)
-    g_pGameClient->SendMsg8129(static_cast<BYTE>(m_nCategory), PriceIdOf(m_nSelBasePrice, m_nOption));
+    g_pGameClient->Shop().SendMsg8129(static_cast<BYTE>(m_nCategory), PriceIdOf(m_nSelBasePrice, m_nOption));
   DressPreview(m_nSelectedItem);
 }
 
@@ -134,7 +134,8 @@ void ShopScene::ShowConfirmPanel(int show) {
   Show(Control(kConfirm), show);
   if (g_pGameClient != nullptr) {
     WideString first, second;
-    ItemToolTip::FormatPurchasePeriods(*g_pGameClient, app != nullptr ? app->TooltipTexts() : nullptr, first, second);
+    ItemToolTip::FormatPurchasePeriods(g_pGameClient->Shop().Records(), app != nullptr ? app->TooltipTexts() : nullptr,
+                                       first, second);
     Control(kConfirmFirst)->SetWrappedText(first.text, 0);
     Control(kConfirmSecond)->SetWrappedText(second.text, 0);
   }
@@ -145,9 +146,10 @@ void ShopScene::ShowConfirmPanel(int show) {
 
 void ShopScene::SendConfirmation() {
   if (g_pGameClient != nullptr) {
-    char text[sizeof(g_pGameClient->confirmText) + 1] = {};
-    std::memcpy(text, g_pGameClient->confirmText, sizeof(g_pGameClient->confirmText));
-    g_pGameClient->SendMsg8131(PriceIdOf(m_nSelBasePrice, m_nOption), 1, 0, text);
+    ShopMessages& shop = g_pGameClient->Shop();
+    char text[sizeof(ShopRecords::confirmText) + 1] = {};
+    std::memcpy(text, shop.Records().confirmText, sizeof(ShopRecords::confirmText));
+    shop.SendMsg8131(PriceIdOf(m_nSelBasePrice, m_nOption), 1, 0, text);
   }
   ShowConfirmPanel(0);
 }
@@ -195,7 +197,8 @@ void ShopScene::SendPresent() {
     ShowMessage(ShopText("ERSendPresent1").text, 1, messageCommand);
     return;
   }
-  g_pGameClient->SendMsg8178(name.c_str(), PriceIdOf(m_nSelBasePrice, m_nOption), static_cast<BYTE>(m_nCategory));
+  g_pGameClient->Shop().SendMsg8178(name.c_str(), PriceIdOf(m_nSelBasePrice, m_nOption),
+                                    static_cast<BYTE>(m_nCategory));
 }
 
 void ShopScene::ShowResultPicture(int show, const __KZRECT& cell) {

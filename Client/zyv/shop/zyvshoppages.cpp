@@ -33,7 +33,7 @@ void ShopScene::ChooseTab(int tab) {
   Button(kFirstTab + tab - 1)->SetState(kButtonDisabled);
   m_nCategory = tab;
   m_nPage = 0;
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8127(0, static_cast<BYTE>(tab));
+  if (g_pGameClient != nullptr) g_pGameClient->Shop().SendMsg8127(0, static_cast<BYTE>(tab));
 }
 
 void ShopScene::TurnPage(int step) {
@@ -42,13 +42,13 @@ void ShopScene::TurnPage(int step) {
     m_nPage += step;
     // A page past what the request carries is not asked for; the counter moves anyway.
     if (g_pGameClient != nullptr && m_nPage >= 0 && m_nPage <= 0xFF)
-      g_pGameClient->SendMsg8127(static_cast<BYTE>(m_nPage), static_cast<BYTE>(m_nCategory));
+      g_pGameClient->Shop().SendMsg8127(static_cast<BYTE>(m_nPage), static_cast<BYTE>(m_nCategory));
   }
   m_bNoMorePages = 0;
 }
 
 void ShopScene::OnPageArrived() {
-  if (g_pGameClient != nullptr && g_pGameClient->shopCount != 0) {
+  if (g_pGameClient != nullptr && g_pGameClient->Shop().Records().shopCount != 0) {
     m_bNoMorePages = 0;
     for (int k = 0; k < kShopCells; ++k) {
       m_apCellView[k]->ClearModels();
@@ -72,9 +72,9 @@ void ShopScene::HideCell(int cell) {
 }
 
 void ShopScene::FillCells() {
-  if (g_pGameClient == nullptr || g_pGameClient->shopCount == 0) return;
-  const std::vector<ShopPriceEntry> list = g_pGameClient->CopyShopPriceList();
-  for (const ShopCellSource& cell : ShopCellsFromList(list, g_pGameClient->shopCount)) {
+  if (g_pGameClient == nullptr || g_pGameClient->Shop().Records().shopCount == 0) return;
+  const std::vector<ShopPriceEntry> list = g_pGameClient->Shop().CopyShopPriceList();
+  for (const ShopCellSource& cell : ShopCellsFromList(list, g_pGameClient->Shop().Records().shopCount)) {
     if (m_nCellsFilled >= kShopCells) break;
     SetCell(m_nCellsFilled, cell.itemIndex, cell.price, cell.value, cell.basePriceId, cell.days, cell.kind);
     ++m_nCellsFilled;
@@ -95,7 +95,7 @@ void ShopScene::SetCell(int cell, int itemIndex, int price, int value, int baseP
   m_apCellName[cell]->m_bVisible = 1;
 
   const std::vector<ShopPriceEntry> list =
-      g_pGameClient != nullptr ? g_pGameClient->CopyShopPriceList() : std::vector<ShopPriceEntry>();
+      g_pGameClient != nullptr ? g_pGameClient->Shop().CopyShopPriceList() : std::vector<ShopPriceEntry>();
   const int code = ItemCodeOfIndex(itemIndex);
   const int shown = CellPriceEntry(list, code, kind);
   m_anCellPrice[cell] = price;
@@ -145,7 +145,7 @@ void ShopScene::HoverCells(float x, float y) {
       m_bHovering = 1;
       m_bHoverAnimStart = 1;
       if (!m_bToolTipShown && g_pGameClient != nullptr) {
-        m_pToolTip->Show(k, m_anCellItem[k], *g_pGameClient);
+        m_pToolTip->Show(k, m_anCellItem[k], g_pGameClient->Shop().Records(), g_pGameClient->Inventory().Records());
         m_bToolTipShown = 1;
       }
       m_bHoverAnimOn = 1;

@@ -243,21 +243,21 @@ void ItemToolTip::SetTexts(const TextTable* itemTexts, const TextTable* tooltipT
   m_pTooltipTexts = tooltipTexts;
 }
 
-void ItemToolTip::Show(int column, int itemIndex, const ShopStores& stores) {
+void ItemToolTip::Show(int column, int itemIndex, const ShopRecords& shop, const InventoryRecords& inventory) {
   if (visible != 0) return;
   visible = 1;
-  Fill(ShowLeft(column), TOOLTIP_TOP, ItemCodeOfIndex(itemIndex), stores);
+  Fill(ShowLeft(column), TOOLTIP_TOP, ItemCodeOfIndex(itemIndex), shop, inventory);
 }
 
-void ItemToolTip::Fill(float x, float y, int code, const ShopStores& stores) {
+void ItemToolTip::Fill(float x, float y, int code, const ShopRecords& shop, const InventoryRecords& inventory) {
   m_fX = x;
   m_fY = y;
   m_nCode = code;
   m_Content = FillContent(code, m_pItemTexts);
-  displayMode = GetDisplayMode(code, stores.shopPriceList);
+  displayMode = GetDisplayMode(code, shop.shopPriceList);
   GradeRect(m_Content.grade, &m_GradeRect);
   m_nFirstTextFont = FirstTextFont(code);
-  FillLine(code, stores);
+  FillLine(code, shop, inventory);
   if (displayMode == TOOLTIP_PREVIEW && m_pPreview != nullptr)
     CreatePreviewModel(ItemIndexOfCode(code), m_pPreview, m_bPresentView);
   ShowContent();
@@ -344,12 +344,12 @@ WideString ItemToolTip::FormatExpiry(const char* expiry, const TextTable* toolti
                          {static_cast<int>(days), static_cast<int>(hours)});
 }
 
-void ItemToolTip::FormatPurchasePeriods(const ShopStores& stores, const TextTable* tooltipTexts, WideString& first,
+void ItemToolTip::FormatPurchasePeriods(const ShopRecords& shop, const TextTable* tooltipTexts, WideString& first,
                                         WideString& second) {
-  char text[sizeof(stores.purchaseText1) + 1] = {};
-  std::memcpy(text, stores.purchaseText1, sizeof(stores.purchaseText1));
+  char text[sizeof(shop.purchaseText1) + 1] = {};
+  std::memcpy(text, shop.purchaseText1, sizeof(shop.purchaseText1));
   first = FormatExpiry(text, tooltipTexts);
-  std::memcpy(text, stores.purchaseText2, sizeof(stores.purchaseText2));
+  std::memcpy(text, shop.purchaseText2, sizeof(shop.purchaseText2));
   second = FormatExpiry(text, tooltipTexts);
 }
 
@@ -408,15 +408,15 @@ float ItemToolTip::ShowLeft(int column) {
 
 int ItemToolTip::FirstTextFont(int code) { return IsFontItem(code) ? FontItemFont(code) : TOOLTIP_OWN_FONT; }
 
-void ShopToolTip::FillLine(int code, const ShopStores& stores) {
-  switch (GetPriceKind(code, stores.shopPriceList)) {
+void ShopToolTip::FillLine(int code, const ShopRecords& shop, const InventoryRecords& /*inventory*/) {
+  switch (GetPriceKind(code, shop.shopPriceList)) {
     case PRICE_KIND_FIRST:
       m_dwLineColor = kFirstPriceColor;
-      m_LineText = FormatPriceLine(code, stores.shopPriceList, m_pTooltipTexts);
+      m_LineText = FormatPriceLine(code, shop.shopPriceList, m_pTooltipTexts);
       break;
     case PRICE_KIND_SECOND:
       m_dwLineColor = kGreenLineColor;
-      m_LineText = FormatPriceLine(code, stores.shopPriceList, m_pTooltipTexts);
+      m_LineText = FormatPriceLine(code, shop.shopPriceList, m_pTooltipTexts);
       break;
     default:
       m_LineText = WideString("");
@@ -435,7 +435,7 @@ const ItemToolTip::Look& InventoryToolTip::GetLook() const {
   return look;
 }
 
-void InventoryToolTip::FillLine(int code, const ShopStores& stores) {
+void InventoryToolTip::FillLine(int code, const ShopRecords& /*shop*/, const InventoryRecords& inventory) {
   m_dwLineColor = kGreenLineColor;
-  m_LineText = FormatPeriodLine(code, stores.itemList, m_pTooltipTexts);
+  m_LineText = FormatPeriodLine(code, inventory.itemList, m_pTooltipTexts);
 }

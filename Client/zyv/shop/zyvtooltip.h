@@ -59,8 +59,9 @@ class ItemToolTip {
   // The item texts ("itemname" loaded) and the shared "ToolTip" texts; both borrowed.
   void SetTexts(const TextTable* itemTexts, const TextTable* tooltipTexts);
   // Unless visible, shows item index `itemIndex` (code itemIndex + 1) at the point of the
-  // cell column and fills it from the stores; a visible tooltip ignores further shows.
-  void Show(int column, int itemIndex, const ShopStores& stores);
+  // cell column and fills it from the shop's prices and the player's items; a visible
+  // tooltip ignores further shows.
+  void Show(int column, int itemIndex, const ShopRecords& shop, const InventoryRecords& inventory);
 
   static ToolTipContent FillContent(int code, const TextTable* itemTexts);
   static int GetDisplayMode(int code, const std::vector<ShopPriceEntry>& prices);
@@ -73,7 +74,7 @@ class ItemToolTip {
   // The time left until an expiry text ("year-month-day hour:minute") at the local time.
   static WideString FormatExpiry(const char* expiry, const TextTable* tooltipTexts);
   // The purchase confirmation's two periods, from the purchase answer's two date texts.
-  static void FormatPurchasePeriods(const ShopStores& stores, const TextTable* tooltipTexts, WideString& first,
+  static void FormatPurchasePeriods(const ShopRecords& shop, const TextTable* tooltipTexts, WideString& first,
                                     WideString& second);
   // Fills `view` with the models of item index `itemIndex`: an avatar with its head, a
   // mechro with its hands, the item model of the other categories, and a box only in
@@ -112,7 +113,7 @@ class ItemToolTip {
 
  protected:
   // The line under the descriptions, which the two kinds fill differently.
-  virtual void FillLine(int code, const ShopStores& stores) = 0;
+  virtual void FillLine(int code, const ShopRecords& shop, const InventoryRecords& inventory) = 0;
   // What differs in the controls of the two kinds.
   struct Look {
     const char* panelArchive;
@@ -137,7 +138,7 @@ class ItemToolTip {
   const TextTable* m_pTooltipTexts;
 
  private:
-  void Fill(float x, float y, int code, const ShopStores& stores);
+  void Fill(float x, float y, int code, const ShopRecords& shop, const InventoryRecords& inventory);
   // Puts the filled content into the controls.
   void ShowContent();
 
@@ -156,7 +157,7 @@ class ItemToolTip {
 // The shop's tooltip: the line lists the rental prices, coloured by the price kind.
 class ShopToolTip : public ItemToolTip {
  protected:
-  void FillLine(int code, const ShopStores& stores) override;
+  void FillLine(int code, const ShopRecords& shop, const InventoryRecords& inventory) override;
   const Look& GetLook() const override;
   FontResource* LineFont() const override { return m_pFontB; }
 };
@@ -164,7 +165,7 @@ class ShopToolTip : public ItemToolTip {
 // The inventory's tooltip: the line tells the period left.
 class InventoryToolTip : public ItemToolTip {
  protected:
-  void FillLine(int code, const ShopStores& stores) override;
+  void FillLine(int code, const ShopRecords& shop, const InventoryRecords& inventory) override;
   const Look& GetLook() const override;
   FontResource* LineFont() const override { return m_pFontA; }
 };

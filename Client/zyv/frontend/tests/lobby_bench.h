@@ -85,7 +85,7 @@ class LobbyBench : public MessengerBench {
   }
 
   std::vector<FramedPacket> GameReceived() {
-    client_->SendMsg8182();
+    client_->Inventory().SendMsg8182();
     return UpTo(NET_GAME, MSG_PRESENT_LIST_REQ);
   }
   // The lobby sends the messenger's own marker, its status, itself.

@@ -560,12 +560,12 @@ TEST_F(Lobby, TheClientsFlagsShowTheirNoticesOnceAndClearTheRows) {
   EXPECT_EQ(client_->returnedToLobby, 0);
   lobby_->HideMessage();
 
-  client_->presentKindFlag = 1;  // with no present in the list: nothing to tell
+  client_->Inventory().Records().presentKindFlag = 1;  // with no present in the list: nothing to tell
   Frame();
   EXPECT_EQ(LobbyBox(), u"");
-  EXPECT_EQ(client_->presentKindFlag, 0);
-  client_->presentList.push_back(ReceivedPresent{});
-  client_->presentKindFlag = 1;
+  EXPECT_EQ(client_->Inventory().Records().presentKindFlag, 0);
+  client_->Inventory().Records().presentList.push_back(ReceivedPresent{});
+  client_->Inventory().Records().presentKindFlag = 1;
   Frame();
   EXPECT_EQ(LobbyBox(), LobbyText("RecvPresent"));
   lobby_->HideMessage();

@@ -104,7 +104,7 @@ TEST_F(RoomAgainstStandIns, JoinTalkPlayInTeamsVisitTheInventoryAndGetReady) {
   ASSERT_TRUE(screen_->Control(RoomScene::kInventoryButton)->m_bVisible);
   EXPECT_EQ(Click(screen_->Control(RoomScene::kInventoryButton)), 1);
   EXPECT_EQ(c.screenFlags[ClientValues::kRoomVisitFlag], 1);
-  ASSERT_TRUE(Pump([&] { return c.clientLocation == 12 && c.itemCount > 0; }));
+  ASSERT_TRUE(Pump([&] { return c.clientLocation == 12 && c.Inventory().Records().itemCount > 0; }));
   ASSERT_TRUE(Pump([&] { return !host_.changes.empty(); }));
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_INVENTORY, 1}}))
       << "once, by the location; the item list in the inventory's location changes nothing";

@@ -64,92 +64,92 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   c.SendMsg8126();
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 11; }));
 
-  c.SendMsg8127(0, 1);
+  c.Shop().SendMsg8127(0, 1);
   ASSERT_TRUE(RunUntilEvent(MSG_SHOP_LIST));
-  ASSERT_EQ(c.shopCount, 2);
-  std::vector<ShopPriceEntry> prices = c.CopyShopPriceList();
+  ASSERT_EQ(c.Shop().Records().shopCount, 2);
+  std::vector<ShopPriceEntry> prices = c.Shop().CopyShopPriceList();
   ASSERT_EQ(prices.size(), 2u);
   EXPECT_EQ(prices[0].itemCode, 12003);
   EXPECT_EQ(prices[0].price, 1500);
   EXPECT_EQ(prices[1].priceKind, 102);
 
   // Buy: the periods come to be confirmed, then the money is charged.
-  c.SendMsg8129(0, prices[0].basePriceId);
+  c.Shop().SendMsg8129(0, prices[0].basePriceId);
   ASSERT_TRUE(RunUntilEvent(MSG_PURCHASE_INFO));
-  EXPECT_STREQ(c.purchaseText1, "2026-12-14");
-  EXPECT_STREQ(c.purchaseText2, "2027-01-13");
-  c.SendMsg8131(prices[0].basePriceId, 1, 0, c.confirmText);
+  EXPECT_STREQ(c.Shop().Records().purchaseText1, "2026-12-14");
+  EXPECT_STREQ(c.Shop().Records().purchaseText2, "2027-01-13");
+  c.Shop().SendMsg8131(prices[0].basePriceId, 1, 0, c.Shop().Records().confirmText);
   ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
   EXPECT_EQ(c.ownRecord.user.money3, 8500);
 
   // Equip the bought mechro from the inventory.
-  c.SendMsg8134(1, 0);
+  c.Inventory().SendMsg8134(1, 0);
   ASSERT_TRUE(RunUntilEvent(MSG_ITEM_LIST));
-  std::vector<OwnedItem> items = c.CopyItemList();
+  std::vector<OwnedItem> items = c.Inventory().CopyItemList();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].itemCode, 12003);
   EXPECT_EQ(items[0].abilityC, 30);
-  c.SendMsg8137(1, 2, 0, items[0].itemCode);
+  c.Inventory().SendMsg8137(1, 2, 0, items[0].itemCode);
   ASSERT_TRUE(RunUntilEvent(MSG_EQUIP_CHANGED));
   EXPECT_EQ(c.ownRecord.user.profile.mechroCode, 12003);
   EXPECT_EQ(c.ownRecord.user.profile.mechroIndex, 3);
   EXPECT_EQ(c.ownRecord.user.profile.itemSlots.size(), 3u);
-  EXPECT_EQ(c.equipmentChanged, 1);
-  EXPECT_EQ(c.lastEquipmentUser, 4242);
+  EXPECT_EQ(c.Inventory().Records().equipmentChanged, 1);
+  EXPECT_EQ(c.Inventory().Records().lastEquipmentUser, 4242);
 
   // A present sent, and the received ones listed.
-  c.SendMsg8178("Pal", prices[1].basePriceId, 0);
+  c.Shop().SendMsg8178("Pal", prices[1].basePriceId, 0);
   ASSERT_TRUE(RunUntil([&] { return c.ownRecord.user.money3 == 8200; }));
-  c.SendMsg8182();
+  c.Inventory().SendMsg8182();
   ASSERT_TRUE(RunUntilEvent(MSG_PRESENT_LIST));
-  std::vector<ReceivedPresent> presents = c.CopyPresentList();
+  std::vector<ReceivedPresent> presents = c.Inventory().CopyPresentList();
   ASSERT_EQ(presents.size(), 1u);
   EXPECT_STREQ(presents[0].sender, "Pal");
   EXPECT_STREQ(presents[0].message, "Enjoy!");
-  EXPECT_EQ(c.presentKindFlag, 1);
+  EXPECT_EQ(c.Inventory().Records().presentKindFlag, 1);
 
   // The factory: in from the menu, the table, beans put in, a level's quote, the upgrade removed.
-  c.SendFactoryMsg9403();
+  c.Factory().SendFactoryMsg9403();
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 14; }));
-  c.SendFactoryMsg9421();
-  ASSERT_TRUE(RunUntil([&] { return c.upgradeRecordCount == 1; }));
-  EXPECT_EQ(c.upgradeTable[0].steps[0].attribute, 2);
-  c.SendFactoryMsg9401(12003, 2, 50);
+  c.Factory().SendFactoryMsg9421();
+  ASSERT_TRUE(RunUntil([&] { return c.Factory().Records().upgradeRecordCount == 1; }));
+  EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[0].attribute, 2);
+  c.Factory().SendFactoryMsg9401(12003, 2, 50);
   ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
-  EXPECT_EQ(c.factoryState.beansInserted, 50);
-  EXPECT_EQ(c.factoryState.beansRequired, 100);
-  EXPECT_EQ(c.factoryState.stateValue, 600);
-  EXPECT_EQ(c.factoryState.mode, 0);
+  EXPECT_EQ(c.Factory().Records().factoryState.beansInserted, 50);
+  EXPECT_EQ(c.Factory().Records().factoryState.beansRequired, 100);
+  EXPECT_EQ(c.Factory().Records().factoryState.stateValue, 600);
+  EXPECT_EQ(c.Factory().Records().factoryState.mode, 0);
   EXPECT_EQ(c.ownRecord.user.beans, 450);
-  EXPECT_EQ(c.beansGained, 400);
-  c.SendFactoryMsg9406(12003, 1, 2);
-  ASSERT_TRUE(RunUntil([&] { return c.factoryValues[1] == 100; }));
-  EXPECT_EQ(c.factoryValues[0], 2);
-  EXPECT_EQ(c.upgradeTableArrived, 1);
-  EXPECT_EQ(c.upgradeQuoteArrived, 1);
+  EXPECT_EQ(c.Shop().Records().beansGained, 400);
+  c.Factory().SendFactoryMsg9406(12003, 1, 2);
+  ASSERT_TRUE(RunUntil([&] { return c.Factory().Records().factoryValues[1] == 100; }));
+  EXPECT_EQ(c.Factory().Records().factoryValues[0], 2);
+  EXPECT_EQ(c.Factory().Records().upgradeTableArrived, 1);
+  EXPECT_EQ(c.Factory().Records().upgradeQuoteArrived, 1);
   // The process: paused, beans added to run it, finished at the countdown's end.
   const struct {
     std::function<void()> send;
     INT beans, remaining;
     BYTE mode;
   } reports[] = {
-      {[&] { c.SendFactoryMsg9402(12003, 2); }, 50, 100, 1},
-      {[&] { c.SendFactoryMsg9404(12003, 2, 30); }, 80, 100, 0},
-      {[&] { c.SendFactoryMsg9403(); }, 0, 0, 0},
+      {[&] { c.Factory().SendFactoryMsg9402(12003, 2); }, 50, 100, 1},
+      {[&] { c.Factory().SendFactoryMsg9404(12003, 2, 30); }, 80, 100, 0},
+      {[&] { c.Factory().SendFactoryMsg9403(); }, 0, 0, 0},
   };
   for (const auto& report : reports) {
-    c.factoryState.stateValue = 0;
+    c.Factory().Records().factoryState.stateValue = 0;
     report.send();
-    ASSERT_TRUE(RunUntil([&] { return c.factoryState.stateValue == 600; }));
-    EXPECT_EQ(c.factoryState.beansInserted, report.beans);
-    EXPECT_EQ(c.factoryState.beansRequired, report.remaining);
-    EXPECT_EQ(c.factoryState.mode, report.mode);
+    ASSERT_TRUE(RunUntil([&] { return c.Factory().Records().factoryState.stateValue == 600; }));
+    EXPECT_EQ(c.Factory().Records().factoryState.beansInserted, report.beans);
+    EXPECT_EQ(c.Factory().Records().factoryState.beansRequired, report.remaining);
+    EXPECT_EQ(c.Factory().Records().factoryState.mode, report.mode);
   }
-  c.SendFactoryMsg8302(12003, 2);
-  ASSERT_TRUE(RunUntil([&] { return c.upgradeTable[0].steps[0].attribute == 0; }));
+  c.Factory().SendFactoryMsg8302(12003, 2);
+  ASSERT_TRUE(RunUntil([&] { return c.Factory().Records().upgradeTable[0].steps[0].attribute == 0; }));
   EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 2);
-  EXPECT_EQ(c.upgradeResult[2], 2);
-  EXPECT_EQ(c.upgradeRemoveArrived, 1);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[2], 2);
+  EXPECT_EQ(c.Factory().Records().upgradeRemoveArrived, 1);
   EXPECT_EQ(c.showFailure, 0);
 }
 

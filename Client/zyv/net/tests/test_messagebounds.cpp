@@ -42,17 +42,18 @@ TEST_F(MessageBounds, FieldsNotSentReadAsZero) {
       {"the avatar value of an equip change", MSG_EQUIP_CHANGED, Filled(16, 0x03, {{1, own}, {5, {1}}}), 12,
        [&] { return c.ownRecord.user.profile.avatarValue; }, 0},
       {"the price of a cut shop row", MSG_SHOP_LIST, Filled(54, 0x04, {{0, {1, 2}}}), 42,
-       [&] { return c.shopPriceList.at(1).price; }, 0},
+       [&] { return c.Shop().Records().shopPriceList.at(1).price; }, 0},
       {"the ability of a cut item", MSG_ITEM_LIST, Filled(89, 0x05, {{0, {2}}}), 80,
-       [&] { return c.itemList.at(1).abilityA; }, 0},
+       [&] { return c.Inventory().Records().itemList.at(1).abilityA; }, 0},
       {"presents cut short", MSG_PRESENT_LIST,
        Filled(264, 0x06, {{0, Le(2, 4)}, {12, {1}}, {108, Le(0, 4)}, {142, {1}}, {238, Le(0, 4)}}), 200,
-       [&] { return c.presentList.size(); }, 1},
+       [&] { return c.Inventory().Records().presentList.size(); }, 1},
       {"the money's high word", MSG_MONEY, Filled(9, 0x07, {{0, {1}}}), 5, [&] { return c.ownRecord.user.money1; },
        0x07070707},
-      {"the factory mode", MSG_UPGRADE_STATE, Filled(17, 0x08, {}), 15, [&] { return c.factoryState.mode; }, 0},
+      {"the factory mode", MSG_UPGRADE_STATE, Filled(17, 0x08, {}), 15,
+       [&] { return c.Factory().Records().factoryState.mode; }, 0},
       {"the last step of a cut table entry", MSG_UPGRADE_TABLE, Filled(193, 0x09, {{0, {1}}}), 101,
-       [&] { return c.upgradeTable[0].steps[19].level; }, 0},
+       [&] { return c.Factory().Records().upgradeTable[0].steps[19].level; }, 0},
       {"the removals left", MSG_UPGRADE_REMOVE, Filled(17, 0x0A, {}), 13,
        [&] { return c.ownRecord.user.upgradeRemovals; }, 0},
       {"the ready byte", MSG_READY, Filled(5, 0x0B, {{0, own}}), 4, [&] { return c.ownRecord.user.ready; }, 0},
@@ -170,11 +171,12 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
        [&] { EXPECT_EQ(profile.slotCount, 5); }},
       {"an upgrade table of 255 records", [] {}, MSG_UPGRADE_TABLE, upgradeTable,
        [&] {
-         EXPECT_EQ(c.upgradeRecordCount, 18);
-         EXPECT_EQ(c.upgradeTable[17].mechro, 0x01010112);
+         EXPECT_EQ(c.Factory().Records().upgradeRecordCount, 18);
+         EXPECT_EQ(c.Factory().Records().upgradeTable[17].mechro, 0x01010112);
        }},
       {"two billion presents announced, one sent", [] {}, MSG_PRESENT_LIST,
-       Cat({Le(0x7FFFFFFF, 4), At(130, {{8, {1}}})}), [&] { EXPECT_EQ(c.presentList.size(), 1u); }},
+       Cat({Le(0x7FFFFFFF, 4), At(130, {{8, {1}}})}),
+       [&] { EXPECT_EQ(c.Inventory().Records().presentList.size(), 1u); }},
       {"255 equipment blocks announced, one sent", [&] { InRoom({10}); }, MSG_EQUIPMENT_LIST,
        Cat({{255}, At(61, {{0, {10}}, {15, {4}}})}), [&] { EXPECT_EQ(c.members[0].user.profile.slotCount, 4); }},
       {"255 teams announced, none sent", [] {}, MSG_TEAM_LIST, {255}, [] {}},
@@ -186,17 +188,18 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
        }},
       {"a removal for a mechro without a record",
        [&] {
-         c.upgradeResult[0] = c.upgradeResult[1] = c.upgradeResult[2] = -1;
-         c.upgradeTable[0].mechro = 12001;
-         c.upgradeTable[0].steps[0].attribute = 2;
-         c.upgradeTable[0].steps[0].level = 4;
+         c.Factory().Records().upgradeResult[0] = c.Factory().Records().upgradeResult[1] =
+             c.Factory().Records().upgradeResult[2] = -1;
+         c.Factory().Records().upgradeTable[0].mechro = 12001;
+         c.Factory().Records().upgradeTable[0].steps[0].attribute = 2;
+         c.Factory().Records().upgradeTable[0].steps[0].level = 4;
        },
        MSG_UPGRADE_REMOVE, At(17, {{4, Le(12002, 4)}, {8, {2}}, {13, {7}}}),
        [&] {
-         EXPECT_EQ(c.upgradeTable[0].steps[0].attribute, 2) << "record 0 belongs to another mechro";
-         EXPECT_EQ(c.upgradeTable[0].steps[0].level, 4);
-         EXPECT_EQ(c.upgradeResult[0], -1);
-         EXPECT_EQ(c.upgradeResult[2], -1);
+         EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[0].attribute, 2) << "record 0 belongs to another mechro";
+         EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[0].level, 4);
+         EXPECT_EQ(c.Factory().Records().upgradeResult[0], -1);
+         EXPECT_EQ(c.Factory().Records().upgradeResult[2], -1);
          EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 7);
        }},
   };

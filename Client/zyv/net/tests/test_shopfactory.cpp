@@ -68,28 +68,31 @@ TEST_F(ShopFactory, EveryBuilderWritesItsLayout) {
     Bytes payload;
   };
   const Row rows[] = {
-      {"shop page", [&] { c.SendMsg8127(100, 2); }, 8127, Bytes({100, 2})},
-      {"buy", [&] { c.SendMsg8129(1, 0x01020304); }, 8129, Bytes({1, 4, 3, 2, 1})},
-      {"confirm", [&] { c.SendMsg8131(0x11, 1, 0x22, "confirm"); }, 8131,
+      {"shop page", [&] { c.Shop().SendMsg8127(100, 2); }, 8127, Bytes({100, 2})},
+      {"buy", [&] { c.Shop().SendMsg8129(1, 0x01020304); }, 8129, Bytes({1, 4, 3, 2, 1})},
+      {"confirm", [&] { c.Shop().SendMsg8131(0x11, 1, 0x22, "confirm"); }, 8131,
        At(33, {{0, {0x22}}, {8, {0x11}}, {12, {1}}, {13, Text("confirm")}})},
-      {"confirm, text cut to 19", [&] { c.SendMsg8131(1, 2, 3, "abcdefghijklmnopqrstuvwxyz"); }, 8131,
+      {"confirm, text cut to 19", [&] { c.Shop().SendMsg8131(1, 2, 3, "abcdefghijklmnopqrstuvwxyz"); }, 8131,
        At(33, {{0, {3}}, {8, {1}}, {12, {2}}, {13, Text("abcdefghijklmnopqrs")}})},
-      {"item page", [&] { c.SendMsg8134(2, 1); }, 8134, Bytes({2, 1, 5})},
-      {"delete", [&] { c.SendMsg8136(0x0A0B0C0D); }, 8136, Bytes({0x0D, 0x0C, 0x0B, 0x0A})},
-      {"equip", [&] { c.SendMsg8137(1, 3, 2, 0x1234); }, 8137, Bytes({1, 3, 2, 0x34, 0x12, 0, 0})},
-      {"present", [&] { c.SendMsg8178("Pal", 0x0102, 1); }, 8178, At(95, {{0, Text("Pal")}, {90, {2, 1}}, {94, {1}}})},
-      {"present action", [&] { c.SendMsg8180(2, 0x55); }, 8180, At(9, {{0, {2}}, {1, {0x55}}})},
-      {"present list", [&] { c.SendMsg8182(); }, 8182, Bytes(1, 0)},
-      {"inventory button", [&] { c.SendMsg8300(8); }, 8300, At(8, {{0, {8}}})},
-      {"remove upgrade", [&] { c.SendFactoryMsg8302(12003, 4); }, 8302,
+      {"item page", [&] { c.Inventory().SendMsg8134(2, 1); }, 8134, Bytes({2, 1, 5})},
+      {"delete", [&] { c.Inventory().SendMsg8136(0x0A0B0C0D); }, 8136, Bytes({0x0D, 0x0C, 0x0B, 0x0A})},
+      {"equip", [&] { c.Inventory().SendMsg8137(1, 3, 2, 0x1234); }, 8137, Bytes({1, 3, 2, 0x34, 0x12, 0, 0})},
+      {"present", [&] { c.Shop().SendMsg8178("Pal", 0x0102, 1); }, 8178,
+       At(95, {{0, Text("Pal")}, {90, {2, 1}}, {94, {1}}})},
+      {"present action", [&] { c.Inventory().SendMsg8180(2, 0x55); }, 8180, At(9, {{0, {2}}, {1, {0x55}}})},
+      {"present list", [&] { c.Inventory().SendMsg8182(); }, 8182, Bytes(1, 0)},
+      {"inventory button", [&] { c.Inventory().SendMsg8300(8); }, 8300, At(8, {{0, {8}}})},
+      {"remove upgrade", [&] { c.Factory().SendFactoryMsg8302(12003, 4); }, 8302,
        At(17, {{0, {4, 3, 2, 1}}, {4, mechro}, {8, {4}}})},
-      {"beans", [&] { c.SendFactoryMsg9401(12003, 2, 500); }, 9401, At(7, {{0, mechro}, {4, {2}}, {5, {0xF4, 0x01}}})},
-      {"pause", [&] { c.SendFactoryMsg9402(12003, 2); }, 9402, At(5, {{0, mechro}, {4, {2}}})},
-      {"factory request", [&] { c.SendFactoryMsg9403(); }, 9403, Bytes({1})},
-      {"beans, new", [&] { c.SendFactoryMsg9404(12003, 5, 7); }, 9404, At(7, {{0, mechro}, {4, {5}}, {5, {7}}})},
-      {"select", [&] { c.SendFactoryMsg9406(12003, 3, 6); }, 9406, At(6, {{0, mechro}, {4, {3}}, {5, {6}}})},
-      {"coupon", [&] { c.SendMsg9419("COUPON-1"); }, 9419, At(21, {{0, Text("COUPON-1")}})},
-      {"factory button", [&] { c.SendFactoryMsg9421(); }, 9421, Bytes(1, 0)},
+      {"beans", [&] { c.Factory().SendFactoryMsg9401(12003, 2, 500); }, 9401,
+       At(7, {{0, mechro}, {4, {2}}, {5, {0xF4, 0x01}}})},
+      {"pause", [&] { c.Factory().SendFactoryMsg9402(12003, 2); }, 9402, At(5, {{0, mechro}, {4, {2}}})},
+      {"factory request", [&] { c.Factory().SendFactoryMsg9403(); }, 9403, Bytes({1})},
+      {"beans, new", [&] { c.Factory().SendFactoryMsg9404(12003, 5, 7); }, 9404,
+       At(7, {{0, mechro}, {4, {5}}, {5, {7}}})},
+      {"select", [&] { c.Factory().SendFactoryMsg9406(12003, 3, 6); }, 9406, At(6, {{0, mechro}, {4, {3}}, {5, {6}}})},
+      {"coupon", [&] { c.Shop().SendMsg9419("COUPON-1"); }, 9419, At(21, {{0, Text("COUPON-1")}})},
+      {"factory button", [&] { c.Factory().SendFactoryMsg9421(); }, 9421, Bytes(1, 0)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -99,8 +102,8 @@ TEST_F(ShopFactory, EveryBuilderWritesItsLayout) {
     EXPECT_EQ(static_cast<int>(got[0].word & 0xFFF), static_cast<int>(row.payload.size()));
     EXPECT_EQ(got[0].payload, row.payload);
   }
-  EXPECT_TRUE(SentBy([&] { c.SendMsg8127(101, 1); }, 0).empty()) << "no page above 100";
-  EXPECT_TRUE(SentBy([&] { c.SendMsg8134(0, 1); }, 0).empty()) << "no item type 0";
+  EXPECT_TRUE(SentBy([&] { c.Shop().SendMsg8127(101, 1); }, 0).empty()) << "no page above 100";
+  EXPECT_TRUE(SentBy([&] { c.Inventory().SendMsg8134(0, 1); }, 0).empty()) << "no item type 0";
 }
 
 TEST_F(ShopFactory, MyEquipmentFillsTheOwnProfileAndSendsThePendingJoin) {
@@ -187,7 +190,7 @@ TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
     own.mechroCode = own.mechroIndex = 11;
     own.slotCount = 4;
     own.itemSlots = {Slot(1, 1, 1), Slot(2, 2, 2), Slot(3, 3, 3), Slot(4, 4, 4)};
-    c.equipmentChanged = 0;
+    c.Inventory().Records().equipmentChanged = 0;
     c.chatTag = 0;
   };
   const Row rows[] = {
@@ -205,7 +208,7 @@ TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
          EXPECT_EQ(own.slotCount, 3);
          EXPECT_EQ(SlotCodes(), std::vector<INT>({1, 0, 0}));
          EXPECT_EQ(own.itemSlots[1].flag, 0);
-         EXPECT_EQ(c.equipmentChanged, 1);
+         EXPECT_EQ(c.Inventory().Records().equipmentChanged, 1);
        }},
       {"mechro, no slots", EquipChanged(1, kOwnId, 2, 0, 12001, 0, 0, 0),
        [&] { EXPECT_EQ(SlotCodes(), std::vector<INT>({1})); }},
@@ -254,7 +257,7 @@ TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
          EXPECT_EQ(own.bagCode, 0);
          EXPECT_EQ(own.slotCount, 2);
          EXPECT_EQ(SlotCodes(), std::vector<INT>({1, 0}));
-         EXPECT_EQ(c.equipmentChanged, 0);
+         EXPECT_EQ(c.Inventory().Records().equipmentChanged, 0);
        }},
       {"chat tag", EquipChanged(1, kOwnId, 7, 0, 0, 0, 0, 4), [&] { EXPECT_EQ(c.chatTag, 4); }},
       {"unknown sub-type", EquipChanged(1, kOwnId, 8, 0, 1, 1, 1, 1),
@@ -266,10 +269,10 @@ TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     reset();
-    c.lastEquipmentUser = 0;
+    c.Inventory().Records().lastEquipmentUser = 0;
     EXPECT_TRUE(Handle(MSG_EQUIP_CHANGED, row.packet));
     row.check();
-    EXPECT_EQ(c.lastEquipmentUser, kOwnId);
+    EXPECT_EQ(c.Inventory().Records().lastEquipmentUser, kOwnId);
   }
 }
 
@@ -280,7 +283,7 @@ TEST_F(ShopFactory, EquipChangedOnAMembersProfile) {
   Handle(MSG_EQUIP_CHANGED, EquipChanged(0, 11, 1, 0, 3005, 7, 0, 0));
   EXPECT_EQ(member.avatarValue, 7);
   EXPECT_EQ(member.avatarCode, 0);
-  EXPECT_EQ(c.lastEquipmentUser, 11);
+  EXPECT_EQ(c.Inventory().Records().lastEquipmentUser, 11);
   Handle(MSG_EQUIP_CHANGED, EquipChanged(1, 11, 2, 3, 12006, 0, 0, 0));
   EXPECT_EQ(member.mechroIndex, 6);
   EXPECT_EQ(member.slotCount, 0) << "members keep their slot count";
@@ -296,7 +299,7 @@ TEST_F(ShopFactory, EquipChangedOnAMembersProfile) {
   EXPECT_EQ(c.chatTag, 0) << "another player's chat tag";
   EXPECT_EQ(c.members[0].user.profile.avatarValue, 0);
   Handle(MSG_EQUIP_CHANGED, EquipChanged(1, 99, 5, 0, 6005, 2, 0, 0));
-  EXPECT_EQ(c.lastEquipmentUser, 11) << "nobody of the room";
+  EXPECT_EQ(c.Inventory().Records().lastEquipmentUser, 11) << "nobody of the room";
 }
 
 TEST_F(ShopFactory, ShopListAndPurchaseTexts) {
@@ -310,9 +313,9 @@ TEST_F(ShopFactory, ShopListAndPurchaseTexts) {
                         {18, Le(30, 2)},
                         {20, {1, 2, 3, 4, 5, 6}}});
   EXPECT_TRUE(Handle(MSG_SHOP_LIST, Cat({{4, 2}, entry, At(26, {{0, Le(2002, 4)}})})));
-  EXPECT_EQ(c.shopCount, 2);
-  EXPECT_EQ(c.shopPage, 4);
-  std::vector<ShopPriceEntry> list = c.CopyShopPriceList();
+  EXPECT_EQ(c.Shop().Records().shopCount, 2);
+  EXPECT_EQ(c.Shop().Records().shopPage, 4);
+  std::vector<ShopPriceEntry> list = c.Shop().CopyShopPriceList();
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].listByte, 7);
   EXPECT_EQ(list[0].listValue, 0x11223344);
@@ -323,24 +326,24 @@ TEST_F(ShopFactory, ShopListAndPurchaseTexts) {
   EXPECT_EQ(list[0].days, 30);
   EXPECT_EQ(list[1].itemCode, 2002);
   list.clear();
-  EXPECT_EQ(c.shopPriceList.size(), 2u) << "the copy is the caller's";
+  EXPECT_EQ(c.Shop().Records().shopPriceList.size(), 2u) << "the copy is the caller's";
 
   Handle(MSG_SHOP_LIST, {9, 0});
-  EXPECT_EQ(c.shopCount, 0);
-  EXPECT_EQ(c.shopPage, 4);
-  EXPECT_EQ(c.shopPriceList.size(), 2u);
+  EXPECT_EQ(c.Shop().Records().shopCount, 0);
+  EXPECT_EQ(c.Shop().Records().shopPage, 4);
+  EXPECT_EQ(c.Shop().Records().shopPriceList.size(), 2u);
 
   EXPECT_TRUE(
       Handle(MSG_PURCHASE_INFO,
              At(83, {{0, Bytes(15, 'x')}, {15, Text("2026-01-01")}, {39, Bytes(24, 'y')}, {63, Text("OK-123")}})));
-  EXPECT_STREQ(c.purchaseText1, "2026-01-01");
-  EXPECT_EQ(std::string(c.purchaseText2), std::string(23, 'y')) << "the last byte is always 0";
-  EXPECT_STREQ(c.confirmText, "OK-123");
+  EXPECT_STREQ(c.Shop().Records().purchaseText1, "2026-01-01");
+  EXPECT_EQ(std::string(c.Shop().Records().purchaseText2), std::string(23, 'y')) << "the last byte is always 0";
+  EXPECT_STREQ(c.Shop().Records().confirmText, "OK-123");
 }
 
 TEST_F(ShopFactory, ItemList) {
   GameClient& c = *client_;
-  c.itemListFlag = 1;
+  c.Inventory().Records().itemListFlag = 1;
   Bytes entry = At(44, {{0, Le(12003, 4)},
                         {4, {1, 2, 3, 8}},
                         {8, Text("9999-12-31 23:59")},
@@ -352,9 +355,9 @@ TEST_F(ShopFactory, ItemList) {
                         {42, {0xEE}},
                         {43, {1}}});
   EXPECT_TRUE(Handle(MSG_ITEM_LIST, Cat({{1}, entry})));
-  EXPECT_EQ(c.itemListFlag, 0);
-  EXPECT_EQ(c.itemCount, 1);
-  std::vector<OwnedItem> items = c.CopyItemList();
+  EXPECT_EQ(c.Inventory().Records().itemListFlag, 0);
+  EXPECT_EQ(c.Inventory().Records().itemCount, 1);
+  std::vector<OwnedItem> items = c.Inventory().CopyItemList();
   ASSERT_EQ(items.size(), 1u);
   const OwnedItem& item = items[0];
   EXPECT_EQ(item.itemCode, 12003);
@@ -369,11 +372,11 @@ TEST_F(ShopFactory, ItemList) {
   EXPECT_EQ(item.lastFlag, 1);
   EXPECT_EQ(item.unsent[0] + item.unsent[104], 0);
 
-  c.itemListFlag = 1;
+  c.Inventory().Records().itemListFlag = 1;
   Handle(MSG_ITEM_LIST, {0});
-  EXPECT_EQ(c.itemListFlag, 0);
-  EXPECT_EQ(c.itemCount, 0);
-  EXPECT_EQ(c.itemList.size(), 1u);
+  EXPECT_EQ(c.Inventory().Records().itemListFlag, 0);
+  EXPECT_EQ(c.Inventory().Records().itemCount, 0);
+  EXPECT_EQ(c.Inventory().Records().itemList.size(), 1u);
 }
 
 TEST_F(ShopFactory, ThePresentListKeepsUnopenedKeptPresents) {
@@ -383,11 +386,11 @@ TEST_F(ShopFactory, ThePresentListKeepsUnopenedKeptPresents) {
                        PresentEntryBytes(2002, 0, 0, "NotKept"), PresentEntryBytes(2003, 1, 9, "Opened"),
                        PresentEntryBytes(16805, 1, 0, "Bob")});  // taken, flag 0
   EXPECT_TRUE(Handle(MSG_PRESENT_LIST, payload));
-  std::vector<ReceivedPresent> presents = c.CopyPresentList();
+  std::vector<ReceivedPresent> presents = c.Inventory().CopyPresentList();
   ASSERT_EQ(presents.size(), 2u);
   EXPECT_STREQ(presents[0].sender, "Alice");
   EXPECT_STREQ(presents[1].sender, "Bob");
-  EXPECT_EQ(c.presentKindFlag, 0) << "the last taken present's kind";
+  EXPECT_EQ(c.Inventory().Records().presentKindFlag, 0) << "the last taken present's kind";
   const ReceivedPresent& p = presents[0];
   EXPECT_EQ(p.firstValue, 1);
   EXPECT_EQ(p.secondValue, 2);
@@ -403,15 +406,15 @@ TEST_F(ShopFactory, ThePresentListKeepsUnopenedKeptPresents) {
   EXPECT_EQ(std::vector<WORD>(p.words, p.words + 5), std::vector<WORD>({8, 9, 10, 11, 12}));
 
   Handle(MSG_PRESENT_LIST, Cat({Le(1, 4), PresentEntryBytes(2001, 1, 0, "Carol")}));
-  EXPECT_EQ(c.presentKindFlag, 1);
+  EXPECT_EQ(c.Inventory().Records().presentKindFlag, 1);
   Handle(MSG_PRESENT_LIST, Le(0, 4));
-  EXPECT_EQ(c.presentKindFlag, 0);
-  EXPECT_EQ(c.presentList.size(), 1u) << "count 0 keeps the list";
+  EXPECT_EQ(c.Inventory().Records().presentKindFlag, 0);
+  EXPECT_EQ(c.Inventory().Records().presentList.size(), 1u) << "count 0 keeps the list";
 
   Handle(MSG_PRESENT_LIST, Cat({Le(3, 4), PresentEntryBytes(1, 1, 1, "a"), PresentEntryBytes(1, 1, 2, "b"),
                                 PresentEntryBytes(1, 1, 3, "c")}));
-  EXPECT_TRUE(c.presentList.empty()) << "all opened";
-  EXPECT_EQ(c.presentKindFlag, 0);
+  EXPECT_TRUE(c.Inventory().Records().presentList.empty()) << "all opened";
+  EXPECT_EQ(c.Inventory().Records().presentKindFlag, 0);
 }
 
 TEST_F(ShopFactory, MoneyKindsAndTheBeansGained) {
@@ -419,7 +422,7 @@ TEST_F(ShopFactory, MoneyKindsAndTheBeansGained) {
   UserRecord& own = c.ownRecord.user;
   EXPECT_TRUE(Handle(MSG_MONEY, Cat({{1}, Le(0x89ABCDEF, 4), Le(0x01234567, 4)})));
   EXPECT_EQ(own.money1, 0x0123456789ABCDEFLL);
-  EXPECT_EQ(c.lastMoneyKind, 1);
+  EXPECT_EQ(c.Shop().Records().lastMoneyKind, 1);
   Handle(MSG_MONEY, Cat({{2}, Le(-5, 4)}));
   EXPECT_EQ(own.money2, -5);
   Handle(MSG_MONEY, Cat({{3}, Le(7, 4), Le(1, 4)}));
@@ -432,23 +435,23 @@ TEST_F(ShopFactory, MoneyKindsAndTheBeansGained) {
     SCOPED_TRACE(b.after);
     own.beans = b.before;
     Handle(MSG_MONEY, Cat({{4}, Le(b.after, 4)}));
-    EXPECT_EQ(c.beansGained, b.gained);
+    EXPECT_EQ(c.Shop().Records().beansGained, b.gained);
     EXPECT_EQ(own.beans, b.after);
   }
   Handle(MSG_MONEY, Cat({{5}, Le(1, 4)}));
-  EXPECT_EQ(c.lastMoneyKind, 5);
+  EXPECT_EQ(c.Shop().Records().lastMoneyKind, 5);
   EXPECT_EQ(own.beans, -5);
 }
 
 TEST_F(ShopFactory, UpgradeTableStateResultsAndRemovals) {
   GameClient& c = *client_;
-  c.upgradeTable[2].mechro = 777;
+  c.Factory().Records().upgradeTable[2].mechro = 777;
   EXPECT_FALSE(Handle(MSG_UPGRADE_TABLE, Cat({{2}, UpgradeEntry(12003, 4, 2), UpgradeEntry(12258, 7, 3)})));
-  EXPECT_EQ(c.upgradeRecordCount, 2);
-  const MechroUpgradeRecord& first = c.upgradeTable[0];
+  EXPECT_EQ(c.Factory().Records().upgradeRecordCount, 2);
+  const MechroUpgradeRecord& first = c.Factory().Records().upgradeTable[0];
   EXPECT_EQ(first.mechro, 12003);
   EXPECT_EQ(first.mechroNumber, 3);
-  EXPECT_EQ(c.upgradeTable[1].mechroNumber, 2) << "258 modulo 256";
+  EXPECT_EQ(c.Factory().Records().upgradeTable[1].mechroNumber, 2) << "258 modulo 256";
   EXPECT_EQ(first.headValueA, 0x0A0A);
   EXPECT_EQ(first.headValueB, 0x0B0B);
   EXPECT_EQ(first.headValueC, 0x0C0C);
@@ -460,37 +463,37 @@ TEST_F(ShopFactory, UpgradeTableStateResultsAndRemovals) {
   EXPECT_EQ(first.steps[19].stepValue, 0x1234);
   EXPECT_EQ(first.steps[19].stepCountA, 5);
   EXPECT_EQ(first.steps[19].stepCountB, 6);
-  EXPECT_EQ(c.upgradeTable[2].mechro, 777) << "records from the count on are kept";
+  EXPECT_EQ(c.Factory().Records().upgradeTable[2].mechro, 777) << "records from the count on are kept";
 
   // A removal answer: the step's new level, then a level of 0 clears the step.
   EXPECT_FALSE(Handle(MSG_UPGRADE_REMOVE, At(17, {{4, Le(12258, 4)}, {8, {3}}, {9, Le(0x0105, 4)}, {13, Le(2, 4)}})));
   EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 2);
-  EXPECT_EQ(c.upgradeTable[1].steps[2].level, 5);
-  EXPECT_EQ(c.upgradeResult[0], 1);
-  EXPECT_EQ(c.upgradeResult[1], 2);
-  EXPECT_EQ(c.upgradeResult[2], 3);
+  EXPECT_EQ(c.Factory().Records().upgradeTable[1].steps[2].level, 5);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[0], 1);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[1], 2);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[2], 3);
   Handle(MSG_UPGRADE_REMOVE, At(17, {{4, Le(12003, 4)}, {8, {4}}, {13, Le(1, 4)}}));
-  EXPECT_EQ(c.upgradeTable[0].steps[0].attribute, 0);
-  EXPECT_EQ(c.upgradeTable[0].steps[0].stepValue, 0);
-  EXPECT_EQ(c.upgradeTable[0].steps[0].stepCountB, 0);
-  EXPECT_EQ(c.upgradeResult[0], 0);
-  EXPECT_EQ(c.upgradeResult[1], 0);
-  EXPECT_EQ(c.upgradeResult[2], 4);
+  EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[0].attribute, 0);
+  EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[0].stepValue, 0);
+  EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[0].stepCountB, 0);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[0], 0);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[1], 0);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[2], 4);
   // A later removal of that attribute finds no step: nothing changes but the counter.
-  MechroUpgradeRecord before = c.upgradeTable[0];
+  MechroUpgradeRecord before = c.Factory().Records().upgradeTable[0];
   Handle(MSG_UPGRADE_REMOVE, At(17, {{4, Le(12003, 4)}, {8, {4}}, {9, Le(9, 4)}, {13, Le(0, 4)}}));
   for (int s = 0; s < MechroUpgradeRecord::kSteps; ++s) {
-    EXPECT_EQ(c.upgradeTable[0].steps[s].attribute, before.steps[s].attribute) << s;
-    EXPECT_EQ(c.upgradeTable[0].steps[s].level, before.steps[s].level) << s;
+    EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[s].attribute, before.steps[s].attribute) << s;
+    EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[s].level, before.steps[s].level) << s;
   }
   EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 0);
-  EXPECT_EQ(c.upgradeResult[2], 4);
+  EXPECT_EQ(c.Factory().Records().upgradeResult[2], 4);
 
   EXPECT_TRUE(Handle(
       MSG_UPGRADE_STATE,
       At(17,
          {{0, Le(12003, 4)}, {4, {5}}, {5, Le(0xFFFE, 2)}, {7, Le(-3, 4)}, {11, Le(900, 4)}, {15, {6}}, {16, {1}}})));
-  const FactoryState& state = c.factoryState;
+  const FactoryState& state = c.Factory().Records().factoryState;
   EXPECT_EQ(state.mechro, 12003);
   EXPECT_EQ(state.attribute, 5);
   EXPECT_EQ(state.beansInserted, 0xFFFE) << "16 bits, unsigned";
@@ -500,8 +503,8 @@ TEST_F(ShopFactory, UpgradeTableStateResultsAndRemovals) {
   EXPECT_EQ(state.mode, 1);
 
   EXPECT_FALSE(Handle(MSG_UPGRADE_STEP_RESULT, At(9, {{0, {1, 2, 3, 4, 5}}, {5, Le(40, 2)}, {7, Le(0x8000, 2)}})));
-  EXPECT_EQ(c.factoryValues[0], 40);
-  EXPECT_EQ(c.factoryValues[1], 0x8000);
+  EXPECT_EQ(c.Factory().Records().factoryValues[0], 40);
+  EXPECT_EQ(c.Factory().Records().factoryValues[1], 0x8000);
 }
 
 // The table, the quote and the removal answer go on within a drain, so each leaves a flag
@@ -515,33 +518,34 @@ TEST_F(ShopFactory, UpgradeAnswersLeaveTheirArrivalFlags) {
     int id;
     Bytes payload;
     int declared;  // a cut packet's declared size; 0 for a whole one
-    INT ClientValues::*flag;
+    INT FactoryRecords::*flag;
   } rows[] = {
-      {"a table", MSG_UPGRADE_TABLE, Cat({{1}, UpgradeEntry(12003, 4, 2)}), 0, &ClientValues::upgradeTableArrived},
-      {"a table counting 255", MSG_UPGRADE_TABLE, oversized, 0, &ClientValues::upgradeTableArrived},
+      {"a table", MSG_UPGRADE_TABLE, Cat({{1}, UpgradeEntry(12003, 4, 2)}), 0, &FactoryRecords::upgradeTableArrived},
+      {"a table counting 255", MSG_UPGRADE_TABLE, oversized, 0, &FactoryRecords::upgradeTableArrived},
       {"a table cut inside an entry", MSG_UPGRADE_TABLE,
        Cat({{2}, UpgradeEntry(12003, 4, 2), UpgradeEntry(12004, 4, 2)}), 1 + 192 + 50,
-       &ClientValues::upgradeTableArrived},
-      {"a quote", MSG_UPGRADE_STEP_RESULT, At(9, {{7, Le(40, 2)}}), 0, &ClientValues::upgradeQuoteArrived},
+       &FactoryRecords::upgradeTableArrived},
+      {"a quote", MSG_UPGRADE_STEP_RESULT, At(9, {{7, Le(40, 2)}}), 0, &FactoryRecords::upgradeQuoteArrived},
       {"a removal", MSG_UPGRADE_REMOVE, At(17, {{4, Le(12003, 4)}, {8, {4}}, {13, Le(1, 4)}}), 0,
-       &ClientValues::upgradeRemoveArrived},
+       &FactoryRecords::upgradeRemoveArrived},
       {"a removal of no record", MSG_UPGRADE_REMOVE, At(17, {{4, Le(12999, 4)}, {8, {4}}}), 0,
-       &ClientValues::upgradeRemoveArrived},
+       &FactoryRecords::upgradeRemoveArrived},
       {"a process report", MSG_UPGRADE_STATE, At(17, {{0, Le(12003, 4)}}), 0, nullptr},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    c.upgradeTableArrived = c.upgradeQuoteArrived = c.upgradeRemoveArrived = 0;
+    FactoryRecords& records = c.Factory().Records();
+    records.upgradeTableArrived = records.upgradeQuoteArrived = records.upgradeRemoveArrived = 0;
     if (row.declared != 0) {
       HandleCut(row.id, row.payload, row.declared);
     } else {
       Handle(row.id, row.payload);
     }
-    for (INT ClientValues::*flag : {&ClientValues::upgradeTableArrived, &ClientValues::upgradeQuoteArrived,
-                                    &ClientValues::upgradeRemoveArrived}) {
-      EXPECT_EQ(c.*flag, flag == row.flag ? 1 : 0);
+    for (INT FactoryRecords::*flag : {&FactoryRecords::upgradeTableArrived, &FactoryRecords::upgradeQuoteArrived,
+                                      &FactoryRecords::upgradeRemoveArrived}) {
+      EXPECT_EQ(records.*flag, flag == row.flag ? 1 : 0);
     }
-    EXPECT_LE(c.upgradeRecordCount, ShopStores::kUpgradeRecords);
+    EXPECT_LE(records.upgradeRecordCount, FactoryRecords::kUpgradeRecords);
   }
 }
 

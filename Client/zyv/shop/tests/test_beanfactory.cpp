@@ -97,7 +97,7 @@ TEST_F(Factory, ProcessReportsAsShown) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    client_->factoryState = FactoryState{};
+    client_->Factory().Records().factoryState = FactoryState{};
     Open();
     Receive(MSG_UPGRADE_STATE, Report(12003, kHp, row.beans, row.total, row.remaining, row.mode));
     EXPECT_EQ(Strips(), row.strips);
@@ -122,7 +122,7 @@ TEST_F(Factory, AFinishedReportCelebratesAndClearsTheProcess) {
   Receive(MSG_UPGRADE_STATE, Report(12003, kHp, 10, 600, 0, 0));
   EXPECT_EQ(TakeMessage(), u"Upgrade finished!");
   EXPECT_EQ(TextOf(screen->Control(F::kPercent)), u"100%");
-  EXPECT_EQ(client_->factoryState.mechro, 0);
+  EXPECT_EQ(client_->Factory().Records().factoryState.mechro, 0);
   EXPECT_EQ(screen->m_bRunning, 0);
   EXPECT_EQ(screen->Button(F::kStartButton)->m_nState, kButtonDisabled);
   EXPECT_EQ(screen->Button(F::kBeanButton)->m_nState, kButtonDisabled);
@@ -147,7 +147,7 @@ TEST_F(Factory, TheCountdownTicksStopsAndTellsTheServer) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    client_->factoryState = FactoryState{};
+    client_->Factory().Records().factoryState = FactoryState{};
     Open();
     Receive(MSG_UPGRADE_STATE, Report(12003, kHp, row.beans, 600, row.remaining, 0));
     ASSERT_EQ(screen->m_bRunning, 1);
@@ -155,7 +155,7 @@ TEST_F(Factory, TheCountdownTicksStopsAndTellsTheServer) {
     for (int k = 0; k < 3 && !row.stillRunning; ++k) Frame(0.6f);
     EXPECT_EQ(Strips(), row.strips);
     EXPECT_EQ(screen->m_bRunning != 0, row.stillRunning);
-    EXPECT_LE(client_->factoryState.beansRequired, row.remaining) << "never wraps below 0";
+    EXPECT_LE(client_->Factory().Records().factoryState.beansRequired, row.remaining) << "never wraps below 0";
     size_t ends = 0;
     for (const FramedPacket& p : FactoryRequests()) ends += p.id == 9403;
     EXPECT_EQ(ends, row.timerEnds);
@@ -204,7 +204,7 @@ TEST_F(Factory, LoadingBeansIntoAProcess) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    client_->factoryState = FactoryState{};
+    client_->Factory().Records().factoryState = FactoryState{};
     Open();
     Receive(MSG_UPGRADE_STATE, Report(12003, kHp, 50, 600, 100, row.mode));
     TakeMessage();
@@ -380,7 +380,7 @@ TEST_F(BeanFactoryPanel, AnEmptyTableKeepsThePanelClosed) {
   Receive(MSG_UPGRADE_TABLE, Table({}));
   EXPECT_EQ(TakeMessage(), u"That item cannot be upgraded.");
   EXPECT_FALSE(screen->Shown(F::kMechroPanel));
-  EXPECT_EQ(client_->upgradeTableArrived, 0);
+  EXPECT_EQ(client_->Factory().Records().upgradeTableArrived, 0);
 }
 
 TEST_F(BeanFactoryPanel, PagesOfFourEntries) {
@@ -426,8 +426,10 @@ TEST_F(BeanFactoryPanel, ARemovalIsAskedSentAndShown) {
   EXPECT_EQ(TextOf(screen->Control(F::kRemovalsLeft)), u"1");
   EXPECT_EQ(TextOf(screen->Control(F::kFirstLevel + 1)), u"2");
   EXPECT_EQ(TextOf(screen->Control(F::kTotalLevel)), u"4");
-  EXPECT_EQ(client_->upgradeResult[0] + client_->upgradeResult[1] + client_->upgradeResult[2], 0);
-  EXPECT_EQ(client_->upgradeRemoveArrived, 0);
+  EXPECT_EQ(client_->Factory().Records().upgradeResult[0] + client_->Factory().Records().upgradeResult[1] +
+                client_->Factory().Records().upgradeResult[2],
+            0);
+  EXPECT_EQ(client_->Factory().Records().upgradeRemoveArrived, 0);
 }
 
 // The table, the quote and the removal answer go on within a drain: a heartbeat behind
@@ -518,7 +520,7 @@ TEST_F(Factory, EnteringRestoresTheProcess) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    client_->factoryState =
+    client_->Factory().Records().factoryState =
         FactoryState{12003, kBooster, row.beans, 600, row.remaining, 0, static_cast<BYTE>(row.mode)};
     Open();
     screen->OnCommand(F::kMessageCommand, 1);  // the limit notice is closed
@@ -528,7 +530,7 @@ TEST_F(Factory, EnteringRestoresTheProcess) {
     EXPECT_EQ(TextOf(screen->Control(F::kAttributeName)), u"Booster");
     EXPECT_EQ(TextOf(screen->Control(F::kPercent)), row.percent);
     EXPECT_EQ(TakeMessage(), row.message);
-    EXPECT_EQ(client_->factoryState.mechro != 0, row.processKept);
+    EXPECT_EQ(client_->Factory().Records().factoryState.mechro != 0, row.processKept);
     EXPECT_NE(screen->m_pEggro->Model(), nullptr) << "the preview is dressed";
     screen->Release();
     screen = nullptr;
@@ -545,10 +547,10 @@ TEST_F(Factory, EdgeCodesOfTheProcessDressThePreview) {
               {12050, 100, 1}, {INT_MAX, 100, 0}, {12049, 100, 0}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::to_string(row.code) + " mode " + std::to_string(row.mode));
-    client_->factoryState = FactoryState{};
+    client_->Factory().Records().factoryState = FactoryState{};
     Inject(NET_GAME, MSG_UPGRADE_STATE, Report(row.code, kBooster, 50, 600, row.remaining, row.mode));
     client_->ProcessMessages();
-    ASSERT_EQ(client_->factoryState.mechro, row.code);
+    ASSERT_EQ(client_->Factory().Records().factoryState.mechro, row.code);
     Open();
     EXPECT_EQ(screen->m_pEggro->Model() != nullptr, PlaceInRange(row.code, 12001, 49) >= 0);
     screen->Release();
@@ -567,7 +569,7 @@ TEST_F(Factory, RefusalsByResultCode) {
               {5, u"", true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.code);
-    client_->factoryState = FactoryState{12003, kHp, 0, 600, 100, 0, 1};
+    client_->Factory().Records().factoryState = FactoryState{12003, kHp, 0, 600, 100, 0, 1};
     Open();
     TakeMessage();
     client_->resultCode = row.code;
@@ -605,7 +607,7 @@ TEST_F(BeanFactoryPanel, ThePopupsTakeThePointerInTheirOrder) {
 }
 
 TEST_F(Factory, TooltipsFollowTheMainButtons) {
-  client_->factoryState = FactoryState{12003, kHp, 100, 600, 300, 0, 0};
+  client_->Factory().Records().factoryState = FactoryState{12003, kHp, 100, 600, 300, 0, 0};
   Open();
   const struct {
     size_t button;

@@ -68,7 +68,7 @@ class FactoryAgainstStandIns : public StandInScreenBench {
 
 TEST_F(FactoryAgainstStandIns, AnUpgradeFromTheChoiceToItsRemoval) {
   // In through the menu: outside the factory its request opens the factory.
-  client_->SendFactoryMsg9403();
+  client_->Factory().SendFactoryMsg9403();
   ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 14; }));
   screen_ = static_cast<BeanFactoryScene*>(CreateBeanFactoryScene());
   ASSERT_NE(screen_, nullptr);
@@ -87,7 +87,7 @@ TEST_F(FactoryAgainstStandIns, AnUpgradeFromTheChoiceToItsRemoval) {
   ASSERT_TRUE(FramesUntil([&] { return screen_->m_bRunning != 0; }));
   EXPECT_EQ(TextOf(screen_->Control(F::kAttributeName)), u"Booster");
   host_.elapsed = 0.6f;
-  ASSERT_TRUE(FramesUntil([&] { return client_->factoryState.beansRequired <= 98; }));
+  ASSERT_TRUE(FramesUntil([&] { return client_->Factory().Records().factoryState.beansRequired <= 98; }));
   EXPECT_TRUE(screen_->m_bRunning);
   host_.elapsed = 0.1f;
 
@@ -100,7 +100,7 @@ TEST_F(FactoryAgainstStandIns, AnUpgradeFromTheChoiceToItsRemoval) {
 
   Click(F::kPauseButton);
   EXPECT_EQ(Message(), u"Upgrade paused.");
-  ASSERT_TRUE(FramesUntil([&] { return client_->factoryState.mode == 1; }));
+  ASSERT_TRUE(FramesUntil([&] { return client_->Factory().Records().factoryState.mode == 1; }));
   EXPECT_EQ(Message(), u"Upgrade paused.") << "the server's report";
   EXPECT_EQ(screen_->m_bRunning, 0);
   EXPECT_TRUE(screen_->Shown(F::kStartButton));
@@ -111,7 +111,7 @@ TEST_F(FactoryAgainstStandIns, AnUpgradeFromTheChoiceToItsRemoval) {
   Click(F::kRemovalConfirm);
   ASSERT_TRUE(FramesUntil([&] { return TextOf(screen_->Control(F::kRemovalsLeft)) == u"2"; }));
   EXPECT_EQ(TextOf(screen_->Control(F::kFirstLevel + 1)), u"0") << "the Booster step is gone";
-  EXPECT_EQ(client_->upgradeRemoveArrived, 0);
+  EXPECT_EQ(client_->Factory().Records().upgradeRemoveArrived, 0);
 }
 
 }  // namespace

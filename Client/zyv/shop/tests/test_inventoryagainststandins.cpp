@@ -40,7 +40,8 @@ class InventoryAgainstStandIns : public StandInScreenBench {
   void Click(Module* screen, const zyvUIComponent* control) { ClickOn(screen, control); }
   // The inventory made once the server has put the player there, with its first page.
   void OpenInventory() {
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 12 && client_->itemCount == 1; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return client_->clientLocation == 12 && client_->Inventory().Records().itemCount == 1; }));
     screen_ = static_cast<InventoryScene*>(CreateInventoryScene());
     ASSERT_NE(screen_, nullptr);
     ASSERT_TRUE(FramesUntil(screen_, [&] { return screen_->m_aCells[0].button->IsVisible() != 0; }));

@@ -311,7 +311,7 @@ TEST_F(InventoryPresentRecords, APresentOfThirtyDays) {
                          {116, {0xEE, 0xEE, 0xEE, 0xEE}},
                          {120, Le(30, 2)}});
   ASSERT_TRUE(Handle(MSG_PRESENT_LIST, Cat({Le(1, 4), entry})));
-  std::vector<ReceivedPresent> presents = client_->CopyPresentList();
+  std::vector<ReceivedPresent> presents = client_->Inventory().CopyPresentList();
   ASSERT_EQ(presents.size(), 1u);
   EXPECT_EQ(PresentDays(presents[0]), 30);
   EXPECT_EQ(PresentKind(presents[0]), 6);

@@ -512,7 +512,7 @@ TEST_F(InventoryScreen, UpgradeCountsAreToldInABox) {
   Inject(NET_GAME, MSG_UPGRADE_COUNTS, Cat({Le(2, 1), Le(7, 4)}));
   Frame();
   EXPECT_EQ(Box(), u"You now have 7 remove upgrades!");
-  EXPECT_EQ(client_->upgradeCountKind, 0);
+  EXPECT_EQ(client_->Factory().Records().upgradeCountKind, 0);
 }
 
 // Items and presents of edge codes (MSG_ITEM_LIST, MSG_PRESENT_LIST): a shown cell keeps

@@ -19,9 +19,9 @@ class InventoryStandIns : public StandInBench {
 TEST_F(InventoryStandIns, EquipDeletePresentAndUse) {
   GameClient& c = *client_;
   ItemPaging paging;
-  c.SendMsg8134(static_cast<BYTE>(ItemTypeOfTab(1)), static_cast<BYTE>(paging.Page()));
+  c.Inventory().SendMsg8134(static_cast<BYTE>(ItemTypeOfTab(1)), static_cast<BYTE>(paging.Page()));
   ASSERT_TRUE(RunUntilEvent(MSG_ITEM_LIST));
-  std::vector<OwnedItem> items = c.CopyItemList();
+  std::vector<OwnedItem> items = c.Inventory().CopyItemList();
   paging.ListArrived(items.size());
   ASSERT_EQ(ItemPageIndexes(items), std::vector<int>({12002}));
 
@@ -31,7 +31,7 @@ TEST_F(InventoryStandIns, EquipDeletePresentAndUse) {
   ClickOutcome click = ItemClick(2, 0, 12003, {&profile, 0}, items, &items[0], &lastEquipCell);
   ASSERT_EQ(click.action, CLICK_EQUIP);
   const EquipRequestPayload& r = click.request;
-  c.SendMsg8137(r.on, r.kind, r.slot, r.value);
+  c.Inventory().SendMsg8137(r.on, r.kind, r.slot, r.value);
   ASSERT_TRUE(RunUntilEvent(MSG_EQUIP_CHANGED));
   EXPECT_EQ(profile.mechroCode, 12003);
   EXPECT_EQ(profile.itemSlots.size(), 3u);
@@ -40,26 +40,26 @@ TEST_F(InventoryStandIns, EquipDeletePresentAndUse) {
   // item and the page comes back empty.
   int position = -1;
   EXPECT_STREQ(DeleteAnswer(false, 12003, items, &position), "CantDelete5");
-  c.SendMsg8136(12003);
+  c.Inventory().SendMsg8136(12003);
   ASSERT_TRUE(RunUntilEvent(MSG_ITEM_LIST));
-  EXPECT_EQ(c.itemCount, 0);
-  paging.ListArrived(static_cast<size_t>(c.itemCount));
+  EXPECT_EQ(c.Inventory().Records().itemCount, 0);
+  paging.ListArrived(static_cast<size_t>(c.Inventory().Records().itemCount));
   EXPECT_EQ(paging.Next(), -1);
 
   // The present list turns the inventory to its present view; the answered present is
   // opened and leaves the list.
-  c.itemListFlag = 0;
-  c.SendMsg8182();
+  c.Inventory().Records().itemListFlag = 0;
+  c.Inventory().SendMsg8182();
   ASSERT_TRUE(RunUntilEvent(MSG_PRESENT_LIST));
-  EXPECT_EQ(c.itemListFlag, 1);
-  std::vector<ReceivedPresent> presents = c.CopyPresentList();
+  EXPECT_EQ(c.Inventory().Records().itemListFlag, 1);
+  std::vector<ReceivedPresent> presents = c.Inventory().CopyPresentList();
   const ReceivedPresent* present = FindPresentByCode(presents, 14001);
   ASSERT_NE(present, nullptr);
-  c.SendMsg8180(1, PresentId(*present));
+  c.Inventory().SendMsg8180(1, PresentId(*present));
   ASSERT_TRUE(RunUntilEvent(MSG_PRESENT_LIST));
-  EXPECT_TRUE(c.CopyPresentList().empty());
+  EXPECT_TRUE(c.Inventory().CopyPresentList().empty());
 
-  c.SendMsg8300(18005);
+  c.Inventory().SendMsg8300(18005);
   ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
   EXPECT_EQ(c.ownRecord.user.money3, 8100);
 }

@@ -43,7 +43,7 @@ class ShopAgainstStandIns : public StandInScreenBench {
     client_->SendMsg8150();
     ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
     client_->SendMsg8126();
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 11 && client_->shopCount == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 11 && client_->Shop().Records().shopCount == 2; }));
     screen_ = static_cast<ShopScene*>(CreateShopScene());
     ASSERT_NE(screen_, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return screen_->m_nCellsFilled == 2; }));

@@ -39,14 +39,15 @@ TEST_F(ToolTipControls, AShowPlacesAndFillsTheControlsAndTheViewDraws) {
   ASSERT_EQ(shop.Create(&host_), 1);
   EXPECT_EQ(shop.LineLabel()->m_pFont, &verdana12) << "the shop's line is in the 12-pixel font";
   shop.SetTexts(&items, &tips);
-  ShopStores stores;
+  ShopRecords prices;
+  InventoryRecords owned;
   ShopPriceEntry price = {};
   price.itemCode = 14002;
   price.priceKind = 102;
   price.price = 40;
   price.days = 7;
-  stores.shopPriceList = {price};
-  shop.Show(0, 14001, stores);
+  prices.shopPriceList = {price};
+  shop.Show(0, 14001, prices, owned);
   EXPECT_EQ(shop.Panel()->m_fX, 208);
   EXPECT_EQ(shop.Panel()->m_fY, 150);
   EXPECT_EQ(shop.NameLabel()->m_fX, 208 + 45);
@@ -83,11 +84,11 @@ TEST_F(ToolTipControls, AShowPlacesAndFillsTheControlsAndTheViewDraws) {
   ASSERT_EQ(inventory.Create(&host_), 1);
   EXPECT_EQ(inventory.LineLabel()->m_pFont, &verdana13) << "the inventory's line is in the 13-pixel font";
   inventory.SetTexts(&items, &tips);
-  inventory.Show(3, 17001, stores);
+  inventory.Show(3, 17001, prices, owned);
   EXPECT_EQ(inventory.FirstTextLabel()->m_pFont, &face[2]) << "font item 17002 in face font 2";
   EXPECT_EQ(Text(inventory.FirstTextLabel()), u"Drawn in its font\n");
   inventory.visible = 0;
-  inventory.Show(3, 17005, stores);
+  inventory.Show(3, 17005, prices, owned);
   EXPECT_EQ(inventory.FirstTextLabel()->m_pFont, &verdana13) << "17006 has no font of its own";
   EXPECT_EQ(inventory.Preview()->GetModel(0), nullptr) << "and no model";
 }

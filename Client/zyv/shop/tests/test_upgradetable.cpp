@@ -21,7 +21,7 @@ struct StepSpec {
 class UpgradeTable : public ::testing::Test {
  protected:
   void Record(INT mechro, std::initializer_list<StepSpec> steps) {
-    MechroUpgradeRecord& record = stores_.upgradeTable[stores_.upgradeRecordCount++];
+    MechroUpgradeRecord& record = records_.upgradeTable[records_.upgradeRecordCount++];
     record.mechro = mechro;
     record.mechroNumber = static_cast<BYTE>(mechro - 12000);
     int i = 0;
@@ -34,7 +34,7 @@ class UpgradeTable : public ::testing::Test {
       step.stepCountB = spec.remainingSeconds ? 600 : 0;
     }
   }
-  ShopStores stores_;
+  FactoryRecords records_;
 };
 
 TEST_F(UpgradeTable, PagesFourMechrosAtATime) {
@@ -72,7 +72,7 @@ TEST_F(UpgradeTable, AsksForTheLevelInProgressOrTheNext) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(UpgradeQuoteLevel(stores_, c.mechro, c.attribute), c.level);
+    EXPECT_EQ(UpgradeQuoteLevel(records_, c.mechro, c.attribute), c.level);
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(UpgradeTable, LeavesTheBeansAQuoteStillNeeds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const UpgradeQuote quote = ReadUpgradeQuote(stores_, 12001, c.attribute, c.quoted);
+    const UpgradeQuote quote = ReadUpgradeQuote(records_, 12001, c.attribute, c.quoted);
     EXPECT_EQ(quote.loadedBeans, c.loaded);
     EXPECT_EQ(quote.beansNeeded, c.needed);
   }
@@ -118,7 +118,7 @@ TEST_F(UpgradeTable, ChecksTheLimitsAtOk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CheckUpgradeSetup(stores_, c.mechro, c.attribute, c.limit), c.check);
+    EXPECT_EQ(CheckUpgradeSetup(records_, c.mechro, c.attribute, c.limit), c.check);
   }
   EXPECT_EQ(UpgradeLimit(5, 3), 7);
 }
@@ -142,7 +142,7 @@ TEST_F(UpgradeTable, ChecksARemoval) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     int record = -1;
-    EXPECT_EQ(CheckUpgradeRemoval(stores_, c.mechro, c.attribute, c.removalsLeft, &record), c.check);
+    EXPECT_EQ(CheckUpgradeRemoval(records_, c.mechro, c.attribute, c.removalsLeft, &record), c.check);
     EXPECT_EQ(record, c.record);
   }
 }
@@ -151,10 +151,10 @@ TEST_F(UpgradeTable, ShowsRowLevelsAndTotals) {
   // Attribute 9 is no attribute; the later step of HP overwrites the earlier one.
   Record(12001, {{3, 2, 0, 0}, {1, 5, 0, 0}, {9, 4, 0, 0}, {3, 6, 0, 0}, {7, 0, 0, 0}, {2, 9, 0, 0}});
   int levels[kUpgradeAttributes];
-  UpgradeRowLevels(stores_.upgradeTable[0], levels);
+  UpgradeRowLevels(records_.upgradeTable[0], levels);
   const int expected[kUpgradeAttributes] = {6, 9, 5, 0, 0, 0, 0};  // HP, Booster, Speed, ...
   for (int row = 0; row < kUpgradeAttributes; ++row) EXPECT_EQ(levels[row], expected[row]) << "row " << row;
-  EXPECT_EQ(UpgradeTotalLevel(stores_.upgradeTable[0]), 2 + 5 + 4 + 6);
+  EXPECT_EQ(UpgradeTotalLevel(records_.upgradeTable[0]), 2 + 5 + 4 + 6);
 }
 
 TEST_F(UpgradeTable, MapsAttributesToRows) {
@@ -183,8 +183,8 @@ TEST_F(UpgradeTable, MapsAttributesToRows) {
 }
 
 TEST_F(UpgradeTable, NeverLooksPastTheRecordsHeld) {
-  for (int i = 0; i < ShopStores::kUpgradeRecords; ++i) Record(12001 + i, {{3, 1, 0, 0}});
-  const INT last = 12000 + ShopStores::kUpgradeRecords;
+  for (int i = 0; i < FactoryRecords::kUpgradeRecords; ++i) Record(12001 + i, {{3, 1, 0, 0}});
+  const INT last = 12000 + FactoryRecords::kUpgradeRecords;
   const struct {
     INT count;
     int held;
@@ -197,9 +197,9 @@ TEST_F(UpgradeTable, NeverLooksPastTheRecordsHeld) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    stores_.upgradeRecordCount = c.count;
-    EXPECT_EQ(UpgradeRecordsHeld(stores_), c.held);
-    EXPECT_EQ(FindUpgradeRecord(stores_, last), c.lastFound);
+    records_.upgradeRecordCount = c.count;
+    EXPECT_EQ(UpgradeRecordsHeld(records_), c.held);
+    EXPECT_EQ(FindUpgradeRecord(records_, last), c.lastFound);
   }
 }
 

@@ -136,18 +136,18 @@ TEST_F(ToolTipTexts, PriceKindsAndDisplayModes) {
 }
 
 TEST_F(ToolTipTexts, PurchasePeriodsFromTheAnswersTwoDates) {
-  ShopStores stores;
-  std::strcpy(stores.purchaseText1, "2026-12-15 11:00");
-  std::strcpy(stores.purchaseText2, "9999-12-31 00:00");
+  ShopRecords shop;
+  std::strcpy(shop.purchaseText1, "2026-12-15 11:00");
+  std::strcpy(shop.purchaseText2, "9999-12-31 00:00");
   WideString first, second;
-  ItemToolTip::FormatPurchasePeriods(stores, &tips_, first, second);
+  ItemToolTip::FormatPurchasePeriods(shop, &tips_, first, second);
   EXPECT_EQ(Text(first), u"1 days 1 hours\n");
   EXPECT_EQ(Text(second), u"Unlimited\n");
 
   // 24 digits and no terminator: read within the record, and a year of that many digits
   // is held to six, so the count stays a plain number.
-  std::memset(stores.purchaseText1, '9', sizeof(stores.purchaseText1));
-  ItemToolTip::FormatPurchasePeriods(stores, &tips_, first, second);
+  std::memset(shop.purchaseText1, '9', sizeof(shop.purchaseText1));
+  ItemToolTip::FormatPurchasePeriods(shop, &tips_, first, second);
   EXPECT_EQ(Text(first), u"364501804 days 14 hours\n");
 }
 
@@ -177,9 +177,10 @@ TEST(ToolTipGrades, EachGradeItsCellAndAboveFourteenTheLastOne) {
 TEST_F(ToolTipTexts, AShowFillsOnceUntilHidden) {
   ShopToolTip shop;
   shop.SetTexts(&items_, &tips_);
-  ShopStores stores;
-  stores.shopPriceList = {Price(14002, 102, 100, 7), Price(14005, 100, 1, 0)};
-  shop.Show(1, 14001, stores);
+  ShopRecords prices;
+  InventoryRecords owned;
+  prices.shopPriceList = {Price(14002, 102, 100, 7), Price(14005, 100, 1, 0)};
+  shop.Show(1, 14001, prices, owned);
   EXPECT_EQ(shop.visible, 1);
   EXPECT_EQ(shop.m_fX, 403);
   EXPECT_EQ(shop.m_fY, 150);
@@ -189,12 +190,12 @@ TEST_F(ToolTipTexts, AShowFillsOnceUntilHidden) {
   EXPECT_EQ(Text(shop.m_LineText), u"100 coins / 7 days \n");
   EXPECT_EQ(shop.m_dwLineColor, D3DCOLOR_ARGB(255, 230, 200, 30));
 
-  shop.Show(2, 14004, stores);
+  shop.Show(2, 14004, prices, owned);
   EXPECT_EQ(shop.m_nCode, 14002) << "a visible tooltip keeps its item";
   EXPECT_EQ(shop.m_fX, 403);
 
   shop.visible = 0;
-  shop.Show(7, 14004, stores);
+  shop.Show(7, 14004, prices, owned);
   EXPECT_EQ(shop.m_nCode, 14005);
   EXPECT_EQ(shop.m_fX, 0);
   EXPECT_EQ(shop.displayMode, TOOLTIP_ICONS);
@@ -203,8 +204,8 @@ TEST_F(ToolTipTexts, AShowFillsOnceUntilHidden) {
 
   InventoryToolTip inventory;
   inventory.SetTexts(&items_, &tips_);
-  stores.itemList = {Owned(14002, "2026-12-15 11:00")};
-  inventory.Show(4, 14001, stores);
+  owned.itemList = {Owned(14002, "2026-12-15 11:00")};
+  inventory.Show(4, 14001, prices, owned);
   EXPECT_EQ(inventory.m_fX, 561);
   EXPECT_EQ(Text(inventory.m_LineText), u"1 days 1 hours\n");
   EXPECT_EQ(inventory.m_dwLineColor, D3DCOLOR_ARGB(255, 80, 200, 80));

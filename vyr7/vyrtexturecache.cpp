@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "vyrtexturecacheinternal.h"
@@ -35,7 +37,9 @@ struct DecodedPicture {
 // beyond it, so a long session holds no more than this.
 constexpr size_t kKeptBytesBudget = 48u << 20;
 
-std::list<DecodedPicture> g_pictures;  // most recently used first
+using Pictures = std::list<DecodedPicture>;
+Pictures g_pictures;  // most recently used first
+std::unordered_multimap<size_t, Pictures::iterator> g_by_hash;
 size_t g_kept_bytes = 0;
 
 // Hashes the file's size, head and tail: enough to tell files apart cheaply, the whole
@@ -49,14 +53,26 @@ size_t HashOf(const void* data, UINT size) {
   return head ^ (tail * 31) ^ size;
 }
 
-std::list<DecodedPicture>::iterator FindPicture(const void* data, UINT size, size_t hash, DWORD filter,
-                                                D3DCOLOR color_key) {
-  for (auto picture = g_pictures.begin(); picture != g_pictures.end(); ++picture) {
-    if (picture->file_hash == hash && picture->file.size() == size && picture->filter == filter &&
-        picture->color_key == color_key && memcmp(picture->file.data(), data, size) == 0)
-      return picture;
+Pictures::iterator FindPicture(const void* data, UINT size, size_t hash, DWORD filter, D3DCOLOR color_key) {
+  const auto candidates = g_by_hash.equal_range(hash);
+  for (auto candidate = candidates.first; candidate != candidates.second; ++candidate) {
+    const DecodedPicture& picture = *candidate->second;
+    if (picture.file.size() == size && picture.filter == filter && picture.color_key == color_key &&
+        memcmp(picture.file.data(), data, size) == 0)
+      return candidate->second;
   }
   return g_pictures.end();
+}
+
+void DropPicture(Pictures::iterator picture) {
+  const auto candidates = g_by_hash.equal_range(picture->file_hash);
+  for (auto candidate = candidates.first; candidate != candidates.second; ++candidate) {
+    if (candidate->second != picture) continue;
+    g_by_hash.erase(candidate);
+    break;
+  }
+  g_kept_bytes -= picture->Bytes();
+  g_pictures.erase(picture);
 }
 
 // A managed texture of the picture's size, format and chain, each level a copy of its texels.
@@ -95,10 +111,7 @@ bool ReadLevels(IDirect3DTexture9* texture, std::vector<std::vector<BYTE>>* leve
 }
 
 void DropLeastUsedBeyondBudget() {
-  while (g_kept_bytes > kKeptBytesBudget && !g_pictures.empty()) {
-    g_kept_bytes -= g_pictures.back().Bytes();
-    g_pictures.pop_back();
-  }
+  while (g_kept_bytes > kKeptBytesBudget && !g_pictures.empty()) DropPicture(std::prev(g_pictures.end()));
 }
 
 // Keeps what `texture` was made of; a picture that cannot be kept is simply decoded again
@@ -118,6 +131,7 @@ void Keep(IDirect3DTexture9* texture, const void* data, UINT size, size_t hash, 
     if (!ReadLevels(texture, &picture.levels) || picture.Bytes() > kKeptBytesBudget) return;
     g_kept_bytes += picture.Bytes();
     g_pictures.push_front(std::move(picture));
+    g_by_hash.emplace(hash, g_pictures.begin());
     DropLeastUsedBeyondBudget();
   } catch (const std::bad_alloc&) {
   }
@@ -144,7 +158,8 @@ HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT si
 }
 
 void ForgetDecodedPictures() {
-  std::list<DecodedPicture>().swap(g_pictures);
+  Pictures().swap(g_pictures);
+  std::unordered_multimap<size_t, Pictures::iterator>().swap(g_by_hash);
   g_kept_bytes = 0;
 }
 

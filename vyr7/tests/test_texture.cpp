@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "render_fixture.h"
+#include "vyrtexturecacheinternal.h"
 
 namespace {
 
@@ -175,6 +176,28 @@ TEST_F(Textures, PicturesMadeAgainMatchAFreshDecodeTable) {
     for (void* texture : made) KZInterfaceClose(texture);
   }
   EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
+}
+
+// Pictures are kept up to a budget (three large ones exceed it): beyond it the least
+// recently used goes, and comes back decoded again when it is asked for. The same file
+// with three colour keys makes three pictures.
+TEST_F(Textures, KeptPicturesStayWithinTheirBudget) {
+  const std::string file = imagegen::WritePng(imagegen::Checker(2048, 2048, 16, 0xff203040u, 0xffc0b0a0u));
+  const auto make = [&file](D3DCOLOR key) {
+    void* texture = nullptr;
+    EXPECT_EQ(VYRCreateTexture(&texture, file.data(), static_cast<DWORD>(file.size()), key, nullptr), 1);
+    return texture;
+  };
+  void* first = make(0);
+  const size_t one = vyr::DecodedPictureBytes();
+  EXPECT_GT(one, 2048u * 2048u * 4u);
+  for (D3DCOLOR key : {0xff203040u, 0xffc0b0a0u, 0u}) KZInterfaceClose(make(key));
+  EXPECT_EQ(vyr::DecodedPictureBytes(), 2 * one) << "two of the three fit";
+  void* again = make(0);
+  EXPECT_EQ(vyr::DecodedPictureBytes(), 2 * one);
+  EXPECT_EQ(Texels(VYRTextureGetPtr(again)), Texels(VYRTextureGetPtr(first)));
+  KZInterfaceClose(again);
+  KZInterfaceClose(first);
 }
 
 // A file written anew under the same name gives its new picture.

@@ -8,6 +8,7 @@
 #include "vyrdeviceinternal.h"
 #include "vyrprivate.h"
 #include "vyrstate.h"
+#include "vyrtexturecacheinternal.h"
 
 namespace {
 
@@ -472,6 +473,7 @@ void VYRCloseDevice(void) {
   device->objects_valid = 0;
   vyr::CallClose();
   CloseRegisteredObjects(device);
+  vyr::ForgetDecodedPictures();
   if (!device->virtual_device) {
     if (device->device->Release() != 0) KZOutputLevelString(0, u"[+DIRECTX9] UNREFERENCED!\n");
     device->d3d->Release();

@@ -7,6 +7,7 @@
 
 #include "vyrdeviceinternal.h"
 #include "vyrdraw.h"
+#include "vyrtexturecacheinternal.h"
 
 namespace {
 
@@ -153,10 +154,8 @@ int VYRCreateTexture(void** out, const void* data, DWORD size, D3DCOLOR color_ke
   texture->fields.format = D3DFMT_UNKNOWN;  // the file's own
   texture->fields.color_key = color_key;
   IDirect3DTexture9* made = nullptr;
-  HRESULT result = D3DXCreateTextureFromFileInMemoryEx(
-      device->device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-      static_cast<D3DFORMAT>(texture->fields.format), D3DPOOL_MANAGED,
-      VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER), D3DX_DEFAULT, color_key, nullptr, nullptr, &made);
+  HRESULT result = vyr::CreatePictureTexture(device->device, data, size,
+                                             VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER), color_key, &made);
   if (FAILED(result) || !CopyName(texture, name)) {
     if (made != nullptr) made->Release();
     FreeTexture(texture);

@@ -5,7 +5,8 @@
 // decodes it once with the bare libraries: every member of an archive inflated with zlib,
 // every picture decoded with libpng. A first, unmeasured load finds the files (by the
 // kernel's file events on the game folder) and counts the bytes the load reads: more
-// than 1.1 times the bytes of the files it opens fails the product's run.
+// than 1.1 times the bytes of the files it opens fails the product's run. Each side
+// reports its whole load as `load_us`, printed beside the ratio.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/inotify.h>
@@ -155,8 +156,13 @@ void BM_MatchLoad(benchmark::State& state) {
     state.SkipWithError("the load reads more than 1.1 times the bytes of the files it opens");
     return;
   }
-  for (auto _ : state) state.SetIterationTime(LoadMatch());
+  double seconds = 0;
+  for (auto _ : state) {
+    seconds = LoadMatch();
+    state.SetIterationTime(seconds);
+  }
   state.counters["bytes_read_per_file_byte"] = static_cast<double>(record.bytes_read) / record.file_bytes;
+  state.counters["load_us"] = seconds * 1e6;
 }
 
 // ---- the baseline: each file read once, each member inflated once, each picture decoded once ----
@@ -213,6 +219,7 @@ size_t DecodeArchive(const std::string& bytes) {
 void BM_BareMatchFiles(benchmark::State& state) {
   const LoadRecord& record = Recorded();
   size_t decoded = 0;
+  double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     for (const std::filesystem::path& file : record.files) {
@@ -226,9 +233,11 @@ void BM_BareMatchFiles(benchmark::State& state) {
         decoded += bytes.size();
       }
     }
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
   }
   benchmark::DoNotOptimize(decoded);
+  state.counters["load_us"] = seconds * 1e6;
 }
 
 BENCHMARK(BM_MatchLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

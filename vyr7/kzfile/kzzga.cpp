@@ -5,6 +5,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -74,18 +75,45 @@ bool ReadEntry(__KZZGA* archive, DWORD offset, KZZGAENTRY* entry) {
 // A chain can hold no more entries than fit in the file; a longer walk is a loop.
 DWORD LongestChain(const __KZZGA* archive) { return archive->file_size / KZ_ZGA_ENTRY_SIZE + 1; }
 
+// What a file is as far as its kept bytes go: its size and the time it was last written
+// (in 100-nanosecond steps), both from one look at the file.
+struct FileState {
+  uint64_t size;
+  uint64_t written;
+
+  bool operator==(const FileState& other) const { return size == other.size && written == other.written; }
+};
+
+// The state of the file at the Windows-style `path`; false when there is no such file.
+bool StateOf(const std::string& path, FileState* state) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+  state->size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  state->written = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return true;
+}
+
+// A file written moments ago may be written again within the same tick of the file
+// system's clock, unseen: only files that have rested this long are kept.
+bool HasRested(const FileState& state) {
+  // 100-nanosecond steps from 1601 to 1970.
+  constexpr uint64_t kUnixEpoch = 116444736000000000ull;
+  constexpr uint64_t kRest = 2 * 10000000ull;
+  const auto now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return state.written + kRest < kUnixEpoch + static_cast<uint64_t>(now) / 100;
+}
+
 // An archive file's bytes as read, and what the file was when they were read.
 struct KnownFile {
   std::shared_ptr<const std::string> bytes;
-  std::uintmax_t size;
-  std::filesystem::file_time_type written;
+  FileState state;
 };
 
 // Archive files are opened again and again (an effect's archive for every character that
 // shows it): each is read once and shared while it stays as it was, up to this many
 // bytes of files nobody holds open.
 constexpr size_t kKnownFilesBudget = 64u << 20;
-constexpr std::chrono::seconds kRestBeforeKept{2};
 
 std::mutex g_known_files_lock;
 std::unordered_map<std::string, KnownFile> g_known_files;
@@ -111,40 +139,30 @@ void TrimKnownFiles() {
   }
 }
 
-// The bytes kept for the file at `path` (known as `where`) while it is as it was when they
-// were read: the same size and time. Null when none are kept or the file has changed.
-std::shared_ptr<const std::string> KeptBytes(const std::string& where, const std::string& path) {
-  std::error_code error;
-  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
-  if (error) return nullptr;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return nullptr;
+// The bytes kept for the file known as `where` while it is as it was when they were read.
+// Null when none are kept or the file has changed.
+std::shared_ptr<const std::string> KeptBytes(const std::string& where, const FileState& state) {
   std::lock_guard<std::mutex> guard(g_known_files_lock);
   const auto known = g_known_files.find(where);
-  if (known == g_known_files.end() || known->second.size != size || known->second.written != written) return nullptr;
+  if (known == g_known_files.end() || !(known->second.state == state)) return nullptr;
   return known->second.bytes;
 }
 
-// The whole file behind `stream` (opened from `path`), read now and kept when it has
-// rested. Null when it cannot be read or memory is short.
-std::shared_ptr<const std::string> ReadBytes(const std::string& where, const std::string& path, FILE* stream) {
-  std::error_code error;
-  // Its time is taken before its bytes: a write in between leaves the newer time unmatched.
-  const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, error);
+// The whole file behind `stream`, read now, and kept when its state is known and it has
+// rested. The state was taken before the bytes: a write in between leaves the newer state
+// unmatched. Null when it cannot be read or memory is short.
+std::shared_ptr<const std::string> ReadBytes(const std::string& where, const FileState* state, FILE* stream) {
   const long end = fseek(stream, 0, SEEK_END) == 0 ? ftell(stream) : -1;  // the open file's size, found by no path
-  if (error || end < 0 || static_cast<std::uintmax_t>(end) > 0xFFFFFFFFu || fseek(stream, 0, SEEK_SET) != 0)
-    return nullptr;
+  if (end < 0 || static_cast<std::uintmax_t>(end) > 0xFFFFFFFFu || fseek(stream, 0, SEEK_SET) != 0) return nullptr;
   const std::uintmax_t size = static_cast<std::uintmax_t>(end);
   try {
     auto bytes = std::make_shared<std::string>(size, '\0');
     if (fread(&(*bytes)[0], 1, size, stream) != size) return nullptr;
-    // A file written moments ago may be written again within the same tick of the file
-    // system's clock, unseen: only files that have rested are kept.
-    if (written < std::filesystem::file_time_type::clock::now() - kRestBeforeKept) {
+    if (state != nullptr && size == state->size && HasRested(*state)) {
       static const bool forgotten_at_exit = std::atexit(&ForgetKnownFiles) == 0;
       (void)forgotten_at_exit;
       std::lock_guard<std::mutex> guard(g_known_files_lock);
-      g_known_files[where] = KnownFile{bytes, size, written};
+      g_known_files[where] = KnownFile{bytes, *state};
       TrimKnownFiles();
     }
     return bytes;
@@ -153,27 +171,31 @@ std::shared_ptr<const std::string> ReadBytes(const std::string& where, const std
   }
 }
 
-// The whole archive file at `path`: the bytes kept for it while it is unchanged, with no
-// open of the file, else read now. Null with the failure's code when it cannot be opened
-// or read.
-std::shared_ptr<const std::string> ArchiveBytes(const std::string& path, KZERRORCODE* failure) {
+// The whole archive file at the Windows-style `path`: the bytes kept for it while it is
+// unchanged, with one look at the file and no open of it, else read now. Null with the
+// failure's code when it cannot be opened or read.
+std::shared_ptr<const std::string> ArchiveBytes(const char* path, KZERRORCODE* failure) {
+  std::string text = path;
+  std::replace(text.begin(), text.end(), '\\', '/');
   std::error_code error;
   // Known by its path made absolute by its text alone: resolving every link of the path
   // costs a system call for each of its folders on every open. A file reached by two
   // paths is kept twice.
-  const std::string where = std::filesystem::absolute(path, error).lexically_normal().string();
-  if (!error) {
-    std::shared_ptr<const std::string> kept = KeptBytes(where, path);
+  const std::string where = std::filesystem::absolute(text, error).lexically_normal().string();
+  FileState state{};
+  const bool known_state = !error && StateOf(text, &state);
+  if (known_state) {
+    std::shared_ptr<const std::string> kept = KeptBytes(where, state);
     if (kept != nullptr) return kept;
   }
-  FILE* stream = fopen(path.c_str(), "rb");
+  FILE* stream = fopen(BxHostPath(path).c_str(), "rb");
   if (stream == nullptr) {
     *failure = KZ_ERROR_ARCHIVE_OPEN;
     return nullptr;
   }
   // The file is read whole, once: no buffer is needed between it and its bytes.
   setvbuf(stream, nullptr, _IONBF, 0);
-  std::shared_ptr<const std::string> bytes = error ? nullptr : ReadBytes(where, path, stream);
+  std::shared_ptr<const std::string> bytes = ReadBytes(where, known_state ? &state : nullptr, stream);
   fclose(stream);
   if (bytes == nullptr) *failure = KZ_ERROR_NOT_ZGA;
   return bytes;
@@ -401,7 +423,7 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
   if (archive->content == nullptr) return AbandonOpen(archive, KZ_ERROR_OUT_OF_MEMORY);
   // The archive is read whole, once: the reads that follow are copies from its bytes.
   KZERRORCODE failure = 0;
-  archive->content->bytes = ArchiveBytes(BxHostPath(path), &failure);
+  archive->content->bytes = ArchiveBytes(path, &failure);
   if (archive->content->bytes == nullptr) {
     if (failure == KZ_ERROR_ARCHIVE_OPEN)
       KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Cannot open archive. (File name: \"%s\")\n", path);

@@ -1,9 +1,12 @@
 // Textures: creation from image data, loading and sharing by name, empty, render-
 // target and cube textures, locks, device events and resets, off-screen targets.
+#include <d3dx9tex.h>
+
 #include <cstring>
 #include <functional>
 
 #include "render_fixture.h"
+#include "vyrtexturecacheinternal.h"
 
 namespace {
 
@@ -104,6 +107,111 @@ TEST_F(Textures, LoadingFromArchiveAndDisk) {
   EXPECT_EQ(VYRLoadTexture(&object, archive, nullptr, 0), 0);
   EXPECT_EQ(object, reinterpret_cast<void*>(1)) << "a null name leaves out alone";
   EXPECT_EQ(LogCount("[+TEXTURE] File processing error.\n"), 1);
+}
+
+// Every level's texels of a texture, as its locks give them.
+std::vector<std::vector<BYTE>> Texels(IDirect3DBaseTexture9* base) {
+  auto* texture = static_cast<IDirect3DTexture9*>(base);
+  std::vector<std::vector<BYTE>> levels;
+  for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+    D3DSURFACE_DESC description{};
+    D3DLOCKED_RECT locked{};
+    texture->GetLevelDesc(level, &description);
+    if (FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY))) return {};
+    const auto* bits = static_cast<const BYTE*>(locked.pBits);
+    levels.emplace_back(bits, bits + static_cast<size_t>(locked.Pitch) * description.Height);
+    texture->UnlockRect(level);
+  }
+  return levels;
+}
+
+// The texels D3DX makes of the file with the engine's filter, decoded afresh.
+std::vector<std::vector<BYTE>> FreshTexels(const std::string& file, D3DCOLOR key) {
+  IDirect3DTexture9* fresh = nullptr;
+  EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(vyr::Device()->device, file.data(), static_cast<UINT>(file.size()),
+                                                D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                                D3DPOOL_MANAGED, VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER),
+                                                D3DX_DEFAULT, key, nullptr, nullptr, &fresh),
+            D3D_OK);
+  if (fresh == nullptr) return {};
+  std::vector<std::vector<BYTE>> texels = Texels(fresh);
+  fresh->Release();
+  return texels;
+}
+
+// A picture made again is decoded once, yet every texture made of it is its own, with
+// the texels a fresh decode gives; the same bytes with another colour key are another
+// picture.
+TEST_F(Textures, PicturesMadeAgainMatchAFreshDecodeTable) {
+  const std::string keyed_png =
+      imagegen::WritePng(imagegen::WithKey(imagegen::Gradient(100, 60, false), kKey, 9), {imagegen::PngColour::kRgb});
+  struct Case {
+    const char* name;
+    std::string file;
+    D3DCOLOR key;
+  };
+  const Case cases[] = {
+      {"keyed png", keyed_png, kKey},
+      {"the same png unkeyed", keyed_png, 0},
+      {"jpeg", imagegen::WriteJpeg(imagegen::Artwork(33, 17, 4)), 0},
+      {"tga with alpha", imagegen::WriteTga(imagegen::Gradient(5, 3, true)), 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::vector<BYTE>> fresh = FreshTexels(c.file, c.key);
+    ASSERT_FALSE(fresh.empty()) << c.name;
+    void* made[3] = {};
+    for (void*& texture : made)
+      ASSERT_EQ(VYRCreateTexture(&texture, c.file.data(), static_cast<DWORD>(c.file.size()), c.key, c.name), 1);
+    EXPECT_NE(VYRTextureGetPtr(made[0]), VYRTextureGetPtr(made[1])) << c.name;
+    EXPECT_EQ(Texels(VYRTextureGetPtr(made[0])), fresh) << c.name;
+    EXPECT_EQ(Texels(VYRTextureGetPtr(made[1])), fresh) << c.name;
+    // Texels written into one texture stay in it.
+    DWORD pitch = 0;
+    auto* bits = static_cast<BYTE*>(VYRTextureLock(made[1], 0, &pitch));
+    ASSERT_NE(bits, nullptr);
+    std::memset(bits, 0x5a, pitch);
+    VYRTextureUnlock(made[1], 0);
+    EXPECT_EQ(Texels(VYRTextureGetPtr(made[2])), fresh) << c.name;
+    EXPECT_EQ(Texels(VYRTextureGetPtr(made[0])), fresh) << c.name;
+    for (void* texture : made) KZInterfaceClose(texture);
+  }
+  EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
+}
+
+// Pictures are kept up to a budget (three large ones exceed it): beyond it the least
+// recently used goes, and comes back decoded again when it is asked for. The same file
+// with three colour keys makes three pictures.
+TEST_F(Textures, KeptPicturesStayWithinTheirBudget) {
+  const std::string file = imagegen::WritePng(imagegen::Checker(2048, 2048, 16, 0xff203040u, 0xffc0b0a0u));
+  const auto make = [&file](D3DCOLOR key) {
+    void* texture = nullptr;
+    EXPECT_EQ(VYRCreateTexture(&texture, file.data(), static_cast<DWORD>(file.size()), key, nullptr), 1);
+    return texture;
+  };
+  void* first = make(0);
+  const size_t one = vyr::DecodedPictureBytes();
+  EXPECT_GT(one, 2048u * 2048u * 4u);
+  for (D3DCOLOR key : {0xff203040u, 0xffc0b0a0u, 0u}) KZInterfaceClose(make(key));
+  EXPECT_EQ(vyr::DecodedPictureBytes(), 2 * one) << "two of the three fit";
+  void* again = make(0);
+  EXPECT_EQ(vyr::DecodedPictureBytes(), 2 * one);
+  EXPECT_EQ(Texels(VYRTextureGetPtr(again)), Texels(VYRTextureGetPtr(first)));
+  KZInterfaceClose(again);
+  KZInterfaceClose(first);
+}
+
+// A file written anew under the same name gives its new picture.
+TEST_F(Textures, AFileWrittenAgainIsDecodedAgain) {
+  const std::string path = folder_ + "/again.png";
+  const std::string pictures[] = {imagegen::WritePng(imagegen::Artwork(16, 16, 1)),
+                                  imagegen::WritePng(imagegen::Artwork(16, 16, 2))};
+  for (const std::string& png : pictures) {
+    std::ofstream(path, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+    void* texture = nullptr;
+    ASSERT_EQ(VYRLoadTexture(&texture, nullptr, path.c_str(), 0), 1);
+    EXPECT_EQ(Texels(VYRTextureGetPtr(texture)), FreshTexels(png, 0));
+    KZInterfaceClose(texture);
+  }
 }
 
 // One texture per exact name, whatever archive it comes from; letter case makes

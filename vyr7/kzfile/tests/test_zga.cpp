@@ -89,6 +89,14 @@ class Archive : public ::testing::Test {
     KZFileBufferRelease(data);
     return text;
   }
+  // Opens the archive at `path`, reads its member "Fx/a.txt" and closes it again.
+  static std::string OpenAndReadMember(const std::string& path) {
+    __KZZGA* archive = nullptr;
+    if (KZOpenZGA(&archive, path.c_str()) != 1) return "<not opened>";
+    const std::string text = Read(archive, "Fx/a.txt");
+    KZCloseZGA(archive);
+    return text;
+  }
 
   ScratchFolder folder_;
   int count_ = 0;
@@ -168,13 +176,6 @@ TEST_F(Archive, OpeningEveryMemberByItsFolderReadsTheArchiveAboutOnce) {
 // An archive opened again and again is opened and read from the file once while it stays
 // as it was; once it is written anew, the next open reads the new file.
 TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
-  const auto open_and_read = [](const std::string& path) {
-    __KZZGA* archive = nullptr;
-    if (KZOpenZGA(&archive, path.c_str()) != 1) return std::string("<not opened>");
-    const std::string text = Read(archive, "Fx/a.txt");
-    KZCloseZGA(archive);
-    return text;
-  };
   const std::string first = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "first")})});
   const std::string path = folder_.Write("reopened.zga", first);
   const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
@@ -183,7 +184,7 @@ TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
   FileOpens opens(folder_.path(), "reopened.zga");
   int opened = 0;
   for (int i = 0; i < 50; ++i) {
-    EXPECT_EQ(open_and_read(path), "first");
+    EXPECT_EQ(OpenAndReadMember(path), "first");
     opened = opens.Count();
   }
   EXPECT_LE(BytesReadSoFar() - before, first.size() + 4096);
@@ -194,14 +195,35 @@ TEST_F(Archive, ReopeningAnUnchangedArchiveReadsItOnceAndARewrittenOneAnew) {
   ASSERT_EQ(second.size(), first.size());
   folder_.Write("reopened.zga", second);
   std::filesystem::last_write_time(path, an_hour_ago + std::chrono::seconds(1));
-  EXPECT_EQ(open_and_read(path), "other");
+  EXPECT_EQ(OpenAndReadMember(path), "other");
   // A file written just now is read at each open: it may be written again within the
   // same tick of the file system's clock, as a fuzzer writes its inputs.
   const std::string third = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "third")})});
   folder_.Write("reopened.zga", third);
-  EXPECT_EQ(open_and_read(path), "third");
+  EXPECT_EQ(OpenAndReadMember(path), "third");
   folder_.Write("reopened.zga", first);
-  EXPECT_EQ(open_and_read(path), "first");
+  EXPECT_EQ(OpenAndReadMember(path), "first");
+}
+
+// An archive named the Windows way (its folders split by '\\', its letters in another
+// case) is kept by that name as by any other: read once while unchanged, anew once
+// rewritten.
+TEST_F(Archive, AnArchiveNamedTheWindowsWayIsKeptUntilRewritten) {
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const std::string first = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "first")})});
+  const std::string second = ZgaBuildArchive({ZgaDirectory("Fx", {ZgaFile("a.txt", "other")})});
+  const std::string path = folder_.Write("Effects/Kept.zga", first);
+  std::filesystem::last_write_time(path, an_hour_ago);
+  FileOpens opens(folder_.path() + "/Effects", "Kept.zga");
+  for (const std::string& name : {folder_.path() + "\\effects\\KEPT.zga", folder_.path() + "/Effects\\Kept.zga"}) {
+    const int opened_before = opens.Count();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(OpenAndReadMember(name), "first") << name;
+    EXPECT_EQ(opens.Count() - opened_before, 1) << name;
+  }
+  folder_.Write("Effects/Kept.zga", second);
+  std::filesystem::last_write_time(path, an_hour_ago + std::chrono::seconds(1));
+  EXPECT_EQ(OpenAndReadMember(folder_.path() + "\\effects\\KEPT.zga"), "other");
+  EXPECT_EQ(OpenAndReadMember(folder_.path() + "/Effects\\Kept.zga"), "other");
 }
 
 TEST_F(Archive, ChangingDirectories) {

@@ -1,4 +1,5 @@
-// Listing a folder: FindFirstFile, FindNextFile, FindClose.
+// Listing a folder: FindFirstFile, FindNextFile, FindClose; a file's attributes, size and
+// times: GetFileAttributesEx.
 //
 // The pattern's last component may hold '*' and '?', matched as the system does
 // (ignoring case; '?' also matches nothing before a '.' or at the end of the name;
@@ -62,3 +63,25 @@ BOOL FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW data);
 BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
 // Ends a search; FALSE with ERROR_INVALID_HANDLE for a handle that is no search.
 BOOL FindClose(HANDLE search);
+
+// What GetFileAttributesEx tells of a file.
+struct WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+};
+typedef WIN32_FILE_ATTRIBUTE_DATA* LPWIN32_FILE_ATTRIBUTE_DATA;
+static_assert(sizeof(WIN32_FILE_ATTRIBUTE_DATA) == 36, "WIN32_FILE_ATTRIBUTE_DATA keeps the system's layout");
+
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
+
+// The attributes, times and size of the file or folder `name` (Windows-style, its case
+// as the listing gives it) into a WIN32_FILE_ATTRIBUTE_DATA, as its listing entry gives
+// them, from one look at the file when the name is written as on disk. A link is
+// described by what it points to. Fails with ERROR_FILE_NOT_FOUND when the file is
+// missing, ERROR_PATH_NOT_FOUND when a folder on its way is, ERROR_INVALID_PARAMETER
+// for a null argument or another level.
+BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID information);

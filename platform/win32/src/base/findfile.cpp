@@ -11,6 +11,7 @@
 
 #include "errno_map.h"
 #include "kernel_object.h"
+#include "text_convert.h"
 #include "win32/bxplatform.h"
 #include "win32/fileapi.h"
 #include "win32/winnls.h"
@@ -132,11 +133,8 @@ std::string AnsiOf(const std::u16string& wide) {
   return ansi;
 }
 
-bool Describe(const std::string& folder, const char* name, FoundEntry* entry) {
-  std::string path = folder + "/" + name;
-  struct stat info;
-  // A link is described by what it points to, a broken one by itself.
-  if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) return false;
+// The attributes, size and times the system reports of a file the host describes so.
+void Describe(const struct stat& info, FoundEntry* entry) {
   if (S_ISDIR(info.st_mode)) {
     entry->attributes = FILE_ATTRIBUTE_DIRECTORY;
   } else {
@@ -147,7 +145,36 @@ bool Describe(const std::string& folder, const char* name, FoundEntry* entry) {
   entry->accessed = FileTimeOf(info.st_atim);
   // No creation time here: the oldest time the file system keeps stands for it.
   entry->created = FileTimeOf(info.st_ctim.tv_sec < info.st_mtim.tv_sec ? info.st_ctim : info.st_mtim);
+}
+
+bool Describe(const std::string& folder, const char* name, FoundEntry* entry) {
+  std::string path = folder + "/" + name;
+  struct stat info;
+  // A link is described by what it points to, a broken one by itself.
+  if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) return false;
+  Describe(info, entry);
   return true;
+}
+
+// The host's description of the file at the Windows-style `name`: looked at as written
+// first, as a name from the game's own listings is, and through the case-blind match
+// of its components only when that finds nothing. Sets the error on failure.
+bool LookAt(const char* name, struct stat* info) {
+  std::string host = bxwin::IsAscii(name) ? std::string(name) : bxwin::AnsiToUtf8(name);
+  std::replace(host.begin(), host.end(), '\\', '/');
+  if (stat(host.c_str(), info) == 0) return true;
+  if (errno != ENOENT && errno != ENOTDIR) {
+    SetLastError(bxwin::ErrorFromErrno(errno));
+    return false;
+  }
+  host = BxHostPath(name);
+  if (stat(host.c_str(), info) == 0) return true;
+  const size_t slash = host.find_last_of('/');
+  struct stat folder;
+  const bool folder_found =
+      slash == std::string::npos || (stat(host.substr(0, slash + 1).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode));
+  SetLastError(folder_found ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+  return false;
 }
 
 bool SortsBefore(const FoundEntry& a, const FoundEntry& b) {
@@ -268,5 +295,18 @@ BOOL FindClose(HANDLE handle) {
     return FALSE;
   }
   search->Release();
+  return TRUE;
+}
+
+BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+  if (name == nullptr || information == nullptr || level != GetFileExInfoStandard) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct stat info;
+  if (!LookAt(name, &info)) return FALSE;
+  FoundEntry entry;
+  Describe(info, &entry);
+  FillCommon(entry, static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information));
   return TRUE;
 }

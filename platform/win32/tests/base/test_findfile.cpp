@@ -138,6 +138,61 @@ TEST_F(FindFileTest, NarrowFormsUseTheSystemCodePage) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A file's attributes, size and times by its name are those its listing entry reports,
+// whatever the case or the separators of the name.
+TEST_F(FindFileTest, AttributesByNameAgreeWithTheListing) {
+  const std::string big = folder_.path() + "/Font/big.ttf";
+  folder_.Write("Font/big.ttf", "");
+  std::filesystem::resize_file(big, 0x100000005ull);
+  const struct timespec when[2] = {{946684800, 0}, {946684800, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, big.c_str(), when, 0), 0);
+  chmod((folder_.path() + "/Font/c.otf").c_str(), 0444);
+  folder_.Write("Korean/\xED\x91\xB8\xEB\xA5\xB8.ttf", "x");
+  const struct {
+    const char* name;
+    const char* listed;
+  } cases[] = {
+      {"Font\\big.ttf", "Font\\big.ttf"}, {"Font/big.ttf", "Font\\big.ttf"},
+      {"fONT\\BIG.TTF", "Font\\big.ttf"}, {"Font\\c.otf", "Font\\c.otf"},
+      {"Font\\sub", "Font\\sub"},         {"korean\\\xC7\xAA\xB8\xA5.TTF", "Korean\\*.ttf"},
+  };
+  for (const auto& c : cases) {
+    WIN32_FIND_DATAA listed;
+    HANDLE search = FindFirstFileA(c.listed, &listed);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << c.listed;
+    FindClose(search);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA(c.name, GetFileExInfoStandard, &data)) << c.name;
+    EXPECT_EQ(data.dwFileAttributes, listed.dwFileAttributes) << c.name;
+    EXPECT_EQ(data.nFileSizeHigh, listed.nFileSizeHigh) << c.name;
+    EXPECT_EQ(data.nFileSizeLow, listed.nFileSizeLow) << c.name;
+    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, listed.ftLastWriteTime.dwLowDateTime) << c.name;
+    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, listed.ftLastWriteTime.dwHighDateTime) << c.name;
+    EXPECT_EQ(data.ftCreationTime.dwLowDateTime, listed.ftCreationTime.dwLowDateTime) << c.name;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(GetFileAttributesExA("Font\\big.ttf", GetFileExInfoStandard, &data));
+  const uint64_t written = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) | data.ftLastWriteTime.dwLowDateTime;
+  EXPECT_EQ(written % 10000000u, 1234567u) << "100 ns steps";
+
+  const struct {
+    const char* name;
+    DWORD error;
+  } failures[] = {
+      {"Font\\missing.ttf", ERROR_FILE_NOT_FOUND},
+      {"Missing\\a.ttf", ERROR_PATH_NOT_FOUND},
+      {"Font\\a.ttf\\b", ERROR_PATH_NOT_FOUND},
+  };
+  for (const auto& c : failures) {
+    EXPECT_FALSE(GetFileAttributesExA(c.name, GetFileExInfoStandard, &data)) << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+  }
+  EXPECT_FALSE(GetFileAttributesExA(nullptr, GetFileExInfoStandard, &data));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(GetFileAttributesExA("Font\\a.ttf", GetFileExMaxInfoLevel, &data));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST(FindFile, HandlesThatAreNoSearchAreRefused) {
   WIN32_FIND_DATAW data;
   EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));

@@ -17,7 +17,7 @@
 #include "fx/zyveggshadow.h"
 #include "fx/zyvsky.h"
 #include "fx/zyvspritefx.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"

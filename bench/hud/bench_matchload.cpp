@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "match/matchworld.h"
 #include "screen_world.h"
 #include "win32/bxplatform.h"

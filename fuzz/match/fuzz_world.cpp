@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "kzoutput.h"
 #include "match/eventgroup.h"

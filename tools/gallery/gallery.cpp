@@ -20,7 +20,7 @@
 #include "frontend/zyvintrobi.h"
 #include "frontend/zyvlobby.h"
 #include "gameapplication.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvradar.h"
 #include "hud/zyvresultscene.h"
 #include "imagegen.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gameapplication.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "match/inputcontroller.h"
 #include "match/itemslotbar.h"

@@ -10,7 +10,7 @@
 
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
-#include "hud_test_support.h"
+#include "testsupport/hud_test_support.h"
 #include "shell/gamerandom.h"
 #include "testsupport/engine_scene.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hud/zyvresultcinfo.h"
-#include "hud_test_support.h"
+#include "testsupport/hud_test_support.h"
 #include "testsupport/engine_scene.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hud/zyvresultscene.h"
-#include "hud_test_support.h"
+#include "testsupport/hud_test_support.h"
 #include "net/lobbywire.h"
 #include "net/messagelist.h"
 #include "shell/gamerandom.h"

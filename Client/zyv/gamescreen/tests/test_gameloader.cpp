@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hud/gameloader.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gameloader.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
 #include "match/itemmanager.h"

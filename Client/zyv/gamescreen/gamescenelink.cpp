@@ -1,6 +1,6 @@
-#include "hud/gamescenelink.h"
+#include "gamescreen/gamescenelink.h"
 
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "fx/fxlinks.h"
-#include "hud/gamerules.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamerules.h"
+#include "gamescreen/gamescene.h"
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
-#include "hud_test_support.h"
+#include "testsupport/hud_test_support.h"
 #include "match/inputcontroller.h"
 #include "match/matchworld.h"
 #include "match/zyvpc.h"

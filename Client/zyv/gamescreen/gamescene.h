@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "hud/frametimelog.h"
+#include "gamescreen/frametimelog.h"
 #include "kztimer.h"
 #include "shell/gamehelperobject.h"
 #include "shell/module.h"

@@ -1,4 +1,4 @@
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 
 #include "fx/fxlinks.h"
 #include "fx/zyvsnoweffect.h"
-#include "hud/gamerules.h"
-#include "hud/gamescenelink.h"
+#include "gamescreen/gamerules.h"
+#include "gamescreen/gamescenelink.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"

@@ -1,13 +1,13 @@
 // The game screen's loader: one numbered step of a 300-step script per frame, so the
 // loading screen keeps moving and the other players see this client's progress; and
 // the screen's close, which releases the match world in a fixed order.
-#include "hud/gameloader.h"
+#include "gamescreen/gameloader.h"
 
 #include <algorithm>
 
 #include "avatar/itemcodes.h"
 #include "fx/zyvsnoweffect.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"

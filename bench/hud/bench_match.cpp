@@ -256,7 +256,7 @@ struct Scene {
       for (const zyvUIComponent* part :
            std::initializer_list<const zyvUIComponent*>{gauge->m_pBack, gauge->m_pBar, gauge->m_pMiddle, gauge->m_pCap})
         DrawControlBare(part);
-    DrawHudBare(*GameScene::Hud());
+    DrawHudBare(*screen->Hud());
     if (g_pAimTarget != nullptr) DrawControlBare(g_pAimTarget->m_pEmptySign);
     for (int i = 0; i < g_pItemSlotBar->m_nSlotCount; ++i) {
       DrawFlatQuadBare(g_pItemSlotBar->m_pFrame[i]);
@@ -265,7 +265,7 @@ struct Scene {
     for (const NumericDisplay* display : std::initializer_list<const NumericDisplay*>{
              screen->m_pClockDisplay, screen->m_pPointsDisplay, screen->m_pPushDisplay})
       DrawNumericBare(*display);
-    const zyvRadar* radar = GameScene::Radar();
+    const zyvRadar* radar = screen->Radar();
     if (radar->m_bActive) {
       DrawFlatQuadBare(radar->m_pDisc);
       for (UINT i = 0; i < radar->m_nPointCount && i < RADAR_POINTS; ++i)

@@ -84,10 +84,12 @@ void CreateMatchObjects(GameScene& scene) {
   g_pMap = new zyvMap();
   g_pLocalPlayer = new zyvPC(Own().playerId);
   g_bObserver = Room().observer != 0;
-  g_pInputController = g_bObserver ? new ObserverInputController() : new InputController();
+  MatchWorld& world = scene.m_World;
+  world.m_pInputController = g_bObserver ? new ObserverInputController() : new InputController();
   g_pAimTarget = new AimTarget();
-  g_pMatchHud = new MatchHud();
-  g_pRadar = new zyvRadar();
+  scene.m_pHud = new MatchHud();
+  g_pMatchHud = scene.m_pHud;
+  scene.m_pRadar = new zyvRadar();
   g_pStaticObjects = new zyvStaticObject();
   g_pCubeField = new CubeField();
   g_pItemManager = new ItemManager();
@@ -100,7 +102,7 @@ void CreateMatchObjects(GameScene& scene) {
   scene.m_pPushDisplay = new NumericDisplay();
   scene.m_pPointsDisplay = new NumericDisplay();
   g_pEventGroup = new EventGroup();
-  g_pSnow = new zyvSnowEffect();
+  world.m_pSnow = new zyvSnowEffect();
   g_pLevelInfo = new LevelInfo();
   // A map number the level table does not cover loads no stage script: the arena stays
   // empty and the level information says so in the log.
@@ -173,30 +175,30 @@ void SetOwnNameTag() {
   g_pLocalPlayer->SetNameTag(Own().profile.nickname, team, 0);
 }
 
-void BindInputController() {
-  g_pInputController->SetName("InputSystem");
-  g_pInputController->Create();
-  g_pInputController->m_pPC = g_pLocalPlayer;
+void BindInputController(InputController* controller) {
+  controller->SetName("InputSystem");
+  controller->Create();
+  controller->m_pPC = g_pLocalPlayer;
 }
 
-void LoadAimTarget() {
+void LoadAimTarget(InputController* controller) {
   g_pAimTarget->Load();
-  g_pInputController->m_pAimTarget = g_pAimTarget;
+  controller->m_pAimTarget = g_pAimTarget;
 }
 
 void CreateHud(GameScene& scene) {
-  MatchHud* hud = GameScene::Hud();
+  MatchHud* hud = scene.Hud();
   hud->m_pFontA = scene.m_pFont;
   hud->m_pFontB = scene.m_pListFont;
   hud->m_nArmSlots = ArmEntryCount(Own().profile);
   hud->m_nPlayers = PlayerCount();
   hud->Create();
   hud->m_nRoomKind = RoomKind();
-  GameScene::Radar()->Init();
-  g_pLocalPlayer->m_pRadar = GameScene::Radar();
+  scene.Radar()->Init();
+  g_pLocalPlayer->m_pRadar = scene.Radar();
 }
 
-void LinkWorld() {
+void LinkWorld(MatchWorld& world) {
   if (g_pCubeField != nullptr) {
     g_pCubeField->Load(g_pMap->Model(), g_pMap->m_fHalfX, g_pMap->m_fHalfZ);
     g_pCubeField->SetCamera(g_pCamera);
@@ -210,7 +212,7 @@ void LinkWorld() {
   g_pSpecialAttack->SetName("zyvSpecialAttack");
   g_pSpecialAttack->Load(TemplateSkipOf(Own().profile), Own().profile.avatarValue);
   g_pSpecialAttack->m_pWorld = g_pWorldQuery;
-  g_pSnow->Load(0);
+  world.m_pSnow->Load(0);
 }
 
 // Step 230: one character per other member, in the member list's order; each reports
@@ -236,7 +238,7 @@ void CreateRemoteCharacters(GameScene& scene) {
     const bool mate = SameTeamRoom(user.team);
     pc->SetNameTag(profile.nickname, mate ? 0 : 1, mate ? 1 : 0);
     pc->m_nTeam = user.team;
-    if (mate) GameScene::Radar()->SetPointBlue(static_cast<int>(j), 0);
+    if (mate) scene.Radar()->SetPointBlue(static_cast<int>(j), 0);
     if (g_pCamera != nullptr) pc->AttachToStage(g_pCamera);
     pc->m_pWorld = g_pWorldQuery;
     g_pWorldQuery->SetPlayer(static_cast<INT>(j), pc);
@@ -308,21 +310,14 @@ void FinishLoad(GameScene& scene) {
   g_pLocalPlayer->m_nState = PC_STATE_ENTERING;
   if (scene.m_pBroadcastTimer == nullptr) KZCreateTimer(&scene.m_pBroadcastTimer);
   if (scene.m_pBroadcastTimer != nullptr) KZTimerReset(scene.m_pBroadcastTimer);
-  GameScene::Radar()->SetPointCount(g_vRemotePlayers.size());
+  scene.Radar()->SetPointCount(g_vRemotePlayers.size());
   scene.m_bLoaded = 1;
-  GameScene::Hud()->m_nPlayers = PlayerCount();
+  scene.Hud()->m_nPlayers = PlayerCount();
   TellHost(&ScreenHost::SetMatchLoading, 0);
 }
 
 template <class Part>
 void Destroy(Part*& part) {
-  UIDestroy(&part);
-}
-
-template <class Part, class Held>
-void DestroyHeld(Held*& pointer) {
-  auto* part = static_cast<Part*>(pointer);
-  pointer = nullptr;
   UIDestroy(&part);
 }
 
@@ -458,10 +453,10 @@ void GameScene::RunLoadStep(int step) {
       if (g_pCamera != nullptr) g_pLocalPlayer->AttachToStage(g_pCamera);
       break;
     case 65:
-      BindInputController();
+      BindInputController(m_World.m_pInputController);
       break;
     case 85:
-      LoadAimTarget();
+      LoadAimTarget(m_World.m_pInputController);
       break;
     case 100:
       CreateHud(*this);
@@ -470,7 +465,7 @@ void GameScene::RunLoadStep(int step) {
       if (g_pMap != nullptr) g_pStaticObjects->Load(g_pMap);
       break;
     case 130:
-      LinkWorld();
+      LinkWorld(m_World);
       break;
     case 230:
       CreateRemoteCharacters(*this);
@@ -519,16 +514,17 @@ int GameScene::Close() {
   Destroy(g_pCubeField);
   Destroy(g_pStaticObjects);
   Destroy(g_pMap);
-  delete g_pInputController;
-  g_pInputController = nullptr;
+  delete m_World.m_pInputController;
+  m_World.m_pInputController = nullptr;
   Destroy(g_pAimTarget);
-  DestroyHeld<zyvRadar>(g_pRadar);
-  DestroyHeld<MatchHud>(g_pMatchHud);
+  Destroy(m_pRadar);
+  g_pMatchHud = nullptr;
+  Destroy(m_pHud);
   Destroy(m_pHpGauge);
   Destroy(m_pBpGauge);
   Destroy(g_pItemSlotBar);
   Destroy(g_pSpecialAttack);
-  Destroy(g_pSnow);
+  Destroy(m_World.m_pSnow);
   Destroy(m_pClockDisplay);
   Destroy(m_pPointsDisplay);
   Destroy(m_pPushDisplay);

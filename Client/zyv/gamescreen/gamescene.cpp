@@ -73,8 +73,8 @@ WideString TypedText() {
 }
 
 // The observer's watched player (1 to 8, 0 none); 0 for a player.
-int WatchedPlayer() {
-  auto* observer = dynamic_cast<ObserverInputController*>(g_pInputController);
+int WatchedPlayer(const MatchWorld& world) {
+  auto* observer = dynamic_cast<ObserverInputController*>(world.m_pInputController);
   return observer != nullptr ? observer->m_nWatched : 0;
 }
 
@@ -138,6 +138,8 @@ GameScene::GameScene()
       m_bUpdated(0),
       m_bGameOver(0),
       m_nStartPoint{},
+      m_pHud(nullptr),
+      m_pRadar(nullptr),
       m_pHpGauge(nullptr),
       m_pBpGauge(nullptr),
       m_pClockDisplay(nullptr),
@@ -147,9 +149,6 @@ GameScene::GameScene()
 
 // A screen dropped without its close still leaves nothing registered.
 GameScene::~GameScene() { DetachMatch(); }
-
-MatchHud* GameScene::Hud() { return dynamic_cast<MatchHud*>(g_pMatchHud); }
-zyvRadar* GameScene::Radar() { return dynamic_cast<zyvRadar*>(g_pRadar); }
 
 void GameScene::AttachMatch() {
   if (!m_pLink) m_pLink = std::make_unique<GameSceneLink>(*this);
@@ -237,8 +236,8 @@ void GameScene::ShowPlayerList() {
   rows.Show(hud, count, loading);
 }
 
-zyvPC* GameScene::CameraSubject() {
-  const int watched = WatchedPlayer();
+zyvPC* GameScene::CameraSubject() const {
+  const int watched = WatchedPlayer(m_World);
   if (watched == 0) return g_pLocalPlayer;
   if (static_cast<size_t>(watched) > g_vRemotePlayers.size()) return nullptr;
   zyvPC* remote = g_vRemotePlayers[static_cast<size_t>(watched) - 1];
@@ -279,19 +278,19 @@ void GameScene::UpdateLocal(float dt) {
   }
   local->Update(dt);
   if (CameraSubject() == local && g_pCamera != nullptr) g_pCamera->Follow(local, dt);
-  if (dynamic_cast<ObserverInputController*>(g_pInputController) != nullptr) m_Helper.FollowTarget(local, dt);
+  if (dynamic_cast<ObserverInputController*>(m_World.m_pInputController) != nullptr) m_Helper.FollowTarget(local, dt);
 }
 
 void GameScene::UpdateWorld(float dt) {
   if (g_pMap != nullptr) g_pMap->Update(dt);
-  if (g_pInputController != nullptr) g_pInputController->Update(dt);
+  if (m_World.m_pInputController != nullptr) m_World.m_pInputController->Update(dt);
   if (g_pEventGroup != nullptr) g_pEventGroup->Update(dt);
   if (Radar() != nullptr) Radar()->Update(dt);
   if (g_pCubeField != nullptr) g_pCubeField->Update(dt);
   if (g_pItemManager != nullptr) g_pItemManager->Update(dt);
   if (g_pCamera != nullptr) g_pCamera->Apply(dt);
   if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Update(dt);
-  if (g_pSnow != nullptr) g_pSnow->Update(dt);
+  if (m_World.m_pSnow != nullptr) m_World.m_pSnow->Update(dt);
 }
 
 void GameScene::CheckTimeOut() {
@@ -375,7 +374,7 @@ void GameScene::RenderScene(float dt) {
     local->RenderEffects(dt);
   }
   if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Render(dt);
-  if (g_pSnow != nullptr) g_pSnow->Render(dt);
+  if (m_World.m_pSnow != nullptr) m_World.m_pSnow->Render(dt);
   VYRTurnFog(0);
   const bool boosting =
       local != nullptr && (local->m_nMoveFlags == PC_MOVE_BOOST ||
@@ -468,14 +467,14 @@ void GameScene::OpenChat() {
   if (Hud() != nullptr) Hud()->ClearTextLine(1);
 }
 
-bool GameScene::ChatShown() {
+bool GameScene::ChatShown() const {
   MatchHud* hud = Hud();
   return hud != nullptr && hud->m_pInputLine != nullptr && hud->m_pInputLine->m_bVisible;
 }
 
 int GameScene::OnEvent(VYREVENT* event) {
-  if (g_pGameClient != nullptr && g_pGameClient->matchRunning && g_pInputController != nullptr)
-    g_pInputController->HandleInput(event, g_pLocalPlayer, g_pCamera, g_pItemSlotBar);
+  if (g_pGameClient != nullptr && g_pGameClient->matchRunning && m_World.m_pInputController != nullptr)
+    m_World.m_pInputController->HandleInput(event, g_pLocalPlayer, g_pCamera, g_pItemSlotBar);
   if (event->code != WM_KEYDOWN) return 1;
   switch (EventKey(*event)) {
     case kEnterKey:

@@ -76,21 +76,26 @@ class MatchRadar {
   virtual void SetActive(INT on) = 0;
 };
 
+// The objects of one match. The game screen owns one, fills it while it loads its match
+// and empties it when it closes; the match objects it makes get a pointer to it as they
+// are made. Outside a match every pointer is null and the remote list is empty.
+struct MatchWorld {
+  InputController* m_pInputController = nullptr;
+  zyvSnowEffect* m_pSnow = nullptr;
+};
+
 extern zyvMap* g_pMap;
 extern zyvPC* g_pLocalPlayer;
 // One character per other room member, in the order of the protocol client's member list.
 extern std::vector<zyvPC*> g_vRemotePlayers;
-extern InputController* g_pInputController;
 extern AimTarget* g_pAimTarget;
 extern MatchHudBoard* g_pMatchHud;
-extern MatchRadar* g_pRadar;
 extern zyvStaticObject* g_pStaticObjects;
 extern CubeField* g_pCubeField;
 extern ItemManager* g_pItemManager;
 extern ItemSlotBar* g_pItemSlotBar;
 extern SpecialAttackManager* g_pSpecialAttack;
 extern EventGroup* g_pEventGroup;
-extern zyvSnowEffect* g_pSnow;
 // The parsed stage script; the match objects keep pointers into its texts, so it goes last.
 extern LevelInfo* g_pLevelInfo;
 // 1 when the room marks the local user as an observer of the match: the observer's input

@@ -272,7 +272,7 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
        }},
       {"Tab shows the ranking while it is held",
        [this] {
-         MatchHud* hud = GameScene::Hud();
+         MatchHud* hud = screen_->Hud();
          ASSERT_NE(hud, nullptr);
          bool shown = false;
          HoldKey(SDL_SCANCODE_TAB, 6, [&] { shown = shown || hud->m_pRankIcon[0]->m_bVisible != 0; });

@@ -47,23 +47,39 @@ int NextStep(GameScene* scene) { return scene->m_nLoadTotal - scene->m_nLoadRema
 
 ArmInfo Arm(INT code, INT interval_ms = 500) { return ArmInfo{code, 2, 40, interval_ms, 30, 10, 1500, 0}; }
 
-// Every object of the match world and every one the screen holds beside it (the
-// world's alone without a screen).
-std::vector<const void*> MatchWorld(const GameScene* scene) {
-  std::vector<const void*> world = {
-      g_pMap,           g_pLocalPlayer, g_pInputController, g_pAimTarget,   g_pMatchHud,      g_pRadar,
-      g_pStaticObjects, g_pCubeField,   g_pItemManager,     g_pItemSlotBar, g_pSpecialAttack, g_pEventGroup,
-      g_pSnow,          g_pLevelInfo,   g_pCamera,          g_pWorldQuery,  g_pRocketArmLink};
-  if (scene != nullptr) {
-    world.insert(world.end(), {scene->m_pHpGauge, scene->m_pBpGauge, scene->m_pClockDisplay, scene->m_pPushDisplay,
-                               scene->m_pPointsDisplay, scene->m_pClockTimer, scene->m_pBroadcastTimer});
-  }
-  return world;
+// Every object of the screen's match world and every one the screen holds beside it.
+std::vector<const void*> WorldObjects(const GameScene& scene) {
+  const MatchWorld& world = scene.m_World;
+  return {g_pMap,
+          g_pLocalPlayer,
+          world.m_pInputController,
+          g_pAimTarget,
+          g_pMatchHud,
+          g_pStaticObjects,
+          g_pCubeField,
+          g_pItemManager,
+          g_pItemSlotBar,
+          g_pSpecialAttack,
+          g_pEventGroup,
+          world.m_pSnow,
+          g_pLevelInfo,
+          g_pCamera,
+          g_pWorldQuery,
+          g_pRocketArmLink,
+          scene.m_pHud,
+          scene.m_pRadar,
+          scene.m_pHpGauge,
+          scene.m_pBpGauge,
+          scene.m_pClockDisplay,
+          scene.m_pPushDisplay,
+          scene.m_pPointsDisplay,
+          scene.m_pClockTimer,
+          scene.m_pBroadcastTimer};
 }
 
 // Every one of them set, or every one null.
-void ExpectWorld(const GameScene* scene, bool set) {
-  const std::vector<const void*> world = MatchWorld(scene);
+void ExpectWorld(const GameScene& scene, bool set) {
+  const std::vector<const void*> world = WorldObjects(scene);
   for (size_t i = 0; i < world.size(); ++i) EXPECT_EQ(world[i] != nullptr, set) << "object " << i;
 }
 
@@ -323,7 +339,7 @@ TEST_F(GameLoad, ACharacterStartsAtItsSlotsFrameAndTheRadarCountsRemoteCharacter
   ASSERT_EQ(g_vRemotePlayers.size(), 3u);
   EXPECT_EQ(g_vRemotePlayers[0]->m_nLook[PC_LOOK_ROOM_SLOT], 8);
   EXPECT_EQ(g_vRemotePlayers[2]->m_nLook[PC_LOOK_ROOM_SLOT], 13);
-  EXPECT_EQ(GameScene::Radar()->m_nPointCount, 3u);
+  EXPECT_EQ(scene->Radar()->m_nPointCount, 3u);
 }
 
 // A map the stage scripts do not cover loads no stage (as a missing archive does): the
@@ -356,9 +372,11 @@ TEST_F(GameLoad, LeavingWhileTheMatchLoadsReleasesWhatWasMade) {
     Open();
     LoadUntil(step);
     ASSERT_NE(g_pMap, nullptr) << step;
+    // Leaving the screen closes it before it goes.
+    scene->Close();
+    ExpectWorld(*scene, false);
     scene->Release();
     scene = nullptr;
-    ExpectWorld(nullptr, false);
     EXPECT_TRUE(g_vRemotePlayers.empty()) << step;
   }
 }
@@ -376,18 +394,19 @@ TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesItWithoutLeaks) {
   Open();
   LoadAll();
   ASSERT_EQ(scene->m_bLoaded, 1);
-  ExpectWorld(scene, true);
+  ExpectWorld(*scene, true);
   EXPECT_EQ(g_vRemotePlayers.size(), 3u);
   EXPECT_EQ(g_pWorldQuery->m_nPlayerCount, 3);
   EXPECT_EQ(g_pLocalPlayer->m_nState, PC_STATE_ENTERING);
   EXPECT_EQ(g_pLocalPlayer->m_bLocal, 1);
   EXPECT_EQ(g_pLocalPlayer->m_pWorld, g_pWorldQuery);
-  EXPECT_EQ(g_pInputController->m_pPC, g_pLocalPlayer);
-  EXPECT_EQ(g_pInputController->m_pAimTarget, g_pAimTarget);
+  EXPECT_EQ(scene->m_World.m_pInputController->m_pPC, g_pLocalPlayer);
+  EXPECT_EQ(scene->m_World.m_pInputController->m_pAimTarget, g_pAimTarget);
+  EXPECT_EQ(g_pMatchHud, scene->Hud());
   EXPECT_EQ(scene->m_nTimeLimit, 180u);
 
   scene->Close();
-  ExpectWorld(scene, false);
+  ExpectWorld(*scene, false);
   EXPECT_TRUE(g_vRemotePlayers.empty());
   EXPECT_EQ(scene->m_bLoaded, 0);
   // The module's last release closes it once more, which finds nothing left to free.

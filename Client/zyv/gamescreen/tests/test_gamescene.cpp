@@ -16,7 +16,6 @@
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
-#include "testsupport/hud_test_support.h"
 #include "match/inputcontroller.h"
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
@@ -24,6 +23,7 @@
 #include "net/matchsink.h"
 #include "net/messagelist.h"
 #include "shell/statictables.h"
+#include "testsupport/hud_test_support.h"
 #include "testsupport/screenbench.h"
 #include "win32/bxplatform.h"
 
@@ -53,6 +53,7 @@ class GameScreen : public ScreenBench {
     ASSERT_NE(scene_, nullptr);
     hud_.m_nPlayers = HUD_RANK_ROWS;
     hud_.Create();
+    scene_->m_pHud = &hud_;
     g_pMatchHud = &hud_;
     local_.m_bLocal = 1;
     g_pLocalPlayer = &local_;
@@ -69,7 +70,8 @@ class GameScreen : public ScreenBench {
       g_pLocalPlayer = nullptr;
       g_vRemotePlayers.clear();
       g_pMatchHud = nullptr;
-      g_pInputController = nullptr;
+      scene_->m_pHud = nullptr;
+      scene_->m_World.m_pInputController = nullptr;
       g_pAimTarget = nullptr;
       KZCloseTimer(scene_->m_pClockTimer);
       KZCloseTimer(scene_->m_pBroadcastTimer);
@@ -377,14 +379,14 @@ TEST_F(GameScreen, AnObserverPressingThreeWatchesTheThirdRemoteCharacter) {
   zyvPC remotes[3] = {zyvPC(1), zyvPC(2), zyvPC(3)};
   for (zyvPC& remote : remotes) g_vRemotePlayers.push_back(&remote);
   ObserverInputController observer;
-  g_pInputController = &observer;
+  scene_->m_World.m_pInputController = &observer;
   client_->matchRunning = 1;
-  EXPECT_EQ(GameScene::CameraSubject(), &local_) << "no key pressed: the own character";
+  EXPECT_EQ(scene_->CameraSubject(), &local_) << "no key pressed: the own character";
   Press('3');
   EXPECT_EQ(observer.m_nWatched, 3);
-  EXPECT_EQ(GameScene::CameraSubject(), &remotes[2]);
+  EXPECT_EQ(scene_->CameraSubject(), &remotes[2]);
   remotes[2].m_bInactive = 1;
-  EXPECT_EQ(GameScene::CameraSubject(), nullptr) << "a player out of the match is not followed";
+  EXPECT_EQ(scene_->CameraSubject(), nullptr) << "a player out of the match is not followed";
   client_->matchRunning = 0;
 }
 

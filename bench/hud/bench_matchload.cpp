@@ -74,7 +74,8 @@ double LoadMatch() {
     if (!hold) spent += Clock::now() - start;
     if (left == 0) break;
   }
-  if (!screen->m_bLoaded || g_vRemotePlayers.size() != kPlayers - 1) bench::Fail("the match did not load");
+  if (!screen->m_bLoaded || screen->m_World.m_vRemotePlayers.size() != kPlayers - 1)
+    bench::Fail("the match did not load");
   screen->Release();
   return std::chrono::duration<double>(spent).count();
 }

@@ -62,6 +62,7 @@ const WORD kSceneMessages[] = {MSG_MATCH_RESULT, MSG_TEAM_MATCH_RESULT, MSG_CHAT
 // The match world's link, with the HUD board the input's match makes.
 class FuzzWorldLink final : public MatchWorldLink {
  public:
+  using MatchWorldLink::MatchWorldLink;
   MatchHudLink* Hud() override { return hud; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
@@ -70,10 +71,11 @@ class FuzzWorldLink final : public MatchWorldLink {
 };
 
 // A loaded character of `team` in the world.
-std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world) {
+std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world, MatchWorld& match) {
   auto pc = std::make_unique<zyvPC>(player_id);
   pc->m_nTeam = team;
   pc->m_pWorld = world;
+  pc->m_pMatchWorld = &match;
   pc->Load();
   return pc;
 }
@@ -100,19 +102,21 @@ bool Ready() {
 }
 
 // The kit's first normal arena (every cube kind) or its first push arena.
-void LoadArena(bool push, WorldQuery* world) {
+void LoadArena(bool push, WorldQuery* world, MatchWorld& match) {
   g_nRoomKind = push ? 2 : 1;
-  LoadKitArena(0);
+  LoadKitArena(match, 0);
   // The items, the item bar and the 100-ton blocks of the arena.
-  g_pItemManager = new ItemManager();
-  g_pItemManager->LoadMeshes(0);
-  g_pItemSlotBar = new ItemSlotBar();
-  g_pItemSlotBar->SetSlotCount(5);
-  g_pItemSlotBar->Create();
-  g_pEventGroup = new EventGroup();
-  g_pEventGroup->CreateEventObjects(EVENT_OBJECT_FRAMES, g_pMap->Model());
-  world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, nullptr, g_pItemManager, g_pEventGroup);
-  g_pCubeField->SetWorldQuery(world);
+  match.m_pItemManager = new ItemManager();
+  match.m_pItemManager->LoadMeshes(0);
+  match.m_pItemSlotBar = new ItemSlotBar();
+  match.m_pItemSlotBar->SetSlotCount(5);
+  match.m_pItemSlotBar->Create();
+  match.m_pEventGroup = new EventGroup();
+  match.m_pEventGroup->m_pMatchWorld = &match;
+  match.m_pEventGroup->CreateEventObjects(EVENT_OBJECT_FRAMES, match.m_pMap->Model());
+  world->Init(match.m_pMap, match.m_pStaticObjects, match.m_pCubeField, nullptr, nullptr, match.m_pItemManager,
+              match.m_pEventGroup);
+  match.m_pCubeField->SetWorldQuery(world);
 }
 
 template <typename Object>
@@ -122,21 +126,21 @@ void CloseObject(Object*& object) {
   object = nullptr;
 }
 
-void CloseArena() {
-  CloseObject(g_pEventGroup);
-  CloseObject(g_pItemSlotBar);
-  CloseObject(g_pItemManager);
-  CloseKitArena();
+void CloseArena(MatchWorld& match) {
+  CloseObject(match.m_pEventGroup);
+  CloseObject(match.m_pItemSlotBar);
+  CloseObject(match.m_pItemManager);
+  CloseKitArena(match);
 }
 
-void StepFrames(int frames) {
+void StepFrames(MatchWorld& match, int frames) {
   for (int i = 0; i < frames; ++i) {
-    g_pCubeField->Update(kFrame);
-    g_pLocalPlayer->UpdateState(kFrame);
-    for (zyvPC* pc : g_vRemotePlayers) pc->UpdateState(kFrame);
-    if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Update(kFrame);
-    g_pItemManager->Update(kFrame);
-    g_pEventGroup->Update(kFrame);
+    match.m_pCubeField->Update(kFrame);
+    match.m_pLocalPlayer->UpdateState(kFrame);
+    for (zyvPC* pc : match.m_vRemotePlayers) pc->UpdateState(kFrame);
+    if (match.m_pSpecialAttack != nullptr) match.m_pSpecialAttack->Update(kFrame);
+    match.m_pItemManager->Update(kFrame);
+    match.m_pEventGroup->Update(kFrame);
   }
 }
 
@@ -154,30 +158,33 @@ zyvSAHammer* KitHammer() {
 // The special attacks of the input's match: their manager in the world, whose rings test
 // the local player.
 struct SpecialAttacks {
-  SpecialAttacks(WorldQuery* world, zyvPC* local) {
+  SpecialAttacks(WorldQuery* world, zyvPC* local, MatchWorld& match) : match(match) {
     manager.m_pTemplate = KitHammer();
     manager.m_pWorld = world;
-    g_pSpecialAttack = &manager;
-    world->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, local, g_pItemManager, g_pEventGroup);
+    manager.m_pMatchWorld = &match;
+    match.m_pSpecialAttack = &manager;
+    world->Init(match.m_pMap, match.m_pStaticObjects, match.m_pCubeField, nullptr, local, match.m_pItemManager,
+                match.m_pEventGroup);
   }
   ~SpecialAttacks() {
-    g_pSpecialAttack = nullptr;
+    match.m_pSpecialAttack = nullptr;
     manager.m_pTemplate = nullptr;
     manager.Release();
   }
+  MatchWorld& match;
   SpecialAttackManager manager;
 };
 
-void CheckCubes() {
-  for (zyvCubeObj* cube : g_pCubeField->m_Cubes) {
+void CheckCubes(const MatchWorld& match) {
+  for (zyvCubeObj* cube : match.m_pCubeField->m_Cubes) {
     __KZVECTOR at;
     cube->GetPosition(&at);
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
     if (std::fabs(at.x) > MAP_HALF_EXTENT || std::fabs(at.z) > MAP_HALF_EXTENT) abort();
   }
-  for (INT kind : g_pItemSlotBar->m_nSlotKind)
+  for (INT kind : match.m_pItemSlotBar->m_nSlotKind)
     if (kind < -1 || kind >= ITEM_KINDS) abort();
-  for (const zyvEventObj* block : g_pEventGroup->m_Events)
+  for (const zyvEventObj* block : match.m_pEventGroup->m_Events)
     if (block->m_nState < EVENT_IDLE || block->m_nState > EVENT_RECOVERING) abort();
 }
 
@@ -187,18 +194,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static NetFramework* framework = GetFramework();
   if (framework == nullptr || !Ready() || size == 0) return 0;
   WorldQuery world;
-  LoadArena((data[0] & 1) != 0, &world);
+  MatchWorld match;
+  LoadArena((data[0] & 1) != 0, &world, match);
   ++data, --size;
   GameClient client(framework);
   client.ownRecord.user.playerId = 7;
   client.matchRunning = 1;
-  FuzzWorldLink link;
-  std::unique_ptr<zyvPC> local = MakeCharacter(7, 1, &world);
+  FuzzWorldLink link(match);
+  std::unique_ptr<zyvPC> local = MakeCharacter(7, 1, &world, match);
   local->m_bLocal = 1;
-  std::unique_ptr<zyvPC> team_mate = MakeCharacter(8, 1, &world);
-  std::unique_ptr<zyvPC> opponent = MakeCharacter(9, 2, &world);
-  g_pLocalPlayer = local.get();
-  g_vRemotePlayers = {team_mate.get(), opponent.get()};
+  std::unique_ptr<zyvPC> team_mate = MakeCharacter(8, 1, &world, match);
+  std::unique_ptr<zyvPC> opponent = MakeCharacter(9, 2, &world, match);
+  match.m_pLocalPlayer = local.get();
+  match.m_vRemotePlayers = {team_mate.get(), opponent.get()};
   // The HUD board takes the words, kill lines, counter and gauge values the messages carry.
   MatchHud hud;
   hud.m_nPlayers = 3;
@@ -209,10 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client.SetMatchSink(&rules);
   g_pGameClient = &client;
   std::optional<SpecialAttacks> attacks;
-  attacks.emplace(&world, local.get());
+  attacks.emplace(&world, local.get(), match);
   // The game screen, loaded by hand over this match, hears what the client handled.
-  g_pMatchHud = &hud;
+  match.m_pMatchHud = &hud;
   GameScene scene;
+  scene.m_pHud = &hud;
   scene.Create();
   scene.m_nTimeLimit = 180;
   scene.m_bLoaded = 1;
@@ -246,26 +255,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (scene.m_nElapsed > 180) abort();
     }
     if (size > 0) {
-      StepFrames(data[0] % 16);
+      StepFrames(match, data[0] % 16);
       hud.Update(kFrame * static_cast<float>(data[0] % 16));
       data += 1, size -= 1;
     }
-    CheckCubes();
+    CheckCubes(match);
     CheckCharacter(*local);
   }
   // Slides, falls and chains run to their end.
-  StepFrames(90);
-  CheckCubes();
+  StepFrames(match, 90);
+  CheckCubes(match);
   UIDestroy(&scene.m_pMessageBox);
-  g_pMatchHud = nullptr;
+  scene.m_pHud = nullptr;
+  match.m_pMatchHud = nullptr;
   g_pGameClient = nullptr;
   client.SetMatchSink(nullptr);
   client.SetMatchLink(nullptr);
   attacks.reset();
   hud.Release();
-  g_pLocalPlayer = nullptr;
-  g_vRemotePlayers.clear();
+  match.m_pLocalPlayer = nullptr;
+  match.m_vRemotePlayers.clear();
   for (zyvPC* pc : {local.get(), team_mate.get(), opponent.get()}) pc->Release();
-  CloseArena();
+  CloseArena(match);
   return 0;
 }

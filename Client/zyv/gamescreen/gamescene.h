@@ -14,6 +14,7 @@
 #include "gamescreen/frametimelog.h"
 #include "kztimer.h"
 #include "match/matchworld.h"
+#include "match/pcrocketarmlink.h"
 #include "shell/gamehelperobject.h"
 #include "shell/module.h"
 
@@ -54,10 +55,10 @@ class GameScene : public Module {
   MatchHud* Hud() const { return m_pHud; }
   zyvRadar* Radar() const { return m_pRadar; }
 
-  // Registers the protocol client's match link and sink (the match's rules) and the aim
-  // target's hit counter for the match's life (the loader, once the match objects
-  // exist); DetachMatch clears them and comes first in Close, so a late message finds
-  // nothing (gamescene.cpp).
+  // Registers the protocol client's match link and sink (the match's rules) and the
+  // world's aim target as the effects' hit counter for the match's life (the loader,
+  // once the match objects exist); DetachMatch clears them and comes first in Close, so
+  // a late message finds nothing (gamescene.cpp).
   void AttachMatch();
   void DetachMatch();
   // The character the camera follows: the local one, or for an observer the watched
@@ -83,6 +84,8 @@ class GameScene : public Module {
 
   // The match's objects: the loader makes them, Close releases them.
   MatchWorld m_World;
+  // The world's answers to the characters' rocket arms.
+  PlayerRocketArmLink m_RocketArmLink;
   // Held on this side of the match world (the loader makes them, Close releases them);
   // the HUD board is also the world's.
   MatchHud* m_pHud;

@@ -24,6 +24,9 @@ class EventGroup : public zyvActor, public MatchEventGroup {
   // The dropCube item used by `user`: every block armed at `crack` and hit by the user.
   void DropAll(zyvActor* user, INT crack);
 
+  // The match the blocks stand in; set by the maker before the blocks are made.
+  MatchWorld* m_pMatchWorld = nullptr;
+
   int Release() override;              // slot 3
   int Update(float seconds) override;  // slot 5
   // Slot 6: every block takes the hit.

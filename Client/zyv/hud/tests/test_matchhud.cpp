@@ -10,9 +10,9 @@
 
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
-#include "testsupport/hud_test_support.h"
 #include "shell/gamerandom.h"
 #include "testsupport/engine_scene.h"
+#include "testsupport/hud_test_support.h"
 
 namespace {
 

@@ -32,6 +32,7 @@ LIBRARIES = [
     ("avatar", "Client/zyv/avatar/"),
     ("match", "Client/zyv/match/"),
     ("hud", "Client/zyv/hud/"),
+    ("gamescreen", "Client/zyv/gamescreen/"),
     ("frontend", "Client/zyv/frontend/"),
     ("shop", "Client/zyv/shop/"),
     ("gametests", "Client/zyv/testsupport/"),  # the game's shared test fixtures
@@ -43,7 +44,7 @@ LIBRARIES = [
     ("fuzz", "fuzz/"),
 ]
 
-GAME_PARTS = ["shell", "net", "screen", "fx", "avatar", "match", "hud", "frontend", "shop"]
+GAME_PARTS = ["shell", "net", "screen", "fx", "avatar", "match", "hud", "gamescreen", "frontend", "shop"]
 GAME_ROOT = "Client/zyv/"
 
 # ---- the direction of the layers: what each library may include besides itself ----
@@ -64,6 +65,7 @@ MAY_INCLUDE = {
     "avatar": BASE + ["shell", "net", "fx"],
     "match": BASE + ["shell", "net", "screen", "fx", "avatar"],
     "hud": BASE + ["shell", "net", "screen", "fx", "avatar", "match"],
+    "gamescreen": BASE + ["shell", "net", "screen", "fx", "avatar", "match", "hud"],
     "frontend": BASE + ["shell", "net", "screen", "fx", "avatar", "match"],
     "shop": BASE + ["shell", "net", "screen", "fx", "avatar", "match", "frontend"],
     "game": BASE + GAME_PARTS,

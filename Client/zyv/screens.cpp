@@ -7,7 +7,7 @@
 #include "frontend/zyvlobby.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvwebpicture.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
 #include "screen/basemodule.h"

@@ -17,7 +17,7 @@
 #include "fx/zyveggshadow.h"
 #include "fx/zyvsky.h"
 #include "fx/zyvspritefx.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
@@ -61,16 +61,17 @@ constexpr char kScreenName[] = "BM_MatchFrame";
 constexpr UINT kFloorLayer = 1;
 constexpr float kPlayerClearance = 6.0f;  // no cube is put this near a character
 
-bool NearACharacter(const Vec3& at) {
+bool NearACharacter(const MatchWorld& world, const Vec3& at) {
   auto near = [&](const zyvPC* pc) {
     return pc != nullptr && std::hypot(pc->m_vPosition.x - at.x, pc->m_vPosition.z - at.z) < kPlayerClearance;
   };
-  return near(g_pLocalPlayer) || std::any_of(g_vRemotePlayers.begin(), g_vRemotePlayers.end(), near);
+  return near(world.m_pLocalPlayer) || std::any_of(world.m_vRemotePlayers.begin(), world.m_vRemotePlayers.end(), near);
 }
 
 // Plain cubes on the free floor cells nearest the middle of the stage's cubes, until
 // the field holds `total`.
-void FillCubeField(CubeField* field, size_t total) {
+void FillCubeField(const MatchWorld& world, size_t total) {
+  CubeField* field = world.m_pCubeField;
   if (field->m_Cubes.empty()) bench::Fail("the stage has no cubes");
   float middle_x = 0.0f;
   float middle_z = 0.0f;
@@ -84,7 +85,7 @@ void FillCubeField(CubeField* field, size_t total) {
   std::vector<std::pair<float, INT>> cells;
   for (INT cell = 0; cell < kCubeGridCells; ++cell) {
     const Vec3 at = CubeCellCentre(kFloorLayer, cell);
-    if (taken[static_cast<size_t>(cell)] || NearACharacter(at)) continue;
+    if (taken[static_cast<size_t>(cell)] || NearACharacter(world, at)) continue;
     cells.emplace_back(std::hypot(at.x - middle_x, at.z - middle_z), cell);
   }
   std::sort(cells.begin(), cells.end());
@@ -182,20 +183,24 @@ struct Scene {
     if (screen == nullptr) bench::Fail("no screen");
     while (screen->IsLoading() != 0) {
     }
-    if (!screen->m_bLoaded || g_vRemotePlayers.size() != kPlayers - 1) bench::Fail("the match did not load");
-    if (kFieldCubes > 0) FillCubeField(g_pCubeField, kFieldCubes);
+    if (!screen->m_bLoaded || screen->m_World.m_vRemotePlayers.size() != kPlayers - 1)
+      bench::Fail("the match did not load");
+    if (kFieldCubes > 0) FillCubeField(screen->m_World, kFieldCubes);
     StartPlay();
   }
 
   // The server's location 8 starts the match: the local character drops in; the frames
   // measured are those of the match in play, after the drop.
   void StartPlay() {
-    g_pLocalPlayer->RequestState(PC_STATE_START_POSE, kStartCause);
+    screen->m_World.m_pLocalPlayer->RequestState(PC_STATE_START_POSE, kStartCause);
     for (int frame = 0; frame < kStartFramesMax && !InPlay(); ++frame) ScreenFrame();
     if (!InPlay()) bench::Fail("the start drop did not end");
   }
 
-  static bool InPlay() { return g_pLocalPlayer->m_bStartViewDone != 0 && g_pLocalPlayer->m_nState == PC_STATE_IDLE; }
+  bool InPlay() const {
+    return screen->m_World.m_pLocalPlayer->m_bStartViewDone != 0 &&
+           screen->m_World.m_pLocalPlayer->m_nState == PC_STATE_IDLE;
+  }
 
   void ScreenFrame() {
     screen->Update();
@@ -227,28 +232,28 @@ struct Scene {
     VYRTurnLighting(0);
     VYRTurnCulling(kCullMode);
     g_pCamera->Apply(kFrame);
-    if (g_pMap->m_pSky != nullptr) {
-      DrawModelBare(g_pMap->m_pSky->m_pSky, kFrame);
-      DrawBlendedModelBare(g_pMap->m_pSky->m_pCloud, kFrame);
+    if (screen->m_World.m_pMap->m_pSky != nullptr) {
+      DrawModelBare(screen->m_World.m_pMap->m_pSky->m_pSky, kFrame);
+      DrawBlendedModelBare(screen->m_World.m_pMap->m_pSky->m_pCloud, kFrame);
     }
-    DrawBlendedModelBare(g_pMap, kFrame);
-    DrawBlendedModelBare(g_pMap->m_pGround, kFrame);
-    for (zyvActor* object : g_pStaticObjects->m_Objects) DrawBlendedModelBare(object, kFrame);
-    for (zyvCubeObj* cube : g_pCubeField->m_Cubes)
+    DrawBlendedModelBare(screen->m_World.m_pMap, kFrame);
+    DrawBlendedModelBare(screen->m_World.m_pMap->m_pGround, kFrame);
+    for (zyvActor* object : screen->m_World.m_pStaticObjects->m_Objects) DrawBlendedModelBare(object, kFrame);
+    for (zyvCubeObj* cube : screen->m_World.m_pCubeField->m_Cubes)
       if (!cube->IsDisabled()) DrawModelBare(cube, kFrame);
-    for (zyvItemObj* item : g_pItemManager->m_Items) DrawBlendedModelBare(item, kFrame);
-    DrawCharacterBare(g_pLocalPlayer);
-    for (zyvPC* pc : g_vRemotePlayers) DrawCharacterBare(pc);
-    if (g_pEventGroup != nullptr)
-      for (zyvEventObj* block : g_pEventGroup->m_Events) DrawModelBare(block, kFrame);
+    for (zyvItemObj* item : screen->m_World.m_pItemManager->m_Items) DrawBlendedModelBare(item, kFrame);
+    DrawCharacterBare(screen->m_World.m_pLocalPlayer);
+    for (zyvPC* pc : screen->m_World.m_vRemotePlayers) DrawCharacterBare(pc);
+    if (screen->m_World.m_pEventGroup != nullptr)
+      for (zyvEventObj* block : screen->m_World.m_pEventGroup->m_Events) DrawModelBare(block, kFrame);
     VYRTurnLighting(1);
   }
 
   // The aim cursors, the gauges, the HUD board's shown widgets, the item bar's slots,
   // the numeric displays' shown parts and the radar when it is on.
   void DrawBoardBare() {
-    if (g_pAimTarget != nullptr && g_pAimTarget->m_bShown)
-      for (const CursorSet& set : g_pAimTarget->m_Sets)
+    if (screen->m_World.m_pAimTarget != nullptr && screen->m_World.m_pAimTarget->m_bShown)
+      for (const CursorSet& set : screen->m_World.m_pAimTarget->m_Sets)
         if (set.bActive)
           for (const TweenSprite* sprite : set.apSprites)
             if (sprite != nullptr && sprite->m_bShown) DrawFlatQuadBare(sprite->m_pQuad);
@@ -256,16 +261,17 @@ struct Scene {
       for (const zyvUIComponent* part :
            std::initializer_list<const zyvUIComponent*>{gauge->m_pBack, gauge->m_pBar, gauge->m_pMiddle, gauge->m_pCap})
         DrawControlBare(part);
-    DrawHudBare(*GameScene::Hud());
-    if (g_pAimTarget != nullptr) DrawControlBare(g_pAimTarget->m_pEmptySign);
-    for (int i = 0; i < g_pItemSlotBar->m_nSlotCount; ++i) {
-      DrawFlatQuadBare(g_pItemSlotBar->m_pFrame[i]);
-      if (g_pItemSlotBar->m_nSlotKind[i] != kItemSlotEmpty) DrawFlatQuadBare(g_pItemSlotBar->m_pIcon[i]);
+    DrawHudBare(*screen->Hud());
+    if (screen->m_World.m_pAimTarget != nullptr) DrawControlBare(screen->m_World.m_pAimTarget->m_pEmptySign);
+    for (int i = 0; i < screen->m_World.m_pItemSlotBar->m_nSlotCount; ++i) {
+      DrawFlatQuadBare(screen->m_World.m_pItemSlotBar->m_pFrame[i]);
+      if (screen->m_World.m_pItemSlotBar->m_nSlotKind[i] != kItemSlotEmpty)
+        DrawFlatQuadBare(screen->m_World.m_pItemSlotBar->m_pIcon[i]);
     }
     for (const NumericDisplay* display : std::initializer_list<const NumericDisplay*>{
              screen->m_pClockDisplay, screen->m_pPointsDisplay, screen->m_pPushDisplay})
       DrawNumericBare(*display);
-    const zyvRadar* radar = GameScene::Radar();
+    const zyvRadar* radar = screen->Radar();
     if (radar->m_bActive) {
       DrawFlatQuadBare(radar->m_pDisc);
       for (UINT i = 0; i < radar->m_nPointCount && i < RADAR_POINTS; ++i)

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "match/matchworld.h"
 #include "screen_world.h"
 #include "win32/bxplatform.h"
@@ -75,7 +75,8 @@ double LoadMatch() {
     if (!hold) spent += Clock::now() - start;
     if (left == 0) break;
   }
-  if (!screen->m_bLoaded || g_vRemotePlayers.size() != kPlayers - 1) bench::Fail("the match did not load");
+  if (!screen->m_bLoaded || screen->m_World.m_vRemotePlayers.size() != kPlayers - 1)
+    bench::Fail("the match did not load");
   screen->Release();
   return std::chrono::duration<double>(spent).count();
 }

@@ -129,6 +129,7 @@ bool SameProbes(const std::vector<Frame>& a, const std::vector<Frame>& b) {
 struct Arena {
   QuietOutlet outlet;
   WorldQuery world;
+  MatchWorld match;
   std::vector<std::unique_ptr<zyvPC>> characters;
   struct Start {
     Vec3 at;
@@ -140,17 +141,18 @@ struct Arena {
     bench::CreateEngineDevice(u"pcphysics", 640, 480);
     std::filesystem::current_path(BX_GAME_FOLDER);
     g_pfnRoomGameKind = &NormalRoom;
-    LoadKitArena(0);
-    if (g_pMap->Model() == nullptr) bench::Fail("no arena map (build game_data)");
+    LoadKitArena(match, 0);
+    if (match.m_pMap->Model() == nullptr) bench::Fail("no arena map (build game_data)");
     for (int i = 0; i < kCharacters; ++i) {
       auto pc = std::make_unique<zyvPC>();
       pc->m_pOutlet = &outlet;
+      pc->m_pMatchWorld = &match;
       pc->m_bLocal = i == 0 ? 1 : 0;
       pc->m_fSpeedFactor = 1.0f;
       characters.push_back(std::move(pc));
     }
-    Link(&world, g_pMap, g_pStaticObjects, g_pCubeField);
-    g_pCubeField->SetWorldQuery(&world);
+    Link(&world, match.m_pMap, match.m_pStaticObjects, match.m_pCubeField);
+    match.m_pCubeField->SetWorldQuery(&world);
     FindStarts();
 
     pass = RecordPass();
@@ -173,7 +175,7 @@ struct Arena {
     char name[8];
     for (int i = 0; i < kCharacters; ++i) {
       const __VYRVMHFRAME* frame = nullptr;
-      if (PcSpawnFrameName(i, name)) frame = zyvActor::MeshFindFrame(g_pMap->Model(), name);
+      if (PcSpawnFrameName(i, name)) frame = zyvActor::MeshFindFrame(match.m_pMap->Model(), name);
       if (frame == nullptr) bench::Fail("the arena lacks a start point");
       starts[i] = {Vec3(frame->rest_position.x, frame->rest_position.y, frame->rest_position.z),
                    std::atan2(frame->rest_local._31, frame->rest_local._33) + kHalfTurn};
@@ -220,7 +222,8 @@ struct Arena {
   // One pass from the start points through a world query whose objects note the probes.
   std::vector<Frame> RecordPass() {
     std::vector<Probe>* into = nullptr;
-    RecordingProvider map(g_pMap, &into), static_objects(g_pStaticObjects, &into), field(g_pCubeField, &into);
+    RecordingProvider map(match.m_pMap, &into), static_objects(match.m_pStaticObjects, &into),
+        field(match.m_pCubeField, &into);
     WorldQuery recording;
     Link(&recording, &map, &static_objects, &field);
     std::vector<Frame> frames(kPassFrames);
@@ -230,7 +233,7 @@ struct Arena {
       into = &frame.probes;
       Step();
     }
-    Link(&world, g_pMap, g_pStaticObjects, g_pCubeField);
+    Link(&world, match.m_pMap, match.m_pStaticObjects, match.m_pCubeField);
     return frames;
   }
 };

@@ -21,7 +21,7 @@
 #include <cstring>
 #include <memory>
 
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "kzoutput.h"
 #include "match/eventgroup.h"
@@ -67,6 +67,7 @@ const WORD kSceneMessages[] = {MSG_MATCH_RESULT, MSG_TEAM_MATCH_RESULT, MSG_CHAT
 // The match world's link, with the world's HUD board.
 class FuzzWorldLink final : public MatchWorldLink {
  public:
+  using MatchWorldLink::MatchWorldLink;
   MatchHudLink* Hud() override { return hud; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
@@ -75,10 +76,11 @@ class FuzzWorldLink final : public MatchWorldLink {
 };
 
 // A loaded character of `team` in the world.
-std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world) {
+std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world, MatchWorld& match) {
   auto pc = std::make_unique<zyvPC>(player_id);
   pc->m_nTeam = team;
   pc->m_pWorld = world;
+  pc->m_pMatchWorld = &match;
   pc->Load();
   return pc;
 }
@@ -120,48 +122,42 @@ zyvSAHammer* KitHammer() {
 // attacks' manager: loaded once and kept for the life of the process.
 class FuzzWorld {
  public:
-  explicit FuzzWorld(bool push) : m_nRoomKind(push ? 2 : 1) {
+  explicit FuzzWorld(bool push) : m_nRoomKind(push ? 2 : 1), m_Link(m_Match) {
     g_nRoomKind = m_nRoomKind;
-    LoadKitArena(0);
-    m_pMap = g_pMap;
-    m_pStaticObjects = g_pStaticObjects;
-    m_pCubeField = g_pCubeField;
-    m_pLevelInfo = g_pLevelInfo;
+    LoadKitArena(m_Match, 0);
+    m_pCubeField = m_Match.m_pCubeField;
     m_Items.LoadMeshes(0);
     m_Bar.SetSlotCount(5);
     m_Bar.Create();
-    m_Blocks.CreateEventObjects(EVENT_OBJECT_FRAMES, m_pMap->Model());
-    m_World.Init(m_pMap, m_pStaticObjects, m_pCubeField, nullptr, nullptr, &m_Items, &m_Blocks);
+    m_Blocks.m_pMatchWorld = &m_Match;
+    m_Blocks.CreateEventObjects(EVENT_OBJECT_FRAMES, m_Match.m_pMap->Model());
+    m_World.Init(m_Match.m_pMap, m_Match.m_pStaticObjects, m_pCubeField, nullptr, nullptr, &m_Items, &m_Blocks);
     m_pCubeField->SetWorldQuery(&m_World);
-    m_pLocal = MakeCharacter(7, 1, &m_World);
+    m_pLocal = MakeCharacter(7, 1, &m_World, m_Match);
     m_pLocal->m_bLocal = 1;
-    m_pTeamMate = MakeCharacter(8, 1, &m_World);
-    m_pOpponent = MakeCharacter(9, 2, &m_World);
+    m_pTeamMate = MakeCharacter(8, 1, &m_World, m_Match);
+    m_pOpponent = MakeCharacter(9, 2, &m_World, m_Match);
     m_Hud.m_nPlayers = 3;
     m_Hud.Create();
     m_Link.hud = &m_Hud;
     // The special attacks' rings test the local player.
     m_Attacks.m_pTemplate = KitHammer();
     m_Attacks.m_pWorld = &m_World;
-    m_World.Init(m_pMap, m_pStaticObjects, m_pCubeField, nullptr, m_pLocal.get(), &m_Items, &m_Blocks);
+    m_Attacks.m_pMatchWorld = &m_Match;
+    m_World.Init(m_Match.m_pMap, m_Match.m_pStaticObjects, m_pCubeField, nullptr, m_pLocal.get(), &m_Items,
+                 &m_Blocks);
+    m_Match.m_pItemManager = &m_Items;
+    m_Match.m_pItemSlotBar = &m_Bar;
+    m_Match.m_pEventGroup = &m_Blocks;
+    m_Match.m_pSpecialAttack = &m_Attacks;
+    m_Match.m_pLocalPlayer = m_pLocal.get();
+    m_Match.m_vRemotePlayers = {m_pTeamMate.get(), m_pOpponent.get()};
+    m_Match.m_pMatchHud = &m_Hud;
     m_Loaded = Fingerprint();
   }
 
-  // The match's globals point at this world.
-  void Select() {
-    g_nRoomKind = m_nRoomKind;
-    g_pMap = m_pMap;
-    g_pStaticObjects = m_pStaticObjects;
-    g_pCubeField = m_pCubeField;
-    g_pLevelInfo = m_pLevelInfo;
-    g_pItemManager = &m_Items;
-    g_pItemSlotBar = &m_Bar;
-    g_pEventGroup = &m_Blocks;
-    g_pSpecialAttack = &m_Attacks;
-    g_pLocalPlayer = m_pLocal.get();
-    g_vRemotePlayers = {m_pTeamMate.get(), m_pOpponent.get()};
-    g_bObserver = 0;
-  }
+  // The stage choice reads the room kind of the world in play.
+  void Select() { g_nRoomKind = m_nRoomKind; }
 
   // Back to as loaded; aborts when the fingerprint shows a part the resets missed.
   void ResetToLoaded() {
@@ -216,10 +212,8 @@ class FuzzWorld {
   }
 
   INT m_nRoomKind;
-  zyvMap* m_pMap = nullptr;
-  zyvStaticObject* m_pStaticObjects = nullptr;
+  MatchWorld m_Match;
   CubeField* m_pCubeField = nullptr;
-  LevelInfo* m_pLevelInfo = nullptr;
   ItemManager m_Items;
   ItemSlotBar m_Bar;
   EventGroup m_Blocks;
@@ -251,8 +245,8 @@ void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data,
   client.SetMatchSink(&rules);
   g_pGameClient = &client;
   // The game screen, loaded by hand over this match, hears what the client handled.
-  g_pMatchHud = &world.Hud();
   GameScene scene;
+  scene.m_pHud = &world.Hud();
   scene.Create();
   scene.m_nTimeLimit = 180;
   scene.m_bLoaded = 1;
@@ -296,7 +290,7 @@ void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data,
   world.StepFrames(90);
   world.CheckObjects();
   UIDestroy(&scene.m_pMessageBox);
-  g_pMatchHud = nullptr;
+  scene.m_pHud = nullptr;
   g_pGameClient = nullptr;
   client.SetMatchSink(nullptr);
   client.SetMatchLink(nullptr);

@@ -30,9 +30,9 @@ inline __VYRVMHMODEL* LoadGeneratedMap(const std::vector<modelwriter::Frame>& fr
 // a match builds them; the map stays its owner's.
 struct GeneratedWorld {
   GeneratedWorld(zyvMap* map, const char* script, int length) {
-    g_pMap = map;
-    g_pStaticObjects = objects;
-    g_pCubeField = cubes;
+    world.m_pMap = map;
+    world.m_pStaticObjects = objects;
+    world.m_pCubeField = cubes;
     info->LoadScript(script, length);
     objects->Load(map);
     cubes->Load(map->Model(), map->m_fHalfX, map->m_fHalfZ);
@@ -43,14 +43,12 @@ struct GeneratedWorld {
     delete cubes;
     delete objects;
     delete info;
-    g_pMap = nullptr;
-    g_pStaticObjects = nullptr;
-    g_pCubeField = nullptr;
   }
   GeneratedWorld(const GeneratedWorld&) = delete;
   GeneratedWorld& operator=(const GeneratedWorld&) = delete;
 
-  LevelInfo* info = new LevelInfo();
+  MatchWorld world;
+  LevelInfo* info = new LevelInfo(world);
   zyvStaticObject* objects = new zyvStaticObject();
   CubeField* cubes = new CubeField();
 };

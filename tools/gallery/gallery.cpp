@@ -20,7 +20,7 @@
 #include "frontend/zyvintrobi.h"
 #include "frontend/zyvlobby.h"
 #include "gameapplication.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvradar.h"
 #include "hud/zyvresultscene.h"
 #include "imagegen.h"
@@ -303,15 +303,15 @@ class Gallery {
     return FramesUntil(
                [&] {
                  GameScene* game = CurrentAs<GameScene>();
-                 return game != nullptr && game->m_bLoaded && game->m_bClockRunning && CanAct();
+                 return game != nullptr && game->m_bLoaded && game->m_bClockRunning && CanAct(*game);
                },
                Drawing::kNone) &&
            OpenRadar();
   }
 
   // The player has landed from his start and has the booster the radar runs on.
-  static bool CanAct() {
-    const zyvPC* player = g_pLocalPlayer;
+  static bool CanAct(const GameScene& game) {
+    const zyvPC* player = game.m_World.m_pLocalPlayer;
     return player != nullptr && player->m_nState != PC_STATE_START_POSE && player->m_fBp > 0.0f;
   }
 

@@ -2,10 +2,10 @@
 
 namespace {
 
-AimHitCounter g_pAimHitCounter = nullptr;
+AimHitCounter* g_pAimHitCounter = nullptr;
 
 }  // namespace
 
-void SetAimHitCounter(AimHitCounter counter) { g_pAimHitCounter = counter; }
+void SetAimHitCounter(AimHitCounter* counter) { g_pAimHitCounter = counter; }
 
-AimHitCounter GetAimHitCounter() { return g_pAimHitCounter; }
+AimHitCounter* GetAimHitCounter() { return g_pAimHitCounter; }

@@ -224,8 +224,8 @@ void zyvPunchEffect::Fire(float px, float py, float pz, float rx, float ry, floa
   }
 
   // A normal match has no aim target, and then no counter is registered.
-  AimHitCounter counter = GetAimHitCounter();
-  if (m_bAimCounter && target == nullptr && counter != nullptr) counter();
+  AimHitCounter* counter = GetAimHitCounter();
+  if (m_bAimCounter && target == nullptr && counter != nullptr) counter->CountHit();
 }
 
 void zyvPunchEffect::ScalePart(zyvMeshEffect* part, float factor) {

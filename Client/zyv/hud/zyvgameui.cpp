@@ -334,7 +334,7 @@ void MatchHud::SetArmSlot(INT load_rounds, INT unlimited, INT index, float value
 void MatchHud::SetArmTimer(INT rounds, INT unlimited, float interval) {
   m_nArmRounds = rounds;
   m_nArmUnlimited = unlimited;
-  if (g_pAimTarget != nullptr) g_pAimTarget->SetTimer(interval);
+  if (m_pAimTarget != nullptr) m_pAimTarget->SetTimer(interval);
   ShowRounds(rounds, unlimited);
 }
 

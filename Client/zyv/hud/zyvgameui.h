@@ -121,7 +121,8 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   INT m_nCounter = 0;
   float m_fSpecialTime = 0.0f;
   INT m_bSpecialUsed = 0;
-  FontResource* m_pFontA = nullptr;  // set by the creator
+  FontResource* m_pFontA = nullptr;   // set by the creator
+  AimTarget* m_pAimTarget = nullptr;  // the match's, set by the creator; its reload clock follows the arm's
   FontResource* m_pFontB = nullptr;
   INT m_nArmLoadRounds = 10;
   INT m_nArmUnlimited = -1;

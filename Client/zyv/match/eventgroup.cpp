@@ -10,6 +10,7 @@ void EventGroup::CreateEventObjects(INT count, __VYRVMHMODEL* map_model) {
   for (INT i = 0; i < count; ++i) {
     auto* block = new (std::nothrow) zyvEventObj();
     if (block == nullptr) continue;
+    block->m_pMatchWorld = m_pMatchWorld;
     if (!block->Load(i, map_model)) {
       delete block;
       continue;

@@ -26,6 +26,9 @@ class EventGroup : public zyvActor, public MatchEventGroup {
   // Every block idle and whole again, as made.
   void ResetToLoaded();
 
+  // The match the blocks stand in; set by the maker before the blocks are made.
+  MatchWorld* m_pMatchWorld = nullptr;
+
   int Release() override;              // slot 3
   int Update(float seconds) override;  // slot 5
   // Slot 6: every block takes the hit.

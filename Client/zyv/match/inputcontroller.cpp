@@ -216,7 +216,7 @@ int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraControl
   const bool keyDown = event->code == WM_KEYDOWN;
   const bool keyUp = event->code == WM_KEYUP;
   if ((keyDown || keyUp) && EventKey(*event) == VK_TAB) {
-    if (g_pMatchHud != nullptr) g_pMatchHud->SetSlotsVisible(keyDown ? 1 : 0);
+    if (m_pBoard != nullptr) m_pBoard->SetSlotsVisible(keyDown ? 1 : 0);
     return 1;
   }
   if (HandleMouse(*event, pc, camera) != 0) return 1;

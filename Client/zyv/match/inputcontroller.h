@@ -11,6 +11,7 @@
 
 class AimTarget;
 class CameraController;
+class MatchHudBoard;
 class ItemSlotBar;
 class zyvPC;
 
@@ -50,6 +51,7 @@ class InputController : public zyvObject {
   INT m_bFirstTap = 0;
   AimTarget* m_pAimTarget = nullptr;
   zyvPC* m_pPC = nullptr;
+  MatchHudBoard* m_pBoard = nullptr;  // shows the arm-slot list while Tab is held
 
  protected:
   // The view turns with the mouse, and the cursor is kept inside the client area.

@@ -1,9 +1,5 @@
-// The match world: the one place through which every part of the game reaches the
-// objects of the match being played. There is at most one match at a time, so each
-// object has exactly one pointer here. The game screen creates the objects, fills the
-// pointers while it loads the match and sets them back to null when it closes it;
-// outside a match every pointer is null and the remote list is empty. Readers test a
-// pointer where the object may be missing.
+// The match world: the objects of the match being played, and the views of the HUD
+// board and the radar the match objects call.
 //
 // The camera (g_pCamera) and the collision hub (g_pWorldQuery) are the shell's; the
 // gauges and the numeric displays, which only the HUD reads, are held by the game screen.
@@ -14,7 +10,7 @@
 #include "kzdef.h"
 
 // Classes of the match built elsewhere in this part or above it, reached through the
-// pointers below.
+// world's pointers.
 class AimTarget;
 class CubeField;
 class EventGroup;
@@ -22,6 +18,7 @@ class InputController;
 class ItemManager;
 class ItemSlotBar;
 class LevelInfo;
+class RocketArmLink;
 class SpecialAttackManager;
 class zyvMap;
 class zyvPC;
@@ -29,7 +26,7 @@ class zyvSnowEffect;
 class zyvStaticObject;
 
 // The 2D HUD board as match objects see it: the HUD part implements it and the game
-// screen deletes it through this pointer. Each match object that calls the board adds
+// screen holds it typed. Each match object that calls the board adds
 // the operation it calls here.
 class MatchHudBoard {
  public:
@@ -76,24 +73,34 @@ class MatchRadar {
   virtual void SetActive(INT on) = 0;
 };
 
-extern zyvMap* g_pMap;
-extern zyvPC* g_pLocalPlayer;
-// One character per other room member, in the order of the protocol client's member list.
-extern std::vector<zyvPC*> g_vRemotePlayers;
-extern InputController* g_pInputController;
-extern AimTarget* g_pAimTarget;
-extern MatchHudBoard* g_pMatchHud;
-extern MatchRadar* g_pRadar;
-extern zyvStaticObject* g_pStaticObjects;
-extern CubeField* g_pCubeField;
-extern ItemManager* g_pItemManager;
-extern ItemSlotBar* g_pItemSlotBar;
-extern SpecialAttackManager* g_pSpecialAttack;
-extern EventGroup* g_pEventGroup;
-extern zyvSnowEffect* g_pSnow;
-// The parsed stage script; the match objects keep pointers into its texts, so it goes last.
-extern LevelInfo* g_pLevelInfo;
-// 1 when the room marks the local user as an observer of the match: the observer's input
-// controller, the camera on the watched player, and no local character drawn. Set from
-// the protocol client's observer flag; it outlives the match.
-extern INT g_bObserver;
+// The objects of one match. The game screen owns one, fills it while it loads its match
+// and empties it when it closes; the match objects it makes get a pointer to it as they
+// are made and read their neighbours through it. Outside a match every pointer is null
+// and the remote list is empty; readers test a pointer where the object may be missing.
+struct MatchWorld {
+  zyvMap* m_pMap = nullptr;
+  zyvPC* m_pLocalPlayer = nullptr;
+  // One character per other room member, in the order of the protocol client's member
+  // list.
+  std::vector<zyvPC*> m_vRemotePlayers;
+  InputController* m_pInputController = nullptr;
+  AimTarget* m_pAimTarget = nullptr;
+  MatchHudBoard* m_pMatchHud = nullptr;
+  zyvStaticObject* m_pStaticObjects = nullptr;
+  CubeField* m_pCubeField = nullptr;
+  ItemManager* m_pItemManager = nullptr;
+  ItemSlotBar* m_pItemSlotBar = nullptr;
+  SpecialAttackManager* m_pSpecialAttack = nullptr;
+  EventGroup* m_pEventGroup = nullptr;
+  zyvSnowEffect* m_pSnow = nullptr;
+  // The parsed stage script; the match objects keep pointers into its texts, so it goes
+  // last.
+  LevelInfo* m_pLevelInfo = nullptr;
+  // What the characters hand their rocket arms: who is local, how a struck player looks,
+  // where a hit goes.
+  RocketArmLink* m_pRocketArmLink = nullptr;
+  // 1 when the room marks the local user as an observer of the match: the observer's
+  // input controller, the camera on the watched player, and no local character drawn.
+  // Read from the protocol client's observer flag when the world is filled.
+  INT m_bObserver = 0;
+};

@@ -10,18 +10,20 @@
 
 // The characters, the items, the item bar, the event objects and the special attacks join
 // the world with the match objects that implement their interfaces.
-MatchCharacter* MatchWorldLink::LocalCharacter() { return g_pLocalPlayer; }
+MatchCharacter* MatchWorldLink::LocalCharacter() { return m_World.m_pLocalPlayer; }
 
 // The list is copied because a character's link interface does not sit at the start of
 // the character; empty entries stay null.
 MatchCharacter* const* MatchWorldLink::RemoteCharacters(INT* count) {
-  m_vRemotes.assign(g_vRemotePlayers.begin(), g_vRemotePlayers.end());
+  m_vRemotes.assign(m_World.m_vRemotePlayers.begin(), m_World.m_vRemotePlayers.end());
   *count = static_cast<INT>(m_vRemotes.size());
   return m_vRemotes.empty() ? nullptr : m_vRemotes.data();
 }
 
-MatchCubeField* MatchWorldLink::CubeField() { return g_pCubeField != nullptr ? g_pCubeField->NetLink() : nullptr; }
-MatchItems* MatchWorldLink::Items() { return g_pItemManager; }
-MatchItemBar* MatchWorldLink::ItemBar() { return g_pItemSlotBar; }
-MatchEventGroup* MatchWorldLink::EventGroup() { return g_pEventGroup; }
-MatchSpecialAttacks* MatchWorldLink::SpecialAttacks() { return g_pSpecialAttack; }
+MatchCubeField* MatchWorldLink::CubeField() {
+  return m_World.m_pCubeField != nullptr ? m_World.m_pCubeField->NetLink() : nullptr;
+}
+MatchItems* MatchWorldLink::Items() { return m_World.m_pItemManager; }
+MatchItemBar* MatchWorldLink::ItemBar() { return m_World.m_pItemSlotBar; }
+MatchEventGroup* MatchWorldLink::EventGroup() { return m_World.m_pEventGroup; }
+MatchSpecialAttacks* MatchWorldLink::SpecialAttacks() { return m_World.m_pSpecialAttack; }

@@ -1,15 +1,19 @@
 // The protocol client's match link over the match world: each match object the
-// handlers drive is handed out from its one pointer of the world, null while it is
-// missing. The HUD part completes the link with the board and the gauges it holds; the
-// game screen registers the completed link while the match lives.
+// handlers drive is handed out from its pointer of the world, null while it is missing.
+// The game screen completes the link with the board and the gauges it holds and
+// registers the completed link while the match lives.
 #pragma once
 
 #include <vector>
 
 #include "net/matchlink.h"
 
+struct MatchWorld;
+
 class MatchWorldLink : public MatchLink {
  public:
+  explicit MatchWorldLink(const MatchWorld& world) : m_World(world) {}
+
   MatchCharacter* LocalCharacter() override;
   MatchCharacter* const* RemoteCharacters(INT* count) override;
   MatchCubeField* CubeField() override;
@@ -22,6 +26,7 @@ class MatchWorldLink : public MatchLink {
   ~MatchWorldLink() = default;
 
  private:
+  const MatchWorld& m_World;
   // The world's remote list seen through the link's interface, refreshed on every read.
   std::vector<MatchCharacter*> m_vRemotes;
 };

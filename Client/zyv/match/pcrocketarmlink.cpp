@@ -5,7 +5,7 @@
 #include "net/gameclient.h"
 
 int PlayerRocketArmLink::IsLocalPlayer(const zyvActor* character) {
-  return character != nullptr && character == g_pLocalPlayer ? 1 : 0;
+  return character != nullptr && character == m_World.m_pLocalPlayer ? 1 : 0;
 }
 
 StruckPlayer PlayerRocketArmLink::DescribePlayer(zyvActor* player) {

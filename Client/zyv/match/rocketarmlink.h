@@ -1,8 +1,8 @@
 // What a rocket arm asks of the match around it: whether a character is the local
 // player, how a struck player looks (its shield and size), and the hit message to the
-// other players. The match world registers its implementation while a match runs;
-// without one every arm flies as another player's does (no hit test, no message) and
-// struck players count as bare.
+// other players. The match world hands its implementation to the characters, which hand
+// it to their arms; without one every arm flies as another player's does (no hit test,
+// no message) and struck players count as bare.
 #pragma once
 
 #include "kzdef.h"
@@ -26,5 +26,3 @@ class RocketArmLink {
  protected:
   ~RocketArmLink() = default;
 };
-
-extern RocketArmLink* g_pRocketArmLink;

@@ -13,9 +13,11 @@ namespace {
 
 // The match world's character of `player_id`: the local one, else the first remote one
 // of that id (an empty entry ends the search, as it does for the protocol client).
-zyvPC* FindMatchCharacter(INT player_id) {
-  if (g_pLocalPlayer != nullptr && g_pLocalPlayer->m_nPlayerId == player_id) return g_pLocalPlayer;
-  for (zyvPC* pc : g_vRemotePlayers) {
+zyvPC* FindMatchCharacter(const MatchWorld* world, INT player_id) {
+  if (world == nullptr) return nullptr;
+  zyvPC* local = world->m_pLocalPlayer;
+  if (local != nullptr && local->m_nPlayerId == player_id) return local;
+  for (zyvPC* pc : world->m_vRemotePlayers) {
     if (pc == nullptr) return nullptr;
     if (pc->m_nPlayerId == player_id) return pc;
   }
@@ -97,7 +99,7 @@ void SpecialAttackManager::AddPlayer(zyvPC* pc, int skip) {
 }
 
 void SpecialAttackManager::AddPlayer(MatchCharacter* character, INT skip) {
-  if (character != nullptr) AddPlayer(FindMatchCharacter(character->GetPlayerId()), skip);
+  if (character != nullptr) AddPlayer(FindMatchCharacter(m_pMatchWorld, character->GetPlayerId()), skip);
 }
 
 void SpecialAttackManager::SetState(INT player_id, INT state) {

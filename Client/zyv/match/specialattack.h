@@ -10,6 +10,7 @@
 #include "shell/zyvactor.h"
 
 class WorldQuery;
+struct MatchWorld;
 class zyvPC;
 class zyvSAHammer;
 class zyvSASceneFx;
@@ -48,6 +49,7 @@ class SpecialAttackManager : public zyvActor, public MatchSpecialAttacks {
   zyvSAHammer* FindHammer(INT player_id) const;
 
   WorldQuery* m_pWorld = nullptr;          // not owned
+  MatchWorld* m_pMatchWorld = nullptr;     // set by the maker; not owned
   std::vector<zyvSAHammer*> m_vecHammers;  // owned
   zyvSASceneFx* m_pCutIn = nullptr;        // owned
   zyvSAHammer* m_pTemplate = nullptr;      // owned; never drawn

@@ -39,10 +39,10 @@ bool SamePlayer(const zyvActor* a, const zyvActor* b) {
   return a == b || (a->m_szName[0] != '\0' && strcmp(a->m_szName, b->m_szName) == 0);
 }
 
-zyvActor* LocalPlayer() { return g_pLocalPlayer; }
+zyvActor* LocalPlayer(const MatchWorld* world) { return world != nullptr ? world->m_pLocalPlayer : nullptr; }
 
-INT LocalPlayerId() {
-  PlayerCharacterLink* local = AsPlayerCharacter(LocalPlayer());
+INT LocalPlayerId(const MatchWorld* world) {
+  PlayerCharacterLink* local = AsPlayerCharacter(LocalPlayer(world));
   return local != nullptr ? local->GetPlayerId() : 0;
 }
 
@@ -130,11 +130,11 @@ void zyvEventObj::OnHit(zyvActor* hitter, __KZVECTOR*, const __KZVECTOR*) {
   const bool armed = m_bArmed != 0;
   m_bArmed = 0;
   zyvActor* player = armed ? hitter : (hitter != nullptr ? hitter->m_pOwner : nullptr);
-  if (!SamePlayer(player, LocalPlayer())) return;
+  if (!SamePlayer(player, LocalPlayer(m_pMatchWorld))) return;
   const INT before = m_nCrack++;
   if (before >= kEventFallCrack) return;
   if (g_pGameClient != nullptr) g_pGameClient->SendMsg8161(static_cast<BYTE>(m_nSeq), static_cast<BYTE>(m_nCrack));
-  m_nOwnerId = LocalPlayerId();
+  m_nOwnerId = LocalPlayerId(m_pMatchWorld);
   ShowHit();
 }
 

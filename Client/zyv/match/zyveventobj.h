@@ -9,6 +9,7 @@
 
 class CharacterOutlet;
 class Cube100tEffect;
+struct MatchWorld;
 
 #define EVENT_OBJECT_FRAMES 12
 #define EVENT_CRACK_TEXTURES 3
@@ -65,7 +66,8 @@ class zyvEventObj : public zyvActor {
   void* m_pTextures[EVENT_CRACK_TEXTURES] = {};
   Cube100tEffect* m_pEffect = nullptr;  // owned
   INT m_nOwnerId = 0;
-  CharacterOutlet* m_pOutlet;  // where the crash sound goes; not owned
+  CharacterOutlet* m_pOutlet;           // where the crash sound goes; not owned
+  MatchWorld* m_pMatchWorld = nullptr;  // its group's; a hit counts when its local player made it
 
  private:
   void LoadFiles();

@@ -42,7 +42,7 @@ INT StageEntryCount(const StageSection& section) {
   return std::clamp<INT>(count, 0, STAGE_ITEM_COUNT);
 }
 
-LevelInfo::LevelInfo() {
+LevelInfo::LevelInfo(const MatchWorld& world) : m_World(world) {
   void* memory = KZ_MALLOC(1, sizeof(vstAnalyzer));
   if (memory != nullptr) m_pAnalyzer = new (memory) vstAnalyzer();
 }
@@ -70,11 +70,11 @@ void LevelInfo::LoadScript(const char* text, int length) {
   // Sections 2, 4 and 5 have no receiver.
   StageScript& script = m_pAnalyzer->m_Script;
   m_nCount = script.Sections[kMapSection].Type;
-  if (g_pMap != nullptr) HandToMap(script.Sections[kMapSection]);
+  if (m_World.m_pMap != nullptr) HandToMap(script.Sections[kMapSection]);
   m_nCount = script.Sections[kStaticObjectSection].Type;
-  if (g_pStaticObjects != nullptr) HandToStaticObjects(script.Sections[kStaticObjectSection]);
+  if (m_World.m_pStaticObjects != nullptr) HandToStaticObjects(script.Sections[kStaticObjectSection]);
   m_nCount = script.Sections[kCubeSection].Type;
-  if (g_pCubeField != nullptr) HandToCubeField(script.Sections[kCubeSection]);
+  if (m_World.m_pCubeField != nullptr) HandToCubeField(script.Sections[kCubeSection]);
 }
 
 void LevelInfo::ReadScript(const char* name) {
@@ -94,36 +94,36 @@ void LevelInfo::ReadScript(const char* name) {
 }
 
 void LevelInfo::HandToMap(const StageSection& section) {
-  g_pMap->m_szBaseDir = section.BaseDir;
+  m_World.m_pMap->m_szBaseDir = section.BaseDir;
   const INT count = StageEntryCount(section);
   for (INT j = 0; j < count; ++j) {
     const StageItem& item = section.Items[j];
-    g_pMap->m_szMeshZGA = item.MeshZGA;
-    g_pMap->m_szAnimZGA = item.AnimZGA;
-    g_pMap->m_szMeshName = item.MeshName;
-    g_pMap->m_szAnimName = item.AnimName;
+    m_World.m_pMap->m_szMeshZGA = item.MeshZGA;
+    m_World.m_pMap->m_szAnimZGA = item.AnimZGA;
+    m_World.m_pMap->m_szMeshName = item.MeshName;
+    m_World.m_pMap->m_szAnimName = item.AnimName;
   }
-  g_pMap->m_nMapIndex = m_nMapIndex;
+  m_World.m_pMap->m_nMapIndex = m_nMapIndex;
 }
 
 void LevelInfo::HandToStaticObjects(const StageSection& section) {
   const INT entries = std::min<INT>(StageEntryCount(section), STATIC_OBJECT_CAPACITY);
   // The object count names one of the MaxNum values; it never exceeds the entries handed over.
   const INT which = section.Type > 0 ? std::min<INT>(section.Type, STAGE_ITEM_COUNT) - 1 : 0;
-  g_pStaticObjects->m_nCount = std::clamp<INT>(section.MaxNum[which], 0, entries);
-  g_pStaticObjects->m_szBaseDir = section.BaseDir;
+  m_World.m_pStaticObjects->m_nCount = std::clamp<INT>(section.MaxNum[which], 0, entries);
+  m_World.m_pStaticObjects->m_szBaseDir = section.BaseDir;
   for (INT j = 0; j < entries; ++j) {
     const StageItem& item = section.Items[j];
-    g_pStaticObjects->m_szMeshZGA[j] = item.MeshZGA;
-    g_pStaticObjects->m_szAnimZGA[j] = item.AnimZGA;
-    g_pStaticObjects->m_szMeshName[j] = item.MeshName;
-    g_pStaticObjects->m_szAnimName[j] = item.AnimName;
-    g_pStaticObjects->m_szPntName[j] = item.PntName;
+    m_World.m_pStaticObjects->m_szMeshZGA[j] = item.MeshZGA;
+    m_World.m_pStaticObjects->m_szAnimZGA[j] = item.AnimZGA;
+    m_World.m_pStaticObjects->m_szMeshName[j] = item.MeshName;
+    m_World.m_pStaticObjects->m_szAnimName[j] = item.AnimName;
+    m_World.m_pStaticObjects->m_szPntName[j] = item.PntName;
   }
 }
 
 void LevelInfo::HandToCubeField(StageSection& section) {
-  CubeField* field = g_pCubeField;
+  CubeField* field = m_World.m_pCubeField;
   field->m_nKindCount = std::clamp<INT>(section.Type, 0, CUBE_KIND_COUNT);
   // With Type 0 only the first count is given.
   const INT counts = section.Type == 0 ? 1 : field->m_nKindCount;

@@ -1,12 +1,13 @@
 // The stage of a match: picks the stage script from the room's kind and map number,
 // reads it from the stage archive, parses it and hands the sections of the parsed
-// record to the map, the static objects and the cube field of the match world. The
+// record to the map, the static objects and the cube field of its match world. The
 // receivers keep pointers into the record, so the object lives until the match closes.
 #pragma once
 
 #include "kzdef.h"
 
 class vstAnalyzer;
+struct MatchWorld;
 struct StageSection;
 
 // The stage scripts' archive.
@@ -23,7 +24,8 @@ const char* StageScriptName(INT room_kind, INT* index);
 
 class LevelInfo {
  public:
-  LevelInfo();
+  // The receivers are `world`'s, read when a script is handed over.
+  explicit LevelInfo(const MatchWorld& world);
   LevelInfo(const LevelInfo&) = delete;
   LevelInfo& operator=(const LevelInfo&) = delete;
   virtual ~LevelInfo();
@@ -39,6 +41,8 @@ class LevelInfo {
   INT m_nMapIndex = 0;
 
  private:
+  const MatchWorld& m_World;
+
   void ReadScript(const char* name);
   void HandToMap(const StageSection& section);
   void HandToStaticObjects(const StageSection& section);

@@ -3,6 +3,7 @@
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
 #include "avatar/changecharacter.h"
+#include "match/matchworld.h"
 #include "match/pcoutlet.h"
 
 zyvPC::zyvPC() : zyvPC(0) {}
@@ -10,6 +11,12 @@ zyvPC::zyvPC() : zyvPC(0) {}
 zyvPC::zyvPC(INT player_id) : MatchCharacter(player_id), m_pOutlet(GameCharacterOutlet()), m_nPlayerId(player_id) {}
 
 zyvPC::~zyvPC() { FreeBody(); }
+
+MatchHudBoard* zyvPC::Board() const { return m_pMatchWorld != nullptr ? m_pMatchWorld->m_pMatchHud : nullptr; }
+
+AimTarget* zyvPC::Aim() const { return m_pMatchWorld != nullptr ? m_pMatchWorld->m_pAimTarget : nullptr; }
+
+RocketArmLink* zyvPC::ArmLink() const { return m_pMatchWorld != nullptr ? m_pMatchWorld->m_pRocketArmLink : nullptr; }
 
 int zyvPC::IsKindOf(const ClassInfo* target) const { return classzyvPC.IsA(target); }
 

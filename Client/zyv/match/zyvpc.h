@@ -25,7 +25,11 @@ class FontResource;
 class GoggleModel;
 class HandModel;
 class HelmetModel;
+struct MatchWorld;
+class AimTarget;
+class MatchHudBoard;
 class MatchRadar;
+class RocketArmLink;
 class PopFx;
 class PrimitiveResource;
 class RunSmokeFx;
@@ -427,6 +431,8 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // Where the sounds and the messages of this character go; the game's by default.
   CharacterOutlet* m_pOutlet;
   WorldQuery* m_pWorld = nullptr;
+  // The match this character plays in; its maker sets it, null outside a match.
+  MatchWorld* m_pMatchWorld = nullptr;
   zyvStaticSpriteFX_EX* m_pSpriteFx = nullptr;
   std::vector<zyvRocketArm*> m_RocketArms;
   std::vector<ArmSlot> m_ArmSlots;
@@ -512,6 +518,10 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   PrimitiveResource* m_pStartQuad = nullptr;
 
  private:
+  // The world's HUD board, aim target and rocket-arm link; null outside a match.
+  MatchHudBoard* Board() const;
+  AimTarget* Aim() const;
+  RocketArmLink* ArmLink() const;
   // The request guard: not the current state, not from the down or growing state, no
   // blocking request pending and, with `boost_test`, not during boost start or landing.
   void RequestIfAllowed(INT state, int boost_test);

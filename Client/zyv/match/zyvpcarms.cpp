@@ -118,14 +118,13 @@ void zyvPC::ChangeArm(int weapon, int slot) {
   if (m_bLocal == 0) return;
 
   if (slot == 0 || next.nUnlimited != 0) m_bReloading = 0;
-  if (g_pMatchHud != nullptr)
-    g_pMatchHud->SetArmSlot(next.nLoadRounds, next.nUnlimited, slot, next.fHudValue, m_nRounds);
-  if (g_pAimTarget != nullptr) {
-    g_pAimTarget->m_bShown = 1;
-    g_pAimTarget->SetEmpty(next.nKeptRounds == 0 && next.nUnlimited == 0 ? 1 : 0, k);
+  if (Board() != nullptr) Board()->SetArmSlot(next.nLoadRounds, next.nUnlimited, slot, next.fHudValue, m_nRounds);
+  if (Aim() != nullptr) {
+    Aim()->m_bShown = 1;
+    Aim()->SetEmpty(next.nKeptRounds == 0 && next.nUnlimited == 0 ? 1 : 0, k);
   }
   m_fShotTimer = ArmChangeShotTimer(next.fInterval, m_nArmType);
-  if (g_pAimTarget != nullptr) g_pAimTarget->SetAim(m_nArmType - 1, 0);
+  if (Aim() != nullptr) Aim()->SetAim(m_nArmType - 1, 0);
   if (m_nArmType == ARM_TYPE_ZOOM) {
     SetZoomView(1);
   } else if (m_bZoom != 0) {
@@ -149,8 +148,7 @@ void zyvPC::AddAmmo(int rounds) {
   if (m_nArmSlot == 0 || arm == nullptr) return;
   m_nRounds += rounds;
   if (static_cast<UINT>(m_nRounds) > static_cast<UINT>(arm->nMaxRounds)) m_nRounds = arm->nMaxRounds;
-  if (g_pMatchHud != nullptr)
-    g_pMatchHud->SetArmSlot(arm->nLoadRounds, arm->nUnlimited, m_nArmSlot, arm->fHudValue, m_nRounds);
+  if (Board() != nullptr) Board()->SetArmSlot(arm->nLoadRounds, arm->nUnlimited, m_nArmSlot, arm->fHudValue, m_nRounds);
 }
 
 float zyvPC::AimShot(const Vec3& muzzle, const Vec3& origin, const Vec3& dir, Vec3* aim) {
@@ -181,9 +179,9 @@ void zyvPC::CountShot() {
   }
   if (m_nVolley == 0) m_fShotTimer = 0.0f;
   if (arm->nUnlimited != kUnlimited) m_nRounds -= 1;
-  if (g_pMatchHud != nullptr) g_pMatchHud->SetArmTimer(m_nRounds, arm->nUnlimited, arm->fInterval);
-  if (g_pAimTarget != nullptr) {
-    g_pAimTarget->SetEmpty(m_nRounds < 1 && arm->nUnlimited != kUnlimited ? 1 : 0, m_nWeapon);
+  if (Board() != nullptr) Board()->SetArmTimer(m_nRounds, arm->nUnlimited, arm->fInterval);
+  if (Aim() != nullptr) {
+    Aim()->SetEmpty(m_nRounds < 1 && arm->nUnlimited != kUnlimited ? 1 : 0, m_nWeapon);
   }
 }
 
@@ -220,7 +218,7 @@ void zyvPC::FireVolley() {
   Vec3 none;
   Fire(&none);
   m_nVolley += 1;
-  if (g_pAimTarget != nullptr) g_pAimTarget->OnShot();
+  if (Aim() != nullptr) Aim()->OnShot();
 }
 
 zyvRocketArm* zyvPC::ArmForShot(int kind) {
@@ -233,6 +231,7 @@ zyvRocketArm* zyvPC::ArmForShot(int kind) {
   zyvRocketArm* arm = new (std::nothrow) zyvRocketArm();
   if (arm == nullptr) return nullptr;
   arm->m_pOwner = this;
+  arm->m_pLink = ArmLink();
   arm->Setup(kind, m_nWeapon);
   arm->m_bNoBroadcast = m_bNoBroadcast;
   arm->m_nArmIndex = static_cast<INT>(m_RocketArms.size());

@@ -165,7 +165,7 @@ bool zyvPC::NameTagInFront() const {
 void zyvPC::RenderOverlay(float seconds) {
   if (m_bInactive != 0) return;
   // An observer's own character is not in play.
-  if (m_bLocal != 0 && g_bObserver != 0) return;
+  if (m_bLocal != 0 && m_pMatchWorld != nullptr && m_pMatchWorld->m_bObserver != 0) return;
   const bool starting = m_nState == PC_STATE_ENTERING || m_nState == PC_STATE_START_POSE;
   if (m_bLocal != 0 && starting && m_pStartQuad != nullptr && m_pStartQuad->Primitive() != nullptr) {
     RenderStart(seconds);

@@ -67,10 +67,12 @@ void zyvPC::ApplyItem(INT kind) {
       SetCubeDisguise(1);
       break;
     case ITEM_DROP_CUBE:
-      if (g_pEventGroup != nullptr) g_pEventGroup->DropAll(this, kDropCubeCrack);
+      if (m_pMatchWorld != nullptr && m_pMatchWorld->m_pEventGroup != nullptr)
+        m_pMatchWorld->m_pEventGroup->DropAll(this, kDropCubeCrack);
       break;
     case ITEM_BOMB_CUBE:
-      if (g_pCubeField != nullptr) g_pCubeField->StartBombChain(nullptr, this);
+      if (m_pMatchWorld != nullptr && m_pMatchWorld->m_pCubeField != nullptr)
+        m_pMatchWorld->m_pCubeField->StartBombChain(nullptr, this);
       break;
     default:
       break;

@@ -233,6 +233,7 @@ void zyvPC::MakeRocketArms() {
   for (int i = 0; i < PC_ROCKET_ARM_POOL; ++i) {
     zyvRocketArm* arm = new zyvRocketArm();
     arm->m_pOwner = this;
+    arm->m_pLink = ArmLink();
     arm->m_pWorld = m_pWorld;
     arm->m_nArmIndex = static_cast<INT>(m_RocketArms.size());
     arm->Setup(1, 0);
@@ -257,7 +258,7 @@ void zyvPC::SetUpArmSlots() {
     ArmSlot& slot = m_ArmSlots[i];
     if (slot.nWeapon <= 0) continue;
     slot.nUnlimited = i == 0 ? -1 : 0;
-    if (m_bLocal && g_pMatchHud != nullptr) g_pMatchHud->SetSlotRect(static_cast<INT>(i), slot.nWeapon - 1);
+    if (m_bLocal && Board() != nullptr) Board()->SetSlotRect(static_cast<INT>(i), slot.nWeapon - 1);
   }
 }
 

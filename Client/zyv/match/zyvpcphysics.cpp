@@ -206,15 +206,15 @@ inline void zyvPC::RunArmUpkeep(float seconds) {
   // wait for it.
   m_fArmChangeTime += seconds;
   if (!m_bLocal) return;
-  if (m_bReloading && g_pMatchHud != nullptr && g_pMatchHud->m_fArmValue <= g_pMatchHud->m_fReloadValue) {
+  if (m_bReloading && Board() != nullptr && Board()->m_fArmValue <= Board()->m_fReloadValue) {
     m_bReloading = 0;
     if (const ArmSlot* arm = SelectedArm()) m_fShotDelay = arm->fHudValue;
   }
   m_fShotTimer += seconds;
   const ArmSlot* arm = SelectedArm();
-  if (arm != nullptr && g_pAimTarget != nullptr &&
+  if (arm != nullptr && Aim() != nullptr &&
       m_fShotTimer > ArmReadyInterval(arm->fInterval, m_nArmType, m_nVolley, m_bExtraShot)) {
-    g_pAimTarget->m_bShown = 1;
+    Aim()->m_bShown = 1;
   }
 }
 
@@ -246,7 +246,7 @@ inline float zyvPC::StepSpeed(float seconds) {
   if (!m_bLocal) return speed;
   if (!dash) {
     if (m_pDashFx != nullptr && m_pDashFx->IsActive()) m_pDashFx->SetActive(0);
-    if (g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
+    if (Board() != nullptr) Board()->ShowPiece(0);
     return speed;
   }
   m_fBp -= kDashCost * seconds;
@@ -254,7 +254,7 @@ inline float zyvPC::StepSpeed(float seconds) {
     m_fBp = 0.0f;
     ClearMoveBits(PC_MOVE_DASH);
     StopDashEffect();
-    if (g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
+    if (Board() != nullptr) Board()->ShowPiece(0);
     m_pOutlet->StopSound(kSoundDash);
   }
   return speed;
@@ -317,7 +317,7 @@ zyvPC* zyvPC::OpponentUnderCursor() {
 void zyvPC::AimAtOpponents() {
   zyvPC* opponent = OpponentUnderCursor();
   if (opponent != nullptr && opponent->m_pNameTag != nullptr) opponent->m_pNameTag->m_bVisible = 1;
-  if (g_pAimTarget != nullptr) g_pAimTarget->SetAim(m_nArmType - 1, opponent != nullptr ? 1 : 0);
+  if (Aim() != nullptr) Aim()->SetAim(m_nArmType - 1, opponent != nullptr ? 1 : 0);
 }
 
 void zyvPC::RunFallLanding(Vec3* p) {
@@ -394,8 +394,10 @@ void zyvPC::RunSideContact(Vec3* p, const Vec3& old, const Vec3& normal, float s
 
 bool zyvPC::IsTeamMateOf(INT player_id) const {
   if (m_pOutlet->RoomMode() != 2) return false;
-  if (g_pLocalPlayer != nullptr && g_pLocalPlayer->m_nPlayerId == player_id) return g_pLocalPlayer->m_nTeam == m_nTeam;
-  for (const zyvPC* other : g_vRemotePlayers) {
+  if (m_pMatchWorld == nullptr) return false;
+  const zyvPC* local = m_pMatchWorld->m_pLocalPlayer;
+  if (local != nullptr && local->m_nPlayerId == player_id) return local->m_nTeam == m_nTeam;
+  for (const zyvPC* other : m_pMatchWorld->m_vRemotePlayers) {
     if (other != nullptr && other->m_nPlayerId == player_id) return other->m_nTeam == m_nTeam;
   }
   return false;

@@ -315,7 +315,7 @@ bool zyvPC::IsDisguised() const { return m_pCubeMesh != nullptr && m_pCubeMesh->
 void zyvPC::StopDashing() {
   ClearMoveBits(PC_MOVE_DASH);
   StopDashEffect();
-  if (m_bLocal && g_pMatchHud != nullptr) g_pMatchHud->ShowPiece(0);
+  if (m_bLocal && Board() != nullptr) Board()->ShowPiece(0);
 }
 
 // ---- states 0 and 1 ----
@@ -500,12 +500,12 @@ void zyvPC::RunDown(float seconds) {
     if (!MotionDone(body)) return;
     PlayOnBodyAndParts(kMotionDownWait, 0);
     m_fStateTime = 0.0f;
-    if (m_bLocal && g_pMatchHud != nullptr) g_pMatchHud->PickRandomTip();
+    if (m_bLocal && Board() != nullptr) Board()->PickRandomTip();
     return;
   }
   m_fStateTime += seconds;
   if (m_fStateTime <= kRevivalWait) {
-    if (m_bLocal && g_pMatchHud != nullptr) g_pMatchHud->ShowModeWidgets(1, m_fStateTime / kRevivalWait);
+    if (m_bLocal && Board() != nullptr) Board()->ShowModeWidgets(1, m_fStateTime / kRevivalWait);
     return;
   }
   Revive();
@@ -560,7 +560,7 @@ void zyvPC::Revive() {
   m_nSavedMoveBits = 0;
   if (m_bLocal) {
     m_pOutlet->SendRevival(Vec3(m_vPosition.x, m_vPosition.y + 1.0f, m_vPosition.z));
-    if (g_pMatchHud != nullptr) g_pMatchHud->ShowModeWidgets(0, 1.0f);
+    if (Board() != nullptr) Board()->ShowModeWidgets(0, 1.0f);
     Respawn();
     if (m_nArmType == 6) SetZoomView(1);
     m_bExtraShot = 0;
@@ -750,7 +750,8 @@ void zyvPC::StandFresh(const __KZVECTOR& at, float heading) {
 }
 
 const __VYRVMHFRAME* zyvPC::FindFreeSpawnFrame() {
-  __VYRVMHMODEL* map = g_pMap != nullptr ? g_pMap->Model() : nullptr;
+  const zyvMap* stage = m_pMatchWorld != nullptr ? m_pMatchWorld->m_pMap : nullptr;
+  __VYRVMHMODEL* map = stage != nullptr ? stage->Model() : nullptr;
   if (map == nullptr) return nullptr;
   const __VYRVMHFRAME* first_found = nullptr;
   for (int draw = 0; draw < kRespawnDraws; ++draw) {

@@ -208,7 +208,7 @@ void zyvPC::HideStatusEffects() {
 
 void zyvPC::SetFreeze(INT on) {
   if (m_pFreezeFx == nullptr) return;
-  if (m_bLocal && g_pMatchHud != nullptr) g_pMatchHud->ResetCounter(on ? 1 : 0);
+  if (m_bLocal && Board() != nullptr) Board()->ResetCounter(on ? 1 : 0);
   const Vec3& at = m_vPosition;
   const Vec3& rot = m_vRotation;
   if (on) {

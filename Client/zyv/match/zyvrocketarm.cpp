@@ -11,8 +11,6 @@
 #include "shell/worldquery.h"
 #include "vyrstate.h"
 
-RocketArmLink* g_pRocketArmLink = nullptr;
-
 namespace {
 
 const char kBulletArchive[] = ".\\Meshs\\Character\\Bullet_effect.zga";
@@ -171,7 +169,7 @@ void zyvRocketArm::Launch(float x, float y, float z, float rx, float ry, float r
   m_pBullet->SetScale(kBulletScale, kBulletScale, kBulletScale);
 }
 
-bool zyvRocketArm::IsLocal() const { return g_pRocketArmLink != nullptr && g_pRocketArmLink->IsLocalPlayer(m_pOwner); }
+bool zyvRocketArm::IsLocal() const { return m_pLink != nullptr && m_pLink->IsLocalPlayer(m_pOwner); }
 
 int zyvRocketArm::TestHit(float seconds) {
   Vec3 segment;
@@ -189,12 +187,12 @@ int zyvRocketArm::TestHit(float seconds) {
   }
   const Vec3 told(m_vRayPos.x + unit.x * distance * kBroadcastShare, m_vRayPos.y + unit.y * distance * kBroadcastShare,
                   m_vRayPos.z + unit.z * distance * kBroadcastShare);
-  if (!m_bNoBroadcast && g_pRocketArmLink != nullptr) {
+  if (!m_bNoBroadcast && m_pLink != nullptr) {
     PlayerCharacterLink* shooter = AsPlayerCharacter(m_pOwner);
     PlayerCharacterLink* player = AsPlayerCharacter(target);
-    g_pRocketArmLink->SendHit(shooter != nullptr ? shooter->GetPlayerId() : 0,
-                              player != nullptr ? kPlayerKey : target->m_nValue0, static_cast<BYTE>(m_nArmIndex),
-                              static_cast<WORD>(player != nullptr ? player->GetPlayerId() : target->m_nValue1), told);
+    m_pLink->SendHit(shooter != nullptr ? shooter->GetPlayerId() : 0,
+                     player != nullptr ? kPlayerKey : target->m_nValue0, static_cast<BYTE>(m_nArmIndex),
+                     static_cast<WORD>(player != nullptr ? player->GetPlayerId() : target->m_nValue1), told);
   }
   Vec3 point(m_vRayPos.x + unit.x * distance, m_vRayPos.y + unit.y * distance, m_vRayPos.z + unit.z * distance);
   target->OnHit(this, &point, &m_vRayDir);
@@ -324,7 +322,7 @@ void zyvRocketArm::ShowHitEffect(zyvActor* target, const __KZVECTOR& point, cons
     StartPair(IsSmallHitWeapon(m_nWeapon) ? m_pFxHitSmall : m_pFxHit, nullptr, point, rotation);
     return;
   }
-  const StruckPlayer look = g_pRocketArmLink != nullptr ? g_pRocketArmLink->DescribePlayer(target) : StruckPlayer();
+  const StruckPlayer look = m_pLink != nullptr ? m_pLink->DescribePlayer(target) : StruckPlayer();
   if (!look.bShield) {
     ShowPlayerHit(point, rotation);
     return;

@@ -13,6 +13,7 @@
 #include "shell/zyvactor.h"
 
 class CameraController;
+class RocketArmLink;
 class WorldQuery;
 
 #define ROCKET_ARM_KINDS 10
@@ -81,6 +82,9 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   zyvStaticSpriteFX_EX* m_pFxTextPang = nullptr;
   zyvStaticSpriteFX_EX* m_pFxTextHot = nullptr;
   WorldQuery* m_pWorld = nullptr;  // the owner's; not owned
+  // The owner's match: who is local, how a struck player looks, where a hit goes. Without
+  // one the arm flies as another player's does and struck players count as bare.
+  RocketArmLink* m_pLink = nullptr;
   float m_fSpeed = 0.0f;
   float m_fRange = 0.0f;
   INT m_bBasicShot = 0;

@@ -4,6 +4,7 @@
 // for the slow arms and a blinking empty sign over the arm slot.
 #pragma once
 
+#include "fx/fxlinks.h"
 #include "match/tweensprite.h"
 #include "shell/uicomponent.h"
 #include "shell/zyvobject.h"
@@ -23,7 +24,7 @@ int AimCursorSet(int kind);
 // The delay dial's picture cell of frame 0 to 9.
 const __KZRECT& AimDialCell(int frame);
 
-class AimTarget : public zyvObject {
+class AimTarget : public zyvObject, public AimHitCounter {
  public:
   AimTarget();
   ~AimTarget() override;  // slot 1: releases the sets
@@ -41,7 +42,8 @@ class AimTarget : public zyvObject {
   void SetTimer(float interval);
   // One projectile of a shot left.
   void OnShot();
-  void CountHit();
+  // A hit of the volley cursor's punch, counted while the arm is not empty.
+  void CountHit() override;
   void SetEmpty(int empty, int unused);
   void BlinkEmpty();
 

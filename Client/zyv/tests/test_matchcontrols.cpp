@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gameapplication.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "match/inputcontroller.h"
 #include "match/itemslotbar.h"
@@ -86,7 +86,7 @@ class MatchControls : public StandInScreenBench {
     ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return Player()->m_nState == PC_STATE_IDLE; }));
   }
 
-  static zyvPC* Player() { return g_pLocalPlayer; }
+  zyvPC* Player() const { return screen_->m_World.m_pLocalPlayer; }
   Uint32 Window() const { return SDL_GetWindowID(BxWindowGetSdlWindow(VYRGetHWND())); }
 
   // One frame as the program runs it: the window's messages, the client's, then the screen.
@@ -257,7 +257,7 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
       {"E uses the first item",
        [this] {
          const Vec3 at = Player()->m_vPosition;
-         g_pItemSlotBar->AddItem(3, at.x, at.y, at.z, 11);
+         screen_->m_World.m_pItemSlotBar->AddItem(3, at.x, at.y, at.z, 11);
          const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_VALUE);
          TapKey(SDL_SCANCODE_E);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_VALUE, before);
@@ -272,7 +272,7 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
        }},
       {"Tab shows the ranking while it is held",
        [this] {
-         MatchHud* hud = GameScene::Hud();
+         MatchHud* hud = screen_->Hud();
          ASSERT_NE(hud, nullptr);
          bool shown = false;
          HoldKey(SDL_SCANCODE_TAB, 6, [&] { shown = shown || hud->m_pRankIcon[0]->m_bVisible != 0; });

@@ -30,8 +30,10 @@ TEST(PunchVariants, KindsSelectTheirVariant) {
   for (const auto& c : cases) EXPECT_EQ(PunchVariantOfKind(c.kind), c.variant) << "kind " << c.kind;
 }
 
-int g_nCounted = 0;
-void CountHit() { ++g_nCounted; }
+struct HitTally final : AimHitCounter {
+  void CountHit() override { ++counted; }
+  int counted = 0;
+};
 
 class PunchEffect : public EngineSceneTest {
  protected:
@@ -201,12 +203,14 @@ TEST_F(PunchEffect, TheAimTargetCountsOncePerFireWithTheFlagAndNoTarget) {
     int counted;
   } cases[] = {{1, nullptr, true, 1}, {0, nullptr, true, 0}, {1, &target, true, 0}, {1, nullptr, false, 0}};
   for (const auto& c : cases) {
-    g_nCounted = 0;
-    SetAimHitCounter(c.registered ? &CountHit : nullptr);
+    HitTally tally;
+    SetAimHitCounter(c.registered ? &tally : nullptr);
     effect_.m_bAimCounter = c.flag;
     effect_.Fire(0, 0, 0, 0, 0, 0, 1, 1, 1, c.target);
     effect_.Update(0.1f);
-    EXPECT_EQ(g_nCounted, c.counted) << "flag " << c.flag << ", target " << c.target << ", registered " << c.registered;
+    SetAimHitCounter(nullptr);
+    EXPECT_EQ(tally.counted, c.counted) << "flag " << c.flag << ", target " << c.target << ", registered "
+                                        << c.registered;
   }
 }
 

@@ -11,10 +11,10 @@
 
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
-#include "hud_test_support.h"
 #include "shell/gamerandom.h"
 #include "testsupport/engine_scene.h"
 #include "testsupport/hud_fingerprint.h"
+#include "testsupport/hud_test_support.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "hud/zyvresultcinfo.h"
-#include "hud_test_support.h"
 #include "testsupport/engine_scene.h"
+#include "testsupport/hud_test_support.h"
 
 namespace {
 

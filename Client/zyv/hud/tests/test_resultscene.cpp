@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "hud/zyvresultscene.h"
-#include "hud_test_support.h"
 #include "net/lobbywire.h"
 #include "net/messagelist.h"
 #include "shell/gamerandom.h"
 #include "shell/statictables.h"
 #include "shell/texttable.h"
 #include "testsupport/edge_codes.h"
+#include "testsupport/hud_test_support.h"
 #include "testsupport/screenbench.h"
 
 namespace {

@@ -83,7 +83,7 @@ class CubeScenario : public GameMessages {
   }
   void TearDown() override {
     client_->SetMatchLink(nullptr);
-    g_pCubeField = nullptr;
+    match_.m_pCubeField = nullptr;
     field_.Release();
     world_.Close();
     g_pGameClient = nullptr;
@@ -98,7 +98,7 @@ class CubeScenario : public GameMessages {
   }
   // The match world's link hands the client this field.
   void LinkField() {
-    g_pCubeField = &field_;
+    match_.m_pCubeField = &field_;
     client_->SetMatchLink(&link_);
   }
   static float ColumnX(INT column) { return static_cast<float>(column * 2 - kCubeGridSize + 1); }
@@ -130,6 +130,7 @@ class CubeScenario : public GameMessages {
   ScenarioPlayer remote_{kRemoteId, 0.0f, 1.0f, 62.0f};
   // The world's link with no HUD.
   struct Link : MatchWorldLink {
+    using MatchWorldLink::MatchWorldLink;
     MatchHudLink* Hud() override { return nullptr; }
     MatchGauge* HpGauge() override { return nullptr; }
     MatchGauge* BoosterGauge() override { return nullptr; }
@@ -137,5 +138,6 @@ class CubeScenario : public GameMessages {
 
   CubeField field_;
   WorldQuery world_;
-  Link link_;
+  MatchWorld match_;
+  Link link_{match_};
 };

@@ -65,6 +65,7 @@ class MatchObjectBench : public GameMessages {
 
   // The world's link with recording stand-ins for the characters and no HUD.
   struct Link : MatchWorldLink {
+    using MatchWorldLink::MatchWorldLink;
     MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
     MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
     MatchHudLink* Hud() override { return nullptr; }
@@ -73,6 +74,7 @@ class MatchObjectBench : public GameMessages {
 
     RecordingLink characters;
   };
-  Link link_;
+  MatchWorld world_;
+  Link link_{world_};
   std::unique_ptr<MatchRules> rules_;
 };

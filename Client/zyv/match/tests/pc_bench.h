@@ -128,11 +128,13 @@ struct LentStatus {
   zyvMeshEffect cube;
 };
 
-// A character of its own for one row of a table, local, with its own outlet.
+// A character of its own for one row of a table, local, with its own outlet, in the
+// bench's match world.
 struct RowPc {
-  RowPc() {
+  explicit RowPc(MatchWorld* world) {
     pc.m_pOutlet = &outlet;
     pc.m_bLocal = 1;
+    pc.m_pMatchWorld = world;
   }
   RecordingOutlet outlet;  // outlives the character, whose release stops its sounds
   zyvPC pc;
@@ -147,10 +149,10 @@ class PcBenchOn : public Base {
     Base::SetUp();
     pc.m_pOutlet = &outlet;
     pc.m_bLocal = 1;
-    g_pMatchHud = &hud;
+    world.m_pMatchHud = &hud;
+    pc.m_pMatchWorld = &world;
   }
   void TearDown() override {
-    g_pMatchHud = nullptr;
     // The effects and parts a test lent the character are the test's own.
     LentStatus::TakeBack(pc);
     pc.m_pDashFx = nullptr;
@@ -165,6 +167,7 @@ class PcBenchOn : public Base {
 
   RecordingOutlet outlet;
   RecordingHud hud;
+  MatchWorld world;
   LentStatus lent;
   zyvPC pc;
 };

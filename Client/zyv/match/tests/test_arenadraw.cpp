@@ -48,12 +48,12 @@ class ArenaDraw : public EngineSceneTest, public ::testing::WithParamInterface<A
     g_pfnRoomKind = &RoomKind;
     camera_->Init();
     g_pCamera = camera_.get();
-    LoadKitArena(GetParam().index);
-    g_pCubeField->SetCamera(camera_.get());
+    LoadKitArena(world_, GetParam().index);
+    world_.m_pCubeField->SetCamera(camera_.get());
   }
   // The match objects go in the game screen's order, the script last, all before the device.
   void TearDown() override {
-    CloseKitArena();
+    CloseKitArena(world_);
     g_pCamera = nullptr;
     g_pfnRoomGameKind = nullptr;
     g_pfnRoomKind = nullptr;
@@ -68,9 +68,9 @@ class ArenaDraw : public EngineSceneTest, public ::testing::WithParamInterface<A
     VYRSetBackgroundColor(0xFF000000u);
     VYRClearDevice(1, 1, 0);
     VYRBeginScene();
-    g_pMap->Render(0.0f);
-    g_pStaticObjects->RenderAll(0.0f);
-    g_pCubeField->Render(0.0f);
+    world_.m_pMap->Render(0.0f);
+    world_.m_pStaticObjects->RenderAll(0.0f);
+    world_.m_pCubeField->Render(0.0f);
     VYREndScene();
   }
   D3DCOLOR PixelAt(const __KZVECTOR& point) {
@@ -89,27 +89,28 @@ class ArenaDraw : public EngineSceneTest, public ::testing::WithParamInterface<A
     std::ofstream(std::string(folder) + "/" + GetParam().name + ".png", std::ios::binary).write(png.data(), png.size());
   }
 
+  MatchWorld world_;
   std::unique_ptr<CameraController> camera_ = std::make_unique<CameraController>();
 };
 
 TEST_P(ArenaDraw, LoadsEveryObjectOfItsScriptAndDrawsACubeWhereItsCellSays) {
-  ASSERT_NE(g_pMap->Model(), nullptr);
-  ASSERT_NE(g_pMap->m_pGround->Model(), nullptr);
-  EXPECT_FLOAT_EQ(g_pMap->GetGroundHeight(0.0f, 0.0f), 0.0f);
+  ASSERT_NE(world_.m_pMap->Model(), nullptr);
+  ASSERT_NE(world_.m_pMap->m_pGround->Model(), nullptr);
+  EXPECT_FLOAT_EQ(world_.m_pMap->GetGroundHeight(0.0f, 0.0f), 0.0f);
   // Where characters start and where the 100-ton blocks stand.
   char name[32];
   for (int n = 1; n <= 16; ++n) {
     snprintf(name, sizeof name, "ch%02d", n);
-    EXPECT_NE(zyvActor::MeshFindFrame(g_pMap->Model(), name), nullptr) << name;
+    EXPECT_NE(zyvActor::MeshFindFrame(world_.m_pMap->Model(), name), nullptr) << name;
   }
   for (int n = 1; n <= 12; ++n) {
     snprintf(name, sizeof name, "EventObject_100t_p%02d", n);
-    EXPECT_NE(zyvActor::MeshFindFrame(g_pMap->Model(), name), nullptr) << name;
+    EXPECT_NE(zyvActor::MeshFindFrame(world_.m_pMap->Model(), name), nullptr) << name;
   }
 
-  ASSERT_GT(g_pStaticObjects->m_nCount, 0);
-  ASSERT_EQ(g_pStaticObjects->m_Objects.size(), static_cast<size_t>(g_pStaticObjects->m_nCount));
-  for (zyvActor* object : g_pStaticObjects->m_Objects) {
+  ASSERT_GT(world_.m_pStaticObjects->m_nCount, 0);
+  ASSERT_EQ(world_.m_pStaticObjects->m_Objects.size(), static_cast<size_t>(world_.m_pStaticObjects->m_nCount));
+  for (zyvActor* object : world_.m_pStaticObjects->m_Objects) {
     EXPECT_NE(object->Model(), nullptr);
     __KZVECTOR at;
     object->GetPosition(&at);
@@ -117,23 +118,23 @@ TEST_P(ArenaDraw, LoadsEveryObjectOfItsScriptAndDrawsACubeWhereItsCellSays) {
   }
 
   size_t asked = 0;
-  for (INT kind = 0; kind < g_pCubeField->m_nKindCount; ++kind)
-    if (kind != 4) asked += static_cast<size_t>(g_pCubeField->m_nMaxNum[kind]);
+  for (INT kind = 0; kind < world_.m_pCubeField->m_nKindCount; ++kind)
+    if (kind != 4) asked += static_cast<size_t>(world_.m_pCubeField->m_nMaxNum[kind]);
   ASSERT_GT(asked, 0u);
-  EXPECT_EQ(g_pCubeField->m_Cubes.size(), asked) << "every cube found its spawn frame";
+  EXPECT_EQ(world_.m_pCubeField->m_Cubes.size(), asked) << "every cube found its spawn frame";
 
   DrawFrame();
   SaveShot();
   // The first cube and the empty cell east of it, seen from above.
-  zyvCubeObj* cube = g_pCubeField->m_Cubes.front();
+  zyvCubeObj* cube = world_.m_pCubeField->m_Cubes.front();
   __KZVECTOR centre;
   cube->GetPosition(&centre);
   const __KZVECTOR top{centre.x, 2.0f, centre.z};
   const __KZVECTOR beside{centre.x + 2.0f, 0.0f, centre.z};
   const CubeCell cell = CubeCellOf(centre.x, centre.y, centre.z);
-  EXPECT_EQ(g_pCubeField->FindAt(cell.cell, cell.layer, nullptr), cube);
+  EXPECT_EQ(world_.m_pCubeField->FindAt(cell.cell, cell.layer, nullptr), cube);
   const CubeCell east = CubeCellOf(beside.x, 1.0f, beside.z);
-  EXPECT_EQ(g_pCubeField->FindAt(east.cell, east.layer, nullptr), nullptr);
+  EXPECT_EQ(world_.m_pCubeField->FindAt(east.cell, east.layer, nullptr), nullptr);
   EXPECT_NE(PixelAt(top), PixelAt(beside)) << "the cube is drawn over its own cell only";
   EXPECT_NE(PixelAt(beside), 0xFF000000u) << "the ground is drawn";
 }

@@ -79,16 +79,16 @@ class EventObjects : public MatchObjectBench {
     local_.m_nPlayerId = kOwnId;
     local_.SetName("Hero");
     local_.m_pOutlet = &outlet_;
-    g_pLocalPlayer = &local_;
+    local_.m_pMatchWorld = &world_;
+    world_.m_pLocalPlayer = &local_;
     remote_.SetName("Other");
     own_punch_.m_pOwner = &local_;
     remote_punch_.m_pOwner = &remote_;
-    g_pEventGroup = &group_;
+    world_.m_pEventGroup = &group_;
+    group_.m_pMatchWorld = &world_;
   }
   void TearDown() override {
     group_.Release();
-    g_pEventGroup = nullptr;
-    g_pLocalPlayer = nullptr;
     if (map_ != nullptr) KZInterfaceClose(map_);
     BxTestSetClock(nullptr);
     VYRClose();

@@ -21,6 +21,7 @@ class Input : public PcBench {
   void SetUp() override {
     PcBench::SetUp();
     controller.m_pPC = &pc;
+    controller.m_pBoard = &hud;
     pc.AddArmSlot(MakeArmSlot(1, 1.0f, 30));
     pc.AddArmSlot(MakeArmSlot(2, 1.0f, 30));
     pc.m_fArmChangeTime = 1.0f;

@@ -29,10 +29,10 @@ class Items : public MatchObjectBench {
  protected:
   void SetUp() override {
     MatchObjectBench::SetUp();
-    g_pItemManager = &items_;
+    world_.m_pItemManager = &items_;
   }
   void TearDown() override {
-    g_pItemManager = nullptr;
+    world_.m_pItemManager = nullptr;
     items_.Release();
     MatchObjectBench::TearDown();
   }
@@ -282,12 +282,12 @@ class BarLink : public MatchObjectBench {
     MatchObjectBench::SetUp();
     bar_.m_pOutlet = &outlet_;
     bar_.SetSlotCount(2);
-    g_pItemSlotBar = &bar_;
-    g_pItemManager = &items_;
+    world_.m_pItemSlotBar = &bar_;
+    world_.m_pItemManager = &items_;
   }
   void TearDown() override {
-    g_pItemSlotBar = nullptr;
-    g_pItemManager = nullptr;
+    world_.m_pItemSlotBar = nullptr;
+    world_.m_pItemManager = nullptr;
     items_.Release();
     bar_.Release();
     MatchObjectBench::TearDown();

@@ -75,16 +75,11 @@ class LevelInfoLoad : public ::testing::Test {
   void SetUp() override {
     g_nLevelRoomKind = 1;
     g_pfnRoomKind = &LevelRoomKind;
-    g_pMap = map_.get();
-    g_pStaticObjects = objects_.get();
-    g_pCubeField = cubes_.get();
+    world_.m_pMap = map_.get();
+    world_.m_pStaticObjects = objects_.get();
+    world_.m_pCubeField = cubes_.get();
   }
-  void TearDown() override {
-    g_pMap = nullptr;
-    g_pStaticObjects = nullptr;
-    g_pCubeField = nullptr;
-    g_pfnRoomKind = nullptr;
-  }
+  void TearDown() override { g_pfnRoomKind = nullptr; }
   // The stage archive in the working folder, holding `member` with `text`.
   void WriteStages(const std::string& member, const std::string& text) {
     ZgaWriteOptions options;
@@ -92,7 +87,7 @@ class LevelInfoLoad : public ::testing::Test {
     folder_.Write("Misc/vst.zga", ZgaBuildArchive({ZgaDirectory("Misc", {ZgaFile(member, text)})}, options));
   }
   void Load(INT index) {
-    info_ = std::make_unique<LevelInfo>();
+    info_ = std::make_unique<LevelInfo>(world_);
     ASSERT_NE(info_->m_pAnalyzer, nullptr);
     info_->Load(index);
   }
@@ -102,6 +97,7 @@ class LevelInfoLoad : public ::testing::Test {
   std::unique_ptr<zyvMap> map_ = std::make_unique<zyvMap>();
   std::unique_ptr<zyvStaticObject> objects_ = std::make_unique<zyvStaticObject>();
   std::unique_ptr<CubeField> cubes_ = std::make_unique<CubeField>();
+  MatchWorld world_;
   std::unique_ptr<LevelInfo> info_;
 };
 
@@ -152,7 +148,7 @@ TEST_F(LevelInfoLoad, TheStaticObjectCountIsCutToTheEntriesHandedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     objects_ = std::make_unique<zyvStaticObject>();
-    g_pStaticObjects = objects_.get();
+    world_.m_pStaticObjects = objects_.get();
     WriteStages("M_spc01.vst", Script("Type(1);MeshName(map.vmh);", c.section));
     Load(0);
     EXPECT_EQ(objects_->m_nCount, c.count);
@@ -187,7 +183,7 @@ TEST_F(LevelInfoLoad, TheCubeSectionGivesKindsCountsAndNamesCutToElevenKinds) {
   EXPECT_EQ(cubes_->m_pPntName[10], Section(3).Items[10].PntName) << "a pointer into the record";
 
   cubes_ = std::make_unique<CubeField>();
-  g_pCubeField = cubes_.get();
+  world_.m_pCubeField = cubes_.get();
   WriteStages("M_spc01.vst", Script("", "", "Type(0);MaxNum(5);" + Repeated("PntName", {"a", "b", "c", "d", "e"})));
   Load(0);
   EXPECT_EQ(cubes_->m_nKindCount, 0) << "the kind count is the Type";
@@ -243,8 +239,8 @@ TEST_F(LevelInfoLoad, TheStageFollowsTheRoomKindWhateverTheGameKindSays) {
 }
 
 TEST_F(LevelInfoLoad, WithoutReceiversTheScriptIsStillParsed) {
-  g_pMap = nullptr;
-  g_pStaticObjects = nullptr;
+  world_.m_pMap = nullptr;
+  world_.m_pStaticObjects = nullptr;
   WriteStages("M_spc01.vst", Script("Type(1);MeshName(map.vmh);", "Type(0);MaxNum(1);MeshName(a);"));
   Load(0);
   EXPECT_TRUE(info_->m_pAnalyzer->bComplete());

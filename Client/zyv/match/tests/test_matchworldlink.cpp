@@ -14,23 +14,25 @@ namespace {
 
 class WorldLink final : public MatchWorldLink {
  public:
+  using MatchWorldLink::MatchWorldLink;
   MatchHudLink* Hud() override { return nullptr; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
 };
 
 TEST(MatchWorldLink, HandsOutTheWorldsCubeFieldWhileItExists) {
-  WorldLink link;
+  MatchWorld world;
+  WorldLink link(world);
   EXPECT_EQ(link.CubeField(), nullptr);
   CubeField field;
   const __KZVECTOR at{-19.0f, 1.0f, -41.0f};
   zyvCubeObj* cube = field.Spawn(2, 3, at, nullptr);
   ASSERT_NE(cube, nullptr);
-  g_pCubeField = &field;
+  world.m_pCubeField = &field;
   ASSERT_EQ(link.CubeField(), field.NetLink());
   EXPECT_EQ(link.CubeField()->FindCube(8, 3), static_cast<MatchCube*>(cube)) << "kind 2 has the key 8";
   EXPECT_EQ(link.CubeField()->FindCube(8, 4), nullptr);
-  g_pCubeField = nullptr;
+  world.m_pCubeField = nullptr;
   EXPECT_EQ(link.CubeField(), nullptr);
   field.Release();
 
@@ -45,13 +47,14 @@ TEST(MatchWorldLink, HandsOutTheWorldsCubeFieldWhileItExists) {
 }
 
 TEST(MatchWorldLink, HandsOutTheItemsTheItemBarAndTheEventGroupWhileTheWorldHoldsThem) {
-  WorldLink link;
+  MatchWorld world;
+  WorldLink link(world);
   ItemManager items;
   ItemSlotBar bar;
   EventGroup group;
-  g_pItemManager = &items;
-  g_pItemSlotBar = &bar;
-  g_pEventGroup = &group;
+  world.m_pItemManager = &items;
+  world.m_pItemSlotBar = &bar;
+  world.m_pEventGroup = &group;
   EXPECT_EQ(link.Items(), static_cast<MatchItems*>(&items));
   EXPECT_EQ(link.ItemBar(), static_cast<MatchItemBar*>(&bar));
   EXPECT_EQ(link.EventGroup(), static_cast<MatchEventGroup*>(&group));
@@ -61,9 +64,9 @@ TEST(MatchWorldLink, HandsOutTheItemsTheItemBarAndTheEventGroupWhileTheWorldHold
   EXPECT_EQ(items.m_Items[0]->m_nItemId, 5);
   link.Items()->RemoveItem(5);
   EXPECT_TRUE(items.m_Items.empty());
-  g_pItemManager = nullptr;
-  g_pItemSlotBar = nullptr;
-  g_pEventGroup = nullptr;
+  world.m_pItemManager = nullptr;
+  world.m_pItemSlotBar = nullptr;
+  world.m_pEventGroup = nullptr;
   EXPECT_EQ(link.Items(), nullptr);
   EXPECT_EQ(link.ItemBar(), nullptr);
   EXPECT_EQ(link.EventGroup(), nullptr);

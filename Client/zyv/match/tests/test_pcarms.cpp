@@ -249,7 +249,7 @@ TEST_F(PcArms, ChangeArmRefusalsLeaveTheArmAsItIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RowPc row;
+    RowPc row(&this->world);
     zyvPC& pc = row.pc;
     RecordingOutlet& sent = row.outlet;
     pc.m_pHand = &hand;

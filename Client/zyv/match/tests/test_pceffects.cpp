@@ -40,25 +40,27 @@ class PcEffects : public FigureSceneTest {
  protected:
   void SetUp() override {
     FigureSceneTest::SetUp();
-    LoadKitArena(0);
+    LoadKitArena(world_, 0);
     pc_ = std::make_unique<zyvPC>(5151);
     pc_->m_pOutlet = &silent_;
+    pc_->m_pMatchWorld = &world_;
   }
   void TearDown() override {
     pc_->Release();
     pc_.reset();
-    CloseKitArena();
+    CloseKitArena(world_);
     FigureSceneTest::TearDown();
   }
 
+  MatchWorld world_;
   CharacterOutlet silent_;
   std::unique_ptr<zyvPC> pc_;
 };
 
 TEST_F(PcEffects, ACharacterInSlotThreeStartsAtTheFourthSpawnFrameFacingItsWay) {
   const INT looks[PC_LOOK_COUNT - 1] = {10, 3, 2, 3, 5, 0};
-  pc_->CreateEffects(g_pMap, 3, looks);
-  const __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(g_pMap->Model(), "ch04");
+  pc_->CreateEffects(world_.m_pMap, 3, looks);
+  const __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(world_.m_pMap->Model(), "ch04");
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(pc_->m_vPosition.x, frame->rest_position.x);
   EXPECT_EQ(pc_->m_vPosition.y, frame->rest_position.y);
@@ -74,7 +76,7 @@ TEST_F(PcEffects, ACharacterInSlotThreeStartsAtTheFourthSpawnFrameFacingItsWay) 
 
 TEST_F(PcEffects, EveryEffectAndPictureIsLoadedAndTheStatusesStartHidden) {
   const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
-  pc_->CreateEffects(g_pMap, 0, looks);
+  pc_->CreateEffects(world_.m_pMap, 0, looks);
   for (int i = 0; i < PC_TEX_COUNT; ++i) {
     ASSERT_NE(pc_->m_pTex[i], nullptr) << i;
     EXPECT_NE(pc_->m_pTex[i]->GetHandle(), nullptr) << "picture " << i << " read from its archive";
@@ -125,7 +127,7 @@ TEST_F(PcEffects, WithoutAMapOrASpawnFrameTheCharacterStaysWhereItIs) {
   zyvPC past(6161);
   past.m_pOutlet = &silent_;
   past.SetPosition(1.0f, 2.0f, 3.0f);
-  past.CreateEffects(g_pMap, 16, looks);
+  past.CreateEffects(world_.m_pMap, 16, looks);
   EXPECT_EQ(past.m_vPosition.x + past.m_vPosition.y * 10 + past.m_vPosition.z * 100, 321.0f)
       << "a slot past the spawn frames keeps the place";
   past.Release();
@@ -180,7 +182,7 @@ INT RunningByTheirOwnState(const zyvPC& pc) {
 // leaves the word.
 TEST_F(PcEffects, TheStepUpdatesExactlyTheRunningEffects) {
   const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
-  pc_->CreateEffects(g_pMap, 0, looks);
+  pc_->CreateEffects(world_.m_pMap, 0, looks);
   pc_->m_fBp = 100.0f;  // for the dash
   EXPECT_EQ(pc_->RunningEffects(), RunningByTheirOwnState(*pc_));
   EXPECT_NE(pc_->RunningEffects() & PC_FX_START, 0) << "the start burst runs from its creation";
@@ -269,7 +271,7 @@ void RunUnfinished(zyvStartEffect& effect, bool on) { effect.m_bFinished = on ? 
 // once and no stopped one.
 TEST_F(PcEffects, AStepUpdatesEachRunningEffectOnceAndNoStoppedOne) {
   const INT looks[PC_LOOK_COUNT - 1] = {0, 3, 2, 0, 0, 0};
-  pc_->CreateEffects(g_pMap, 0, looks);
+  pc_->CreateEffects(world_.m_pMap, 0, looks);
   std::vector<std::unique_ptr<zyvActor>> keep;
   zyvPC& pc = *pc_;
   const std::vector<EffectStandIn> stand_ins = {
@@ -460,11 +462,11 @@ TEST_F(PcOverlayDraw, TheBodyShowsByItsStatuses) {
   pc_->m_bInactive = 0;
 
   // An observer's own character is not drawn; the players he watches are.
-  g_bObserver = 1;
+  world_.m_bObserver = 1;
   EXPECT_TRUE(Near(BodyPixel(), 0xFF000000u)) << "the observer's own character";
   pc_->m_bLocal = 0;
   EXPECT_TRUE(Near(BodyPixel(), body)) << "a player the observer watches";
-  g_bObserver = 0;
+  world_.m_bObserver = 0;
 }
 
 TEST_F(PcOverlayDraw, AShieldedCharacterShowsItsShieldHalfAUnitUp) {

@@ -35,9 +35,11 @@ TEST(PcItems, EachKindChangesOnlyWhatItIsFor) {
       {8, 100.0f, 50.0f, 0, 0},  {10, 100.0f, 50.0f, 0, 0}, {12, 100.0f, 50.0f, 0, 1}, {13, 100.0f, 50.0f, 0, 0},
   };
   CubeField field;
-  g_pCubeField = &field;
+  MatchWorld world;
+  world.m_pCubeField = &field;
   for (const ItemRow& row : rows) {
     zyvPC pc;
+    pc.m_pMatchWorld = &world;
     Worn(&pc);
     field.m_bChain = 0;
     field.m_pChainPlayer = nullptr;
@@ -50,7 +52,6 @@ TEST(PcItems, EachKindChangesOnlyWhatItIsFor) {
         << "the chain is credited to the user, kind " << row.kind;
     EXPECT_EQ(pc.m_nRequestedState, PC_STATE_NONE) << "kind " << row.kind;
   }
-  g_pCubeField = nullptr;
   field.Release();
 
   zyvPC pc;

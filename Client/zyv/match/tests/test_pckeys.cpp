@@ -67,7 +67,7 @@ TEST_F(PcKeys, MovementKeysTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RowPc row;
+    RowPc row(&this->world);
     zyvPC& pc = row.pc;
     pc.m_nState = c.state;
     pc.m_nMoveFlags = c.bits;
@@ -134,7 +134,7 @@ TEST_F(PcKeys, BoosterKeyRequestsAndAnnouncesOncePerPress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RowPc row;
+    RowPc row(&this->world);
     zyvPC& pc = row.pc;
     RecordingOutlet& sent = row.outlet;
     pc.m_nState = c.state;
@@ -168,7 +168,7 @@ TEST_F(PcKeys, BoosterKeyRefusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RowPc row;
+    RowPc row(&this->world);
     zyvPC& pc = row.pc;
     RecordingOutlet& sent = row.outlet;
     c.set(pc, lent);
@@ -218,7 +218,7 @@ TEST_F(PcKeys, DashRefusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    RowPc row;
+    RowPc row(&this->world);
     zyvPC& pc = row.pc;
     RecordingOutlet& sounds = row.outlet;
     pc.m_nMoveFlags = PC_MOVE_FORWARD;

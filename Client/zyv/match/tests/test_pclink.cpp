@@ -18,6 +18,7 @@ namespace {
 
 class PcWorldLink final : public MatchWorldLink {
  public:
+  using MatchWorldLink::MatchWorldLink;
   MatchHudLink* Hud() override { return nullptr; }
   MatchGauge* HpGauge() override { return nullptr; }
   MatchGauge* BoosterGauge() override { return nullptr; }
@@ -43,8 +44,6 @@ class PcLink : public GameMessages {
   void TearDown() override {
     client_->SetMatchSink(nullptr);
     client_->SetMatchLink(nullptr);
-    g_pLocalPlayer = nullptr;
-    g_vRemotePlayers.clear();
     GameMessages::TearDown();
   }
   // New characters in the world, as a match starts.
@@ -53,8 +52,9 @@ class PcLink : public GameMessages {
     pal_ = std::make_unique<zyvPC>(kPal);
     mate_ = std::make_unique<zyvPC>(kMate);
     pal_->m_nTeam = 1;
-    g_pLocalPlayer = local_.get();
-    g_vRemotePlayers = {nullptr, pal_.get(), mate_.get()};
+    for (zyvPC* pc : {local_.get(), pal_.get(), mate_.get()}) pc->m_pMatchWorld = &world_;
+    world_.m_pLocalPlayer = local_.get();
+    world_.m_vRemotePlayers = {nullptr, pal_.get(), mate_.get()};
   }
   zyvPC* ById(INT id) { return id == kOwnId ? local_.get() : id == kPal ? pal_.get() : mate_.get(); }
   void Deliver(int id, const Bytes& payload) {
@@ -68,7 +68,8 @@ class PcLink : public GameMessages {
   }
 
   std::unique_ptr<zyvPC> local_, pal_, mate_;
-  PcWorldLink link_;
+  MatchWorld world_;
+  PcWorldLink link_{world_};
   std::unique_ptr<MatchRules> rules_;
 };
 
@@ -83,7 +84,7 @@ TEST_F(PcLink, TheWorldHandsOutItsCharactersUnderTheirPlayerIds) {
   EXPECT_EQ(remotes[2]->GetPlayerId(), kMate);
   EXPECT_EQ(pal_->GetPlayerId(), kPal) << "the character's own id and the link's agree";
 
-  g_vRemotePlayers.pop_back();
+  world_.m_vRemotePlayers.pop_back();
   link_.RemoteCharacters(&count);
   EXPECT_EQ(count, 2) << "every read sees the world's list as it is now";
 }

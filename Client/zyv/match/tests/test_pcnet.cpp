@@ -32,10 +32,10 @@ class PcNet : public GameMessages {
   }
   void TearDown() override {
     g_pGameClient = nullptr;
-    g_pLocalPlayer = nullptr;
     GameMessages::TearDown();
   }
-  PlayerRocketArmLink link_;
+  MatchWorld world_;
+  PlayerRocketArmLink link_{world_};
 };
 
 TEST_F(PcNet, TheArmLinkKnowsTheLocalCharacterAndHowAStruckOneLooks) {
@@ -43,7 +43,7 @@ TEST_F(PcNet, TheArmLinkKnowsTheLocalCharacterAndHowAStruckOneLooks) {
   PlayerLike stand_in;
   EXPECT_EQ(link_.IsLocalPlayer(&local), 0) << "no local character yet";
   EXPECT_EQ(link_.IsLocalPlayer(nullptr), 0);
-  g_pLocalPlayer = &local;
+  world_.m_pLocalPlayer = &local;
   EXPECT_EQ(link_.IsLocalPlayer(&local), 1);
   EXPECT_EQ(link_.IsLocalPlayer(&remote), 0);
   EXPECT_EQ(link_.IsLocalPlayer(nullptr), 0);

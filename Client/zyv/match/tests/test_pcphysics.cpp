@@ -13,6 +13,7 @@
 #include "angles.h"
 #include "fx/zyvcubeexplo.h"
 #include "match/cubegrid.h"
+#include "match/matchworld.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobj.h"
 #include "match/zyveventobj.h"
@@ -33,7 +34,6 @@ class Ground : public zyvActor {
   float GetGroundHeight(float, float) override { return height; }
   float height = 0.0f;
 };
-
 
 class PcPhysics : public PcBench {
  protected:
@@ -727,7 +727,9 @@ TEST_F(PcPhysics, AnExplodingCubeBlastsEveryCharacterItReaches) {
 
 TEST_F(PcPhysics, TheCursorShowsTheArmReadyOnceItsIntervalHasPassed) {
   AimTarget aim;
-  g_pAimTarget = &aim;
+  MatchWorld match;
+  match.m_pAimTarget = &aim;
+  pc.m_pMatchWorld = &match;
   pc.m_vMove = Vec3();
   pc.m_nState = PC_STATE_MOVING;
   struct Row {
@@ -750,7 +752,7 @@ TEST_F(PcPhysics, TheCursorShowsTheArmReadyOnceItsIntervalHasPassed) {
     EXPECT_EQ(aim.m_bShown, row.ready ? 1 : 0)
         << row.arm_type << " " << row.volley << " " << row.extra_shot << " " << row.timer;
   }
-  g_pAimTarget = nullptr;
+  pc.m_pMatchWorld = nullptr;
 }
 
 TEST_F(PcPhysics, TheCollisionTestIgnoresItselfAndTheInvulnerable) {

@@ -108,7 +108,7 @@ class PcTest : public EngineSceneTest {
  protected:
   void SetUp() override {
     EngineSceneTest::SetUp();
-    g_pMatchHud = &hud_;
+    match_.m_pMatchHud = &hud_;
     g_draws.clear();
     g_drawn = 0;
     SetGameRandomSource(&PinnedDraw);
@@ -119,9 +119,8 @@ class PcTest : public EngineSceneTest {
     pc_.reset();
     if (map_ != nullptr) map_->zyvActor::Release();
     map_.reset();
-    g_pMap = nullptr;
+    match_.m_pMap = nullptr;
     world_.Close();
-    g_pMatchHud = nullptr;
     SetGameRandomSource(nullptr);
     EngineSceneTest::TearDown();
   }
@@ -131,6 +130,7 @@ class PcTest : public EngineSceneTest {
     pc->m_pOutlet = &outlet_;
     pc->m_bLocal = local;
     pc->m_pWorld = &world_;
+    pc->m_pMatchWorld = &match_;
     const INT look[PC_LOOK_COUNT] = {0, 2, kAvatar, 0, 0, selector, 0};
     std::copy(look, look + PC_LOOK_COUNT, pc->m_nLook);
     pc->SetAbilities(kStateAbility);
@@ -160,6 +160,7 @@ class PcTest : public EngineSceneTest {
   StateOutlet outlet_;
   StateHud hud_;
   WorldQuery world_;
+  MatchWorld match_;
   std::unique_ptr<zyvPC> pc_;
   std::unique_ptr<zyvMap> map_;
   CameraController camera_;
@@ -781,7 +782,7 @@ TEST_F(PcTest, WalkingIntoACubeAtAnyAngleNeverEndsInsideIt) {
 TEST_F(PcTest, RespawnTakesAFreeSpawnPointAndGivesUpAfterABoundedSearch) {
   map_ = std::make_unique<zyvMap>();
   ASSERT_EQ(LoadPartMesh(map_.get(), ".\\Maps\\MAP_spc.zga", ".\\Maps\\MAP_spc.vmh"), 1);
-  g_pMap = map_.get();
+  match_.m_pMap = map_.get();
   Blocker blocker;
   world_.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   world_.SetPlayer(0, &blocker);

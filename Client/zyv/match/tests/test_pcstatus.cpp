@@ -103,7 +103,7 @@ TEST_F(PcStatus, AFreezeCancelsADashButNotABoost) {
   EXPECT_TRUE(Stopped(252));
   EXPECT_EQ(pc.m_nSavedMoveBits & PC_MOVE_DASH, 0) << "the dash is not restored by the thaw";
 
-  RowPc row;
+  RowPc row(&this->world);
   zyvFreezeFx freeze;
   row.pc.m_pFreezeFx = &freeze;
   row.pc.m_fBp = 100.0f;
@@ -172,7 +172,7 @@ TEST_F(PcStatus, GrowAndShrinkRequestTheirStateSoundAndCamera) {
       {2, 1, 1, PC_STATE_GROWING, PC_STATE_NONE, 242, 6},
   };
   for (const Row& row : rows) {
-    RowPc r;
+    RowPc r(&this->world);
     CameraController cam;
     zyvFreezeFx freeze;
     freeze.m_bActive = row.frozen;
@@ -265,7 +265,7 @@ TEST_F(PcStatus, TransformationSavesAndRestoresTheSizeStatus) {
       {1, 0, 115.2f, 1, 1, 0, 115.0f},  // a status already on its way back goes back
   };
   for (const Row& row : rows) {
-    RowPc r;
+    RowPc r(&this->world);
     r.pc.m_bGrown = row.grown;
     r.pc.m_bShrunk = row.shrunk;
     r.pc.m_fScaleTime = row.clock;
@@ -348,7 +348,7 @@ TEST_F(PcStatus, SpecialStateTwoHoldsTheCharacterAndStopsItsSteps) {
       {7, 0, PC_MOVE_NONE_PENDING, false},
   };
   for (const Row& row : rows) {
-    RowPc r;
+    RowPc r(&this->world);
     r.pc.m_nMoveFlags = row.bits;
     r.pc.SetSpecialAttackState(row.state);
     EXPECT_EQ(r.pc.m_nSpecialState, row.state);

@@ -65,7 +65,6 @@ class RocketArmTest : public EngineSceneTest {
  protected:
   void SetUp() override {
     EngineSceneTest::SetUp();
-    g_pRocketArmLink = &link;
     world.Init(nullptr, &wall, &field, nullptr, &shooter, nullptr, nullptr);
     world.SetPlayer(0, &victim);
     world.m_nPlayerCount = 1;
@@ -76,6 +75,7 @@ class RocketArmTest : public EngineSceneTest {
     wall.m_nValue1 = 0;
     link.local = &shooter;
     arm.m_pOwner = &shooter;
+    arm.m_pLink = &link;
     arm.m_pWorld = &world;
     arm.m_nArmIndex = 3;
     arm.Setup(0, 10);
@@ -83,7 +83,6 @@ class RocketArmTest : public EngineSceneTest {
   void TearDown() override {
     arm.Close();
     world.Close();
-    g_pRocketArmLink = nullptr;
     EngineSceneTest::TearDown();
   }
   // Fired from (0, 10, 0) straight ahead (towards -z) at 200 units a second.
@@ -219,7 +218,7 @@ TEST_F(RocketArmTest, OtherPlayersArmsNeverTestNorSend) {
   EXPECT_TRUE(link.sent.empty());
   EXPECT_EQ(wall.hits.size(), 1u);
   // Without a link every arm is another player's.
-  g_pRocketArmLink = nullptr;
+  arm.m_pLink = nullptr;
   Fire();
   EXPECT_EQ(FlyOut(), 11);
   EXPECT_EQ(wall.hits.size(), 1u);

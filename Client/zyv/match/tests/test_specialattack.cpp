@@ -353,6 +353,7 @@ TEST_F(CutInSound, OnlyTheSecondStagePlaysOneOfTheThreeSounds) {
 // from the world's manager.
 class WorldLinkWithCharacters final : public MatchWorldLink {
  public:
+  using MatchWorldLink::MatchWorldLink;
   MatchCharacter* LocalCharacter() override { return recorded.LocalCharacter(); }
   MatchCharacter* const* RemoteCharacters(INT* count) override { return recorded.RemoteCharacters(count); }
   MatchHudLink* Hud() override { return recorded.Hud(); }
@@ -372,8 +373,9 @@ class SpecialAttackMessages : public GameMessages {
     local_.m_nPlayerId = kOwnId;
     local_.m_bLocal = 1;
     remote_.m_nPlayerId = kRemoteId;
-    g_pLocalPlayer = &local_;
-    g_vRemotePlayers = {&remote_};
+    world_.m_pLocalPlayer = &local_;
+    world_.m_vRemotePlayers = {&remote_};
+    manager_.m_pMatchWorld = &world_;
     manager_.m_pTemplate = BareTemplate();
     rules_ = std::make_unique<MatchRules>(*client_);
     client_->SetMatchLink(&link_);
@@ -382,22 +384,20 @@ class SpecialAttackMessages : public GameMessages {
   void TearDown() override {
     client_->SetMatchSink(nullptr);
     client_->SetMatchLink(nullptr);
-    g_pSpecialAttack = nullptr;
-    g_pLocalPlayer = nullptr;
-    g_vRemotePlayers.clear();
     manager_.Release();
     GameMessages::TearDown();
   }
   void State(INT id, uint8_t state) { Handle(8201, Cat({Le(id, 4), {state}})); }
 
-  WorldLinkWithCharacters link_;
+  MatchWorld world_;
+  WorldLinkWithCharacters link_{world_};
   std::unique_ptr<MatchRules> rules_;
   SpecialAttackManager manager_;
   zyvPC local_, remote_;
 };
 
 TEST_F(SpecialAttackMessages, TheServersStatesDriveThePlayersHammer) {
-  g_pSpecialAttack = &manager_;
+  world_.m_pSpecialAttack = &manager_;
   ASSERT_EQ(link_.SpecialAttacks(), &manager_);
   State(kRemoteId, 1);
   zyvSAHammer* hammer = manager_.FindHammer(kRemoteId);
@@ -417,7 +417,7 @@ TEST_F(SpecialAttackMessages, TheServersStatesDriveThePlayersHammer) {
 }
 
 TEST_F(SpecialAttackMessages, UnknownPlayersStatesAndStrikesWithoutAHammerChangeNothing) {
-  g_pSpecialAttack = &manager_;
+  world_.m_pSpecialAttack = &manager_;
   State(9999, 1);
   State(kRemoteId, 3);
   EXPECT_TRUE(manager_.m_vecHammers.empty());

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
 #include "match/itemmanager.h"
@@ -45,12 +45,12 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
   }
   // Pal's x each time it changed, while the match runs.
   void NotePalsWalk() {
-    if (client_->matchRunning != 1 || g_vRemotePlayers.empty()) return;
-    const float x = g_vRemotePlayers[0]->m_vPosition.x;
+    if (client_->matchRunning != 1 || screen_->m_World.m_vRemotePlayers.empty()) return;
+    const float x = screen_->m_World.m_vRemotePlayers[0]->m_vPosition.x;
     if (palsWalk_.empty() || palsWalk_.back() != x) palsWalk_.push_back(x);
   }
-  static bool HasItem(INT id) {
-    return std::any_of(g_pItemManager->m_Items.begin(), g_pItemManager->m_Items.end(),
+  bool HasItem(INT id) const {
+    return std::any_of(screen_->m_World.m_pItemManager->m_Items.begin(), screen_->m_World.m_pItemManager->m_Items.end(),
                        [id](const zyvItemObj* item) { return item->m_nItemId == id; });
   }
   // A new room's match started and its game screen loaded.
@@ -70,21 +70,23 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsA
   GameClient& c = *client_;
   ASSERT_NO_FATAL_FAILURE(LoadMatch());
   EXPECT_EQ(screen_->m_nTimeLimit, 180u) << "the match time of the start answer";
-  ASSERT_EQ(g_vRemotePlayers.size(), 2u);
-  EXPECT_EQ(g_vRemotePlayers[0]->m_nPlayerId, 5151);
-  EXPECT_EQ(g_vRemotePlayers[1]->m_nPlayerId, 6262);
+  ASSERT_EQ(screen_->m_World.m_vRemotePlayers.size(), 2u);
+  EXPECT_EQ(screen_->m_World.m_vRemotePlayers[0]->m_nPlayerId, 5151);
+  EXPECT_EQ(screen_->m_World.m_vRemotePlayers[1]->m_nPlayerId, 6262);
   EXPECT_EQ(c.memberLoading[0], 100) << "the others' loads reported";
   EXPECT_EQ(c.memberLoading[1], 100);
-  EXPECT_EQ(g_pLocalPlayer->m_nPlayerId, 4242);
+  EXPECT_EQ(screen_->m_World.m_pLocalPlayer->m_nPlayerId, 4242);
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_PROGRESS, kLoadPatienceMs));
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_DONE, kLoadPatienceMs));
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.matchRunning == 1; }));
   EXPECT_EQ(screen_->IsLoading(), 0);
 
+  // Leaving the screen closes it before it goes.
+  screen_->Close();
+  EXPECT_EQ(screen_->m_World.m_pLocalPlayer, nullptr);
+  EXPECT_TRUE(screen_->m_World.m_vRemotePlayers.empty());
   screen_->Release();
   screen_ = nullptr;
-  EXPECT_EQ(g_pLocalPlayer, nullptr);
-  EXPECT_TRUE(g_vRemotePlayers.empty());
 }
 
 TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndBackToTheRoom) {
@@ -103,17 +105,18 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   // Past the start pose the player walks at the pace the server's stats give.
   ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
     NotePalsWalk();
-    return g_pLocalPlayer->m_nState == PC_STATE_IDLE;
+    return screen_->m_World.m_pLocalPlayer->m_nState == PC_STATE_IDLE;
   }));
-  EXPECT_FLOAT_EQ(g_pLocalPlayer->m_fSpeedFactor, 1.0f);
-  const Vec3 start = g_pLocalPlayer->m_vPosition;
-  g_pLocalPlayer->OnForwardKey(1);
+  EXPECT_FLOAT_EQ(screen_->m_World.m_pLocalPlayer->m_fSpeedFactor, 1.0f);
+  const Vec3 start = screen_->m_World.m_pLocalPlayer->m_vPosition;
+  screen_->m_World.m_pLocalPlayer->OnForwardKey(1);
   ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
     NotePalsWalk();
-    const float dx = g_pLocalPlayer->m_vPosition.x - start.x, dz = g_pLocalPlayer->m_vPosition.z - start.z;
+    const float dx = screen_->m_World.m_pLocalPlayer->m_vPosition.x - start.x,
+                dz = screen_->m_World.m_pLocalPlayer->m_vPosition.z - start.z;
     return dx * dx + dz * dz > 0.25f;
   }));
-  g_pLocalPlayer->OnForwardKey(0);
+  screen_->m_World.m_pLocalPlayer->OnForwardKey(0);
   // The scripted player walks to item 12 and the server reports his pick-up: the item
   // leaves the arena.
   ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {

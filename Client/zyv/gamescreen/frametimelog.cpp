@@ -1,4 +1,4 @@
-#include "hud/frametimelog.h"
+#include "gamescreen/frametimelog.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@ class GameScene;
 
 class GameSceneLink final : public MatchWorldLink {
  public:
-  explicit GameSceneLink(const GameScene& scene) : m_Scene(scene) {}
+  explicit GameSceneLink(const GameScene& scene);
 
   MatchHudLink* Hud() override;
   MatchGauge* HpGauge() override;

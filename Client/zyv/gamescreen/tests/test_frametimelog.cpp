@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hud/frametimelog.h"
+#include "gamescreen/frametimelog.h"
 #include "kzoutput.h"
 #include "log_capture.h"
 

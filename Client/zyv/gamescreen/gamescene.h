@@ -4,15 +4,17 @@
 // controller and the in-match chat, acts on the server's match messages, and goes to
 // the result screen when the server ends the match. Its close releases the match world.
 //
-// The match objects live in the match world's pointers (match/matchworld.h, the camera
-// and the world query in the shell's); the screen holds only the gauges, the three
-// numeric displays, the message box and its own timers.
+// The screen owns the match world (match/matchworld.h; the camera and the world query
+// are the shell's) and holds beside it the HUD board and the radar, typed, the gauges,
+// the three numeric displays, the message box and its own timers.
 #pragma once
 
 #include <memory>
 
-#include "hud/frametimelog.h"
+#include "gamescreen/frametimelog.h"
 #include "kztimer.h"
+#include "match/matchworld.h"
+#include "match/pcrocketarmlink.h"
 #include "shell/gamehelperobject.h"
 #include "shell/module.h"
 
@@ -49,19 +51,19 @@ class GameScene : public Module {
   unsigned LoadTotal() override;
   int Close() override;
 
-  // The HUD and the radar, typed; their one place is the match world's pointer.
-  static MatchHud* Hud();
-  static zyvRadar* Radar();
+  // The HUD board and the radar, null outside a match.
+  MatchHud* Hud() const { return m_pHud; }
+  zyvRadar* Radar() const { return m_pRadar; }
 
-  // Registers the protocol client's match link and sink (the match's rules) and the aim
-  // target's hit counter for the match's life (the loader, once the match objects
-  // exist); DetachMatch clears them and comes first in Close, so a late message finds
-  // nothing (gamescene.cpp).
+  // Registers the protocol client's match link and sink (the match's rules) and the
+  // world's aim target as the effects' hit counter for the match's life (the loader,
+  // once the match objects exist); DetachMatch clears them and comes first in Close, so
+  // a late message finds nothing (gamescene.cpp).
   void AttachMatch();
   void DetachMatch();
   // The character the camera follows: the local one, or for an observer the watched
   // remote character (null while that one is missing or out of the match).
-  static zyvPC* CameraSubject();
+  zyvPC* CameraSubject() const;
 
   INT m_nLoadRemaining;
   INT m_nLoadTotal;
@@ -80,7 +82,14 @@ class GameScene : public Module {
   INT m_bGameOver;
   INT m_nStartPoint[kSlots];
 
-  // Held on this side of the match world (the loader makes them, Close releases them).
+  // The match's objects: the loader makes them, Close releases them.
+  MatchWorld m_World;
+  // The world's answers to the characters' rocket arms.
+  PlayerRocketArmLink m_RocketArmLink;
+  // Held on this side of the match world (the loader makes them, Close releases them);
+  // the HUD board is also the world's.
+  MatchHud* m_pHud;
+  zyvRadar* m_pRadar;
   Gauge* m_pHpGauge;
   Gauge* m_pBpGauge;
   NumericDisplay* m_pClockDisplay;
@@ -118,7 +127,7 @@ class GameScene : public Module {
   void RenderMessageBox(float dt);
   void SendTypedChat();
   void OpenChat();
-  static bool ChatShown();
+  bool ChatShown() const;
   void ShowChat();
   void ShowRanking();
 };

@@ -1,13 +1,13 @@
 // The game screen's loader: one numbered step of a 300-step script per frame, so the
 // loading screen keeps moving and the other players see this client's progress; and
 // the screen's close, which releases the match world in a fixed order.
-#include "hud/gameloader.h"
+#include "gamescreen/gameloader.h"
 
 #include <algorithm>
 
 #include "avatar/itemcodes.h"
 #include "fx/zyvsnoweffect.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
@@ -55,8 +55,6 @@ const DWORD kWarningLevel = 4;
 const WCHAR kStageMissingText[] =
     u"The stage of this match could not be loaded: the game folder is missing some of its data.";
 
-PlayerRocketArmLink g_MatchRocketArmLink;
-
 ClientValues& Room() { return *g_pGameClient; }
 UserRecord& Own() { return g_pGameClient->ownRecord.user; }
 INT TeamMode() { return g_pGameClient->ownRecord.room.roomMode; }
@@ -81,40 +79,45 @@ void GiveCameraTo(zyvActor* actor) {
 void CreateMatchObjects(GameScene& scene) {
   TellHost(&ScreenHost::SetMatchLoading, 1);
   if (g_pSoundManager != nullptr) g_pSoundManager->ClearDeferredLoads();
-  g_pMap = new zyvMap();
-  g_pLocalPlayer = new zyvPC(Own().playerId);
-  g_bObserver = Room().observer != 0;
-  g_pInputController = g_bObserver ? new ObserverInputController() : new InputController();
-  g_pAimTarget = new AimTarget();
-  g_pMatchHud = new MatchHud();
-  g_pRadar = new zyvRadar();
-  g_pStaticObjects = new zyvStaticObject();
-  g_pCubeField = new CubeField();
-  g_pItemManager = new ItemManager();
+  MatchWorld& world = scene.m_World;
+  world.m_pMap = new zyvMap();
+  world.m_pLocalPlayer = new zyvPC(Own().playerId);
+  world.m_pLocalPlayer->m_pMatchWorld = &world;
+  world.m_bObserver = Room().observer != 0;
+  world.m_pInputController = world.m_bObserver ? new ObserverInputController() : new InputController();
+  world.m_pAimTarget = new AimTarget();
+  scene.m_pHud = new MatchHud();
+  world.m_pMatchHud = scene.m_pHud;
+  scene.m_pRadar = new zyvRadar();
+  world.m_pStaticObjects = new zyvStaticObject();
+  world.m_pCubeField = new CubeField();
+  world.m_pItemManager = new ItemManager();
   g_pWorldQuery = new WorldQuery();
   scene.m_pHpGauge = new Gauge();
   scene.m_pBpGauge = new Gauge();
-  g_pItemSlotBar = new ItemSlotBar();
-  g_pSpecialAttack = new SpecialAttackManager();
+  world.m_pItemSlotBar = new ItemSlotBar();
+  world.m_pSpecialAttack = new SpecialAttackManager();
+  world.m_pSpecialAttack->m_pMatchWorld = &world;
   scene.m_pClockDisplay = new NumericDisplay();
   scene.m_pPushDisplay = new NumericDisplay();
   scene.m_pPointsDisplay = new NumericDisplay();
-  g_pEventGroup = new EventGroup();
-  g_pSnow = new zyvSnowEffect();
-  g_pLevelInfo = new LevelInfo();
+  world.m_pEventGroup = new EventGroup();
+  world.m_pEventGroup->m_pMatchWorld = &world;
+  world.m_pSnow = new zyvSnowEffect();
+  world.m_pLevelInfo = new LevelInfo(world);
   // A map number the level table does not cover loads no stage script: the arena stays
   // empty and the level information says so in the log.
-  g_pLevelInfo->Load(Room().ownRecord.room.mapIndex - 2);
-  g_pRocketArmLink = &g_MatchRocketArmLink;
+  world.m_pLevelInfo->Load(Room().ownRecord.room.mapIndex - 2);
+  world.m_pRocketArmLink = &scene.m_RocketArmLink;
   scene.AttachMatch();
 }
 
 // Step 20; false when the stage has no model (its script or its archive is missing).
-bool LoadMap() {
-  g_pMap->SetName("Terrain");
-  g_pMap->Load(0);
-  g_pEventGroup->CreateEventObjects(kEventObjects, g_pMap->Model());
-  return g_pMap->Model() != nullptr;
+bool LoadMap(MatchWorld& world) {
+  world.m_pMap->SetName("Terrain");
+  world.m_pMap->Load(0);
+  world.m_pEventGroup->CreateEventObjects(kEventObjects, world.m_pMap->Model());
+  return world.m_pMap->Model() != nullptr;
 }
 
 // A match without its stage would be played in empty space: the load ends, and the
@@ -140,12 +143,12 @@ void CreateCamera() {
 
 // Step 52: the local player gets one arm slot per arm entry its profile holds, whatever
 // the code, each of the class its item-bar entry gives.
-void AddOwnArmSlots() {
+void AddOwnArmSlots(MatchWorld& world) {
   const UserProfile& profile = Own().profile;
   for (int j = 0; j < ArmEntryCount(profile); ++j) {
     const size_t slot = static_cast<size_t>(j);
     const INT arm_class = slot < profile.itemSlots.size() ? profile.itemSlots[slot].flag : 0;
-    g_pLocalPlayer->AddArmSlot(ArmSlotOf(profile.arms[j], arm_class));
+    world.m_pLocalPlayer->AddArmSlot(ArmSlotOf(profile.arms[j], arm_class));
   }
 }
 
@@ -156,72 +159,80 @@ void FillStartPoints(GameScene& scene) {
 }
 
 void CreateOwnEffects(GameScene& scene) {
+  MatchWorld& world = scene.m_World;
   const UserProfile& profile = Own().profile;
   if (profile.mechroIndex <= 0 || profile.avatarValue <= 0) return;
   INT looks[PC_LOOK_COUNT - 1];
   LooksOf(profile, looks);
-  g_pLocalPlayer->CreateEffects(g_pMap, StartPointOf(scene.m_nStartPoint, Own().order), looks);
+  world.m_pLocalPlayer->CreateEffects(world.m_pMap, StartPointOf(scene.m_nStartPoint, Own().order), looks);
 }
 
-void SetOwnNameTag() {
+void SetOwnNameTag(MatchWorld& world) {
   INT team = 0;
   if (RoomKind() == kPushRoom) {
-    g_pLocalPlayer->m_nTeamCount1 = 0;
-    g_pLocalPlayer->m_nTeamCount2 = 0;
+    world.m_pLocalPlayer->m_nTeamCount1 = 0;
+    world.m_pLocalPlayer->m_nTeamCount2 = 0;
     team = Own().team;
   }
-  g_pLocalPlayer->SetNameTag(Own().profile.nickname, team, 0);
+  world.m_pLocalPlayer->SetNameTag(Own().profile.nickname, team, 0);
 }
 
-void BindInputController() {
-  g_pInputController->SetName("InputSystem");
-  g_pInputController->Create();
-  g_pInputController->m_pPC = g_pLocalPlayer;
+void BindInputController(MatchWorld& world) {
+  InputController* controller = world.m_pInputController;
+  controller->SetName("InputSystem");
+  controller->Create();
+  controller->m_pPC = world.m_pLocalPlayer;
+  controller->m_pBoard = world.m_pMatchHud;
 }
 
-void LoadAimTarget() {
-  g_pAimTarget->Load();
-  g_pInputController->m_pAimTarget = g_pAimTarget;
+void LoadAimTarget(MatchWorld& world) {
+  world.m_pAimTarget->Load();
+  world.m_pInputController->m_pAimTarget = world.m_pAimTarget;
 }
 
 void CreateHud(GameScene& scene) {
-  MatchHud* hud = GameScene::Hud();
+  MatchWorld& world = scene.m_World;
+  MatchHud* hud = scene.Hud();
+  hud->m_pAimTarget = world.m_pAimTarget;
   hud->m_pFontA = scene.m_pFont;
   hud->m_pFontB = scene.m_pListFont;
   hud->m_nArmSlots = ArmEntryCount(Own().profile);
   hud->m_nPlayers = PlayerCount();
   hud->Create();
   hud->m_nRoomKind = RoomKind();
-  GameScene::Radar()->Init();
-  g_pLocalPlayer->m_pRadar = GameScene::Radar();
+  scene.Radar()->Init();
+  world.m_pLocalPlayer->m_pRadar = scene.Radar();
 }
 
-void LinkWorld() {
-  if (g_pCubeField != nullptr) {
-    g_pCubeField->Load(g_pMap->Model(), g_pMap->m_fHalfX, g_pMap->m_fHalfZ);
-    g_pCubeField->SetCamera(g_pCamera);
+void LinkWorld(MatchWorld& world) {
+  if (world.m_pCubeField != nullptr) {
+    world.m_pCubeField->Load(world.m_pMap->Model(), world.m_pMap->m_fHalfX, world.m_pMap->m_fHalfZ);
+    world.m_pCubeField->SetCamera(g_pCamera);
   }
   if (g_pWorldQuery != nullptr) {
-    g_pWorldQuery->Init(g_pMap, g_pStaticObjects, g_pCubeField, nullptr, g_pLocalPlayer, g_pItemManager, g_pEventGroup);
+    g_pWorldQuery->Init(world.m_pMap, world.m_pStaticObjects, world.m_pCubeField, nullptr, world.m_pLocalPlayer,
+                        world.m_pItemManager, world.m_pEventGroup);
   }
-  g_pLocalPlayer->m_pWorld = g_pWorldQuery;
-  g_pCubeField->SetWorldQuery(g_pWorldQuery);
+  world.m_pLocalPlayer->m_pWorld = g_pWorldQuery;
+  world.m_pCubeField->SetWorldQuery(g_pWorldQuery);
   g_pCamera->m_pObstacleQuery = g_pWorldQuery;
-  g_pSpecialAttack->SetName("zyvSpecialAttack");
-  g_pSpecialAttack->Load(TemplateSkipOf(Own().profile), Own().profile.avatarValue);
-  g_pSpecialAttack->m_pWorld = g_pWorldQuery;
-  g_pSnow->Load(0);
+  world.m_pSpecialAttack->SetName("zyvSpecialAttack");
+  world.m_pSpecialAttack->Load(TemplateSkipOf(Own().profile), Own().profile.avatarValue);
+  world.m_pSpecialAttack->m_pWorld = g_pWorldQuery;
+  world.m_pSnow->Load(0);
 }
 
 // Step 230: one character per other member, in the member list's order; each reports
 // its own progress.
 void CreateRemoteCharacters(GameScene& scene) {
+  MatchWorld& world = scene.m_World;
   const MemberList& members = Room().members;
   for (size_t j = 0; j < members.size(); ++j) {
     const UserRecord& user = members[j].user;
     const UserProfile& profile = user.profile;
     auto* pc = new zyvPC(user.playerId);
-    g_vRemotePlayers.push_back(pc);
+    pc->m_pMatchWorld = &world;
+    world.m_vRemotePlayers.push_back(pc);
     pc->SetName(user.accountName);
     pc->m_nPlayerId = user.playerId;
     pc->m_pNameTagFont = scene.m_pFont;
@@ -232,36 +243,39 @@ void CreateRemoteCharacters(GameScene& scene) {
     }
     INT looks[PC_LOOK_COUNT - 1];
     LooksOf(profile, looks);
-    pc->CreateEffects(g_pMap, StartPointOf(scene.m_nStartPoint, user.order), looks);
+    pc->CreateEffects(world.m_pMap, StartPointOf(scene.m_nStartPoint, user.order), looks);
     const bool mate = SameTeamRoom(user.team);
     pc->SetNameTag(profile.nickname, mate ? 0 : 1, mate ? 1 : 0);
     pc->m_nTeam = user.team;
-    if (mate) GameScene::Radar()->SetPointBlue(static_cast<int>(j), 0);
+    if (mate) scene.Radar()->SetPointBlue(static_cast<int>(j), 0);
     if (g_pCamera != nullptr) pc->AttachToStage(g_pCamera);
     pc->m_pWorld = g_pWorldQuery;
     g_pWorldQuery->SetPlayer(static_cast<INT>(j), pc);
-    g_pSpecialAttack->Load(TemplateSkipOf(profile), 0);
+    world.m_pSpecialAttack->Load(TemplateSkipOf(profile), 0);
     Report(kMemberReportBase + kMemberReportStep * static_cast<int>(j));
   }
-  g_pWorldQuery->m_nPlayerCount = static_cast<INT>(g_vRemotePlayers.size());
+  g_pWorldQuery->m_nPlayerCount = static_cast<INT>(world.m_vRemotePlayers.size());
 }
 
 void BuildGaugesAndItemBar(GameScene& scene) {
+  MatchWorld& world = scene.m_World;
   const UserProfile& profile = Own().profile;
   scene.m_pHpGauge->m_nOrientation = 0;
-  scene.m_pHpGauge->Build(107, 696, 100, 15, g_pLocalPlayer->m_fHp, kGaugeArchive, kGaugeTexture, {100, 60, 150, 75});
+  scene.m_pHpGauge->Build(107, 696, 100, 15, world.m_pLocalPlayer->m_fHp, kGaugeArchive, kGaugeTexture,
+                          {100, 60, 150, 75});
   scene.m_pHpGauge->SetMax(UnsignedFloat(profile.hpMax));
   scene.m_pBpGauge->m_nOrientation = 1;
-  scene.m_pBpGauge->Build(65, 568, 15, 100, g_pLocalPlayer->m_fBp, kGaugeArchive, kGaugeTexture, {100, 0, 115, 50});
+  scene.m_pBpGauge->Build(65, 568, 15, 100, world.m_pLocalPlayer->m_fBp, kGaugeArchive, kGaugeTexture,
+                          {100, 0, 115, 50});
   scene.m_pBpGauge->SetMax(UnsignedFloat(profile.bpMax));
-  g_pItemSlotBar->SetSlotCount(profile.slotCount);
-  g_pItemSlotBar->Create();
+  world.m_pItemSlotBar->SetSlotCount(profile.slotCount);
+  world.m_pItemSlotBar->Create();
 }
 
-void LoadItems() {
-  g_pItemManager->SetName("zyvItem");
-  g_pItemManager->LoadMeshes(Room().ownRecord.room.mapIndex);
-  GiveCameraTo(g_pItemManager);
+void LoadItems(MatchWorld& world) {
+  world.m_pItemManager->SetName("zyvItem");
+  world.m_pItemManager->LoadMeshes(Room().ownRecord.room.mapIndex);
+  GiveCameraTo(world.m_pItemManager);
 }
 
 // The points or push display: its team flag and room kind, the goal of push rooms.
@@ -273,6 +287,7 @@ void CreateCountDisplay(NumericDisplay* display, NumericKind kind) {
 }
 
 void CreateDisplays(GameScene& scene) {
+  MatchWorld& world = scene.m_World;
   const INT limit = Room().matchTime;
   scene.m_pClockDisplay->Create(kNumericClock, 0);
   scene.m_nTimeLimit = static_cast<UINT>(limit);
@@ -286,8 +301,8 @@ void CreateDisplays(GameScene& scene) {
   } else if (TeamMode() == kTeamMode) {
     scene.m_pPushDisplay->PlaceCounter(Own().team);
     scene.m_pPushDisplay->SetPushCount(static_cast<DWORD>(team_points));
-    g_pLocalPlayer->m_nTeamCount1 = team_points;
-    g_pLocalPlayer->m_nTeamCount2 = team_points;
+    world.m_pLocalPlayer->m_nTeamCount1 = team_points;
+    world.m_pLocalPlayer->m_nTeamCount2 = team_points;
   }
   if (scene.m_pClockTimer == nullptr) KZCreateTimer(&scene.m_pClockTimer);
   if (scene.m_pClockTimer != nullptr) KZTimerReset(scene.m_pClockTimer);
@@ -303,26 +318,20 @@ bool HoldPassed(GameScene& scene) {
 }
 
 void FinishLoad(GameScene& scene) {
+  MatchWorld& world = scene.m_World;
   if (Application* app = Application::GetInstance()) app->time = 0;
   g_pGameClient->SendMsg8031();
-  g_pLocalPlayer->m_nState = PC_STATE_ENTERING;
+  world.m_pLocalPlayer->m_nState = PC_STATE_ENTERING;
   if (scene.m_pBroadcastTimer == nullptr) KZCreateTimer(&scene.m_pBroadcastTimer);
   if (scene.m_pBroadcastTimer != nullptr) KZTimerReset(scene.m_pBroadcastTimer);
-  GameScene::Radar()->SetPointCount(g_vRemotePlayers.size());
+  scene.Radar()->SetPointCount(world.m_vRemotePlayers.size());
   scene.m_bLoaded = 1;
-  GameScene::Hud()->m_nPlayers = PlayerCount();
+  scene.Hud()->m_nPlayers = PlayerCount();
   TellHost(&ScreenHost::SetMatchLoading, 0);
 }
 
 template <class Part>
 void Destroy(Part*& part) {
-  UIDestroy(&part);
-}
-
-template <class Part, class Held>
-void DestroyHeld(Held*& pointer) {
-  auto* part = static_cast<Part*>(pointer);
-  pointer = nullptr;
   UIDestroy(&part);
 }
 
@@ -415,7 +424,7 @@ void GameScene::RunLoadStep(int step) {
       CreateMatchObjects(*this);
       break;
     case 20:
-      if (!LoadMap()) {
+      if (!LoadMap(m_World)) {
         ReturnToRoomWithoutStage(*this);
         return;
       }
@@ -425,52 +434,52 @@ void GameScene::RunLoadStep(int step) {
       return;
     case 45:
     case 46:
-      g_pLocalPlayer->m_bLocal = 1;
+      m_World.m_pLocalPlayer->m_bLocal = 1;
       break;
     case 47:
       break;
     case 48:
-      if (m_pFont != nullptr) g_pLocalPlayer->m_pNameTagFont = m_pFont;
+      if (m_pFont != nullptr) m_World.m_pLocalPlayer->m_pNameTagFont = m_pFont;
       return;
     case 49:
-      g_pLocalPlayer->SetName(Own().accountName);
+      m_World.m_pLocalPlayer->SetName(Own().accountName);
       break;
     case 50:
-      g_pLocalPlayer->SetAbilities(AbilitiesOf(Own().profile));
+      m_World.m_pLocalPlayer->SetAbilities(AbilitiesOf(Own().profile));
       break;
     case 52:
-      AddOwnArmSlots();
+      AddOwnArmSlots(m_World);
       FillStartPoints(*this);
       break;
     case 53:
       CreateOwnEffects(*this);
       break;
     case 54:
-      g_pLocalPlayer->m_nTeam = Own().team;
+      m_World.m_pLocalPlayer->m_nTeam = Own().team;
       break;
     case 55:
-      g_pLocalPlayer->m_nPlayerId = Own().playerId;
+      m_World.m_pLocalPlayer->m_nPlayerId = Own().playerId;
       break;
     case 56:
-      SetOwnNameTag();
+      SetOwnNameTag(m_World);
       break;
     case 58:
-      if (g_pCamera != nullptr) g_pLocalPlayer->AttachToStage(g_pCamera);
+      if (g_pCamera != nullptr) m_World.m_pLocalPlayer->AttachToStage(g_pCamera);
       break;
     case 65:
-      BindInputController();
+      BindInputController(m_World);
       break;
     case 85:
-      LoadAimTarget();
+      LoadAimTarget(m_World);
       break;
     case 100:
       CreateHud(*this);
       break;
     case 120:
-      if (g_pMap != nullptr) g_pStaticObjects->Load(g_pMap);
+      if (m_World.m_pMap != nullptr) m_World.m_pStaticObjects->Load(m_World.m_pMap);
       break;
     case 130:
-      LinkWorld();
+      LinkWorld(m_World);
       break;
     case 230:
       CreateRemoteCharacters(*this);
@@ -479,7 +488,7 @@ void GameScene::RunLoadStep(int step) {
       BuildGaugesAndItemBar(*this);
       break;
     case 245:
-      LoadItems();
+      LoadItems(m_World);
       break;
     case 250:
       CreateDisplays(*this);
@@ -501,42 +510,43 @@ void GameScene::RunLoadStep(int step) {
 int GameScene::Close() {
   // Nothing may reach the match objects once they start to go.
   DetachMatch();
-  g_pRocketArmLink = nullptr;
-  g_bObserver = 0;
+  m_World.m_pRocketArmLink = nullptr;
+  m_World.m_bObserver = 0;
   m_Helper.Release();
   if (m_pHeldFont != nullptr) m_pHeldFont->Release();
   m_pHeldFont = nullptr;
   delete g_pWorldQuery;
   g_pWorldQuery = nullptr;
-  for (zyvPC*& pc : g_vRemotePlayers) Destroy(pc);
-  g_vRemotePlayers.clear();
-  Destroy(g_pLocalPlayer);
+  for (zyvPC*& pc : m_World.m_vRemotePlayers) Destroy(pc);
+  m_World.m_vRemotePlayers.clear();
+  Destroy(m_World.m_pLocalPlayer);
   if (g_pCamera != nullptr) g_pCamera->CloseCamera();
   delete g_pCamera;
   g_pCamera = nullptr;
-  Destroy(g_pEventGroup);
-  Destroy(g_pItemManager);
-  Destroy(g_pCubeField);
-  Destroy(g_pStaticObjects);
-  Destroy(g_pMap);
-  delete g_pInputController;
-  g_pInputController = nullptr;
-  Destroy(g_pAimTarget);
-  DestroyHeld<zyvRadar>(g_pRadar);
-  DestroyHeld<MatchHud>(g_pMatchHud);
+  Destroy(m_World.m_pEventGroup);
+  Destroy(m_World.m_pItemManager);
+  Destroy(m_World.m_pCubeField);
+  Destroy(m_World.m_pStaticObjects);
+  Destroy(m_World.m_pMap);
+  delete m_World.m_pInputController;
+  m_World.m_pInputController = nullptr;
+  Destroy(m_World.m_pAimTarget);
+  Destroy(m_pRadar);
+  m_World.m_pMatchHud = nullptr;
+  Destroy(m_pHud);
   Destroy(m_pHpGauge);
   Destroy(m_pBpGauge);
-  Destroy(g_pItemSlotBar);
-  Destroy(g_pSpecialAttack);
-  Destroy(g_pSnow);
+  Destroy(m_World.m_pItemSlotBar);
+  Destroy(m_World.m_pSpecialAttack);
+  Destroy(m_World.m_pSnow);
   Destroy(m_pClockDisplay);
   Destroy(m_pPointsDisplay);
   Destroy(m_pPushDisplay);
   Destroy(m_pMessageBox);
   VYRClipMouse(0);
   m_bLoaded = 0;
-  delete g_pLevelInfo;
-  g_pLevelInfo = nullptr;
+  delete m_World.m_pLevelInfo;
+  m_World.m_pLevelInfo = nullptr;
   CloseTimer(m_pClockTimer);
   CloseTimer(m_pBroadcastTimer);
   return 1;

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "fx/fxlinks.h"
-#include "hud/gamerules.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gamerules.h"
+#include "gamescreen/gamescene.h"
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
-#include "hud_test_support.h"
 #include "match/inputcontroller.h"
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
@@ -24,6 +23,7 @@
 #include "net/matchsink.h"
 #include "net/messagelist.h"
 #include "shell/statictables.h"
+#include "testsupport/hud_test_support.h"
 #include "testsupport/screenbench.h"
 #include "win32/bxplatform.h"
 
@@ -53,9 +53,11 @@ class GameScreen : public ScreenBench {
     ASSERT_NE(scene_, nullptr);
     hud_.m_nPlayers = HUD_RANK_ROWS;
     hud_.Create();
-    g_pMatchHud = &hud_;
+    scene_->m_pHud = &hud_;
+    scene_->m_World.m_pMatchHud = &hud_;
     local_.m_bLocal = 1;
-    g_pLocalPlayer = &local_;
+    local_.m_pMatchWorld = &scene_->m_World;
+    scene_->m_World.m_pLocalPlayer = &local_;
     ASSERT_EQ(KZCreateTimer(&scene_->m_pClockTimer), 1);
     ASSERT_EQ(KZCreateTimer(&scene_->m_pBroadcastTimer), 1);
     KZTimerReset(scene_->m_pBroadcastTimer);
@@ -66,11 +68,8 @@ class GameScreen : public ScreenBench {
     if (scene_ != nullptr) {
       scene_->DetachMatch();
       // What the test lent the screen goes back before the screen goes.
-      g_pLocalPlayer = nullptr;
-      g_vRemotePlayers.clear();
-      g_pMatchHud = nullptr;
-      g_pInputController = nullptr;
-      g_pAimTarget = nullptr;
+      scene_->m_World = MatchWorld();
+      scene_->m_pHud = nullptr;
       KZCloseTimer(scene_->m_pClockTimer);
       KZCloseTimer(scene_->m_pBroadcastTimer);
       scene_->m_pClockTimer = scene_->m_pBroadcastTimer = nullptr;
@@ -375,16 +374,16 @@ TEST_F(GameScreen, TheMatchOverMessagesAndTheLobbyLocation) {
 
 TEST_F(GameScreen, AnObserverPressingThreeWatchesTheThirdRemoteCharacter) {
   zyvPC remotes[3] = {zyvPC(1), zyvPC(2), zyvPC(3)};
-  for (zyvPC& remote : remotes) g_vRemotePlayers.push_back(&remote);
+  for (zyvPC& remote : remotes) scene_->m_World.m_vRemotePlayers.push_back(&remote);
   ObserverInputController observer;
-  g_pInputController = &observer;
+  scene_->m_World.m_pInputController = &observer;
   client_->matchRunning = 1;
-  EXPECT_EQ(GameScene::CameraSubject(), &local_) << "no key pressed: the own character";
+  EXPECT_EQ(scene_->CameraSubject(), &local_) << "no key pressed: the own character";
   Press('3');
   EXPECT_EQ(observer.m_nWatched, 3);
-  EXPECT_EQ(GameScene::CameraSubject(), &remotes[2]);
+  EXPECT_EQ(scene_->CameraSubject(), &remotes[2]);
   remotes[2].m_bInactive = 1;
-  EXPECT_EQ(GameScene::CameraSubject(), nullptr) << "a player out of the match is not followed";
+  EXPECT_EQ(scene_->CameraSubject(), nullptr) << "a player out of the match is not followed";
   client_->matchRunning = 0;
 }
 
@@ -407,7 +406,9 @@ TEST_F(GameScreen, ThePositionGoesOutOncePerTwentiethOfASecond) {
 
 TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   Gauge hp;
+  AimTarget target;
   scene_->m_pHpGauge = &hp;
+  scene_->m_World.m_pAimTarget = &target;
   scene_->AttachMatch();
   MatchLink* link = client_->GetMatchLink();
   ASSERT_NE(link, nullptr);
@@ -422,11 +423,10 @@ TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   stats.hpMax = 300;
   client_->GetMatchSink()->OnStats(stats, 1);
   EXPECT_EQ(hp.m_fMax, 300.0f);
+  // The effects count their hits on the world's aim target.
   ASSERT_NE(GetAimHitCounter(), nullptr);
-  AimTarget target;
-  g_pAimTarget = &target;
   const int hits = target.m_nHits;
-  GetAimHitCounter()();
+  GetAimHitCounter()->CountHit();
   EXPECT_EQ(target.m_nHits, hits + 1);
   scene_->DetachMatch();
   scene_->m_pHpGauge = nullptr;

@@ -1,4 +1,4 @@
-#include "hud/gamescene.h"
+#include "gamescreen/gamescene.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 
 #include "fx/fxlinks.h"
 #include "fx/zyvsnoweffect.h"
-#include "hud/gamerules.h"
-#include "hud/gamescenelink.h"
+#include "gamescreen/gamerules.h"
+#include "gamescreen/gamescenelink.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
@@ -60,10 +60,6 @@ HWND EditWindow() { return Host() != nullptr ? Host()->EditWindow() : nullptr; }
 float FrameSeconds() { return Host() != nullptr ? Host()->Elapsed() : 0.0f; }
 FontResource* FaceFont(int index) { return Host() != nullptr ? Host()->FaceFont(index) : nullptr; }
 
-void CountAimHit() {
-  if (g_pAimTarget != nullptr) g_pAimTarget->CountHit();
-}
-
 // What the player has typed into the hidden edit control, at most a chat line's worth.
 WideString TypedText() {
   WCHAR typed[GameScene::kChatLimit + 1] = {};
@@ -73,8 +69,8 @@ WideString TypedText() {
 }
 
 // The observer's watched player (1 to 8, 0 none); 0 for a player.
-int WatchedPlayer() {
-  auto* observer = dynamic_cast<ObserverInputController*>(g_pInputController);
+int WatchedPlayer(const MatchWorld& world) {
+  auto* observer = dynamic_cast<ObserverInputController*>(world.m_pInputController);
   return observer != nullptr ? observer->m_nWatched : 0;
 }
 
@@ -138,6 +134,9 @@ GameScene::GameScene()
       m_bUpdated(0),
       m_bGameOver(0),
       m_nStartPoint{},
+      m_RocketArmLink(m_World),
+      m_pHud(nullptr),
+      m_pRadar(nullptr),
       m_pHpGauge(nullptr),
       m_pBpGauge(nullptr),
       m_pClockDisplay(nullptr),
@@ -148,9 +147,6 @@ GameScene::GameScene()
 // A screen dropped without its close still leaves nothing registered.
 GameScene::~GameScene() { DetachMatch(); }
 
-MatchHud* GameScene::Hud() { return dynamic_cast<MatchHud*>(g_pMatchHud); }
-zyvRadar* GameScene::Radar() { return dynamic_cast<zyvRadar*>(g_pRadar); }
-
 void GameScene::AttachMatch() {
   if (!m_pLink) m_pLink = std::make_unique<GameSceneLink>(*this);
   if (g_pGameClient != nullptr) {
@@ -158,7 +154,7 @@ void GameScene::AttachMatch() {
     g_pGameClient->SetMatchLink(m_pLink.get());
     g_pGameClient->SetMatchSink(m_pRules.get());
   }
-  SetAimHitCounter(&CountAimHit);
+  SetAimHitCounter(m_World.m_pAimTarget);
 }
 
 void GameScene::DetachMatch() {
@@ -166,7 +162,7 @@ void GameScene::DetachMatch() {
     g_pGameClient->SetMatchLink(nullptr);
   if (m_pRules && g_pGameClient != nullptr && g_pGameClient->GetMatchSink() == m_pRules.get())
     g_pGameClient->SetMatchSink(nullptr);
-  if (GetAimHitCounter() == &CountAimHit) SetAimHitCounter(nullptr);
+  if (GetAimHitCounter() != nullptr && GetAimHitCounter() == m_World.m_pAimTarget) SetAimHitCounter(nullptr);
   m_pLink.reset();
   m_pRules.reset();
 }
@@ -196,7 +192,7 @@ int GameScene::Create() {
 // ---- the frame ----
 
 void GameScene::RunClock() {
-  zyvPC* local = g_pLocalPlayer;
+  zyvPC* local = m_World.m_pLocalPlayer;
   if (local == nullptr || local->m_nState != PC_STATE_START_POSE || m_bClockRunning || m_pClockTimer == nullptr) return;
   m_nElapsed = 0;
   KZTimerReset(m_pClockTimer);
@@ -206,7 +202,7 @@ void GameScene::RunClock() {
 }
 
 void GameScene::ShowPlayerList() {
-  zyvPC* local = g_pLocalPlayer;
+  zyvPC* local = m_World.m_pLocalPlayer;
   MatchHud* hud = Hud();
   if (local == nullptr || hud == nullptr || g_pGameClient == nullptr) return;
   const bool loading = local->m_nState == PC_STATE_ENTERING;
@@ -237,19 +233,19 @@ void GameScene::ShowPlayerList() {
   rows.Show(hud, count, loading);
 }
 
-zyvPC* GameScene::CameraSubject() {
-  const int watched = WatchedPlayer();
-  if (watched == 0) return g_pLocalPlayer;
-  if (static_cast<size_t>(watched) > g_vRemotePlayers.size()) return nullptr;
-  zyvPC* remote = g_vRemotePlayers[static_cast<size_t>(watched) - 1];
+zyvPC* GameScene::CameraSubject() const {
+  const int watched = WatchedPlayer(m_World);
+  if (watched == 0) return m_World.m_pLocalPlayer;
+  if (static_cast<size_t>(watched) > m_World.m_vRemotePlayers.size()) return nullptr;
+  zyvPC* remote = m_World.m_vRemotePlayers[static_cast<size_t>(watched) - 1];
   return remote != nullptr && !remote->m_bInactive ? remote : nullptr;
 }
 
 void GameScene::UpdateRemotes(float dt) {
   zyvRadar* radar = Radar();
   zyvPC* subject = CameraSubject();
-  for (size_t i = 0; i < g_vRemotePlayers.size(); ++i) {
-    zyvPC* remote = g_vRemotePlayers[i];
+  for (size_t i = 0; i < m_World.m_vRemotePlayers.size(); ++i) {
+    zyvPC* remote = m_World.m_vRemotePlayers[i];
     if (remote == nullptr || remote->m_bInactive) continue;
     remote->Update(dt);
     if (radar != nullptr && i < RADAR_POINTS) {
@@ -265,12 +261,13 @@ void GameScene::UpdateRemotes(float dt) {
 }
 
 void GameScene::UpdateLocal(float dt) {
-  zyvPC* local = g_pLocalPlayer;
-  if (g_pCubeField != nullptr) g_pCubeField->SetCamera(g_pCamera);
+  zyvPC* local = m_World.m_pLocalPlayer;
+  if (m_World.m_pCubeField != nullptr) m_World.m_pCubeField->SetCamera(g_pCamera);
   if (local == nullptr) return;
   local->AttachToStage(g_pCamera);
   const Vec3& at = local->m_vPosition;
-  if (g_pItemManager != nullptr && g_pItemManager->PickUpAt(at.x, at.y, at.z, 1, local)) local->PlacePickupEffect();
+  if (m_World.m_pItemManager != nullptr && m_World.m_pItemManager->PickUpAt(at.x, at.y, at.z, 1, local))
+    local->PlacePickupEffect();
   zyvRadar* radar = Radar();
   if (radar != nullptr) {
     radar->m_fCenterX = local->m_vPosition.x;
@@ -279,25 +276,25 @@ void GameScene::UpdateLocal(float dt) {
   }
   local->Update(dt);
   if (CameraSubject() == local && g_pCamera != nullptr) g_pCamera->Follow(local, dt);
-  if (dynamic_cast<ObserverInputController*>(g_pInputController) != nullptr) m_Helper.FollowTarget(local, dt);
+  if (dynamic_cast<ObserverInputController*>(m_World.m_pInputController) != nullptr) m_Helper.FollowTarget(local, dt);
 }
 
 void GameScene::UpdateWorld(float dt) {
-  if (g_pMap != nullptr) g_pMap->Update(dt);
-  if (g_pInputController != nullptr) g_pInputController->Update(dt);
-  if (g_pEventGroup != nullptr) g_pEventGroup->Update(dt);
+  if (m_World.m_pMap != nullptr) m_World.m_pMap->Update(dt);
+  if (m_World.m_pInputController != nullptr) m_World.m_pInputController->Update(dt);
+  if (m_World.m_pEventGroup != nullptr) m_World.m_pEventGroup->Update(dt);
   if (Radar() != nullptr) Radar()->Update(dt);
-  if (g_pCubeField != nullptr) g_pCubeField->Update(dt);
-  if (g_pItemManager != nullptr) g_pItemManager->Update(dt);
+  if (m_World.m_pCubeField != nullptr) m_World.m_pCubeField->Update(dt);
+  if (m_World.m_pItemManager != nullptr) m_World.m_pItemManager->Update(dt);
   if (g_pCamera != nullptr) g_pCamera->Apply(dt);
-  if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Update(dt);
-  if (g_pSnow != nullptr) g_pSnow->Update(dt);
+  if (m_World.m_pSpecialAttack != nullptr) m_World.m_pSpecialAttack->Update(dt);
+  if (m_World.m_pSnow != nullptr) m_World.m_pSnow->Update(dt);
 }
 
 void GameScene::CheckTimeOut() {
   if (!MatchTimedOut(m_nElapsed, m_nTimeLimit, m_bGameOver)) return;
   if (Hud() != nullptr) Hud()->ShowNotice(1);
-  zyvPC* local = g_pLocalPlayer;
+  zyvPC* local = m_World.m_pLocalPlayer;
   if (local == nullptr) return;
   local->RequestState(PC_STATE_IDLE, kStopCause);
   local->SetPendingMoveBits(0, PC_MOVE_NONE_PENDING);
@@ -313,7 +310,7 @@ void GameScene::ShowTypedChat() {
 
 int GameScene::Update() {
   if (!m_bLoaded) return 0;
-  zyvPC* local = g_pLocalPlayer;
+  zyvPC* local = m_World.m_pLocalPlayer;
   RunClock();
   ShowPlayerList();
   const float dt = FrameSeconds();
@@ -327,7 +324,7 @@ int GameScene::Update() {
   if (m_pPushDisplay != nullptr && local != nullptr) m_pPushDisplay->SetPushCount(local->m_nTeamCount2);
   if (m_bClockRunning && m_pClockTimer != nullptr) m_nElapsed = static_cast<UINT>(KZTimerGetTime(m_pClockTimer));
   if (m_pClockDisplay != nullptr) m_pClockDisplay->SetTime(static_cast<int>(m_nElapsed));
-  if (g_pAimTarget != nullptr) g_pAimTarget->Update(dt);
+  if (m_World.m_pAimTarget != nullptr) m_World.m_pAimTarget->Update(dt);
   if (MatchResultsDue(m_nElapsed, m_nTimeLimit, m_bGameOver) && Host() != nullptr)
     Host()->ChangeModule(MODULE_RESULT, 1);
   if (Hud() != nullptr) Hud()->Update(dt);
@@ -348,9 +345,9 @@ void GameScene::UpdateGauge(Gauge* gauge, float value, float dt) {
 // ---- drawing ----
 
 void GameScene::RenderRemotes(float dt) {
-  for (zyvPC* remote : g_vRemotePlayers)
+  for (zyvPC* remote : m_World.m_vRemotePlayers)
     if (remote != nullptr && !remote->m_bInactive) remote->RenderOverlay(dt);
-  for (zyvPC* remote : g_vRemotePlayers) {
+  for (zyvPC* remote : m_World.m_vRemotePlayers) {
     if (remote == nullptr || remote->m_bInactive) continue;
     remote->RenderEffects(dt);
     remote->RenderArmsAndStatus(dt);
@@ -359,36 +356,36 @@ void GameScene::RenderRemotes(float dt) {
 }
 
 void GameScene::RenderScene(float dt) {
-  zyvPC* local = g_pLocalPlayer;
-  if (g_pMap != nullptr) g_pMap->Render(dt);
-  if (g_pStaticObjects != nullptr) g_pStaticObjects->RenderAll(dt);
+  zyvPC* local = m_World.m_pLocalPlayer;
+  if (m_World.m_pMap != nullptr) m_World.m_pMap->Render(dt);
+  if (m_World.m_pStaticObjects != nullptr) m_World.m_pStaticObjects->RenderAll(dt);
   VYRTurnCulling(kCullMode);
   if (g_pCamera != nullptr) g_pCamera->Update(dt);
-  if (g_pCubeField != nullptr) g_pCubeField->Render(dt);
-  if (g_pItemManager != nullptr) g_pItemManager->Render(dt);
+  if (m_World.m_pCubeField != nullptr) m_World.m_pCubeField->Render(dt);
+  if (m_World.m_pItemManager != nullptr) m_World.m_pItemManager->Render(dt);
   if (local != nullptr) local->RenderOverlay(dt);
   if (g_pGameClient != nullptr && g_pGameClient->matchRunning) RenderRemotes(dt);
-  if (g_pEventGroup != nullptr) g_pEventGroup->Render(dt);
-  if (g_pCubeField != nullptr) g_pCubeField->RenderCubeEffects(dt);
+  if (m_World.m_pEventGroup != nullptr) m_World.m_pEventGroup->Render(dt);
+  if (m_World.m_pCubeField != nullptr) m_World.m_pCubeField->RenderCubeEffects(dt);
   if (local != nullptr) {
     local->RenderArmsAndStatus(dt);
     local->RenderEffects(dt);
   }
-  if (g_pSpecialAttack != nullptr) g_pSpecialAttack->Render(dt);
-  if (g_pSnow != nullptr) g_pSnow->Render(dt);
+  if (m_World.m_pSpecialAttack != nullptr) m_World.m_pSpecialAttack->Render(dt);
+  if (m_World.m_pSnow != nullptr) m_World.m_pSnow->Render(dt);
   VYRTurnFog(0);
   const bool boosting =
       local != nullptr && (local->m_nMoveFlags == PC_MOVE_BOOST ||
                            (local->m_nState >= PC_STATE_BOOST_START && local->m_nState <= PC_STATE_BOOST_TOP));
-  if (g_pAimTarget != nullptr && local != nullptr && !boosting) g_pAimTarget->Render(dt);
+  if (m_World.m_pAimTarget != nullptr && local != nullptr && !boosting) m_World.m_pAimTarget->Render(dt);
 }
 
 void GameScene::RenderBoard(float dt) {
   if (m_pHpGauge != nullptr) m_pHpGauge->Render(dt);
   if (m_pBpGauge != nullptr) m_pBpGauge->Render(dt);
   if (Hud() != nullptr) Hud()->Render(dt);
-  if (g_pAimTarget != nullptr) g_pAimTarget->RenderEmptySign(dt);
-  if (g_pItemSlotBar != nullptr) g_pItemSlotBar->Render();
+  if (m_World.m_pAimTarget != nullptr) m_World.m_pAimTarget->RenderEmptySign(dt);
+  if (m_World.m_pItemSlotBar != nullptr) m_World.m_pItemSlotBar->Render();
   for (NumericDisplay* display : {m_pClockDisplay, m_pPointsDisplay, m_pPushDisplay})
     if (display != nullptr) display->Render(dt);
   if (Radar() != nullptr) Radar()->Render(dt);
@@ -396,14 +393,14 @@ void GameScene::RenderBoard(float dt) {
 }
 
 void GameScene::PlayLastMinuteCues() {
-  if (g_pMap == nullptr) return;
+  if (m_World.m_pMap == nullptr) return;
   const int64_t elapsed = m_nElapsed, limit = m_nTimeLimit;
   const bool push = g_pGameClient != nullptr && g_pGameClient->ownRecord.room.gameKind == kPushRoom;
-  if (g_pMap->m_nMusicCue == 0 && elapsed >= limit - kMusicCueSeconds && !push) {
-    g_pMap->StartMusic();
+  if (m_World.m_pMap->m_nMusicCue == 0 && elapsed >= limit - kMusicCueSeconds && !push) {
+    m_World.m_pMap->StartMusic();
     if (Hud() != nullptr) Hud()->ShowPanel(1);
   }
-  if (!g_pMap->m_bCountdownPlayed && elapsed >= limit - kCountdownSeconds) g_pMap->StartAmbientSound();
+  if (!m_World.m_pMap->m_bCountdownPlayed && elapsed >= limit - kCountdownSeconds) m_World.m_pMap->StartAmbientSound();
 }
 
 void GameScene::RenderMessageBox(float dt) {
@@ -452,7 +449,7 @@ void GameScene::SendTypedChat() {
 }
 
 void GameScene::OpenChat() {
-  zyvPC* local = g_pLocalPlayer;
+  zyvPC* local = m_World.m_pLocalPlayer;
   if (local != nullptr) {
     local->OnForwardKey(0);
     local->OnBackKey(0);
@@ -468,14 +465,14 @@ void GameScene::OpenChat() {
   if (Hud() != nullptr) Hud()->ClearTextLine(1);
 }
 
-bool GameScene::ChatShown() {
+bool GameScene::ChatShown() const {
   MatchHud* hud = Hud();
   return hud != nullptr && hud->m_pInputLine != nullptr && hud->m_pInputLine->m_bVisible;
 }
 
 int GameScene::OnEvent(VYREVENT* event) {
-  if (g_pGameClient != nullptr && g_pGameClient->matchRunning && g_pInputController != nullptr)
-    g_pInputController->HandleInput(event, g_pLocalPlayer, g_pCamera, g_pItemSlotBar);
+  if (g_pGameClient != nullptr && g_pGameClient->matchRunning && m_World.m_pInputController != nullptr)
+    m_World.m_pInputController->HandleInput(event, m_World.m_pLocalPlayer, g_pCamera, m_World.m_pItemSlotBar);
   if (event->code != WM_KEYDOWN) return 1;
   switch (EventKey(*event)) {
     case kEnterKey:

@@ -1,5 +1,5 @@
-// What the result and tutorial tests share: a control's text and the source rectangle
-// its picture shows.
+// What the HUD, result, tutorial and game screen tests share: a control's text and the
+// source rectangle its picture shows.
 #pragma once
 
 #include <string>

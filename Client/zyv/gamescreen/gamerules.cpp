@@ -1,4 +1,4 @@
-#include "hud/gamerules.h"
+#include "gamescreen/gamerules.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hud/gameloader.h"
-#include "hud/gamescene.h"
+#include "gamescreen/gameloader.h"
+#include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
@@ -25,6 +25,7 @@
 #include "match/zyvlevelinfo.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
 #include "match/zyvstaticobject.h"
 #include "match/zyvtarget.h"
 #include "net/messagelist.h"
@@ -47,23 +48,39 @@ int NextStep(GameScene* scene) { return scene->m_nLoadTotal - scene->m_nLoadRema
 
 ArmInfo Arm(INT code, INT interval_ms = 500) { return ArmInfo{code, 2, 40, interval_ms, 30, 10, 1500, 0}; }
 
-// Every object of the match world and every one the screen holds beside it (the
-// world's alone without a screen).
-std::vector<const void*> MatchWorld(const GameScene* scene) {
-  std::vector<const void*> world = {
-      g_pMap,           g_pLocalPlayer, g_pInputController, g_pAimTarget,   g_pMatchHud,      g_pRadar,
-      g_pStaticObjects, g_pCubeField,   g_pItemManager,     g_pItemSlotBar, g_pSpecialAttack, g_pEventGroup,
-      g_pSnow,          g_pLevelInfo,   g_pCamera,          g_pWorldQuery,  g_pRocketArmLink};
-  if (scene != nullptr) {
-    world.insert(world.end(), {scene->m_pHpGauge, scene->m_pBpGauge, scene->m_pClockDisplay, scene->m_pPushDisplay,
-                               scene->m_pPointsDisplay, scene->m_pClockTimer, scene->m_pBroadcastTimer});
-  }
-  return world;
+// Every object of the screen's match world and every one the screen holds beside it.
+std::vector<const void*> WorldObjects(const GameScene& scene) {
+  const MatchWorld& world = scene.m_World;
+  return {world.m_pMap,
+          world.m_pLocalPlayer,
+          world.m_pInputController,
+          world.m_pAimTarget,
+          world.m_pMatchHud,
+          world.m_pStaticObjects,
+          world.m_pCubeField,
+          world.m_pItemManager,
+          world.m_pItemSlotBar,
+          world.m_pSpecialAttack,
+          world.m_pEventGroup,
+          world.m_pSnow,
+          world.m_pLevelInfo,
+          g_pCamera,
+          g_pWorldQuery,
+          world.m_pRocketArmLink,
+          scene.m_pHud,
+          scene.m_pRadar,
+          scene.m_pHpGauge,
+          scene.m_pBpGauge,
+          scene.m_pClockDisplay,
+          scene.m_pPushDisplay,
+          scene.m_pPointsDisplay,
+          scene.m_pClockTimer,
+          scene.m_pBroadcastTimer};
 }
 
 // Every one of them set, or every one null.
-void ExpectWorld(const GameScene* scene, bool set) {
-  const std::vector<const void*> world = MatchWorld(scene);
+void ExpectWorld(const GameScene& scene, bool set) {
+  const std::vector<const void*> world = WorldObjects(scene);
   for (size_t i = 0; i < world.size(); ++i) EXPECT_EQ(world[i] != nullptr, set) << "object " << i;
 }
 
@@ -156,7 +173,7 @@ TEST_F(GameLoad, ReportsEachStepsProgressThreeMembersAndTheHoldThenLoaded) {
   // The first frame runs step 0, which does nothing.
   EXPECT_EQ(scene->IsLoading(), 299);
   EXPECT_EQ(host_.loadStep, 0);
-  EXPECT_EQ(g_pMap, nullptr);
+  EXPECT_EQ(scene->m_World.m_pMap, nullptr);
   EXPECT_EQ(scene->IsLoading(), 298);
   EXPECT_EQ(host_.matchLoading, 1);
   LoadUntil(260);
@@ -263,8 +280,8 @@ TEST_F(GameLoad, TheLocalPlayerGetsEveryEquippedArmAMemberOnlyArmsWithACode) {
   client_->ownRecord.user.profile.itemSlots.resize(1);  // the bar holds fewer entries than the arms
   Open();
   LoadUntil(231);
-  ASSERT_NE(g_pLocalPlayer, nullptr);
-  const std::vector<ArmSlot>& own = g_pLocalPlayer->m_ArmSlots;
+  ASSERT_NE(scene->m_World.m_pLocalPlayer, nullptr);
+  const std::vector<ArmSlot>& own = scene->m_World.m_pLocalPlayer->m_ArmSlots;
   ASSERT_EQ(own.size(), 3u);
   EXPECT_EQ(own[0].nWeapon, 5);
   EXPECT_FLOAT_EQ(own[0].fInterval, 0.25f);
@@ -272,8 +289,8 @@ TEST_F(GameLoad, TheLocalPlayerGetsEveryEquippedArmAMemberOnlyArmsWithACode) {
   EXPECT_EQ(own[1].nWeapon, -1) << "code 0 names no weapon: an empty arm";
   EXPECT_EQ(own[2].nWeapon, 12);
   EXPECT_EQ(own[2].nClass, 0);
-  ASSERT_EQ(g_vRemotePlayers.size(), 3u);
-  for (zyvPC* pc : g_vRemotePlayers) {
+  ASSERT_EQ(scene->m_World.m_vRemotePlayers.size(), 3u);
+  for (zyvPC* pc : scene->m_World.m_vRemotePlayers) {
     ASSERT_EQ(pc->m_ArmSlots.size(), 1u);
     EXPECT_EQ(pc->m_ArmSlots[0].nWeapon, 7);
     EXPECT_EQ(pc->m_ArmSlots[0].nClass, 0);
@@ -306,9 +323,9 @@ TEST_F(GameLoad, EdgeCodesOfTheEquipmentAndArmsBecomeLooksAndWeapons) {
   client_->members[0].user.profile = own;
   Open();
   LoadAll();
-  ASSERT_NE(g_pLocalPlayer, nullptr);
-  ASSERT_EQ(g_vRemotePlayers.size(), 3u);
-  const zyvPC* rival = g_vRemotePlayers[0];
+  ASSERT_NE(scene->m_World.m_pLocalPlayer, nullptr);
+  ASSERT_EQ(scene->m_World.m_vRemotePlayers.size(), 3u);
+  const zyvPC* rival = scene->m_World.m_vRemotePlayers[0];
   EXPECT_EQ(rival->m_nLook[PC_LOOK_BODY_COLOUR], -1);
   EXPECT_EQ(rival->m_nLook[PC_LOOK_GOGGLE], 0);
   ASSERT_FALSE(rival->m_ArmSlots.empty());
@@ -319,11 +336,11 @@ TEST_F(GameLoad, ACharacterStartsAtItsSlotsFrameAndTheRadarCountsRemoteCharacter
   Open();
   LoadAll();
   EXPECT_EQ(scene->m_nStartPoint[2], 10);  // own slot 3: "ch11"
-  EXPECT_EQ(g_pLocalPlayer->m_nLook[PC_LOOK_ROOM_SLOT], 10);
-  ASSERT_EQ(g_vRemotePlayers.size(), 3u);
-  EXPECT_EQ(g_vRemotePlayers[0]->m_nLook[PC_LOOK_ROOM_SLOT], 8);
-  EXPECT_EQ(g_vRemotePlayers[2]->m_nLook[PC_LOOK_ROOM_SLOT], 13);
-  EXPECT_EQ(GameScene::Radar()->m_nPointCount, 3u);
+  EXPECT_EQ(scene->m_World.m_pLocalPlayer->m_nLook[PC_LOOK_ROOM_SLOT], 10);
+  ASSERT_EQ(scene->m_World.m_vRemotePlayers.size(), 3u);
+  EXPECT_EQ(scene->m_World.m_vRemotePlayers[0]->m_nLook[PC_LOOK_ROOM_SLOT], 8);
+  EXPECT_EQ(scene->m_World.m_vRemotePlayers[2]->m_nLook[PC_LOOK_ROOM_SLOT], 13);
+  EXPECT_EQ(scene->Radar()->m_nPointCount, 3u);
 }
 
 // A map the stage scripts do not cover loads no stage (as a missing archive does): the
@@ -355,12 +372,31 @@ TEST_F(GameLoad, LeavingWhileTheMatchLoadsReleasesWhatWasMade) {
   for (int step : {2, 31, 231}) {
     Open();
     LoadUntil(step);
-    ASSERT_NE(g_pMap, nullptr) << step;
+    ASSERT_NE(scene->m_World.m_pMap, nullptr) << step;
+    // Leaving the screen closes it before it goes.
+    scene->Close();
+    ExpectWorld(*scene, false);
+    EXPECT_TRUE(scene->m_World.m_vRemotePlayers.empty()) << step;
     scene->Release();
     scene = nullptr;
-    ExpectWorld(nullptr, false);
-    EXPECT_TRUE(g_vRemotePlayers.empty()) << step;
   }
+}
+
+TEST_F(GameLoad, TheRoomsObserverFlagHoldsForTheMatchsLifeAndPicksTheController) {
+  for (INT observer : {0, 1}) {
+    SCOPED_TRACE(observer);
+    client_->observer = observer;
+    Open();
+    LoadUntil(2);
+    const MatchWorld& world = scene->m_World;
+    EXPECT_EQ(world.m_bObserver, observer);
+    EXPECT_EQ(dynamic_cast<ObserverInputController*>(world.m_pInputController) != nullptr, observer == 1);
+    scene->Close();
+    EXPECT_EQ(world.m_bObserver, 0);
+    scene->Release();
+    scene = nullptr;
+  }
+  client_->observer = 0;
 }
 
 TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesItWithoutLeaks) {
@@ -376,19 +412,34 @@ TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesItWithoutLeaks) {
   Open();
   LoadAll();
   ASSERT_EQ(scene->m_bLoaded, 1);
-  ExpectWorld(scene, true);
-  EXPECT_EQ(g_vRemotePlayers.size(), 3u);
+  ExpectWorld(*scene, true);
+  EXPECT_EQ(scene->m_World.m_vRemotePlayers.size(), 3u);
   EXPECT_EQ(g_pWorldQuery->m_nPlayerCount, 3);
-  EXPECT_EQ(g_pLocalPlayer->m_nState, PC_STATE_ENTERING);
-  EXPECT_EQ(g_pLocalPlayer->m_bLocal, 1);
-  EXPECT_EQ(g_pLocalPlayer->m_pWorld, g_pWorldQuery);
-  EXPECT_EQ(g_pInputController->m_pPC, g_pLocalPlayer);
-  EXPECT_EQ(g_pInputController->m_pAimTarget, g_pAimTarget);
+  EXPECT_EQ(scene->m_World.m_pLocalPlayer->m_nState, PC_STATE_ENTERING);
+  EXPECT_EQ(scene->m_World.m_pLocalPlayer->m_bLocal, 1);
+  EXPECT_EQ(scene->m_World.m_pLocalPlayer->m_pWorld, g_pWorldQuery);
+  EXPECT_EQ(scene->m_World.m_pInputController->m_pPC, scene->m_World.m_pLocalPlayer);
+  EXPECT_EQ(scene->m_World.m_pInputController->m_pAimTarget, scene->m_World.m_pAimTarget);
+  EXPECT_EQ(scene->m_World.m_pMatchHud, scene->Hud());
+  // Every object made reads its neighbours through the screen's world.
+  const MatchWorld& world = scene->m_World;
+  auto expect_in_world = [&](const zyvPC* pc) {
+    EXPECT_EQ(pc->m_pMatchWorld, &world) << pc->m_nPlayerId;
+    for (const zyvRocketArm* arm : pc->m_RocketArms) EXPECT_EQ(arm->m_pLink, &scene->m_RocketArmLink);
+  };
+  expect_in_world(world.m_pLocalPlayer);
+  for (const zyvPC* pc : world.m_vRemotePlayers) expect_in_world(pc);
+  EXPECT_EQ(world.m_pRocketArmLink, &scene->m_RocketArmLink);
+  EXPECT_EQ(world.m_pSpecialAttack->m_pMatchWorld, &world);
+  EXPECT_EQ(world.m_pEventGroup->m_pMatchWorld, &world);
+  for (const zyvEventObj* block : world.m_pEventGroup->m_Events) EXPECT_EQ(block->m_pMatchWorld, &world);
+  EXPECT_EQ(world.m_pInputController->m_pBoard, world.m_pMatchHud);
+  EXPECT_EQ(scene->Hud()->m_pAimTarget, world.m_pAimTarget);
   EXPECT_EQ(scene->m_nTimeLimit, 180u);
 
   scene->Close();
-  ExpectWorld(scene, false);
-  EXPECT_TRUE(g_vRemotePlayers.empty());
+  ExpectWorld(*scene, false);
+  EXPECT_TRUE(scene->m_World.m_vRemotePlayers.empty());
   EXPECT_EQ(scene->m_bLoaded, 0);
   // The module's last release closes it once more, which finds nothing left to free.
   scene->Release();

@@ -1,9 +1,0 @@
-#include "hud/gamescenelink.h"
-
-#include "hud/gamescene.h"
-#include "hud/zyvgameui.h"
-#include "hud/zyvgauge.h"
-
-MatchHudLink* GameSceneLink::Hud() { return GameScene::Hud(); }
-MatchGauge* GameSceneLink::HpGauge() { return m_Scene.m_pHpGauge; }
-MatchGauge* GameSceneLink::BoosterGauge() { return m_Scene.m_pBpGauge; }

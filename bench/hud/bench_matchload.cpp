@@ -6,10 +6,13 @@
 // every picture decoded with libpng. A first, unmeasured load finds the files (by the
 // kernel's file events on the game folder) and counts the bytes the load reads: more
 // than 1.1 times the bytes of the files it opens fails the product's run. Each side
-// reports its whole load as `load_us`, printed beside the ratio.
+// reports its whole load as `load_us`, printed beside the ratio. The cold load, the first
+// match of a session that a player waits for, is measured in a fresh process each time:
+// nothing the engine keeps between loads is there yet.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -45,11 +48,16 @@ LONGLONG SkippingClock() {
          g_nClockSkipNs;
 }
 
+// Set once this process has made the engine's world: a fork after that would copy a
+// device, a window and their threads that the child cannot use.
+bool g_bWorldMade = false;
+
 struct World {
   SilentHost host;
   GameClient* client = nullptr;
 
   World() {
+    g_bWorldMade = true;
     client = bench::OpenMatchWorld(BX_GAME_FOLDER, u"match load", &host, kPlayers, kFrame);
     BxTestSetClock(&SkippingClock);
   }
@@ -166,6 +174,46 @@ void BM_MatchLoad(benchmark::State& state) {
   state.counters["load_us"] = seconds * 1e6;
 }
 
+// One load in a child process that makes its own world first: the seconds its steps
+// took, or a negative number when the child failed.
+double LoadMatchInFreshProcess() {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) bench::Fail("no pipe");
+  const pid_t child = fork();
+  if (child < 0) bench::Fail("no fork");
+  if (child == 0) {
+    close(pipe_ends[0]);
+    TheWorld();
+    const double seconds = LoadMatch();
+    const bool written = write(pipe_ends[1], &seconds, sizeof(seconds)) == static_cast<ssize_t>(sizeof(seconds));
+    _exit(written ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  double seconds = -1;
+  if (read(pipe_ends[0], &seconds, sizeof(seconds)) != static_cast<ssize_t>(sizeof(seconds))) seconds = -1;
+  close(pipe_ends[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) seconds = -1;
+  return seconds;
+}
+
+void BM_MatchLoadCold(benchmark::State& state) {
+  if (g_bWorldMade) {
+    state.SkipWithError("the cold load runs before anything in this process makes the world");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    seconds = LoadMatchInFreshProcess();
+    if (seconds < 0) {
+      state.SkipWithError("the child process did not load the match");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["load_us"] = seconds * 1e6;
+}
+
 // ---- the baseline: each file read once, each member inflated once, each picture decoded once ----
 
 bool EndsWith(const std::string& text, const char* end) {
@@ -241,6 +289,8 @@ void BM_BareMatchFiles(benchmark::State& state) {
   state.counters["load_us"] = seconds * 1e6;
 }
 
+// First: its parent must not have made the world when it forks.
+BENCHMARK(BM_MatchLoadCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMatchFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -45,6 +46,7 @@ using Chain = std::vector<ChainEntry>;
 
 struct KZZGACONTENT {
   std::shared_ptr<const std::string> bytes;
+  uint64_t kept_number;  // the kept bytes' own number, never reused; 0 for bytes read for this open alone
   std::unordered_map<DWORD, Chain> chains;
 };
 
@@ -104,10 +106,18 @@ bool HasRested(const FileState& state) {
   return state.written + kRest < kUnixEpoch + static_cast<uint64_t>(now) / 100;
 }
 
-// An archive file's bytes as read, and what the file was when they were read.
+// An archive file's bytes as read, what the file was when they were read, and the number
+// they are kept by.
 struct KnownFile {
   std::shared_ptr<const std::string> bytes;
   FileState state;
+  uint64_t number;
+};
+
+// Kept bytes as an open archive takes them: the number is 0 for bytes not kept.
+struct ArchiveRead {
+  std::shared_ptr<const std::string> bytes;
+  uint64_t kept_number = 0;
 };
 
 // Archive files are opened again and again (an effect's archive for every character that
@@ -117,12 +127,79 @@ constexpr size_t kKnownFilesBudget = 64u << 20;
 
 std::mutex g_known_files_lock;
 std::unordered_map<std::string, KnownFile> g_known_files;
+uint64_t g_last_kept_number = 0;
 
-// At the program's end the kept files go before the tracked allocator lists what was
-// never freed (registered after it, so run before it): they are a cache, not a leak.
+// Members are opened again and again too (an effect's sprites for every character that
+// shows them): each member of kept bytes is inflated once and copied at its later opens.
+// A member is known by the kept bytes' number and its entry's place: bytes read anew
+// from a rewritten file get a new number, so their members never meet the old ones.
+// The least recently opened members go first when the budget is reached.
+struct MemberKey {
+  uint64_t kept_number;
+  DWORD entry_offset;
+
+  bool operator==(const MemberKey& other) const {
+    return kept_number == other.kept_number && entry_offset == other.entry_offset;
+  }
+};
+
+struct MemberKeyHash {
+  size_t operator()(const MemberKey& key) const {
+    return std::hash<uint64_t>()(key.kept_number * 0x9E3779B97F4A7C15ull ^ key.entry_offset);
+  }
+};
+
+struct InflatedMember {
+  MemberKey key;
+  std::shared_ptr<const std::string> bytes;
+};
+
+std::mutex g_inflated_lock;
+std::list<InflatedMember> g_inflated;  // the most recently opened first
+std::unordered_map<MemberKey, std::list<InflatedMember>::iterator, MemberKeyHash> g_inflated_by_key;
+size_t g_inflated_bytes = 0;
+
+// At the program's end the kept files and members go before the tracked allocator lists
+// what was never freed (registered after it, so run before it): they are a cache, not a leak.
 void ForgetKnownFiles() {
-  std::lock_guard<std::mutex> guard(g_known_files_lock);
-  std::unordered_map<std::string, KnownFile>().swap(g_known_files);
+  {
+    std::lock_guard<std::mutex> guard(g_known_files_lock);
+    std::unordered_map<std::string, KnownFile>().swap(g_known_files);
+  }
+  std::lock_guard<std::mutex> guard(g_inflated_lock);
+  std::unordered_map<MemberKey, std::list<InflatedMember>::iterator, MemberKeyHash>().swap(g_inflated_by_key);
+  std::list<InflatedMember>().swap(g_inflated);
+  g_inflated_bytes = 0;
+}
+
+// The member inflated before at `key`, now the most recently opened; null when none is kept.
+std::shared_ptr<const std::string> InflatedBefore(const MemberKey& key) {
+  std::lock_guard<std::mutex> guard(g_inflated_lock);
+  const auto kept = g_inflated_by_key.find(key);
+  if (kept == g_inflated_by_key.end()) return nullptr;
+  g_inflated.splice(g_inflated.begin(), g_inflated, kept->second);
+  return kept->second->bytes;
+}
+
+// Keeps the member just inflated at `key`, forgetting the least recently opened ones
+// beyond the budget. A member too large to share the budget with others is not kept.
+void KeepInflated(const MemberKey& key, const unsigned char* data, DWORD length) {
+  if (length == 0 || length > KZ_ZGA_INFLATED_MEMBERS_BUDGET / 4) return;
+  try {
+    auto bytes = std::make_shared<const std::string>(reinterpret_cast<const char*>(data), length);
+    std::lock_guard<std::mutex> guard(g_inflated_lock);
+    if (g_inflated_by_key.count(key) != 0) return;  // another thread kept it meanwhile
+    g_inflated.push_front(InflatedMember{key, std::move(bytes)});
+    g_inflated_by_key.emplace(key, g_inflated.begin());
+    g_inflated_bytes += length;
+    while (g_inflated_bytes > KZ_ZGA_INFLATED_MEMBERS_BUDGET) {
+      g_inflated_bytes -= g_inflated.back().bytes->size();
+      g_inflated_by_key.erase(g_inflated.back().key);
+      g_inflated.pop_back();
+    }
+  } catch (const std::bad_alloc&) {
+    // Not kept: the member is inflated again at its next open.
+  }
 }
 
 // Forgets files nobody holds open until those left fit the budget.
@@ -140,41 +217,43 @@ void TrimKnownFiles() {
 }
 
 // The bytes kept for the file known as `where` while it is as it was when they were read.
-// Null when none are kept or the file has changed.
-std::shared_ptr<const std::string> KeptBytes(const std::string& where, const FileState& state) {
+// No bytes when none are kept or the file has changed.
+ArchiveRead KeptBytes(const std::string& where, const FileState& state) {
   std::lock_guard<std::mutex> guard(g_known_files_lock);
   const auto known = g_known_files.find(where);
-  if (known == g_known_files.end() || !(known->second.state == state)) return nullptr;
-  return known->second.bytes;
+  if (known == g_known_files.end() || !(known->second.state == state)) return {};
+  return {known->second.bytes, known->second.number};
 }
 
 // The whole file behind `stream`, read now, and kept when its state is known and it has
 // rested. The state was taken before the bytes: a write in between leaves the newer state
-// unmatched. Null when it cannot be read or memory is short.
-std::shared_ptr<const std::string> ReadBytes(const std::string& where, const FileState* state, FILE* stream) {
+// unmatched. No bytes when it cannot be read or memory is short.
+ArchiveRead ReadBytes(const std::string& where, const FileState* state, FILE* stream) {
   const long end = fseek(stream, 0, SEEK_END) == 0 ? ftell(stream) : -1;  // the open file's size, found by no path
-  if (end < 0 || static_cast<std::uintmax_t>(end) > 0xFFFFFFFFu || fseek(stream, 0, SEEK_SET) != 0) return nullptr;
+  if (end < 0 || static_cast<std::uintmax_t>(end) > 0xFFFFFFFFu || fseek(stream, 0, SEEK_SET) != 0) return {};
   const std::uintmax_t size = static_cast<std::uintmax_t>(end);
   try {
     auto bytes = std::make_shared<std::string>(size, '\0');
-    if (fread(&(*bytes)[0], 1, size, stream) != size) return nullptr;
+    if (fread(&(*bytes)[0], 1, size, stream) != size) return {};
+    ArchiveRead read{bytes, 0};
     if (state != nullptr && size == state->size && HasRested(*state)) {
       static const bool forgotten_at_exit = std::atexit(&ForgetKnownFiles) == 0;
       (void)forgotten_at_exit;
       std::lock_guard<std::mutex> guard(g_known_files_lock);
-      g_known_files[where] = KnownFile{bytes, *state};
+      read.kept_number = ++g_last_kept_number;
+      g_known_files[where] = KnownFile{bytes, *state, read.kept_number};
       TrimKnownFiles();
     }
-    return bytes;
+    return read;
   } catch (const std::bad_alloc&) {
-    return nullptr;
+    return {};
   }
 }
 
 // The whole archive file at the Windows-style `path`: the bytes kept for it while it is
-// unchanged, with one look at the file and no open of it, else read now. Null with the
-// failure's code when it cannot be opened or read.
-std::shared_ptr<const std::string> ArchiveBytes(const char* path, KZERRORCODE* failure) {
+// unchanged, with one look at the file and no open of it, else read now. No bytes, with
+// the failure's code, when it cannot be opened or read.
+ArchiveRead ArchiveBytes(const char* path, KZERRORCODE* failure) {
   std::string text = path;
   std::replace(text.begin(), text.end(), '\\', '/');
   std::error_code error;
@@ -185,20 +264,20 @@ std::shared_ptr<const std::string> ArchiveBytes(const char* path, KZERRORCODE* f
   FileState state{};
   const bool known_state = !error && StateOf(text, &state);
   if (known_state) {
-    std::shared_ptr<const std::string> kept = KeptBytes(where, state);
-    if (kept != nullptr) return kept;
+    ArchiveRead kept = KeptBytes(where, state);
+    if (kept.bytes != nullptr) return kept;
   }
   FILE* stream = fopen(BxHostPath(path).c_str(), "rb");
   if (stream == nullptr) {
     *failure = KZ_ERROR_ARCHIVE_OPEN;
-    return nullptr;
+    return {};
   }
   // The file is read whole, once: no buffer is needed between it and its bytes.
   setvbuf(stream, nullptr, _IONBF, 0);
-  std::shared_ptr<const std::string> bytes = ReadBytes(where, known_state ? &state : nullptr, stream);
+  ArchiveRead read = ReadBytes(where, known_state ? &state : nullptr, stream);
   fclose(stream);
-  if (bytes == nullptr) *failure = KZ_ERROR_NOT_ZGA;
-  return bytes;
+  if (read.bytes == nullptr) *failure = KZ_ERROR_NOT_ZGA;
+  return read;
 }
 
 // The entries of the chain that starts at `offset`, up to its end or to the first entry
@@ -359,6 +438,27 @@ bool InflateMember(const unsigned char* stored, DWORD stored_size, unsigned char
   return true;
 }
 
+// Inflates the listed file's data into `data` (room for its stated size), or copies it when
+// it was inflated before from the same kept bytes; false when it does not inflate.
+bool FillMember(const __KZZGA* archive, const MemberRecord* record, unsigned char* data, DWORD* length) {
+  const MemberKey key{archive->content->kept_number, record->entry_offset};
+  if (key.kept_number != 0) {
+    const std::shared_ptr<const std::string> before = InflatedBefore(key);
+    if (before != nullptr) {
+      memcpy(data, before->data(), before->size());
+      *length = static_cast<DWORD>(before->size());
+      return true;
+    }
+  }
+  unsigned char* terminator = data + record->uncompressed_size;
+  Fence(terminator, 1, true);  // the decoder's output ends before it
+  const bool inflated = InflateMember(Bytes(archive) + record->entry_offset + KZ_ZGA_ENTRY_SIZE, record->stored_size,
+                                      data, record->uncompressed_size, length);
+  Fence(terminator, 1, false);
+  if (inflated && key.kept_number != 0) KeepInflated(key, data, *length);
+  return inflated;
+}
+
 // Reads and inflates a listed file into `slot`; sets the error code on failure.
 bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* slot) {
   DWORD data_offset = record->entry_offset + KZ_ZGA_ENTRY_SIZE;
@@ -374,12 +474,7 @@ bool LoadMember(__KZZGA* archive, const MemberRecord* record, __KZFILEHANDLE* sl
   auto* data = static_cast<unsigned char*>(KZ_MALLOC_UNCLEARED(record->uncompressed_size + 1, 1));
   if (data == nullptr) return false;
   DWORD length = 0;
-  unsigned char* terminator = data + record->uncompressed_size;
-  Fence(terminator, 1, true);  // the decoder's output ends before it
-  bool inflated =
-      InflateMember(Bytes(archive) + data_offset, record->stored_size, data, record->uncompressed_size, &length);
-  Fence(terminator, 1, false);
-  if (!inflated) {
+  if (!FillMember(archive, record, data, &length)) {
     KZFree(data);
     KZErrorSetCode(KZ_ERROR_DECOMPRESS);
     return false;
@@ -423,7 +518,9 @@ int KZOpenZGA(__KZZGA** out, const char* path) {
   if (archive->content == nullptr) return AbandonOpen(archive, KZ_ERROR_OUT_OF_MEMORY);
   // The archive is read whole, once: the reads that follow are copies from its bytes.
   KZERRORCODE failure = 0;
-  archive->content->bytes = ArchiveBytes(path, &failure);
+  ArchiveRead read = ArchiveBytes(path, &failure);
+  archive->content->bytes = std::move(read.bytes);
+  archive->content->kept_number = read.kept_number;
   if (archive->content->bytes == nullptr) {
     if (failure == KZ_ERROR_ARCHIVE_OPEN)
       KZOutputLevelStringASC(kWarningLevel, "[+ZGA] Cannot open archive. (File name: \"%s\")\n", path);
@@ -530,4 +627,9 @@ __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
     slot = nullptr;
   }
   return slot;
+}
+
+size_t KZ_zga_InflatedMemberBytes(void) {
+  std::lock_guard<std::mutex> guard(g_inflated_lock);
+  return g_inflated_bytes;
 }

@@ -5,7 +5,8 @@
 // entries are read from the file once per open archive: later walks, listings and
 // member opens by a name with a folder use what was read; the file itself is read whole
 // once while it stays unchanged, however often it is opened, and an open of it then does
-// not open the file: the archive holds no file open, only its bytes.
+// not open the file: the archive holds no file open, only its bytes. A member of such
+// kept bytes is inflated once and copied at its later opens, within a budget.
 #pragma once
 
 #include "kzfile.h"
@@ -29,6 +30,8 @@ static_assert(sizeof(KZZGAENTRY) == KZ_ZGA_ENTRY_SIZE, "an archive entry is 276 
 
 #define KZ_ZGA_ENTRY_FILE 1u
 #define KZ_ZGA_ROOT_OFFSET 4u
+// The bytes of inflated members kept to be copied at their next open.
+#define KZ_ZGA_INFLATED_MEMBERS_BUDGET (32u << 20)
 
 // An open archive's bytes, shared with every other open of the same unchanged file, and
 // its directory chains walked so far.
@@ -49,3 +52,6 @@ KZAPI int KZCloseZGA(void* archive);
 // The archive side of KZSetDirectory and KZOpenFile.
 KZAPI int KZ_zga_SetDirectory(__KZZGA* archive, const char* path);
 KZAPI __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name);
+
+// The bytes the kept inflated members hold now.
+KZAPI size_t KZ_zga_InflatedMemberBytes(void);

@@ -226,6 +226,82 @@ TEST_F(Archive, AnArchiveNamedTheWindowsWayIsKeptUntilRewritten) {
   EXPECT_EQ(OpenAndReadMember(folder_.path() + "/Effects\\Kept.zga"), "other");
 }
 
+// A member of a kept archive opened again is the same member, whole and terminated, however
+// its entry states its size; once the file is rewritten, its members are the new file's,
+// while an archive still open on the old bytes keeps reading the old members.
+TEST_F(Archive, MembersOpenedAgainAreThoseOfTheBytesTheArchiveHolds) {
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const std::string text(100000, 't');
+  const std::vector<std::pair<std::string, std::string>> members = {
+      {"empty", ""}, {"one", "x"}, {"text", text}, {"Fx/a.txt", "first"}};
+  std::vector<ZgaNode> nodes = {ZgaFile("empty", ""), ZgaFile("one", "x"), ZgaFile("text", text),
+                                ZgaDirectory("Fx", {ZgaFile("a.txt", "first")})};
+  const std::string good = ZgaBuildArchive(nodes);
+  std::string longer_size = good;
+  PutU32(longer_size, EntryOffset(good, "text") + kFieldUncompressed, static_cast<uint32_t>(text.size() + 100));
+  for (const std::string& bytes : {good, longer_size}) {
+    const std::string path = folder_.Write("again.zga", bytes);
+    std::filesystem::last_write_time(path, an_hour_ago);
+    for (int round = 0; round < 3; ++round) {
+      __KZZGA* archive = nullptr;
+      ASSERT_EQ(KZOpenZGA(&archive, path.c_str()), 1);
+      for (const auto& member : members) {
+        SCOPED_TRACE(member.first + ", round " + std::to_string(round));
+        KZErrorSetCode(0);
+        const std::string read = Read(archive, member.first.c_str());
+        EXPECT_TRUE(read == (member.second.empty() ? "<error 0>" : member.second)) << "size " << read.size();
+      }
+      KZCloseZGA(archive);
+    }
+  }
+
+  const std::string path = folder_.Write("again.zga", good);
+  std::filesystem::last_write_time(path, an_hour_ago);
+  __KZZGA* old_file = nullptr;
+  ASSERT_EQ(KZOpenZGA(&old_file, path.c_str()), 1);
+  EXPECT_EQ(Read(old_file, "Fx/a.txt"), "first");
+  const std::string rewritten = ZgaBuildArchive({ZgaFile("empty", ""), ZgaFile("one", "y"), ZgaFile("text", text),
+                                                 ZgaDirectory("Fx", {ZgaFile("a.txt", "other")})});
+  ASSERT_EQ(rewritten.size(), good.size());
+  folder_.Write("again.zga", rewritten);
+  std::filesystem::last_write_time(path, an_hour_ago + std::chrono::seconds(1));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(OpenAndReadMember(path), "other");
+    EXPECT_EQ(Read(old_file, "Fx/a.txt"), "first");
+    EXPECT_EQ(Read(old_file, "one"), "x");
+  }
+  KZCloseZGA(old_file);
+  EXPECT_EQ(OpenAndReadMember(path), "other");
+}
+
+// The members kept to be copied on their next open hold no more than their budget,
+// however many are opened; while they fit, each is kept once.
+TEST_F(Archive, KeptMembersStayWithinTheirBudget) {
+  const uint32_t member_size = KZ_ZGA_INFLATED_MEMBERS_BUDGET / 16;
+  std::vector<ZgaNode> nodes;
+  for (int i = 0; i < 24; ++i) nodes.push_back(ZgaFile("m" + std::to_string(i), std::string(member_size, 'a' + i)));
+  ZgaWriteOptions fast;
+  fast.compression_level = 1;
+  const std::string path = folder_.Write("budget.zga", ZgaBuildArchive(nodes, fast));
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  __KZZGA* archive = nullptr;
+  ASSERT_EQ(KZOpenZGA(&archive, path.c_str()), 1);
+  const size_t held_before = KZ_zga_InflatedMemberBytes();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Read(archive, ("m" + std::to_string(i)).c_str()), std::string(member_size, 'a' + i));
+      const size_t kept = round == 0 ? i + 1 : 4;
+      EXPECT_LE(KZ_zga_InflatedMemberBytes(), held_before + kept * member_size) << "kept once each";
+    }
+  }
+  EXPECT_GE(KZ_zga_InflatedMemberBytes(), held_before + 4 * member_size);
+  for (int i = 0; i < 24; ++i) {
+    EXPECT_EQ(Read(archive, ("m" + std::to_string(i)).c_str()), std::string(member_size, 'a' + i));
+    EXPECT_LE(KZ_zga_InflatedMemberBytes(), KZ_ZGA_INFLATED_MEMBERS_BUDGET);
+  }
+  KZCloseZGA(archive);
+}
+
 TEST_F(Archive, ChangingDirectories) {
   __KZZGA* plain = Open(ZgaBuildArchive(SampleTree()));
   ASSERT_EQ(KZSetDirectory(plain, "/Sub"), 1);

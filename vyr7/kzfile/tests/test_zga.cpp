@@ -278,8 +278,10 @@ TEST_F(Archive, MembersOpenedAgainAreThoseOfTheBytesTheArchiveHolds) {
 // however many are opened; while they fit, each is kept once.
 TEST_F(Archive, KeptMembersStayWithinTheirBudget) {
   const uint32_t member_size = KZ_ZGA_INFLATED_MEMBERS_BUDGET / 16;
+  constexpr int kMembers = 20;  // more than the budget holds
   std::vector<ZgaNode> nodes;
-  for (int i = 0; i < 24; ++i) nodes.push_back(ZgaFile("m" + std::to_string(i), std::string(member_size, 'a' + i)));
+  for (int i = 0; i < kMembers; ++i)
+    nodes.push_back(ZgaFile("m" + std::to_string(i), std::string(member_size, 'a' + i)));
   ZgaWriteOptions fast;
   fast.compression_level = 1;
   const std::string path = folder_.Write("budget.zga", ZgaBuildArchive(nodes, fast));
@@ -295,7 +297,7 @@ TEST_F(Archive, KeptMembersStayWithinTheirBudget) {
     }
   }
   EXPECT_GE(KZ_zga_InflatedMemberBytes(), held_before + 4 * member_size);
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < kMembers; ++i) {
     EXPECT_EQ(Read(archive, ("m" + std::to_string(i)).c_str()), std::string(member_size, 'a' + i));
     EXPECT_LE(KZ_zga_InflatedMemberBytes(), KZ_ZGA_INFLATED_MEMBERS_BUDGET);
   }

@@ -14,7 +14,9 @@ outputs (<results>/<program>.json, written with --benchmark_out); with repetitio
 medians are compared, or the least repetitions where a benchmark computes its minimum
 ("min"), and the coefficients of variation shown. Counters in microseconds (named
 "..._us", as a latency's median and 99th percentile) are shown for both sides. A program without a
-pairs file, and a pair with no runs, are reported as such; neither fails the run.
+pairs file, and a pair with no runs, are reported as such; neither fails the run. A run
+that ended in an error (a benchmark's own check failed) is named with its message and
+fails the run: its figure would be no figure.
 """
 import json
 import os
@@ -34,6 +36,8 @@ def runs_by_name(results):
     median; a run without repetitions is its own figure (statistic None)."""
     by_statistic = {}
     for run in results.get("benchmarks", []):
+        if run.get("error_occurred"):
+            continue
         name = run.get("run_name", run["name"])
         values = (run["real_time"], run["cpu_time"], run.get("time_unit", "ns"), microsecond_counters(run))
         by_statistic.setdefault(name, {}).setdefault(run.get("aggregate_name"), values)
@@ -94,8 +98,15 @@ def ratio_lines(program, pairs, runs):
     return lines
 
 
+def errors(results):
+    """(run name, message) of each run that ended in an error."""
+    return [(run.get("run_name", run["name"]), run.get("error_message", ""))
+            for run in results.get("benchmarks", []) if run.get("error_occurred")]
+
+
 def main():
     bench_bin, results_dir = sys.argv[1], sys.argv[2]
+    failed = []
     for result_name in sorted(os.listdir(results_dir)):
         if not result_name.endswith(".json"):
             continue
@@ -107,10 +118,14 @@ def main():
         with open(pairs_path) as pairs_file:
             pairs = [tuple(line.split()) for line in pairs_file if line.strip()]
         with open(os.path.join(results_dir, result_name)) as results_file:
-            runs = runs_by_name(json.load(results_file))
-        for line in ratio_lines(program, pairs, runs):
+            results = json.load(results_file)
+        failed += [(program, name, message) for name, message in errors(results)]
+        for line in ratio_lines(program, pairs, runs_by_name(results)):
             print(line)
+    for program, name, message in failed:
+        print("failed %s %s: %s" % (program, name, message))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

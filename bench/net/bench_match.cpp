@@ -1,6 +1,7 @@
 // The match traffic's dispatch overhead: GameClient::ProcessMessages draining 100,000
 // queued remote moves (8035 and 8037 in turn, from seven other players, as the relay
-// delivers them) into a match world whose characters keep what they get, beside a loop
+// delivers them) through the match's rules into a match world whose characters keep what
+// they get, beside a loop
 // that only pops the same queue. The queue holds 499 packets, so both drain it in rounds
 // of 499; only the draining is timed.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "interleaved.h"
+#include "match/matchrules.h"
 #include "net/gameclient.h"
 #include "net/matchlink.h"
 #include "net/messages.h"
@@ -93,10 +95,13 @@ void BM_ProcessMatchMoves(benchmark::State& state) {
   world.countOnly = true;
   world.SetLocal(kOwnId, 0);
   for (int player = 0; player < kPlayers; ++player) world.AddRemote(kFirstPlayer + player, player % 2);
+  MatchRules rules(client);
   client.SetMatchLink(&world);
+  client.SetMatchSink(&rules);
   for (auto _ : state) {
     state.SetIterationTime(bench.Run([&] { benchmark::DoNotOptimize(client.ProcessMessages()); }));
   }
+  client.SetMatchSink(nullptr);
   client.SetMatchLink(nullptr);
   if (world.callCount < static_cast<size_t>(kMessages)) state.SkipWithError("the moves did not reach the world");
   state.SetItemsProcessed(state.iterations() * kMessages);

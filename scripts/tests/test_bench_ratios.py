@@ -21,15 +21,21 @@ def single(name, real_time):
             "cpu_time": real_time, "time_unit": "ms"}
 
 
-def ratio_line(runs):
-    """The ratio line bench_ratios.py prints for the pair Product over Baseline."""
+def run_script(runs):
+    """bench_ratios.py's exit status and output for the pair Product over Baseline."""
     with tempfile.TemporaryDirectory() as folder:
         with open(os.path.join(folder, "prog.pairs"), "w") as pairs:
             pairs.write("Product Baseline\n")
         with open(os.path.join(folder, "prog.json"), "w") as results:
             json.dump({"benchmarks": runs}, results)
-        output = subprocess.run([sys.executable, SCRIPT, folder, folder], check=True, capture_output=True,
-                                text=True).stdout
+        done = subprocess.run([sys.executable, SCRIPT, folder, folder], capture_output=True, text=True)
+    return done.returncode, done.stdout
+
+
+def ratio_line(runs):
+    """The ratio line bench_ratios.py prints for the pair Product over Baseline."""
+    status, output = run_script(runs)
+    assert status == 0, output
     lines = [line for line in output.splitlines() if line.startswith("ratio")]
     assert len(lines) == 1, output
     return lines[0]
@@ -63,6 +69,15 @@ class FigureTest(unittest.TestCase):
         self.assertIn("median 90.0 / 30.0 us", line)
         self.assertIn("p99 400.5 / 80.0 us", line)
         self.assertNotIn("lost", line)
+
+    def test_a_run_that_ended_in_an_error_fails_with_its_message(self):
+        product = {"name": "Product", "run_name": "Product", "run_type": "iteration", "error_occurred": True,
+                   "error_message": "the moves did not reach the world", "real_time": 0, "cpu_time": 0,
+                   "time_unit": "ms"}
+        status, output = run_script([product] + repeated("Baseline", 2.0, 2.0))
+        self.assertNotEqual(status, 0)
+        self.assertIn("failed prog Product: the moves did not reach the world", output)
+        self.assertNotIn("0.00x", output)
 
 
 if __name__ == "__main__":

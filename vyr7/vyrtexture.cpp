@@ -322,6 +322,15 @@ int VYRRenderAnimTexture(void* texture) __attribute__((alias("VYRRenderTexture")
 void* VYRTextureLock(void* texture, DWORD level, DWORD* pitch) {
   IDirect3DTexture9* plain = PlainTexture(texture);
   if (plain == nullptr) return nullptr;
+  // Textures made of one picture share it until one of them is written.
+  IDirect3DTexture9* own = vyr::TextureForWriting(vyr::Device()->device, plain);
+  if (own == nullptr) return nullptr;
+  if (own != plain) {
+    vyr::ForgetBinding(plain);
+    plain->Release();
+    static_cast<VYRITEXTURE*>(texture)->fields.texture = own;
+    plain = own;
+  }
   D3DLOCKED_RECT locked{};
   const DWORD flags = static_cast<VYRITEXTURE*>(texture)->fields.dynamic ? D3DLOCK_DISCARD : 0;
   return LockedBits(plain->LockRect(level, &locked, nullptr, flags), locked, pitch);

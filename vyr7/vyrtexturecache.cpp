@@ -8,28 +8,23 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "vyrtexturecacheinternal.h"
 
 namespace {
 
-// A file's decoded texels, every level of the chain as D3DX made them.
+// A file's first texture, kept whole: the later textures of the same file are this one,
+// shared, every level of the chain as D3DX made it. A picture made once costs no more
+// than its texture, and one made for every character no more than once.
 struct DecodedPicture {
   std::string file;  // the file's bytes, compared whole: no change of a file goes unseen
   size_t file_hash;
   DWORD filter;
   D3DCOLOR color_key;
-  D3DFORMAT format;
-  UINT width;
-  UINT height;
-  std::vector<std::vector<BYTE>> levels;
+  IDirect3DTexture9* texture;  // one reference of the cache's own
+  size_t texel_bytes;
 
-  size_t Bytes() const {
-    size_t bytes = file.size();
-    for (const std::vector<BYTE>& level : levels) bytes += level.size();
-    return bytes;
-  }
+  size_t Bytes() const { return file.size() + texel_bytes; }
 };
 
 // A match's pictures (with their chains, 32 MB for eight players) and room for the
@@ -72,69 +67,80 @@ void DropPicture(Pictures::iterator picture) {
     break;
   }
   g_kept_bytes -= picture->Bytes();
+  picture->texture->Release();
   g_pictures.erase(picture);
 }
 
-// A managed texture of the picture's size, format and chain, each level a copy of its texels.
-HRESULT CopyPicture(IDirect3DDevice9* device, const DecodedPicture& picture, IDirect3DTexture9** texture) {
-  IDirect3DTexture9* made = nullptr;
-  HRESULT result = device->CreateTexture(picture.width, picture.height, static_cast<UINT>(picture.levels.size()), 0,
-                                         picture.format, D3DPOOL_MANAGED, &made, nullptr);
-  if (FAILED(result)) return result;
-  for (UINT level = 0; level < picture.levels.size(); ++level) {
-    D3DLOCKED_RECT locked{};
-    result = made->LockRect(level, &locked, nullptr, 0);
-    if (FAILED(result)) {
-      made->Release();
-      return result;
-    }
-    memcpy(locked.pBits, picture.levels[level].data(), picture.levels[level].size());
-    made->UnlockRect(level);
-  }
-  *texture = made;
-  return D3D_OK;
+// The bytes one level of `texture` holds as its locks give them, or 0 when it cannot be
+// read.
+size_t LevelBytes(IDirect3DTexture9* texture, UINT level) {
+  D3DSURFACE_DESC description{};
+  D3DLOCKED_RECT locked{};
+  if (FAILED(texture->GetLevelDesc(level, &description)) ||
+      FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
+    return 0;
+  texture->UnlockRect(level);
+  return static_cast<size_t>(locked.Pitch) * description.Height;
 }
 
-// The texels of every level of a managed texture, as its locks give them.
-bool ReadLevels(IDirect3DTexture9* texture, std::vector<std::vector<BYTE>>* levels) {
-  for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+// A managed texture of the size, format and chain of `from`, each level a copy of its
+// texels; null when it cannot be made.
+IDirect3DTexture9* CopyTexture(IDirect3DDevice9* device, IDirect3DTexture9* from) {
+  D3DSURFACE_DESC top{};
+  if (FAILED(from->GetLevelDesc(0, &top))) return nullptr;
+  const UINT levels = from->GetLevelCount();
+  IDirect3DTexture9* made = nullptr;
+  HRESULT result = device->CreateTexture(top.Width, top.Height, levels, 0, top.Format, D3DPOOL_MANAGED, &made, nullptr);
+  for (UINT level = 0; level < levels && SUCCEEDED(result); ++level) {
     D3DSURFACE_DESC description{};
-    D3DLOCKED_RECT locked{};
-    if (FAILED(texture->GetLevelDesc(level, &description)) ||
-        FAILED(texture->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
-      return false;
-    const auto* bits = static_cast<const BYTE*>(locked.pBits);
-    levels->emplace_back(bits, bits + static_cast<size_t>(locked.Pitch) * description.Height);
-    texture->UnlockRect(level);
+    D3DLOCKED_RECT source{};
+    D3DLOCKED_RECT copy{};
+    result = from->GetLevelDesc(level, &description);
+    if (SUCCEEDED(result)) result = from->LockRect(level, &source, nullptr, D3DLOCK_READONLY);
+    if (FAILED(result)) break;
+    result = made->LockRect(level, &copy, nullptr, 0);
+    if (SUCCEEDED(result)) {
+      memcpy(copy.pBits, source.pBits, static_cast<size_t>(source.Pitch) * description.Height);
+      made->UnlockRect(level);
+    }
+    from->UnlockRect(level);
   }
-  return true;
+  if (FAILED(result) && made != nullptr) {
+    made->Release();
+    made = nullptr;
+  }
+  return made;
 }
 
 void DropLeastUsedBeyondBudget() {
   while (g_kept_bytes > kKeptBytesBudget && !g_pictures.empty()) DropPicture(std::prev(g_pictures.end()));
 }
 
-// Keeps what `texture` was made of; a picture that cannot be kept is simply decoded again
-// next time.
+// Keeps `texture`, just made of the file, for the file's later textures; a picture that
+// cannot be kept is simply decoded again next time.
 void Keep(IDirect3DTexture9* texture, const void* data, UINT size, size_t hash, DWORD filter, D3DCOLOR color_key) {
-  D3DSURFACE_DESC top{};
-  if (FAILED(texture->GetLevelDesc(0, &top))) return;
-  try {
-    DecodedPicture picture{std::string(static_cast<const char*>(data), size),
-                           hash,
-                           filter,
-                           color_key,
-                           top.Format,
-                           top.Width,
-                           top.Height,
-                           {}};
-    if (!ReadLevels(texture, &picture.levels) || picture.Bytes() > kKeptBytesBudget) return;
-    g_kept_bytes += picture.Bytes();
-    g_pictures.push_front(std::move(picture));
-    g_by_hash.emplace(hash, g_pictures.begin());
-    DropLeastUsedBeyondBudget();
-  } catch (const std::bad_alloc&) {
+  size_t texel_bytes = 0;
+  for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
+    const size_t bytes = LevelBytes(texture, level);
+    if (bytes == 0) return;
+    texel_bytes += bytes;
   }
+  if (size + texel_bytes > kKeptBytesBudget) return;
+  try {
+    g_pictures.push_front(DecodedPicture{std::string(static_cast<const char*>(data), size), hash, filter, color_key,
+                                         texture, texel_bytes});
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  try {
+    g_by_hash.emplace(hash, g_pictures.begin());
+  } catch (const std::bad_alloc&) {
+    g_pictures.pop_front();
+    return;
+  }
+  texture->AddRef();
+  g_kept_bytes += g_pictures.front().Bytes();
+  DropLeastUsedBeyondBudget();
 }
 
 }  // namespace
@@ -148,7 +154,9 @@ HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT si
   const auto kept = FindPicture(data, size, hash, filter, color_key);
   if (kept != g_pictures.end()) {
     g_pictures.splice(g_pictures.begin(), g_pictures, kept);
-    return CopyPicture(device, *kept, texture);
+    kept->texture->AddRef();
+    *texture = kept->texture;
+    return D3D_OK;
   }
   const HRESULT result = D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT,
                                                              D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, filter,
@@ -157,10 +165,17 @@ HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT si
   return result;
 }
 
+IDirect3DTexture9* TextureForWriting(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
+  D3DSURFACE_DESC top{};
+  if (FAILED(texture->GetLevelDesc(0, &top)) || top.Pool != D3DPOOL_MANAGED) return texture;
+  texture->AddRef();
+  const ULONG holders = texture->Release();
+  return holders > 1 ? CopyTexture(device, texture) : texture;
+}
+
 void ForgetDecodedPictures() {
-  Pictures().swap(g_pictures);
+  while (!g_pictures.empty()) DropPicture(g_pictures.begin());
   std::unordered_multimap<size_t, Pictures::iterator>().swap(g_by_hash);
-  g_kept_bytes = 0;
 }
 
 size_t DecodedPictureBytes() { return g_kept_bytes; }

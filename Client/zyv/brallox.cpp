@@ -12,6 +12,7 @@
 #include "kzmemory.h"
 #include "kzoutput.h"
 #include "shell/optionsrecord.h"
+#include "win32/bxplatform.h"
 
 namespace {
 
@@ -77,4 +78,7 @@ int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   return exit_code;
 }
 
-int main() { return wWinMain(nullptr, nullptr, GetCommandLineW(), SW_SHOWNORMAL); }
+int main(int, char** argv) {
+  BxUseHugePageHeap(argv);
+  return wWinMain(nullptr, nullptr, GetCommandLineW(), SW_SHOWNORMAL);
+}

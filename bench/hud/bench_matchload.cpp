@@ -8,7 +8,8 @@
 // than 1.1 times the bytes of the files it opens fails the product's run. Each side
 // reports its whole load as `load_us`, printed beside the ratio. The cold load, the first
 // match of a session that a player waits for, is measured in a fresh process each time:
-// nothing the engine keeps between loads is there yet.
+// nothing the engine keeps between loads is there yet; its baseline too reads and
+// decodes in a fresh process.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/inotify.h>
@@ -174,28 +175,51 @@ void BM_MatchLoad(benchmark::State& state) {
   state.counters["load_us"] = seconds * 1e6;
 }
 
-// One load in a child process that makes its own world first: the seconds its steps
-// took, or a negative number when the child failed.
-double LoadMatchInFreshProcess() {
+// What a fresh child process measured: the seconds, negative when it failed, and for a
+// load the files the load opened.
+struct ChildRun {
+  double seconds = -1;
+  std::vector<std::filesystem::path> files;
+};
+
+// Runs `work` in a child process forked from this one and brings back its ChildRun.
+template <class Work>
+ChildRun RunInFreshProcess(Work work) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) bench::Fail("no pipe");
   const pid_t child = fork();
   if (child < 0) bench::Fail("no fork");
   if (child == 0) {
     close(pipe_ends[0]);
-    TheWorld();
-    const double seconds = LoadMatch();
-    const bool written = write(pipe_ends[1], &seconds, sizeof(seconds)) == static_cast<ssize_t>(sizeof(seconds));
+    const ChildRun run = work();
+    std::string answer(reinterpret_cast<const char*>(&run.seconds), sizeof(run.seconds));
+    for (const std::filesystem::path& file : run.files) answer += file.string() + '\n';
+    bool written = true;
+    for (size_t at = 0; written && at < answer.size();) {
+      const ssize_t wrote = write(pipe_ends[1], answer.data() + at, answer.size() - at);
+      written = wrote > 0;
+      at += written ? static_cast<size_t>(wrote) : 0;
+    }
     _exit(written ? 0 : 1);
   }
   close(pipe_ends[1]);
-  double seconds = -1;
-  if (read(pipe_ends[0], &seconds, sizeof(seconds)) != static_cast<ssize_t>(sizeof(seconds))) seconds = -1;
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof(buffer))) > 0;) answer.append(buffer, got);
   close(pipe_ends[0]);
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) seconds = -1;
-  return seconds;
+  ChildRun run;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      answer.size() < sizeof(run.seconds))
+    return run;
+  memcpy(&run.seconds, answer.data(), sizeof(run.seconds));
+  for (size_t at = sizeof(run.seconds), end; (end = answer.find('\n', at)) != std::string::npos; at = end + 1)
+    run.files.emplace_back(answer.substr(at, end - at));
+  return run;
 }
+
+// The files the cold load opened, for its baseline.
+std::vector<std::filesystem::path> g_vColdLoadFiles;
 
 void BM_MatchLoadCold(benchmark::State& state) {
   if (g_bWorldMade) {
@@ -204,11 +228,21 @@ void BM_MatchLoadCold(benchmark::State& state) {
   }
   double seconds = 0;
   for (auto _ : state) {
-    seconds = LoadMatchInFreshProcess();
-    if (seconds < 0) {
+    const ChildRun run = RunInFreshProcess([] {
+      TheWorld();
+      OpenedFiles watch(std::filesystem::current_path());
+      ChildRun made;
+      made.seconds = LoadMatch();
+      const std::set<std::filesystem::path> files = watch.Collect();
+      made.files.assign(files.begin(), files.end());
+      return made;
+    });
+    if (run.seconds < 0 || run.files.empty()) {
       state.SkipWithError("the child process did not load the match");
       return;
     }
+    seconds = run.seconds;
+    g_vColdLoadFiles = run.files;
     state.SetIterationTime(seconds);
   }
   state.counters["load_us"] = seconds * 1e6;
@@ -265,35 +299,73 @@ size_t DecodeArchive(const std::string& bytes) {
   return decoded;
 }
 
-void BM_BareMatchFiles(benchmark::State& state) {
-  const LoadRecord& record = Recorded();
+// Reads each file once and decodes what it holds once; the seconds it took.
+double ReadAndDecode(const std::vector<std::filesystem::path>& files) {
   size_t decoded = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (const std::filesystem::path& file : record.files) {
-      std::ifstream in(file, std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (EndsWith(file.string(), ".zga")) {
-        decoded += DecodeArchive(bytes);
-      } else if (EndsWith(file.string(), ".png")) {
-        decoded += DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-      } else {
-        decoded += bytes.size();
-      }
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::filesystem::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (EndsWith(file.string(), ".zga")) {
+      decoded += DecodeArchive(bytes);
+    } else if (EndsWith(file.string(), ".png")) {
+      decoded += DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    } else {
+      decoded += bytes.size();
     }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
   }
   benchmark::DoNotOptimize(decoded);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_BareMatchFiles(benchmark::State& state) {
+  const LoadRecord& record = Recorded();
+  double seconds = 0;
+  for (auto _ : state) {
+    seconds = ReadAndDecode(record.files);
+    state.SetIterationTime(seconds);
+  }
   state.counters["load_us"] = seconds * 1e6;
 }
 
-// First: its parent must not have made the world when it forks.
+// The cold load's baseline, as cold: in a fresh process, over the files that load opened.
+void BM_BareMatchFilesCold(benchmark::State& state) {
+  if (g_vColdLoadFiles.empty()) {
+    state.SkipWithError("the cold baseline runs after the cold load, which names its files");
+    return;
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    const ChildRun run = RunInFreshProcess([] {
+      ChildRun made;
+      made.seconds = ReadAndDecode(g_vColdLoadFiles);
+      return made;
+    });
+    if (run.seconds < 0) {
+      state.SkipWithError("the child process did not read the files");
+      return;
+    }
+    seconds = run.seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["load_us"] = seconds * 1e6;
+}
+
+// First: its parent must not have made the world when it forks; its baseline reads the
+// files it names.
 BENCHMARK(BM_MatchLoadCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareMatchFilesCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMatchFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The load runs on the heap the game runs on.
+int main(int argc, char** argv) {
+  BxUseHugePageHeap(argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

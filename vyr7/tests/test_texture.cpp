@@ -139,9 +139,9 @@ std::vector<std::vector<BYTE>> FreshTexels(const std::string& file, D3DCOLOR key
   return texels;
 }
 
-// A picture made again is decoded once, yet every texture made of it is its own, with
-// the texels a fresh decode gives; the same bytes with another colour key are another
-// picture.
+// A picture made again is decoded once: the textures made of it share it until one is
+// written, which then gets its own; each shows the texels a fresh decode gives, and the
+// same bytes with another colour key are another picture.
 TEST_F(Textures, PicturesMadeAgainMatchAFreshDecodeTable) {
   const std::string keyed_png =
       imagegen::WritePng(imagegen::WithKey(imagegen::Gradient(100, 60, false), kKey, 9), {imagegen::PngColour::kRgb});
@@ -159,20 +159,29 @@ TEST_F(Textures, PicturesMadeAgainMatchAFreshDecodeTable) {
   for (const Case& c : cases) {
     const std::vector<std::vector<BYTE>> fresh = FreshTexels(c.file, c.key);
     ASSERT_FALSE(fresh.empty()) << c.name;
-    void* made[3] = {};
-    for (void*& texture : made)
-      ASSERT_EQ(VYRCreateTexture(&texture, c.file.data(), static_cast<DWORD>(c.file.size()), c.key, c.name), 1);
-    EXPECT_NE(VYRTextureGetPtr(made[0]), VYRTextureGetPtr(made[1])) << c.name;
+    void* made[4] = {};
+    for (int i = 0; i < 3; ++i)
+      ASSERT_EQ(VYRCreateTexture(&made[i], c.file.data(), static_cast<DWORD>(c.file.size()), c.key, c.name), 1);
+    EXPECT_EQ(VYRTextureGetPtr(made[0]), VYRTextureGetPtr(made[1])) << c.name;
     EXPECT_EQ(Texels(VYRTextureGetPtr(made[0])), fresh) << c.name;
     EXPECT_EQ(Texels(VYRTextureGetPtr(made[1])), fresh) << c.name;
-    // Texels written into one texture stay in it.
-    DWORD pitch = 0;
-    auto* bits = static_cast<BYTE*>(VYRTextureLock(made[1], 0, &pitch));
-    ASSERT_NE(bits, nullptr);
-    std::memset(bits, 0x5a, pitch);
-    VYRTextureUnlock(made[1], 0);
-    EXPECT_EQ(Texels(VYRTextureGetPtr(made[2])), fresh) << c.name;
+    // Texels written into one texture stay in it, the first one made of the file
+    // included.
+    const auto scribble = [](void* texture) {
+      DWORD pitch = 0;
+      auto* bits = static_cast<BYTE*>(VYRTextureLock(texture, 0, &pitch));
+      ASSERT_NE(bits, nullptr);
+      std::memset(bits, 0x5a, pitch);
+      VYRTextureUnlock(texture, 0);
+    };
+    scribble(made[1]);
+    EXPECT_NE(VYRTextureGetPtr(made[1]), VYRTextureGetPtr(made[0])) << c.name;
+    EXPECT_NE(Texels(VYRTextureGetPtr(made[1])), fresh) << c.name;
     EXPECT_EQ(Texels(VYRTextureGetPtr(made[0])), fresh) << c.name;
+    scribble(made[0]);
+    EXPECT_EQ(Texels(VYRTextureGetPtr(made[2])), fresh) << c.name;
+    ASSERT_EQ(VYRCreateTexture(&made[3], c.file.data(), static_cast<DWORD>(c.file.size()), c.key, c.name), 1);
+    EXPECT_EQ(Texels(VYRTextureGetPtr(made[3])), fresh) << c.name;
     for (void* texture : made) KZInterfaceClose(texture);
   }
   EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
@@ -180,7 +189,8 @@ TEST_F(Textures, PicturesMadeAgainMatchAFreshDecodeTable) {
 
 // Pictures are kept up to a budget (three large ones exceed it): beyond it the least
 // recently used goes, and comes back decoded again when it is asked for. The same file
-// with three colour keys makes three pictures.
+// with three colour keys makes three pictures. Textures that shared a picture the
+// budget let go still get their own when one of them is written.
 TEST_F(Textures, KeptPicturesStayWithinTheirBudget) {
   const std::string file = imagegen::WritePng(imagegen::Checker(2048, 2048, 16, 0xff203040u, 0xffc0b0a0u));
   const auto make = [&file](D3DCOLOR key) {
@@ -189,13 +199,21 @@ TEST_F(Textures, KeptPicturesStayWithinTheirBudget) {
     return texture;
   };
   void* first = make(0);
+  void* sharing = make(0);
   const size_t one = vyr::DecodedPictureBytes();
   EXPECT_GT(one, 2048u * 2048u * 4u);
   for (D3DCOLOR key : {0xff203040u, 0xffc0b0a0u, 0u}) KZInterfaceClose(make(key));
   EXPECT_EQ(vyr::DecodedPictureBytes(), 2 * one) << "two of the three fit";
   void* again = make(0);
   EXPECT_EQ(vyr::DecodedPictureBytes(), 2 * one);
+  DWORD pitch = 0;
+  auto* bits = static_cast<BYTE*>(VYRTextureLock(sharing, 0, &pitch));
+  ASSERT_NE(bits, nullptr);
+  std::memset(bits, 0x5a, pitch);
+  VYRTextureUnlock(sharing, 0);
   EXPECT_EQ(Texels(VYRTextureGetPtr(again)), Texels(VYRTextureGetPtr(first)));
+  EXPECT_NE(Texels(VYRTextureGetPtr(sharing)), Texels(VYRTextureGetPtr(first)));
+  KZInterfaceClose(sharing);
   KZInterfaceClose(again);
   KZInterfaceClose(first);
 }

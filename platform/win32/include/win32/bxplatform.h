@@ -44,6 +44,12 @@ void BxSetThreadCallWaker(void (*waker)());
 // program's output can end a line it left open first. Null for none.
 void BxSetBeforeProgramStart(void (*call)());
 
+// Starts the program again, once, with the C library's heap on transparent huge pages,
+// unless it already runs so or its environment chooses otherwise (GLIBC_TUNABLES names
+// glibc.malloc.hugetlb). `argv` is main's; the call returns when the program goes on as
+// it is: already so, or not started again. Call it first thing in main.
+void BxUseHugePageHeap(char** argv);
+
 // Asks a process to close, as the system asks a program it wants to end (SIGTERM); the
 // program may take its time or refuse, so wait on the handle for its end and end it
 // with TerminateProcess if it must. Fails as TerminateProcess does.

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The probe's line when started with `environment` (as `env` takes it) and one argument.
+std::string ProbeLine(const std::string& environment) {
+  const std::string command =
+      "env -u GLIBC_TUNABLES -u BX_PROBE_STARTS " + environment + " '" HUGEPAGE_PROBE "' 'one arg'";
+  FILE* probe = popen(command.c_str(), "r");
+  if (probe == nullptr) return "no probe";
+  char line[512] = {};
+  const bool read = fgets(line, sizeof(line), probe) != nullptr;
+  pclose(probe);
+  return read ? line : "no line";
+}
+
+TEST(HugePageHeap, TheProgramStartsAgainOnceWithTheTunableAddedToWhatItWasGiven) {
+  struct Case {
+    const char* environment;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"", "2 glibc.malloc.hugetlb=1 one arg\n"},
+      {"GLIBC_TUNABLES=", "2 glibc.malloc.hugetlb=1 one arg\n"},
+      {"GLIBC_TUNABLES=glibc.malloc.mxfast=0", "2 glibc.malloc.mxfast=0:glibc.malloc.hugetlb=1 one arg\n"},
+      // The user's own choice stands, and the program is not started again.
+      {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "1 glibc.malloc.hugetlb=0 one arg\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProbeLine(c.environment), c.line) << c.environment;
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   client->matchRunning = (flags >> 1) & 1;
   client->pendingJoin = (flags >> 2) & 1;
   client->roomCreatePending = (flags >> 3) & 1;
-  client->messengerLoggedIn = (flags >> 4) & 1;
+  client->Messenger().Records().messengerLoggedIn = (flags >> 4) & 1;
   client->clientLocation = (flags >> 5) & 1 ? 4 : 5;
   int members = Take(data, size) % 8;
   for (int i = 0; i < members; ++i) {

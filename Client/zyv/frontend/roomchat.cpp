@@ -154,7 +154,7 @@ void RoomScene::UpdateBubbles(float dt) {
 }
 
 void RoomScene::UpdateChatInput(float dt) {
-  const bool messengerTyping = g_pGameClient != nullptr && g_pGameClient->textInputActive != 0;
+  const bool messengerTyping = g_pGameClient != nullptr && g_pGameClient->Messenger().Records().textInputActive != 0;
   if (!ControlShown(m_pChatInput) || messengerTyping) return;
   const WideString text = caret.Mirror(app != nullptr ? app->EditWindow() : nullptr, kChatRead, dt);
   m_pChatInput->SetWrappedText(text.text, 0);

@@ -392,7 +392,7 @@ int AvatarSelectScene::OnNetEvent(int code) {
     NetFramework* framework = GetFramework();
     if (framework != nullptr) {
       const ServerEndpoint* game = framework->GetEndpoint(NET_GAME);
-      client->SendMessengerLogin(game->ip, game->port);
+      client->Messenger().SendMessengerLogin(game->ip, game->port);
     }
     m_nState = kHatching;
   } else if (code == MSG_RESULT && client->resultCode != 0 && texts != nullptr) {

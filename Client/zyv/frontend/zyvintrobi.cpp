@@ -171,7 +171,7 @@ void SplashScene::LeaveForLocation() {
   } else if (location == kReturningLocation) {
     if (!m_bMessengerLoginSent) {
       const ServerEndpoint* game = GetFramework()->GetEndpoint(NET_GAME);
-      g_pGameClient->SendMessengerLogin(game->ip, game->port);
+      g_pGameClient->Messenger().SendMessengerLogin(game->ip, game->port);
       m_bMessengerLoginSent = 1;
     }
     m_bLeaving = host->ChangeModule(MODULE_INTRO, 1);

@@ -68,8 +68,8 @@ float RowY(int row) { return kRowTop + kRowStep * static_cast<float>(row); }
 
 GameClient* Client() { return g_pGameClient; }
 
-bool IsFriend(const GameClient& client, const char* name) {
-  for (const FriendRecord& entry : client.friends)
+bool IsFriend(const MessengerRecords& records, const char* name) {
+  for (const FriendRecord& entry : records.friends)
     if (strncmp(entry.name, name, sizeof(entry.name)) == 0) return true;
   return false;
 }
@@ -152,7 +152,7 @@ void LobbyScene::OnLoad() {
   for (int option = 0; option < 4; ++option)
     SetStateOf(ControlAt(kFirstOptionMark + option), option == m_nListOption ? kButtonDisabled : kButtonNormal);
   if (m_nListOption == 1) RequestPage(0);
-  if (client != nullptr) client->SendMsg9051(0);
+  if (client != nullptr) client->Messenger().SendMsg9051(0);
 }
 
 void LobbyScene::BuildControls() {
@@ -394,14 +394,15 @@ void LobbyScene::OnEnterResult() {
     ShowNotice("ERInvalidRoom", kNoticeBox);
     return;
   }
-  client->SendMessengerStatus();
+  client->Messenger().SendMessengerStatus();
 }
 
 void LobbyScene::OnInvitation() {
   GameClient* client = Client();
-  if (!client->invitationPending) return;
-  InvitationView view{client->inviteGameKind,  client->roomKind,           CreateDialogOpen(),
-                      client->friends.empty(), client->refuseInvites != 0, IsFriend(*client, client->inviterName)};
+  const MessengerRecords& records = client->Messenger().Records();
+  if (!records.invitationPending) return;
+  InvitationView view{records.inviteGameKind,  client->roomKind,           CreateDialogOpen(),
+                      records.friends.empty(), records.refuseInvites != 0, IsFriend(records, records.inviterName)};
   if (ShowsInvitation(view)) Messenger()->ShowInvite(1);
 }
 
@@ -423,8 +424,8 @@ void LobbyScene::OnUpdate(float dt) {
     HideRows();
     client->roomListEmptied = 0;
   }
-  if (client != nullptr && client->userListArrived) {
-    client->userListArrived = 0;
+  if (client != nullptr && client->Messenger().Records().userListArrived) {
+    client->Messenger().Records().userListArrived = 0;
     ShowUserList();
   }
   UpdateTextEntry();
@@ -494,10 +495,10 @@ int LobbyScene::OnNetEvent(int code) {
       OnInvitation();
       return 1;
     case kEventMessengerChat:
-      if (Client()->whisperText[0] != 0) {
+      if (const MessengerRecords& records = Client()->Messenger().Records(); records.whisperText[0] != 0) {
         WideString line;
-        line.Format("[ %s ]:%s", Client()->whisperName, Client()->whisperText);
-        AddChatLine(line.text, Client()->whisperValue);
+        line.Format("[ %s ]:%s", records.whisperName, records.whisperText);
+        AddChatLine(line.text, records.whisperValue);
       }
       return 1;
     case kEventUserList:

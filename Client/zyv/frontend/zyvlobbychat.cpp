@@ -102,7 +102,7 @@ void LobbyScene::SendChatLine() {
     case ChatCommand::kNone:
       return;
     case ChatCommand::kPatchDate:
-      AddChatLine(kPatchDate, client != nullptr ? client->whisperValue : 0);
+      AddChatLine(kPatchDate, client != nullptr ? client->Messenger().Records().whisperValue : 0);
       SetWindowTextW(edit, u"");
       SetText(m_pChatInput, WideString());
       return;
@@ -116,7 +116,7 @@ void LobbyScene::SendChatLine() {
       if (IsProfane(line)) line = Text("SlangFilter");
       break;
   }
-  if (client != nullptr) client->SendMessengerChat(client->ownRecord.user.profile.nickname, line, kind);
+  if (client != nullptr) client->Messenger().SendMessengerChat(client->ownRecord.user.profile.nickname, line, kind);
   SetWindowTextW(edit, u"");
   SetText(m_pChatInput, WideString());
 }
@@ -127,20 +127,20 @@ void LobbyScene::PollUserList(float dt) {
   if (!m_bFirstPollSent) {
     if (dt < kLongFrame) m_fFirstPollTimer += dt;
     if (m_fFirstPollTimer > kFirstPollDelay) {
-      client->SendMsg9051(1);
+      client->Messenger().SendMsg9051(1);
       m_bFirstPollSent = 1;
     }
   }
   const DWORD now = timeGetTime();
   if (now - m_dwLastPoll >= kPollMilliseconds) {
-    client->SendMsg9051(0);
+    client->Messenger().SendMsg9051(0);
     m_dwLastPoll = now;
   }
 }
 
 void LobbyScene::ShowUserList() {
-  GameClient* client = g_pGameClient;
+  const MessengerRecords& records = g_pGameClient->Messenger().Records();
   const std::vector<std::string> names =
-      UserListNames(client->userListText, sizeof(client->userListText), client->userCount);
-  SetText(ControlAt(kUserList), UserListText(client->userCount, names));
+      UserListNames(records.userListText, sizeof(records.userListText), records.userCount);
+  SetText(ControlAt(kUserList), UserListText(records.userCount, names));
 }

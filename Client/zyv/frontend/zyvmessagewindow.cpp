@@ -92,7 +92,7 @@ int MessageWindow::OnEvent(const VYREVENT& event, HWND edit) {
   } else if (m_pOk->OnLButtonUp(x, y)) {
     const WideString text = EditWindowText(edit, kTextCharacters);
     if (m_nMode == kWriting && !text.IsEmpty() && g_pGameClient != nullptr)
-      g_pGameClient->SendMessengerChat(m_szName, text, kWhisper);
+      g_pGameClient->Messenger().SendMessengerChat(m_szName, text, kWhisper);
     Close();
   }
   return 1;

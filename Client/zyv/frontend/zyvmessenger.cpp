@@ -82,16 +82,16 @@ GameClient* Client() { return g_pGameClient; }
 
 bool SameName(const char* a, const char* b) { return strncmp(a, b, kMessengerNameBytes) == 0; }
 
-bool IsFriend(const GameClient& client, const char* name) {
-  for (const FriendRecord& entry : client.friends)
+bool IsFriend(const MessengerRecords& records, const char* name) {
+  for (const FriendRecord& entry : records.friends)
     if (SameName(entry.name, name)) return true;
   return false;
 }
 
 // The friends the window pages through: the count the client keeps, never more than
 // the list holds.
-int FriendTotal(const GameClient& client) {
-  return std::clamp(client.friendCount, 0, static_cast<int>(client.friends.size()));
+int FriendTotal(const MessengerRecords& records) {
+  return std::clamp(records.friendCount, 0, static_cast<int>(records.friends.size()));
 }
 
 // The rank mark's cell for rank - 1: the level marks' sheet that every screen shares;
@@ -326,7 +326,7 @@ int MessengerWindow::OnPress(float x, float y) {
     if (Inside(ControlAt(kRefuseBox), x, y)) {
       zyvUIComponent* tick = ControlAt(kRefuseTick);
       Show(tick, !Visible(tick));
-      if (client != nullptr) client->refuseInvites = Visible(tick) ? 1 : 0;
+      if (client != nullptr) client->Messenger().Records().refuseInvites = Visible(tick) ? 1 : 0;
     }
     return 1;
   }
@@ -341,7 +341,7 @@ int MessengerWindow::OnPress(float x, float y) {
     return 1;
   }
   if (Visible(ControlAt(kPanel))) return PressInPanel(x, y);
-  return client != nullptr ? client->textInputActive : 0;
+  return client != nullptr ? client->Messenger().Records().textInputActive : 0;
 }
 
 int MessengerWindow::PressInPanel(float x, float y) {
@@ -390,8 +390,11 @@ int MessengerWindow::OnRelease(float x, float y, bool button_up) {
       if (Up(ControlAt(kInfoClose), x, y)) {
         ShowUserInfo(0);
       } else if (Up(ControlAt(kInfoAdd), x, y)) {
-        if (client != nullptr)
-          client->SendMsg9006(BoundedBytes(client->userInfo.name, sizeof(client->userInfo.name)).c_str(), "");
+        if (client != nullptr) {
+          MessengerMessages& messenger = client->Messenger();
+          const UserInfo& info = messenger.Records().userInfo;
+          messenger.SendMsg9006(BoundedBytes(info.name, sizeof(info.name)).c_str(), "");
+        }
         ShowUserInfo(0);
       }
     }
@@ -402,11 +405,13 @@ int MessengerWindow::OnRelease(float x, float y, bool button_up) {
     if (accept || Up(m_pRequestRefuse, x, y)) {
       ShowRequestDialog(0);
       if (client != nullptr) {
-        const std::string name = BoundedBytes(client->friendRequestName, sizeof(client->friendRequestName));
+        MessengerMessages& messenger = client->Messenger();
+        const MessengerRecords& records = messenger.Records();
+        const std::string name = BoundedBytes(records.friendRequestName, sizeof(records.friendRequestName));
         if (accept)
-          client->SendMsg9008(name.c_str(), client->friendRequestValueA);
+          messenger.SendMsg9008(name.c_str(), records.friendRequestValueA);
         else
-          client->SendMsg9009(name.c_str(), client->friendRequestValueA);
+          messenger.SendMsg9009(name.c_str(), records.friendRequestValueA);
       }
     }
     return 1;
@@ -418,9 +423,11 @@ int MessengerWindow::OnRelease(float x, float y, bool button_up) {
   if (Visible(ControlAt(kInvitePopup))) {
     if (!Inside(ControlAt(kInvitePopup), x, y)) return 1;
     if (Up(ControlAt(kInviteAccept), x, y)) {
-      if (client != nullptr)
-        JoinRoom(BoundedBytes(client->inviteServerAddress, sizeof(client->inviteServerAddress)).c_str(),
-                 static_cast<WORD>(client->inviteServerPort), client->inviteRoomNumber);
+      if (client != nullptr) {
+        const MessengerRecords& records = client->Messenger().Records();
+        JoinRoom(BoundedBytes(records.inviteServerAddress, sizeof(records.inviteServerAddress)).c_str(),
+                 static_cast<WORD>(records.inviteServerPort), records.inviteRoomNumber);
+      }
       ShowInvite(0);
     } else if (Up(ControlAt(kInviteRefuse), x, y)) {
       ShowInvite(0);
@@ -428,7 +435,7 @@ int MessengerWindow::OnRelease(float x, float y, bool button_up) {
     return 1;
   }
   if (Visible(ControlAt(kPanel))) return OnPanelRelease(x, y);
-  return client != nullptr ? client->textInputActive : 0;
+  return client != nullptr ? client->Messenger().Records().textInputActive : 0;
 }
 
 int MessengerWindow::OnPanelRelease(float x, float y) {
@@ -452,7 +459,7 @@ int MessengerWindow::OnPanelRelease(float x, float y) {
 // Pages run from 0 to the last page that holds a friend.
 void MessengerWindow::TurnPage(int step) {
   const GameClient* client = Client();
-  const int count = client != nullptr ? FriendTotal(*client) : 0;
+  const int count = client != nullptr ? FriendTotal(client->Messenger().Records()) : 0;
   const int last = count > 0 ? (count - 1) / kMessengerRows : 0;
   m_nPageCount = last + 1;
   const int page = m_nPage + step;
@@ -472,9 +479,10 @@ void MessengerWindow::FillRows(int first) {
   m_nRowsFilled = 0;
   const GameClient* client = Client();
   if (client == nullptr || m_pRowButtons[0] == nullptr) return;
-  const int count = static_cast<int>(client->friends.size());
+  const std::vector<FriendRecord>& friends = client->Messenger().Records().friends;
+  const int count = static_cast<int>(friends.size());
   for (int r = 0; r < kMessengerRows && first + r < count; ++r) {
-    const FriendRecord& entry = client->friends[static_cast<size_t>(first + r)];
+    const FriendRecord& entry = friends[static_cast<size_t>(first + r)];
     SetFriendRow(r, NameText(entry.name, sizeof(entry.name)), entry.status);
     m_pRowButtons[r]->SetState(first + r == m_nSelection ? kButtonDisabled : kButtonNormal);
     ++m_nRowsFilled;
@@ -492,20 +500,21 @@ void MessengerWindow::SetFriendRow(int row, const WideString& name, int status) 
 bool MessengerWindow::SelectedFriend(FriendRecord* out) const {
   const GameClient* client = Client();
   if (client == nullptr || m_nSelection == kNoSelection || m_nRowsFilled <= 0 || m_nSelection < 0) return false;
-  if (static_cast<size_t>(m_nSelection) >= client->friends.size()) return false;
-  *out = client->friends[static_cast<size_t>(m_nSelection)];
+  const std::vector<FriendRecord>& friends = client->Messenger().Records().friends;
+  if (static_cast<size_t>(m_nSelection) >= friends.size()) return false;
+  *out = friends[static_cast<size_t>(m_nSelection)];
   return true;
 }
 
 void MessengerWindow::DeleteSelected() {
   FriendRecord chosen;
   if (!SelectedFriend(&chosen)) return;
-  GameClient* client = Client();
-  client->SendFriendDelete(BoundedBytes(chosen.name, sizeof(chosen.name)).c_str());
+  MessengerMessages& messenger = Client()->Messenger();
+  messenger.SendFriendDelete(BoundedBytes(chosen.name, sizeof(chosen.name)).c_str());
   ShowText("DeleteList", kMessengerBoxId);
   --m_nRowsFilled;
   m_nSelection = kNoSelection;
-  client->RequestFriendList();
+  messenger.RequestFriendList();
 }
 
 void MessengerWindow::InviteSelected() {
@@ -516,9 +525,10 @@ void MessengerWindow::InviteSelected() {
   if (client->clientLocation != kInRoom) return ShowText("CantInvite1", kMessengerBoxId);
   if (chosen.value == kInRoom) return ShowText("CantInvite2", kMessengerBoxId);
   const UserRecord& own = client->ownRecord.user;
-  client->SendInvite(BoundedBytes(chosen.name, sizeof(chosen.name)).c_str(), client->ownRecord.room.roomNumber,
-                     BoundedBytes(own.gameServerAddress, sizeof(own.gameServerAddress)).c_str(),
-                     static_cast<WORD>(own.gameServerPort));
+  client->Messenger().SendInvite(BoundedBytes(chosen.name, sizeof(chosen.name)).c_str(),
+                                 client->ownRecord.room.roomNumber,
+                                 BoundedBytes(own.gameServerAddress, sizeof(own.gameServerAddress)).c_str(),
+                                 static_cast<WORD>(own.gameServerPort));
   ShowText("SendInvite", kMessengerBoxId);
 }
 
@@ -535,7 +545,8 @@ void MessengerWindow::FollowSelected() {
 
 void MessengerWindow::AskSelectedInfo() {
   FriendRecord chosen;
-  if (SelectedFriend(&chosen)) Client()->SendFindUser(BoundedBytes(chosen.name, sizeof(chosen.name)).c_str());
+  if (SelectedFriend(&chosen))
+    Client()->Messenger().SendFindUser(BoundedBytes(chosen.name, sizeof(chosen.name)).c_str());
 }
 
 // A room on the game server the client is on is joined at once; on another server the
@@ -564,8 +575,8 @@ void MessengerWindow::Find() {
   KZGetASCString(typed, name, sizeof(name));
   if (name[0] == 0) return ShowText("FindUser", messageCommand);
   if (SameName(name, client->ownRecord.user.profile.nickname)) return ShowText("CantSelf", messageCommand);
-  if (IsFriend(*client, name)) return ShowText("AleadyResist", messageCommand);
-  client->SendFindUser(name);
+  if (IsFriend(client->Messenger().Records(), name)) return ShowText("AleadyResist", messageCommand);
+  client->Messenger().SendFindUser(name);
 }
 
 // ---- the panels and pop-ups ----
@@ -581,13 +592,14 @@ void MessengerWindow::ShowPanel(int show) {
   m_bWindowOpen = show;
   if (show) return;
   HideRows();
-  if (client != nullptr) client->friendCount = 0;
+  if (client != nullptr) client->Messenger().Records().friendCount = 0;
 }
 
 void MessengerWindow::ShowUserInfo(int show) {
   GameClient* client = Client();
   if (client == nullptr || ownedWidgets.size() != kControlCount) return;  // not loaded
-  const UserInfo& info = client->userInfo;
+  const MessengerRecords& records = client->Messenger().Records();
+  const UserInfo& info = records.userInfo;
   const bool self = SameName(info.name, client->ownRecord.user.profile.nickname);
   zyvUIComponent* panel = ControlAt(kInfoPanel);
   panel->SetTextureRect(kInfoCells[self ? 1 : 0]);
@@ -600,13 +612,13 @@ void MessengerWindow::ShowUserInfo(int show) {
   else
     static_cast<zyvUICModelView*>(ControlAt(kInfoPreview))->ClearModels();
   SetStateOf(ControlAt(kInfoAdd), kButtonNormal);
-  if (show && (self || IsFriend(*client, info.name))) SetStateOf(ControlAt(kInfoAdd), kButtonDisabled);
+  if (show && (self || IsFriend(records, info.name))) SetStateOf(ControlAt(kInfoAdd), kButtonDisabled);
   m_bWindowOpen = show;
 }
 
 void MessengerWindow::FillUserInfoTexts(bool self) {
   const GameClient& client = *Client();
-  const UserInfo& info = client.userInfo;
+  const UserInfo& info = client.Messenger().Records().userInfo;
   if (self) {
     const UserRecord& own = client.ownRecord.user;
     const Control numbers[3] = {kInfoNumber1, kInfoNumber2, kInfoNumber3};
@@ -664,7 +676,7 @@ void MessengerWindow::ShowFindDialog(int show) {
       SetWindowTextW(edit, u"");
     }
   }
-  if (client != nullptr) client->textInputActive = show;
+  if (client != nullptr) client->Messenger().Records().textInputActive = show;
 }
 
 void MessengerWindow::ShowRequestDialog(int show) {
@@ -674,10 +686,11 @@ void MessengerWindow::ShowRequestDialog(int show) {
   ShowAll({m_pRequestPanel, m_pRequestAccept, m_pRequestRefuse, m_pRequestName}, show);
   GameClient* client = Client();
   if (client == nullptr) return;
-  SetText(m_pRequestName, NameText(client->friendRequestName, sizeof(client->friendRequestName)));
+  MessengerRecords& records = client->Messenger().Records();
+  SetText(m_pRequestName, NameText(records.friendRequestName, sizeof(records.friendRequestName)));
   if (show) return;
-  client->friendRequestPending = 0;
-  client->invitationPending = 0;
+  records.friendRequestPending = 0;
+  records.invitationPending = 0;
 }
 
 void MessengerWindow::ShowInvite(int show) {
@@ -687,8 +700,9 @@ void MessengerWindow::ShowInvite(int show) {
   GameClient* client = Client();
   m_bWindowOpen = show;
   if (client == nullptr) return;
-  SetText(ControlAt(kInviteText), NameText(client->inviterName, sizeof(client->inviterName)) + Text("MsgInvite"));
-  if (!show) client->invitationPending = 0;
+  MessengerRecords& records = client->Messenger().Records();
+  SetText(ControlAt(kInviteText), NameText(records.inviterName, sizeof(records.inviterName)) + Text("MsgInvite"));
+  if (!show) records.invitationPending = 0;
 }
 
 void MessengerWindow::ShowMsgPop(int show) {
@@ -696,9 +710,10 @@ void MessengerWindow::ShowMsgPop(int show) {
   m_bWindowOpen = show;
   const GameClient* client = Client();
   if (client == nullptr) return;
-  const size_t shown = std::min(client->notes.size(), static_cast<size_t>(kMessengerRows));
+  const std::vector<NoteRecord>& notes = client->Messenger().Records().notes;
+  const size_t shown = std::min(notes.size(), static_cast<size_t>(kMessengerRows));
   for (size_t i = 0; i < shown; ++i) {
-    const NoteRecord& note = client->notes[i];
+    const NoteRecord& note = notes[i];
     if (note.unused != 0) continue;
     SetText(m_pNoticeLines[i], NameText(note.text, sizeof(note.text)) + Text("MsgPop"));
     Show(m_pNoticeLines[i], show);
@@ -709,9 +724,9 @@ void MessengerWindow::ShowMsgPop(int show) {
 
 void MessengerWindow::OnUpdate(float elapsed) {
   GameClient* client = Client();
-  if (client != nullptr && client->openFindDialog == 1) {
+  if (client != nullptr && client->Messenger().Records().openFindDialog == 1) {
     ShowFindDialog(1);
-    client->openFindDialog = 0;
+    client->Messenger().Records().openFindDialog = 0;
   }
   if (elapsed < 1.0f) m_fRefreshTimer += elapsed;
   if (m_bListChanged) {
@@ -721,10 +736,11 @@ void MessengerWindow::OnUpdate(float elapsed) {
   }
   if (client == nullptr) return;
   if (Visible(ControlAt(kPanel)) && m_fRefreshTimer > kRefreshSeconds) {
-    client->RequestFriendList();
+    client->Messenger().RequestFriendList();
     m_fRefreshTimer = 0;
   }
-  if (!m_bRequestDialogOpen && client->clientLocation != kNewPlayer && client->friendRequestPending == 1)
+  if (!m_bRequestDialogOpen && client->clientLocation != kNewPlayer &&
+      client->Messenger().Records().friendRequestPending == 1)
     ShowRequestDialog(1);
 }
 
@@ -776,11 +792,11 @@ int MessengerWindow::OnNetEvent(int code) {
     case MSG_FRIEND_LIST:
       HideRows();
       if (Visible(ControlAt(kPanel))) {
-        if (client->friendCount == 0) return 1;
+        if (client->Messenger().Records().friendCount == 0) return 1;
         m_bListChanged = 1;
         return 0;
       }
-      m_nPageCount = client->friendCount / kMessengerRows + 1;
+      m_nPageCount = client->Messenger().Records().friendCount / kMessengerRows + 1;
       m_nPage = 0;
       ShowPanel(1);
       return 0;

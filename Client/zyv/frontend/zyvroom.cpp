@@ -316,7 +316,7 @@ int RoomScene::OnSlotClick(float x, float y) {
       const std::vector<size_t> found = client != nullptr && m_anSlot[slot] != 0
                                             ? FindMembers(client->members, m_anSlot[slot])
                                             : std::vector<size_t>();
-      if (!found.empty()) client->SendFindUser(client->members[found.front()].user.profile.nickname);
+      if (!found.empty()) client->Messenger().SendFindUser(client->members[found.front()].user.profile.nickname);
       return 1;
     }
   }
@@ -336,7 +336,7 @@ int RoomScene::OnButtonUp(float x, float y) {
   }
   if (Button(kInviteButton)->OnLButtonUp(x, y)) {
     ShowMessage(texts->GetText("Room", "SendInvite").text, 1, 0);
-    if (client != nullptr) client->SendMsg9034(0);
+    if (client != nullptr) client->Messenger().SendMsg9034(0);
     return 1;
   }
   if (Button(kReadyButton)->OnLButtonUp(x, y)) {

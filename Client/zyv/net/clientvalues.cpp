@@ -36,24 +36,6 @@ ClientValues::ClientValues()
       chatByte(0),
       chatValue(0),
       chatTag(0),
-      whisperValue(0),
-      notePending(0),
-      messengerLoggedIn(0),
-      friendCount(0),
-      friendRequestPending(0),
-      friendRequestValueA(0),
-      friendRequestValueB(0),
-      invitationPending(0),
-      inviteRoomNumber(0),
-      inviteServerPort(0),
-      inviteGameKind(0),
-      userInfo(),
-      openFindDialog(0),
-      textInputActive(0),
-      refuseInvites(0),
-      userCount(0),
-      userListValue(0),
-      userListArrived(0),
       ownStatusSeen(0),
       recordByte79(0),
       lastLeftUser(0),
@@ -66,12 +48,6 @@ ClientValues::ClientValues()
       loginValue2(0),
       loginValue3(1),
       serverValue(0) {
-  Zero(whisperName);
-  Zero(whisperText);
-  Zero(friendRequestName);
-  Zero(inviterName);
-  Zero(inviteServerAddress);
-  Zero(userListText);
   Zero(memberStatusTimer);
   Zero(screenFlags);
   Zero(eventValues);

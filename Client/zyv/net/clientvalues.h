@@ -14,8 +14,6 @@
 struct ClientValues {
   // The most entries the lists that servers fill may hold, whatever a server sends.
   static constexpr size_t kMaxMembers = 7;    // the others in a room of at most eight
-  static constexpr size_t kMaxFriends = 200;  // 25 pages of the messenger's eight rows
-  static constexpr size_t kMaxNotes = 100;    // the newest are kept
 
   ClientValues();
 
@@ -51,35 +49,6 @@ struct ClientValues {
   INT chatByte;
   INT chatValue;
   INT chatTag;
-  char whisperName[21];
-  char whisperText[129];
-  INT whisperValue;
-  std::vector<NoteRecord> notes;
-  INT notePending;
-  INT messengerLoggedIn;
-  std::vector<FriendRecord> friends;
-  INT friendCount;
-  INT friendRequestPending;
-  char friendRequestName[21];  // the pending request, as the pop-up shows it
-  INT friendRequestValueA;     // sent back in the answer
-  INT friendRequestValueB;
-  INT invitationPending;
-  char inviterName[21];  // the pending invitation
-  INT inviteRoomNumber;
-  char inviteServerAddress[21];
-  INT inviteServerPort;
-  INT inviteGameKind;
-  UserInfo userInfo;  // the last user-information answer
-  // The messenger window's own values: the common bar's find button asks for the find
-  // dialog, the window's find dialog holds the text entry, and the invitation pop-up's
-  // box refuses invitations from strangers.
-  INT openFindDialog;
-  INT textInputActive;
-  INT refuseInvites;
-  INT userCount;
-  char userListText[1024];
-  INT userListValue;
-  INT userListArrived;  // a user list came; the lobby shows it and clears this
   INT ownStatusSeen;
   INT memberStatusTimer[7];
   INT recordByte79;

@@ -42,11 +42,11 @@ GameClient::GameClient(NetFramework* framework)
       m_pMatchLink(nullptr),
       m_pMatchSink(nullptr),
       m_pHandlers(&Handlers()),
+      m_Messenger(this, framework),
       m_Shop(this, framework),
       m_Inventory(this, framework),
       m_Factory(this, framework),
-      m_aAwaitedConnects(),
-      m_szBusyAnswered() {
+      m_aAwaitedConnects() {
   PublishRoomValues();
 }
 
@@ -63,7 +63,7 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
     RegisterPumpHandlers(table);
     RegisterLoginHandlers(table);
     RegisterRelayHandlers(table);
-    RegisterMessengerHandlers(table);
+    MessengerMessages::RegisterHandlers(table);
     RegisterLobbyHandlers(table);
     RegisterRoomHandlers(table);
     InventoryMessages::RegisterHandlers(table);

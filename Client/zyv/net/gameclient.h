@@ -5,9 +5,9 @@
 //
 // Handlers live in one source file per message family (msglogin.cpp, msgrelay.cpp,
 // msgmessenger.cpp, ...); each family registers its handlers in the one dispatch table,
-// indexed by the message list of net/messagelist.h. The shop, inventory and factory
-// families are objects the client owns, each with its handlers, senders and records
-// (Shop(), Inventory(), Factory()).
+// indexed by the message list of net/messagelist.h. The messenger, shop, inventory and
+// factory families are objects the client owns, each with its handlers, senders and
+// records (Messenger(), Shop(), Inventory(), Factory()).
 #pragma once
 
 #include <windows.h>
@@ -16,6 +16,7 @@
 #include "net/messagedispatch.h"
 #include "net/msgfactory.h"
 #include "net/msginventory.h"
+#include "net/msgmessenger.h"
 #include "net/msgshop.h"
 #include "shell/widestring.h"
 
@@ -70,21 +71,6 @@ class GameClient : public ClientValues {
   void SendGameLogin(BYTE serverChange);
   void SendHeartbeat();
 
-  // ---- builders: messenger ----
-  void SendMessengerLogin(const char* address, WORD port);
-  void RequestFriendList();
-  void SendMsg9006(const char* name, const char* text);
-  void SendMsg9008(const char* name, INT value);
-  void SendMsg9009(const char* name, INT value);
-  void SendFriendDelete(const char* name);
-  void SendFindUser(const char* name);
-  void SendInvite(const char* name, INT roomNumber, const char* address, WORD port);
-  // Takes the text over: it is converted to CP949 and released.
-  void SendMessengerChat(const char* name, WideString text, BYTE kind);
-  void SendMessengerStatus();
-  void SendMsg9034(BYTE value);
-  void SendMsg9051(BYTE firstPoll);
-
   // ---- builders: lobby and room ----
   void RequestRoomList();
   void SendAvatarSelect(const char* name, BYTE firstValue, WORD secondValue);
@@ -112,7 +98,9 @@ class GameClient : public ClientValues {
   // Takes the text over: it is converted to CP949 and released.
   void SendChat(BYTE kind, WideString text);
 
-  // ---- the shop, inventory and factory families ----
+  // ---- the messenger, shop, inventory and factory families ----
+  MessengerMessages& Messenger() { return m_Messenger; }
+  const MessengerMessages& Messenger() const { return m_Messenger; }
   ShopMessages& Shop() { return m_Shop; }
   const ShopMessages& Shop() const { return m_Shop; }
   InventoryMessages& Inventory() { return m_Inventory; }
@@ -196,13 +184,6 @@ class GameClient : public ClientValues {
   void OnServerValue(const BYTE* packet, UINT length);
   void OnRoomMode(const BYTE* packet, UINT length);
   void OnStageChanged(const BYTE* packet, UINT length);
-  void OnMessengerLoginResult(const BYTE* packet, UINT length);
-  void OnFriendList(const BYTE* packet, UINT length);
-  void OnFriendRequest(const BYTE* packet, UINT length);
-  void OnRoomInvite(const BYTE* packet, UINT length);
-  void OnMessengerMessage(const BYTE* packet, UINT length);
-  void OnUserInfo(const BYTE* packet, UINT length);
-  void OnUserList(const BYTE* packet, UINT length);
   void OnRoomList(const BYTE* packet, UINT length);
   void OnRoomAdded(const BYTE* packet, UINT length);
   void OnRoomRemoved(const BYTE* packet, UINT length);
@@ -302,7 +283,6 @@ class GameClient : public ClientValues {
   static void RegisterPumpHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterLoginHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterRelayHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterMessengerHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterLobbyHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterRoomHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterMatchHandlers(MessageDispatch<GameClient>& handlers);
@@ -345,7 +325,6 @@ class GameClient : public ClientValues {
   // Runs the registered handler of a message that travels on `connection`; the drain
   // rule of the message list when it has one.
   bool Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length);
-  void SendFriendReply(WORD id, const char* name, INT value);
   NetConnection* Connection(int index) const;
   // The first `memberCount` - 1 members, never more than the list holds.
   size_t SearchedMembers() const;
@@ -375,18 +354,14 @@ class GameClient : public ClientValues {
   MatchLink* m_pMatchLink;
   MatchSink* m_pMatchSink;
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
+  MessengerMessages m_Messenger;
   ShopMessages m_Shop;
   InventoryMessages m_Inventory;
   FactoryMessages m_Factory;
   AwaitedConnect m_aAwaitedConnects[kServerConnections];
-  char m_szBusyAnswered[21];  // the request answered while another was shown
   WideString m_CharacterName;
   WideString m_LoginKey;  // never logged
 };
 
 // The protocol client of the running game; null before start-up and after shutdown.
 extern GameClient* g_pGameClient;
-
-// The key of the text table's "Messenger" section that the messenger window shows for a
-// result code of the game server or the messenger, or null for a code it does not show.
-const char* MessengerResultKey(INT code);

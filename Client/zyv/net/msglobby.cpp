@@ -180,7 +180,7 @@ void GameClient::OnLocation(const BYTE* packet, UINT length) {
   screenFlags[0] = 0;
   screenFlags[1] = 0;
   clientLocation = WireReader(packet, length).Byte(0);
-  if (messengerLoggedIn == 1) SendMessengerStatus();
+  if (Messenger().Records().messengerLoggedIn == 1) Messenger().SendMessengerStatus();
   RoomPart& room = ownRecord.room;
   switch (clientLocation) {
     case 1:

@@ -132,8 +132,8 @@ bool TutorialLocksShop() {
 // The messenger window of the current screen opens its find dialog at its next update.
 void RequestMessenger() {
   if (Client() == nullptr) return;
-  Client()->openFindDialog = 1;
-  Client()->textInputActive = 0;
+  Client()->Messenger().Records().openFindDialog = 1;
+  Client()->Messenger().Records().textInputActive = 0;
 }
 
 }  // namespace
@@ -667,7 +667,7 @@ int BaseModule::OnButtonUpEvent(float x, float y) {
   for (int i = 0; i < 10; ++i)
     if (OfferUp(menuButtons[i], x, y)) return OnMenuClick(i);
   if (OfferUp(infoButton, x, y)) {
-    if (Client() != nullptr) Client()->SendFindUser(Client()->ownRecord.user.profile.nickname);
+    if (Client() != nullptr) Client()->Messenger().SendFindUser(Client()->ownRecord.user.profile.nickname);
     return 1;
   }
   return 0;
@@ -711,7 +711,7 @@ int BaseModule::OnMenuClick(int index) {
       client->Factory().SendFactoryMsg9403();
       break;
     case 6:
-      client->RequestFriendList();
+      client->Messenger().RequestFriendList();
       break;
     default:
       break;

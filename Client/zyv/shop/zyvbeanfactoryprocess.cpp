@@ -52,9 +52,9 @@ void BeanFactoryScene::OnUpdate(float dt) {
   }
   if (!m_bMechroChosen && !Shown(kMechroPanel))
     Control(kChooseLook)->SetTextureRect(phase == 0 ? Cell(0, 200, 110, 290) : Cell(0, 290, 110, 380));
-  if (g_pGameClient != nullptr && g_pGameClient->notePending && Messenger() != nullptr) {
+  if (g_pGameClient != nullptr && g_pGameClient->Messenger().Records().notePending && Messenger() != nullptr) {
     Messenger()->ShowMsgPop(1);
-    g_pGameClient->notePending = 0;
+    g_pGameClient->Messenger().Records().notePending = 0;
   }
   ActOnArrivals();
   if (m_bRunning) {

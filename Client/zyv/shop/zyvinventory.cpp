@@ -291,9 +291,9 @@ void InventoryScene::OnUnload() {
 void InventoryScene::OnUpdate(float dt) {
   if (m_nPendingDelete != -1 && messageCommand == kDeleteQuestion) ConfirmDelete();
   SpinHovered(dt);
-  if (Client() != nullptr && Client()->notePending && Messenger() != nullptr) {
+  if (Client() != nullptr && Client()->Messenger().Records().notePending && Messenger() != nullptr) {
     Messenger()->ShowMsgPop(1);
-    Client()->notePending = 0;
+    Client()->Messenger().Records().notePending = 0;
   }
   if (m_bItemFillPending && !PresentView()) FillItems();
   if (m_bPresentFillPending && PresentView()) FillPresents();

@@ -301,9 +301,9 @@ void ShopScene::OnUpdate(float dt) {
     if (g_pSoundManager != nullptr) g_pSoundManager->Play(kEntrySound, nullptr, nullptr, 0);
     m_bStartSoundPlayed = 1;
   }
-  if (g_pGameClient != nullptr && g_pGameClient->notePending && Messenger() != nullptr) {
+  if (g_pGameClient != nullptr && g_pGameClient->Messenger().Records().notePending && Messenger() != nullptr) {
     Messenger()->ShowMsgPop(1);
-    g_pGameClient->notePending = 0;
+    g_pGameClient->Messenger().Records().notePending = 0;
   }
   AnimateHover(dt);
   if (m_bRefreshCells) FillCells();

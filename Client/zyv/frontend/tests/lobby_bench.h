@@ -90,7 +90,7 @@ class LobbyBench : public MessengerBench {
   }
   // The lobby sends the messenger's own marker, its status, itself.
   std::vector<FramedPacket> MessengerSent() {
-    client_->SendMsg9034(0);
+    client_->Messenger().SendMsg9034(0);
     return UpTo(NET_MESSENGER, MSG_ROOM_INVITE_ANY);
   }
   static std::vector<FramedPacket> Only(const std::vector<FramedPacket>& packets, int id) {

@@ -94,7 +94,7 @@ class MessengerBench : public ScreenBench {
     return got;
   }
   std::vector<FramedPacket> MessengerReceived() {
-    client_->SendMessengerStatus();
+    client_->Messenger().SendMessengerStatus();
     return UpTo(NET_MESSENGER, MSG_MSGR_STATUS);
   }
   static std::vector<int> Ids(const std::vector<FramedPacket>& packets) {

@@ -64,7 +64,8 @@ TEST_F(NewPlayer, TheChosenAvatarIsConfirmedAndTheHatchingLogsInToTheMessenger) 
   EXPECT_EQ(client_->ownRecord.user.profile.avatarValue, 2) << "the server read the second avatar's number";
   EXPECT_EQ(screen_->m_nChoice, 1);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kMessenger, MSG_MSGR_LOGIN, 10000));
-  ASSERT_TRUE(Play([&] { return client_->messengerLoggedIn == 1 && client_->clientLocation == 13; }));
+  ASSERT_TRUE(
+      Play([&] { return client_->Messenger().Records().messengerLoggedIn == 1 && client_->clientLocation == 13; }));
   EXPECT_EQ(screen_->m_nState, AvatarSelectScene::kHatching) << "the new location does not cut the hatching short";
 }
 

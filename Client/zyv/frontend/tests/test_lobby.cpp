@@ -434,7 +434,7 @@ TEST_F(Lobby, ReceivedChatLinesShowTheirSenderAndAServerFontStaysInTheList) {
   ASSERT_EQ(lobby_->m_nChatLines, 1);
   EXPECT_EQ(Shown(lobby_->m_pChatLine[0]), u"[ Pal ]:hi there");
   EXPECT_EQ(lobby_->m_nChatFont[0], 0);
-  client_->whisperText[0] = 0;
+  client_->Messenger().Records().whisperText[0] = 0;
   Inject(NET_MESSENGER, MSG_MSGR_MESSAGE, MessengerChat("Pal", "", 1));
   Frame();
   EXPECT_EQ(lobby_->m_nChatLines, 1) << "an empty text adds no line";
@@ -472,7 +472,7 @@ TEST_F(Lobby, TheUserListShowsEvenWhenAHeartbeatEndsItsFrame) {
     Inject(NET_GAME, MSG_HEARTBEAT, Le(0, 4));
     Frame();
     EXPECT_EQ(Shown(lobby_->ControlAt(L::kUserList)), c.shown);
-    EXPECT_EQ(client_->userListArrived, 0);
+    EXPECT_EQ(client_->Messenger().Records().userListArrived, 0);
   }
 }
 
@@ -539,15 +539,15 @@ TEST_F(Lobby, AnInvitationPopsUpByKindRefusalAndFriends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     lobby_->Messenger()->ShowInvite(0);
-    client_->invitationPending = 0;
+    client_->Messenger().Records().invitationPending = 0;
     client_->roomKind = 1;
-    client_->refuseInvites = c.refuse;
-    client_->friends.clear();
-    if (c.pal_is_friend) client_->friends.push_back(FriendRecord{"Pal", "", 1, 0, 0, 0, 0});
+    client_->Messenger().Records().refuseInvites = c.refuse;
+    client_->Messenger().Records().friends.clear();
+    if (c.pal_is_friend) client_->Messenger().Records().friends.push_back(FriendRecord{"Pal", "", 1, 0, 0, 0, 0});
     Inject(NET_MESSENGER, MSG_ROOM_INVITE, Invitation("Pal", c.kind));
     Frame();
     EXPECT_EQ(lobby_->Messenger()->ControlAt(MessengerWindow::kInvitePopup)->m_bVisible, c.shown);
-    EXPECT_EQ(client_->invitationPending, 1) << "an invitation not shown stays pending";
+    EXPECT_EQ(client_->Messenger().Records().invitationPending, 1) << "an invitation not shown stays pending";
   }
 }
 

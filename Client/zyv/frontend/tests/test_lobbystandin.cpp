@@ -24,8 +24,8 @@ class LobbyAgainstStandIns : public StandInBench {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
     const UserRecord& own = client_->ownRecord.user;
-    client_->SendMessengerLogin(own.gameServerAddress, static_cast<WORD>(own.gameServerPort));
-    ASSERT_TRUE(RunUntil([&] { return client_->messengerLoggedIn == 1; }));
+    client_->Messenger().SendMessengerLogin(own.gameServerAddress, static_cast<WORD>(own.gameServerPort));
+    ASSERT_TRUE(RunUntil([&] { return client_->Messenger().Records().messengerLoggedIn == 1; }));
     g_pGameClient = client_.get();
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"lobby against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));

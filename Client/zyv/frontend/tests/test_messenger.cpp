@@ -32,7 +32,7 @@ TEST_F(Messenger, PagesStopAtTheLastPageThatHoldsAFriend) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.friends);
     window_->ShowPanel(0);
-    client_->RequestFriendList();
+    client_->Messenger().RequestFriendList();
     ReceiveFriends(Friends(c.friends));
     ASSERT_TRUE(window_->m_bWindowOpen);
     EXPECT_EQ(VisibleRows(*window_), std::min(c.friends, 8));
@@ -84,7 +84,7 @@ TEST_F(Messenger, TheMarkFollowsTheSelectedFriendAndAReopenedPanelMarksNone) {
   ASSERT_TRUE(RunFrame(window_));
   EXPECT_EQ(marked(), std::vector<int>{3});
   ClickControl(C::kClosePanel);
-  client_->RequestFriendList();
+  client_->Messenger().RequestFriendList();
   ReceiveFriends(Friends(16));
   ASSERT_TRUE(window_->m_bWindowOpen);
   EXPECT_TRUE(marked().empty());
@@ -100,7 +100,7 @@ TEST_F(Messenger, AfterARefreshEmptiedTheListNoButtonSendsAnything) {
   // The twenty-second refresh asks again, which empties the client's list at once.
   host_.elapsed = 0.5f;
   for (int i = 0; i < 41; ++i) ASSERT_TRUE(RunFrame(window_));
-  ASSERT_TRUE(client_->friends.empty());
+  ASSERT_TRUE(client_->Messenger().Records().friends.empty());
   for (C button : {C::kDeleteFriend, C::kInviteFriend, C::kFollowFriend, C::kFriendInfo}) ClickControl(button);
   EXPECT_EQ(Ids(MessengerReceived()), (std::vector<int>{MSG_FRIEND_LIST_REQ}));
   EXPECT_EQ(Box(), u"");
@@ -122,7 +122,7 @@ TEST_F(Messenger, InviteAndFollowRefuseWithTheirTexts) {
     SCOPED_TRACE(c.key);
     window_->HideMessage();
     window_->ShowPanel(0);
-    client_->RequestFriendList();
+    client_->Messenger().RequestFriendList();
     client_->clientLocation = c.own_location;
     ReceiveFriends({{"Pal", c.status, c.room, c.location, "127.0.0.1", 1}});
     ClickOn(window_->m_pRowButtons[0]);
@@ -147,14 +147,14 @@ TEST_F(Messenger, TheFindStepRefusesEmptyOwnAndFriendsNamesWithoutSending) {
     SCOPED_TRACE(c.key != nullptr ? c.key : "sent");
     if (c.key != nullptr && std::string(c.key) == "AleadyResist") ReceiveFriends({{"Pal", 1, 0, 4, "127.0.0.1", 1}});
     window_->HideMessage();
-    client_->openFindDialog = 1;  // the common bar's find button
+    client_->Messenger().Records().openFindDialog = 1;  // the common bar's find button
     ASSERT_TRUE(RunFrame(window_));
     ASSERT_TRUE(window_->m_bFindDialogOpen);
-    EXPECT_EQ(client_->textInputActive, 1);
+    EXPECT_EQ(client_->Messenger().Records().textInputActive, 1);
     SetWindowTextW(edit, c.typed);
     ClickOn(window_->m_pFindOk);
     EXPECT_FALSE(window_->m_bFindDialogOpen);
-    EXPECT_EQ(client_->textInputActive, 0);
+    EXPECT_EQ(client_->Messenger().Records().textInputActive, 0);
     const std::vector<FramedPacket> got = MessengerReceived();
     if (c.key != nullptr) {
       EXPECT_EQ(Box(), Text(c.key));
@@ -213,7 +213,7 @@ TEST_F(Messenger, ResultCodesShowTheirTextsWithTheirMessageIds) {
 }
 
 TEST_F(Messenger, EveryOpenLayerHoldsEveryMouseEvent) {
-  client_->inviteRoomNumber = 3;
+  client_->Messenger().Records().inviteRoomNumber = 3;
   const struct {
     const char* layer;
     void (*open)(MessengerWindow*);
@@ -257,7 +257,7 @@ TEST_F(Messenger, TheFriendRequestIsAnsweredWithTheRequestersNameAndValue) {
     EXPECT_EQ(IntAt(got[0].payload, 0), 77);
     EXPECT_EQ(IntAt(got[0].payload, 4), 0);
     EXPECT_EQ(TextAt(got[0].payload, 8, 21), "Pal");
-    EXPECT_EQ(client_->friendRequestPending, 0);
+    EXPECT_EQ(client_->Messenger().Records().friendRequestPending, 0);
     EXPECT_FALSE(window_->m_bWindowOpen);
   }
 }
@@ -271,7 +271,7 @@ TEST_F(Messenger, ARequestWaitsWhileTheInvitationIsShown) {
   ASSERT_TRUE(RunFrame(window_));
   EXPECT_FALSE(window_->m_bRequestDialogOpen);
   ClickControl(C::kInviteRefuse);
-  EXPECT_EQ(client_->invitationPending, 0);
+  EXPECT_EQ(client_->Messenger().Records().invitationPending, 0);
   ASSERT_TRUE(RunFrame(window_));
   EXPECT_TRUE(window_->m_bRequestDialogOpen);
 }
@@ -346,7 +346,7 @@ TEST_F(Messenger, TheInformationPanelsAddButtonSendsTheLastInformationsIds) {
   ReceiveFriends({{"Pal", 1, 0, 4, "127.0.0.1", 1}});
   window_->ShowPanel(0);
   for (const char* name : {"Pal", "Hero"}) {
-    strcpy(client_->userInfo.name, name);
+    strcpy(client_->Messenger().Records().userInfo.name, name);
     window_->ShowUserInfo(1);
     EXPECT_EQ(static_cast<zyvUICButton*>(window_->ControlAt(C::kInfoAdd))->m_nState, kButtonDisabled) << name;
     window_->ShowUserInfo(0);
@@ -380,18 +380,18 @@ TEST_F(Messenger, HostileServerValuesStayInsideTheTablesAndTexts) {
 
   // A name filling its field without a terminator, one cut inside a double-byte
   // character ("가" ten times and a lead byte), and a note filling its text.
-  memcpy(client_->userInfo.name, "ABCDEFGHIJKLMNOPQRSTU", 21);
+  memcpy(client_->Messenger().Records().userInfo.name, "ABCDEFGHIJKLMNOPQRSTU", 21);
   window_->ShowUserInfo(1);
   EXPECT_EQ(Shown(window_->ControlAt(C::kInfoName)), u"ABCDEFGHIJKLMNOPQRSTU");
   window_->ShowUserInfo(0);
-  memcpy(client_->inviterName, "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0",
-         21);
+  memcpy(client_->Messenger().Records().inviterName,
+         "\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0\xA1\xB0", 21);
   window_->ShowInvite(1);
   EXPECT_EQ(Shown(window_->ControlAt(C::kInviteText)), u"가가가가가가가가가가" + Text("MsgInvite"));
   window_->ShowInvite(0);
   NoteRecord note{};
   memset(note.text, 'x', sizeof(note.text));
-  client_->notes.push_back(note);
+  client_->Messenger().Records().notes.push_back(note);
   window_->ShowMsgPop(1);
   EXPECT_EQ(Shown(window_->m_pNoticeLines[0]), std::u16string(sizeof(note.text), u'x') + Text("MsgPop"));
   EXPECT_FALSE(window_->m_pNoticeLines[1]->m_bVisible);
@@ -399,7 +399,7 @@ TEST_F(Messenger, HostileServerValuesStayInsideTheTablesAndTexts) {
 
   // Two hundred friends and more: the client keeps two hundred, the window pages them.
   ReceiveFriends(Friends(255));
-  EXPECT_EQ(client_->friends.size(), 200u);
+  EXPECT_EQ(client_->Messenger().Records().friends.size(), 200u);
   for (int i = 0; i < 30; ++i) ClickControl(C::kNextPage);
   ASSERT_TRUE(RunFrame(window_));
   EXPECT_EQ(Shown(window_->ControlAt(C::kPageNumber)), u"25");
@@ -414,7 +414,7 @@ TEST_F(Messenger, HostileServerValuesStayInsideTheTablesAndTexts) {
 
 TEST_F(Messenger, AnEmptyListWhileThePanelIsOpenIsKeptFromTheHostAndNotesShowUnreadOnes) {
   ReceiveFriends(Friends(3));
-  client_->RequestFriendList();
+  client_->Messenger().RequestFriendList();
   Inject(NET_MESSENGER, MSG_FRIEND_LIST, FriendList({}));
   EXPECT_EQ(client_->ProcessMessages(), MSG_FRIEND_LIST);
   EXPECT_EQ(window_->OnNetEvent(MSG_FRIEND_LIST), 1);
@@ -422,7 +422,7 @@ TEST_F(Messenger, AnEmptyListWhileThePanelIsOpenIsKeptFromTheHostAndNotesShowUnr
     NoteRecord note{};
     snprintf(note.text, sizeof(note.text), "note %d", i);
     note.unused = i == 1;  // read already
-    client_->notes.push_back(note);
+    client_->Messenger().Records().notes.push_back(note);
   }
   window_->ShowMsgPop(1);
   EXPECT_EQ(Shown(window_->m_pNoticeLines[0]), u"note 0" + Text("MsgPop"));

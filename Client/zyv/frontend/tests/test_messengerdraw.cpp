@@ -116,8 +116,8 @@ TEST_F(MessengerDraw, TheFriendRowsAreDrawnOnceUnderTheFindDialog) {
   FriendRecord fellow{};
   CopyField(fellow.name, "Fellow");
   fellow.status = 1;
-  client_->friends.assign(1, fellow);
-  client_->friendCount = 1;
+  client_->Messenger().Records().friends.assign(1, fellow);
+  client_->Messenger().Records().friendCount = 1;
   ForEachHost([&](BaseModule* host, MessengerWindow* window) {
     Swap(&window->m_pRowNames[0], "row name");
     Swap(&window->m_pFindPanel, "find dialog");

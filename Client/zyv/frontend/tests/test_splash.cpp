@@ -122,10 +122,10 @@ TEST_F(Splash, TheLocationChoosesTheWayOut) {
     LogIn();
     RunUntilStage(SplashScene::kAwaitLocation);
     ArriveAt(c.location);
-    client_->RequestFriendList();  // marks where the switching frame begins
+    client_->Messenger().RequestFriendList();  // marks where the switching frame begins
     Frame(0.016f);
     EXPECT_EQ(host_.changes, c.changes);
-    client_->RequestFriendList();  // and where it ends
+    client_->Messenger().RequestFriendList();  // and where it ends
     for (int frame = 0; frame < 3; ++frame) Frame(0.016f);
     EXPECT_EQ(host_.changes, c.changes) << "asked for once";
   }
@@ -167,7 +167,7 @@ TEST_F(Splash, AFailedSwitchIsAskedAgainButTheMessengerLoginGoesOnce) {
   Frame(0.016f);
   Frame(0.016f);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{2, 1}, {2, 1}, {2, 1}}));
-  client_->RequestFriendList();
+  client_->Messenger().RequestFriendList();
   EXPECT_EQ(MessengerIds(2), (std::vector<int>{MSG_MSGR_LOGIN, MSG_FRIEND_LIST_REQ}));
 }
 

@@ -24,9 +24,9 @@ class Builders : public ClientBench {
     c.ownRecord.room.roomValue2 = 3;
     c.clientLocation = 5;
     c.chatTag = 9;
-    c.userInfo.infoValueA = 11;
-    c.userInfo.infoValueB = 12;
-    c.userListValue = 0x55;
+    c.Messenger().Records().userInfo.infoValueA = 11;
+    c.Messenger().Records().userInfo.infoValueB = 12;
+    c.Messenger().Records().userListValue = 0x55;
     c.loginValue1 = 0x0203;
     c.loginValue2 = 4;
     c.loginValue3 = 5;
@@ -44,6 +44,7 @@ class Builders : public ClientBench {
 
 TEST_F(Builders, EveryBuilderWritesItsLayout) {
   GameClient& c = *client_;
+  MessengerMessages& messenger = c.Messenger();
   struct Row {
     const char* name;
     int connection;
@@ -62,24 +63,27 @@ TEST_F(Builders, EveryBuilderWritesItsLayout) {
       {"relay login", NET_RELAY, [&] { c.SendRelayLogin(); }, 1, At(54, {{0, Text("acct")}, {50, {4, 3, 2, 1}}})},
       {"heartbeat", NET_GAME, [&] { c.SendHeartbeat(); }, 8058, Bytes(4, 0)},
       {"relay ping answer", NET_RELAY, [&] { c.OnRelayPing(nullptr, 0); }, 5002, Bytes(4, 0)},
-      {"messenger login", NET_MESSENGER, [&] { c.SendMessengerLogin("10.0.0.5", 9100); }, 9001,
+      {"messenger login", NET_MESSENGER, [&] { messenger.SendMessengerLogin("10.0.0.5", 9100); }, 9001,
        At(73, {{0, Text("acct")}, {50, Text("10.0.0.5")}, {71, {0x8C, 0x23}}})},
-      {"friend list request", NET_MESSENGER, [&] { c.RequestFriendList(); }, 9004, Bytes(1, 0)},
-      {"friend add", NET_MESSENGER, [&] { c.SendMsg9006("pal", "hi"); }, 9006,
+      {"friend list request", NET_MESSENGER, [&] { messenger.RequestFriendList(); }, 9004, Bytes(1, 0)},
+      {"friend add", NET_MESSENGER, [&] { messenger.SendMsg9006("pal", "hi"); }, 9006,
        At(60, {{0, {11}}, {4, {12}}, {8, Text("pal")}, {29, Text("hi")}})},
-      {"friend reply 1", NET_MESSENGER, [&] { c.SendMsg9008("req", 42); }, 9008, At(29, {{0, {42}}, {8, Text("req")}})},
-      {"friend reply 2", NET_MESSENGER, [&] { c.SendMsg9009("req", -1); }, 9009,
+      {"friend reply 1", NET_MESSENGER, [&] { messenger.SendMsg9008("req", 42); }, 9008,
+       At(29, {{0, {42}}, {8, Text("req")}})},
+      {"friend reply 2", NET_MESSENGER, [&] { messenger.SendMsg9009("req", -1); }, 9009,
        At(29, {{0, {0xFF, 0xFF, 0xFF, 0xFF}}, {8, Text("req")}})},
-      {"friend delete", NET_MESSENGER, [&] { c.SendFriendDelete("pal"); }, 9014, At(21, {{0, Text("pal")}})},
-      {"find user, no name", NET_MESSENGER, [&] { c.SendFindUser(nullptr); }, 9015, Bytes(21, 0)},
-      {"invite", NET_MESSENGER, [&] { c.SendInvite("pal", 77, "10.0.0.5", 9100); }, 9019,
+      {"friend delete", NET_MESSENGER, [&] { messenger.SendFriendDelete("pal"); }, 9014,
+       At(21, {{0, Text("pal")}})},
+      {"find user, no name", NET_MESSENGER, [&] { messenger.SendFindUser(nullptr); }, 9015, Bytes(21, 0)},
+      {"invite", NET_MESSENGER, [&] { messenger.SendInvite("pal", 77, "10.0.0.5", 9100); }, 9019,
        At(49, {{0, Text("pal")}, {21, {77}}, {25, Text("10.0.0.5")}, {46, {0x8C, 0x23}}, {48, {2}}})},
-      {"messenger chat", NET_MESSENGER, [&] { c.SendMessengerChat("me", WideString(u"안녕 hi"), 2); }, 9021,
+      {"messenger chat", NET_MESSENGER, [&] { messenger.SendMessengerChat("me", WideString(u"안녕 hi"), 2); }, 9021,
        At(152, {{0, {2}}, {1, {9}}, {2, {0xBE, 0xC8, 0xB3, 0xE7, ' ', 'h', 'i'}}, {131, Text("me")}})},
-      {"messenger status", NET_MESSENGER, [&] { c.SendMessengerStatus(); }, 9027, At(6, {{0, {5}}, {1, {3}}, {2, {77}}})},
-      {"invite anyone", NET_MESSENGER, [&] { c.SendMsg9034(0); }, 9034,
+      {"messenger status", NET_MESSENGER, [&] { messenger.SendMessengerStatus(); }, 9027,
+       At(6, {{0, {5}}, {1, {3}}, {2, {77}}})},
+      {"invite anyone", NET_MESSENGER, [&] { messenger.SendMsg9034(0); }, 9034,
        At(29, {{1, {77}}, {5, Text("10.0.0.5")}, {26, {0x8C, 0x23}}, {28, {2}}})},
-      {"user list request", NET_MESSENGER, [&] { c.SendMsg9051(1); }, 9051, At(5, {{0, {0x55}}, {4, {1}}})},
+      {"user list request", NET_MESSENGER, [&] { messenger.SendMsg9051(1); }, 9051, At(5, {{0, {0x55}}, {4, {1}}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -103,11 +107,12 @@ TEST_F(Builders, TheLoginCutsALongCharacterNameTo49Bytes) {
 }
 
 TEST_F(Builders, AFriendListRequestEmptiesTheFriendsFirst) {
-  client_->friends.push_back(FriendRecord{});
-  client_->friendCount = 1;
-  Sent(NET_MESSENGER, [&] { client_->RequestFriendList(); });
-  EXPECT_TRUE(client_->friends.empty());
-  EXPECT_EQ(client_->friendCount, 0);
+  MessengerRecords& records = client_->Messenger().Records();
+  records.friends.push_back(FriendRecord{});
+  records.friendCount = 1;
+  Sent(NET_MESSENGER, [&] { client_->Messenger().RequestFriendList(); });
+  EXPECT_TRUE(records.friends.empty());
+  EXPECT_EQ(records.friendCount, 0);
 }
 
 }  // namespace

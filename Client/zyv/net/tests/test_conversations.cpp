@@ -155,31 +155,34 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
 
 TEST_F(Conversation, MessengerFindDeleteInviteAndChat) {
   GameClient& c = *client_;
-  c.SendMessengerLogin(c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
-  ASSERT_TRUE(RunUntil([&] { return c.messengerLoggedIn == 1; }));
-  c.SendFindUser("Pal");
+  MessengerMessages& messenger = c.Messenger();
+  const MessengerRecords& records = messenger.Records();
+  messenger.SendMessengerLogin(c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  ASSERT_TRUE(RunUntil([&] { return records.messengerLoggedIn == 1; }));
+  messenger.SendFindUser("Pal");
   ASSERT_TRUE(RunUntilEvent(MSG_USER_INFO));
-  EXPECT_STREQ(c.userInfo.name, "Pal");
-  EXPECT_EQ(c.userInfo.infoValueA, 101);
-  EXPECT_EQ(c.userInfo.infoValueB, 202);
-  EXPECT_EQ(c.userInfo.grade, 4);
+  EXPECT_STREQ(records.userInfo.name, "Pal");
+  EXPECT_EQ(records.userInfo.infoValueA, 101);
+  EXPECT_EQ(records.userInfo.infoValueB, 202);
+  EXPECT_EQ(records.userInfo.grade, 4);
 
-  c.SendInvite("Pal", 3, c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  messenger.SendInvite("Pal", 3, c.ownRecord.user.gameServerAddress,
+                       static_cast<WORD>(c.ownRecord.user.gameServerPort));
   ASSERT_TRUE(RunUntilEvent(MSG_MSGR_SESSION));
-  c.SendMessengerChat("Pal", WideString(u"hi Pal"), 4);
+  messenger.SendMessengerChat("Pal", WideString(u"hi Pal"), 4);
   ASSERT_TRUE(RunUntilEvent(MSG_MSGR_MESSAGE));
-  ASSERT_EQ(c.notes.size(), 1u);
-  EXPECT_STREQ(c.notes[0].text, "hi Pal");
+  ASSERT_EQ(records.notes.size(), 1u);
+  EXPECT_STREQ(records.notes[0].text, "hi Pal");
 
-  c.RequestFriendList();
+  messenger.RequestFriendList();
   ASSERT_TRUE(RunUntilEvent(MSG_FRIEND_LIST));
-  ASSERT_EQ(c.friends.size(), 1u);
-  c.SendFriendDelete("Pal");
+  ASSERT_EQ(records.friends.size(), 1u);
+  messenger.SendFriendDelete("Pal");
   ASSERT_TRUE(RunUntilEvent(MSG_MSGR_SESSION));
   EXPECT_EQ(c.resultCode, 0);
-  c.RequestFriendList();
+  messenger.RequestFriendList();
   ASSERT_TRUE(RunUntilEvent(MSG_FRIEND_LIST));
-  EXPECT_TRUE(c.friends.empty()) << "Pal is gone";
+  EXPECT_TRUE(records.friends.empty()) << "Pal is gone";
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST_F(Handlers, ServersNamedByMessagesAreDialledThroughTheClientsConnector) {
 
 TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
   GameClient& c = *client_;
+  MessengerRecords& messenger = c.Messenger().Records();
   struct Row {
     const char* what;
     int connection;
@@ -101,12 +102,13 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
       {"profile value", NET_GAME, MSG_PLAYER_INFO, 84, [&] { return c.ownRecord.user.profileValue; }, 0x1111},
       {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.resultCode; }, 0x11},
       {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3, [&] { return (long long)strlen(c.ownRecord.user.accountName); }, 2},
-      {"invited room", NET_MESSENGER, MSG_ROOM_INVITE, 23, [&] { return c.inviteRoomNumber; }, 0x1111},
-      {"request value A", NET_MESSENGER, MSG_FRIEND_REQUEST, 52, [&] { return c.friendRequestValueA; }, 0},
+      {"invited room", NET_MESSENGER, MSG_ROOM_INVITE, 23, [&] { return messenger.inviteRoomNumber; }, 0x1111},
+      {"request value A", NET_MESSENGER, MSG_FRIEND_REQUEST, 52, [&] { return messenger.friendRequestValueA; }, 0},
       {"user info value", NET_MESSENGER, MSG_USER_INFO, 108, [&] { return c.ownRecord.user.userInfoValue; }, 0},
-      {"user info text", NET_MESSENGER, MSG_USER_INFO, 90, [&] { return (long long)strlen(c.userInfo.text); }, 5},
-      {"user list text", NET_MESSENGER, MSG_USER_LIST, 4, [&] { return (long long)strlen(c.userListText); }, 0},
-      {"user list value", NET_MESSENGER, MSG_USER_LIST, 1030, [&] { return c.userListValue; }, 0x1111},
+      {"user info text", NET_MESSENGER, MSG_USER_INFO, 90, [&] { return (long long)strlen(messenger.userInfo.text); },
+       5},
+      {"user list text", NET_MESSENGER, MSG_USER_LIST, 4, [&] { return (long long)strlen(messenger.userListText); }, 0},
+      {"user list value", NET_MESSENGER, MSG_USER_LIST, 1030, [&] { return messenger.userListValue; }, 0x1111},
       {"upgrade count", NET_GAME, MSG_UPGRADE_COUNTS, 3, [&] { return c.ownRecord.user.upgradesPerMechro; }, 0x1111},
       {"stage", NET_GAME, MSG_STAGE_CHANGED, 0, [&] { return c.ownRecord.room.mapIndex; }, 0},
   };
@@ -114,8 +116,8 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
     SCOPED_TRACE(row.what);
     Bytes full = ones;
     if (row.id == MSG_UPGRADE_COUNTS) full[0] = 1;  // the kind that sets the upgrades
-    c.invitationPending = 0;
-    c.friendRequestPending = 0;
+    messenger.invitationPending = 0;
+    messenger.friendRequestPending = 0;
     Cut packet(row.id, full, row.declared);
     Handle(row.connection, packet.bytes);
     EXPECT_EQ(row.field(), row.expected);
@@ -123,6 +125,7 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
 }
 
 TEST_F(Handlers, EveryHandlerStaysInsideAnyShortOrStalePayload) {
+  MessengerRecords& records = client_->Messenger().Records();
   // Each received message of these families, at every length up to past its layout.
   const int ids[] = {MSG_VERSION_RESULT, MSG_LOGIN_RESULT, MSG_SERVER_ADDRESSES, MSG_RELAY_LOGIN_RESULT,
                      MSG_RELAY_PING, MSG_GAME_LOGIN_RESULT, MSG_PLAYER_INFO, MSG_HEARTBEAT, MSG_RELAY_ADDRESS,
@@ -143,34 +146,36 @@ TEST_F(Handlers, EveryHandlerStaysInsideAnyShortOrStalePayload) {
       Handle(connection, packet.bytes, static_cast<UINT>(kNetHeaderSize + declared));
     }
   }
-  EXPECT_LE(client_->notes.size(), 1100u);
-  EXPECT_EQ(client_->whisperText[128], 0);
-  EXPECT_EQ(client_->userListText[1023], 0);
+  EXPECT_LE(records.notes.size(), 1100u);
+  EXPECT_EQ(records.whisperText[128], 0);
+  EXPECT_EQ(records.userListText[1023], 0);
 }
 
 TEST_F(Handlers, CountsBeyondTheEntriesSentStopAtTheLastWholeOne) {
+  MessengerRecords& records = client_->Messenger().Records();
   Bytes entry = At(51, {{0, Field("A", 21)}});
   Bytes second = At(51, {{0, Field("B", 21)}});
   Bytes list = Cat({{255}, entry, second, Bytes(20, 0x41)});
   Handle(NET_MESSENGER, MSG_FRIEND_LIST, list);
-  EXPECT_EQ(client_->friends.size(), 2u);
-  EXPECT_EQ(client_->friendCount, 2);
+  EXPECT_EQ(records.friends.size(), 2u);
+  EXPECT_EQ(records.friendCount, 2);
 
   Bytes text(1024, 'x');  // no terminator
   Handle(NET_MESSENGER, MSG_USER_LIST, Cat({Le(3, 4), text, Le(9, 4)}));
-  EXPECT_EQ(strlen(client_->userListText), 1023u);
-  EXPECT_EQ(client_->userListValue, 9);
+  EXPECT_EQ(strlen(records.userListText), 1023u);
+  EXPECT_EQ(records.userListValue, 9);
 }
 
 TEST_F(Handlers, AFriendIsAddedOnceAndARepeatedEntryIsSkipped) {
+  MessengerRecords& records = client_->Messenger().Records();
   auto entry = [](const char* name, int room) {
     return At(51, {{0, Field(name, 21)}, {21, {2}}, {22, {1}}, {23, Le(room, 4)}, {27, {6}},
                    {28, Field("10.1.1.1", 21)}, {49, Le(9200, 2)}});
   };
   Handle(NET_MESSENGER, MSG_FRIEND_LIST, Cat({{1}, entry("B", 1)}));
   Handle(NET_MESSENGER, MSG_FRIEND_LIST, Cat({{3}, entry("A", 2), entry("A", 3), entry("B", 4)}));
-  ASSERT_EQ(client_->friends.size(), 2u);
-  const FriendRecord& added = client_->friends[1];
+  ASSERT_EQ(records.friends.size(), 2u);
+  const FriendRecord& added = records.friends[1];
   EXPECT_STREQ(added.name, "A");
   EXPECT_EQ(added.roomNumber, 2);
   EXPECT_EQ(added.status, 2);
@@ -178,25 +183,27 @@ TEST_F(Handlers, AFriendIsAddedOnceAndARepeatedEntryIsSkipped) {
   EXPECT_EQ(added.value, 6);
   EXPECT_STREQ(added.serverAddress, "10.1.1.1");
   EXPECT_EQ(added.serverPort, 9200);
-  EXPECT_EQ(client_->friendCount, 2);
+  EXPECT_EQ(records.friendCount, 2);
 }
 
 TEST_F(Handlers, ASecondFriendRequestIsAnsweredWithAFriendAddAndTheFirstStaysShown) {
+  MessengerRecords& records = client_->Messenger().Records();
   Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, At(60, {{0, Field("first", 21)}, {52, Le(7, 4)}, {56, Le(8, 4)}}));
-  EXPECT_EQ(client_->friendRequestPending, 1);
-  EXPECT_EQ(client_->friendRequestValueA, 7);
-  EXPECT_EQ(client_->friendRequestValueB, 8);
+  EXPECT_EQ(records.friendRequestPending, 1);
+  EXPECT_EQ(records.friendRequestValueA, 7);
+  EXPECT_EQ(records.friendRequestValueB, 8);
   servers_[NET_MESSENGER].ClearReceived();
   Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, At(60, {{0, Field("second", 21)}, {52, Le(9, 4)}}));
   std::vector<FramedPacket> got = Got(NET_MESSENGER, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_FRIEND_ADD);
   EXPECT_EQ(Bytes(got[0].payload.begin() + 8, got[0].payload.begin() + 29), Field("second", 21));
-  EXPECT_STREQ(client_->friendRequestName, "first");
-  EXPECT_EQ(client_->friendRequestValueA, 7);
+  EXPECT_STREQ(records.friendRequestName, "first");
+  EXPECT_EQ(records.friendRequestValueA, 7);
 }
 
 TEST_F(Handlers, RequestsRepeatedWhileOneIsShownAreAnsweredOnce) {
+  MessengerRecords& records = client_->Messenger().Records();
   auto request = [](const char* name) { return At(60, {{0, Field(name, 21)}, {52, Le(7, 4)}}); };
   Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, request("first"));
   servers_[NET_MESSENGER].ClearReceived();
@@ -208,15 +215,16 @@ TEST_F(Handlers, RequestsRepeatedWhileOneIsShownAreAnsweredOnce) {
   ASSERT_EQ(got.size(), 2u) << "one answer per name";
   EXPECT_EQ(Bytes(got[0].payload.begin() + 8, got[0].payload.begin() + 29), Field("flood", 21));
   EXPECT_EQ(Bytes(got[1].payload.begin() + 8, got[1].payload.begin() + 29), Field("other", 21));
-  EXPECT_STREQ(client_->friendRequestName, "first");
+  EXPECT_STREQ(records.friendRequestName, "first");
 
   // Once the shown request is settled, a new one from an answered name is shown.
-  client_->friendRequestPending = 0;
+  records.friendRequestPending = 0;
   Handle(NET_MESSENGER, MSG_FRIEND_REQUEST, request("flood"));
-  EXPECT_STREQ(client_->friendRequestName, "flood");
+  EXPECT_STREQ(records.friendRequestName, "flood");
 }
 
 TEST_F(Handlers, FriendsAndNotesStopAtTheirCaps) {
+  MessengerRecords& records = client_->Messenger().Records();
   for (int list = 0; list < 3; ++list) {
     Bytes payload = {80};
     for (int i = 0; i < 80; ++i) {
@@ -225,47 +233,49 @@ TEST_F(Handlers, FriendsAndNotesStopAtTheirCaps) {
     }
     Handle(NET_MESSENGER, MSG_FRIEND_LIST, payload);
   }
-  EXPECT_EQ(client_->friends.size(), ClientValues::kMaxFriends);
-  EXPECT_EQ(client_->friendCount, static_cast<INT>(ClientValues::kMaxFriends));
-  EXPECT_STREQ(client_->friends.back().name, "f199");
+  EXPECT_EQ(records.friends.size(), MessengerRecords::kMaxFriends);
+  EXPECT_EQ(records.friendCount, static_cast<INT>(MessengerRecords::kMaxFriends));
+  EXPECT_STREQ(records.friends.back().name, "f199");
 
   for (int i = 0; i < 150; ++i) {
     Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, At(152, {{0, {4}}, {2, Field("n" + std::to_string(i), 129)}}));
   }
-  ASSERT_EQ(client_->notes.size(), ClientValues::kMaxNotes);
-  EXPECT_STREQ(client_->notes.front().text, "n50") << "the newest are kept";
-  EXPECT_STREQ(client_->notes.back().text, "n149");
+  ASSERT_EQ(records.notes.size(), MessengerRecords::kMaxNotes);
+  EXPECT_STREQ(records.notes.front().text, "n50") << "the newest are kept";
+  EXPECT_STREQ(records.notes.back().text, "n149");
 }
 
 TEST_F(Handlers, AnInvitationWhileOneIsShownIsDropped) {
+  MessengerRecords& records = client_->Messenger().Records();
   auto invite = [](const char* name, int room) {
     return At(49, {{0, Field(name, 21)}, {21, Le(room, 4)}, {25, Field("10.2.2.2", 21)}, {46, Le(9300, 2)}, {48, {2}}});
   };
   Handle(NET_MESSENGER, MSG_ROOM_INVITE, invite("host", 12));
   Handle(NET_MESSENGER, MSG_ROOM_INVITE, invite("other", 13));
-  EXPECT_EQ(client_->invitationPending, 1);
-  EXPECT_STREQ(client_->inviterName, "host");
-  EXPECT_EQ(client_->inviteRoomNumber, 12);
-  EXPECT_STREQ(client_->inviteServerAddress, "10.2.2.2");
-  EXPECT_EQ(client_->inviteServerPort, 9300);
-  EXPECT_EQ(client_->inviteGameKind, 2);
+  EXPECT_EQ(records.invitationPending, 1);
+  EXPECT_STREQ(records.inviterName, "host");
+  EXPECT_EQ(records.inviteRoomNumber, 12);
+  EXPECT_STREQ(records.inviteServerAddress, "10.2.2.2");
+  EXPECT_EQ(records.inviteServerPort, 9300);
+  EXPECT_EQ(records.inviteGameKind, 2);
 }
 
 TEST_F(Handlers, MessengerMessagesByKind) {
+  MessengerRecords& records = client_->Messenger().Records();
   auto message = [](int kind, int value, const std::string& text, const char* name) {
     return At(152, {{0, {static_cast<uint8_t>(kind)}}, {1, {static_cast<uint8_t>(value)}}, {2, Field(text, 129)},
                     {131, Field(name, 21)}});
   };
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(2, 5, "psst", "whisperer"));
-  EXPECT_STREQ(client_->whisperName, "whisperer");
-  EXPECT_STREQ(client_->whisperText, "psst");
-  EXPECT_EQ(client_->whisperValue, 5);
+  EXPECT_STREQ(records.whisperName, "whisperer");
+  EXPECT_STREQ(records.whisperText, "psst");
+  EXPECT_EQ(records.whisperValue, 5);
 
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(4, 0, "note", "writer"));
-  ASSERT_EQ(client_->notes.size(), 1u);
-  EXPECT_STREQ(client_->notes[0].name, "writer");
-  EXPECT_STREQ(client_->notes[0].text, "note");
-  EXPECT_EQ(client_->notePending, 1);
+  ASSERT_EQ(records.notes.size(), 1u);
+  EXPECT_STREQ(records.notes[0].name, "writer");
+  EXPECT_STREQ(records.notes[0].text, "note");
+  EXPECT_EQ(records.notePending, 1);
 
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(3, 0, "", "server"));
   EXPECT_EQ(client_->showFailure, 0) << "an empty notice changes nothing";
@@ -308,7 +318,7 @@ TEST_F(Handlers, ResultCodesAndLoginAnswers) {
   servers_[NET_MESSENGER].ClearReceived();
   Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {1});
   EXPECT_EQ(Got(NET_MESSENGER, 1).at(0).id, MSG_MSGR_STATUS);
-  EXPECT_EQ(client_->messengerLoggedIn, 1);
+  EXPECT_EQ(client_->Messenger().Records().messengerLoggedIn, 1);
   client_->showFailure = 0;
   Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {0});
   EXPECT_EQ(Failure(), "Connection Failure (Messenger server, 0xD0)");
@@ -316,6 +326,7 @@ TEST_F(Handlers, ResultCodesAndLoginAnswers) {
 }
 
 TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
+  MessengerRecords& records = client_->Messenger().Records();
   Bytes info = At(86, {{0, Le(-5, 4)},
                        {4, Le(6, 4)},
                        {8, Le(4242, 4)},
@@ -353,12 +364,12 @@ TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
   // The user information of the player himself takes his own status for the grade.
   Bytes self = At(112, {{8, Field("Nick", 21)}, {53, Le(40, 2)}, {80, Le(8, 4)}, {108, Le(66, 4)}});
   Handle(NET_MESSENGER, MSG_USER_INFO, self);
-  EXPECT_EQ(client_->userInfo.grade, 6);
-  EXPECT_EQ(client_->userInfo.infoValue80, 8);
+  EXPECT_EQ(records.userInfo.grade, 6);
+  EXPECT_EQ(records.userInfo.infoValue80, 8);
   EXPECT_EQ(own.userInfoValue, 66);
   Bytes other = At(112, {{8, Field("Other", 21)}, {53, Le(40, 2)}});
   Handle(NET_MESSENGER, MSG_USER_INFO, other);
-  EXPECT_EQ(client_->userInfo.grade, 39);
+  EXPECT_EQ(records.userInfo.grade, 39);
 }
 
 TEST_F(Handlers, ResultCodesNameTheirMessengerTexts) {

@@ -242,7 +242,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     EXPECT_EQ(c.roomKind, 2) << "the last room's kind picks the lobby's first tab";
   }
   // With the messenger logged in, the new place is reported to it.
-  c.messengerLoggedIn = 1;
+  c.Messenger().Records().messengerLoggedIn = 1;
   servers_[NET_MESSENGER].ClearReceived();
   Handle(MSG_LOCATION, {4});
   std::vector<FramedPacket> got = Got(NET_MESSENGER, 1);

@@ -37,13 +37,14 @@ TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_HEARTBEAT, 5000));
 
   // The messenger login, as the logo screen sends it, and the friend list.
-  c.SendMessengerLogin(c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
-  ASSERT_TRUE(RunUntil([&] { return c.messengerLoggedIn == 1; }));
+  c.Messenger().SendMessengerLogin(c.ownRecord.user.gameServerAddress,
+                                   static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  ASSERT_TRUE(RunUntil([&] { return c.Messenger().Records().messengerLoggedIn == 1; }));
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kMessenger, MSG_MSGR_STATUS, 5000));
-  c.RequestFriendList();
+  c.Messenger().RequestFriendList();
   ASSERT_TRUE(RunUntil([&] { return code_ == MSG_FRIEND_LIST; }));
-  ASSERT_EQ(c.friends.size(), 1u);
-  EXPECT_STREQ(c.friends[0].name, "Pal");
+  ASSERT_EQ(c.Messenger().Records().friends.size(), 1u);
+  EXPECT_STREQ(c.Messenger().Records().friends[0].name, "Pal");
   EXPECT_EQ(c.showFailure, 0);
 
   // The game server goes away: reported at once, and the game quits ten seconds later.

@@ -452,8 +452,8 @@ TEST_F(Frame, MenuButtonsSendTheirRequests) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "location " << c.location);
     client_->clientLocation = c.location;
-    client_->openFindDialog = 0;
-    client_->textInputActive = 9;
+    client_->Messenger().Records().openFindDialog = 0;
+    client_->Messenger().Records().textInputActive = 9;
     host.requests.clear();
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
@@ -469,8 +469,8 @@ TEST_F(Frame, MenuButtonsSendTheirRequests) {
     EXPECT_EQ(packets(Sent()), c.game);
     EXPECT_EQ(packets(ReceivedBy(NET_MESSENGER, c.messenger.size())), c.messenger);
     EXPECT_EQ(host.requests, c.requests);
-    EXPECT_EQ(client_->openFindDialog, c.findDialog);
-    EXPECT_EQ(client_->textInputActive, c.findDialog ? 0 : 9);
+    EXPECT_EQ(client_->Messenger().Records().openFindDialog, c.findDialog);
+    EXPECT_EQ(client_->Messenger().Records().textInputActive, c.findDialog ? 0 : 9);
     EXPECT_EQ(screen.dialogOpen, 0);
     screen.Close();
   }
@@ -540,7 +540,7 @@ TEST_F(Frame, WithoutAClientTheMenuSendsNothing) {
   EXPECT_EQ(screen.OnNetEvent(kEventChat), 0);
   EXPECT_EQ(screen.OnNetEvent(kEventLocation), 0);
   EXPECT_TRUE(Sent().empty());
-  EXPECT_EQ(client_->openFindDialog, 0);
+  EXPECT_EQ(client_->Messenger().Records().openFindDialog, 0);
   screen.Close();
   g_pGameClient = client_.get();
 }

@@ -11,30 +11,15 @@ void Zero(T (&array)[N]) {
 
 ClientValues::ClientValues()
     : observer(0),
-      roomCount(0),
-      roomListPage(0),
-      roomListOption(0),
-      roomListEmptied(0),
-      roomKind(1),
-      roomMaxPlayers(0),
-      roomModeCopy(0),
-      inRoom(0),
       matchStartReceived(0),
       matchRunning(0),
       matchTime(0),
       clientLocation(0),
-      location1Seen(0),
       gameLoginAccepted(0),
-      roomCreatePending(0),
-      enterRefused(0),
       pendingJoin(0),
       pendingJoinRoom(-1),
-      returnedToLobby(0),
       resultCode(0),
       resultFlag(0),
-      chatKind(0),
-      chatByte(0),
-      chatValue(0),
       chatTag(0),
       whisperValue(0),
       notePending(0),
@@ -54,10 +39,7 @@ ClientValues::ClientValues()
       userCount(0),
       userListValue(0),
       userListArrived(0),
-      ownStatusSeen(0),
       recordByte79(0),
-      lastLeftUser(0),
-      lastTeamUser(0),
       teamResultSide(0),
       tutorialStarted(0),
       tutorialFlag5(0),
@@ -72,7 +54,6 @@ ClientValues::ClientValues()
   Zero(inviterName);
   Zero(inviteServerAddress);
   Zero(userListText);
-  Zero(memberStatusTimer);
   Zero(screenFlags);
   Zero(eventValues);
   Zero(eventTable);

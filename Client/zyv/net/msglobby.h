@@ -2,7 +2,7 @@
 // requests and the location answer that switches screens, the room list with its updates
 // and pages, creating and joining a room from it, the lobby's game-kind requests, and the
 // value lists. The protocol client owns the one object and hands it the messages it
-// registers; the lobby and the screens' common frame read its records.
+// registers; the lobby and the room read its records.
 #pragma once
 
 #include <windows.h>

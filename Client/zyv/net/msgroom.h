@@ -1,8 +1,8 @@
 // A room's messages: entering and leaving it, its members with their ready flags, teams,
 // orders, statuses and equipment, the host, the mode and the map, chat and the start of
 // the match. The protocol client owns the one object and hands it the messages it
-// registers; the room, the lobby, the game screen and the screens' common frame read its
-// records.
+// registers; the room, the lobby, the game and result screens and the screens' common
+// frame read its records.
 #pragma once
 
 #include <windows.h>

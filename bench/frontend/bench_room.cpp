@@ -47,7 +47,7 @@ struct Scene {
     bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, 8},
                     [](UserRecord* user, int n) { Dress(user, kOwnId + n, n); });
     client->ownRecord.room.isHost = 1;
-    client->roomMaxPlayers = 8;
+    client->Lobby().Records().roomMaxPlayers = 8;
     SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game
     screen = static_cast<RoomScene*>(CreateRoomScene());
     if (screen == nullptr) bench::Fail("no screen");

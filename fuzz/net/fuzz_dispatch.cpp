@@ -51,10 +51,10 @@ BYTE Take(const uint8_t** data, size_t* size) {
 // left them. Small ids, so that packets name them often.
 void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   BYTE flags = Take(data, size);
-  client->inRoom = flags & 1;
+  client->Room().Records().inRoom = flags & 1;
   client->matchRunning = (flags >> 1) & 1;
   client->pendingJoin = (flags >> 2) & 1;
-  client->roomCreatePending = (flags >> 3) & 1;
+  client->Lobby().Records().roomCreatePending = (flags >> 3) & 1;
   client->Messenger().Records().messengerLoggedIn = (flags >> 4) & 1;
   client->clientLocation = (flags >> 5) & 1 ? 4 : 5;
   int members = Take(data, size) % 8;
@@ -68,9 +68,9 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   for (int i = 0; i < rooms; ++i) {
     RoomRecord room{};
     room.number = Take(data, size);
-    client->roomList.push_back(room);
+    client->Lobby().Records().roomList.push_back(room);
   }
-  client->roomListPage = Take(data, size) % 2;
+  client->Lobby().Records().roomListPage = Take(data, size) % 2;
   int slots = Take(data, size) % 6;
   client->ownRecord.user.profile.slotCount = slots;
   client->ownRecord.user.profile.itemSlots.assign(static_cast<size_t>(slots), ItemSlotEntry{1, 1, 1});

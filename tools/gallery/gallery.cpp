@@ -60,15 +60,15 @@ class Gallery {
                  {"avatar-selection", [&] { return Open(MODULE_AVATAR_SELECT); }},
                  {"picture-upload", [&] { return Open(MODULE_AVATAR_PHOTO); }},
                  {"tutorial", [&] { return Open(MODULE_TUTORIAL); }},
-                 {"lobby", [&] { return Go([] { g_pGameClient->SendMsg8150(); }, 4, MODULE_LOBBY); }},
+                 {"lobby", [&] { return Go([] { g_pGameClient->Lobby().SendMsg8150(); }, 4, MODULE_LOBBY); }},
                  {"lobby-create-room", [&] { return LobbyDialog(&LobbyScene::ShowCreateRoomDialog); }},
                  {"lobby-create-room-players", [&] { return OpenPlayersList(); }},
                  {"lobby-password", [&] { return LobbyDialog(&LobbyScene::ShowPasswordDialog); }},
                  {"lobby-options", [&] { return BaseDialog(&BaseModule::OpenOptions); }},
                  {"lobby-quit", [&] { return BaseDialog(&BaseModule::ShowQuitDialog); }},
                  {"messenger", [&] { return Messenger(); }},
-                 {"shop", [&] { return Go([] { g_pGameClient->SendMsg8126(); }, 11, MODULE_SHOP); }},
-                 {"inventory", [&] { return Go([] { g_pGameClient->SendMsg8133(0); }, 12, MODULE_INVENTORY); }},
+                 {"shop", [&] { return Go([] { g_pGameClient->Lobby().SendMsg8126(); }, 11, MODULE_SHOP); }},
+                 {"inventory", [&] { return Go([] { g_pGameClient->Lobby().SendMsg8133(0); }, 12, MODULE_INVENTORY); }},
                  {"bean-factory",
                   [&] { return Go([] { g_pGameClient->Factory().SendFactoryMsg9403(); }, 14, MODULE_FACTORY); }},
                  {"room", [&] { return NewRoom(); }},
@@ -277,13 +277,13 @@ class Gallery {
 
   // From the bean factory through the lobby into a new room, each for himself.
   bool NewRoom() {
-    if (!Go([] { g_pGameClient->SendMsg8150(); }, 4, MODULE_LOBBY)) return false;
-    return Go([] { g_pGameClient->SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0); }, 5, MODULE_ROOM) &&
+    if (!Go([] { g_pGameClient->Lobby().SendMsg8150(); }, 4, MODULE_LOBBY)) return false;
+    return Go([] { g_pGameClient->Lobby().SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0); }, 5, MODULE_ROOM) &&
            FramesUntil([] { return g_pGameClient->members.size() == 2; }) && Frames(4);
   }
 
   bool TeamRoom() {
-    g_pGameClient->SendRoomMode(2);
+    g_pGameClient->Room().SendRoomMode(2);
     if (!FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) || !Frames(4)) return false;
     // The server's notice of the change is read; the room behind it is the picture.
     if (BaseModule* room = CurrentAs<BaseModule>()) room->HideMessage();
@@ -292,7 +292,7 @@ class Gallery {
 
   // The start the room asks for: the game screen loads its match behind the loading screen.
   bool StartMatch() {
-    g_pGameClient->SendMsg8030();
+    g_pGameClient->Room().SendMsg8030();
     return FramesUntil(
         [&] { return CurrentId() == MODULE_GAME && Current()->IsLoading() && app_->LoadingProgress() > 0.3f; });
   }

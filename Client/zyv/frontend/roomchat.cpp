@@ -105,12 +105,12 @@ void RoomScene::SendChatLine() {
   if (text.IsEmpty()) return;
   GameClient* client = g_pGameClient;
   if (StartsWithSecretPrefix(text)) {
-    if (client != nullptr) client->SendChat(2, text.Right(text.GetLength() - kSecretPrefixLength));
+    if (client != nullptr) client->Room().SendChat(2, text.Right(text.GetLength() - kSecretPrefixLength));
   } else {
     if (IsProfane(text) && texts != nullptr) text = texts->GetText("Commons", "SlangFilter");
     if (client != nullptr) {
-      client->SendChat(1, text);
-      client->SendChat(4, text);
+      client->Room().SendChat(1, text);
+      client->Room().SendChat(4, text);
     }
   }
   if (edit != nullptr) SetWindowTextW(edit, u"");
@@ -118,10 +118,9 @@ void RoomScene::SendChatLine() {
 }
 
 void RoomScene::OnChat() {
-  GameClient* client = g_pGameClient;
-  if (client->chatKind == 1)
-    AddChatLine(client->chatText.text != nullptr ? client->chatText.text : u"", client->chatByte);
-  if (client->chatKind == 4) ShowBubble(client->chatValue, client->chatText, client->chatByte);
+  const RoomRecords& chat = g_pGameClient->Room().Records();
+  if (chat.chatKind == 1) AddChatLine(chat.chatText.text != nullptr ? chat.chatText.text : u"", chat.chatByte);
+  if (chat.chatKind == 4) ShowBubble(chat.chatValue, chat.chatText, chat.chatByte);
 }
 
 void RoomScene::ShowBubble(INT sender, const WideString& text, int fontIndex) {

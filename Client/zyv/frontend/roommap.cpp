@@ -119,7 +119,7 @@ void RoomScene::OnMapOk() {
   ShowMapSelect(false);
   // A choice the tables do not know (a picture kept from another category) asks for
   // nothing rather than for map 0.
-  if (code != 0 && g_pGameClient != nullptr) g_pGameClient->SendMsg8059(0, static_cast<BYTE>(code));
+  if (code != 0 && g_pGameClient != nullptr) g_pGameClient->Room().SendMsg8059(0, static_cast<BYTE>(code));
 }
 
 void RoomScene::RenderMapSelect(float dt) {

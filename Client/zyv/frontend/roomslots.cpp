@@ -181,7 +181,7 @@ void RoomScene::MoveToSlot(int slot) {
   m_anSlot[slot] = own;
   RefreshSlots();
   const int team = TeamForMove(client->ownRecord.room.roomMode, client->ownRecord.user.team, slot);
-  if (team >= 0) client->SendTeamSelect(static_cast<BYTE>(team));
+  if (team >= 0) client->Room().SendTeamSelect(static_cast<BYTE>(team));
 }
 
 void RoomScene::ClearSlots() {
@@ -213,7 +213,7 @@ void RoomScene::ClearSlots() {
 
 void RoomScene::OnUserLeft() {
   GameClient* client = g_pGameClient;
-  const INT left = client->lastLeftUser;
+  const INT left = client->Room().Records().lastLeftUser;
   const int slot = SlotOf(left);
   if (slot >= 0) {
     m_anSlot[slot] = 0;
@@ -226,7 +226,7 @@ void RoomScene::OnUserLeft() {
 
 void RoomScene::OnTeamChanged() {
   GameClient* client = g_pGameClient;
-  const INT changed = client->lastTeamUser;
+  const INT changed = client->Room().Records().lastTeamUser;
   if (changed == client->ownRecord.user.playerId) {
     RefreshSlots();
     return;

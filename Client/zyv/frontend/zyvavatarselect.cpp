@@ -276,7 +276,8 @@ void AvatarSelectScene::UpdateArrival() {
     avatar->MoveAxis(static_cast<int>(450 + 50 * (t - 5)), 0);
     plate->SetPosition(kPlateX, 510 + 50 * (t - 5));
   } else if (t > 6) {
-    if (g_pGameClient != nullptr) g_pGameClient->SendAvatarSelect("NotUsed", 1, static_cast<WORD>(m_nChoice + 1));
+    if (g_pGameClient != nullptr)
+      g_pGameClient->Lobby().SendAvatarSelect("NotUsed", 1, static_cast<WORD>(m_nChoice + 1));
     m_fTimer = 0;
     m_nStep = 0;
     m_nState = kWaiting;
@@ -388,7 +389,7 @@ int AvatarSelectScene::OnNetEvent(int code) {
   GameClient* client = g_pGameClient;
   if (client == nullptr) return 0;
   if (code == MSG_AVATAR_RESULT) {
-    client->SendMsg8150();
+    client->Lobby().SendMsg8150();
     NetFramework* framework = GetFramework();
     if (framework != nullptr) {
       const ServerEndpoint* game = framework->GetEndpoint(NET_GAME);
@@ -404,7 +405,7 @@ int AvatarSelectScene::OnNetEvent(int code) {
 void AvatarSelectScene::OnCommand(int command_id, int confirmed) {
   if (!confirmed) return;
   if (command_id == kQuitCommand) {
-    if (g_pGameClient != nullptr) g_pGameClient->SendQuit();
+    if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
     VYRClose();
     return;
   }

@@ -100,6 +100,6 @@ MessengerWindow* IntroScene::Messenger() const { return HostedMessenger(*this); 
 
 void IntroScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->SendQuit();
+  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
   VYRClose();
 }

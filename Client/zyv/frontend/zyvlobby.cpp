@@ -139,7 +139,7 @@ void LobbyScene::OnLoad() {
   GameClient* client = Client();
   SetStateOf(ControlAt(kNormalTab), kButtonDisabled);
   SetStateOf(ControlAt(kFirstOptionMark + 3), kButtonDisabled);
-  const bool push = client != nullptr && client->roomKind == 2;
+  const bool push = client != nullptr && client->Room().Records().roomKind == 2;
   m_nKindTab = push ? 2 : 1;
   if (push) {
     SetStateOf(ControlAt(kPushTab), kButtonDisabled);
@@ -147,7 +147,7 @@ void LobbyScene::OnLoad() {
   }
   ShowAll({ControlAt(kNormalDecoration), ControlAt(kNormalDecoration + 1)}, !push);
   ShowAll({ControlAt(kPushDecoration), ControlAt(kPushDecoration + 1)}, push);
-  m_nListOption = client != nullptr ? client->roomListOption : 0;
+  m_nListOption = client != nullptr ? client->Lobby().Records().roomListOption : 0;
   RequestPage(0);
   for (int option = 0; option < 4; ++option)
     SetStateOf(ControlAt(kFirstOptionMark + option), option == m_nListOption ? kButtonDisabled : kButtonNormal);
@@ -272,7 +272,7 @@ void LobbyScene::HideRows() {
 
 void LobbyScene::ResetRoomList() {
   GameClient* client = Client();
-  if (client == nullptr || client->roomList.empty()) return;
+  if (client == nullptr || client->Lobby().Records().roomList.empty()) return;
   for (int i = 0; i < 3; ++i) ControlAt(kFirstDigit + i)->SetTextureRect(DigitCell(i == 2 ? 1 : 0));
   m_nPage = 0;
   HideRows();
@@ -280,8 +280,8 @@ void LobbyScene::ResetRoomList() {
 
 void LobbyScene::ShowPage() {
   GameClient* client = Client();
-  if (client == nullptr || client->roomList.empty()) return;
-  const std::vector<RoomRecord>& rooms = client->roomList;
+  if (client == nullptr || client->Lobby().Records().roomList.empty()) return;
+  const std::vector<RoomRecord>& rooms = client->Lobby().Records().roomList;
   for (int r = 0; r < kRows; ++r) {
     if (static_cast<size_t>(r) >= rooms.size()) {
       SetRoomRow(r, 0, 0, WideString(), 0, 0, 0, 0, 0);
@@ -292,7 +292,7 @@ void LobbyScene::ShowPage() {
     SetRoomRow(r, room.mode, room.kind, WideString(RoomNameBytes(room.title).c_str()), room.locked, room.players,
                room.maxPlayers, room.state, room.map);
   }
-  m_nPage = client->roomListPage;
+  m_nPage = client->Lobby().Records().roomListPage;
   int digits[3];
   PageDigits(m_nPage, digits);
   for (int i = 0; i < 3; ++i) ControlAt(kFirstDigit + i)->SetTextureRect(DigitCell(digits[i]));
@@ -310,7 +310,8 @@ void LobbyScene::RenderRoomRows(float dt) {
 
 void LobbyScene::RequestPage(int page) {
   if (Client() != nullptr)
-    Client()->SendMsg8114(static_cast<BYTE>(m_nListOption), static_cast<BYTE>(m_nKindTab), static_cast<BYTE>(page));
+    Client()->Lobby().SendMsg8114(static_cast<BYTE>(m_nListOption), static_cast<BYTE>(m_nKindTab),
+                                  static_cast<BYTE>(page));
 }
 
 void LobbyScene::SelectTab(int kind) {
@@ -328,9 +329,9 @@ void LobbyScene::PressQuickButton(int which) {
   zyvUICButton* button = ButtonAt(kQuickButtonA + which);
   if (button == nullptr || button->m_fCooldown > 0 || Client() == nullptr) return;
   if (which == 0)
-    Client()->SendMsg8112(static_cast<BYTE>(m_nKindTab));
+    Client()->Lobby().SendMsg8112(static_cast<BYTE>(m_nKindTab));
   else
-    Client()->SendMsg8018(static_cast<BYTE>(m_nKindTab));
+    Client()->Lobby().SendMsg8018(static_cast<BYTE>(m_nKindTab));
   button->m_fCooldown = 2.0f;
 }
 
@@ -339,9 +340,10 @@ void LobbyScene::PressQuickButton(int which) {
 void LobbyScene::OnRowDoubleClick(float x, float y) {
   GameClient* client = Client();
   if (client == nullptr) return;
+  const std::vector<RoomRecord>& rooms = client->Lobby().Records().roomList;
   for (int r = 0; r < kRows; ++r) {
     if (!Visible(m_pRowHitArea[r]) || !m_pRowHitArea[r]->HitTest(x, y)) continue;
-    switch (DecideJoin(client->roomList, r, m_nKindTab)) {
+    switch (DecideJoin(rooms, r, m_nKindTab)) {
       case JoinAction::kRoomInfo:
         ShowNotice("ERRoomInfo", kJoinBoxId);
         break;
@@ -349,10 +351,10 @@ void LobbyScene::OnRowDoubleClick(float x, float y) {
         ShowNotice("ERRoomNum", kJoinBoxId);
         break;
       case JoinAction::kSend:
-        client->SendJoinRoom(client->roomList[static_cast<size_t>(r)].number, nullptr, 1);
+        client->Lobby().SendJoinRoom(rooms[static_cast<size_t>(r)].number, nullptr, 1);
         break;
       case JoinAction::kAskPassword:
-        m_nSelectedRoom = client->roomList[static_cast<size_t>(r)].number;
+        m_nSelectedRoom = rooms[static_cast<size_t>(r)].number;
         ShowPasswordDialog(1);
         break;
       case JoinAction::kPlaying:
@@ -384,13 +386,13 @@ void LobbyScene::JoinWithPassword(bool by_enter) {
     ShowNotice(by_enter ? "EmptyName" : "EmptyPass", messageCommand);
     return;
   }
-  if (Client() != nullptr) Client()->SendJoinRoom(m_nSelectedRoom, password.c_str(), 1);
+  if (Client() != nullptr) Client()->Lobby().SendJoinRoom(m_nSelectedRoom, password.c_str(), 1);
 }
 
 void LobbyScene::OnEnterResult() {
   GameClient* client = Client();
-  if (client->enterRefused) {
-    client->enterRefused = 0;
+  if (client->Room().Records().enterRefused) {
+    client->Room().Records().enterRefused = 0;
     ShowNotice("ERInvalidRoom", kNoticeBox);
     return;
   }
@@ -401,8 +403,9 @@ void LobbyScene::OnInvitation() {
   GameClient* client = Client();
   const MessengerRecords& records = client->Messenger().Records();
   if (!records.invitationPending) return;
-  InvitationView view{records.inviteGameKind,  client->roomKind,           CreateDialogOpen(),
-                      records.friends.empty(), records.refuseInvites != 0, IsFriend(records, records.inviterName)};
+  InvitationView view{records.inviteGameKind,     client->Room().Records().roomKind,
+                      CreateDialogOpen(),         records.friends.empty(),
+                      records.refuseInvites != 0, IsFriend(records, records.inviterName)};
   if (ShowsInvitation(view)) Messenger()->ShowInvite(1);
 }
 
@@ -411,8 +414,8 @@ void LobbyScene::OnInvitation() {
 void LobbyScene::OnUpdate(float dt) {
   GameClient* client = Client();
   PollUserList(dt);
-  if (client != nullptr && client->returnedToLobby) {
-    client->returnedToLobby = 0;
+  if (client != nullptr && client->Room().Records().returnedToLobby) {
+    client->Room().Records().returnedToLobby = 0;
     ShowNotice("RIRoomOut", kNoticeBox);
   }
   if (client != nullptr && client->Inventory().Records().presentKindFlag) {
@@ -420,9 +423,9 @@ void LobbyScene::OnUpdate(float dt) {
     if (!client->Inventory().CopyPresentList().empty()) ShowNotice("RecvPresent", kNoticeBox);
     client->Inventory().Records().presentKindFlag = 0;
   }
-  if (client != nullptr && client->roomListEmptied) {
+  if (client != nullptr && client->Lobby().Records().roomListEmptied) {
     HideRows();
-    client->roomListEmptied = 0;
+    client->Lobby().Records().roomListEmptied = 0;
   }
   if (client != nullptr && client->Messenger().Records().userListArrived) {
     client->Messenger().Records().userListArrived = 0;
@@ -470,7 +473,7 @@ void LobbyScene::ResetRenderStates() {
 
 void LobbyScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (Client() != nullptr) Client()->SendQuit();
+  if (Client() != nullptr) Client()->Room().SendQuit();
   VYRClose();
 }
 

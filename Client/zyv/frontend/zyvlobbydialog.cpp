@@ -291,10 +291,10 @@ void LobbyScene::CreateRoom() {
   }
   GameClient* client = g_pGameClient;
   if (client != nullptr && client->clientLocation != kInRoom) {
-    client->SendRoomCreate(m_szRoomName, static_cast<BYTE>(m_bPassword), static_cast<BYTE>(m_nKindTab),
-                           static_cast<BYTE>(m_nMode), static_cast<BYTE>(m_nTimeOption),
-                           static_cast<BYTE>(m_nMaxPlayers), m_bPassword ? password.c_str() : nullptr,
-                           static_cast<BYTE>(m_nListOption));
+    client->Lobby().SendRoomCreate(m_szRoomName, static_cast<BYTE>(m_bPassword), static_cast<BYTE>(m_nKindTab),
+                                   static_cast<BYTE>(m_nMode), static_cast<BYTE>(m_nTimeOption),
+                                   static_cast<BYTE>(m_nMaxPlayers), m_bPassword ? password.c_str() : nullptr,
+                                   static_cast<BYTE>(m_nListOption));
   }
   m_nMode = kIndividual;
   m_bPassword = 0;

@@ -557,7 +557,7 @@ void MessengerWindow::JoinRoom(const char* address, WORD port, INT room) {
   if (client == nullptr || framework == nullptr) return;
   const ServerEndpoint* current = framework->GetEndpoint(NET_GAME);
   if (strncmp(address, current->ip, sizeof(current->ip)) == 0) {
-    client->SendJoinRoom(room, nullptr, 0);
+    client->Lobby().SendJoinRoom(room, nullptr, 0);
     return;
   }
   client->MoveToGameServer(address, port);
@@ -818,6 +818,6 @@ void MessengerWindow::ShowResultCode() {
 
 void MessengerWindow::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (Client() != nullptr) Client()->SendQuit();
+  if (Client() != nullptr) Client()->Room().SendQuit();
   VYRClose();
 }

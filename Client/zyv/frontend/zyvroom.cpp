@@ -80,12 +80,12 @@ void RoomScene::OnLoad() {
   m_pAvatars = new RoomSlotAvatars();
   GameClient* client = g_pGameClient;
   if (client != nullptr) {
-    client->lastLeftUser = 0;
-    client->lastTeamUser = 0;
+    client->Room().Records().lastLeftUser = 0;
+    client->Room().Records().lastTeamUser = 0;
     m_nShownMode = client->ownRecord.room.roomMode;
   }
   // The closed markers are known before anybody sits, so nobody is seated under one.
-  ClosedSlotMarkers(client != nullptr ? client->roomMaxPlayers : 0, m_abClosed);
+  ClosedSlotMarkers(client != nullptr ? client->Lobby().Records().roomMaxPlayers : 0, m_abClosed);
   AssignSlots();
   CreateControls();
   if (client != nullptr) {
@@ -309,7 +309,7 @@ int RoomScene::OnSlotClick(float x, float y) {
   }
   for (int slot = 0; slot < kRoomSlots; ++slot) {
     if (m_pKickButton[slot]->OnLButtonUp(x, y)) {
-      if (m_anSlot[slot] != 0 && client != nullptr) client->SendMsg8115(m_anSlot[slot]);
+      if (m_anSlot[slot] != 0 && client != nullptr) client->Room().SendMsg8115(m_anSlot[slot]);
       return 1;
     }
     if (m_pInfoButton[slot]->OnLButtonUp(x, y)) {
@@ -328,8 +328,8 @@ int RoomScene::OnButtonUp(float x, float y) {
   GameClient* client = g_pGameClient;
   if (Button(kInventoryButton)->OnLButtonUp(x, y)) {
     if (client != nullptr) {
-      client->SendMsg8133(1);
-      client->SendMsg8197(1);
+      client->Lobby().SendMsg8133(1);
+      client->Room().SendMsg8197(1);
       client->screenFlags[ClientValues::kRoomVisitFlag] = 1;
     }
     return 1;
@@ -340,11 +340,11 @@ int RoomScene::OnButtonUp(float x, float y) {
     return 1;
   }
   if (Button(kReadyButton)->OnLButtonUp(x, y)) {
-    if (client != nullptr) client->SendReady();
+    if (client != nullptr) client->Room().SendReady();
     return 1;
   }
   if (Button(kStartButton)->OnLButtonUp(x, y)) {
-    if (client != nullptr) client->SendMsg8030();
+    if (client != nullptr) client->Room().SendMsg8030();
     return 1;
   }
   if (Button(kMapArea)->OnLButtonUp(x, y)) {
@@ -356,11 +356,12 @@ int RoomScene::OnButtonUp(float x, float y) {
     if (client->ownRecord.room.gameKind == kPushKind)
       ShowMessage(texts->GetText("Room", "GameType1").text, 1, 0);
     else if (client->ownRecord.room.roomMode == kRoomTeams)
-      client->SendRoomMode(kRoomIndividual);
+      client->Room().SendRoomMode(kRoomIndividual);
     return 1;
   }
   if (Button(kTeamButton)->OnLButtonUp(x, y)) {
-    if (client != nullptr && client->ownRecord.room.roomMode == kRoomIndividual) client->SendRoomMode(kRoomTeams);
+    if (client != nullptr && client->ownRecord.room.roomMode == kRoomIndividual)
+      client->Room().SendRoomMode(kRoomTeams);
     return 1;
   }
   return 0;
@@ -368,7 +369,7 @@ int RoomScene::OnButtonUp(float x, float y) {
 
 void RoomScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->SendQuit();
+  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
   VYRClose();
 }
 

@@ -439,7 +439,7 @@ void GameScene::SendTypedChat() {
   WideString text = TypedText();
   if (!text.IsEmpty()) {
     if (IsProfane(text)) text = WideString(kProfanityStandIn);
-    if (g_pGameClient != nullptr) g_pGameClient->SendChat(1, text);
+    if (g_pGameClient != nullptr) g_pGameClient->Room().SendChat(1, text);
   }
   HWND edit = EditWindow();
   if (edit != nullptr) SetWindowTextW(edit, u"");
@@ -496,15 +496,15 @@ int GameScene::OnEvent(VYREVENT* event) {
 // ---- the server's messages ----
 
 void GameScene::ShowChat() {
-  const GameClient& client = *g_pGameClient;
+  const RoomRecords& chat = g_pGameClient->Room().Records();
   MatchHud* hud = Hud();
-  if (!m_bLoaded || hud == nullptr || client.chatText.IsEmpty()) return;
-  if (client.chatKind == 1) {
-    WideString text(client.chatText);
-    hud->AddChatLine(text.UpdateAnsi(text.text), FaceFont(client.chatByte));
-  } else if (client.chatKind >= 6 && m_pMessageBox != nullptr) {
+  if (!m_bLoaded || hud == nullptr || chat.chatText.IsEmpty()) return;
+  if (chat.chatKind == 1) {
+    WideString text(chat.chatText);
+    hud->AddChatLine(text.UpdateAnsi(text.text), FaceFont(chat.chatByte));
+  } else if (chat.chatKind >= 6 && m_pMessageBox != nullptr) {
     m_fMessageTime = 0.0f;
-    m_pMessageBox->SetWrappedText(client.chatText.text, 0);
+    m_pMessageBox->SetWrappedText(chat.chatText.text, 0);
     m_pMessageBox->m_bVisible = 1;
   }
 }

@@ -112,7 +112,7 @@ void TutorialScene::OnRender(float dt) {
 
 void TutorialScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->SendQuit();
+  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
   VYRClose();
 }
 

@@ -438,7 +438,7 @@ void zyvResultScene::SendChatEntry() {
   WideString text(entry);
   if (text.IsEmpty()) return;
   if (IsProfane(text)) text = texts->GetText("Commons", "SlangFilter");
-  if (g_pGameClient != nullptr) g_pGameClient->SendChat(1, text);
+  if (g_pGameClient != nullptr) g_pGameClient->Room().SendChat(1, text);
   SetWindowTextW(edit, u"");
   SetHudText(m_pChatInput, WideString());
 }
@@ -448,7 +448,7 @@ void zyvResultScene::SendChatEntry() {
 int zyvResultScene::OnNetEvent(int code) {
   switch (code) {
     case kEventChat:
-      AddChatLine(g_pGameClient != nullptr ? g_pGameClient->chatText.text : nullptr);
+      AddChatLine(g_pGameClient != nullptr ? g_pGameClient->Room().Records().chatText.text : nullptr);
       return 1;
     case MSG_EQUIPMENT_LIST:
       return 1;

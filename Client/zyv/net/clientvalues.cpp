@@ -11,35 +11,17 @@ void Zero(T (&array)[N]) {
 
 ClientValues::ClientValues()
     : observer(0),
-      roomCount(0),
-      roomListPage(0),
-      roomListOption(0),
-      roomListEmptied(0),
-      roomKind(1),
-      roomMaxPlayers(0),
-      roomModeCopy(0),
-      inRoom(0),
       matchStartReceived(0),
       matchRunning(0),
       matchTime(0),
       clientLocation(0),
-      location1Seen(0),
       gameLoginAccepted(0),
-      roomCreatePending(0),
-      enterRefused(0),
       pendingJoin(0),
       pendingJoinRoom(-1),
-      returnedToLobby(0),
       resultCode(0),
       resultFlag(0),
-      chatKind(0),
-      chatByte(0),
-      chatValue(0),
       chatTag(0),
-      ownStatusSeen(0),
       recordByte79(0),
-      lastLeftUser(0),
-      lastTeamUser(0),
       teamResultSide(0),
       tutorialStarted(0),
       tutorialFlag5(0),
@@ -48,7 +30,6 @@ ClientValues::ClientValues()
       loginValue2(0),
       loginValue3(1),
       serverValue(0) {
-  Zero(memberStatusTimer);
   Zero(screenFlags);
   Zero(eventValues);
   Zero(eventTable);

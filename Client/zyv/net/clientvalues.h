@@ -9,11 +9,10 @@
 
 #include "net/matchrecords.h"
 #include "net/playerrecords.h"
-#include "shell/widestring.h"
 
 struct ClientValues {
   // The most entries the lists that servers fill may hold, whatever a server sends.
-  static constexpr size_t kMaxMembers = 7;    // the others in a room of at most eight
+  static constexpr size_t kMaxMembers = 7;  // the others in a room of at most eight
 
   ClientValues();
 
@@ -22,38 +21,17 @@ struct ClientValues {
   INT observer;  // the match runs the player as an observer
   MemberList members;
 
-  std::vector<RoomRecord> roomList;
-  INT roomCount;  // at most 8
-  INT roomListPage;
-  INT roomListOption;
-  INT roomListEmptied;
-  INT roomKind;        // starts at 1
-  INT roomMaxPlayers;  // of the room created or joined from the list; 0 when not known
-  INT roomModeCopy;
-  INT inRoom;
   INT matchStartReceived;
   INT matchRunning;
   INT matchTime;
   INT clientLocation;
-  INT location1Seen;
   INT gameLoginAccepted;
-  INT roomCreatePending;
-  INT enterRefused;     // the last room-entry result refused the room; the lobby clears it
   INT pendingJoin;      // also the server-change flag of the game login
   INT pendingJoinRoom;  // starts at -1
-  INT returnedToLobby;
-  INT resultCode;  // 30 from any source is the double login
+  INT resultCode;       // 30 from any source is the double login
   INT resultFlag;
-  INT chatKind;
-  WideString chatText;
-  INT chatByte;
-  INT chatValue;
   INT chatTag;
-  INT ownStatusSeen;
-  INT memberStatusTimer[7];
   INT recordByte79;
-  INT lastLeftUser;
-  INT lastTeamUser;
   // Flags the screens set; the location message clears both. The room sets the visit
   // flag when it opens the inventory and clears it when it loads; the inventory returns
   // to the room while it is set.

@@ -46,6 +46,8 @@ GameClient::GameClient(NetFramework* framework)
       m_Shop(this, framework),
       m_Inventory(this, framework),
       m_Factory(this, framework),
+      m_Lobby(this, framework),
+      m_Room(this, framework),
       m_aAwaitedConnects() {
   PublishRoomValues();
 }
@@ -64,8 +66,8 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
     RegisterLoginHandlers(table);
     RegisterRelayHandlers(table);
     MessengerMessages::RegisterHandlers(table);
-    RegisterLobbyHandlers(table);
-    RegisterRoomHandlers(table);
+    LobbyMessages::RegisterHandlers(table);
+    RoomMessages::RegisterHandlers(table);
     InventoryMessages::RegisterHandlers(table);
     ShopMessages::RegisterHandlers(table);
     FactoryMessages::RegisterHandlers(table);
@@ -76,9 +78,7 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
 }
 
 void GameClient::RegisterPumpHandlers(MessageDispatch<GameClient>& handlers) {
-  handlers.Register(MSG_ROOM_MODE, &GameClient::OnRoomMode);
   handlers.Register(MSG_SERVER_VALUE, &GameClient::OnServerValue);
-  handlers.Register(MSG_STAGE_CHANGED, &GameClient::OnStageChanged);
 }
 
 void GameClient::SetServerConnector(ServerConnector* connector) {
@@ -346,14 +346,6 @@ void GameClient::UpdateTimers(float seconds) {
   }
 }
 
-void GameClient::OnRoomMode(const BYTE* packet, UINT length) {
-  BYTE mode = WireReader(packet, length).Byte(0);
-  ownRecord.room.roomMode = mode;
-  roomModeCopy = mode;
-}
+void GameClient::OnIgnored(const BYTE*, UINT) {}
 
 void GameClient::OnServerValue(const BYTE* packet, UINT length) { serverValue = WireReader(packet, length).Byte(0); }
-
-void GameClient::OnStageChanged(const BYTE* packet, UINT length) {
-  ownRecord.room.mapIndex = WireReader(packet, length).Byte(0);
-}

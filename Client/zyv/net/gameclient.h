@@ -5,9 +5,9 @@
 //
 // Handlers live in one source file per message family (msglogin.cpp, msgrelay.cpp,
 // msgmessenger.cpp, ...); each family registers its handlers in the one dispatch table,
-// indexed by the message list of net/messagelist.h. The messenger, shop, inventory and
-// factory families are objects the client owns, each with its handlers, senders and
-// records (Messenger(), Shop(), Inventory(), Factory()).
+// indexed by the message list of net/messagelist.h. The messenger, lobby, room, shop,
+// inventory and factory families are objects the client owns, each with its handlers,
+// senders and records (Messenger(), Lobby(), Room(), Shop(), Inventory(), Factory()).
 #pragma once
 
 #include <windows.h>
@@ -16,7 +16,9 @@
 #include "net/messagedispatch.h"
 #include "net/msgfactory.h"
 #include "net/msginventory.h"
+#include "net/msglobby.h"
 #include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "net/msgshop.h"
 #include "shell/widestring.h"
 
@@ -71,32 +73,11 @@ class GameClient : public ClientValues {
   void SendGameLogin(BYTE serverChange);
   void SendHeartbeat();
 
-  // ---- builders: lobby and room ----
-  void RequestRoomList();
-  void SendAvatarSelect(const char* name, BYTE firstValue, WORD secondValue);
-  void SendMsg8150();
-  void SendMsg8126();
-  void SendMsg8133(INT mode);
-  // Also marks a room creation as pending; a null password sends none.
-  void SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option, BYTE maxPlayers,
-                      const char* password, BYTE lobbyValueB);
-  // Sends only while the player is in the lobby; keeps the option.
-  void SendMsg8114(BYTE option, BYTE gameKind, BYTE page);
-  void SendMsg8018(BYTE gameKind);
-  void SendMsg8112(BYTE gameKind);
-  // Sends nothing for room 0; a null password sends none.
-  void SendJoinRoom(INT roomNumber, const char* password, BYTE joinValue);
-  void SendReturn();
-  void SendQuit();
-  void SendReady();
-  void SendMsg8030();
-  void SendTeamSelect(BYTE team);
-  void SendRoomMode(BYTE mode);
-  void SendMsg8059(INT unused, BYTE mapChoice);
-  void SendMsg8115(INT playerId);
-  void SendMsg8197(BYTE value);
-  // Takes the text over: it is converted to CP949 and released.
-  void SendChat(BYTE kind, WideString text);
+  // ---- the lobby and room families ----
+  LobbyMessages& Lobby() { return m_Lobby; }
+  const LobbyMessages& Lobby() const { return m_Lobby; }
+  RoomMessages& Room() { return m_Room; }
+  const RoomMessages& Room() const { return m_Room; }
 
   // ---- the messenger, shop, inventory and factory families ----
   MessengerMessages& Messenger() { return m_Messenger; }
@@ -113,6 +94,8 @@ class GameClient : public ClientValues {
   void HandleInFamily(const BYTE* packet, UINT length) {
     ((this->*Owner)().*Handler)(packet, length);
   }
+  // Sets the text and the show flag, and the quit countdown unless kNoQuit.
+  void ReportFailure(const WCHAR* text, float quitAfter);
 
   // ---- builders: the match and the tutorial (those marked send only while matchRunning
   // is 1) ----
@@ -182,36 +165,8 @@ class GameClient : public ClientValues {
   void OnRelayAddress(const BYTE* packet, UINT length);
   void OnResult(const BYTE* packet, UINT length);
   void OnServerValue(const BYTE* packet, UINT length);
-  void OnRoomMode(const BYTE* packet, UINT length);
-  void OnStageChanged(const BYTE* packet, UINT length);
-  void OnRoomList(const BYTE* packet, UINT length);
-  void OnRoomAdded(const BYTE* packet, UINT length);
-  void OnRoomRemoved(const BYTE* packet, UINT length);
-  void OnRoomChanged(const BYTE* packet, UINT length);
-  void OnAvatarResult(const BYTE* packet, UINT length);
-  void OnLocation(const BYTE* packet, UINT length);
-  void OnValueLists(const BYTE* packet, UINT length);
-  void OnValueListAdd(const BYTE* packet, UINT length);
+  // For messages read by nobody: they only end (or not) the frame's drain.
   void OnIgnored(const BYTE* packet, UINT length);
-  void OnRoomEnterResult(const BYTE* packet, UINT length);
-  void OnRoomJoined(const BYTE* packet, UINT length);
-  void OnRoomEntered(const BYTE* packet, UINT length);
-  void OnRoomInfo(const BYTE* packet, UINT length);
-  void OnRoomMember(const BYTE* packet, UINT length);
-  void OnRoomUserLeft(const BYTE* packet, UINT length);
-  void OnRoomLeft(const BYTE* packet, UINT length);
-  void OnRoomHost(const BYTE* packet, UINT length);
-  void OnReturnResult(const BYTE* packet, UINT length);
-  void OnReady(const BYTE* packet, UINT length);
-  void OnPlayerStatus(const BYTE* packet, UINT length);
-  void OnTeamChanged(const BYTE* packet, UINT length);
-  void OnTeamList(const BYTE* packet, UINT length);
-  void OnOrderList(const BYTE* packet, UINT length);
-  void OnMemberByte(const BYTE* packet, UINT length);
-  void OnEquipmentList(const BYTE* packet, UINT length);
-  void OnStageReset(const BYTE* packet, UINT length);
-  void OnChat(const BYTE* packet, UINT length);
-  void OnGameStart(const BYTE* packet, UINT length);
   // Match family. The two remote moves, the bulk of a match's traffic, check that the
   // match runs themselves; the other match handlers are registered through
   // WhileMatchRuns.
@@ -283,8 +238,6 @@ class GameClient : public ClientValues {
   static void RegisterPumpHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterLoginHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterRelayHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterLobbyHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterRoomHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterMatchHandlers(MessageDispatch<GameClient>& handlers);
 
   // Pump steps; the relay and messenger steps return true when the call must return
@@ -320,16 +273,10 @@ class GameClient : public ClientValues {
   // when none was awaited.
   bool ReportAwaitedConnect(int connection);
 
-  // Sets the text and the show flag, and the quit countdown unless kNoQuit.
-  void ReportFailure(const WCHAR* text, float quitAfter);
   // Runs the registered handler of a message that travels on `connection`; the drain
   // rule of the message list when it has one.
   bool Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length);
   NetConnection* Connection(int index) const;
-  // The first `memberCount` - 1 members, never more than the list holds.
-  size_t SearchedMembers() const;
-  // Sets the six equipment fields that MSG_EQUIPMENT_LIST carries.
-  static void TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at);
 
   // The room values the scene bases read (shell/matchlinks.h) come from this client
   // from its construction to its destruction.
@@ -358,6 +305,8 @@ class GameClient : public ClientValues {
   ShopMessages m_Shop;
   InventoryMessages m_Inventory;
   FactoryMessages m_Factory;
+  LobbyMessages m_Lobby;
+  RoomMessages m_Room;
   AwaitedConnect m_aAwaitedConnects[kServerConnections];
   WideString m_CharacterName;
   WideString m_LoginKey;  // never logged

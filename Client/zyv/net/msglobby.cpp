@@ -1,6 +1,7 @@
-// Messages of the lobby: the avatar selection of a new character, the common menu's
-// requests and the location answer that switches screens, the room list with its
-// updates and pages, the lobby's game-kind requests, and the value lists.
+#include "net/msglobby.h"
+
+#include <vector>
+
 #include "net/gameclient.h"
 #include "net/lobbywire.h"
 #include "net/matchlink.h"
@@ -27,28 +28,32 @@ INT RoomListState(BYTE state, BYTE players, BYTE maxPlayers) {
   return players == maxPlayers ? kFull : kOther;
 }
 
+template <void (LobbyMessages::*Handler)(const BYTE*, UINT)>
+constexpr MessageDispatch<GameClient>::Handler kLobbyHandler =
+    &GameClient::HandleInFamily<LobbyMessages, &GameClient::Lobby, Handler>;
+
 }  // namespace
 
-void GameClient::RegisterLobbyHandlers(MessageDispatch<GameClient>& handlers) {
-  handlers.Register(MSG_ROOM_LIST, &GameClient::OnRoomList);
-  handlers.Register(MSG_ROOM_ADDED, &GameClient::OnRoomAdded);
-  handlers.Register(MSG_ROOM_REMOVED, &GameClient::OnRoomRemoved);
-  handlers.Register(MSG_ROOM_CHANGED, &GameClient::OnRoomChanged);
-  handlers.Register(MSG_AVATAR_RESULT, &GameClient::OnAvatarResult);
-  handlers.Register(MSG_LOCATION, &GameClient::OnLocation);
-  handlers.Register(MSG_VALUE_LISTS, &GameClient::OnValueLists);
-  handlers.Register(MSG_VALUE_LIST_ADD, &GameClient::OnValueListAdd);
+void LobbyMessages::RegisterHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_ROOM_LIST, kLobbyHandler<&LobbyMessages::OnRoomList>);
+  handlers.Register(MSG_ROOM_ADDED, kLobbyHandler<&LobbyMessages::OnRoomAdded>);
+  handlers.Register(MSG_ROOM_REMOVED, kLobbyHandler<&LobbyMessages::OnRoomRemoved>);
+  handlers.Register(MSG_ROOM_CHANGED, kLobbyHandler<&LobbyMessages::OnRoomChanged>);
+  handlers.Register(MSG_AVATAR_RESULT, kLobbyHandler<&LobbyMessages::OnAvatarResult>);
+  handlers.Register(MSG_LOCATION, kLobbyHandler<&LobbyMessages::OnLocation>);
+  handlers.Register(MSG_VALUE_LISTS, kLobbyHandler<&LobbyMessages::OnValueLists>);
+  handlers.Register(MSG_VALUE_LIST_ADD, kLobbyHandler<&LobbyMessages::OnValueListAdd>);
   // Read by nobody: they only end (or not) the frame's drain.
   handlers.Register(MSG_LOBBY_NOTICE, &GameClient::OnIgnored);
   handlers.Register(MSG_PLAYER_SUMMARY, &GameClient::OnIgnored);
 }
 
-void GameClient::RequestRoomList() {
+void LobbyMessages::RequestRoomList() {
   WireWriter message(MSG_ROOM_LIST_REQ);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendAvatarSelect(const char* name, BYTE firstValue, WORD secondValue) {
+void LobbyMessages::SendAvatarSelect(const char* name, BYTE firstValue, WORD secondValue) {
   WireWriter message(MSG_AVATAR_SELECT);
   message.Text(ZYV_AT(AvatarSelectPayload, name), name, sizeof(AvatarSelectPayload::name));
   message.Byte(ZYV_AT(AvatarSelectPayload, firstValue), firstValue);
@@ -56,24 +61,24 @@ void GameClient::SendAvatarSelect(const char* name, BYTE firstValue, WORD second
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8150() {
+void LobbyMessages::SendMsg8150() {
   WireWriter message(MSG_MENU_BUTTON_1);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8126() {
+void LobbyMessages::SendMsg8126() {
   WireWriter message(MSG_MENU_BUTTON_2);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8133(INT mode) {
+void LobbyMessages::SendMsg8133(INT mode) {
   WireWriter message(MSG_MENU_BUTTON_3);
-  message.Byte(0, mode != 0 && mode != 1 ? 1 : 0).Int(1, mode == 0 ? 0 : ownRecord.room.roomNumber);
+  message.Byte(0, mode != 0 && mode != 1 ? 1 : 0).Int(1, mode == 0 ? 0 : m_pClient->ownRecord.room.roomNumber);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option,
-                                BYTE maxPlayers, const char* password, BYTE lobbyValueB) {
+void LobbyMessages::SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKind, BYTE roomMode, BYTE option,
+                                   BYTE maxPlayers, const char* password, BYTE lobbyValueB) {
   WireWriter message(MSG_ROOM_CREATE);
   message.Text(ZYV_AT(RoomCreatePayload, title), title, sizeof(RoomCreatePayload::title));
   message.Text(ZYV_AT(RoomCreatePayload, password), password, sizeof(RoomCreatePayload::password));
@@ -83,40 +88,61 @@ void GameClient::SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gameKi
   message.Byte(ZYV_AT(RoomCreatePayload, option), option);
   message.Byte(ZYV_AT(RoomCreatePayload, maxPlayers), maxPlayers);
   message.Byte(ZYV_AT(RoomCreatePayload, lobbyValueB), lobbyValueB);
-  roomCreatePending = 1;
-  roomMaxPlayers = maxPlayers;
+  m_Records.roomCreatePending = 1;
+  m_Records.roomMaxPlayers = maxPlayers;
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8114(BYTE option, BYTE gameKind, BYTE page) {
-  roomListOption = option;
-  if (clientLocation != kLobby) return;
+void LobbyMessages::SendMsg8114(BYTE option, BYTE gameKind, BYTE page) {
+  m_Records.roomListOption = option;
+  if (m_pClient->clientLocation != kLobby) return;
   WireWriter message(MSG_ROOM_PAGE_REQ);
   message.Byte(0, gameKind).Byte(1, option).Byte(2, page);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8018(BYTE gameKind) {
+void LobbyMessages::SendMsg8018(BYTE gameKind) {
   WireWriter message(MSG_LOBBY_KIND_A);
   message.Byte(0, gameKind);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8112(BYTE gameKind) {
+void LobbyMessages::SendMsg8112(BYTE gameKind) {
   WireWriter message(MSG_LOBBY_KIND_B);
   message.Byte(0, gameKind);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::OnRoomList(const BYTE* packet, UINT length) {
+void LobbyMessages::SendJoinRoom(INT roomNumber, const char* password, BYTE joinValue) {
+  if (roomNumber == 0) return;
+  WireWriter message(MSG_ROOM_JOIN);
+  message.Int(ZYV_AT(RoomJoinPayload, roomNumber), roomNumber);
+  message.Text(ZYV_AT(RoomJoinPayload, password), password, sizeof(RoomJoinPayload::password));
+  message.Byte(ZYV_AT(RoomJoinPayload, joinValue), joinValue);
+  // The room's size is known from its row of the room list (0 when not listed).
+  m_Records.roomMaxPlayers = 0;
+  for (const RoomRecord& row : m_Records.roomList)
+    if (row.number == roomNumber) m_Records.roomMaxPlayers = row.maxPlayers;
+  m_pFramework->SendGame(message.Packet());
+}
+
+void LobbyMessages::RequestListPage(BYTE page) {
+  SendMsg8114(static_cast<BYTE>(m_pClient->Room().Records().roomKind % 2),
+              static_cast<BYTE>(m_pClient->ownRecord.user.roomListKind), page);
+}
+
+// ---- handlers ----
+
+void LobbyMessages::OnRoomList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  members.clear();
+  LobbyRecords& records = m_Records;
+  m_pClient->members.clear();
   INT count = reader.Byte(ZYV_AT(RoomListHead, count));
-  roomCount = count < kMaxRooms ? count : kMaxRooms;
-  if (roomCount == 0) return;
-  roomList.clear();
-  ownRecord.user.roomListKind = reader.Byte(ZYV_AT(RoomListHead, gameKind));
-  for (INT i = 0; i < roomCount; ++i) {
+  records.roomCount = count < kMaxRooms ? count : kMaxRooms;
+  if (records.roomCount == 0) return;
+  records.roomList.clear();
+  m_pClient->ownRecord.user.roomListKind = reader.Byte(ZYV_AT(RoomListHead, gameKind));
+  for (INT i = 0; i < records.roomCount; ++i) {
     UINT at = sizeof(RoomListHead) + static_cast<UINT>(i) * sizeof(RoomEntry);
     RoomRecord room{};
     reader.Text(at + ZYV_AT(RoomEntry, title), room.title, sizeof(room.title));
@@ -129,36 +155,40 @@ void GameClient::OnRoomList(const BYTE* packet, UINT length) {
     room.maxPlayers = reader.Byte(at + ZYV_AT(RoomEntry, maxPlayers));
     room.state = RoomListState(reader.Byte(at + ZYV_AT(RoomEntry, state)), reader.Byte(at + ZYV_AT(RoomEntry, players)),
                                reader.Byte(at + ZYV_AT(RoomEntry, maxPlayers)));
-    roomList.push_back(room);
+    records.roomList.push_back(room);
   }
-  roomListPage = reader.Byte(ZYV_AT(RoomListHead, page));
+  records.roomListPage = reader.Byte(ZYV_AT(RoomListHead, page));
 }
 
-void GameClient::OnRoomAdded(const BYTE*, UINT) {
-  if (roomListPage != 0 || roomList.size() >= static_cast<size_t>(kMaxRooms) || roomCreatePending != 0) return;
-  SendMsg8114(static_cast<BYTE>(roomKind % 2), static_cast<BYTE>(ownRecord.user.roomListKind), 0);
+void LobbyMessages::OnRoomAdded(const BYTE*, UINT) {
+  const LobbyRecords& records = m_Records;
+  if (records.roomListPage != 0 || records.roomList.size() >= static_cast<size_t>(kMaxRooms) ||
+      records.roomCreatePending != 0)
+    return;
+  RequestListPage(0);
 }
 
-void GameClient::OnRoomRemoved(const BYTE* packet, UINT length) {
+void LobbyMessages::OnRoomRemoved(const BYTE* packet, UINT length) {
   INT number = WireReader(packet, length).Int(0);
+  std::vector<RoomRecord>& rooms = m_Records.roomList;
   bool listed = false;
-  for (const RoomRecord& room : roomList) listed = listed || room.number == number;
+  for (const RoomRecord& room : rooms) listed = listed || room.number == number;
   if (!listed) return;
-  SendMsg8114(static_cast<BYTE>(roomKind % 2), static_cast<BYTE>(ownRecord.user.roomListKind),
-              static_cast<BYTE>(roomListPage));
-  if (roomList.size() == 1) {
-    roomList.clear();
-    roomListEmptied = 1;
+  RequestListPage(static_cast<BYTE>(m_Records.roomListPage));
+  if (rooms.size() == 1) {
+    rooms.clear();
+    m_Records.roomListEmptied = 1;
   }
 }
 
-void GameClient::OnRoomChanged(const BYTE* packet, UINT length) {
+void LobbyMessages::OnRoomChanged(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (reader.Byte(ZYV_AT(RoomChangedPayload, gameKind)) != ownRecord.user.roomListKind) return;
+  if (reader.Byte(ZYV_AT(RoomChangedPayload, gameKind)) != m_pClient->ownRecord.user.roomListKind) return;
   INT number = reader.Int(ZYV_AT(RoomChangedPayload, roomNumber));
-  size_t searched = roomList.size() < static_cast<size_t>(kMaxRooms) ? roomList.size() : kMaxRooms;
+  std::vector<RoomRecord>& rooms = m_Records.roomList;
+  size_t searched = rooms.size() < static_cast<size_t>(kMaxRooms) ? rooms.size() : kMaxRooms;
   for (size_t i = 0; i < searched; ++i) {
-    RoomRecord& room = roomList[i];
+    RoomRecord& room = rooms[i];
     if (room.number != number) continue;
     // The state byte is kept as sent, not mapped as the room list maps it.
     room.state = reader.Byte(ZYV_AT(RoomChangedPayload, state));
@@ -169,25 +199,26 @@ void GameClient::OnRoomChanged(const BYTE* packet, UINT length) {
   }
 }
 
-void GameClient::OnAvatarResult(const BYTE* packet, UINT length) {
+void LobbyMessages::OnAvatarResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  ownRecord.user.profile.avatarValue = reader.Byte(ZYV_AT(AvatarResultPayload, avatarValue));
-  reader.Text(ZYV_AT(AvatarResultPayload, nickname), ownRecord.user.profile.nickname,
-              sizeof(ownRecord.user.profile.nickname));
+  UserProfile& profile = m_pClient->ownRecord.user.profile;
+  profile.avatarValue = reader.Byte(ZYV_AT(AvatarResultPayload, avatarValue));
+  reader.Text(ZYV_AT(AvatarResultPayload, nickname), profile.nickname, sizeof(profile.nickname));
 }
 
-void GameClient::OnLocation(const BYTE* packet, UINT length) {
-  screenFlags[0] = 0;
-  screenFlags[1] = 0;
-  clientLocation = WireReader(packet, length).Byte(0);
-  if (Messenger().Records().messengerLoggedIn == 1) Messenger().SendMessengerStatus();
-  RoomPart& room = ownRecord.room;
-  switch (clientLocation) {
+void LobbyMessages::OnLocation(const BYTE* packet, UINT length) {
+  GameClient& client = *m_pClient;
+  client.screenFlags[0] = 0;
+  client.screenFlags[1] = 0;
+  client.clientLocation = WireReader(packet, length).Byte(0);
+  if (client.Messenger().Records().messengerLoggedIn == 1) client.Messenger().SendMessengerStatus();
+  RoomPart& room = client.ownRecord.room;
+  switch (client.clientLocation) {
     case 1:
-      location1Seen = 1;
+      m_Records.location1Seen = 1;
       break;
     case kLobby:
-      roomCreatePending = 0;
+      m_Records.roomCreatePending = 0;
       CopyField(room.roomTitle, nullptr);
       CopyField(room.creatorName, nullptr);
       room.roomNumber = 0;
@@ -196,25 +227,27 @@ void GameClient::OnLocation(const BYTE* packet, UINT length) {
       room.mapIndex = 0;
       break;
     case 8:
-      matchRunning = 1;
-      if (MatchCharacter* local = LocalCharacter()) local->RequestState(kStartState, kStartCause);
+      client.matchRunning = 1;
+      if (MatchLink* world = client.GetMatchLink()) {
+        if (MatchCharacter* local = world->LocalCharacter()) local->RequestState(kStartState, kStartCause);
+      }
       break;
     case 11:
     case 13:
-      roomCreatePending = 0;
+      m_Records.roomCreatePending = 0;
       break;
     default:
       break;
   }
 }
 
-void GameClient::OnValueLists(const BYTE* packet, UINT length) {
+void LobbyMessages::OnValueLists(const BYTE* packet, UINT length) {
   constexpr UINT kListBOffset = 28;
   WireReader reader(packet, length);
   UINT countA = reader.Word(0);
   UINT countB = reader.Word(2);
   if (countA == 0 || countB == 0) return;
-  UserProfile& profile = ownRecord.user.profile;
+  UserProfile& profile = m_pClient->ownRecord.user.profile;
   // Bounded by what was sent: each list takes the values its count names that arrived.
   UINT takeA = reader.WholeEntries(4, countA, 2);
   UINT takeB = reader.WholeEntries(kListBOffset, countB, 2);
@@ -224,10 +257,9 @@ void GameClient::OnValueLists(const BYTE* packet, UINT length) {
   for (UINT i = 0; i < takeB; ++i) profile.listB.push_back(reader.Word(kListBOffset + 2 * i));
 }
 
-void GameClient::OnValueListAdd(const BYTE* packet, UINT length) {
+void LobbyMessages::OnValueListAdd(const BYTE* packet, UINT length) {
   BYTE list = WireReader(packet, length).Byte(0);
-  if (list == 1) ownRecord.user.profile.listA.push_back(0);
-  if (list == 2) ownRecord.user.profile.listB.push_back(0);
+  UserProfile& profile = m_pClient->ownRecord.user.profile;
+  if (list == 1) profile.listA.push_back(0);
+  if (list == 2) profile.listB.push_back(0);
 }
-
-void GameClient::OnIgnored(const BYTE*, UINT) {}

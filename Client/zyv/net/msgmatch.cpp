@@ -61,7 +61,7 @@ INT RoomMemberCount() {
 }
 INT RoomGameKind() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.gameKind; }
 INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.mapIndex; }
-INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->roomKind; }
+INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->Room().Records().roomKind; }
 
 }  // namespace
 

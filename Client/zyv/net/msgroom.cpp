@@ -1,6 +1,5 @@
-// Messages of a room: creating, joining, entering and leaving it, its members with their
-// ready flags, teams, orders, statuses and equipment, the host, the map, chat and the
-// start of the match.
+#include "net/msgroom.h"
+
 #include <cstring>
 
 #include "net/gameclient.h"
@@ -33,99 +32,93 @@ void ChangePlayer(MemberRecord& own, MemberList& members, INT playerId, Change c
   for (size_t i : FindMembers(members, playerId)) change(members[i].user);
 }
 
+template <void (RoomMessages::*Handler)(const BYTE*, UINT)>
+constexpr MessageDispatch<GameClient>::Handler kRoomHandler =
+    &GameClient::HandleInFamily<RoomMessages, &GameClient::Room, Handler>;
+
 }  // namespace
 
-void GameClient::RegisterRoomHandlers(MessageDispatch<GameClient>& handlers) {
-  handlers.Register(MSG_ROOM_ENTER_RESULT, &GameClient::OnRoomEnterResult);
-  handlers.Register(MSG_ROOM_JOINED, &GameClient::OnRoomJoined);
-  handlers.Register(MSG_ROOM_ENTERED, &GameClient::OnRoomEntered);
-  handlers.Register(MSG_ROOM_INFO, &GameClient::OnRoomInfo);
-  handlers.Register(MSG_ROOM_MEMBER, &GameClient::OnRoomMember);
-  handlers.Register(MSG_ROOM_USER_LEFT, &GameClient::OnRoomUserLeft);
-  handlers.Register(MSG_ROOM_LEFT, &GameClient::OnRoomLeft);
-  handlers.Register(MSG_ROOM_HOST, &GameClient::OnRoomHost);
-  handlers.Register(MSG_RETURN_RESULT, &GameClient::OnReturnResult);
-  handlers.Register(MSG_READY, &GameClient::OnReady);
-  handlers.Register(MSG_PLAYER_STATUS, &GameClient::OnPlayerStatus);
-  handlers.Register(MSG_TEAM_CHANGED, &GameClient::OnTeamChanged);
-  handlers.Register(MSG_TEAM_LIST, &GameClient::OnTeamList);
-  handlers.Register(MSG_ORDER_LIST, &GameClient::OnOrderList);
-  handlers.Register(MSG_MEMBER_BYTE, &GameClient::OnMemberByte);
-  handlers.Register(MSG_EQUIPMENT_LIST, &GameClient::OnEquipmentList);
-  handlers.Register(MSG_STAGE_RESET, &GameClient::OnStageReset);
-  handlers.Register(MSG_CHAT, &GameClient::OnChat);
-  handlers.Register(MSG_GAME_START, &GameClient::OnGameStart);
+void RoomMessages::RegisterHandlers(MessageDispatch<GameClient>& handlers) {
+  handlers.Register(MSG_ROOM_ENTER_RESULT, kRoomHandler<&RoomMessages::OnRoomEnterResult>);
+  handlers.Register(MSG_ROOM_JOINED, kRoomHandler<&RoomMessages::OnRoomJoined>);
+  handlers.Register(MSG_ROOM_ENTERED, kRoomHandler<&RoomMessages::OnRoomEntered>);
+  handlers.Register(MSG_ROOM_INFO, kRoomHandler<&RoomMessages::OnRoomInfo>);
+  handlers.Register(MSG_ROOM_MEMBER, kRoomHandler<&RoomMessages::OnRoomMember>);
+  handlers.Register(MSG_ROOM_USER_LEFT, kRoomHandler<&RoomMessages::OnRoomUserLeft>);
+  handlers.Register(MSG_ROOM_LEFT, kRoomHandler<&RoomMessages::OnRoomLeft>);
+  handlers.Register(MSG_ROOM_HOST, kRoomHandler<&RoomMessages::OnRoomHost>);
+  handlers.Register(MSG_RETURN_RESULT, kRoomHandler<&RoomMessages::OnReturnResult>);
+  handlers.Register(MSG_READY, kRoomHandler<&RoomMessages::OnReady>);
+  handlers.Register(MSG_PLAYER_STATUS, kRoomHandler<&RoomMessages::OnPlayerStatus>);
+  handlers.Register(MSG_TEAM_CHANGED, kRoomHandler<&RoomMessages::OnTeamChanged>);
+  handlers.Register(MSG_TEAM_LIST, kRoomHandler<&RoomMessages::OnTeamList>);
+  handlers.Register(MSG_ORDER_LIST, kRoomHandler<&RoomMessages::OnOrderList>);
+  handlers.Register(MSG_MEMBER_BYTE, kRoomHandler<&RoomMessages::OnMemberByte>);
+  handlers.Register(MSG_EQUIPMENT_LIST, kRoomHandler<&RoomMessages::OnEquipmentList>);
+  handlers.Register(MSG_STAGE_RESET, kRoomHandler<&RoomMessages::OnStageReset>);
+  handlers.Register(MSG_ROOM_MODE, kRoomHandler<&RoomMessages::OnRoomMode>);
+  handlers.Register(MSG_STAGE_CHANGED, kRoomHandler<&RoomMessages::OnStageChanged>);
+  handlers.Register(MSG_CHAT, kRoomHandler<&RoomMessages::OnChat>);
+  handlers.Register(MSG_GAME_START, kRoomHandler<&RoomMessages::OnGameStart>);
 }
 
 // ---- builders ----
 
-void GameClient::SendJoinRoom(INT roomNumber, const char* password, BYTE joinValue) {
-  if (roomNumber == 0) return;
-  WireWriter message(MSG_ROOM_JOIN);
-  message.Int(ZYV_AT(RoomJoinPayload, roomNumber), roomNumber);
-  message.Text(ZYV_AT(RoomJoinPayload, password), password, sizeof(RoomJoinPayload::password));
-  message.Byte(ZYV_AT(RoomJoinPayload, joinValue), joinValue);
-  // The room's size is known from its row of the room list (0 when not listed).
-  roomMaxPlayers = 0;
-  for (const RoomRecord& row : roomList)
-    if (row.number == roomNumber) roomMaxPlayers = row.maxPlayers;
-  m_pFramework->SendGame(message.Packet());
-}
-
-void GameClient::SendReturn() {
+void RoomMessages::SendReturn() {
   WireWriter message(MSG_RETURN);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendQuit() {
+void RoomMessages::SendQuit() {
   WireWriter message(MSG_QUIT);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendReady() {
+void RoomMessages::SendReady() {
   WireWriter message(MSG_READY);
-  message.Byte(4, ownRecord.user.ready == 0 ? 1 : 0);
+  message.Byte(4, m_pClient->ownRecord.user.ready == 0 ? 1 : 0);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8030() {
+void RoomMessages::SendMsg8030() {
   WireWriter message(MSG_GAME_START);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendTeamSelect(BYTE team) {
+void RoomMessages::SendTeamSelect(BYTE team) {
   WireWriter message(MSG_TEAM_SELECT);
   message.Byte(0, team);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendRoomMode(BYTE mode) {
+void RoomMessages::SendRoomMode(BYTE mode) {
   WireWriter message(MSG_ROOM_MODE);
   message.Byte(0, mode);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8059(INT, BYTE mapChoice) {
+void RoomMessages::SendMsg8059(INT, BYTE mapChoice) {
   WireWriter message(MSG_STAGE_SELECT);
   message.Byte(0, mapChoice);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8115(INT playerId) {
+void RoomMessages::SendMsg8115(INT playerId) {
   WireWriter message(MSG_KICK);
   message.Int(0, playerId);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendMsg8197(BYTE value) {
+void RoomMessages::SendMsg8197(BYTE value) {
   WireWriter message(MSG_MEMBER_BYTE);
-  message.Int(0, ownRecord.user.playerId).Byte(4, value);
+  message.Int(0, m_pClient->ownRecord.user.playerId).Byte(4, value);
   m_pFramework->SendGame(message.Packet());
 }
 
-void GameClient::SendChat(BYTE kind, WideString text) {
+void RoomMessages::SendChat(BYTE kind, WideString text) {
   WireWriter message(MSG_CHAT);
-  message.Byte(ZYV_AT(ChatSentPayload, kind), kind).Byte(ZYV_AT(ChatSentPayload, chatTag), static_cast<BYTE>(chatTag));
+  message.Byte(ZYV_AT(ChatSentPayload, kind), kind)
+      .Byte(ZYV_AT(ChatSentPayload, chatTag), static_cast<BYTE>(m_pClient->chatTag));
   if (text.text != nullptr) {
     message.Text(ZYV_AT(ChatSentPayload, text), text.UpdateAnsi(text.text), sizeof(ChatSentPayload::text));
   }
@@ -134,20 +127,22 @@ void GameClient::SendChat(BYTE kind, WideString text) {
 
 // ---- handlers ----
 
-size_t GameClient::SearchedMembers() const {
-  INT others = ownRecord.room.memberCount - 1;
+size_t RoomMessages::SearchedMembers() const {
+  INT others = m_pClient->ownRecord.room.memberCount - 1;
   if (others <= 0) return 0;
+  const MemberList& members = m_pClient->members;
   return static_cast<size_t>(others) < members.size() ? static_cast<size_t>(others) : members.size();
 }
 
-void GameClient::OnRoomEnterResult(const BYTE* packet, UINT length) {
+void RoomMessages::OnRoomEnterResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  RoomPart& room = ownRecord.room;
-  ownRecord.ClearRoom();
-  enterRefused = reader.Byte(ZYV_AT(RoomEnterResultPayload, result)) != 1 ? 1 : 0;
-  if (enterRefused) return;
+  GameClient& client = *m_pClient;
+  RoomPart& room = client.ownRecord.room;
+  client.ownRecord.ClearRoom();
+  m_Records.enterRefused = reader.Byte(ZYV_AT(RoomEnterResultPayload, result)) != 1 ? 1 : 0;
+  if (m_Records.enterRefused) return;
   reader.Text(ZYV_AT(RoomEnterResultPayload, title), room.roomTitle, sizeof(room.roomTitle));
-  CopyField(room.creatorName, ownRecord.user.accountName);
+  CopyField(room.creatorName, client.ownRecord.user.accountName);
   room.roomNumber = reader.Int(ZYV_AT(RoomEnterResultPayload, roomNumber));
   room.gameKind = reader.Byte(ZYV_AT(RoomEnterResultPayload, gameKind));
   room.roomMode = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomMode));
@@ -156,26 +151,27 @@ void GameClient::OnRoomEnterResult(const BYTE* packet, UINT length) {
   room.roomValue1 = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomValue1));
   room.roomValue2 = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomValue2));
   room.memberCount = 1;
-  UserRecord& own = ownRecord.user;
+  UserRecord& own = client.ownRecord.user;
   own.order = 1;
-  own.value16 = loginValue1 == 0 ? -1 : (loginValue2 != 0 ? 1 : 0);
+  own.value16 = client.loginValue1 == 0 ? -1 : (client.loginValue2 != 0 ? 1 : 0);
   own.team = 0;
-  inRoom = 1;
-  roomKind = room.gameKind;
+  m_Records.inRoom = 1;
+  m_Records.roomKind = room.gameKind;
 }
 
-void GameClient::OnRoomJoined(const BYTE* packet, UINT length) {
-  inRoom = 1;
-  ownRecord.user.team = WireReader(packet, length).Byte(1);
+void RoomMessages::OnRoomJoined(const BYTE* packet, UINT length) {
+  m_Records.inRoom = 1;
+  m_pClient->ownRecord.user.team = WireReader(packet, length).Byte(1);
 }
 
-void GameClient::OnRoomEntered(const BYTE* packet, UINT length) {
-  if (WireReader(packet, length).Byte(0) != 0) inRoom = 1;
+void RoomMessages::OnRoomEntered(const BYTE* packet, UINT length) {
+  if (WireReader(packet, length).Byte(0) != 0) m_Records.inRoom = 1;
 }
 
-void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
+void RoomMessages::OnRoomInfo(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  RoomPart& room = ownRecord.room;
+  GameClient& client = *m_pClient;
+  RoomPart& room = client.ownRecord.room;
   reader.Text(ZYV_AT(RoomInfoHead, title), room.roomTitle, sizeof(room.roomTitle));
   room.roomNumber = reader.Int(ZYV_AT(RoomInfoHead, roomNumber));
   room.gameKind = reader.Byte(ZYV_AT(RoomInfoHead, gameKind));
@@ -184,8 +180,8 @@ void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
   room.memberCount = reader.Byte(ZYV_AT(RoomInfoHead, memberCount));
   room.roomValue1 = reader.Byte(ZYV_AT(RoomInfoHead, roomValue1));
   room.roomValue2 = reader.Byte(ZYV_AT(RoomInfoHead, roomValue2));
-  roomKind = room.gameKind;
-  members.clear();
+  m_Records.roomKind = room.gameKind;
+  client.members.clear();
   // Only entries that arrived whole are examined: a list cut short must not read as
   // entries of player id 0, which would send the player back to the lobby.
   UINT sent = reader.WholeEntries(sizeof(RoomInfoHead), static_cast<UINT>(room.memberCount), sizeof(MemberEntry));
@@ -196,16 +192,16 @@ void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
     INT playerId = reader.Int(at + ZYV_AT(MemberEntry, playerId));
     UserRecord* target;
     MemberRecord added;
-    if (strncmp(nickname, ownRecord.user.profile.nickname, kNicknameWidth) == 0) {
-      target = &ownRecord.user;
-      observer = reader.Byte(at + ZYV_AT(MemberEntry, observer));
+    if (strncmp(nickname, client.ownRecord.user.profile.nickname, kNicknameWidth) == 0) {
+      target = &client.ownRecord.user;
+      client.observer = reader.Byte(at + ZYV_AT(MemberEntry, observer));
       room.isHost = reader.Byte(at + ZYV_AT(MemberEntry, isHost));
     } else if (reader.Byte(at + ZYV_AT(MemberEntry, observer)) != 0) {
       --room.memberCount;
       continue;
     } else if (playerId == 0) {
       SendReturn();
-      returnedToLobby = 1;
+      m_Records.returnedToLobby = 1;
       continue;
     } else {
       target = &added.user;
@@ -219,14 +215,15 @@ void GameClient::OnRoomInfo(const BYTE* packet, UINT length) {
     target->team = reader.Byte(at + ZYV_AT(MemberEntry, team));
     target->value16 = reader.Short(at + ZYV_AT(MemberEntry, value16));
     target->lastByte = reader.Byte(at + ZYV_AT(MemberEntry, lastByte));
-    if (target == &added.user) members.push_back(added);
+    if (target == &added.user) client.members.push_back(added);
   }
 }
 
-void GameClient::OnRoomMember(const BYTE* packet, UINT length) {
+void RoomMessages::OnRoomMember(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (inRoom != 1 || reader.Byte(ZYV_AT(RoomMemberPayload, skip)) == 1) return;
-  if (members.size() >= kMaxMembers) return;
+  if (m_Records.inRoom != 1 || reader.Byte(ZYV_AT(RoomMemberPayload, skip)) == 1) return;
+  MemberList& members = m_pClient->members;
+  if (members.size() >= GameClient::kMaxMembers) return;
   MemberRecord member;
   UserRecord& user = member.user;
   UserProfile& profile = user.profile;
@@ -246,113 +243,121 @@ void GameClient::OnRoomMember(const BYTE* packet, UINT length) {
   profile.bagValue = reader.Byte(head + ZYV_AT(EquipmentHead, bagValue));
   profile.gogglesCode = reader.Int(head + ZYV_AT(EquipmentHead, gogglesCode));
   profile.gogglesValue = reader.Byte(head + ZYV_AT(EquipmentHead, gogglesValue));
-  ++ownRecord.room.memberCount;
-  user.order = ownRecord.room.memberCount;
+  RoomPart& room = m_pClient->ownRecord.room;
+  ++room.memberCount;
+  user.order = room.memberCount;
   members.push_back(member);
 }
 
-void GameClient::OnRoomUserLeft(const BYTE* packet, UINT length) {
+void RoomMessages::OnRoomUserLeft(const BYTE* packet, UINT length) {
   INT playerId = WireReader(packet, length).Int(0);
+  GameClient& client = *m_pClient;
+  MemberList& members = client.members;
   for (size_t i = 0; i < members.size(); ++i) {
     if (members[i].user.playerId != playerId) continue;
     // Only a player who was in the room is reported as the one who left.
-    lastLeftUser = playerId;
+    m_Records.lastLeftUser = playerId;
     members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
-    --ownRecord.room.memberCount;
+    --client.ownRecord.room.memberCount;
     break;
   }
-  if (matchRunning == 1) {
-    if (MatchCharacter* character = FindCharacter(playerId, kRemoteOnly)) character->SetLeft(1);
+  if (client.matchRunning == 1) {
+    if (MatchCharacter* character = client.FindCharacter(playerId, GameClient::kRemoteOnly)) character->SetLeft(1);
   }
   m_pFramework->GetPeer()->RemovePeer(playerId);
 }
 
-void GameClient::OnRoomLeft(const BYTE* packet, UINT length) {
+void RoomMessages::OnRoomLeft(const BYTE* packet, UINT length) {
   if (WireReader(packet, length).Byte(0) == 0) return;
-  ownRecord.ClearRoom();
-  members.clear();
+  m_pClient->ownRecord.ClearRoom();
+  m_pClient->members.clear();
 }
 
-void GameClient::OnRoomHost(const BYTE* packet, UINT length) {
+void RoomMessages::OnRoomHost(const BYTE* packet, UINT length) {
   INT hostId = WireReader(packet, length).Int(0);
+  MemberRecord& ownRecord = m_pClient->ownRecord;
   bool own = hostId == ownRecord.user.playerId;
   ownRecord.room.isHost = own ? 1 : 0;
   if (own) ownRecord.user.ready = 1;
-  for (MemberRecord& member : members) {
+  for (MemberRecord& member : m_pClient->members) {
     bool host = !own && member.user.playerId == hostId;
     member.room.isHost = host ? 1 : 0;
     if (host) member.user.ready = 1;
   }
 }
 
-void GameClient::OnReturnResult(const BYTE* packet, UINT length) {
-  if (WireReader(packet, length).Byte(0) == 0) ReportFailure(kReturnFailed, kNoQuit);
+void RoomMessages::OnReturnResult(const BYTE* packet, UINT length) {
+  if (WireReader(packet, length).Byte(0) == 0) m_pClient->ReportFailure(kReturnFailed, GameClient::kNoQuit);
 }
 
-void GameClient::OnReady(const BYTE* packet, UINT length) {
+void RoomMessages::OnReady(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(0);
   BYTE ready = reader.Byte(4);
-  if (playerId == ownRecord.user.playerId) {
-    ownRecord.user.ready = ready;
+  if (playerId == m_pClient->ownRecord.user.playerId) {
+    m_pClient->ownRecord.user.ready = ready;
     return;
   }
+  MemberList& members = m_pClient->members;
   for (size_t i = 0, searched = SearchedMembers(); i < searched; ++i) {
     if (members[i].user.playerId == playerId) members[i].user.ready = ready;
   }
 }
 
-void GameClient::OnPlayerStatus(const BYTE* packet, UINT length) {
+void RoomMessages::OnPlayerStatus(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(0);
   WORD status = reader.Word(4);
-  if (playerId == ownRecord.user.playerId) {
-    ownRecord.user.status = status;
-    ownStatusSeen = 1;
+  if (playerId == m_pClient->ownRecord.user.playerId) {
+    m_pClient->ownRecord.user.status = status;
+    m_Records.ownStatusSeen = 1;
   }
-  constexpr size_t kTimers = sizeof(memberStatusTimer) / sizeof(memberStatusTimer[0]);
+  MemberList& members = m_pClient->members;
   for (size_t i = 0, searched = SearchedMembers(); i < searched; ++i) {
     if (members[i].user.playerId != playerId) continue;
     members[i].user.status = status;
-    if (i < kTimers) memberStatusTimer[i] = kStatusTimer;
+    if (i < RoomRecords::kStatusTimers) m_Records.memberStatusTimer[i] = kStatusTimer;
   }
 }
 
-void GameClient::OnTeamChanged(const BYTE* packet, UINT length) {
+void RoomMessages::OnTeamChanged(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(0);
   BYTE team = reader.Byte(4);
-  lastTeamUser = playerId;
-  ChangePlayer(ownRecord, members, playerId, [team](UserRecord& user) { user.team = team; });
+  m_Records.lastTeamUser = playerId;
+  ChangePlayer(m_pClient->ownRecord, m_pClient->members, playerId, [team](UserRecord& user) { user.team = team; });
 }
 
-void GameClient::OnTeamList(const BYTE* packet, UINT length) {
+void RoomMessages::OnTeamList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   UINT count = reader.WholeEntries(1, reader.Byte(0), kTeamListItem);
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * kTeamListItem;
     BYTE team = reader.Byte(at + 4);
-    ChangePlayer(ownRecord, members, reader.Int(at), [team](UserRecord& user) { user.team = team; });
+    ChangePlayer(m_pClient->ownRecord, m_pClient->members, reader.Int(at),
+                 [team](UserRecord& user) { user.team = team; });
   }
 }
 
-void GameClient::OnOrderList(const BYTE* packet, UINT length) {
+void RoomMessages::OnOrderList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   UINT count = reader.WholeEntries(1, reader.Byte(0), kOrderListItem);
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * kOrderListItem;
     INT order = reader.Int(at + 4);
-    ChangePlayer(ownRecord, members, reader.Int(at), [order](UserRecord& user) { user.order = order; });
+    ChangePlayer(m_pClient->ownRecord, m_pClient->members, reader.Int(at),
+                 [order](UserRecord& user) { user.order = order; });
   }
 }
 
-void GameClient::OnMemberByte(const BYTE* packet, UINT length) {
+void RoomMessages::OnMemberByte(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(0);
+  MemberList& members = m_pClient->members;
   for (size_t i : FindMembers(members, playerId)) members[i].user.lastByte = reader.Byte(4);
 }
 
-void GameClient::TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at) {
+void RoomMessages::TakeListedEquipment(UserProfile* profile, const WireReader& reader, UINT at) {
   profile->slotCount = EquipmentSlotCount(reader.Byte(at + ZYV_AT(EquipmentHead, slotCount)));
   profile->avatarValue = reader.Byte(at + ZYV_AT(EquipmentHead, avatarValue));
   profile->mechroIndex = MechroIndexOf(reader.Int(at + ZYV_AT(EquipmentHead, mechroCode)));
@@ -361,31 +366,42 @@ void GameClient::TakeListedEquipment(UserProfile* profile, const WireReader& rea
   profile->gogglesCode = reader.Int(at + ZYV_AT(EquipmentHead, gogglesCode));
 }
 
-void GameClient::OnEquipmentList(const BYTE* packet, UINT length) {
+void RoomMessages::OnEquipmentList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   UINT count = reader.WholeEntries(1, reader.Byte(0), sizeof(EquipmentBlock));
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * static_cast<UINT>(sizeof(EquipmentBlock));
     INT playerId = reader.Int(at + ZYV_AT(EquipmentHead, playerId));
-    ChangePlayer(ownRecord, members, playerId,
+    ChangePlayer(m_pClient->ownRecord, m_pClient->members, playerId,
                  [&reader, at](UserRecord& user) { TakeListedEquipment(&user.profile, reader, at); });
   }
 }
 
-void GameClient::OnStageReset(const BYTE*, UINT) { ownRecord.room.mapIndex = 1; }
+void RoomMessages::OnStageReset(const BYTE*, UINT) { m_pClient->ownRecord.room.mapIndex = 1; }
 
-void GameClient::OnChat(const BYTE* packet, UINT length) {
+void RoomMessages::OnRoomMode(const BYTE* packet, UINT length) {
+  BYTE mode = WireReader(packet, length).Byte(0);
+  m_pClient->ownRecord.room.roomMode = mode;
+  m_Records.roomModeCopy = mode;
+}
+
+void RoomMessages::OnStageChanged(const BYTE* packet, UINT length) {
+  m_pClient->ownRecord.room.mapIndex = WireReader(packet, length).Byte(0);
+}
+
+void RoomMessages::OnChat(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  chatKind = reader.Byte(ZYV_AT(ChatReceivedPayload, kind));
+  RoomRecords& records = m_Records;
+  records.chatKind = reader.Byte(ZYV_AT(ChatReceivedPayload, kind));
   // At most the field's bytes, terminated here even when the server sent no terminator.
   char text[sizeof(ChatReceivedPayload::text) + 1];
   reader.Text(ZYV_AT(ChatReceivedPayload, text), text, sizeof(text));
-  chatText.AssignAnsi(text);
-  chatValue = reader.Int(ZYV_AT(ChatReceivedPayload, senderValue));
-  chatByte = reader.Byte(ZYV_AT(ChatReceivedPayload, value));
+  records.chatText.AssignAnsi(text);
+  records.chatValue = reader.Int(ZYV_AT(ChatReceivedPayload, senderValue));
+  records.chatByte = reader.Byte(ZYV_AT(ChatReceivedPayload, value));
 }
 
-void GameClient::OnGameStart(const BYTE* packet, UINT length) {
-  matchStartReceived = 1;
-  matchTime = WireReader(packet, length).Word(0);
+void RoomMessages::OnGameStart(const BYTE* packet, UINT length) {
+  m_pClient->matchStartReceived = 1;
+  m_pClient->matchTime = WireReader(packet, length).Word(0);
 }

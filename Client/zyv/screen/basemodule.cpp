@@ -111,9 +111,10 @@ int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) &
 GameClient* Client() { return g_pGameClient; }
 int ClientLocation() { return Client() != nullptr ? Client()->clientLocation : 0; }
 int ResultFlag() { return Client() != nullptr ? Client()->resultFlag : 0; }
-int ChatKind() { return Client() != nullptr ? Client()->chatKind : 0; }
+int ChatKind() { return Client() != nullptr ? Client()->Room().Records().chatKind : 0; }
 const WCHAR* ChatText() {
-  return Client() != nullptr && Client()->chatText.text != nullptr ? Client()->chatText.text : u"";
+  const WCHAR* text = Client() != nullptr ? Client()->Room().Records().chatText.text : nullptr;
+  return text != nullptr ? text : u"";
 }
 const UserRecord* OwnUser() { return Client() != nullptr ? &Client()->ownRecord.user : nullptr; }
 
@@ -694,18 +695,18 @@ int BaseModule::OnMenuClick(int index) {
     case 0:
     case 1:
       if (in_room)
-        client->SendReturn();
+        client->Room().SendReturn();
       else
-        client->RequestRoomList();
+        client->Lobby().RequestRoomList();
       break;
     case 2:
-      client->SendMsg8150();
+      client->Lobby().SendMsg8150();
       break;
     case 3:
-      client->SendMsg8126();
+      client->Lobby().SendMsg8126();
       break;
     case 4:
-      client->SendMsg8133(in_room ? 1 : 0);
+      client->Lobby().SendMsg8133(in_room ? 1 : 0);
       break;
     case 5:
       client->Factory().SendFactoryMsg9403();

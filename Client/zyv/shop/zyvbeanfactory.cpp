@@ -480,7 +480,7 @@ void BeanFactoryScene::OnCommand(int id, int confirmed) {
     return;
   }
   if (id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->SendQuit();
+  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
   VYRClose();
 }
 

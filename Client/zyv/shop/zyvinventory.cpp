@@ -348,7 +348,7 @@ MessengerWindow* InventoryScene::Messenger() const { return HostedMessenger(*thi
 
 void InventoryScene::OnCommand(int id, int confirmed) {
   if (id != kQuitCommand || !confirmed) return;
-  if (Client() != nullptr) Client()->SendQuit();
+  if (Client() != nullptr) Client()->Room().SendQuit();
   VYRClose();
 }
 

@@ -283,7 +283,7 @@ void InventoryScene::BackToRoom() {
   GameClient* client = Client();
   if (client != nullptr) {
     client->screenFlags[ClientValues::kRoomVisitFlag] = 0;
-    client->SendMsg8197(0);
+    client->Room().SendMsg8197(0);
   }
   if (app != nullptr) app->ChangeModule(MODULE_ROOM, 1);
 }

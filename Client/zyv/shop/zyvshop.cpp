@@ -355,7 +355,7 @@ MessengerWindow* ShopScene::Messenger() const { return HostedMessenger(*this); }
 
 void ShopScene::OnCommand(int id, int confirmed) {
   if (id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->SendQuit();
+  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
   VYRClose();
 }
 

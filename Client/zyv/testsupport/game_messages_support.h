@@ -70,6 +70,6 @@ class GameMessages : public ClientBench {
     c.members.clear();
     for (INT id : memberIds) c.members.push_back(Member(id, ("m" + std::to_string(id)).c_str()));
     c.ownRecord.room.memberCount = static_cast<INT>(memberIds.size()) + 1;
-    c.inRoom = 1;
+    c.Room().Records().inRoom = 1;
   }
 };

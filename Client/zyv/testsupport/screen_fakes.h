@@ -38,8 +38,8 @@ struct FakeHost : ScreenHost {
 // level 2 with 488 points (half of that level).
 inline void SetFrameRecords(GameClient* client) {
   client->clientLocation = 4;
-  client->chatKind = 3;
-  client->chatText.Assign(u"notice");
+  client->Room().Records().chatKind = 3;
+  client->Room().Records().chatText.Assign(u"notice");
   CopyField(client->ownRecord.user.profile.nickname, "me");
   client->ownRecord.user.status = 2;
   client->ownRecord.user.profileValue = 488;

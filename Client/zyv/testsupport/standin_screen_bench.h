@@ -51,12 +51,12 @@ class StandInScreenBench : public StandInBench {
   // once the server's start arrived.
   bool StartMatchInNewRoom(BYTE mode = 1) {
     GameClient& c = *client_;
-    c.SendMsg8150();
+    c.Lobby().SendMsg8150();
     if (!RunUntil([&] { return c.clientLocation == 4; })) return false;
-    c.SendRoomCreate("Standin", 0, 1, mode, 1, 6, nullptr, 0);
+    c.Lobby().SendRoomCreate("Standin", 0, 1, mode, 1, 6, nullptr, 0);
     const size_t others = mode == 2 ? 3 : 2;
     if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; })) return false;
-    c.SendMsg8030();
+    c.Room().SendMsg8030();
     return RunUntil([&] { return c.matchStartReceived == 1; });
   }
   // A pointer move, press and release at the middle of `control`.

@@ -49,8 +49,8 @@ class RoomBench : public ScreenBench {
     room.mapIndex = 1;
     room.isHost = host;
     room.memberCount = 1;
-    client_->roomMaxPlayers = maxPlayers;
-    client_->inRoom = 1;
+    client_->Lobby().Records().roomMaxPlayers = maxPlayers;
+    client_->Room().Records().inRoom = 1;
     UserRecord& own = client_->ownRecord.user;
     own.playerId = kOwnId;
     own.ready = host;

@@ -83,8 +83,8 @@ TEST_F(Intro, EventsReachTheCommonLayerThenTheMessenger) {
   EXPECT_TRUE(PanelShown()) << "the friend list reached the messenger";
 
   // A notice is the common layer's: the screen's own box opens, not the messenger's.
-  client_->chatKind = 3;
-  client_->chatText.Assign(u"Server notice");
+  client_->Room().Records().chatKind = 3;
+  client_->Room().Records().chatText.Assign(u"Server notice");
   EXPECT_EQ(screen->OnNetEvent(MSG_CHAT), 1);
   EXPECT_EQ(screen->messagePanel->m_bVisible, 1);
   EXPECT_EQ(screen->Messenger()->messagePanel->m_bVisible, 0);

@@ -20,7 +20,7 @@ const std::vector<BenchRoom> kPage = {
 };
 
 TEST_F(Lobby, LoadAsksForThePageAndTheUsersAndShowsAPage) {
-  client_->roomListOption = 1;
+  client_->Lobby().Records().roomListOption = 1;
   Open();
   const std::vector<FramedPacket> pages = Only(GameReceived(), MSG_ROOM_PAGE_REQ);
   ASSERT_EQ(pages.size(), 2u) << "option 1 asks twice";
@@ -124,7 +124,7 @@ TEST_F(Lobby, ARefusedEntryShowsItsNoticeAndAnAcceptedOneTellsTheMessenger) {
   Inject(NET_GAME, MSG_ROOM_ENTER_RESULT, Bytes(47, 0));
   Frame();
   EXPECT_EQ(LobbyBox(), LobbyText("ERInvalidRoom"));
-  EXPECT_EQ(client_->enterRefused, 0) << "the notice clears the flag";
+  EXPECT_EQ(client_->Room().Records().enterRefused, 0) << "the notice clears the flag";
   EXPECT_EQ(Ids(MessengerSent()), (std::vector<int>{MSG_USER_LIST_REQ})) << "the first update's poll, no status";
   lobby_->HideMessage();
   Bytes accepted(47, 0);
@@ -210,7 +210,7 @@ TEST_F(Lobby, TheDialogsDrawTheirCombosAndButtons) {
 }
 
 TEST_F(Lobby, ThePushTabsDialogOffersTwoAndFourPlayersOneTimeAndTeams) {
-  client_->roomKind = 2;
+  client_->Room().Records().roomKind = 2;
   Open();
   GameReceived();
   ClickLobby(L::kCreateButton);
@@ -540,7 +540,7 @@ TEST_F(Lobby, AnInvitationPopsUpByKindRefusalAndFriends) {
     SCOPED_TRACE(c.what);
     lobby_->Messenger()->ShowInvite(0);
     client_->Messenger().Records().invitationPending = 0;
-    client_->roomKind = 1;
+    client_->Room().Records().roomKind = 1;
     client_->Messenger().Records().refuseInvites = c.refuse;
     client_->Messenger().Records().friends.clear();
     if (c.pal_is_friend) client_->Messenger().Records().friends.push_back(FriendRecord{"Pal", "", 1, 0, 0, 0, 0});
@@ -554,10 +554,10 @@ TEST_F(Lobby, AnInvitationPopsUpByKindRefusalAndFriends) {
 TEST_F(Lobby, TheClientsFlagsShowTheirNoticesOnceAndClearTheRows) {
   Open();
   ReceiveRooms(1, 0, kPage);
-  client_->returnedToLobby = 1;
+  client_->Room().Records().returnedToLobby = 1;
   Frame();
   EXPECT_EQ(LobbyBox(), LobbyText("RIRoomOut"));
-  EXPECT_EQ(client_->returnedToLobby, 0);
+  EXPECT_EQ(client_->Room().Records().returnedToLobby, 0);
   lobby_->HideMessage();
 
   client_->Inventory().Records().presentKindFlag = 1;  // with no present in the list: nothing to tell
@@ -571,10 +571,10 @@ TEST_F(Lobby, TheClientsFlagsShowTheirNoticesOnceAndClearTheRows) {
   lobby_->HideMessage();
 
   ASSERT_TRUE(lobby_->m_pRowName[0]->m_bVisible);
-  client_->roomListEmptied = 1;
+  client_->Lobby().Records().roomListEmptied = 1;
   Frame();
   EXPECT_FALSE(lobby_->m_pRowName[0]->m_bVisible);
-  EXPECT_EQ(client_->roomListEmptied, 0);
+  EXPECT_EQ(client_->Lobby().Records().roomListEmptied, 0);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class LobbyAgainstStandIns : public StandInBench {
     SetScreenHost(&host_);
     // The screen carries the front-end's messenger window, as in the program.
     SetMessengerMaker(MakeEmbeddedMessenger);
-    client_->SendMsg8150();
+    client_->Lobby().SendMsg8150();
     ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
     lobby_ = static_cast<LobbyScene*>(CreateLobbyScene());
     ASSERT_NE(lobby_, nullptr);

@@ -73,13 +73,13 @@ class RoomAgainstStandIns : public StandInBench {
 
 TEST_F(RoomAgainstStandIns, JoinTalkPlayInTeamsVisitTheInventoryAndGetReady) {
   GameClient& c = *client_;
-  c.SendMsg8150();
+  c.Lobby().SendMsg8150();
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
-  c.RequestRoomList();
-  ASSERT_TRUE(RunUntil([&] { return !c.roomList.empty(); }));
-  c.SendJoinRoom(1, nullptr, 0);
+  c.Lobby().RequestRoomList();
+  ASSERT_TRUE(RunUntil([&] { return !c.Lobby().Records().roomList.empty(); }));
+  c.Lobby().SendJoinRoom(1, nullptr, 0);
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
-  EXPECT_EQ(c.roomMaxPlayers, 6) << "from the room's row of the list";
+  EXPECT_EQ(c.Lobby().Records().roomMaxPlayers, 6) << "from the room's row of the list";
 
   screen_ = static_cast<RoomScene*>(CreateRoomScene());
   ASSERT_NE(screen_, nullptr);
@@ -93,10 +93,10 @@ TEST_F(RoomAgainstStandIns, JoinTalkPlayInTeamsVisitTheInventoryAndGetReady) {
   ASSERT_TRUE(Pump([&] { return screen_->m_nChatLines == 1 && screen_->m_pBubbleFrame[0]->m_bVisible; }));
   EXPECT_EQ(std::u16string(screen_->m_strChat[0].text), u"hello");
 
-  c.SendRoomMode(kRoomTeams);
+  c.Room().SendRoomMode(kRoomTeams);
   ASSERT_TRUE(Pump([&] { return screen_->m_nShownMode == kRoomTeams; }));
   EXPECT_EQ(Slots(), (std::vector<INT>{kOwnId, kPal, 0, 0, 0, 0})) << "both in team 0's half";
-  c.SendTeamSelect(1);
+  c.Room().SendTeamSelect(1);
   ASSERT_TRUE(Pump([&] { return c.ownRecord.user.team == 1; }));
 
   EXPECT_TRUE(screen_->dialogOpen) << "the change is told in a box";

@@ -293,8 +293,8 @@ TEST_F(GameScreen, ChatKindsGoToTheChatLinesOrTheMessageBox) {
   for (const auto& c : cases) {
     for (zyvUIComponent* line : hud_.m_pChatLine) ShowHud(line, false);
     scene_->m_pMessageBox->m_bVisible = 0;
-    client_->chatKind = c.kind;
-    client_->chatText = WideString(u"hello there");
+    client_->Room().Records().chatKind = c.kind;
+    client_->Room().Records().chatText = WideString(u"hello there");
     EXPECT_EQ(scene_->OnNetEvent(MSG_CHAT), 0);
     EXPECT_EQ(HudShown(hud_.m_pChatLine[0]), c.line) << c.kind;
     if (c.line) {

@@ -46,11 +46,11 @@ class MatchConversation : public StandInBench {
   // Plays a match in a created room of that mode.
   void PlayMatch(BYTE roomMode) {
     GameClient& c = *client_;
-    c.SendMsg8150();
+    c.Lobby().SendMsg8150();
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
     const bool teams = roomMode == 2;
     const size_t others = teams ? 3 : 2;
-    c.SendRoomCreate("Standin", 0, 1, roomMode, 1, 6, nullptr, 0);
+    c.Lobby().SendRoomCreate("Standin", 0, 1, roomMode, 1, 6, nullptr, 0);
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; }));
     EXPECT_EQ(c.ownRecord.room.roomMode, roomMode);
     EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
@@ -64,7 +64,7 @@ class MatchConversation : public StandInBench {
     }
 
     // The start and the loading; the game screen registers its world meanwhile.
-    c.SendMsg8030();
+    c.Room().SendMsg8030();
     ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
     EXPECT_EQ(c.matchTime, 180);
     link_.SetLocal(4242, 0);

@@ -14,36 +14,36 @@ class Conversation : public StandInBench {
 
 TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
   GameClient& c = *client_;
-  c.SendMsg8150();
+  c.Lobby().SendMsg8150();
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
 
-  c.RequestRoomList();
+  c.Lobby().RequestRoomList();
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_LIST));
-  ASSERT_EQ(c.roomList.size(), 2u);
-  EXPECT_STREQ(c.roomList[0].title, "Welcome");
-  EXPECT_EQ(c.roomList[0].state, 1);
-  EXPECT_EQ(c.roomList[1].state, 2);
-  EXPECT_EQ(c.roomList[1].locked, 1);
+  ASSERT_EQ(c.Lobby().Records().roomList.size(), 2u);
+  EXPECT_STREQ(c.Lobby().Records().roomList[0].title, "Welcome");
+  EXPECT_EQ(c.Lobby().Records().roomList[0].state, 1);
+  EXPECT_EQ(c.Lobby().Records().roomList[1].state, 2);
+  EXPECT_EQ(c.Lobby().Records().roomList[1].locked, 1);
 
-  c.SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
+  c.Lobby().SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_ENTER_RESULT));
-  EXPECT_EQ(c.inRoom, 1);
+  EXPECT_EQ(c.Room().Records().inRoom, 1);
   EXPECT_EQ(c.ownRecord.room.roomNumber, 3);
   EXPECT_EQ(c.ownRecord.room.isHost, 1);
   EXPECT_STREQ(c.ownRecord.room.creatorName, "demo") << "the demo account's name";
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
-  EXPECT_EQ(c.roomCreatePending, 1) << "a room location leaves the pending creation";
+  EXPECT_EQ(c.Lobby().Records().roomCreatePending, 1) << "a room location leaves the pending creation";
 
-  c.SendReady();
+  c.Room().SendReady();
   ASSERT_TRUE(RunUntilEvent(MSG_READY));
   EXPECT_EQ(c.ownRecord.user.ready, 1);
 
-  c.SendReturn();
+  c.Room().SendReturn();
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
   EXPECT_EQ(c.ownRecord.room.roomNumber, 0);
-  EXPECT_EQ(c.roomCreatePending, 0);
+  EXPECT_EQ(c.Lobby().Records().roomCreatePending, 0);
 
-  c.SendJoinRoom(1, nullptr, 0);
+  c.Lobby().SendJoinRoom(1, nullptr, 0);
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_INFO));
   EXPECT_EQ(c.ownRecord.room.roomNumber, 1);
   EXPECT_STREQ(c.ownRecord.room.roomTitle, "Welcome");
@@ -53,7 +53,7 @@ TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
   EXPECT_EQ(c.members[0].room.isHost, 1);
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
 
-  c.SendReturn();
+  c.Room().SendReturn();
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_LEFT));
   EXPECT_TRUE(c.members.empty());
   EXPECT_EQ(c.showFailure, 0);
@@ -61,7 +61,7 @@ TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
 
 TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   GameClient& c = *client_;
-  c.SendMsg8126();
+  c.Lobby().SendMsg8126();
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 11; }));
 
   c.Shop().SendMsg8127(0, 1);

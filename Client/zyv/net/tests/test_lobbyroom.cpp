@@ -51,35 +51,35 @@ TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
     Bytes payload;
   };
   const Row rows[] = {
-      {"room list request", [&] { c.RequestRoomList(); }, 8003, Bytes(1, 0)},
-      {"avatar select", [&] { c.SendAvatarSelect("NotUsed", 1, 0x0305); }, 8009,
+      {"room list request", [&] { c.Lobby().RequestRoomList(); }, 8003, Bytes(1, 0)},
+      {"avatar select", [&] { c.Lobby().SendAvatarSelect("NotUsed", 1, 0x0305); }, 8009,
        At(28, {{0, Text("NotUsed")}, {21, {1}}, {26, {5, 3}}})},
-      {"menu button 1", [&] { c.SendMsg8150(); }, 8150, Bytes(1, 0)},
-      {"menu button 2", [&] { c.SendMsg8126(); }, 8126, Bytes(1, 0)},
-      {"menu button 3, mode 0", [&] { c.SendMsg8133(0); }, 8133, Bytes(5, 0)},
-      {"menu button 3, mode 1", [&] { c.SendMsg8133(1); }, 8133, At(5, {{1, {77}}})},
-      {"menu button 3, mode 5", [&] { c.SendMsg8133(5); }, 8133, At(5, {{0, {1}}, {1, {77}}})},
-      {"room create", [&] { c.SendRoomCreate("Fun room", 3, 2, 1, 1, 6, "pw", 4); }, 8012,
+      {"menu button 1", [&] { c.Lobby().SendMsg8150(); }, 8150, Bytes(1, 0)},
+      {"menu button 2", [&] { c.Lobby().SendMsg8126(); }, 8126, Bytes(1, 0)},
+      {"menu button 3, mode 0", [&] { c.Lobby().SendMsg8133(0); }, 8133, Bytes(5, 0)},
+      {"menu button 3, mode 1", [&] { c.Lobby().SendMsg8133(1); }, 8133, At(5, {{1, {77}}})},
+      {"menu button 3, mode 5", [&] { c.Lobby().SendMsg8133(5); }, 8133, At(5, {{0, {1}}, {1, {77}}})},
+      {"room create", [&] { c.Lobby().SendRoomCreate("Fun room", 3, 2, 1, 1, 6, "pw", 4); }, 8012,
        At(40, {{0, Text("Fun room")}, {25, Text("pw")}, {34, {3, 2, 1, 1, 6, 4}}})},
-      {"room create, no password", [&] { c.SendRoomCreate("R", 0, 1, 2, 2, 8, nullptr, 0); }, 8012,
+      {"room create, no password", [&] { c.Lobby().SendRoomCreate("R", 0, 1, 2, 2, 8, nullptr, 0); }, 8012,
        At(40, {{0, Text("R")}, {35, {1, 2, 2, 8}}})},
-      {"room page", [&] { c.SendMsg8114(1, 2, 3); }, 8114, Bytes({2, 1, 3})},
-      {"lobby kind A", [&] { c.SendMsg8018(2); }, 8018, Bytes({2})},
-      {"lobby kind B", [&] { c.SendMsg8112(1); }, 8112, Bytes({1})},
-      {"join", [&] { c.SendJoinRoom(0x0A0B0C0D, "secret", 7); }, 8015,
+      {"room page", [&] { c.Lobby().SendMsg8114(1, 2, 3); }, 8114, Bytes({2, 1, 3})},
+      {"lobby kind A", [&] { c.Lobby().SendMsg8018(2); }, 8018, Bytes({2})},
+      {"lobby kind B", [&] { c.Lobby().SendMsg8112(1); }, 8112, Bytes({1})},
+      {"join", [&] { c.Lobby().SendJoinRoom(0x0A0B0C0D, "secret", 7); }, 8015,
        At(14, {{0, {0x0D, 0x0C, 0x0B, 0x0A}}, {4, Text("secret")}, {13, {7}}})},
-      {"join, password cut to 8", [&] { c.SendJoinRoom(5, "123456789", 0); }, 8015,
+      {"join, password cut to 8", [&] { c.Lobby().SendJoinRoom(5, "123456789", 0); }, 8015,
        At(14, {{0, {5}}, {4, Text("12345678")}})},
-      {"return", [&] { c.SendReturn(); }, 8023, Bytes(1, 0)},
-      {"quit", [&] { c.SendQuit(); }, 8026, Bytes(1, 0)},
-      {"ready while not ready", [&] { c.SendReady(); }, 8029, At(5, {{4, {1}}})},
-      {"start", [&] { c.SendMsg8030(); }, 8030, Bytes(2, 0)},
-      {"team", [&] { c.SendTeamSelect(1); }, 8110, Bytes({1})},
-      {"room mode", [&] { c.SendRoomMode(2); }, 8175, Bytes({2})},
-      {"map", [&] { c.SendMsg8059(9, 4); }, 8059, Bytes({4})},
-      {"kick", [&] { c.SendMsg8115(0x0708090A); }, 8115, Bytes({0x0A, 0x09, 0x08, 0x07})},
-      {"member byte", [&] { c.SendMsg8197(1); }, 8197, Bytes({4, 3, 2, 1, 1})},
-      {"chat", [&] { c.SendChat(1, WideString(u"안녕 hi")); }, 8034,
+      {"return", [&] { c.Room().SendReturn(); }, 8023, Bytes(1, 0)},
+      {"quit", [&] { c.Room().SendQuit(); }, 8026, Bytes(1, 0)},
+      {"ready while not ready", [&] { c.Room().SendReady(); }, 8029, At(5, {{4, {1}}})},
+      {"start", [&] { c.Room().SendMsg8030(); }, 8030, Bytes(2, 0)},
+      {"team", [&] { c.Room().SendTeamSelect(1); }, 8110, Bytes({1})},
+      {"room mode", [&] { c.Room().SendRoomMode(2); }, 8175, Bytes({2})},
+      {"map", [&] { c.Room().SendMsg8059(9, 4); }, 8059, Bytes({4})},
+      {"kick", [&] { c.Room().SendMsg8115(0x0708090A); }, 8115, Bytes({0x0A, 0x09, 0x08, 0x07})},
+      {"member byte", [&] { c.Room().SendMsg8197(1); }, 8197, Bytes({4, 3, 2, 1, 1})},
+      {"chat", [&] { c.Room().SendChat(1, WideString(u"안녕 hi")); }, 8034,
        At(163, {{0, {1}}, {1, {9}}, {2, {0xBE, 0xC8, 0xB3, 0xE7, ' ', 'h', 'i'}}})},
   };
   for (const Row& row : rows) {
@@ -90,11 +90,11 @@ TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
     EXPECT_EQ(static_cast<int>(got[0].word & 0xFFF), static_cast<int>(row.payload.size()));
     EXPECT_EQ(got[0].payload, row.payload);
   }
-  EXPECT_EQ(c.roomCreatePending, 1);
-  EXPECT_EQ(c.roomListOption, 1);
+  EXPECT_EQ(c.Lobby().Records().roomCreatePending, 1);
+  EXPECT_EQ(c.Lobby().Records().roomListOption, 1);
 
   c.ownRecord.user.ready = 1;
-  std::vector<FramedPacket> unready = SentBy([&] { c.SendReady(); });
+  std::vector<FramedPacket> unready = SentBy([&] { c.Room().SendReady(); });
   ASSERT_EQ(unready.size(), 1u);
   EXPECT_EQ(unready[0].payload, Bytes(5, 0));
 }
@@ -102,12 +102,13 @@ TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
 TEST_F(LobbyRoom, BuildersThatSendNothing) {
   GameClient& c = *client_;
   c.clientLocation = 5;
-  EXPECT_TRUE(SentBy([&] { c.SendMsg8114(1, 1, 0); }, 0).empty()) << "room pages only from the lobby";
-  EXPECT_TRUE(SentBy([&] { c.SendJoinRoom(0, "pw", 0); }, 0).empty()) << "no room 0";
+  EXPECT_TRUE(SentBy([&] { c.Lobby().SendMsg8114(1, 1, 0); }, 0).empty()) << "room pages only from the lobby";
+  EXPECT_TRUE(SentBy([&] { c.Lobby().SendJoinRoom(0, "pw", 0); }, 0).empty()) << "no room 0";
 }
 
 TEST_F(LobbyRoom, AChatTextOf200BytesSendsItsFirst160AndATerminator) {
-  std::vector<FramedPacket> got = SentBy([&] { client_->SendChat(4, WideString(std::string(200, 'x').c_str())); });
+  std::vector<FramedPacket> got =
+      SentBy([&] { client_->Room().SendChat(4, WideString(std::string(200, 'x').c_str())); });
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].payload.size(), 163u);
   EXPECT_EQ(got[0].payload[0], 4);
@@ -138,30 +139,30 @@ TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
   }
   EXPECT_TRUE(Handle(MSG_ROOM_LIST, payload));
   EXPECT_TRUE(c.members.empty());
-  ASSERT_EQ(c.roomCount, 8);
-  ASSERT_EQ(c.roomList.size(), 8u);
+  ASSERT_EQ(c.Lobby().Records().roomCount, 8);
+  ASSERT_EQ(c.Lobby().Records().roomList.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(c.roomList[i].state, rooms[i].expected);
-    EXPECT_EQ(c.roomList[i].number, 100 + static_cast<INT>(i));
-    EXPECT_EQ(c.roomList[i].players, rooms[i].players);
-    EXPECT_EQ(c.roomList[i].maxPlayers, rooms[i].maxPlayers);
+    EXPECT_EQ(c.Lobby().Records().roomList[i].state, rooms[i].expected);
+    EXPECT_EQ(c.Lobby().Records().roomList[i].number, 100 + static_cast<INT>(i));
+    EXPECT_EQ(c.Lobby().Records().roomList[i].players, rooms[i].players);
+    EXPECT_EQ(c.Lobby().Records().roomList[i].maxPlayers, rooms[i].maxPlayers);
   }
-  EXPECT_STREQ(c.roomList[1].title, "Room1");
-  EXPECT_EQ(c.roomList[1].locked, 1);
-  EXPECT_EQ(c.roomList[0].locked, 0);
-  EXPECT_EQ(c.roomList[0].mode, 2);
-  EXPECT_EQ(c.roomList[0].kind, 1);
-  EXPECT_EQ(c.roomList[0].map, 4);
+  EXPECT_STREQ(c.Lobby().Records().roomList[1].title, "Room1");
+  EXPECT_EQ(c.Lobby().Records().roomList[1].locked, 1);
+  EXPECT_EQ(c.Lobby().Records().roomList[0].locked, 0);
+  EXPECT_EQ(c.Lobby().Records().roomList[0].mode, 2);
+  EXPECT_EQ(c.Lobby().Records().roomList[0].kind, 1);
+  EXPECT_EQ(c.Lobby().Records().roomList[0].map, 4);
   EXPECT_EQ(c.ownRecord.user.roomListKind, 1);
-  EXPECT_EQ(c.roomListPage, 3);
+  EXPECT_EQ(c.Lobby().Records().roomListPage, 3);
 
   // An empty page keeps the list and its page but still empties the members.
   c.members.push_back(Member(9, "old"));
   Handle(MSG_ROOM_LIST, {2, 7, 0});
-  EXPECT_EQ(c.roomCount, 0);
-  EXPECT_EQ(c.roomList.size(), 8u);
-  EXPECT_EQ(c.roomListPage, 3);
+  EXPECT_EQ(c.Lobby().Records().roomCount, 0);
+  EXPECT_EQ(c.Lobby().Records().roomList.size(), 8u);
+  EXPECT_EQ(c.Lobby().Records().roomListPage, 3);
   EXPECT_EQ(c.ownRecord.user.roomListKind, 1);
   EXPECT_TRUE(c.members.empty());
 }
@@ -169,31 +170,31 @@ TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
 TEST_F(LobbyRoom, RoomUpdatesOfTheLobby) {
   GameClient& c = *client_;
   c.clientLocation = 4;
-  c.roomKind = 3;
+  c.Room().Records().roomKind = 3;
   c.ownRecord.user.roomListKind = 2;
-  c.roomList.assign(2, RoomRecord{});
-  c.roomList[0].number = 10;
-  c.roomList[1].number = 11;
-  c.roomList[1].state = 1;
+  c.Lobby().Records().roomList.assign(2, RoomRecord{});
+  c.Lobby().Records().roomList[0].number = 10;
+  c.Lobby().Records().roomList[1].number = 11;
+  c.Lobby().Records().roomList[1].state = 1;
 
   // A changed room: the state as sent (0 stays 0), only for the listed game kind.
   EXPECT_TRUE(Handle(MSG_ROOM_CHANGED, {11, 0, 0, 0, 0, 0, 6, 8, 3, 2}));
-  EXPECT_EQ(c.roomList[1].state, 0);
-  EXPECT_EQ(c.roomList[1].map, 6);
-  EXPECT_EQ(c.roomList[1].maxPlayers, 8);
-  EXPECT_EQ(c.roomList[1].players, 3);
+  EXPECT_EQ(c.Lobby().Records().roomList[1].state, 0);
+  EXPECT_EQ(c.Lobby().Records().roomList[1].map, 6);
+  EXPECT_EQ(c.Lobby().Records().roomList[1].maxPlayers, 8);
+  EXPECT_EQ(c.Lobby().Records().roomList[1].players, 3);
   Handle(MSG_ROOM_CHANGED, {11, 0, 0, 0, 1, 0, 7, 8, 4, 1});
-  EXPECT_EQ(c.roomList[1].players, 3) << "another game kind's room";
+  EXPECT_EQ(c.Lobby().Records().roomList[1].players, 3) << "another game kind's room";
 
   // A room added while the first page has space asks for the page again.
   std::vector<FramedPacket> got = SentBy([&] { EXPECT_FALSE(Handle(MSG_ROOM_ADDED, {0})); });
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_ROOM_PAGE_REQ);
   EXPECT_EQ(got[0].payload, Bytes({2, 1, 0}));
-  c.roomCreatePending = 1;
+  c.Lobby().Records().roomCreatePending = 1;
   EXPECT_TRUE(SentBy([&] { Handle(MSG_ROOM_ADDED, {0}); }, 0).empty()) << "while creating a room";
-  c.roomCreatePending = 0;
-  c.roomListPage = 1;
+  c.Lobby().Records().roomCreatePending = 0;
+  c.Lobby().Records().roomListPage = 1;
   EXPECT_TRUE(SentBy([&] { Handle(MSG_ROOM_ADDED, {0}); }, 0).empty()) << "on another page";
 
   // A removed room of the list asks for the current page.
@@ -201,12 +202,12 @@ TEST_F(LobbyRoom, RoomUpdatesOfTheLobby) {
   got = SentBy([&] { Handle(MSG_ROOM_REMOVED, Le(10, 4)); });
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].payload, Bytes({2, 1, 1}));
-  EXPECT_EQ(c.roomList.size(), 2u);
-  EXPECT_EQ(c.roomListEmptied, 0);
-  c.roomList.resize(1);
+  EXPECT_EQ(c.Lobby().Records().roomList.size(), 2u);
+  EXPECT_EQ(c.Lobby().Records().roomListEmptied, 0);
+  c.Lobby().Records().roomList.resize(1);
   SentBy([&] { Handle(MSG_ROOM_REMOVED, Le(10, 4)); });
-  EXPECT_TRUE(c.roomList.empty());
-  EXPECT_EQ(c.roomListEmptied, 1);
+  EXPECT_TRUE(c.Lobby().Records().roomList.empty());
+  EXPECT_EQ(c.Lobby().Records().roomListEmptied, 1);
 }
 
 TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
@@ -222,24 +223,24 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<int>(row.location));
-    c.location1Seen = 0;
-    c.roomCreatePending = 1;
+    c.Lobby().Records().location1Seen = 0;
+    c.Lobby().Records().roomCreatePending = 1;
     c.matchRunning = 0;
     c.screenFlags[0] = c.screenFlags[1] = 1;
     CopyField(c.ownRecord.room.roomTitle, "Arena");
     c.ownRecord.room.roomNumber = 31;
     c.ownRecord.room.isHost = 1;
-    c.roomKind = 2;
+    c.Room().Records().roomKind = 2;
     EXPECT_TRUE(Handle(MSG_LOCATION, {row.location}));
     EXPECT_EQ(c.clientLocation, row.location);
     EXPECT_EQ(c.screenFlags[0] + c.screenFlags[1], 0);
-    EXPECT_EQ(c.location1Seen, row.location1Seen);
-    EXPECT_EQ(c.roomCreatePending, row.roomCreatePending);
+    EXPECT_EQ(c.Lobby().Records().location1Seen, row.location1Seen);
+    EXPECT_EQ(c.Lobby().Records().roomCreatePending, row.roomCreatePending);
     EXPECT_EQ(c.matchRunning, row.matchRunning);
     EXPECT_EQ(c.ownRecord.room.roomNumber, row.roomCleared ? 0 : 31);
     EXPECT_EQ(c.ownRecord.room.roomTitle[0], row.roomCleared ? 0 : 'A');
     EXPECT_EQ(c.ownRecord.room.isHost, 1) << "the lobby clears only the room's identity";
-    EXPECT_EQ(c.roomKind, 2) << "the last room's kind picks the lobby's first tab";
+    EXPECT_EQ(c.Room().Records().roomKind, 2) << "the last room's kind picks the lobby's first tab";
   }
   // With the messenger logged in, the new place is reported to it.
   c.Messenger().Records().messengerLoggedIn = 1;
@@ -279,8 +280,8 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   EXPECT_EQ(c.ownRecord.user.order, 1);
   EXPECT_EQ(c.ownRecord.user.value16, 1);
   EXPECT_EQ(c.ownRecord.user.team, 0);
-  EXPECT_EQ(c.inRoom, 1);
-  EXPECT_EQ(c.roomKind, 2);
+  EXPECT_EQ(c.Room().Records().inRoom, 1);
+  EXPECT_EQ(c.Room().Records().roomKind, 2);
 
   // value16: -1 without the first login value, 0 without the second.
   c.loginValue1 = 0;
@@ -297,15 +298,15 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   EXPECT_EQ(room.roomTitle[0], 0);
   EXPECT_EQ(room.memberCount, 0);
 
-  c.inRoom = 0;
+  c.Room().Records().inRoom = 0;
   EXPECT_TRUE(Handle(MSG_ROOM_JOINED, {0, 1}));
-  EXPECT_EQ(c.inRoom, 1);
+  EXPECT_EQ(c.Room().Records().inRoom, 1);
   EXPECT_EQ(c.ownRecord.user.team, 1);
-  c.inRoom = 0;
+  c.Room().Records().inRoom = 0;
   EXPECT_FALSE(Handle(MSG_ROOM_ENTERED, {0}));
-  EXPECT_EQ(c.inRoom, 0);
+  EXPECT_EQ(c.Room().Records().inRoom, 0);
   Handle(MSG_ROOM_ENTERED, {3});
-  EXPECT_EQ(c.inRoom, 1);
+  EXPECT_EQ(c.Room().Records().inRoom, 1);
 }
 
 TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
@@ -330,7 +331,7 @@ TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
   EXPECT_EQ(room.mapIndex, 5);
   EXPECT_EQ(room.roomValue1, 7);
   EXPECT_EQ(room.roomValue2, 8);
-  EXPECT_EQ(c.roomKind, 2);
+  EXPECT_EQ(c.Room().Records().roomKind, 2);
   EXPECT_EQ(room.memberCount, 4) << "the observer is not counted";
 
   // The own entry came twice: the second one holds.
@@ -359,7 +360,7 @@ TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
   // The entry of player id 0 sent the player back to the lobby.
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_RETURN);
-  EXPECT_EQ(c.returnedToLobby, 1);
+  EXPECT_EQ(c.Room().Records().returnedToLobby, 1);
 }
 
 TEST_F(LobbyRoom, JoiningMembersStopAtTheSeatsOfARoom) {
@@ -422,17 +423,17 @@ TEST_F(LobbyRoom, AMemberJoinsOnlyWhileThePlayerIsInARoom) {
 TEST_F(LobbyRoom, LeavingTheRoom) {
   GameClient& c = *client_;
   InRoom({10, 11, 12});
-  c.lastLeftUser = 77;
+  c.Room().Records().lastLeftUser = 77;
   EXPECT_TRUE(Handle(MSG_ROOM_USER_LEFT, Le(99, 4)));
   EXPECT_EQ(c.members.size(), 3u);
   EXPECT_EQ(c.ownRecord.room.memberCount, 4);
-  EXPECT_EQ(c.lastLeftUser, 77) << "nobody of the room left";
+  EXPECT_EQ(c.Room().Records().lastLeftUser, 77) << "nobody of the room left";
   Handle(MSG_ROOM_USER_LEFT, Le(11, 4));
   ASSERT_EQ(c.members.size(), 2u);
   EXPECT_EQ(c.members[0].user.playerId, 10);
   EXPECT_EQ(c.members[1].user.playerId, 12);
   EXPECT_EQ(c.ownRecord.room.memberCount, 3);
-  EXPECT_EQ(c.lastLeftUser, 11);
+  EXPECT_EQ(c.Room().Records().lastLeftUser, 11);
 
   EXPECT_TRUE(Handle(MSG_ROOM_LEFT, {0}));
   EXPECT_EQ(c.members.size(), 2u) << "not left";
@@ -477,23 +478,23 @@ TEST_F(LobbyRoom, ReadyStatusTeamOrderAndMemberValues) {
 
   EXPECT_FALSE(Handle(MSG_PLAYER_STATUS, {11, 0, 0, 0, 0x34, 0x12}));
   EXPECT_EQ(c.members[1].user.status, 0x1234);
-  EXPECT_EQ(c.memberStatusTimer[1], 5);
-  EXPECT_EQ(c.memberStatusTimer[0], 0);
+  EXPECT_EQ(c.Room().Records().memberStatusTimer[1], 5);
+  EXPECT_EQ(c.Room().Records().memberStatusTimer[0], 0);
   Handle(MSG_PLAYER_STATUS, Cat({Le(kOwnId, 4), {6, 0}}));
   EXPECT_EQ(c.ownRecord.user.status, 6);
-  EXPECT_EQ(c.ownStatusSeen, 1);
+  EXPECT_EQ(c.Room().Records().ownStatusSeen, 1);
 
   EXPECT_TRUE(Handle(MSG_TEAM_CHANGED, {12, 0, 0, 0, 1}));
   EXPECT_EQ(c.members[2].user.team, 1);
-  EXPECT_EQ(c.lastTeamUser, 12);
+  EXPECT_EQ(c.Room().Records().lastTeamUser, 12);
   Handle(MSG_TEAM_CHANGED, Cat({Le(kOwnId, 4), {1}}));
   EXPECT_EQ(c.ownRecord.user.team, 1);
-  EXPECT_EQ(c.lastTeamUser, kOwnId);
+  EXPECT_EQ(c.Room().Records().lastTeamUser, kOwnId);
 
   EXPECT_FALSE(Handle(MSG_TEAM_LIST, Cat({{2}, Le(10, 4), {1}, Le(kOwnId, 4), {0}})));
   EXPECT_EQ(c.members[0].user.team, 1);
   EXPECT_EQ(c.ownRecord.user.team, 0);
-  EXPECT_EQ(c.lastTeamUser, kOwnId) << "the team list names no user";
+  EXPECT_EQ(c.Room().Records().lastTeamUser, kOwnId) << "the team list names no user";
 
   EXPECT_FALSE(Handle(MSG_ORDER_LIST, Cat({{2}, Le(11, 4), Le(3, 4), Le(kOwnId, 4), Le(4, 4)})));
   EXPECT_EQ(c.members[1].user.order, 3);
@@ -553,7 +554,7 @@ TEST_F(LobbyRoom, SmallerRoomAndLobbyMessages) {
   EXPECT_EQ(c.ownRecord.room.mapIndex, 1);
   EXPECT_FALSE(Handle(MSG_ROOM_MODE, {2})) << "also in the lobby";
   EXPECT_EQ(c.ownRecord.room.roomMode, 2);
-  EXPECT_EQ(c.roomModeCopy, 2);
+  EXPECT_EQ(c.Room().Records().roomModeCopy, 2);
 
   // Value lists: both counts must be non-zero; list B starts at byte 28.
   EXPECT_FALSE(Handle(MSG_VALUE_LISTS, At(32, {{0, {2}}, {2, {1}}, {4, {5, 0, 6, 0}}, {28, {9, 0}}})));
@@ -572,17 +573,17 @@ TEST_F(LobbyRoom, AReceivedChatLine) {
   GameClient& c = *client_;
   Bytes payload = At(167, {{0, {1}}, {1, {3}}, {2, {0xBE, 0xC8, 0xB3, 0xE7, '!'}}, {163, Le(0x01020304, 4)}});
   EXPECT_TRUE(Handle(MSG_CHAT, payload));
-  EXPECT_EQ(c.chatKind, 1);
-  EXPECT_EQ(c.chatByte, 3);
-  EXPECT_EQ(c.chatValue, 0x01020304);
-  EXPECT_TRUE(c.chatText.Equals(WideString(u"안녕!")));
+  EXPECT_EQ(c.Room().Records().chatKind, 1);
+  EXPECT_EQ(c.Room().Records().chatByte, 3);
+  EXPECT_EQ(c.Room().Records().chatValue, 0x01020304);
+  EXPECT_TRUE(c.Room().Records().chatText.Equals(WideString(u"안녕!")));
 
   // No terminator in the whole field: the text ends where the field does.
   Bytes full = At(167, {{0, {4}}, {163, {0x41, 0x42, 0, 0}}});
   for (size_t i = 2; i < 163; ++i) full[i] = 'z';
   Handle(MSG_CHAT, full);
-  EXPECT_EQ(c.chatText.GetLength(), 161u);
-  EXPECT_EQ(c.chatValue, 0x4241);
+  EXPECT_EQ(c.Room().Records().chatText.GetLength(), 161u);
+  EXPECT_EQ(c.Room().Records().chatValue, 0x4241);
 }
 
 }  // namespace

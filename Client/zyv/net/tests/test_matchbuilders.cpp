@@ -104,13 +104,13 @@ TEST_F(MatchMessages, TheClientPublishesTheRoomValues) {
   GameClient& c = *client_;
   c.ownRecord.room.gameKind = 2;
   c.ownRecord.room.mapIndex = 7;
-  c.roomKind = 1;
+  c.Room().Records().roomKind = 1;
   ASSERT_NE(g_pfnRoomMemberCount, nullptr);
   EXPECT_EQ(g_pfnRoomMemberCount(), 3);
   EXPECT_EQ(g_pfnRoomGameKind(), 2);
   EXPECT_EQ(g_pfnRoomMapIndex(), 7);
   EXPECT_EQ(CurrentRoomKind(), 1) << "the room kind, not the game kind";
-  c.roomKind = 2;
+  c.Room().Records().roomKind = 2;
   EXPECT_EQ(CurrentRoomKind(), 2);
   client_.reset();
   EXPECT_EQ(g_pfnRoomMemberCount, nullptr);

@@ -28,13 +28,14 @@ TEST_F(MessageBounds, FieldsNotSentReadAsZero) {
   };
   const Row rows[] = {
       {"room number of a cut room entry", MSG_ROOM_LIST, Filled(39, 0x11, {{0, {1, 0, 1}}}), 28,
-       [&] { return c.roomList.at(0).number; }, 0},
+       [&] { return c.Lobby().Records().roomList.at(0).number; }, 0},
       {"room value 1 of the enter result", MSG_ROOM_ENTER_RESULT, Filled(47, 0x01, {}), 46,
        [&] { return c.ownRecord.room.roomValue1; }, 0},
       {"goggles of a joining member", MSG_ROOM_MEMBER, Filled(110, 0x02, {}), 105,
        [&] { return c.members.at(0).user.profile.gogglesCode; }, 0},
-      {"chat text without its end", MSG_CHAT, Filled(167, 'z', {}), 100, [&] { return c.chatText.GetLength(); }, 98},
-      {"chat sender value", MSG_CHAT, Filled(167, 'z', {}), 100, [&] { return c.chatValue; }, 0},
+      {"chat text without its end", MSG_CHAT, Filled(167, 'z', {}), 100,
+       [&] { return c.Room().Records().chatText.GetLength(); }, 98},
+      {"chat sender value", MSG_CHAT, Filled(167, 'z', {}), 100, [&] { return c.Room().Records().chatValue; }, 0},
       {"a slot's icon of my equipment", MSG_MY_EQUIPMENT, Filled(61, 0x22, {{0, own}, {14, {1}}, {15, {5}}}), 40,
        [&] { return c.ownRecord.user.profile.itemSlots.at(1).icon; }, -1},
       {"a slot's code of my equipment", MSG_MY_EQUIPMENT, Filled(61, 0x22, {{0, own}, {14, {1}}, {15, {5}}}), 40,
@@ -58,14 +59,14 @@ TEST_F(MessageBounds, FieldsNotSentReadAsZero) {
        [&] { return c.ownRecord.user.upgradeRemovals; }, 0},
       {"the ready byte", MSG_READY, Filled(5, 0x0B, {{0, own}}), 4, [&] { return c.ownRecord.user.ready; }, 0},
       {"members of a cut room info", MSG_ROOM_INFO, Filled(106, 0x0C, {{32, {2}}, {36 + 31, {0}}}), 91,
-       [&] { return c.members.size() + c.returnedToLobby; }, 1},
+       [&] { return c.members.size() + c.Room().Records().returnedToLobby; }, 1},
       {"the match time", MSG_GAME_START, Filled(2, 0x0D, {}), 1, [&] { return c.matchTime; }, 0x0D},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    c.inRoom = 1;
+    c.Room().Records().inRoom = 1;
     c.members.clear();
-    c.returnedToLobby = 0;
+    c.Room().Records().returnedToLobby = 0;
     HandleCut(row.id, row.full, row.declared);
     EXPECT_EQ(row.field(), row.expected);
   }
@@ -90,18 +91,18 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
        MSG_ROOM_LIST,
        {1, 0, 255},
        [&] {
-         EXPECT_EQ(c.roomCount, 8);
-         EXPECT_EQ(c.roomList.size(), 8u);
-         EXPECT_EQ(c.roomList[7].number, 0);
+         EXPECT_EQ(c.Lobby().Records().roomCount, 8);
+         EXPECT_EQ(c.Lobby().Records().roomList.size(), 8u);
+         EXPECT_EQ(c.Lobby().Records().roomList[7].number, 0);
        }},
       {"a room change searches the first eight rooms only",
        [&] {
-         c.roomList.assign(10, RoomRecord{});
-         c.roomList[9].number = 5;
+         c.Lobby().Records().roomList.assign(10, RoomRecord{});
+         c.Lobby().Records().roomList[9].number = 5;
        },
        MSG_ROOM_CHANGED,
        {5, 0, 0, 0, 1, 0, 1, 1, 1, 0},
-       [&] { EXPECT_EQ(c.roomList[9].players, 0); }},
+       [&] { EXPECT_EQ(c.Lobby().Records().roomList[9].players, 0); }},
       {"255 members announced, one sent", [] {}, MSG_ROOM_INFO, Cat({At(36, {{32, {255}}}), At(35, {{0, {9}}})}),
        [&] {
          EXPECT_EQ(c.members.size(), 1u);
@@ -124,7 +125,7 @@ TEST_F(MessageBounds, CountsAndIndexesBeyondTheirStores) {
        {9, 0, 0, 0, 3, 0},
        [&] {
          EXPECT_EQ(c.members[8].user.status, 3);
-         for (int timer : c.memberStatusTimer) EXPECT_EQ(timer, 0);
+         for (int timer : c.Room().Records().memberStatusTimer) EXPECT_EQ(timer, 0);
        }},
       {"ready with a negative member count",
        [&] {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/clientvalues.h"
+#include "net/lobbyrecords.h"
 #include "net/playerrecords.h"
 
 namespace {
@@ -19,7 +20,7 @@ MemberRecord Member(int id, const char* nickname) {
 
 TEST(PlayerRecords, StartZeroedAndClientValuesStartAsTheProtocolSays) {
   ClientValues values;
-  EXPECT_EQ(values.roomKind, 1);
+  EXPECT_EQ(RoomRecords().roomKind, 1);
   EXPECT_EQ(values.loginValue3, 1);
   EXPECT_EQ(values.pendingJoinRoom, -1);
   EXPECT_EQ(values.ownRecord.user.playerId, 0);

@@ -193,7 +193,7 @@ TEST_F(Dialogs, ChatKindsLeftToTheScreen) {
     int kind, handled;
   } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 0}, {6, 1}, {9, 1}, {-1, 1}};
   for (const auto& c : cases) {
-    client_->chatKind = c.kind;
+    client_->Room().Records().chatKind = c.kind;
     screen.HideMessage();
     EXPECT_EQ(screen.OnNetEvent(kEventChat), c.handled) << "kind " << c.kind;
     EXPECT_EQ(screen.messagePanel->m_bVisible, c.handled) << "kind " << c.kind;
@@ -208,9 +208,9 @@ TEST_F(Dialogs, NoticeShowsTheChatText) {
   } cases[] = {{u"hello", u"hello"}, {nullptr, u""}};
   for (const auto& c : cases) {
     if (c.chat != nullptr)
-      client_->chatText.Assign(c.chat);
+      client_->Room().Records().chatText.Assign(c.chat);
     else
-      client_->chatText.Clear();
+      client_->Room().Records().chatText.Clear();
     screen.HideMessage();
     ASSERT_EQ(screen.OnNetEvent(kEventChat), 1);
     const WCHAR* text = screen.messageText->m_strText.text;
@@ -338,7 +338,7 @@ TEST_F(Dialogs, AScreensMessengerRunsInsideItsFrameAndGoesWithIt) {
   g_Steps.clear();
   carrier.ShowMessage(u"x", 1, 5);
   EXPECT_EQ(carrier.Send(WM_KEYDOWN, 0, 0, 13), 1) << "the message box takes Enter";
-  client_->chatKind = 3;
+  client_->Room().Records().chatKind = 3;
   EXPECT_EQ(carrier.OnNetEvent(kEventChat), 1) << "the common layer shows the notice";
   EXPECT_TRUE(g_Steps.empty());
   EXPECT_EQ(carrier.Send(600), 1);

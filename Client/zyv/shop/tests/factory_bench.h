@@ -150,7 +150,7 @@ class FactoryBench : public ScreenBench {
   // The factory's requests the game server received since the last call, waiting for a
   // quit request sent as the marker that all of them arrived.
   std::vector<FramedPacket> FactoryRequests() {
-    client_->SendQuit();
+    client_->Room().SendQuit();
     ++markers_;
     std::vector<FramedPacket> factory;
     WaitUntil([&] {

@@ -88,7 +88,7 @@ class ShopBench : public ScreenBench {
   // The shop's requests (list, buy, confirm, present) the game server received since the
   // last call, waiting for a quit request sent as the marker that all of them arrived.
   std::vector<FramedPacket> ShopRequests() {
-    client_->SendQuit();
+    client_->Room().SendQuit();
     ++markers_;
     std::vector<FramedPacket> shop;
     WaitUntil([&] {

@@ -66,9 +66,9 @@ class InventoryAgainstStandIns : public StandInScreenBench {
 };
 
 TEST_F(InventoryAgainstStandIns, FromTheMenuTheBoughtMechroIsEquippedAndTheSlotsFollow) {
-  client_->SendMsg8150();
+  client_->Lobby().SendMsg8150();
   ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
-  client_->SendMsg8133(0);
+  client_->Lobby().SendMsg8133(0);
   OpenInventory();
   EXPECT_FALSE(screen_->Control(InventoryScene::kBackToRoom)->IsVisible()) << "not a visit from a room";
   EXPECT_EQ(screen_->m_Preview.m_nPartBody, client_->ownRecord.user.profile.mechroIndex - 1);
@@ -90,11 +90,11 @@ TEST_F(InventoryAgainstStandIns, FromTheMenuTheBoughtMechroIsEquippedAndTheSlots
 
 TEST_F(InventoryAgainstStandIns, AVisitFromTheRoomGoesBackToTheRoomInTheNewEquipment) {
   GameClient& c = *client_;
-  c.SendMsg8150();
+  c.Lobby().SendMsg8150();
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
-  c.RequestRoomList();
-  ASSERT_TRUE(RunUntil([&] { return !c.roomList.empty(); }));
-  c.SendJoinRoom(1, nullptr, 0);
+  c.Lobby().RequestRoomList();
+  ASSERT_TRUE(RunUntil([&] { return !c.Lobby().Records().roomList.empty(); }));
+  c.Lobby().SendJoinRoom(1, nullptr, 0);
   ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
   room_ = static_cast<RoomScene*>(CreateRoomScene());
   ASSERT_NE(room_, nullptr);

@@ -40,9 +40,9 @@ class ShopAgainstStandIns : public StandInScreenBench {
   }
   // Into the shop from the lobby's menu, on the first page.
   void EnterShop() {
-    client_->SendMsg8150();
+    client_->Lobby().SendMsg8150();
     ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
-    client_->SendMsg8126();
+    client_->Lobby().SendMsg8126();
     ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 11 && client_->Shop().Records().shopCount == 2; }));
     screen_ = static_cast<ShopScene*>(CreateShopScene());
     ASSERT_NE(screen_, nullptr);

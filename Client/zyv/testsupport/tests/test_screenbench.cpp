@@ -54,7 +54,7 @@ TEST_F(ScreenBenchTest, TheHostAnswersFromItsFieldsAndTheServersHearTheClient) {
   EXPECT_EQ(GetScreenHost()->ChangeModule(MODULE_LOBBY, 1), 1);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_LOBBY, 1}}));
 
-  client_->SendReturn();
+  client_->Room().SendReturn();
   std::vector<FramedPacket> got = Received(NET_GAME, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, 8023);

@@ -40,6 +40,7 @@
 #include "shell/numericdisplay.h"
 #include "shell/primitiveresource.h"
 #include "shell/uicnumbers.h"
+#include "shell/worldquery.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ void FillCubeField(const MatchWorld& world, size_t total) {
   }
   KZCloseZGA(archive);
   if (field->m_Cubes.size() < total) bench::Fail("the field did not fill");
+  // As the loader links the stage's own cubes: with the world to ask, a cube settles and
+  // rests, and the frames stop stepping it.
+  field->SetWorldQuery(g_pWorldQuery);
 }
 
 // The match draws its models plainly (no cell-shading pass).

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "direct3d.h"
-#include "hlsl_compiler.h"
 
 namespace bxd3d9 {
 namespace {
@@ -70,7 +69,6 @@ HRESULT Device::Create(Direct3D& direct3d, HWND focus_window, D3DPRESENT_PARAMET
   }
   *parameters = resolved;
   *out = device;
-  PrepareHlslCompiler();
   return D3D_OK;
 }
 

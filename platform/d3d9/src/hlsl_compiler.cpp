@@ -10,7 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 namespace bxd3d9 {
 namespace {
@@ -504,28 +503,5 @@ bool CompileHlsl(const std::string& text, const char* entry, const char* profile
   *shader = std::move(compiled);
   return true;
 }
-
-namespace {
-
-// Compiles one small shader of each stage, which builds the compiler's tables of
-// built-in names for both: the first real compile of a stage then finds them ready.
-void CompileFirstShaders() {
-  static const char kVertex[] = "float4 main(float4 position : POSITION) : POSITION { return position; }";
-  static const char kPixel[] = "float4 main(float4 colour : COLOR0) : COLOR0 { return colour; }";
-  CompiledShader shader;
-  std::string messages;
-  CompileHlsl(kVertex, "main", "vs_2_0", {}, &shader, &messages);
-  CompileHlsl(kPixel, "main", "ps_2_0", {}, &shader, &messages);
-}
-
-// The thread that readies the compiler, waited for when the program ends.
-struct CompilerPreparation {
-  std::thread thread{CompileFirstShaders};
-  ~CompilerPreparation() { thread.join(); }
-};
-
-}  // namespace
-
-void PrepareHlslCompiler() { static CompilerPreparation preparation; }
 
 }  // namespace bxd3d9

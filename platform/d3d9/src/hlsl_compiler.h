@@ -25,9 +25,4 @@ bool ProfileStage(const char* profile, ShaderStage* stage);
 bool CompileHlsl(const std::string& text, const char* entry, const char* profile,
                  const std::map<std::string, UINT>& registers, CompiledShader* shader, std::string* messages);
 
-// Readies the compiler on a thread of its own, once a process: building its tables of
-// built-in names takes a first compile of each stage tens of milliseconds, which a game
-// would otherwise spend while a player waits for a match to load.
-void PrepareHlslCompiler();
-
 }  // namespace bxd3d9

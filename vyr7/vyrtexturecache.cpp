@@ -2,74 +2,65 @@
 
 #include <cstring>
 #include <functional>
-#include <iterator>
-#include <list>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
+#include "kzlru.h"
 #include "vyrtexturecacheinternal.h"
 
 namespace {
 
-// A file's first texture, kept whole: the later textures of the same file are this one,
-// shared, every level of the chain as D3DX made it. A picture made once costs no more
-// than its texture, and one made for every character no more than once.
-struct DecodedPicture {
-  std::string file;  // the file's bytes, compared whole: no change of a file goes unseen
-  size_t file_hash;
+// A file's bytes, compared whole (no change of a file goes unseen), as decoded with a
+// filter and a colour key.
+struct PictureKey {
+  std::string file;
   DWORD filter;
   D3DCOLOR color_key;
-  IDirect3DTexture9* texture;  // one reference of the cache's own
-  size_t texel_bytes;
 
-  size_t Bytes() const { return file.size() + texel_bytes; }
+  bool operator==(const PictureKey& other) const {
+    return filter == other.filter && color_key == other.color_key && file == other.file;
+  }
+};
+
+// Hashes the file's size, head and tail: enough to tell files apart cheaply, the whole
+// bytes decide.
+struct PictureKeyHash {
+  size_t operator()(const PictureKey& key) const {
+    constexpr size_t kSample = 4096;
+    const std::string_view file = key.file;
+    const size_t head = std::hash<std::string_view>()(file.substr(0, kSample));
+    const size_t tail = file.size() > kSample ? std::hash<std::string_view>()(file.substr(file.size() - kSample)) : 0;
+    return head ^ (tail * 31) ^ file.size() ^ (size_t{key.filter} << 8) ^ (size_t{key.color_key} << 16);
+  }
+};
+
+// A file's first texture, kept whole with one reference of the cache's own: the later
+// textures of the same file are this one, shared, every level of the chain as D3DX made
+// it. A picture made once costs no more than its texture, and one made for every
+// character no more than once.
+class KeptTexture {
+ public:
+  explicit KeptTexture(IDirect3DTexture9* texture) : texture_(texture) { texture_->AddRef(); }
+  KeptTexture(KeptTexture&& other) noexcept : texture_(std::exchange(other.texture_, nullptr)) {}
+  KeptTexture& operator=(KeptTexture&&) = delete;
+  ~KeptTexture() {
+    if (texture_ != nullptr) texture_->Release();
+  }
+
+  IDirect3DTexture9* get() const { return texture_; }
+
+ private:
+  IDirect3DTexture9* texture_;
 };
 
 // A match's pictures (with their chains, 32 MB for eight players) and room for the
 // screens around it, so the next match finds them; the least recently used go first
-// beyond it, so a long session holds no more than this.
+// beyond it, so a long session holds no more than this. A picture counts as its file's
+// bytes and its texels.
 constexpr size_t kKeptBytesBudget = 48u << 20;
-
-using Pictures = std::list<DecodedPicture>;
-Pictures g_pictures;  // most recently used first
-std::unordered_multimap<size_t, Pictures::iterator> g_by_hash;
-size_t g_kept_bytes = 0;
-
-// Hashes the file's size, head and tail: enough to tell files apart cheaply, the whole
-// bytes decide.
-size_t HashOf(const void* data, UINT size) {
-  constexpr UINT kSample = 4096;
-  const char* bytes = static_cast<const char*>(data);
-  const size_t head = std::hash<std::string_view>()(std::string_view(bytes, size < kSample ? size : kSample));
-  const size_t tail =
-      size > kSample ? std::hash<std::string_view>()(std::string_view(bytes + size - kSample, kSample)) : 0;
-  return head ^ (tail * 31) ^ size;
-}
-
-Pictures::iterator FindPicture(const void* data, UINT size, size_t hash, DWORD filter, D3DCOLOR color_key) {
-  const auto candidates = g_by_hash.equal_range(hash);
-  for (auto candidate = candidates.first; candidate != candidates.second; ++candidate) {
-    const DecodedPicture& picture = *candidate->second;
-    if (picture.file.size() == size && picture.filter == filter && picture.color_key == color_key &&
-        memcmp(picture.file.data(), data, size) == 0)
-      return candidate->second;
-  }
-  return g_pictures.end();
-}
-
-void DropPicture(Pictures::iterator picture) {
-  const auto candidates = g_by_hash.equal_range(picture->file_hash);
-  for (auto candidate = candidates.first; candidate != candidates.second; ++candidate) {
-    if (candidate->second != picture) continue;
-    g_by_hash.erase(candidate);
-    break;
-  }
-  g_kept_bytes -= picture->Bytes();
-  picture->texture->Release();
-  g_pictures.erase(picture);
-}
+KZLeastRecentlyUsed<PictureKey, KeptTexture, PictureKeyHash> g_pictures(kKeptBytesBudget);
 
 // The bytes one level of `texture` holds as its locks give them, or 0 when it cannot be
 // read.
@@ -112,35 +103,28 @@ IDirect3DTexture9* CopyTexture(IDirect3DDevice9* device, IDirect3DTexture9* from
   return made;
 }
 
-void DropLeastUsedBeyondBudget() {
-  while (g_kept_bytes > kKeptBytesBudget && !g_pictures.empty()) DropPicture(std::prev(g_pictures.end()));
+// A managed texture D3DX makes of the file, with its size, format and whole chain.
+HRESULT DecodePicture(IDirect3DDevice9* device, const void* data, UINT size, DWORD filter, D3DCOLOR color_key,
+                      IDirect3DTexture9** texture) {
+  return D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                             D3DFMT_UNKNOWN, D3DPOOL_MANAGED, filter, D3DX_DEFAULT, color_key, nullptr,
+                                             nullptr, texture);
 }
 
 // Keeps `texture`, just made of the file, for the file's later textures; a picture that
 // cannot be kept is simply decoded again next time.
-void Keep(IDirect3DTexture9* texture, const void* data, UINT size, size_t hash, DWORD filter, D3DCOLOR color_key) {
+void Keep(IDirect3DTexture9* texture, PictureKey key) {
   size_t texel_bytes = 0;
   for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
     const size_t bytes = LevelBytes(texture, level);
     if (bytes == 0) return;
     texel_bytes += bytes;
   }
-  if (size + texel_bytes > kKeptBytesBudget) return;
+  const size_t bytes = key.file.size() + texel_bytes;
   try {
-    g_pictures.push_front(DecodedPicture{std::string(static_cast<const char*>(data), size), hash, filter, color_key,
-                                         texture, texel_bytes});
+    g_pictures.Keep(std::move(key), KeptTexture(texture), bytes);
   } catch (const std::bad_alloc&) {
-    return;
   }
-  try {
-    g_by_hash.emplace(hash, g_pictures.begin());
-  } catch (const std::bad_alloc&) {
-    g_pictures.pop_front();
-    return;
-  }
-  texture->AddRef();
-  g_kept_bytes += g_pictures.front().Bytes();
-  DropLeastUsedBeyondBudget();
 }
 
 }  // namespace
@@ -150,18 +134,19 @@ namespace vyr {
 HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT size, DWORD filter, D3DCOLOR color_key,
                              IDirect3DTexture9** texture) {
   *texture = nullptr;
-  const size_t hash = HashOf(data, size);
-  const auto kept = FindPicture(data, size, hash, filter, color_key);
-  if (kept != g_pictures.end()) {
-    g_pictures.splice(g_pictures.begin(), g_pictures, kept);
-    kept->texture->AddRef();
-    *texture = kept->texture;
+  PictureKey key{{}, filter, color_key};
+  try {
+    key.file.assign(static_cast<const char*>(data), size);
+  } catch (const std::bad_alloc&) {
+    return DecodePicture(device, data, size, filter, color_key, texture);  // not kept, then
+  }
+  if (const KeptTexture* kept = g_pictures.Find(key)) {
+    kept->get()->AddRef();
+    *texture = kept->get();
     return D3D_OK;
   }
-  const HRESULT result = D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                             D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, filter,
-                                                             D3DX_DEFAULT, color_key, nullptr, nullptr, texture);
-  if (SUCCEEDED(result)) Keep(*texture, data, size, hash, filter, color_key);
+  const HRESULT result = DecodePicture(device, data, size, filter, color_key, texture);
+  if (SUCCEEDED(result)) Keep(*texture, std::move(key));
   return result;
 }
 
@@ -173,11 +158,8 @@ IDirect3DTexture9* TextureForWriting(IDirect3DDevice9* device, IDirect3DTexture9
   return holders > 1 ? CopyTexture(device, texture) : texture;
 }
 
-void ForgetDecodedPictures() {
-  while (!g_pictures.empty()) DropPicture(g_pictures.begin());
-  std::unordered_multimap<size_t, Pictures::iterator>().swap(g_by_hash);
-}
+void ForgetDecodedPictures() { g_pictures.Clear(); }
 
-size_t DecodedPictureBytes() { return g_kept_bytes; }
+size_t DecodedPictureBytes() { return g_pictures.Bytes(); }
 
 }  // namespace vyr

@@ -10,13 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "kzlru.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KZ_ZGA_FENCES_THE_DECODER 1
@@ -149,15 +150,9 @@ struct MemberKeyHash {
   }
 };
 
-struct InflatedMember {
-  MemberKey key;
-  std::shared_ptr<const std::string> bytes;
-};
-
 std::mutex g_inflated_lock;
-std::list<InflatedMember> g_inflated;  // the most recently opened first
-std::unordered_map<MemberKey, std::list<InflatedMember>::iterator, MemberKeyHash> g_inflated_by_key;
-size_t g_inflated_bytes = 0;
+KZLeastRecentlyUsed<MemberKey, std::shared_ptr<const std::string>, MemberKeyHash> g_inflated(
+    KZ_ZGA_INFLATED_MEMBERS_BUDGET);
 
 // At the program's end the kept files and members go before the tracked allocator lists
 // what was never freed (registered after it, so run before it): they are a cache, not a leak.
@@ -167,18 +162,14 @@ void ForgetKnownFiles() {
     std::unordered_map<std::string, KnownFile>().swap(g_known_files);
   }
   std::lock_guard<std::mutex> guard(g_inflated_lock);
-  std::unordered_map<MemberKey, std::list<InflatedMember>::iterator, MemberKeyHash>().swap(g_inflated_by_key);
-  std::list<InflatedMember>().swap(g_inflated);
-  g_inflated_bytes = 0;
+  g_inflated.Clear();
 }
 
 // The member inflated before at `key`, now the most recently opened; null when none is kept.
 std::shared_ptr<const std::string> InflatedBefore(const MemberKey& key) {
   std::lock_guard<std::mutex> guard(g_inflated_lock);
-  const auto kept = g_inflated_by_key.find(key);
-  if (kept == g_inflated_by_key.end()) return nullptr;
-  g_inflated.splice(g_inflated.begin(), g_inflated, kept->second);
-  return kept->second->bytes;
+  const std::shared_ptr<const std::string>* kept = g_inflated.Find(key);
+  return kept != nullptr ? *kept : nullptr;
 }
 
 // Keeps the member just inflated at `key`, forgetting the least recently opened ones
@@ -188,15 +179,8 @@ void KeepInflated(const MemberKey& key, const unsigned char* data, DWORD length)
   try {
     auto bytes = std::make_shared<const std::string>(reinterpret_cast<const char*>(data), length);
     std::lock_guard<std::mutex> guard(g_inflated_lock);
-    if (g_inflated_by_key.count(key) != 0) return;  // another thread kept it meanwhile
-    g_inflated.push_front(InflatedMember{key, std::move(bytes)});
-    g_inflated_by_key.emplace(key, g_inflated.begin());
-    g_inflated_bytes += length;
-    while (g_inflated_bytes > KZ_ZGA_INFLATED_MEMBERS_BUDGET) {
-      g_inflated_bytes -= g_inflated.back().bytes->size();
-      g_inflated_by_key.erase(g_inflated.back().key);
-      g_inflated.pop_back();
-    }
+    // False when another thread kept it meanwhile.
+    g_inflated.Keep(key, std::move(bytes), length);
   } catch (const std::bad_alloc&) {
     // Not kept: the member is inflated again at its next open.
   }
@@ -631,5 +615,5 @@ __KZFILEHANDLE* KZ_zga_OpenFile(__KZZGA* archive, const char* name) {
 
 size_t KZ_zga_InflatedMemberBytes(void) {
   std::lock_guard<std::mutex> guard(g_inflated_lock);
-  return g_inflated_bytes;
+  return g_inflated.Bytes();
 }

@@ -128,8 +128,7 @@ void ReturnToRoomWithoutStage(GameScene& scene) {
                       Room().ownRecord.room.mapIndex);
   scene.m_nLoadRemaining = 0;
   TellHost(&ScreenHost::SetMatchLoading, 0);
-  g_pGameClient->failureText.Assign(kStageMissingText);
-  g_pGameClient->showFailure = 1;
+  g_pGameClient->ReportFailure(kStageMissingText, GameClient::kNoQuit);
   if (ScreenHost* host = GetScreenHost()) host->ChangeModule(MODULE_ROOM, 1);
 }
 

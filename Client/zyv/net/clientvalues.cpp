@@ -24,14 +24,11 @@ ClientValues::ClientValues()
       matchTime(0),
       clientLocation(0),
       location1Seen(0),
-      gameLoginAccepted(0),
       roomCreatePending(0),
       enterRefused(0),
       pendingJoin(0),
       pendingJoinRoom(-1),
       returnedToLobby(0),
-      resultCode(0),
-      resultFlag(0),
       chatKind(0),
       chatByte(0),
       chatValue(0),
@@ -55,17 +52,12 @@ ClientValues::ClientValues()
       userListValue(0),
       userListArrived(0),
       ownStatusSeen(0),
-      recordByte79(0),
       lastLeftUser(0),
       lastTeamUser(0),
       teamResultSide(0),
       tutorialStarted(0),
       tutorialFlag5(0),
-      tutorialResultSeen(0),
-      loginValue1(0),
-      loginValue2(0),
-      loginValue3(1),
-      serverValue(0) {
+      tutorialResultSeen(0) {
   Zero(whisperName);
   Zero(whisperText);
   Zero(friendRequestName);

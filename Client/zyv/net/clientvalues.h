@@ -38,14 +38,11 @@ struct ClientValues {
   INT matchTime;
   INT clientLocation;
   INT location1Seen;
-  INT gameLoginAccepted;
   INT roomCreatePending;
   INT enterRefused;     // the last room-entry result refused the room; the lobby clears it
   INT pendingJoin;      // also the server-change flag of the game login
   INT pendingJoinRoom;  // starts at -1
   INT returnedToLobby;
-  INT resultCode;  // 30 from any source is the double login
-  INT resultFlag;
   INT chatKind;
   WideString chatText;
   INT chatByte;
@@ -82,7 +79,6 @@ struct ClientValues {
   INT userListArrived;  // a user list came; the lobby shows it and clears this
   INT ownStatusSeen;
   INT memberStatusTimer[7];
-  INT recordByte79;
   INT lastLeftUser;
   INT lastTeamUser;
   // Flags the screens set; the location message clears both. The room sets the visit
@@ -105,8 +101,4 @@ struct ClientValues {
   INT tutorialStarted;
   INT tutorialFlag5;
   INT tutorialResultSeen;
-  INT loginValue1;
-  INT loginValue2;
-  INT loginValue3;  // starts at 1
-  INT serverValue;  // kept from the game server's value message; nothing reads it
 };

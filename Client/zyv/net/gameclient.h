@@ -16,7 +16,9 @@
 #include "net/messagedispatch.h"
 #include "net/msgfactory.h"
 #include "net/msginventory.h"
+#include "net/msglogin.h"
 #include "net/msgshop.h"
+#include "net/serverendpoint.h"
 #include "shell/widestring.h"
 
 class NetFramework;
@@ -40,9 +42,6 @@ class GameClient : public ClientValues {
   GameClient(const GameClient&) = delete;
   GameClient& operator=(const GameClient&) = delete;
 
-  // The login carries the program's arguments: the character name and the login key.
-  void SetProgramArguments(const WideString& characterName, const WideString& loginKey);
-
   // Drains the peer, relay, login, messenger and game-server queues and returns the
   // frame's event code: the id of a message that ends the drain; 0 when a connection
   // failure was handled or the game connection is down; otherwise the id of the last
@@ -55,20 +54,15 @@ class GameClient : public ClientValues {
   // null hands them back to the network framework.
   void SetServerConnector(ServerConnector* connector);
 
+  // Connects to the game server and the messenger the login named.
+  void ConnectGameServers(ServerEndpoint game, ServerEndpoint messenger);
+  // Connects to the relay the game server named and leaves the login server.
+  void ConnectRelay(const ServerEndpoint& relay);
   // Moves the game connection to another game server; 1 when it was made.
   int MoveToGameServer(const char* address, WORD port);
 
   // The room mode of the own record (1 or 2).
   INT GetRoomMode() const { return ownRecord.room.roomMode; }
-  // 1 once the game server accepted the login.
-  INT IsGameServerLoggedIn() const { return gameLoginAccepted; }
-
-  // ---- builders: login, relay and game-server login ----
-  void SendVersionCheck();
-  void SendLogin();
-  void SendRelayLogin();
-  void SendGameLogin(BYTE serverChange);
-  void SendHeartbeat();
 
   // ---- builders: messenger ----
   void SendMessengerLogin(const char* address, WORD port);
@@ -112,7 +106,9 @@ class GameClient : public ClientValues {
   // Takes the text over: it is converted to CP949 and released.
   void SendChat(BYTE kind, WideString text);
 
-  // ---- the shop, inventory and factory families ----
+  // ---- the login, shop, inventory and factory families ----
+  LoginMessages& Login() { return m_Login; }
+  const LoginMessages& Login() const { return m_Login; }
   ShopMessages& Shop() { return m_Shop; }
   const ShopMessages& Shop() const { return m_Shop; }
   InventoryMessages& Inventory() { return m_Inventory; }
@@ -186,14 +182,6 @@ class GameClient : public ClientValues {
   // ---- handlers ----
   void OnRelayPing(const BYTE* packet, UINT length);
   void OnPeerList(const BYTE* packet, UINT length);
-  void OnLoginResult(const BYTE* packet, UINT length);
-  void OnServerAddresses(const BYTE* packet, UINT length);
-  void OnGameLoginResult(const BYTE* packet, UINT length);
-  void OnPlayerInfo(const BYTE* packet, UINT length);
-  void OnHeartbeat(const BYTE* packet, UINT length);
-  void OnRelayAddress(const BYTE* packet, UINT length);
-  void OnResult(const BYTE* packet, UINT length);
-  void OnServerValue(const BYTE* packet, UINT length);
   void OnRoomMode(const BYTE* packet, UINT length);
   void OnStageChanged(const BYTE* packet, UINT length);
   void OnMessengerLoginResult(const BYTE* packet, UINT length);
@@ -282,25 +270,32 @@ class GameClient : public ClientValues {
   // Every handler of every family, filled once.
   static const MessageDispatch<GameClient>& Handlers();
 
-  // ---- connection state ----
-  WideString failureText;  // the last failure or notice for the player
-  INT showFailure;         // 1: the application shows failureText and clears this
-  float quitCountdown;     // seconds; -1 inactive; at 0 the application closes
-  INT loginWatchdog;       // above 0 while the version check is still to be sent
-  INT gameWatchdog;
-  INT relayWatchdog;
-  INT messengerWatchdog;
-  float gameTimer;
-  float relayTimer;
-  float messengerTimer;
-  float loginTimer;
-  float peerPingTimer;
-  INT relayAccepted;
+  // ---- the failure notice, the quit countdown and the watchdogs ----
+  // Sets the failure text and asks for it to be shown; starts the quit countdown unless
+  // `quitAfter` is kNoQuit.
+  void ReportFailure(const WCHAR* text, float quitAfter);
+  // Replaces the failure text without asking for it to be shown.
+  void KeepFailureText(const WCHAR* text) { m_FailureText.Assign(text); }
+  const WideString& FailureText() const { return m_FailureText; }
+  // 1 while a failure waits to be shown.
+  INT HasFailureNotice() const { return m_nShowFailure; }
+  // The failure text to show, or null when none waits; taking it clears the request.
+  const WCHAR* TakeFailureNotice();
+  // Seconds until the application closes; kNoQuit while no countdown runs.
+  float QuitCountdown() const { return m_fQuitCountdown; }
+  void SetQuitCountdown(float seconds) { m_fQuitCountdown = seconds; }
+  // Each server connection's watchdog: waiting reports a connect that is not up when its
+  // timer runs out; up reports the connection's loss. The login's waiting watchdog sends
+  // the version check once the connection is up.
+  void Watch(int connection, Watchdog state, float seconds = 0);
+  Watchdog WatchdogOf(int connection) const { return m_aWatchdogs[connection]; }
+  float ConnectTimerOf(int connection) const { return m_aConnectTimers[connection]; }
+  // 1 once the relay server accepted the relay login.
+  INT IsRelayLoggedIn() const { return m_nRelayAccepted; }
 
  private:
   // Each family registers its handlers.
   static void RegisterPumpHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterLoginHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterRelayHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterMessengerHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterLobbyHandlers(MessageDispatch<GameClient>& handlers);
@@ -340,8 +335,6 @@ class GameClient : public ClientValues {
   // when none was awaited.
   bool ReportAwaitedConnect(int connection);
 
-  // Sets the text and the show flag, and the quit countdown unless kNoQuit.
-  void ReportFailure(const WCHAR* text, float quitAfter);
   // Runs the registered handler of a message that travels on `connection`; the drain
   // rule of the message list when it has one.
   bool Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length);
@@ -375,13 +368,19 @@ class GameClient : public ClientValues {
   MatchLink* m_pMatchLink;
   MatchSink* m_pMatchSink;
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
+  LoginMessages m_Login;
   ShopMessages m_Shop;
   InventoryMessages m_Inventory;
   FactoryMessages m_Factory;
   AwaitedConnect m_aAwaitedConnects[kServerConnections];
+  Watchdog m_aWatchdogs[kServerConnections];
+  float m_aConnectTimers[kServerConnections];
+  float m_fPeerPingTimer;
+  float m_fQuitCountdown;    // seconds; kNoQuit inactive; at 0 the application closes
+  WideString m_FailureText;  // the last failure or notice for the player
+  INT m_nShowFailure;        // 1: the application shows m_FailureText and clears this
+  INT m_nRelayAccepted;
   char m_szBusyAnswered[21];  // the request answered while another was shown
-  WideString m_CharacterName;
-  WideString m_LoginKey;  // never logged
 };
 
 // The protocol client of the running game; null before start-up and after shutdown.

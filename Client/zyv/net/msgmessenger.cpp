@@ -112,7 +112,7 @@ void GameClient::OnMessengerLoginResult(const BYTE* packet, UINT length) {
     SendMessengerStatus();
   } else {
     // Kept for the screens, not shown at once.
-    failureText.Assign(kMessengerRefused);
+    KeepFailureText(kMessengerRefused);
   }
   messengerLoggedIn = 1;
 }
@@ -192,8 +192,9 @@ void GameClient::OnMessengerMessage(const BYTE* packet, UINT length) {
       char text[129];
       reader.Text(2, text, sizeof(text));
       if (text[0] == 0) break;
-      failureText.AssignAnsi(text);
-      showFailure = 1;
+      WideString notice;
+      notice.AssignAnsi(text);
+      ReportFailure(notice.text, kNoQuit);
       break;
     }
     default:

@@ -158,7 +158,7 @@ void GameClient::OnRoomEnterResult(const BYTE* packet, UINT length) {
   room.memberCount = 1;
   UserRecord& own = ownRecord.user;
   own.order = 1;
-  own.value16 = loginValue1 == 0 ? -1 : (loginValue2 != 0 ? 1 : 0);
+  own.value16 = Login().Records().loginValue1 == 0 ? -1 : (Login().Records().loginValue2 != 0 ? 1 : 0);
   own.team = 0;
   inRoom = 1;
   roomKind = room.gameKind;

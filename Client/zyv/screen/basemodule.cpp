@@ -110,7 +110,7 @@ int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) &
 // screen driven alone), which then sends nothing either.
 GameClient* Client() { return g_pGameClient; }
 int ClientLocation() { return Client() != nullptr ? Client()->clientLocation : 0; }
-int ResultFlag() { return Client() != nullptr ? Client()->resultFlag : 0; }
+int ResultFlag() { return Client() != nullptr ? Client()->Login().Records().resultFlag : 0; }
 int ChatKind() { return Client() != nullptr ? Client()->chatKind : 0; }
 const WCHAR* ChatText() {
   return Client() != nullptr && Client()->chatText.text != nullptr ? Client()->chatText.text : u"";

@@ -202,7 +202,7 @@ class MatchControlsTable : public MatchControls {
   // comes after it on the same ordered stream.
   void AwaitGameStream() {
     const size_t beats = Sent(StandInServers::kGame, MSG_HEARTBEAT);
-    client_->SendHeartbeat();
+    client_->Login().SendHeartbeat();
     ASSERT_TRUE(WaitUntil([&] { return Sent(StandInServers::kGame, MSG_HEARTBEAT) > beats; }));
   }
 };

@@ -22,7 +22,7 @@ class MatchConversation : public StandInBench {
  protected:
   void SetUp() override {
     StandInBench::SetUp();
-    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; }));
   }
   void TearDown() override {
     if (client_ != nullptr) client_->SetMatchSink(nullptr);
@@ -173,7 +173,7 @@ class MatchConversation : public StandInBench {
     EXPECT_EQ(c.eventValues[1], 2) << "its number";
     EXPECT_EQ(c.eventValues[12], roomMode == 2 ? 100 : 0);
     EXPECT_EQ(c.eventValues[13], roomMode == 2 ? 2 : 0) << "the prize kind";
-    EXPECT_EQ(c.showFailure, 0);
+    EXPECT_EQ(c.HasFailureNotice(), 0);
   }
 
   RecordingLink link_;

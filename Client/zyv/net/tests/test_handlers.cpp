@@ -74,7 +74,7 @@ TEST_F(Handlers, ServersNamedByMessagesAreDialledThroughTheClientsConnector) {
                                                          {Connection(NET_MESSENGER), "10.1.2.4", 4002},
                                                          {Connection(NET_RELAY), "10.1.2.5", 4003}};
   EXPECT_EQ(connector.asked, expected);
-  EXPECT_EQ(client_->showFailure, 0) << Failure();
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << Failure();
   // A refused connect is the handler's failure, as the framework's would be.
   connector.answer = 0;
   Handle(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("10.1.2.6", 21), Le(4004, 2)}));
@@ -99,7 +99,7 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
       {"status, half sent", NET_GAME, MSG_PLAYER_INFO, 55, [&] { return c.ownRecord.user.status; }, 0x11},
       {"money3 high word", NET_GAME, MSG_PLAYER_INFO, 60, [&] { return c.ownRecord.user.money3; }, 0x11111111},
       {"profile value", NET_GAME, MSG_PLAYER_INFO, 84, [&] { return c.ownRecord.user.profileValue; }, 0x1111},
-      {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.resultCode; }, 0x11},
+      {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.Login().Records().resultCode; }, 0x11},
       {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3, [&] { return (long long)strlen(c.ownRecord.user.accountName); }, 2},
       {"invited room", NET_MESSENGER, MSG_ROOM_INVITE, 23, [&] { return c.inviteRoomNumber; }, 0x1111},
       {"request value A", NET_MESSENGER, MSG_FRIEND_REQUEST, 52, [&] { return c.friendRequestValueA; }, 0},
@@ -268,24 +268,24 @@ TEST_F(Handlers, MessengerMessagesByKind) {
   EXPECT_EQ(client_->notePending, 1);
 
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(3, 0, "", "server"));
-  EXPECT_EQ(client_->showFailure, 0) << "an empty notice changes nothing";
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << "an empty notice changes nothing";
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(3, 0, "\xBE\xC8", "server"));
-  EXPECT_EQ(client_->showFailure, 1);
+  EXPECT_EQ(client_->HasFailureNotice(), 1);
   EXPECT_EQ(Failure(), "안");
-  EXPECT_EQ(client_->quitCountdown, -1.0f);
+  EXPECT_EQ(client_->QuitCountdown(), -1.0f);
 }
 
 TEST_F(Handlers, ResultCodesAndLoginAnswers) {
   Handle(NET_GAME, MSG_RESULT, Le(4, 2));
-  EXPECT_EQ(client_->resultCode, 4);
-  EXPECT_EQ(client_->resultFlag, 1);
+  EXPECT_EQ(client_->Login().Records().resultCode, 4);
+  EXPECT_EQ(client_->Login().Records().resultFlag, 1);
 
   Handle(NET_GAME, MSG_GAME_LOGIN_RESULT, {1});
-  EXPECT_EQ(client_->gameLoginAccepted, 1);
-  EXPECT_EQ(client_->IsGameServerLoggedIn(), 1);
+  EXPECT_EQ(client_->Login().Records().gameLoginAccepted, 1);
+  EXPECT_EQ(client_->Login().IsGameServerLoggedIn(), 1);
   Handle(NET_GAME, MSG_GAME_LOGIN_RESULT, {0});
   EXPECT_EQ(Failure(), "Wendral : Connection failure (Game Server).");
-  EXPECT_EQ(client_->quitCountdown, 5.0f);
+  EXPECT_EQ(client_->QuitCountdown(), 5.0f);
 
   struct Login {
     int result;
@@ -300,19 +300,19 @@ TEST_F(Handlers, ResultCodesAndLoginAnswers) {
     EXPECT_EQ(Failure(), login.text);
     EXPECT_STREQ(client_->ownRecord.user.accountName, "account");
   }
-  client_->showFailure = 0;
+  client_->TakeFailureNotice();
   Handle(NET_LOGIN, MSG_LOGIN_RESULT, Cat({{1}, Bytes(60, 'n')}));
-  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(client_->HasFailureNotice(), 0);
   EXPECT_EQ(strlen(client_->ownRecord.user.accountName), 49u);
 
   servers_[NET_MESSENGER].ClearReceived();
   Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {1});
   EXPECT_EQ(Got(NET_MESSENGER, 1).at(0).id, MSG_MSGR_STATUS);
   EXPECT_EQ(client_->messengerLoggedIn, 1);
-  client_->showFailure = 0;
+  client_->TakeFailureNotice();
   Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {0});
   EXPECT_EQ(Failure(), "Connection Failure (Messenger server, 0xD0)");
-  EXPECT_EQ(client_->showFailure, 0) << "kept, not shown";
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << "kept, not shown";
 }
 
 TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
@@ -345,7 +345,7 @@ TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
   EXPECT_EQ(own.beans, 300);
   EXPECT_EQ(own.upgradesPerMechro, 3);
   EXPECT_EQ(own.upgradeRemovals, 1);
-  EXPECT_EQ(client_->recordByte79, 9);
+  EXPECT_EQ(client_->Login().Records().recordByte79, 9);
   EXPECT_EQ(own.roomListKind, 2);
   EXPECT_EQ(client_->observer, 1);
   EXPECT_EQ(own.profileValue, 77);

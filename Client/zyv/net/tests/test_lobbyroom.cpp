@@ -253,8 +253,8 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
 
 TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   GameClient& c = *client_;
-  c.loginValue1 = 1;
-  c.loginValue2 = 5;
+  c.Login().Records().loginValue1 = 1;
+  c.Login().Records().loginValue2 = 5;
   c.ownRecord.user.team = 1;
   EXPECT_TRUE(Handle(MSG_ROOM_ENTER_RESULT, At(47, {{0, Text("My room")},
                                                     {34, {1}},
@@ -283,11 +283,11 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   EXPECT_EQ(c.roomKind, 2);
 
   // value16: -1 without the first login value, 0 without the second.
-  c.loginValue1 = 0;
+  c.Login().Records().loginValue1 = 0;
   Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
   EXPECT_EQ(c.ownRecord.user.value16, -1);
-  c.loginValue1 = 1;
-  c.loginValue2 = 0;
+  c.Login().Records().loginValue1 = 1;
+  c.Login().Records().loginValue2 = 0;
   Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
   EXPECT_EQ(c.ownRecord.user.value16, 0);
 
@@ -441,11 +441,11 @@ TEST_F(LobbyRoom, LeavingTheRoom) {
   EXPECT_EQ(c.ownRecord.room.memberCount, 0);
 
   EXPECT_FALSE(Handle(MSG_RETURN_RESULT, {1}));
-  EXPECT_EQ(c.showFailure, 0);
+  EXPECT_EQ(c.HasFailureNotice(), 0);
   Handle(MSG_RETURN_RESULT, {0});
-  EXPECT_EQ(c.showFailure, 1);
+  EXPECT_EQ(c.HasFailureNotice(), 1);
   EXPECT_EQ(Failure(), "[에러] 돌아가기 실패!!");
-  EXPECT_EQ(c.quitCountdown, GameClient::kNoQuit);
+  EXPECT_EQ(c.QuitCountdown(), GameClient::kNoQuit);
 }
 
 TEST_F(LobbyRoom, TheHostChanges) {

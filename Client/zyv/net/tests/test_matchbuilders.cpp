@@ -95,7 +95,7 @@ TEST_F(MatchMessages, BroadcastsGoToEveryPeerThroughTheRelay) {
   c.matchRunning = 1;
   c.SetMatchLink(nullptr);
   c.BroadcastPosition();
-  c.SendHeartbeat();
+  c.Login().SendHeartbeat();
   Got(NET_GAME, 1);
   EXPECT_TRUE(servers_[NET_RELAY].Packets().empty());
 }

@@ -60,9 +60,9 @@ TEST_F(Pump, MessengerIdsEndOrContinueTheCallBeforeTheGameQueueIsRead) {
     Inject(NET_MESSENGER, id, {});
     InjectMarker();
     EXPECT_EQ(client_->ProcessMessages(), id) << id;
-    EXPECT_EQ(client_->serverValue, 0) << "the game queue waited after " << id;
+    EXPECT_EQ(client_->Login().Records().serverValue, 0) << "the game queue waited after " << id;
     EXPECT_EQ(client_->ProcessMessages(), MSG_SERVER_VALUE) << id;
-    client_->serverValue = 0;
+    client_->Login().Records().serverValue = 0;
   }
   for (int id : kMessengerContinuingIds) {
     Inject(NET_MESSENGER, id, {1});
@@ -83,8 +83,8 @@ TEST_F(Pump, TheFrameReturnsTheEndingIdAfterItsHandlerOrTheLastIdPopped) {
   Inject(NET_RELAY, MSG_RELAY_LOGIN_RESULT, {1});
   Inject(NET_LOGIN, MSG_SERVER_VALUE, {1});  // not a login-server message: dropped
   EXPECT_EQ(client_->ProcessMessages(), MSG_SERVER_VALUE);
-  EXPECT_EQ(client_->relayAccepted, 1);
-  EXPECT_EQ(client_->serverValue, 0);
+  EXPECT_EQ(client_->IsRelayLoggedIn(), 1);
+  EXPECT_EQ(client_->Login().Records().serverValue, 0);
 }
 
 TEST_F(Pump, NothingQueuedIsDroppedAcrossFrames) {
@@ -120,17 +120,17 @@ TEST_F(Pump, PeerQueueBroadcastsGoToTheirHandlersAndOtherPeerIdsAreDropped) {
 }
 
 TEST_F(Pump, QuitCountdownReachesExactlyZeroWhenTheFrameTimesAddUp) {
-  client_->quitCountdown = 5;
+  client_->SetQuitCountdown(5);
   for (int frame = 0; frame < 9; ++frame) client_->UpdateTimers(0.5f);
-  EXPECT_GT(client_->quitCountdown, 0);
+  EXPECT_GT(client_->QuitCountdown(), 0);
   client_->UpdateTimers(0.75f);
-  EXPECT_EQ(client_->quitCountdown, 0.0f);
+  EXPECT_EQ(client_->QuitCountdown(), 0.0f);
   client_->UpdateTimers(1);
-  EXPECT_EQ(client_->quitCountdown, 0.0f);
+  EXPECT_EQ(client_->QuitCountdown(), 0.0f);
 
   GameClient idle(framework_);
   for (int frame = 0; frame < 100; ++frame) idle.UpdateTimers(1);
-  EXPECT_EQ(idle.quitCountdown, -1.0f);
+  EXPECT_EQ(idle.QuitCountdown(), -1.0f);
 }
 
 }  // namespace

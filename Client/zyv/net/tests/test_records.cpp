@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "net/clientvalues.h"
+#include "net/loginrecords.h"
 #include "net/playerrecords.h"
 
 namespace {
@@ -20,7 +21,7 @@ MemberRecord Member(int id, const char* nickname) {
 TEST(PlayerRecords, StartZeroedAndClientValuesStartAsTheProtocolSays) {
   ClientValues values;
   EXPECT_EQ(values.roomKind, 1);
-  EXPECT_EQ(values.loginValue3, 1);
+  EXPECT_EQ(LoginRecords().loginValue3, 1);
   EXPECT_EQ(values.pendingJoinRoom, -1);
   EXPECT_EQ(values.ownRecord.user.playerId, 0);
   EXPECT_EQ(values.ownRecord.user.money1, 0);

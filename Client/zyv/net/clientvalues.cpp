@@ -19,9 +19,6 @@ ClientValues::ClientValues()
       roomMaxPlayers(0),
       roomModeCopy(0),
       inRoom(0),
-      matchStartReceived(0),
-      matchRunning(0),
-      matchTime(0),
       clientLocation(0),
       location1Seen(0),
       roomCreatePending(0),
@@ -53,11 +50,7 @@ ClientValues::ClientValues()
       userListArrived(0),
       ownStatusSeen(0),
       lastLeftUser(0),
-      lastTeamUser(0),
-      teamResultSide(0),
-      tutorialStarted(0),
-      tutorialFlag5(0),
-      tutorialResultSeen(0) {
+      lastTeamUser(0) {
   Zero(whisperName);
   Zero(whisperText);
   Zero(friendRequestName);
@@ -66,10 +59,4 @@ ClientValues::ClientValues()
   Zero(userListText);
   Zero(memberStatusTimer);
   Zero(screenFlags);
-  Zero(eventValues);
-  Zero(eventTable);
-  Zero(levelUpFlags);
-  memset(&lastStats, 0, sizeof(lastStats));
-  Zero(matchValues);
-  Zero(memberLoading);
 }

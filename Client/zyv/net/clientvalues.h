@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "net/matchrecords.h"
 #include "net/playerrecords.h"
 #include "shell/widestring.h"
 
@@ -33,9 +32,6 @@ struct ClientValues {
   INT roomMaxPlayers;  // of the room created or joined from the list; 0 when not known
   INT roomModeCopy;
   INT inRoom;
-  INT matchStartReceived;
-  INT matchRunning;
-  INT matchTime;
   INT clientLocation;
   INT location1Seen;
   INT roomCreatePending;
@@ -86,19 +82,4 @@ struct ClientValues {
   // to the room while it is set.
   static constexpr size_t kRoomVisitFlag = 0;
   INT screenFlags[2];
-  INT eventValues[14];
-  // The event board: 25 pairs (cell, number); a pair whose number is 0 is free.
-  static constexpr int kEventTableSize = 25;
-  INT eventTable[kEventTableSize][2];
-  // A level gained in the last match, by player entry (0 the player, i member i - 1);
-  // the result screen reads and clears them.
-  static constexpr size_t kLevelUpEntries = 8;
-  INT levelUpFlags[kLevelUpEntries];
-  StatsRecord lastStats;  // the last MSG_STATS
-  INT matchValues[4];
-  INT memberLoading[8];
-  INT teamResultSide;
-  INT tutorialStarted;
-  INT tutorialFlag5;
-  INT tutorialResultSeen;
 };

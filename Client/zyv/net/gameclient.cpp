@@ -3,6 +3,7 @@
 #include "net/messages.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
+#include "shell/matchlinks.h"
 
 GameClient* g_pGameClient = nullptr;
 
@@ -22,18 +23,27 @@ const WCHAR kGameLost[] = u"Connection Failure (Game server, 0xE3)";
 constexpr INT kDoubleLoginCode = 30;
 constexpr INT kNoticeCode = 4;
 
+// The client whose room values the scene bases read.
+GameClient* g_pRoomValuesClient = nullptr;
+
+INT RoomMemberCount() {
+  return g_pRoomValuesClient == nullptr ? 0 : static_cast<INT>(g_pRoomValuesClient->members.size());
+}
+INT RoomGameKind() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.gameKind; }
+INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.mapIndex; }
+INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->roomKind; }
+
 }  // namespace
 
 GameClient::GameClient(NetFramework* framework)
     : m_pFramework(framework),
       m_pConnector(framework),
-      m_pMatchLink(nullptr),
-      m_pMatchSink(nullptr),
       m_pHandlers(&Handlers()),
       m_Login(this, framework),
       m_Shop(this, framework),
       m_Inventory(this, framework),
       m_Factory(this, framework),
+      m_Match(this, framework),
       m_aAwaitedConnects(),
       m_aWatchdogs(),
       m_aConnectTimers(),
@@ -47,6 +57,31 @@ GameClient::GameClient(NetFramework* framework)
 
 GameClient::~GameClient() { WithdrawRoomValues(); }
 
+void GameClient::PublishRoomValues() {
+  g_pRoomValuesClient = this;
+  g_pfnRoomMemberCount = RoomMemberCount;
+  g_pfnRoomGameKind = RoomGameKind;
+  g_pfnRoomMapIndex = RoomMapIndex;
+  g_pfnRoomKind = RoomKind;
+}
+
+void GameClient::WithdrawRoomValues() {
+  if (g_pRoomValuesClient != this) return;
+  g_pRoomValuesClient = nullptr;
+  g_pfnRoomMemberCount = nullptr;
+  g_pfnRoomGameKind = nullptr;
+  g_pfnRoomMapIndex = nullptr;
+  g_pfnRoomKind = nullptr;
+}
+
+const char* GameClient::NicknameOf(INT playerId) const {
+  if (playerId == ownRecord.user.playerId) return ownRecord.user.profile.nickname;
+  for (const MemberRecord& member : members) {
+    if (member.user.playerId == playerId) return member.user.profile.nickname;
+  }
+  return "";
+}
+
 const MessageDispatch<GameClient>& GameClient::Handlers() {
   static const MessageDispatch<GameClient> handlers = [] {
     MessageDispatch<GameClient> table;
@@ -59,7 +94,7 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
     InventoryMessages::RegisterHandlers(table);
     ShopMessages::RegisterHandlers(table);
     FactoryMessages::RegisterHandlers(table);
-    RegisterMatchHandlers(table);
+    MatchMessages::RegisterHandlers(table);
     return table;
   }();
   return handlers;
@@ -341,7 +376,7 @@ void GameClient::UpdateTimers(float seconds) {
   }
   if (m_fPeerPingTimer > 0) {
     m_fPeerPingTimer -= seconds;
-    if (m_fPeerPingTimer <= 0 && matchStartReceived != 0 && matchRunning == 0) {
+    if (m_fPeerPingTimer <= 0 && m_Match.Records().matchStartReceived != 0 && m_Match.Records().matchRunning == 0) {
       m_pFramework->GetPeer()->PingPeers(ownRecord.user.playerId);
       m_fPeerPingTimer = kPeerPingInterval;
     }

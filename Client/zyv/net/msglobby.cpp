@@ -196,8 +196,8 @@ void GameClient::OnLocation(const BYTE* packet, UINT length) {
       room.mapIndex = 0;
       break;
     case 8:
-      matchRunning = 1;
-      if (MatchCharacter* local = LocalCharacter()) local->RequestState(kStartState, kStartCause);
+      Match().Records().matchRunning = 1;
+      if (MatchCharacter* local = Match().LocalCharacter()) local->RequestState(kStartState, kStartCause);
       break;
     case 11:
     case 13:

@@ -261,8 +261,8 @@ void GameClient::OnRoomUserLeft(const BYTE* packet, UINT length) {
     --ownRecord.room.memberCount;
     break;
   }
-  if (matchRunning == 1) {
-    if (MatchCharacter* character = FindCharacter(playerId, kRemoteOnly)) character->SetLeft(1);
+  if (Match().Records().matchRunning == 1) {
+    if (MatchCharacter* character = Match().FindCharacter(playerId, MatchMessages::kRemoteOnly)) character->SetLeft(1);
   }
   m_pFramework->GetPeer()->RemovePeer(playerId);
 }
@@ -386,6 +386,6 @@ void GameClient::OnChat(const BYTE* packet, UINT length) {
 }
 
 void GameClient::OnGameStart(const BYTE* packet, UINT length) {
-  matchStartReceived = 1;
-  matchTime = WireReader(packet, length).Word(0);
+  Match().Records().matchStartReceived = 1;
+  Match().Records().matchTime = WireReader(packet, length).Word(0);
 }

@@ -126,7 +126,8 @@ const char* RoomComment() {
 // The tutorial keeps the shop, inventory and factory closed while it has started and
 // its result has not been seen.
 bool TutorialLocksShop() {
-  return Client() != nullptr && Client()->tutorialStarted != 0 && Client()->tutorialResultSeen != 1;
+  return Client() != nullptr && Client()->Match().Records().tutorialStarted != 0 &&
+         Client()->Match().Records().tutorialResultSeen != 1;
 }
 
 // The messenger window of the current screen opens its find dialog at its next update.

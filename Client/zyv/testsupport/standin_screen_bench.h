@@ -57,7 +57,7 @@ class StandInScreenBench : public StandInBench {
     const size_t others = mode == 2 ? 3 : 2;
     if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; })) return false;
     c.SendMsg8030();
-    return RunUntil([&] { return c.matchStartReceived == 1; });
+    return RunUntil([&] { return c.Match().Records().matchStartReceived == 1; });
   }
   // A pointer move, press and release at the middle of `control`.
   static void ClickOn(Module* screen, const zyvUIComponent* control) {

@@ -114,7 +114,7 @@ class GameLoad : public ScreenBench {
     own.profile.arms[1] = Arm(0);
     own.profile.arms[2] = Arm(13012);
     own.profile.itemSlots = {{0, 0, 6}, {0, 0, 0}, {0, 0, 2}};
-    client_->matchTime = 180;
+    client_->Match().Records().matchTime = 180;
     client_->members.clear();
     for (int i = 0; i < 3; ++i) AddMember(i);
     room.memberCount = 4;

@@ -224,7 +224,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     SCOPED_TRACE(static_cast<int>(row.location));
     c.location1Seen = 0;
     c.roomCreatePending = 1;
-    c.matchRunning = 0;
+    c.Match().Records().matchRunning = 0;
     c.screenFlags[0] = c.screenFlags[1] = 1;
     CopyField(c.ownRecord.room.roomTitle, "Arena");
     c.ownRecord.room.roomNumber = 31;
@@ -235,7 +235,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     EXPECT_EQ(c.screenFlags[0] + c.screenFlags[1], 0);
     EXPECT_EQ(c.location1Seen, row.location1Seen);
     EXPECT_EQ(c.roomCreatePending, row.roomCreatePending);
-    EXPECT_EQ(c.matchRunning, row.matchRunning);
+    EXPECT_EQ(c.Match().Records().matchRunning, row.matchRunning);
     EXPECT_EQ(c.ownRecord.room.roomNumber, row.roomCleared ? 0 : 31);
     EXPECT_EQ(c.ownRecord.room.roomTitle[0], row.roomCleared ? 0 : 'A');
     EXPECT_EQ(c.ownRecord.room.isHost, 1) << "the lobby clears only the room's identity";
@@ -545,8 +545,8 @@ TEST_F(LobbyRoom, SmallerRoomAndLobbyMessages) {
   EXPECT_STREQ(c.ownRecord.user.profile.nickname, "NewHero");
 
   EXPECT_TRUE(Handle(MSG_GAME_START, {0x2C, 0x01}));
-  EXPECT_EQ(c.matchStartReceived, 1);
-  EXPECT_EQ(c.matchTime, 300);
+  EXPECT_EQ(c.Match().Records().matchStartReceived, 1);
+  EXPECT_EQ(c.Match().Records().matchTime, 300);
 
   c.ownRecord.room.mapIndex = 6;
   EXPECT_FALSE(Handle(MSG_STAGE_RESET, {0}));

@@ -28,7 +28,7 @@ TEST(PlayerRecords, StartZeroedAndClientValuesStartAsTheProtocolSays) {
   EXPECT_EQ(values.ownRecord.room.roomNumber, 0);
   EXPECT_EQ(values.ownRecord.user.profile.arms[4].code, 0);
   EXPECT_EQ(values.ownRecord.user.lastByte, 0);
-  EXPECT_EQ(values.memberLoading[7], 0);
+  EXPECT_EQ(MatchRecords().memberLoading[7], 0);
   EXPECT_TRUE(values.members.empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "net/clientvalues.h"
 #include "net/loginrecords.h"
+#include "net/matchrecords.h"
 #include "net/playerrecords.h"
 
 namespace {

@@ -116,8 +116,8 @@ LRESULT EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
   if (message == WM_CHAR && g_pGameClient != nullptr && g_pGameClient->clientLocation == kLocationNameChoice &&
       IsRefusedNameCharacter(wparam)) {
-    g_pGameClient->failureText.Assign(u"특수 문자 및 기호(~!@#$%?><...)는 닉네임으로 사용 할 수 없습니다.");
-    g_pGameClient->showFailure = 1;
+    g_pGameClient->ReportFailure(u"특수 문자 및 기호(~!@#$%?><...)는 닉네임으로 사용 할 수 없습니다.",
+                                 GameClient::kNoQuit);
     return 0;
   }
   return CallWindowProcW(g_pfnEditWndProc, window, message, wparam, lparam);
@@ -184,9 +184,8 @@ int GameApplication::OnCreate() {
   memset(&g_TutorialProgress, 0, sizeof(g_TutorialProgress));
 
   g_pGameClient = new GameClient(framework);
-  g_pGameClient->SetProgramArguments(name, key);
-  ++g_pGameClient->loginWatchdog;
-  g_pGameClient->loginTimer = 10.0f;
+  g_pGameClient->Login().SetProgramArguments(name, key);
+  g_pGameClient->Watch(NET_LOGIN, GameClient::kWaiting, 10.0f);
 
   ShowCursor(FALSE);
   mainFont = MakeFont(u"Verdana", 13, 600);
@@ -295,7 +294,7 @@ int GameApplication::OnRenderFrame(double, float) {
   int code = g_pGameClient != nullptr ? g_pGameClient->ProcessMessages() : -1;
   if (g_pGameClient != nullptr) {
     g_pGameClient->UpdateTimers(elapsed);
-    if (g_pGameClient->quitCountdown == 0.0f) {
+    if (g_pGameClient->QuitCountdown() == 0.0f) {
       VYRClose();
       return 0;
     }
@@ -308,9 +307,8 @@ int GameApplication::OnRenderFrame(double, float) {
   }
   Module* module = Current();
   if (module == nullptr) return 1;
-  if (g_pGameClient != nullptr && g_pGameClient->showFailure) {
-    module->ShowMessage(g_pGameClient->failureText.text, 1, kFailureCommand);
-    g_pGameClient->showFailure = 0;
+  if (const WCHAR* failure = g_pGameClient != nullptr ? g_pGameClient->TakeFailureNotice() : nullptr) {
+    module->ShowMessage(failure, 1, kFailureCommand);
   }
   if (code != 0 && code != -1) module->OnNetEvent(code);
   if (!module->Update()) return 0;

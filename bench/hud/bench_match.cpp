@@ -182,7 +182,7 @@ struct Scene {
 
   Scene() {
     client = bench::OpenMatchWorld(BX_GAME_FOLDER, u"match", &host, kPlayers, kFrame);
-    client->matchRunning = 1;
+    client->Match().Records().matchRunning = 1;
     screen = static_cast<GameScene*>(CreateGameScene());
     if (screen == nullptr) bench::Fail("no screen");
     while (screen->IsLoading() != 0) {

@@ -36,7 +36,7 @@ struct Scene {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"result", &host, 10, kFrame);
     bench::SeatRoom(client, bench::RoomSetting{1, 1, 7, 6},
                     [](UserRecord* user, int index) { Player(user, index + 1); });
-    client->levelUpFlags[0] = 1;
+    client->Match().Records().levelUpFlags[0] = 1;
     screen = static_cast<zyvResultScene*>(CreateResultScene());
     if (screen == nullptr) bench::Fail("no screen");
     screen->m_pBingoBoard->m_bVisible = 1;

@@ -90,19 +90,19 @@ void BM_ProcessMatchMoves(benchmark::State& state) {
   Bench bench;
   GameClient client(bench.framework);
   client.ownRecord.user.playerId = kOwnId;
-  client.matchRunning = 1;
+  client.Match().Records().matchRunning = 1;
   RecordingLink world;
   world.countOnly = true;
   world.SetLocal(kOwnId, 0);
   for (int player = 0; player < kPlayers; ++player) world.AddRemote(kFirstPlayer + player, player % 2);
   MatchRules rules(client);
-  client.SetMatchLink(&world);
-  client.SetMatchSink(&rules);
+  client.Match().SetMatchLink(&world);
+  client.Match().SetMatchSink(&rules);
   for (auto _ : state) {
     state.SetIterationTime(bench.Run([&] { benchmark::DoNotOptimize(client.ProcessMessages()); }));
   }
-  client.SetMatchSink(nullptr);
-  client.SetMatchLink(nullptr);
+  client.Match().SetMatchSink(nullptr);
+  client.Match().SetMatchLink(nullptr);
   if (world.callCount < static_cast<size_t>(kMessages)) state.SkipWithError("the moves did not reach the world");
   state.SetItemsProcessed(state.iterations() * kMessages);
 }

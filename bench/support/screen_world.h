@@ -87,7 +87,7 @@ inline GameClient* OpenMatchWorld(const char* game_folder, const WCHAR* title, S
                                   float elapsed) {
   GameClient* client = OpenScreenWorld(game_folder, title, host, 8, elapsed);
   SeatRoom(client, RoomSetting{1, 1, 2, players}, [](UserRecord* user, int index) { MatchPlayer(user, index + 1); });
-  client->matchTime = 180;
+  client->Match().Records().matchTime = 180;
   return client;
 }
 

@@ -53,24 +53,24 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
     ArrangePlayer(&member.user, data, size);
     client->members.push_back(member);
   }
-  for (INT& flag : client->levelUpFlags) flag = Take(data, size) % 2;
-  for (INT* pair : client->eventTable) {
+  for (INT& flag : client->Match().Records().levelUpFlags) flag = Take(data, size) % 2;
+  for (INT* pair : client->Match().Records().eventTable) {
     pair[0] = Take(data, size);
     pair[1] = Take(data, size) % 5;
   }
 }
 
 void Answer(GameClient* client, zyvResultScene* screen, const uint8_t** data, size_t* size) {
-  memset(client->eventValues, 0, sizeof(client->eventValues));
+  memset(client->Match().Records().eventValues, 0, sizeof(client->Match().Records().eventValues));
   const bool prize = Take(data, size) % 2;
-  client->eventValues[0] = Take(data, size);
-  client->eventValues[1] = Take(data, size);
+  client->Match().Records().eventValues[0] = Take(data, size);
+  client->Match().Records().eventValues[1] = Take(data, size);
   if (prize) {
-    client->eventValues[2] = Take(data, size);
-    for (int i = 0; i < 9; ++i) client->eventValues[3 + i] = Take(data, size);
+    client->Match().Records().eventValues[2] = Take(data, size);
+    for (int i = 0; i < 9; ++i) client->Match().Records().eventValues[3 + i] = Take(data, size);
     const INT high = Take(data, size);
-    client->eventValues[12] = static_cast<INT>(static_cast<unsigned>(high) << 24 | Take(data, size));
-    client->eventValues[13] = Take(data, size);
+    client->Match().Records().eventValues[12] = static_cast<INT>(static_cast<unsigned>(high) << 24 | Take(data, size));
+    client->Match().Records().eventValues[13] = Take(data, size);
   }
   screen->OnNetEvent(prize ? MSG_EVENT_INFO_LONG : MSG_EVENT_INFO);
 }

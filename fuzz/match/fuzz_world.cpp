@@ -239,10 +239,10 @@ FuzzWorld& WorldOf(bool push) {
 void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data, size_t size) {
   GameClient client(framework);
   client.ownRecord.user.playerId = 7;
-  client.matchRunning = 1;
+  client.Match().Records().matchRunning = 1;
   MatchRules rules(client);
-  client.SetMatchLink(&world.Link());
-  client.SetMatchSink(&rules);
+  client.Match().SetMatchLink(&world.Link());
+  client.Match().SetMatchSink(&rules);
   g_pGameClient = &client;
   // The game screen, loaded by hand over this match, hears what the client handled.
   GameScene scene;
@@ -292,8 +292,8 @@ void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data,
   UIDestroy(&scene.m_pMessageBox);
   scene.m_pHud = nullptr;
   g_pGameClient = nullptr;
-  client.SetMatchSink(nullptr);
-  client.SetMatchLink(nullptr);
+  client.Match().SetMatchSink(nullptr);
+  client.Match().SetMatchLink(nullptr);
 }
 
 }  // namespace

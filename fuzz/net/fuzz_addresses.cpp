@@ -108,7 +108,7 @@ void CheckRecords(NetFramework* framework, const GameClient& client) {
     Check(Terminated(framework->GetEndpoint(index)->ip, kAddressField));
   Check(Terminated(framework->GetPeer()->HelloAddress().ip, kAddressField));
   Check(Terminated(client.ownRecord.user.gameServerAddress, sizeof(client.ownRecord.user.gameServerAddress)));
-  for (INT watchdog : {client.gameWatchdog, client.relayWatchdog, client.messengerWatchdog})
+  for (INT watchdog : {client.WatchdogOf(NET_GAME), client.WatchdogOf(NET_RELAY), client.WatchdogOf(NET_MESSENGER)})
     Check(watchdog >= GameClient::kIdle && watchdog <= GameClient::kUp);
 }
 
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client.SetServerConnector(&connector);
   client.pendingJoin = in.Byte() & 1;
   while (in.Size() > 0) {
-    client.showFailure = 0;
+    client.TakeFailureNotice();
     connector.refused = 0;
     switch (in.Byte() % 4) {
       case 0:
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ChangeServer(&client, &in);
         break;
     }
-    Check(connector.refused == 0 || client.showFailure == 1);
+    Check(connector.refused == 0 || client.HasFailureNotice() == 1);
     CheckRecords(framework, client);
   }
   ResetFramework(framework);

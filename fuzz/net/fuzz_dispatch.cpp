@@ -30,11 +30,21 @@ void ForgetAddresses(NetFramework* framework) {
 
 void Feed(GameClient* client, int queue, WORD id, const BYTE* packet, UINT length) {
   switch (queue) {
-    case 0: client->HandlePeerMessage(id, packet, length); break;
-    case 1: client->HandleRelayMessage(id, packet, length); break;
-    case 2: client->HandleLoginMessage(id, packet, length); break;
-    case 3: client->HandleMessengerMessage(id, packet, length); break;
-    default: client->HandleGameMessage(id, packet, length); break;
+    case 0:
+      client->HandlePeerMessage(id, packet, length);
+      break;
+    case 1:
+      client->HandleRelayMessage(id, packet, length);
+      break;
+    case 2:
+      client->HandleLoginMessage(id, packet, length);
+      break;
+    case 3:
+      client->HandleMessengerMessage(id, packet, length);
+      break;
+    default:
+      client->HandleGameMessage(id, packet, length);
+      break;
   }
 }
 
@@ -52,7 +62,7 @@ BYTE Take(const uint8_t** data, size_t* size) {
 void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   BYTE flags = Take(data, size);
   client->Room().Records().inRoom = flags & 1;
-  client->matchRunning = (flags >> 1) & 1;
+  client->Match().Records().matchRunning = (flags >> 1) & 1;
   client->pendingJoin = (flags >> 2) & 1;
   client->Lobby().Records().roomCreatePending = (flags >> 3) & 1;
   client->Messenger().Records().messengerLoggedIn = (flags >> 4) & 1;
@@ -101,7 +111,7 @@ void ArrangeWorld(GameClient* client, RecordingLink* link, const uint8_t** data,
     RecordingLink::Character* character = link->AddRemote((entry & 1) != 0 ? 0 : member.user.playerId, entry & 2);
     if (character != nullptr) character->left_ = (entry >> 2) & 1;
   }
-  client->SetMatchLink(link);
+  client->Match().SetMatchLink(link);
 }
 
 }  // namespace
@@ -134,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= sent;
     Feed(&client, queue, id, packet, static_cast<UINT>(kNetHeaderSize + sent));
   }
-  client.SetMatchLink(nullptr);
+  client.Match().SetMatchLink(nullptr);
   ForgetAddresses(framework);
   return 0;
 }

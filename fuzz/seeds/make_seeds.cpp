@@ -38,7 +38,7 @@
 #include "gamesounds.h"
 #include "gametexts.h"
 #include "loopbackserver.h"
-#include "net/clientvalues.h"
+#include "net/matchrecords.h"
 #include "net/messagelist.h"
 #include "net/messages.h"
 #include "net/receivequeue.h"
@@ -376,9 +376,9 @@ void WriteResultSeeds(const fs::path& folder) {
     input += player(1, 1);
     input.push_back(2);
     input += player(2, 0) + player(3, 1);
-    input += std::string(ClientValues::kLevelUpEntries, '\0');
-    input[input.size() - ClientValues::kLevelUpEntries] = 1;
-    for (int cell = 0; cell < ClientValues::kEventTableSize; ++cell)
+    input += std::string(MatchRecords::kLevelUpEntries, '\0');
+    input[input.size() - MatchRecords::kLevelUpEntries] = 1;
+    for (int cell = 0; cell < MatchRecords::kEventTableSize; ++cell)
       input += {static_cast<char>(cell), cell % 3 == 0 ? '\1' : '\0'};
     // Frames through the reveal, a click on the board, a plain answer, a prize, a move.
     for (int frame = 0; frame < 100; ++frame) input += {0, 10};

@@ -125,7 +125,7 @@ class Gallery {
     app_->moduleManager = ModuleManager::GetInstance();
     if (!app_->Create(0, nullptr, 0) || g_pGameClient == nullptr) return Fail("the game did not start");
     // The gallery's own command line names the picture folder, not a character.
-    g_pGameClient->SetProgramArguments(WideString(kCharacter), WideString(kKey));
+    g_pGameClient->Login().SetProgramArguments(WideString(kCharacter), WideString(kKey));
     return true;
   }
 
@@ -329,7 +329,7 @@ class Gallery {
 
   // The result screen runs its reveal in its update, so the frames before it go undrawn.
   bool EndMatch() {
-    g_pGameClient->SendMsg8191();
+    g_pGameClient->Match().SendMsg8191();
     return FramesUntil(
                [&] {
                  zyvResultScene* result = CurrentAs<zyvResultScene>();

@@ -396,7 +396,7 @@ int AvatarSelectScene::OnNetEvent(int code) {
       client->Messenger().SendMessengerLogin(game->ip, game->port);
     }
     m_nState = kHatching;
-  } else if (code == MSG_RESULT && client->resultCode != 0 && texts != nullptr) {
+  } else if (code == MSG_RESULT && client->Login().Records().resultCode != 0 && texts != nullptr) {
     ShowMessage(texts->GetText(kTextSection, "BeName").text, 1, kRefusedCommand);
   }
   return 0;

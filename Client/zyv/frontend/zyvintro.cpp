@@ -56,7 +56,7 @@ void IntroScene::OnLoad() {
 
 // The notice's text is in the lobby's section, which the base does not load.
 void IntroScene::ShowDeletionNotice() {
-  if (g_pGameClient == nullptr || g_pGameClient->matchValues[0] == 0 || texts == nullptr) return;
+  if (g_pGameClient == nullptr || g_pGameClient->Match().Records().matchValues[0] == 0 || texts == nullptr) return;
   texts->LoadSection("Lobby");
   const WideString text = texts->GetText("Lobby", "DeleteItem");
   ShowMessage(text.text, 1, messageCommand);

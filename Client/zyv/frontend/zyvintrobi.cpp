@@ -116,7 +116,7 @@ int SplashScene::Update() {
 }
 
 void SplashScene::UpdateSequence(float dt) {
-  if (g_pGameClient == nullptr || !g_pGameClient->IsGameServerLoggedIn()) return;
+  if (g_pGameClient == nullptr || !g_pGameClient->Login().IsGameServerLoggedIn()) return;
   switch (g_nLogoStage) {
     case kWaitBeforeLogo:
       if (m_fTimer == 0 && g_pSoundManager != nullptr) g_pSoundManager->Play(kLogoMusic, nullptr, nullptr, 1);
@@ -181,7 +181,7 @@ void SplashScene::LeaveForLocation() {
 int SplashScene::Render() {
   const float dt = FrameTime();
   VYRSetBackgroundColor(0xFFFFFFFF);
-  if (g_pGameClient != nullptr && g_pGameClient->IsGameServerLoggedIn()) {
+  if (g_pGameClient != nullptr && g_pGameClient->Login().IsGameServerLoggedIn()) {
     VYRTurnLighting(0);
     VYRTurnFog(0);
     DrawShown(m_pLogo, dt);

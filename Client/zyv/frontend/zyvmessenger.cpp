@@ -809,7 +809,7 @@ int MessengerWindow::OnNetEvent(int code) {
 }
 
 void MessengerWindow::ShowResultCode() {
-  const INT code = Client()->resultCode;
+  const INT code = Client()->Login().Records().resultCode;
   const char* key = MessengerResultKey(code);
   if (key == nullptr) return;
   if (code == 7 && Client()->clientLocation == kInRoom) return;

@@ -55,14 +55,14 @@ const DWORD kWarningLevel = 4;
 const WCHAR kStageMissingText[] =
     u"The stage of this match could not be loaded: the game folder is missing some of its data.";
 
-ClientValues& Room() { return *g_pGameClient; }
+GameClient& Room() { return *g_pGameClient; }
 UserRecord& Own() { return g_pGameClient->ownRecord.user; }
 INT TeamMode() { return g_pGameClient->ownRecord.room.roomMode; }
 INT RoomKind() { return g_pGameClient->ownRecord.room.gameKind; }
 INT PlayerCount() { return g_pGameClient->ownRecord.room.memberCount; }
 bool SameTeamRoom(INT team) { return TeamMode() == kTeamMode && team == Own().team; }
 
-void Report(int percent) { g_pGameClient->SendMsg8049(static_cast<BYTE>(percent)); }
+void Report(int percent) { g_pGameClient->Match().SendMsg8049(static_cast<BYTE>(percent)); }
 int StepReport(int step) { return (step + 1) / 3; }
 
 float UnsignedFloat(INT value) { return static_cast<float>(static_cast<UINT>(value)); }
@@ -128,8 +128,7 @@ void ReturnToRoomWithoutStage(GameScene& scene) {
                       Room().ownRecord.room.mapIndex);
   scene.m_nLoadRemaining = 0;
   TellHost(&ScreenHost::SetMatchLoading, 0);
-  g_pGameClient->failureText.Assign(kStageMissingText);
-  g_pGameClient->showFailure = 1;
+  g_pGameClient->ReportFailure(kStageMissingText, GameClient::kNoQuit);
   if (ScreenHost* host = GetScreenHost()) host->ChangeModule(MODULE_ROOM, 1);
 }
 
@@ -288,7 +287,7 @@ void CreateCountDisplay(NumericDisplay* display, NumericKind kind) {
 
 void CreateDisplays(GameScene& scene) {
   MatchWorld& world = scene.m_World;
-  const INT limit = Room().matchTime;
+  const INT limit = Room().Match().Records().matchTime;
   scene.m_pClockDisplay->Create(kNumericClock, 0);
   scene.m_nTimeLimit = static_cast<UINT>(limit);
   scene.m_pClockDisplay->m_nTimeLimit = limit;
@@ -320,7 +319,7 @@ bool HoldPassed(GameScene& scene) {
 void FinishLoad(GameScene& scene) {
   MatchWorld& world = scene.m_World;
   if (Application* app = Application::GetInstance()) app->time = 0;
-  g_pGameClient->SendMsg8031();
+  g_pGameClient->Match().SendMsg8031();
   world.m_pLocalPlayer->m_nState = PC_STATE_ENTERING;
   if (scene.m_pBroadcastTimer == nullptr) KZCreateTimer(&scene.m_pBroadcastTimer);
   if (scene.m_pBroadcastTimer != nullptr) KZTimerReset(scene.m_pBroadcastTimer);

@@ -151,17 +151,17 @@ void GameScene::AttachMatch() {
   if (!m_pLink) m_pLink = std::make_unique<GameSceneLink>(*this);
   if (g_pGameClient != nullptr) {
     if (!m_pRules) m_pRules = std::make_unique<MatchRules>(*g_pGameClient);
-    g_pGameClient->SetMatchLink(m_pLink.get());
-    g_pGameClient->SetMatchSink(m_pRules.get());
+    g_pGameClient->Match().SetMatchLink(m_pLink.get());
+    g_pGameClient->Match().SetMatchSink(m_pRules.get());
   }
   SetAimHitCounter(m_World.m_pAimTarget);
 }
 
 void GameScene::DetachMatch() {
-  if (m_pLink && g_pGameClient != nullptr && g_pGameClient->GetMatchLink() == m_pLink.get())
-    g_pGameClient->SetMatchLink(nullptr);
-  if (m_pRules && g_pGameClient != nullptr && g_pGameClient->GetMatchSink() == m_pRules.get())
-    g_pGameClient->SetMatchSink(nullptr);
+  if (m_pLink && g_pGameClient != nullptr && g_pGameClient->Match().GetMatchLink() == m_pLink.get())
+    g_pGameClient->Match().SetMatchLink(nullptr);
+  if (m_pRules && g_pGameClient != nullptr && g_pGameClient->Match().GetMatchSink() == m_pRules.get())
+    g_pGameClient->Match().SetMatchSink(nullptr);
   if (GetAimHitCounter() != nullptr && GetAimHitCounter() == m_World.m_pAimTarget) SetAimHitCounter(nullptr);
   m_pLink.reset();
   m_pRules.reset();
@@ -223,7 +223,7 @@ void GameScene::ShowPlayerList() {
     const size_t member = static_cast<size_t>(row - 1);
     const UserRecord& user = client.members[member].user;
     if (loading) {
-      const INT percent = client.memberLoading[member];
+      const INT percent = client.Match().Records().memberLoading[member];
       line.Format("%s %d%%\n", user.profile.nickname, percent);
       rows.Set(row, line.ansi, percent == 100 ? kBlue : kRed);
     } else {
@@ -256,7 +256,7 @@ void GameScene::UpdateRemotes(float dt) {
   }
   if (m_pBroadcastTimer != nullptr && KZTimerGetTime(m_pBroadcastTimer) >= kBroadcastSeconds) {
     KZTimerReset(m_pBroadcastTimer);
-    g_pGameClient->BroadcastPosition();
+    g_pGameClient->Match().BroadcastPosition();
   }
 }
 
@@ -315,7 +315,7 @@ int GameScene::Update() {
   ShowPlayerList();
   const float dt = FrameSeconds();
   if (m_bClockRunning) m_FrameTimes.AddFrame(dt);
-  if (g_pGameClient != nullptr && g_pGameClient->matchRunning) UpdateRemotes(dt);
+  if (g_pGameClient != nullptr && g_pGameClient->Match().Records().matchRunning) UpdateRemotes(dt);
   UpdateLocal(dt);
   UpdateWorld(dt);
   if (m_pPointsDisplay != nullptr && local != nullptr) m_pPointsDisplay->SetPoints(local->m_nTeamCount1);
@@ -364,7 +364,7 @@ void GameScene::RenderScene(float dt) {
   if (m_World.m_pCubeField != nullptr) m_World.m_pCubeField->Render(dt);
   if (m_World.m_pItemManager != nullptr) m_World.m_pItemManager->Render(dt);
   if (local != nullptr) local->RenderOverlay(dt);
-  if (g_pGameClient != nullptr && g_pGameClient->matchRunning) RenderRemotes(dt);
+  if (g_pGameClient != nullptr && g_pGameClient->Match().Records().matchRunning) RenderRemotes(dt);
   if (m_World.m_pEventGroup != nullptr) m_World.m_pEventGroup->Render(dt);
   if (m_World.m_pCubeField != nullptr) m_World.m_pCubeField->RenderCubeEffects(dt);
   if (local != nullptr) {
@@ -471,7 +471,8 @@ bool GameScene::ChatShown() const {
 }
 
 int GameScene::OnEvent(VYREVENT* event) {
-  if (g_pGameClient != nullptr && g_pGameClient->matchRunning && m_World.m_pInputController != nullptr)
+  if (g_pGameClient != nullptr && g_pGameClient->Match().Records().matchRunning &&
+      m_World.m_pInputController != nullptr)
     m_World.m_pInputController->HandleInput(event, m_World.m_pLocalPlayer, g_pCamera, m_World.m_pItemSlotBar);
   if (event->code != WM_KEYDOWN) return 1;
   switch (EventKey(*event)) {
@@ -539,7 +540,7 @@ int GameScene::OnNetEvent(int code) {
       return 0;
     case MSG_TIME: {
       // Only the next time-out test sees it; a running clock's reading replaces it.
-      const int64_t elapsed = ElapsedFromRemaining(m_nTimeLimit, client.matchTime);
+      const int64_t elapsed = ElapsedFromRemaining(m_nTimeLimit, client.Match().Records().matchTime);
       m_nElapsed = elapsed < static_cast<int64_t>(UINT32_MAX) ? static_cast<UINT>(elapsed) : UINT32_MAX;
       return 0;
     }

@@ -26,7 +26,7 @@ const float kPrizeAnswerSeconds = 4.0f;
 // The answer as the protocol client keeps it.
 enum AnswerValue { kCell = 0, kNumber = 1, kLineCount = 2, kLineCells = 3, kAmount = 12, kPrizeKind = 13 };
 
-int Answer(int index) { return g_pGameClient != nullptr ? g_pGameClient->eventValues[index] : 0; }
+int Answer(int index) { return g_pGameClient != nullptr ? g_pGameClient->Match().Records().eventValues[index] : 0; }
 
 bool IsCell(int cell) { return cell >= 0 && cell < zyvResultScene::kCells; }
 
@@ -37,7 +37,7 @@ __KZRECT NumberCell(int number, LONG top) { return __KZRECT{65 * number - 65, to
 int zyvResultScene::PrizeKind() const { return Answer(kPrizeKind); }
 
 void zyvResultScene::SendPick(int cell) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg9304(static_cast<BYTE>(cell));
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg9304(static_cast<BYTE>(cell));
 }
 
 void zyvResultScene::UpdateBingo(float dt) {
@@ -60,7 +60,10 @@ void zyvResultScene::UpdateBingo(float dt) {
   UpdateAnswerSteps();
   if (m_fAnswerTime > kPrizeAnswerSeconds) {
     m_nStep = kLeaveStep;
-    if (g_pGameClient != nullptr) memset(g_pGameClient->eventTable, 0, sizeof(g_pGameClient->eventTable));
+    if (g_pGameClient != nullptr) {
+      MatchRecords& records = g_pGameClient->Match().Records();
+      memset(records.eventTable, 0, sizeof(records.eventTable));
+    }
   }
 }
 
@@ -182,7 +185,7 @@ void zyvResultScene::TakePrize(int kind, int amount) {
 // The answer's pair joins the stored board in its first free entry.
 void zyvResultScene::StoreAnswer() {
   if (g_pGameClient == nullptr || !IsCell(Answer(kCell))) return;
-  for (INT* pair : g_pGameClient->eventTable) {
+  for (INT* pair : g_pGameClient->Match().Records().eventTable) {
     if (pair[1] != 0) continue;
     pair[0] = Answer(kCell);
     pair[1] = Answer(kNumber);

@@ -82,7 +82,7 @@ __KZRECT ResultMedalRect(int score) {
   return __KZRECT{750, top, 875, top + 112};
 }
 
-ClientValues* ResultClient() { return g_pGameClient; }
+GameClient* ResultClient() { return g_pGameClient; }
 
 zyvResultScene::zyvResultScene()
     : BaseModule(MODULE_RESULT, "Result"),
@@ -128,7 +128,7 @@ void zyvResultScene::OnLoad() {
   texts = new TextTable();
   texts->LoadCommons();
   texts->LoadSection("Result");
-  ClientValues* client = ResultClient();
+  GameClient* client = ResultClient();
   int map_number = 0;
   if (client != nullptr) {
     m_nTeamMode = client->ownRecord.room.roomMode;
@@ -213,7 +213,7 @@ void zyvResultScene::LoadSummary(const ResultRecord& own, int mapNumber) {
 }
 
 void zyvResultScene::LoadRows() {
-  ClientValues* client = ResultClient();
+  GameClient* client = ResultClient();
   if (client == nullptr) return;
   bool taken[zyvResultCInfo::kSlotCount] = {};
   const size_t players = std::min<size_t>(m_nMembers, client->members.size() + 1);
@@ -221,9 +221,9 @@ void zyvResultScene::LoadRows() {
     const UserRecord& user = i == 0 ? client->ownRecord.user : client->members[i - 1].user;
     const ResultRecord record = ReadResultRecord(user);
     int level_up = 0;
-    if (i < ClientValues::kLevelUpEntries) {
-      level_up = client->levelUpFlags[i];
-      client->levelUpFlags[i] = 0;
+    if (i < MatchRecords::kLevelUpEntries) {
+      level_up = client->Match().Records().levelUpFlags[i];
+      client->Match().Records().levelUpFlags[i] = 0;
     }
     if (i == 0) m_bLevelUp = level_up;
     int slot = m_nTeamMode == 2 ? (record.team == 1 ? 0 : 3) : record.rank - 1;
@@ -243,9 +243,9 @@ void zyvResultScene::LoadBingo() {
   const __KZRECT whole = Whole();
   m_pBingoBoard = MakeHudPicture(kResultArchive, kBingoPicture, 0, 0, 1024, 768, 0.5f, &whole);
   ShowHud(m_pBingoBoard, false);
-  ClientValues* client = ResultClient();
+  GameClient* client = ResultClient();
   if (client != nullptr) {
-    for (const INT* pair : client->eventTable) {
+    for (const INT* pair : client->Match().Records().eventTable) {
       if (pair[1] != 0 && pair[0] >= 0 && pair[0] < kCells) m_anBingo[pair[0]] = pair[1];
     }
   }

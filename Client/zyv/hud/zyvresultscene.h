@@ -11,7 +11,7 @@
 #include "screen/basemodule.h"
 #include "shell/uicmodelview.h"
 
-struct ClientValues;
+class GameClient;
 
 // The screen's sounds: music 40 from the load and 41 from the reveal; the rest effects.
 enum ResultSound {
@@ -123,4 +123,4 @@ bool ResultTitleRect(int kind, __KZRECT* out);
 // The medal's cell for a score: grade score / 100, held to 0..2.
 __KZRECT ResultMedalRect(int score);
 // The client's values the screen reads; null without a protocol client.
-ClientValues* ResultClient();
+GameClient* ResultClient();

@@ -36,41 +36,41 @@ INT KillIcon(BYTE cause) {
 }  // namespace
 
 void MatchRules::OnPeerMove(const PeerMoveRecord& move) {
-  MatchCharacter* character = Find(move.playerId, GameClient::kRemoteOnly);
+  MatchCharacter* character = Find(move.playerId, MatchMessages::kRemoteOnly);
   if (character == nullptr) return;
   character->ApplyRemoteMove(move.previousState, move.state, move.moveBits, move.flags, move.x, move.y, move.z);
 }
 
 void MatchRules::OnPeerPlace(const PeerPlaceRecord& place) {
-  MatchCharacter* character = Find(place.playerId, GameClient::kRemoteOnly);
+  MatchCharacter* character = Find(place.playerId, MatchMessages::kRemoteOnly);
   if (character == nullptr) return;
   character->SetPosition(place.x, place.y, place.z);
   character->SetRotation(place.rotationX, place.heading, place.rotationZ);
 }
 
 void MatchRules::OnShot(const ShotRecord& shot) {
-  MatchCharacter* character = Find(shot.playerId, GameClient::kRemoteOnly);
+  MatchCharacter* character = Find(shot.playerId, MatchMessages::kRemoteOnly);
   if (character == nullptr) return;
   character->Fire(shot.x, shot.y, shot.z);
   character->SetAimPitch(shot.pitch);
 }
 
 void MatchRules::OnRocketFire(const RocketFireRecord& fire) {
-  MatchCharacter* character = Find(fire.playerId, GameClient::kRemoteOnly);
+  MatchCharacter* character = Find(fire.playerId, MatchMessages::kRemoteOnly);
   if (character != nullptr) character->FireRocketArm(fire.values, fire.value);
 }
 
 void MatchRules::OnRocketHit(const RocketHitRecord& hit) {
-  MatchCharacter* character = Find(hit.playerId, GameClient::kRemoteOnly);
+  MatchCharacter* character = Find(hit.playerId, MatchMessages::kRemoteOnly);
   if (character != nullptr)
     character->ApplyRocketArmHit(hit.value, hit.armNumber, hit.secondValue, hit.x, hit.y, hit.z);
 }
 
 // A kill line shows only when both players have characters.
 void MatchRules::OnKillLine(const PlayerPairRecord& kill) {
-  MatchLink* world = m_Client.GetMatchLink();
-  MatchCharacter* first = Find(kill.firstId, GameClient::kOwnOrRemote);
-  MatchCharacter* second = Find(kill.secondId, GameClient::kOwnOrRemote);
+  MatchLink* world = m_Client.Match().GetMatchLink();
+  MatchCharacter* first = Find(kill.firstId, MatchMessages::kOwnOrRemote);
+  MatchCharacter* second = Find(kill.secondId, MatchMessages::kOwnOrRemote);
   if (world == nullptr || first == nullptr) return;
   MatchSpecialAttacks* attacks = world->SpecialAttacks();
   if (kill.cause == kHammerRingCause && first == world->LocalCharacter() && attacks != nullptr) {
@@ -86,9 +86,9 @@ void MatchRules::OnKillLine(const PlayerPairRecord& kill) {
 // Cause 1 pushes the victim, causes 0, 2 and 4 flatten it (the local player never
 // flattens himself); a hit the local player made on another shows its word and voice.
 void MatchRules::OnFlattened(const PlayerPairRecord& flattened) {
-  MatchCharacter* attacker = Find(flattened.firstId, GameClient::kOwnOrRemote | GameClient::kLastMatch);
-  MatchCharacter* victim = Find(flattened.secondId, GameClient::kOwnOrRemote | GameClient::kLastMatch);
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchCharacter* attacker = Find(flattened.firstId, MatchMessages::kOwnOrRemote | MatchMessages::kLastMatch);
+  MatchCharacter* victim = Find(flattened.secondId, MatchMessages::kOwnOrRemote | MatchMessages::kLastMatch);
+  MatchLink* world = m_Client.Match().GetMatchLink();
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
   BYTE cause = flattened.cause;
   if (cause == 1 && victim != nullptr) {
@@ -107,7 +107,7 @@ void MatchRules::OnFlattened(const PlayerPairRecord& flattened) {
 // Another player's hit points reach each of his characters still in the match; the own
 // ones the local character, unless the hit was critical, which only shows its word.
 void MatchRules::OnHitPoints(const HitPointsRecord& hit) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
   if (hit.playerId != m_Client.ownRecord.user.playerId) {
     EachRemote(

@@ -7,13 +7,13 @@
 
 // Kind 0 or id 0 names no item.
 void MatchRules::OnItemCreate(const WorldItemRecord& item) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   if (item.kind == 0 || item.id == 0 || world == nullptr) return;
   if (MatchItems* items = world->Items()) items->CreateItem(item.x, item.y, item.z, item.kind, item.id);
 }
 
 void MatchRules::OnItemTaken(const WorldItemRecord& item) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   MatchItems* items = world == nullptr ? nullptr : world->Items();
   if (items == nullptr) return;
   MatchItemBar* bar = world->ItemBar();
@@ -25,7 +25,7 @@ void MatchRules::OnItemTaken(const WorldItemRecord& item) {
 
 // The local player's item takes effect only with his item bar, whose first item it uses.
 void MatchRules::OnItemUsed(const PlayerValueRecord& used) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
   if (used.playerId == m_Client.ownRecord.user.playerId) {
     MatchCharacter* local = world->LocalCharacter();
@@ -37,15 +37,15 @@ void MatchRules::OnItemUsed(const PlayerValueRecord& used) {
     bar->UseFirst(pose.x, pose.y, pose.z);
     return;
   }
-  if (MatchCharacter* character = Find(used.playerId, GameClient::kRemoteOnly)) character->ApplyItem(used.value);
+  if (MatchCharacter* character = Find(used.playerId, MatchMessages::kRemoteOnly)) character->ApplyItem(used.value);
 }
 
 void MatchRules::OnItemEnd(const PlayerValueRecord& ended) {
-  if (MatchCharacter* character = Find(ended.playerId, GameClient::kOwnOrRemote)) character->EndItem(ended.value);
+  if (MatchCharacter* character = Find(ended.playerId, MatchMessages::kOwnOrRemote)) character->EndItem(ended.value);
 }
 
 void MatchRules::OnEventObject(const EventObjectRecord& trigger) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   MatchEventGroup* group = world == nullptr ? nullptr : world->EventGroup();
   if (group != nullptr) group->Trigger(trigger.playerId, trigger.index, trigger.crackCount);
 }

@@ -17,7 +17,7 @@ constexpr INT kTeamRoom = 2;
 // and only each for himself a gain shows; the second counter follows in team rooms and
 // in game kind 2, on the side of the own team.
 void MatchRules::OnCountersA(const MatchCountersRecord& counters) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
   if (local == nullptr) return;
   INT mode = m_Client.ownRecord.room.roomMode;
@@ -39,7 +39,7 @@ void MatchRules::OnCountersA(const MatchCountersRecord& counters) {
 // first is the own one unless the player is on the first team of a team room, and its
 // gain shows.
 void MatchRules::OnCountersB(const MatchCountersRecord& counters) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
   MatchHudLink* hud = world->Hud();
   if (m_Client.ownRecord.room.gameKind == 1) {
@@ -68,7 +68,7 @@ void MatchRules::OnCountersB(const MatchCountersRecord& counters) {
 }
 
 void MatchRules::OnTeamCounters(const MatchCountersRecord& counters) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
   INT team = m_Client.ownRecord.user.team;
   if (local == nullptr || (team != 0 && team != 1)) return;
@@ -80,7 +80,7 @@ void MatchRules::OnTeamCounters(const MatchCountersRecord& counters) {
 // statistics of a character give its ability factor, an update gives a remote one its
 // hit points' base. A character whose player left takes none.
 void MatchRules::OnStats(const StatsRecord& stats, INT update) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
   MatchCharacter* local = world->LocalCharacter();
   MatchCharacter* character = nullptr;
@@ -91,7 +91,7 @@ void MatchRules::OnStats(const StatsRecord& stats, INT update) {
     if (boosterGauge != nullptr && stats.bpMax != 0) boosterGauge->SetMax(stats.bpMax);
     character = local;
   } else {
-    character = m_Client.FindCharacter(stats.playerId, GameClient::kRemoteOnly | GameClient::kSkipLeft);
+    character = m_Client.Match().FindCharacter(stats.playerId, MatchMessages::kRemoteOnly | MatchMessages::kSkipLeft);
   }
   if (character == nullptr) return;
   if (update == 0 && stats.statA != 0) character->SetAbilityFactor(stats.statA / 100.0f);
@@ -101,8 +101,9 @@ void MatchRules::OnStats(const StatsRecord& stats, INT update) {
 // State 1 joins the special attacks, state 2 starts it (the own gauge empties), state 0
 // ends it.
 void MatchRules::OnSpecialState(const PlayerValueRecord& state) {
-  MatchLink* world = m_Client.GetMatchLink();
-  MatchCharacter* character = m_Client.FindCharacter(state.playerId, GameClient::kOwnOrRemote | GameClient::kStopAtGap);
+  MatchLink* world = m_Client.Match().GetMatchLink();
+  MatchCharacter* character =
+      m_Client.Match().FindCharacter(state.playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
   if (world == nullptr || character == nullptr) return;
   MatchSpecialAttacks* attacks = world->SpecialAttacks();
   INT playerId = character->GetPlayerId();
@@ -132,28 +133,31 @@ void MatchRules::OnSpecialState(const PlayerValueRecord& state) {
 
 // A full gauge asks the server for the special attack unless the character is in it.
 void MatchRules::OnSpecialGauge(INT value) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
   MatchCharacter* local = world->LocalCharacter();
   if (local != nullptr) local->SetSpecialGauge(value);
   if (MatchHudLink* hud = world->Hud()) hud->SetSpecialGauge(value, 0);
-  if (value >= kSpecialGaugeFull && local != nullptr && local->IsInSpecialAttack() == 0) m_Client.SendMsg8201(1);
+  if (value >= kSpecialGaugeFull && local != nullptr && local->IsInSpecialAttack() == 0)
+    m_Client.Match().SendMsg8201(1);
 }
 
 // Only a team mate's alert reaches the own radar, and only in a team room.
 void MatchRules::OnRadarAlert(const PlayerValueRecord& alert) {
   const UserRecord& own = m_Client.ownRecord.user;
   if (m_Client.ownRecord.room.roomMode != kTeamRoom || alert.playerId == own.playerId) return;
-  MatchLink* world = m_Client.GetMatchLink();
-  MatchCharacter* character = m_Client.FindCharacter(alert.playerId, GameClient::kRemoteOnly);
+  MatchLink* world = m_Client.Match().GetMatchLink();
+  MatchCharacter* character = m_Client.Match().FindCharacter(alert.playerId, MatchMessages::kRemoteOnly);
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
   if (character != nullptr && local != nullptr && character->GetTeam() == own.team) local->SetRadarAlert(alert.value);
 }
 
-MatchCharacter* MatchRules::Find(INT playerId, unsigned rule) const { return m_Client.FindCharacter(playerId, rule); }
+MatchCharacter* MatchRules::Find(INT playerId, unsigned rule) const {
+  return m_Client.Match().FindCharacter(playerId, rule);
+}
 
 void MatchRules::EachRemote(INT playerId, bool skipLeft, void (*give)(MatchCharacter*, INT), INT value) const {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
   INT count = 0;
   MatchCharacter* const* remotes = world->RemoteCharacters(&count);
@@ -166,7 +170,7 @@ void MatchRules::EachRemote(INT playerId, bool skipLeft, void (*give)(MatchChara
 }
 
 void ClearOpponentAttachedFlags(const GameClient& client) {
-  MatchLink* world = client.GetMatchLink();
+  MatchLink* world = client.Match().GetMatchLink();
   if (world == nullptr) return;
   MatchCharacter* local = world->LocalCharacter();
   bool everyone = client.ownRecord.room.roomMode == 1;

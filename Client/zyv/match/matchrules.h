@@ -53,7 +53,7 @@ class MatchRules final : public MatchSink {
   void OnEventObject(const EventObjectRecord& trigger) override;
 
  private:
-  // The character of a player id by the client's lookup rules (GameClient::LookupRule).
+  // The character of a player id by the client's lookup rules (MatchMessages::LookupRule).
   MatchCharacter* Find(INT playerId, unsigned rule) const;
   // Gives `value` to every remote character of the player id (also to those whose player
   // left unless `skipLeft`).

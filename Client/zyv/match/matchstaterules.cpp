@@ -14,16 +14,16 @@ constexpr INT kStatusShieldKind = 1;
 }  // namespace
 
 void MatchRules::OnArmChange(const ArmChangeRecord& change) {
-  MatchCharacter* character = Find(change.playerId, GameClient::kOwnOrRemote);
+  MatchCharacter* character = Find(change.playerId, MatchMessages::kOwnOrRemote);
   if (character != nullptr) character->ChangeArm(change.weapon, change.armSlot);
 }
 
 void MatchRules::OnArmSelect(INT playerId) {
-  if (MatchCharacter* character = Find(playerId, GameClient::kRemoteOnly)) character->SelectArmFromSlot();
+  if (MatchCharacter* character = Find(playerId, MatchMessages::kRemoteOnly)) character->SelectArmFromSlot();
 }
 
 void MatchRules::OnStatus(const PlayerStatusRecord& status) {
-  MatchCharacter* character = Find(status.playerId, GameClient::kOwnOrRemote | GameClient::kStopAtGap);
+  MatchCharacter* character = Find(status.playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
   if (character == nullptr) return;
   INT value = status.flag;
   switch (status.kind) {
@@ -60,22 +60,23 @@ void MatchRules::OnStatus(const PlayerStatusRecord& status) {
 }
 
 void MatchRules::OnScale(const PlayerStatusRecord& scale) {
-  MatchCharacter* character = Find(scale.playerId, GameClient::kOwnOrRemote | GameClient::kStopAtGap);
+  MatchCharacter* character = Find(scale.playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
   if (character != nullptr) character->SetScale(scale.kind, scale.flag);
 }
 
 void MatchRules::OnContactFlagOff(INT playerId) {
-  MatchCharacter* character = Find(playerId, GameClient::kOwnOrRemote | GameClient::kStopAtGap);
+  MatchCharacter* character = Find(playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
   if (character != nullptr) character->ClearContactFlag();
 }
 
 void MatchRules::OnDisguiseEnd(INT playerId) {
-  MatchCharacter* character = Find(playerId, GameClient::kOwnOrRemote | GameClient::kStopAtGap);
+  MatchCharacter* character = Find(playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
   if (character != nullptr) character->SetCubeDisguise(0);
 }
 
 void MatchRules::OnFreeze(const PlayerValueRecord& freeze) {
-  if (MatchCharacter* character = Find(freeze.playerId, GameClient::kOwnOrRemote)) character->SetFreeze(freeze.value);
+  if (MatchCharacter* character = Find(freeze.playerId, MatchMessages::kOwnOrRemote))
+    character->SetFreeze(freeze.value);
 }
 
 // Every remote character of the player zooms, also one whose player left.
@@ -85,7 +86,7 @@ void MatchRules::OnZoom(const PlayerValueRecord& zoom) {
 }
 
 void MatchRules::OnAmmo(INT rounds) {
-  MatchLink* world = m_Client.GetMatchLink();
+  MatchLink* world = m_Client.Match().GetMatchLink();
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
   if (local != nullptr) local->AddAmmo(rounds);
 }

@@ -21,60 +21,61 @@ int CharacterOutlet::IsSoundPlaying(int id) { return g_pSoundManager != nullptr 
 
 void CharacterOutlet::BroadcastState(INT prev_state, INT state, INT saved_bits, INT bits, const __KZVECTOR& move) {
   if (g_pGameClient == nullptr) return;
-  g_pGameClient->BroadcastState(static_cast<BYTE>(prev_state), static_cast<BYTE>(state), static_cast<BYTE>(saved_bits),
-                                static_cast<BYTE>(bits), move.x, move.y, move.z);
+  g_pGameClient->Match().BroadcastState(static_cast<BYTE>(prev_state), static_cast<BYTE>(state),
+                                        static_cast<BYTE>(saved_bits), static_cast<BYTE>(bits), move.x, move.y, move.z);
 }
 
 void CharacterOutlet::SendRevival(const __KZVECTOR& at) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8090(at.x, at.y, at.z, 1);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8090(at.x, at.y, at.z, 1);
 }
 
 INT CharacterOutlet::RoomMode() { return g_pGameClient != nullptr ? g_pGameClient->GetRoomMode() : 0; }
 
 void CharacterOutlet::SendBoost(BYTE on) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8048(on);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8048(on);
 }
 
 void CharacterOutlet::SendArmRequest(BYTE slot) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8100(slot);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8100(slot);
 }
 
 void CharacterOutlet::SendFire(const __KZVECTOR& at, float pitch, float yaw, float roll, INT basic) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8042(at.x, at.y, at.z, pitch, yaw, roll, basic);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8042(at.x, at.y, at.z, pitch, yaw, roll, basic);
 }
 
 void CharacterOutlet::SendDisguiseEnd() {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8139();
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8139();
 }
 
 void CharacterOutlet::SendZoom(BYTE on) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8193(on);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8193(on);
 }
 
 void CharacterOutlet::SendSpecialRequest() {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8201(2);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8201(2);
 }
 
 void CharacterOutlet::SendItemUse(INT id) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8094(id);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8094(id);
 }
 
 void CharacterOutlet::SendFlattened(INT attacker, INT victim, INT cause) {
   if (g_pGameClient != nullptr) {
-    g_pGameClient->SendFlattened(static_cast<WORD>(attacker), static_cast<WORD>(victim), static_cast<BYTE>(cause));
+    g_pGameClient->Match().SendFlattened(static_cast<WORD>(attacker), static_cast<WORD>(victim),
+                                         static_cast<BYTE>(cause));
   }
 }
 
 void CharacterOutlet::SendInvisibleFlatten() {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8098();
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8098();
 }
 
 void CharacterOutlet::SendRadar(BYTE on) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8119(on);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8119(on);
 }
 
 void CharacterOutlet::SendHitResult(INT kind, INT attacker) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8122(static_cast<BYTE>(kind), attacker);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8122(static_cast<BYTE>(kind), attacker);
 }
 
 void CharacterOutlet::ClearOpponentNameTags() {

@@ -19,5 +19,6 @@ StruckPlayer PlayerRocketArmLink::DescribePlayer(zyvActor* player) {
 }
 
 void PlayerRocketArmLink::SendHit(INT player_id, INT key, BYTE arm_index, WORD id, const __KZVECTOR& point) {
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8043(player_id, key, arm_index, id, point.x, point.y, point.z);
+  if (g_pGameClient != nullptr)
+    g_pGameClient->Match().SendMsg8043(player_id, key, arm_index, id, point.x, point.y, point.z);
 }

@@ -340,14 +340,14 @@ void zyvCubeObj::PlaySound(int id) {
 void zyvCubeObj::SendImpact(const __KZVECTOR& at) {
   PlayerCharacterLink* player = AsPlayerCharacter(m_pOwner);
   if (g_pGameClient == nullptr || player == nullptr) return;
-  g_pGameClient->SendCubeImpact(player->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()), at.x,
-                                at.y, at.z, m_vVelocity.x, m_vVelocity.y, m_vVelocity.z);
+  g_pGameClient->Match().SendCubeImpact(player->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()),
+                                        at.x, at.y, at.z, m_vVelocity.x, m_vVelocity.y, m_vVelocity.z);
 }
 
 void zyvCubeObj::SendPosition(const __KZVECTOR& at) {
   if (g_pGameClient == nullptr) return;
-  g_pGameClient->SendCubePosition(static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()), at.x, at.y, at.z,
-                                  static_cast<BYTE>(m_nState));
+  g_pGameClient->Match().SendCubePosition(static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()), at.x, at.y, at.z,
+                                          static_cast<BYTE>(m_nState));
 }
 
 void zyvCubeObj::StartBreaking(bool with_motion) {
@@ -726,7 +726,7 @@ void zyvCubeObj::Explode(const __KZVECTOR& n) {
     m_pBeam->SetWorld(m_pWorld);
     m_pWorld->NotifyCubeNeighbours(this, 0);
     m_pBeam->m_pCredited = m_pOwner;
-    if (CreditedToLocalPlayer() && g_pGameClient != nullptr) g_pGameClient->SendMsg8090(n.x, n.y, n.z, 0);
+    if (CreditedToLocalPlayer() && g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8090(n.x, n.y, n.z, 0);
   }
   m_fBreakTime = 0.0f;
 }

@@ -89,8 +89,9 @@ void zyvCubeObjActive::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZV
     m_pOwner = arm->ArmOwner();
     PlayerCharacterLink* owner = AsPlayerCharacter(m_pOwner);
     if (CreditedToLocalPlayer() && owner != nullptr && g_pGameClient != nullptr) {
-      g_pGameClient->SendCubeImpact(owner->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()),
-                                    position->x, position->y, position->z, vector->x, vector->y, vector->z);
+      g_pGameClient->Match().SendCubeImpact(owner->GetPlayerId(), static_cast<BYTE>(NetKey()),
+                                            static_cast<WORD>(NetId()), position->x, position->y, position->z,
+                                            vector->x, vector->y, vector->z);
     }
   } else if (AsPlayerCharacter(hitter) != nullptr) {
     m_pOwner = hitter;

@@ -168,7 +168,7 @@ void zyvCubeObjPush::LoadTextures(__KZZGA* archive, const char*) {
 
 void zyvCubeObjPush::OnLocalSettled(const __KZVECTOR& n) {
   m_nTeam = PushCubeTeam(CellOf(n).cell, m_nGridW, m_nGridD);
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8191();
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8191();
 }
 
 void zyvCubeObjPush::ResetToLoaded() {

@@ -133,7 +133,8 @@ void zyvEventObj::OnHit(zyvActor* hitter, __KZVECTOR*, const __KZVECTOR*) {
   if (!SamePlayer(player, LocalPlayer(m_pMatchWorld))) return;
   const INT before = m_nCrack++;
   if (before >= kEventFallCrack) return;
-  if (g_pGameClient != nullptr) g_pGameClient->SendMsg8161(static_cast<BYTE>(m_nSeq), static_cast<BYTE>(m_nCrack));
+  if (g_pGameClient != nullptr)
+    g_pGameClient->Match().SendMsg8161(static_cast<BYTE>(m_nSeq), static_cast<BYTE>(m_nCrack));
   m_nOwnerId = LocalPlayerId(m_pMatchWorld);
   ShowHit();
 }

@@ -83,8 +83,8 @@ void zyvItemObj::OnPickUp(zyvActor* by, const __KZVECTOR&, const __KZVECTOR&) {
   m_bDisabled = 1;
   if (by == nullptr || g_pGameClient == nullptr) return;
   if (by->IsKindOf(&classzyvPC)) {
-    if (m_nItemId != 0) g_pGameClient->SendMsg8092(m_nItemId, kTakenByPlayer);
+    if (m_nItemId != 0) g_pGameClient->Match().SendMsg8092(m_nItemId, kTakenByPlayer);
   } else if (by->IsKindOf(&classzyvCubeObj)) {
-    g_pGameClient->SendMsg8092(m_nItemId, kTakenByCube);
+    g_pGameClient->Match().SendMsg8092(m_nItemId, kTakenByCube);
   }
 }

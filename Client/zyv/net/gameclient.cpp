@@ -3,6 +3,7 @@
 #include "net/messages.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
+#include "shell/matchlinks.h"
 
 GameClient* g_pGameClient = nullptr;
 
@@ -22,48 +23,71 @@ const WCHAR kGameLost[] = u"Connection Failure (Game server, 0xE3)";
 constexpr INT kDoubleLoginCode = 30;
 constexpr INT kNoticeCode = 4;
 
+// The client whose room values the scene bases read.
+GameClient* g_pRoomValuesClient = nullptr;
+
+INT RoomMemberCount() {
+  return g_pRoomValuesClient == nullptr ? 0 : static_cast<INT>(g_pRoomValuesClient->members.size());
+}
+INT RoomGameKind() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.gameKind; }
+INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.mapIndex; }
+INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->Room().Records().roomKind; }
+
 }  // namespace
 
 GameClient::GameClient(NetFramework* framework)
-    : showFailure(0),
-      quitCountdown(kNoQuit),
-      loginWatchdog(0),
-      gameWatchdog(kIdle),
-      relayWatchdog(kIdle),
-      messengerWatchdog(kIdle),
-      gameTimer(0),
-      relayTimer(0),
-      messengerTimer(0),
-      loginTimer(0),
-      peerPingTimer(0),
-      relayAccepted(0),
-      m_pFramework(framework),
+    : m_pFramework(framework),
       m_pConnector(framework),
-      m_pMatchLink(nullptr),
-      m_pMatchSink(nullptr),
       m_pHandlers(&Handlers()),
       m_Messenger(this, framework),
+      m_Login(this, framework),
       m_Shop(this, framework),
       m_Inventory(this, framework),
       m_Factory(this, framework),
       m_Lobby(this, framework),
       m_Room(this, framework),
-      m_aAwaitedConnects() {
+      m_Match(this, framework),
+      m_aAwaitedConnects(),
+      m_aWatchdogs(),
+      m_aConnectTimers(),
+      m_fPeerPingTimer(0),
+      m_fQuitCountdown(kNoQuit),
+      m_nShowFailure(0),
+      m_nRelayAccepted(0) {
   PublishRoomValues();
 }
 
 GameClient::~GameClient() { WithdrawRoomValues(); }
 
-void GameClient::SetProgramArguments(const WideString& characterName, const WideString& loginKey) {
-  m_CharacterName = characterName;
-  m_LoginKey = loginKey;
+void GameClient::PublishRoomValues() {
+  g_pRoomValuesClient = this;
+  g_pfnRoomMemberCount = RoomMemberCount;
+  g_pfnRoomGameKind = RoomGameKind;
+  g_pfnRoomMapIndex = RoomMapIndex;
+  g_pfnRoomKind = RoomKind;
+}
+
+void GameClient::WithdrawRoomValues() {
+  if (g_pRoomValuesClient != this) return;
+  g_pRoomValuesClient = nullptr;
+  g_pfnRoomMemberCount = nullptr;
+  g_pfnRoomGameKind = nullptr;
+  g_pfnRoomMapIndex = nullptr;
+  g_pfnRoomKind = nullptr;
+}
+
+const char* GameClient::NicknameOf(INT playerId) const {
+  if (playerId == ownRecord.user.playerId) return ownRecord.user.profile.nickname;
+  for (const MemberRecord& member : members) {
+    if (member.user.playerId == playerId) return member.user.profile.nickname;
+  }
+  return "";
 }
 
 const MessageDispatch<GameClient>& GameClient::Handlers() {
   static const MessageDispatch<GameClient> handlers = [] {
     MessageDispatch<GameClient> table;
-    RegisterPumpHandlers(table);
-    RegisterLoginHandlers(table);
+    LoginMessages::RegisterHandlers(table);
     RegisterRelayHandlers(table);
     MessengerMessages::RegisterHandlers(table);
     LobbyMessages::RegisterHandlers(table);
@@ -71,14 +95,10 @@ const MessageDispatch<GameClient>& GameClient::Handlers() {
     InventoryMessages::RegisterHandlers(table);
     ShopMessages::RegisterHandlers(table);
     FactoryMessages::RegisterHandlers(table);
-    RegisterMatchHandlers(table);
+    MatchMessages::RegisterHandlers(table);
     return table;
   }();
   return handlers;
-}
-
-void GameClient::RegisterPumpHandlers(MessageDispatch<GameClient>& handlers) {
-  handlers.Register(MSG_SERVER_VALUE, &GameClient::OnServerValue);
 }
 
 void GameClient::SetServerConnector(ServerConnector* connector) {
@@ -88,9 +108,20 @@ void GameClient::SetServerConnector(ServerConnector* connector) {
 NetConnection* GameClient::Connection(int index) const { return m_pFramework->GetConnection(index); }
 
 void GameClient::ReportFailure(const WCHAR* text, float quitAfter) {
-  failureText.Assign(text);
-  showFailure = 1;
-  if (quitAfter != kNoQuit) quitCountdown = quitAfter;
+  m_FailureText.Assign(text);
+  m_nShowFailure = 1;
+  if (quitAfter != kNoQuit) m_fQuitCountdown = quitAfter;
+}
+
+const WCHAR* GameClient::TakeFailureNotice() {
+  if (m_nShowFailure == 0) return nullptr;
+  m_nShowFailure = 0;
+  return m_FailureText.text;
+}
+
+void GameClient::Watch(int connection, Watchdog state, float seconds) {
+  m_aWatchdogs[connection] = state;
+  m_aConnectTimers[connection] = seconds;
 }
 
 bool GameClient::Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length) {
@@ -135,11 +166,11 @@ void GameClient::HandlePeerMessage(WORD id, const BYTE* packet, UINT length) {
 bool GameClient::DrainRelay(int* lastId, int* code) {
   NetConnection* relay = Connection(NET_RELAY);
   if (relay->m_nConnected == 1) {
-    if (relayWatchdog == kWaiting) {
+    if (m_aWatchdogs[NET_RELAY] == kWaiting) {
       m_aAwaitedConnects[NET_RELAY] = AwaitedConnect();
-      relayWatchdog = kUp;
-      SendRelayLogin();
-      relayTimer = 0;
+      m_aWatchdogs[NET_RELAY] = kUp;
+      m_Login.SendRelayLogin();
+      m_aConnectTimers[NET_RELAY] = 0;
     }
     int id = 0;
     int length = 0;
@@ -149,14 +180,14 @@ bool GameClient::DrainRelay(int* lastId, int* code) {
     }
     return false;
   }
-  if (relayWatchdog == kWaiting && (relayTimer <= 0 || AwaitedConnectFailed(NET_RELAY))) {
+  if (m_aWatchdogs[NET_RELAY] == kWaiting && (m_aConnectTimers[NET_RELAY] <= 0 || AwaitedConnectFailed(NET_RELAY))) {
     if (!ReportAwaitedConnect(NET_RELAY)) ReportFailure(kRelayNeverUp, 5);
-  } else if (relayWatchdog == kUp) {
+  } else if (m_aWatchdogs[NET_RELAY] == kUp) {
     ReportFailure(kRelayLost, 10);
   } else {
     return false;
   }
-  relayWatchdog = kIdle;
+  m_aWatchdogs[NET_RELAY] = kIdle;
   *code = 0;
   return true;
 }
@@ -167,7 +198,7 @@ void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
     return;
   }
   if (WireReader(packet, length).Byte(0) != 0) {
-    relayAccepted = 1;
+    m_nRelayAccepted = 1;
   } else {
     ReportFailure(kRelayRefused, 5);
   }
@@ -175,14 +206,14 @@ void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
 
 void GameClient::DrainLogin(int* lastId) {
   NetConnection* login = Connection(NET_LOGIN);
-  if (login->m_nConnected != 0 && loginWatchdog > 0) {
-    loginTimer = 0;
-    loginWatchdog = 0;
-    SendVersionCheck();
+  if (login->m_nConnected != 0 && m_aWatchdogs[NET_LOGIN] != kIdle) {
+    m_aConnectTimers[NET_LOGIN] = 0;
+    m_aWatchdogs[NET_LOGIN] = kIdle;
+    m_Login.SendVersionCheck();
   }
-  if (login->m_nConnected == 0 && loginWatchdog > 0 && loginTimer <= 0) {
+  if (login->m_nConnected == 0 && m_aWatchdogs[NET_LOGIN] != kIdle && m_aConnectTimers[NET_LOGIN] <= 0) {
     ReportFailure(kLoginNeverUp, 5);
-    loginWatchdog = 0;
+    m_aWatchdogs[NET_LOGIN] = kIdle;
   }
   if (login->m_nConnected != 1) return;
   int id = 0;
@@ -199,7 +230,7 @@ void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
     return;
   }
   if (WireReader(packet, length).Byte(0) == 1) {
-    SendLogin();
+    m_Login.SendLogin();
   } else {
     ReportFailure(kVersionRefused, 5);
   }
@@ -208,10 +239,10 @@ void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
 bool GameClient::DrainMessenger(int* lastId, int* code) {
   NetConnection* messenger = Connection(NET_MESSENGER);
   if (messenger->m_nConnected == 1) {
-    if (messengerWatchdog == kWaiting) {
+    if (m_aWatchdogs[NET_MESSENGER] == kWaiting) {
       m_aAwaitedConnects[NET_MESSENGER] = AwaitedConnect();
-      messengerWatchdog = kUp;
-      messengerTimer = 0;
+      m_aWatchdogs[NET_MESSENGER] = kUp;
+      m_aConnectTimers[NET_MESSENGER] = 0;
     }
     int id = 0;
     int length = 0;
@@ -225,14 +256,15 @@ bool GameClient::DrainMessenger(int* lastId, int* code) {
     return false;
   }
   // A messenger that was up and went down is retried like one that never came up.
-  bool due = (messengerWatchdog == kWaiting && (messengerTimer <= 0 || AwaitedConnectFailed(NET_MESSENGER))) ||
-             messengerWatchdog == kUp;
+  bool due = (m_aWatchdogs[NET_MESSENGER] == kWaiting &&
+              (m_aConnectTimers[NET_MESSENGER] <= 0 || AwaitedConnectFailed(NET_MESSENGER))) ||
+             m_aWatchdogs[NET_MESSENGER] == kUp;
   if (!due) return false;
-  if (messengerWatchdog == kWaiting) {
+  if (m_aWatchdogs[NET_MESSENGER] == kWaiting) {
     bool retry = m_aAwaitedConnects[NET_MESSENGER].kind == kMessengerReconnect;
     if (ReportAwaitedConnect(NET_MESSENGER)) {
-      messengerWatchdog = retry ? kWaiting : kIdle;
-      messengerTimer = retry ? kConnectWait : 0;
+      m_aWatchdogs[NET_MESSENGER] = retry ? kWaiting : kIdle;
+      m_aConnectTimers[NET_MESSENGER] = retry ? kConnectWait : 0;
       *code = 0;
       return true;
     }
@@ -248,14 +280,14 @@ bool GameClient::ReconnectMessenger() {
   m_pFramework->DisconnectServer(messenger);
   ServerEndpoint* address = m_pFramework->GetEndpoint(NET_MESSENGER);
   if (m_pConnector->StartConnectServer(messenger, address->ip, &address->port) == 0) {
-    failureText.Assign(kMessengerGone);
-    messengerTimer = kConnectWait;
-    messengerWatchdog = kWaiting;
+    m_FailureText.Assign(kMessengerGone);
+    m_aConnectTimers[NET_MESSENGER] = kConnectWait;
+    m_aWatchdogs[NET_MESSENGER] = kWaiting;
     return false;
   }
   if (messenger->m_nConnected == 0) {
-    messengerWatchdog = kWaiting;
-    messengerTimer = kConnectWait;
+    m_aWatchdogs[NET_MESSENGER] = kWaiting;
+    m_aConnectTimers[NET_MESSENGER] = kConnectWait;
     AwaitConnect(NET_MESSENGER, kMessengerGone, kNoQuit, kMessengerReconnect);
   }
   return true;
@@ -284,36 +316,37 @@ bool GameClient::ReportAwaitedConnect(int connection) {
 
 bool GameClient::HandleMessengerMessage(WORD id, const BYTE* packet, UINT length) {
   if (id != MSG_MSGR_SESSION) return Dispatch(message::Messenger, id, packet, length);
-  resultCode = WireReader(packet, length).Word(0);
-  if (resultCode == kNoticeCode) resultFlag = 1;
+  LoginRecords& records = m_Login.Records();
+  records.resultCode = WireReader(packet, length).Word(0);
+  if (records.resultCode == kNoticeCode) records.resultFlag = 1;
   return true;
 }
 
 void GameClient::CheckDoubleLogin() {
-  if (resultCode != kDoubleLoginCode) return;
+  if (m_Login.Records().resultCode != kDoubleLoginCode) return;
   ReportFailure(kDoubleLogin, 12);
-  gameWatchdog = kIdle;
-  resultCode = 0;
+  m_aWatchdogs[NET_GAME] = kIdle;
+  m_Login.Records().resultCode = 0;
 }
 
 int GameClient::DrainGame(int lastId) {
   NetConnection* game = Connection(NET_GAME);
   if (game->m_nConnected == 0) {
-    if (gameWatchdog == kWaiting && (gameTimer <= 0 || AwaitedConnectFailed(NET_GAME))) {
+    if (m_aWatchdogs[NET_GAME] == kWaiting && (m_aConnectTimers[NET_GAME] <= 0 || AwaitedConnectFailed(NET_GAME))) {
       if (!ReportAwaitedConnect(NET_GAME)) ReportFailure(kGameNeverUp, 5);
-      gameWatchdog = kIdle;
-    } else if (gameWatchdog == kUp) {
+      m_aWatchdogs[NET_GAME] = kIdle;
+    } else if (m_aWatchdogs[NET_GAME] == kUp) {
       ReportFailure(kGameLost, 10);
-      gameWatchdog = kIdle;
+      m_aWatchdogs[NET_GAME] = kIdle;
     }
     return 0;
   }
-  if (gameWatchdog == kWaiting) {
+  if (m_aWatchdogs[NET_GAME] == kWaiting) {
     bool serverChange = m_aAwaitedConnects[NET_GAME].kind == kServerChange;
     m_aAwaitedConnects[NET_GAME] = AwaitedConnect();
-    gameTimer = 0;
-    gameWatchdog = kUp;
-    SendGameLogin(pendingJoin != 0 || serverChange ? 1 : 0);
+    m_aConnectTimers[NET_GAME] = 0;
+    m_aWatchdogs[NET_GAME] = kUp;
+    m_Login.SendGameLogin(pendingJoin != 0 || serverChange ? 1 : 0);
   }
   if (game->m_nConnected != 1) return lastId;
   int id = 0;
@@ -330,22 +363,20 @@ bool GameClient::HandleGameMessage(WORD id, const BYTE* packet, UINT length) {
 }
 
 void GameClient::UpdateTimers(float seconds) {
-  if (quitCountdown > 0) {
-    quitCountdown -= seconds;
-    if (quitCountdown <= 0) quitCountdown = 0;
+  if (m_fQuitCountdown > 0) {
+    m_fQuitCountdown -= seconds;
+    if (m_fQuitCountdown <= 0) m_fQuitCountdown = 0;
   }
-  for (float* timer : {&gameTimer, &relayTimer, &messengerTimer, &loginTimer}) {
-    if (*timer > 0) *timer -= seconds;
+  for (float& timer : m_aConnectTimers) {
+    if (timer > 0) timer -= seconds;
   }
-  if (peerPingTimer > 0) {
-    peerPingTimer -= seconds;
-    if (peerPingTimer <= 0 && matchStartReceived != 0 && matchRunning == 0) {
+  if (m_fPeerPingTimer > 0) {
+    m_fPeerPingTimer -= seconds;
+    if (m_fPeerPingTimer <= 0 && m_Match.Records().matchStartReceived != 0 && m_Match.Records().matchRunning == 0) {
       m_pFramework->GetPeer()->PingPeers(ownRecord.user.playerId);
-      peerPingTimer = kPeerPingInterval;
+      m_fPeerPingTimer = kPeerPingInterval;
     }
   }
 }
 
 void GameClient::OnIgnored(const BYTE*, UINT) {}
-
-void GameClient::OnServerValue(const BYTE* packet, UINT length) { serverValue = WireReader(packet, length).Byte(0); }

@@ -5,9 +5,11 @@
 //
 // Handlers live in one source file per message family (msglogin.cpp, msgrelay.cpp,
 // msgmessenger.cpp, ...); each family registers its handlers in the one dispatch table,
-// indexed by the message list of net/messagelist.h. The messenger, lobby, room, shop,
-// inventory and factory families are objects the client owns, each with its handlers,
-// senders and records (Messenger(), Lobby(), Room(), Shop(), Inventory(), Factory()).
+// indexed by the message list of net/messagelist.h. The login, messenger, lobby, room,
+// shop, inventory, factory and match families are objects the client owns, each with its
+// handlers, senders and records (Login(), Messenger(), Lobby(), Room(), Shop(),
+// Inventory(), Factory(), Match()); the client itself keeps the connects the login
+// names, the watchdogs, the failure notice and the quit countdown.
 #pragma once
 
 #include <windows.h>
@@ -17,18 +19,18 @@
 #include "net/msgfactory.h"
 #include "net/msginventory.h"
 #include "net/msglobby.h"
+#include "net/msglogin.h"
+#include "net/msgmatch.h"
 #include "net/msgmessenger.h"
 #include "net/msgroom.h"
 #include "net/msgshop.h"
+#include "net/serverendpoint.h"
 #include "shell/widestring.h"
 
 class NetFramework;
 class ServerConnector;
 class WireReader;
 class NetConnection;
-class MatchLink;
-class MatchSink;
-class MatchCharacter;
 
 class GameClient : public ClientValues {
  public:
@@ -43,9 +45,6 @@ class GameClient : public ClientValues {
   GameClient(const GameClient&) = delete;
   GameClient& operator=(const GameClient&) = delete;
 
-  // The login carries the program's arguments: the character name and the login key.
-  void SetProgramArguments(const WideString& characterName, const WideString& loginKey);
-
   // Drains the peer, relay, login, messenger and game-server queues and returns the
   // frame's event code: the id of a message that ends the drain; 0 when a connection
   // failure was handled or the game connection is down; otherwise the id of the last
@@ -58,91 +57,41 @@ class GameClient : public ClientValues {
   // null hands them back to the network framework.
   void SetServerConnector(ServerConnector* connector);
 
+  // Connects to the game server and the messenger the login named.
+  void ConnectGameServers(ServerEndpoint game, ServerEndpoint messenger);
+  // Connects to the relay the game server named and leaves the login server.
+  void ConnectRelay(const ServerEndpoint& relay);
   // Moves the game connection to another game server; 1 when it was made.
   int MoveToGameServer(const char* address, WORD port);
 
   // The room mode of the own record (1 or 2).
   INT GetRoomMode() const { return ownRecord.room.roomMode; }
-  // 1 once the game server accepted the login.
-  INT IsGameServerLoggedIn() const { return gameLoginAccepted; }
 
-  // ---- builders: login, relay and game-server login ----
-  void SendVersionCheck();
-  void SendLogin();
-  void SendRelayLogin();
-  void SendGameLogin(BYTE serverChange);
-  void SendHeartbeat();
-
-  // ---- the lobby and room families ----
+  // ---- the message families ----
+  LoginMessages& Login() { return m_Login; }
+  const LoginMessages& Login() const { return m_Login; }
+  MessengerMessages& Messenger() { return m_Messenger; }
+  const MessengerMessages& Messenger() const { return m_Messenger; }
   LobbyMessages& Lobby() { return m_Lobby; }
   const LobbyMessages& Lobby() const { return m_Lobby; }
   RoomMessages& Room() { return m_Room; }
   const RoomMessages& Room() const { return m_Room; }
-
-  // ---- the messenger, shop, inventory and factory families ----
-  MessengerMessages& Messenger() { return m_Messenger; }
-  const MessengerMessages& Messenger() const { return m_Messenger; }
   ShopMessages& Shop() { return m_Shop; }
   const ShopMessages& Shop() const { return m_Shop; }
   InventoryMessages& Inventory() { return m_Inventory; }
   const InventoryMessages& Inventory() const { return m_Inventory; }
   FactoryMessages& Factory() { return m_Factory; }
   const FactoryMessages& Factory() const { return m_Factory; }
+  MatchMessages& Match() { return m_Match; }
+  const MatchMessages& Match() const { return m_Match; }
   // A family's handler as the dispatch table holds it: the message goes on to the family
   // object that `Owner` returns.
   template <class Family, Family& (GameClient::*Owner)(), void (Family::*Handler)(const BYTE*, UINT)>
   void HandleInFamily(const BYTE* packet, UINT length) {
     ((this->*Owner)().*Handler)(packet, length);
   }
-  // Sets the text and the show flag, and the quit countdown unless kNoQuit.
-  void ReportFailure(const WCHAR* text, float quitAfter);
 
-  // ---- builders: the match and the tutorial (those marked send only while matchRunning
-  // is 1) ----
-  void SendMsg8031();
-  void SendMsg8049(BYTE progress);
-  // Match only; through the peer layer to every other player.
-  void BroadcastState(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y, float z);
-  // Match only: the local character's pose, through the peer layer.
-  void BroadcastPosition();
-  void SendMsg8042(float a, float b, float c, float d, float e, float last, INT value);
-  void SendMsg8043(INT playerId, INT value, BYTE armNumber, WORD secondValue, float x, float y, float z);
-  void SendCubeImpact(INT ownerId, BYTE cubeKey, WORD cubeId, float hitX, float hitY, float hitZ, float directionX,
-                      float directionY, float directionZ);
-  void SendCubePosition(BYTE cubeKey, WORD cubeId, float x, float y, float z, BYTE value);
-  void SendMsg8048(BYTE state);
-  void SendMsg8090(float x, float y, float z, BYTE value);         // match only
-  void SendMsg8092(INT itemId, BYTE value);                        // match only
-  void SendMsg8094(INT value);                                     // match only
-  void SendMsg8098();                                              // match only
-  void SendMsg8100(BYTE value);                                    // match only
-  void SendFlattened(WORD attackerId, WORD victimId, BYTE cause);  // match only
-  void SendMsg8119(BYTE flag);
-  void SendMsg8122(BYTE first, INT second);  // match only
-  void SendMsg8139();                        // match only
-  void SendTutorialProgress(float time, BYTE result);
-  void SendMsg8161(BYTE first, BYTE second);
-  void SendMsg8191();            // match only: the push-cube counts, the own team's first
-  void SendMsg8193(BYTE flag);   // match only
-  void SendMsg8201(BYTE state);  // match only
-  void SendMsg9304(BYTE value);
-
-  // ---- the match world ----
-  // Registered by the game screen while its match world is built; cleared (null) first
-  // when it closes.
-  void SetMatchLink(MatchLink* link) { m_pMatchLink = link; }
-  MatchLink* GetMatchLink() const { return m_pMatchLink; }
-  // The match's rules for the decoded match messages, registered and cleared with the
-  // link.
-  void SetMatchSink(MatchSink* sink) { m_pMatchSink = sink; }
-  MatchSink* GetMatchSink() const { return m_pMatchSink; }
-  // How a character is looked up by player id: the own id may name the local character;
-  // the remote search stops at the first empty entry instead of skipping it; the last
-  // match is kept instead of the first; characters of players who left are skipped.
-  enum LookupRule : unsigned { kRemoteOnly = 0, kOwnOrRemote = 1, kStopAtGap = 2, kLastMatch = 4, kSkipLeft = 8 };
-  MatchCharacter* FindCharacter(INT playerId, unsigned rule) const;
-  // The character of a player id: the local one first, then the remote ones in order.
-  MatchCharacter* CharacterOf(INT playerId) const { return FindCharacter(playerId, kOwnOrRemote); }
+  // ---- the player records ----
   // The nickname of the player or of a member of the room ("" for none).
   const char* NicknameOf(INT playerId) const;
 
@@ -157,88 +106,38 @@ class GameClient : public ClientValues {
   // ---- handlers ----
   void OnRelayPing(const BYTE* packet, UINT length);
   void OnPeerList(const BYTE* packet, UINT length);
-  void OnLoginResult(const BYTE* packet, UINT length);
-  void OnServerAddresses(const BYTE* packet, UINT length);
-  void OnGameLoginResult(const BYTE* packet, UINT length);
-  void OnPlayerInfo(const BYTE* packet, UINT length);
-  void OnHeartbeat(const BYTE* packet, UINT length);
-  void OnRelayAddress(const BYTE* packet, UINT length);
-  void OnResult(const BYTE* packet, UINT length);
-  void OnServerValue(const BYTE* packet, UINT length);
   // For messages read by nobody: they only end (or not) the frame's drain.
   void OnIgnored(const BYTE* packet, UINT length);
-  // Match family. The two remote moves, the bulk of a match's traffic, check that the
-  // match runs themselves; the other match handlers are registered through
-  // WhileMatchRuns.
-  void OnPeerState(const BYTE* packet, UINT length);
-  void OnPeerPosition(const BYTE* packet, UINT length);
-  void OnShot(const BYTE* packet, UINT length);
-  void OnCubePush(const BYTE* packet, UINT length);
-  void OnKillLine(const BYTE* packet, UINT length);
-  void OnFire(const BYTE* packet, UINT length);
-  void OnRocketHit(const BYTE* packet, UINT length);
-  void OnCubePosition(const BYTE* packet, UINT length);
-  void OnLoadProgress(const BYTE* packet, UINT length);
-  void OnItemCreate(const BYTE* packet, UINT length);
-  void OnItemTaken(const BYTE* packet, UINT length);
-  void OnItemUsed(const BYTE* packet, UINT length);
-  void OnItemEnd(const BYTE* packet, UINT length);
-  void OnArmChange(const BYTE* packet, UINT length);
-  void OnArmSelect(const BYTE* packet, UINT length);
-  void OnMatchResult(const BYTE* packet, UINT length);
-  void OnTeamMatchResult(const BYTE* packet, UINT length);
-  void OnTime(const BYTE* packet, UINT length);
-  void OnFlattened(const BYTE* packet, UINT length);
-  void OnResultValues(const BYTE* packet, UINT length);
-  void OnRadarAlert(const BYTE* packet, UINT length);
-  void OnScale(const BYTE* packet, UINT length);
-  void OnHp(const BYTE* packet, UINT length);
-  void OnPlayerFlagOff(const BYTE* packet, UINT length);
-  void OnBombChain(const BYTE* packet, UINT length);
-  void OnDisguiseEnd(const BYTE* packet, UINT length);
-  void OnTutorialStart(const BYTE* packet, UINT length);
-  void OnTutorialResult(const BYTE* packet, UINT length);
-  void OnStats(const BYTE* packet, UINT length);
-  void OnFreeze(const BYTE* packet, UINT length);
-  void OnStatus(const BYTE* packet, UINT length);
-  void OnEventObject(const BYTE* packet, UINT length);
-  void OnMatchValues(const BYTE* packet, UINT length);
-  void OnCountersB(const BYTE* packet, UINT length);
-  void OnCountersA(const BYTE* packet, UINT length);
-  void OnTeamCounters(const BYTE* packet, UINT length);
-  void OnZoom(const BYTE* packet, UINT length);
-  void OnStatsUpdate(const BYTE* packet, UINT length);
-  void OnAmmo(const BYTE* packet, UINT length);
-  void OnSpecialState(const BYTE* packet, UINT length);
-  void OnSpecialGauge(const BYTE* packet, UINT length);
-  void OnEventTable(const BYTE* packet, UINT length);
-  void OnEventInfo(const BYTE* packet, UINT length);
-  void OnEventInfoLong(const BYTE* packet, UINT length);
 
   // Every handler of every family, filled once.
   static const MessageDispatch<GameClient>& Handlers();
 
-  // ---- connection state ----
-  WideString failureText;  // the last failure or notice for the player
-  INT showFailure;         // 1: the application shows failureText and clears this
-  float quitCountdown;     // seconds; -1 inactive; at 0 the application closes
-  INT loginWatchdog;       // above 0 while the version check is still to be sent
-  INT gameWatchdog;
-  INT relayWatchdog;
-  INT messengerWatchdog;
-  float gameTimer;
-  float relayTimer;
-  float messengerTimer;
-  float loginTimer;
-  float peerPingTimer;
-  INT relayAccepted;
+  // ---- the failure notice, the quit countdown and the watchdogs ----
+  // Sets the failure text and asks for it to be shown; starts the quit countdown unless
+  // `quitAfter` is kNoQuit.
+  void ReportFailure(const WCHAR* text, float quitAfter);
+  // Replaces the failure text without asking for it to be shown.
+  void KeepFailureText(const WCHAR* text) { m_FailureText.Assign(text); }
+  const WideString& FailureText() const { return m_FailureText; }
+  // 1 while a failure waits to be shown.
+  INT HasFailureNotice() const { return m_nShowFailure; }
+  // The failure text to show, or null when none waits; taking it clears the request.
+  const WCHAR* TakeFailureNotice();
+  // Seconds until the application closes; kNoQuit while no countdown runs.
+  float QuitCountdown() const { return m_fQuitCountdown; }
+  void SetQuitCountdown(float seconds) { m_fQuitCountdown = seconds; }
+  // Each server connection's watchdog: waiting reports a connect that is not up when its
+  // timer runs out; up reports the connection's loss. The login's waiting watchdog sends
+  // the version check once the connection is up.
+  void Watch(int connection, Watchdog state, float seconds = 0);
+  Watchdog WatchdogOf(int connection) const { return m_aWatchdogs[connection]; }
+  float ConnectTimerOf(int connection) const { return m_aConnectTimers[connection]; }
+  // 1 once the relay server accepted the relay login.
+  INT IsRelayLoggedIn() const { return m_nRelayAccepted; }
 
  private:
   // Each family registers its handlers.
-  static void RegisterPumpHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterLoginHandlers(MessageDispatch<GameClient>& handlers);
   static void RegisterRelayHandlers(MessageDispatch<GameClient>& handlers);
-  static void RegisterMatchHandlers(MessageDispatch<GameClient>& handlers);
 
   // Pump steps; the relay and messenger steps return true when the call must return
   // `*code` at once.
@@ -282,34 +181,26 @@ class GameClient : public ClientValues {
   // from its construction to its destruction.
   void PublishRoomValues();
   void WithdrawRoomValues();
-  // Runs the match handler only while matchRunning is 1.
-  template <void (GameClient::*Handler)(const BYTE*, UINT)>
-  void WhileMatchRuns(const BYTE* packet, UINT length);
-  // Match steps.
-  MatchCharacter* LocalCharacter() const;
-  void TakeResults(const WireReader& reader, UINT first, UINT count, bool team);
-  void TakeResultEntry(UserRecord* user, const WireReader& reader, UINT at, bool team);
-  // The stats of one player at `at` (a StatsHead and its ArmEntry records, of which
-  // `armsSent` arrived); `update` for MSG_STATS_UPDATE.
-  void TakeStats(const WireReader& reader, UINT at, UINT armsSent, bool update);
-  static StatsRecord ReadStats(const WireReader& reader, UINT at, UINT armsSent);
-  static void TakeProfileStats(UserProfile* profile, const StatsRecord& stats, UINT armsSent, bool update);
-  void SendOwnFlag(WORD id, BYTE flag);
 
   NetFramework* m_pFramework;
-  ServerConnector* m_pConnector;  // the framework unless a program gave its own
-  MatchLink* m_pMatchLink;
-  MatchSink* m_pMatchSink;
+  ServerConnector* m_pConnector;                   // the framework unless a program gave its own
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
   MessengerMessages m_Messenger;
+  LoginMessages m_Login;
   ShopMessages m_Shop;
   InventoryMessages m_Inventory;
   FactoryMessages m_Factory;
   LobbyMessages m_Lobby;
   RoomMessages m_Room;
+  MatchMessages m_Match;
   AwaitedConnect m_aAwaitedConnects[kServerConnections];
-  WideString m_CharacterName;
-  WideString m_LoginKey;  // never logged
+  Watchdog m_aWatchdogs[kServerConnections];
+  float m_aConnectTimers[kServerConnections];
+  float m_fPeerPingTimer;
+  float m_fQuitCountdown;    // seconds; kNoQuit inactive; at 0 the application closes
+  WideString m_FailureText;  // the last failure or notice for the player
+  INT m_nShowFailure;        // 1: the application shows m_FailureText and clears this
+  INT m_nRelayAccepted;
 };
 
 // The protocol client of the running game; null before start-up and after shutdown.

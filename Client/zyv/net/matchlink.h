@@ -2,7 +2,7 @@
 // above the network part: the player characters, the cube field, the world items and the
 // item bar, the event objects, the special attacks, the HUD and its two gauges. The match
 // implements these interfaces; the game screen registers its MatchLink with the client
-// while the match world is built (GameClient::SetMatchLink) and clears it first when it
+// while the match world is built (MatchMessages::SetMatchLink) and clears it first when it
 // closes. The client's cube handlers and senders use it directly; every other match
 // message goes decoded to the match's sink (net/matchsink.h), whose rules reach the world
 // through this link. Without a link the handlers only update the client's records.

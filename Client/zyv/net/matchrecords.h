@@ -1,9 +1,12 @@
 // Records the match messages keep beside the player records: the tutorial's progress
 // (one process-wide record that the application clears at start and the tutorial screens
-// read and write) and the last player statistics the server sent.
+// read and write), the last player statistics the server sent, and the match family's
+// records the screens read.
 #pragma once
 
 #include <windows.h>
+
+#include <cstddef>
 
 #include "net/playerrecords.h"
 
@@ -37,4 +40,26 @@ struct StatsRecord {
   INT statD;
   INT statE;
   ArmInfo arms[UserProfile::kArmCount];
+};
+
+// What the match family's messages leave for the screens; all 0 at start.
+struct MatchRecords {
+  INT matchStartReceived = 0;
+  INT matchRunning = 0;
+  INT matchTime = 0;
+  // A level gained in the last match, by player entry (0 the player, i member i - 1);
+  // the result screen reads and clears them.
+  static constexpr size_t kLevelUpEntries = 8;
+  INT levelUpFlags[kLevelUpEntries] = {};
+  StatsRecord lastStats = {};  // the last MSG_STATS
+  INT matchValues[4] = {};
+  INT memberLoading[8] = {};
+  INT teamResultSide = 0;
+  INT tutorialStarted = 0;
+  INT tutorialFlag5 = 0;
+  INT tutorialResultSeen = 0;
+  INT eventValues[14] = {};
+  // The event board: 25 pairs (cell, number); a pair whose number is 0 is free.
+  static constexpr int kEventTableSize = 25;
+  INT eventTable[kEventTableSize][2] = {};
 };

@@ -2,7 +2,7 @@
 // hits and states, the world items and event objects, the score counters by side and
 // team, the gauges, the special attack and a team mate's radar alert. The protocol client
 // keeps its own records of them and hands the rest to the sink the game screen registers
-// while the match lives (GameClient::SetMatchSink), cleared first when it closes; whose
+// while the match lives (MatchMessages::SetMatchSink), cleared first when it closes; whose
 // character a message reaches and what it does there is the match's to decide. Without a
 // sink the client only keeps its records. A message carrying a position that is not a
 // finite number is not handed on.

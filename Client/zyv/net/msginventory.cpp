@@ -109,7 +109,7 @@ void InventoryMessages::OnMyEquipment(const BYTE* packet, UINT length) {
     }
   }
   // The room the messenger or an invitation chose on this server.
-  if (client.pendingJoin != 0 && client.matchRunning == 0) {
+  if (client.pendingJoin != 0 && client.Match().Records().matchRunning == 0) {
     client.Lobby().SendJoinRoom(client.pendingJoinRoom, nullptr, 0);
     client.pendingJoin = 0;
   }

@@ -227,10 +227,8 @@ void LobbyMessages::OnLocation(const BYTE* packet, UINT length) {
       room.mapIndex = 0;
       break;
     case 8:
-      client.matchRunning = 1;
-      if (MatchLink* world = client.GetMatchLink()) {
-        if (MatchCharacter* local = world->LocalCharacter()) local->RequestState(kStartState, kStartCause);
-      }
+      client.Match().Records().matchRunning = 1;
+      if (MatchCharacter* local = client.Match().LocalCharacter()) local->RequestState(kStartState, kStartCause);
       break;
     case 11:
     case 13:

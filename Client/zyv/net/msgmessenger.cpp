@@ -125,7 +125,7 @@ void MessengerMessages::OnMessengerLoginResult(const BYTE* packet, UINT length) 
     SendMessengerStatus();
   } else {
     // Kept for the screens, not shown at once.
-    m_pClient->failureText.Assign(kMessengerRefused);
+    m_pClient->KeepFailureText(kMessengerRefused);
   }
   m_Records.messengerLoggedIn = 1;
 }
@@ -209,8 +209,9 @@ void MessengerMessages::OnMessengerMessage(const BYTE* packet, UINT length) {
       char text[129];
       reader.Text(2, text, sizeof(text));
       if (text[0] == 0) break;
-      m_pClient->failureText.AssignAnsi(text);
-      m_pClient->showFailure = 1;
+      WideString notice;
+      notice.AssignAnsi(text);
+      m_pClient->ReportFailure(notice.text, GameClient::kNoQuit);
       break;
     }
     default:
@@ -252,15 +253,24 @@ void MessengerMessages::OnUserList(const BYTE* packet, UINT length) {
 
 const char* MessengerResultKey(INT code) {
   switch (code) {
-    case 2: return "ERUserName";
-    case 5: return "ERPassword";
-    case 6: return "ERPlaying";
-    case 7: return "ERNowConnect";
-    case 8: return "NotEnoughCash";
-    case 12: return "CantFindUser";
-    case 15: return "CantRoomIn";
-    case 16: return "CantBuyItem";
-    case 18: return "RecvInfinityItem";
+    case 2:
+      return "ERUserName";
+    case 5:
+      return "ERPassword";
+    case 6:
+      return "ERPlaying";
+    case 7:
+      return "ERNowConnect";
+    case 8:
+      return "NotEnoughCash";
+    case 12:
+      return "CantFindUser";
+    case 15:
+      return "CantRoomIn";
+    case 16:
+      return "CantBuyItem";
+    case 18:
+      return "RecvInfinityItem";
     case 2101:
     case 2102:
     case 2104:
@@ -269,7 +279,9 @@ const char* MessengerResultKey(INT code) {
     case 2107:
     case 2108:
     case 2109:
-    case 2110: return "NowCantBuy";
-    default: return nullptr;
+    case 2110:
+      return "NowCantBuy";
+    default:
+      return nullptr;
   }
 }

@@ -10,12 +10,6 @@ void GameClient::RegisterRelayHandlers(MessageDispatch<GameClient>& handlers) {
   handlers.Register(MSG_PEER_LIST, &GameClient::OnPeerList);
 }
 
-void GameClient::SendRelayLogin() {
-  WireWriter message(MSG_RELAY_LOGIN);
-  message.Text(0, ownRecord.user.accountName, 50).Int(50, ownRecord.user.playerId);
-  m_pFramework->SendRelay(message.Packet());
-}
-
 void GameClient::OnRelayPing(const BYTE*, UINT) {
   WireWriter answer(MSG_RELAY_PING);
   m_pFramework->SendRelay(answer.Packet());
@@ -25,5 +19,5 @@ void GameClient::OnPeerList(const BYTE* packet, UINT length) {
   PeerConnection* peer = m_pFramework->GetPeer();
   peer->SetPeers(packet, length, ownRecord.user.playerId);
   peer->PingPeers(ownRecord.user.playerId);
-  peerPingTimer = kPeerPingInterval;
+  m_fPeerPingTimer = kPeerPingInterval;
 }

@@ -153,7 +153,7 @@ void RoomMessages::OnRoomEnterResult(const BYTE* packet, UINT length) {
   room.memberCount = 1;
   UserRecord& own = client.ownRecord.user;
   own.order = 1;
-  own.value16 = client.loginValue1 == 0 ? -1 : (client.loginValue2 != 0 ? 1 : 0);
+  own.value16 = client.Login().Records().loginValue1 == 0 ? -1 : (client.Login().Records().loginValue2 != 0 ? 1 : 0);
   own.team = 0;
   m_Records.inRoom = 1;
   m_Records.roomKind = room.gameKind;
@@ -261,8 +261,9 @@ void RoomMessages::OnRoomUserLeft(const BYTE* packet, UINT length) {
     --client.ownRecord.room.memberCount;
     break;
   }
-  if (client.matchRunning == 1) {
-    if (MatchCharacter* character = client.FindCharacter(playerId, GameClient::kRemoteOnly)) character->SetLeft(1);
+  if (client.Match().Records().matchRunning == 1) {
+    if (MatchCharacter* character = client.Match().FindCharacter(playerId, MatchMessages::kRemoteOnly))
+      character->SetLeft(1);
   }
   m_pFramework->GetPeer()->RemovePeer(playerId);
 }
@@ -402,6 +403,6 @@ void RoomMessages::OnChat(const BYTE* packet, UINT length) {
 }
 
 void RoomMessages::OnGameStart(const BYTE* packet, UINT length) {
-  m_pClient->matchStartReceived = 1;
-  m_pClient->matchTime = WireReader(packet, length).Word(0);
+  m_pClient->Match().Records().matchStartReceived = 1;
+  m_pClient->Match().Records().matchTime = WireReader(packet, length).Word(0);
 }

@@ -110,7 +110,7 @@ int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) &
 // screen driven alone), which then sends nothing either.
 GameClient* Client() { return g_pGameClient; }
 int ClientLocation() { return Client() != nullptr ? Client()->clientLocation : 0; }
-int ResultFlag() { return Client() != nullptr ? Client()->resultFlag : 0; }
+int ResultFlag() { return Client() != nullptr ? Client()->Login().Records().resultFlag : 0; }
 int ChatKind() { return Client() != nullptr ? Client()->Room().Records().chatKind : 0; }
 const WCHAR* ChatText() {
   const WCHAR* text = Client() != nullptr ? Client()->Room().Records().chatText.text : nullptr;
@@ -127,7 +127,8 @@ const char* RoomComment() {
 // The tutorial keeps the shop, inventory and factory closed while it has started and
 // its result has not been seen.
 bool TutorialLocksShop() {
-  return Client() != nullptr && Client()->tutorialStarted != 0 && Client()->tutorialResultSeen != 1;
+  return Client() != nullptr && Client()->Match().Records().tutorialStarted != 0 &&
+         Client()->Match().Records().tutorialResultSeen != 1;
 }
 
 // The messenger window of the current screen opens its find dialog at its next update.
@@ -147,13 +148,20 @@ MessengerMaker GetMessengerMaker() { return g_pfnMakeMessenger; }
 
 int ModuleForLocation(int location) {
   switch (location) {
-    case 4: return MODULE_LOBBY;
-    case 5: return MODULE_ROOM;
-    case 11: return MODULE_SHOP;
-    case 12: return MODULE_INVENTORY;
-    case 13: return MODULE_TUTORIAL;
-    case 14: return MODULE_FACTORY;
-    default: return 0;
+    case 4:
+      return MODULE_LOBBY;
+    case 5:
+      return MODULE_ROOM;
+    case 11:
+      return MODULE_SHOP;
+    case 12:
+      return MODULE_INVENTORY;
+    case 13:
+      return MODULE_TUTORIAL;
+    case 14:
+      return MODULE_FACTORY;
+    default:
+      return 0;
   }
 }
 
@@ -212,8 +220,8 @@ void BaseModule::CreateDialogs(const __KZRECT& client) {
   POINT mouse{};
   VYRGetMousePosition(&mouse);
   const __KZRECT cursor_source = Rect(0, 0, 38, 48);
-  cursor = MakePicture(static_cast<float>(mouse.x), static_cast<float>(mouse.y), 38, 48, 0.5f, "cursor.png",
-                       &cursor_source);
+  cursor =
+      MakePicture(static_cast<float>(mouse.x), static_cast<float>(mouse.y), 38, 48, 0.5f, "cursor.png", &cursor_source);
   cursor->m_bVisible = 1;
   // The arrow, not the box it is drawn in.
   cursor->m_bBlend = 1;
@@ -223,8 +231,8 @@ void BaseModule::CreateOptionsPanel() {
   const __KZRECT panel_source = Rect(0, 0, 442, 330);
   optionsPanel.CreateFrame(293, 201, 442, 330, 1.0f, kCommonsArchive, "P_option.png", &panel_source, 1);
   const __KZRECT close_normal = Rect(0, 340, 113, 370), close_hover = Rect(0, 370, 113, 400);
-  optionsClose = MakeButton(293 + 167, 201 + 260, 113, 30, 1.0f, "P_option.png", close_normal, close_hover,
-                            close_hover, close_normal);
+  optionsClose = MakeButton(293 + 167, 201 + 260, 113, 30, 1.0f, "P_option.png", close_normal, close_hover, close_hover,
+                            close_normal);
   const __KZRECT toggle = Rect(120, 340, 139, 359);
   musicToggle = MakeButton(293 + 397, 201 + 189, 19, 19, 1.0f, "P_option.png", toggle, toggle, toggle, toggle);
   effectToggle = MakeButton(293 + 397, 201 + 218, 19, 19, 1.0f, "P_option.png", toggle, toggle, toggle, toggle);
@@ -336,9 +344,9 @@ void BaseModule::ApplyLocation() {
     if (look.hideComment) Show(commentLine, 0);
     if (look.hideInfo) Show(infoButton, 0);
     if (look.hideAll) {
-      for (zyvUIComponent* widget : {bottomBar, topBar, locationTitle, commentLine, static_cast<zyvUIComponent*>(infoButton),
-                                     gradeMark, nicknameText, static_cast<zyvUIComponent*>(levelBar), levelText,
-                                     money3Text, beansText, money1Text})
+      for (zyvUIComponent* widget :
+           {bottomBar, topBar, locationTitle, commentLine, static_cast<zyvUIComponent*>(infoButton), gradeMark,
+            nicknameText, static_cast<zyvUIComponent*>(levelBar), levelText, money3Text, beansText, money1Text})
         Show(widget, 0);
       for (zyvUICButton* button : menuButtons) Show(button, 0);
     }
@@ -406,9 +414,9 @@ void BaseModule::RenderFrame(float elapsed) {
     Draw(locationTitle, elapsed);
     VYRTurnZBuffer(0);
     for (zyvUICButton* button : menuButtons) Draw(button, elapsed);
-    for (zyvUIComponent* widget : {static_cast<zyvUIComponent*>(infoButton), gradeMark, nicknameText,
-                                   static_cast<zyvUIComponent*>(levelBar), levelText, money3Text, beansText,
-                                   money1Text})
+    for (zyvUIComponent* widget :
+         {static_cast<zyvUIComponent*>(infoButton), gradeMark, nicknameText, static_cast<zyvUIComponent*>(levelBar),
+          levelText, money3Text, beansText, money1Text})
       Draw(widget, elapsed);
   }
   if (transition != nullptr) transition->Update(elapsed);
@@ -422,15 +430,15 @@ void BaseModule::RenderFrame(float elapsed) {
 }
 
 void BaseModule::RenderPopups(float elapsed) {
-  for (zyvUIComponent* widget : {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose), &musicMuteMark,
-                                 &effectMuteMark, static_cast<zyvUIComponent*>(musicToggle),
-                                 static_cast<zyvUIComponent*>(effectToggle), static_cast<zyvUIComponent*>(musicScroll),
-                                 static_cast<zyvUIComponent*>(effectScroll)})
+  for (zyvUIComponent* widget :
+       {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose), &musicMuteMark, &effectMuteMark,
+        static_cast<zyvUIComponent*>(musicToggle), static_cast<zyvUIComponent*>(effectToggle),
+        static_cast<zyvUIComponent*>(musicScroll), static_cast<zyvUIComponent*>(effectScroll)})
     Draw(widget, elapsed);
   if (dialogOpen) {
-    for (zyvUIComponent* widget : {quitPanel, messagePanel, static_cast<zyvUIComponent*>(quitButton),
-                                   static_cast<zyvUIComponent*>(okButton), static_cast<zyvUIComponent*>(cancelButton),
-                                   messageText})
+    for (zyvUIComponent* widget :
+         {quitPanel, messagePanel, static_cast<zyvUIComponent*>(quitButton), static_cast<zyvUIComponent*>(okButton),
+          static_cast<zyvUIComponent*>(cancelButton), messageText})
       Draw(widget, elapsed);
   }
 }
@@ -533,10 +541,10 @@ void BaseModule::OpenOptions() {
 }
 
 void BaseModule::CloseOptions() {
-  for (zyvUIComponent* widget : {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose), &musicMuteMark,
-                                 &effectMuteMark, static_cast<zyvUIComponent*>(musicToggle),
-                                 static_cast<zyvUIComponent*>(effectToggle), static_cast<zyvUIComponent*>(musicScroll),
-                                 static_cast<zyvUIComponent*>(effectScroll)})
+  for (zyvUIComponent* widget :
+       {&optionsPanel, static_cast<zyvUIComponent*>(optionsClose), &musicMuteMark, &effectMuteMark,
+        static_cast<zyvUIComponent*>(musicToggle), static_cast<zyvUIComponent*>(effectToggle),
+        static_cast<zyvUIComponent*>(musicScroll), static_cast<zyvUIComponent*>(effectScroll)})
     Show(widget, 0);
   dialogOpen = 0;
 }
@@ -570,7 +578,8 @@ int BaseModule::OnFrameEvent(VYREVENT* event) {
       return OnButtonDownEvent(x, y);
     case WM_LBUTTONUP:
       return OnButtonUpEvent(x, y);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

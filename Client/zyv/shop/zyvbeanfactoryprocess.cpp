@@ -438,9 +438,9 @@ void BeanFactoryScene::RestoreProcess() {
 }
 
 void BeanFactoryScene::OnResultCode() {
-  const char* key = g_pGameClient != nullptr ? FactoryResultKey(g_pGameClient->resultCode) : nullptr;
+  const char* key = g_pGameClient != nullptr ? FactoryResultKey(g_pGameClient->Login().Records().resultCode) : nullptr;
   if (key == nullptr) return;
-  const int code = g_pGameClient->resultCode;
+  const int code = g_pGameClient->Login().Records().resultCode;
   if (code == 22) {
     DropPreview();
     m_nSetupCode = 0;

@@ -210,7 +210,8 @@ void ShopScene::ShowResultPicture(int show, const __KZRECT& cell) {
 void ShopScene::OnResult() {
   ShowBuyPanel(0, 1);
   __KZRECT cell{};
-  if (g_pGameClient != nullptr && ResultPictureCell(g_pGameClient->resultCode, &cell)) ShowResultPicture(1, cell);
+  if (g_pGameClient != nullptr && ResultPictureCell(g_pGameClient->Login().Records().resultCode, &cell))
+    ShowResultPicture(1, cell);
 }
 
 void ShopScene::ShowMoney(int withCommonBar) {

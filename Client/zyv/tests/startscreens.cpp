@@ -82,7 +82,7 @@ class NextScreen : public RecordingScreen {
     ++g_nFrame;
     if (updates_ < 3) Note("update %u frame %d", m_dwTypeId, g_nFrame);
     if (++updates_ == 3 && g_pGameClient != nullptr) {
-      g_pGameClient->quitCountdown = 0.001f;
+      g_pGameClient->SetQuitCountdown(0.001f);
       Note("quit asked");
     }
     return 1;

@@ -391,18 +391,18 @@ TEST_F(EditFilter, ANameRefusesSymbolsAndLetsTheRestThrough) {
   g_pGameClient->clientLocation = 3;
   for (WPARAM c : {WPARAM('!'), WPARAM('/'), WPARAM('<'), WPARAM('@'), WPARAM('['), WPARAM('^'), WPARAM('`'),
                    WPARAM('{'), WPARAM('~')}) {
-    g_pGameClient->showFailure = 0;
+    g_pGameClient->TakeFailureNotice();
     EXPECT_EQ(EditWndProc(nullptr, WM_CHAR, c, 0), 0) << c;
-    EXPECT_EQ(g_pGameClient->showFailure, 1) << c;
+    EXPECT_EQ(g_pGameClient->HasFailureNotice(), 1) << c;
   }
   EXPECT_TRUE(g_passed.empty());
-  EXPECT_EQ(std::u16string(g_pGameClient->failureText.text).substr(0, 5), u"특수 문자");
+  EXPECT_EQ(std::u16string(g_pGameClient->FailureText().text).substr(0, 5), u"특수 문자");
 
-  g_pGameClient->showFailure = 0;
+  g_pGameClient->TakeFailureNotice();
   for (WPARAM c : {WPARAM('a'), WPARAM('Z'), WPARAM('0'), WPARAM('_'), WPARAM(0x7F), WPARAM(0xD55C)})
     EXPECT_EQ(EditWndProc(nullptr, WM_CHAR, c, 0), 7) << c;
   EXPECT_EQ(g_passed, (std::vector<UINT>{'a', 'Z', '0', '_', 0x7F, 0xD55C}));
-  EXPECT_EQ(g_pGameClient->showFailure, 0);
+  EXPECT_EQ(g_pGameClient->HasFailureNotice(), 0);
 
   g_passed.clear();
   g_pGameClient->clientLocation = 4;

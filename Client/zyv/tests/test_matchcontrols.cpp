@@ -80,7 +80,7 @@ class MatchControls : public StandInScreenBench {
           return screen_->m_bLoaded != 0;
         },
         kLoadPatienceMs));
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 8 && client_->matchRunning == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 8 && client_->Match().Records().matchRunning == 1; }));
     host_.elapsed = kFrame;
     ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return screen_->m_bClockRunning != 0; }));
     ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return Player()->m_nState == PC_STATE_IDLE; }));
@@ -202,7 +202,7 @@ class MatchControlsTable : public MatchControls {
   // comes after it on the same ordered stream.
   void AwaitGameStream() {
     const size_t beats = Sent(StandInServers::kGame, MSG_HEARTBEAT);
-    client_->SendHeartbeat();
+    client_->Login().SendHeartbeat();
     ASSERT_TRUE(WaitUntil([&] { return Sent(StandInServers::kGame, MSG_HEARTBEAT) > beats; }));
   }
 };

@@ -258,11 +258,10 @@ class FrameWithClient : public ClientBench {
 };
 
 TEST_F(FrameWithClient, AFailureOfTheClientIsShownOnceOnTheCurrentScreenBeforeItsUpdate) {
-  client_->failureText.Assign(u"Lost the game server");
-  client_->showFailure = 1;
+  client_->ReportFailure(u"Lost the game server", GameClient::kNoQuit);
   EXPECT_EQ(Frame(), (std::vector<std::string>{"message 1 100 1", "update 1"}));
   EXPECT_EQ(g_sMessage, u"Lost the game server");
-  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(client_->HasFailureNotice(), 0);
   EXPECT_EQ(Frame(), (std::vector<std::string>{"update 1"})) << "shown once";
 }
 
@@ -272,11 +271,10 @@ TEST_F(FrameWithClient, WhileTheScreenLoadsTheFailureAndTheEventWaitForItsFirstF
   g_nRemaining = 2;
   ASSERT_EQ(app_.ChangeModule(MODULE_GAME, 1), 1);
   Frame();
-  client_->failureText.Assign(u"Notice");
-  client_->showFailure = 1;
+  client_->ReportFailure(u"Notice", GameClient::kNoQuit);
   Inject(NET_GAME, MSG_LOCATION, {5});
   EXPECT_TRUE(Frame().empty()) << "the loading screen takes the frame";
-  EXPECT_EQ(client_->showFailure, 1);
+  EXPECT_EQ(client_->HasFailureNotice(), 1);
   g_nLoading = 0;
   EXPECT_EQ(Frame(), (std::vector<std::string>{"message 1 100 5", "update 5"}))
       << "the event code of the loading frame is not kept";
@@ -299,23 +297,23 @@ TEST_F(FrameWithClient, TheClientsEventCodeReachesTheScreenUnlessItIsZeroOrMinus
 
 TEST_F(FrameWithClient, AQuitCountdownClosesTheEngineInTheFrameItReachesZero) {
   OpenEngine();
-  client_->quitCountdown = 0.5f;
+  client_->SetQuitCountdown(0.5f);
   int result = -1;
   EXPECT_EQ(Frame(0.25f, &result), (std::vector<std::string>{"update 1"}));
   EXPECT_EQ(result, 1);
-  EXPECT_FLOAT_EQ(client_->quitCountdown, 0.25f);
+  EXPECT_FLOAT_EQ(client_->QuitCountdown(), 0.25f);
   EXPECT_EQ(Frame(0.25f, &result), (std::vector<std::string>{"engine closed"})) << "no screen step after the close";
   EXPECT_EQ(result, 0);
 
   // A frame longer than what is left stops the countdown at 0 too.
   OpenEngine();
-  client_->quitCountdown = 0.1f;
+  client_->SetQuitCountdown(0.1f);
   EXPECT_EQ(Frame(0.25f, &result), (std::vector<std::string>{"engine closed"}));
   EXPECT_EQ(result, 0);
 
   // An inactive countdown never closes.
   OpenEngine();
-  client_->quitCountdown = -1.0f;
+  client_->SetQuitCountdown(-1.0f);
   EXPECT_EQ(Frame(5.0f, &result), (std::vector<std::string>{"update 1"}));
   EXPECT_EQ(result, 1);
 }

@@ -94,7 +94,7 @@ class ClientBench : public ::testing::Test {
   }
   std::string Failure() const {
     std::string out;
-    WideString text(client_->failureText);
+    WideString text(client_->FailureText());
     if (text.text != nullptr) {
       for (const WCHAR* c = text.text; *c != 0; ++c) {
         // Enough for comparing with UTF-8 literals.

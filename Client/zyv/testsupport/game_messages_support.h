@@ -53,7 +53,7 @@ class GameMessages : public ClientBench {
     servers_[NET_GAME].ClearReceived();
     call();
     // A marker after the call tells when everything the call sent has arrived.
-    client_->SendHeartbeat();
+    client_->Login().SendHeartbeat();
     std::vector<FramedPacket> got = Got(NET_GAME, expected + 1);
     if (!got.empty() && got.back().id == MSG_HEARTBEAT) got.pop_back();
     return got;

@@ -85,7 +85,7 @@ struct MatchCallRow {
   std::vector<std::string> calls;
 };
 
-class MatchMessages : public GameMessages {
+class MatchMessageTest : public GameMessages {
  protected:
   static constexpr INT kPal = 5151;
   static constexpr INT kMate = 6161;
@@ -97,18 +97,18 @@ class MatchMessages : public GameMessages {
     CopyField(client_->members[0].user.profile.nickname, "Pal");
     client_->ownRecord.room.roomMode = 1;
     client_->ownRecord.room.gameKind = 1;
-    client_->matchRunning = 1;
+    client_->Match().Records().matchRunning = 1;
     local_ = link_.SetLocal(kOwnId, 0);
     link_.AddRemote(kPal, 1);
     link_.AddRemote(kMate, 0);
     link_.AddRemote(0, 0);
     far_ = link_.AddRemote(kFar, 1);
     link_.AddRemote(kMate, 0, "P6161b");
-    client_->SetMatchLink(&link_);
+    client_->Match().SetMatchLink(&link_);
   }
   void TearDown() override {
-    if (client_ != nullptr) client_->SetMatchSink(nullptr);
-    if (client_ != nullptr) client_->SetMatchLink(nullptr);
+    if (client_ != nullptr) client_->Match().SetMatchSink(nullptr);
+    if (client_ != nullptr) client_->Match().SetMatchLink(nullptr);
     GameMessages::TearDown();
   }
   // Hands one message to the pump's route for its connection: the peer messages come
@@ -138,10 +138,10 @@ class MatchMessages : public GameMessages {
   // messages handled any time.
   void ExpectRowCalls(const std::vector<MatchCallRow>& rows) {
     for (const MatchCallRow& row : rows) {
-      client_->matchRunning = 1;
+      client_->Match().Records().matchRunning = 1;
       local_->special_ = 0;
       EXPECT_EQ(CallsOf(row.id, row.payload), row.calls) << row.what;
-      client_->matchRunning = 0;
+      client_->Match().Records().matchRunning = 0;
       local_->special_ = 0;
       EXPECT_EQ(CallsOf(row.id, row.payload), ActsAnyTime(row.id) ? row.calls : std::vector<std::string>{})
           << row.what << " while no match runs";

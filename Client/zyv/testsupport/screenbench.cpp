@@ -69,10 +69,7 @@ void ScreenBench::TearDown() {
 
 int ScreenBench::RunFrame(Module* screen) {
   const int code = client_->ProcessMessages();
-  if (client_->showFailure) {
-    screen->ShowMessage(client_->failureText.text, 1, kFailureCommand);
-    client_->showFailure = 0;
-  }
+  if (const WCHAR* failure = client_->TakeFailureNotice()) screen->ShowMessage(failure, 1, kFailureCommand);
   if (code != 0 && code != -1) screen->OnNetEvent(code);
   if (!screen->Update()) return 0;
   if (!VYRBeginRender()) return 0;
@@ -81,7 +78,7 @@ int ScreenBench::RunFrame(Module* screen) {
 }
 
 std::vector<FramedPacket> ScreenBench::Sent() {
-  client_->SendHeartbeat();
+  client_->Login().SendHeartbeat();
   std::vector<FramedPacket> got;
   for (size_t want = 1; want < 100; ++want) {
     got = Received(NET_GAME, want);

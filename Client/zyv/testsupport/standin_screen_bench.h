@@ -12,7 +12,7 @@ class StandInScreenBench : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; }));
     g_pGameClient = client_.get();
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"screen against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));
@@ -57,7 +57,7 @@ class StandInScreenBench : public StandInBench {
     const size_t others = mode == 2 ? 3 : 2;
     if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; })) return false;
     c.Room().SendMsg8030();
-    return RunUntil([&] { return c.matchStartReceived == 1; });
+    return RunUntil([&] { return c.Match().Records().matchStartReceived == 1; });
   }
   // A pointer move, press and release at the middle of `control`.
   static void ClickOn(Module* screen, const zyvUIComponent* control) {

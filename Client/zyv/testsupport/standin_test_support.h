@@ -30,9 +30,8 @@ class StandInBench : public ::testing::Test {
     WORD port = servers_.Port(StandInServers::kLogin);
     ASSERT_EQ(framework_->ConnectServer(framework_->GetConnection(NET_LOGIN), LoopbackServer::Address(), &port), 1);
     client_ = std::make_unique<GameClient>(framework_);
-    client_->SetProgramArguments(WideString(u"Hero"), WideString(u"0123456789abcdef"));
-    client_->loginWatchdog = 1;
-    client_->loginTimer = 10;
+    client_->Login().SetProgramArguments(WideString(u"Hero"), WideString(u"0123456789abcdef"));
+    client_->Watch(NET_LOGIN, GameClient::kWaiting, 10);
   }
   void TearDown() override {
     client_.reset();
@@ -61,7 +60,7 @@ class StandInBench : public ::testing::Test {
   }
   // Runs frames until the client is logged in to the game server with the player's record.
   bool RunUntilGameLogin() {
-    return RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; });
+    return RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; });
   }
 
   StandInServers servers_;

@@ -18,7 +18,8 @@ class NewPlayer : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 3 && client_->gameLoginAccepted == 1; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return client_->clientLocation == 3 && client_->Login().Records().gameLoginAccepted == 1; }));
     g_pGameClient = client_.get();
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"a new player", 1, 1024, 768, nullptr, nullptr, 0));

@@ -110,7 +110,7 @@ TEST_F(Intro, TheDeletionNoticeShowsTheLobbysText) {
 
   for (int value : {0, 3}) {
     SCOPED_TRACE("deletion value " + std::to_string(value));
-    client_->matchValues[0] = value;
+    client_->Match().Records().matchValues[0] = value;
     Open();
     EXPECT_EQ(screen->messagePanel->m_bVisible, value != 0 ? 1 : 0);
     if (value != 0) {

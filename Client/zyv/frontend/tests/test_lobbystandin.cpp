@@ -22,7 +22,7 @@ class LobbyAgainstStandIns : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; }));
     const UserRecord& own = client_->ownRecord.user;
     client_->Messenger().SendMessengerLogin(own.gameServerAddress, static_cast<WORD>(own.gameServerPort));
     ASSERT_TRUE(RunUntil([&] { return client_->Messenger().Records().messengerLoggedIn == 1; }));

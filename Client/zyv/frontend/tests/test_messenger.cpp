@@ -194,7 +194,7 @@ TEST_F(Messenger, ResultCodesShowTheirTextsWithTheirMessageIds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     window_->HideMessage();
-    client_->resultCode = c.code;
+    client_->Login().Records().resultCode = c.code;
     client_->clientLocation = c.location;
     for (int event : {MSG_RESULT, MSG_MSGR_SESSION}) {
       EXPECT_EQ(window_->OnNetEvent(event), 0) << "the host sees the code too";

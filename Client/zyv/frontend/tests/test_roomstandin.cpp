@@ -19,7 +19,8 @@ class RoomAgainstStandIns : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == kOwnId; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == kOwnId; }));
     g_pGameClient = client_.get();
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"room against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));

@@ -28,7 +28,7 @@ class Splash : public SoundScreenBench {
     if (screen != nullptr) screen->Release();
     SoundScreenBench::TearDown();
   }
-  void LogIn() { client_->gameLoginAccepted = 1; }
+  void LogIn() { client_->Login().Records().gameLoginAccepted = 1; }
   void Frame(float dt) { FrameOf(screen, dt); }
   // Frames of `dt` until the logo stage is `stage` (a generous bound of frames).
   void RunUntilStage(int stage, float dt = 0.25f) {

@@ -114,7 +114,7 @@ class GameLoad : public ScreenBench {
     own.profile.arms[1] = Arm(0);
     own.profile.arms[2] = Arm(13012);
     own.profile.itemSlots = {{0, 0, 6}, {0, 0, 0}, {0, 0, 2}};
-    client_->matchTime = 180;
+    client_->Match().Records().matchTime = 180;
     client_->members.clear();
     for (int i = 0; i < 3; ++i) AddMember(i);
     room.memberCount = 4;
@@ -348,7 +348,7 @@ TEST_F(GameLoad, ACharacterStartsAtItsSlotsFrameAndTheRadarCountsRemoteCharacter
 // screen goes back to the room, whose message box the failure text opens.
 TEST_F(GameLoad, AMatchWithoutItsStageReturnsToTheRoomAndTellsThePlayer) {
   client_->ownRecord.room.mapIndex = 200;
-  client_->showFailure = 0;
+  client_->TakeFailureNotice();
   Open();
   int steps = 0;
   while (scene->IsLoading() != 0) ++steps;
@@ -356,15 +356,15 @@ TEST_F(GameLoad, AMatchWithoutItsStageReturnsToTheRoomAndTellsThePlayer) {
   EXPECT_EQ(scene->m_bLoaded, 0);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
   EXPECT_EQ(host_.matchLoading, 0);
-  EXPECT_EQ(client_->showFailure, 1);
-  EXPECT_EQ(std::u16string(client_->failureText.text),
+  EXPECT_EQ(client_->HasFailureNotice(), 1);
+  EXPECT_EQ(std::u16string(client_->FailureText().text),
             u"The stage of this match could not be loaded: the game folder is missing some of its data.");
   std::vector<int> ids;
   std::vector<int> percents = Reports(&ids);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), MSG_LOAD_DONE), 0);
   EXPECT_TRUE(std::none_of(percents.begin(), percents.end(), [](int percent) { return percent > 20 / 3; }))
       << "no progress past the map's step";
-  client_->showFailure = 0;
+  client_->TakeFailureNotice();
 }
 
 TEST_F(GameLoad, LeavingWhileTheMatchLoadsReleasesWhatWasMade) {

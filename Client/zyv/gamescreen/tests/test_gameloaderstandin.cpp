@@ -45,7 +45,7 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
   }
   // Pal's x each time it changed, while the match runs.
   void NotePalsWalk() {
-    if (client_->matchRunning != 1 || screen_->m_World.m_vRemotePlayers.empty()) return;
+    if (client_->Match().Records().matchRunning != 1 || screen_->m_World.m_vRemotePlayers.empty()) return;
     const float x = screen_->m_World.m_vRemotePlayers[0]->m_vPosition.x;
     if (palsWalk_.empty() || palsWalk_.back() != x) palsWalk_.push_back(x);
   }
@@ -73,12 +73,12 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsA
   ASSERT_EQ(screen_->m_World.m_vRemotePlayers.size(), 2u);
   EXPECT_EQ(screen_->m_World.m_vRemotePlayers[0]->m_nPlayerId, 5151);
   EXPECT_EQ(screen_->m_World.m_vRemotePlayers[1]->m_nPlayerId, 6262);
-  EXPECT_EQ(c.memberLoading[0], 100) << "the others' loads reported";
-  EXPECT_EQ(c.memberLoading[1], 100);
+  EXPECT_EQ(c.Match().Records().memberLoading[0], 100) << "the others' loads reported";
+  EXPECT_EQ(c.Match().Records().memberLoading[1], 100);
   EXPECT_EQ(screen_->m_World.m_pLocalPlayer->m_nPlayerId, 4242);
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_PROGRESS, kLoadPatienceMs));
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_DONE, kLoadPatienceMs));
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.matchRunning == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.Match().Records().matchRunning == 1; }));
   EXPECT_EQ(screen_->IsLoading(), 0);
 
   // Leaving the screen closes it before it goes.
@@ -94,7 +94,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   ASSERT_NO_FATAL_FAILURE(LoadMatch());
   ASSERT_TRUE(RunUntil([&] {
     NotePalsWalk();
-    return c.clientLocation == 8 && c.matchRunning == 1;
+    return c.clientLocation == 8 && c.Match().Records().matchRunning == 1;
   }));
   host_.elapsed = 1.0f / 30;
   // The start drop ends in the start pose, which starts the clock.
@@ -134,7 +134,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   const auto on_the_way = std::count_if(palsWalk_.begin(), palsWalk_.end(), [](float x) { return x > 1 && x < 9; });
   EXPECT_GE(on_the_way, 1) << "seen on his way from x 9 to the item at 1: " << ::testing::PrintToString(palsWalk_);
   EXPECT_TRUE(HasItem(11)) << "the player's item stays";
-  c.SendMsg8191();
+  c.Match().SendMsg8191();
   ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return !host_.changes.empty(); }));
   EXPECT_EQ(screen_->m_bGameOver, 1);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_RESULT, 1}}));
@@ -142,7 +142,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   // The result screen the game screen asked for: three players, so after the reveal the
   // event board opens, its countdown runs out and the automatic pick (pinned to the first
   // free cell, 0) goes to the server, whose answer and location end it in the room.
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
   screen_->Release();
   screen_ = nullptr;
   host_.changes.clear();

@@ -199,7 +199,7 @@ TEST_F(GameScreen, TheServersTimeCountsForTheNextTimeOutTestOnly) {
   StartClock();
   Advance(20 * kNanosPerSecond);
   Walk();
-  client_->matchTime = 0;  // the server says no time is left
+  client_->Match().Records().matchTime = 0;  // the server says no time is left
   EXPECT_EQ(scene_->OnNetEvent(MSG_TIME), 0);
   EXPECT_EQ(scene_->m_nElapsed, kLimit);
   ASSERT_EQ(scene_->Update(), 1);
@@ -207,7 +207,7 @@ TEST_F(GameScreen, TheServersTimeCountsForTheNextTimeOutTestOnly) {
   EXPECT_TRUE(Stopped());
   EXPECT_EQ(scene_->m_nElapsed, 20u) << "the clock goes on from its timer";
 
-  client_->matchTime = kLimit + 30;  // more left than the limit holds
+  client_->Match().Records().matchTime = kLimit + 30;  // more left than the limit holds
   scene_->OnNetEvent(MSG_TIME);
   EXPECT_EQ(scene_->m_nElapsed, 0u) << "never below 0";
 }
@@ -339,8 +339,8 @@ TEST_F(GameScreen, TheFinalRankingPlacesPlayersByRankAndIgnoresRanksOutOfRange) 
 TEST_F(GameScreen, WhileThePlayersLoadTheBoardListsTheirProgressThenTheirNames) {
   AddMember("Ann", 0, 0);
   AddMember("Bob", 1, 0);
-  client_->memberLoading[0] = 100;
-  client_->memberLoading[1] = 40;
+  client_->Match().Records().memberLoading[0] = 100;
+  client_->Match().Records().memberLoading[1] = 40;
   local_.m_nState = PC_STATE_ENTERING;
   ASSERT_EQ(scene_->Update(), 1);
   EXPECT_EQ(hud_.m_nPlayers, 3);
@@ -377,14 +377,14 @@ TEST_F(GameScreen, AnObserverPressingThreeWatchesTheThirdRemoteCharacter) {
   for (zyvPC& remote : remotes) scene_->m_World.m_vRemotePlayers.push_back(&remote);
   ObserverInputController observer;
   scene_->m_World.m_pInputController = &observer;
-  client_->matchRunning = 1;
+  client_->Match().Records().matchRunning = 1;
   EXPECT_EQ(scene_->CameraSubject(), &local_) << "no key pressed: the own character";
   Press('3');
   EXPECT_EQ(observer.m_nWatched, 3);
   EXPECT_EQ(scene_->CameraSubject(), &remotes[2]);
   remotes[2].m_bInactive = 1;
   EXPECT_EQ(scene_->CameraSubject(), nullptr) << "a player out of the match is not followed";
-  client_->matchRunning = 0;
+  client_->Match().Records().matchRunning = 0;
 }
 
 TEST_F(GameScreen, ThePositionGoesOutOncePerTwentiethOfASecond) {
@@ -392,12 +392,12 @@ TEST_F(GameScreen, ThePositionGoesOutOncePerTwentiethOfASecond) {
   BuiltPacket peers(MSG_PEER_LIST, list);
   framework_->GetPeer()->SetPeers(peers.bytes, static_cast<UINT>(kNetHeaderSize + list.size()), kOwnId);
   scene_->AttachMatch();
-  client_->matchRunning = 1;
+  client_->Match().Records().matchRunning = 1;
   for (int frame = 0; frame < 30; ++frame) {
     Advance(20 * kNanosPerMilli);
     ASSERT_EQ(scene_->Update(), 1);
   }
-  client_->matchRunning = 0;
+  client_->Match().Records().matchRunning = 0;
   std::vector<FramedPacket> relayed = Got(NET_RELAY, 10);
   size_t positions = 0;
   for (const FramedPacket& packet : relayed) positions += packet.id == MSG_PEER_POSITION ? 1 : 0;
@@ -410,18 +410,18 @@ TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   scene_->m_pHpGauge = &hp;
   scene_->m_World.m_pAimTarget = &target;
   scene_->AttachMatch();
-  MatchLink* link = client_->GetMatchLink();
+  MatchLink* link = client_->Match().GetMatchLink();
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->Hud(), static_cast<MatchHudLink*>(&hud_));
   EXPECT_EQ(link->HpGauge(), static_cast<MatchGauge*>(&hp));
   EXPECT_EQ(link->BoosterGauge(), nullptr);
   EXPECT_EQ(link->LocalCharacter(), static_cast<MatchCharacter*>(&local_));
   // The rules reach the screen's gauges through its link.
-  ASSERT_NE(client_->GetMatchSink(), nullptr);
+  ASSERT_NE(client_->Match().GetMatchSink(), nullptr);
   StatsRecord stats = {};
   stats.playerId = kOwnId;
   stats.hpMax = 300;
-  client_->GetMatchSink()->OnStats(stats, 1);
+  client_->Match().GetMatchSink()->OnStats(stats, 1);
   EXPECT_EQ(hp.m_fMax, 300.0f);
   // The effects count their hits on the world's aim target.
   ASSERT_NE(GetAimHitCounter(), nullptr);
@@ -430,8 +430,8 @@ TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   EXPECT_EQ(target.m_nHits, hits + 1);
   scene_->DetachMatch();
   scene_->m_pHpGauge = nullptr;
-  EXPECT_EQ(client_->GetMatchLink(), nullptr);
-  EXPECT_EQ(client_->GetMatchSink(), nullptr);
+  EXPECT_EQ(client_->Match().GetMatchLink(), nullptr);
+  EXPECT_EQ(client_->Match().GetMatchSink(), nullptr);
   EXPECT_EQ(GetAimHitCounter(), nullptr);
 }
 

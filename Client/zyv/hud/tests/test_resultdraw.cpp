@@ -57,12 +57,12 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
     CopyField(member.user.profile.nickname, ("Rival" + std::to_string(rank)).c_str());
     client_->members.push_back(member);
   }
-  client_->levelUpFlags[0] = 1;
+  client_->Match().Records().levelUpFlags[0] = 1;
   screen = CreateResultScene();
   ASSERT_NE(screen, nullptr);
   auto* result = static_cast<zyvResultScene*>(screen);
   ASSERT_EQ(result->m_vecPanels.size(), 4u);
-  EXPECT_EQ(client_->levelUpFlags[0], 0) << "read and cleared";
+  EXPECT_EQ(client_->Match().Records().levelUpFlags[0], 0) << "read and cleared";
   host_.elapsed = 0.1f;
   for (int frame = 0; frame < 93; ++frame) screen->Update();
   ASSERT_EQ(result->m_nState, 2);

@@ -88,13 +88,13 @@ class ResultScreen : public ScreenBench {
     return picks;
   }
   void Answer(int cell, int number, int prize = 0, int amount = 0, std::vector<int> line = {}) {
-    memset(client_->eventValues, 0, sizeof(client_->eventValues));
-    client_->eventValues[0] = cell;
-    client_->eventValues[1] = number;
-    client_->eventValues[2] = static_cast<int>(line.size());
-    for (size_t i = 0; i < line.size() && i < 9; ++i) client_->eventValues[3 + i] = line[i];
-    client_->eventValues[12] = amount;
-    client_->eventValues[13] = prize;
+    memset(client_->Match().Records().eventValues, 0, sizeof(client_->Match().Records().eventValues));
+    client_->Match().Records().eventValues[0] = cell;
+    client_->Match().Records().eventValues[1] = number;
+    client_->Match().Records().eventValues[2] = static_cast<int>(line.size());
+    for (size_t i = 0; i < line.size() && i < 9; ++i) client_->Match().Records().eventValues[3 + i] = line[i];
+    client_->Match().Records().eventValues[12] = amount;
+    client_->Match().Records().eventValues[13] = prize;
     EXPECT_EQ(screen->OnNetEvent(prize == 0 ? MSG_EVENT_INFO : MSG_EVENT_INFO_LONG), 1);
   }
   int Send(int code, float x, float y) {
@@ -116,7 +116,7 @@ class ResultScreen : public ScreenBench {
   }
   int StoredPairs() {
     int used = 0;
-    for (const INT* pair : client_->eventTable) used += pair[1] != 0;
+    for (const INT* pair : client_->Match().Records().eventTable) used += pair[1] != 0;
     return used;
   }
   // Whether the text of `label`, laid out as the label draws it (its rectangle, font and
@@ -170,7 +170,7 @@ TEST_F(ResultScreen, TheTimelineRevealsAfterNineSecondsAndLeavesOnlyWhereTheLoca
 
 TEST_F(ResultScreen, LocationFourLeavesForTheLobbyAndAFullBoardNeverHangsThePick) {
   Players(3);
-  for (INT* pair : client_->eventTable) pair[1] = 0;
+  for (INT* pair : client_->Match().Records().eventTable) pair[1] = 0;
   Open();
   for (int i = 0; i < zyvResultScene::kCells; ++i) screen->m_anBingo[i] = 1;
   ToBoard();
@@ -243,8 +243,8 @@ TEST_F(ResultScreen, TheContinueButtonOpensTheBoardAtOnce) {
 
 TEST_F(ResultScreen, TheCountdownStepsEachSecondThenPicksAFreeCellPastTheHoveredOne) {
   Players(3);
-  client_->eventTable[0][0] = 0;
-  client_->eventTable[0][1] = 2;
+  client_->Match().Records().eventTable[0][0] = 0;
+  client_->Match().Records().eventTable[0][1] = 2;
   Open();
   EXPECT_EQ(screen->m_anBingo[0], 2) << "the stored board";
   ToBoard();
@@ -280,8 +280,8 @@ TEST_F(ResultScreen, TheAutomaticPickPassesOnlyTheCellUnderThePointer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Players(3);
-    memset(client_->eventTable, 0, sizeof(client_->eventTable));
-    client_->eventTable[0][1] = 2;  // cell 0 holds a 2
+    memset(client_->Match().Records().eventTable, 0, sizeof(client_->Match().Records().eventTable));
+    client_->Match().Records().eventTable[0][1] = 2;  // cell 0 holds a 2
     Open();
     ToBoard();
     const zyvUIComponent* hovered = screen->m_vecBingoCells[1];
@@ -319,8 +319,8 @@ TEST_F(ResultScreen, AClickPicksOnceAndAPlainAnswerIsStoredOnce) {
   Run(2.0f);
   EXPECT_EQ(screen->m_nStep, zyvResultScene::kLeaveStep);
   EXPECT_EQ(StoredPairs(), 1);
-  EXPECT_EQ(client_->eventTable[0][0], 7);
-  EXPECT_EQ(client_->eventTable[0][1], 2);
+  EXPECT_EQ(client_->Match().Records().eventTable[0][0], 7);
+  EXPECT_EQ(client_->Match().Records().eventTable[0][1], 2);
   Run(1.0f);
   EXPECT_EQ(StoredPairs(), 1) << "added once";
 }
@@ -332,10 +332,10 @@ TEST_F(ResultScreen, APlainAnswerCommentsByTheFilledCells) {
   } cases[] = {{2, "Comment2"}, {3, "Comment3"}, {23, "Comment3"}, {24, "Comment1"}};
   for (const auto& c : cases) {
     Players(3);
-    memset(client_->eventTable, 0, sizeof(client_->eventTable));
+    memset(client_->Match().Records().eventTable, 0, sizeof(client_->Match().Records().eventTable));
     for (int i = 0; i < c.stored; ++i) {
-      client_->eventTable[i][0] = i;
-      client_->eventTable[i][1] = 1;
+      client_->Match().Records().eventTable[i][0] = i;
+      client_->Match().Records().eventTable[i][1] = 1;
     }
     Open();
     ToBoard();
@@ -363,7 +363,7 @@ TEST_F(ResultScreen, PrizesAddTheirAmountAndBlinkTheLinesThenClearTheBoard) {
     Players(3);
     client_->ownRecord.user.money3 = 1000;
     client_->ownRecord.user.beans = 9;
-    client_->eventTable[0][1] = 1;
+    client_->Match().Records().eventTable[0][1] = 1;
     Open();
     ToBoard();
     Run(9.2f);
@@ -459,13 +459,13 @@ TEST_F(ResultScreen, HostileAnswersChangeNothingOutOfBounds) {
   const char kTexts[] = "[Result]\r\nComment7=%s took %d\r\n";
   ASSERT_EQ(screen->texts->LoadSectionFrom(kTexts, sizeof(kTexts) - 1, "Result"), 1);
   // A cell past the board, and more line cells than a board has lines for.
-  memset(client_->eventValues, 0, sizeof(client_->eventValues));
-  client_->eventValues[0] = 25;
-  client_->eventValues[1] = 3;
-  client_->eventValues[2] = 12;
-  for (int i = 0; i < 9; ++i) client_->eventValues[3 + i] = i == 4 ? 200 : i;
-  client_->eventValues[12] = 5;
-  client_->eventValues[13] = 2;
+  memset(client_->Match().Records().eventValues, 0, sizeof(client_->Match().Records().eventValues));
+  client_->Match().Records().eventValues[0] = 25;
+  client_->Match().Records().eventValues[1] = 3;
+  client_->Match().Records().eventValues[2] = 12;
+  for (int i = 0; i < 9; ++i) client_->Match().Records().eventValues[3 + i] = i == 4 ? 200 : i;
+  client_->Match().Records().eventValues[12] = 5;
+  client_->Match().Records().eventValues[13] = 2;
   screen->OnNetEvent(MSG_EVENT_INFO_LONG);
   Frame(0.1f);
   EXPECT_EQ(TextOf(screen->m_pComment2), u"%s took %d\n") << "a text conversion is shown as it stands";
@@ -476,8 +476,8 @@ TEST_F(ResultScreen, HostileAnswersChangeNothingOutOfBounds) {
   screen->Release();
   screen = nullptr;
   Players(3);
-  client_->eventTable[0][0] = 31;  // a stored cell past the board
-  client_->eventTable[0][1] = 2;
+  client_->Match().Records().eventTable[0][0] = 31;  // a stored cell past the board
+  client_->Match().Records().eventTable[0][1] = 2;
   Open();
   for (int v : screen->m_anBingo) EXPECT_EQ(v, 0);
   ToBoard();

@@ -34,11 +34,11 @@ class ResultAfterMatch : public StandInScreenBench {
   void PlayToTheEnd(BYTE mode) {
     GameClient& c = *client_;
     ASSERT_TRUE(StartMatchInNewRoom(mode));
-    c.SendMsg8049(100);
-    c.SendMsg8031();
-    ASSERT_TRUE(RunUntil([&] { return c.matchRunning == 1; }));
-    c.SendMsg8191();
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+    c.Match().SendMsg8049(100);
+    c.Match().SendMsg8031();
+    ASSERT_TRUE(RunUntil([&] { return c.Match().Records().matchRunning == 1; }));
+    c.Match().SendMsg8191();
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
   }
   // The screen opened and run to the reveal, whose continue button opens the board.
   void OpenTheBoard() {
@@ -95,8 +95,8 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   ASSERT_TRUE(ResultFramesUntil([&] { return !host_.changes.empty(); }));
   EXPECT_EQ(c.clientLocation, 5);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
-  EXPECT_EQ(c.eventTable[2][0], 7);
-  EXPECT_EQ(c.eventTable[2][1], 2);
+  EXPECT_EQ(c.Match().Records().eventTable[2][0], 7);
+  EXPECT_EQ(c.Match().Records().eventTable[2][1], 2);
   EXPECT_EQ(Picks(), std::vector<int>{7}) << "no automatic pick after the hand's";
 }
 
@@ -120,7 +120,7 @@ TEST_F(ResultAfterMatch, InATeamRoomThePickWinsItsPrizeBeforeTheRoom) {
   }
   ASSERT_TRUE(ResultFramesUntil([&] { return !host_.changes.empty(); }));
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
-  EXPECT_EQ(c.eventTable[0][1], 0) << "the stored board cleared";
+  EXPECT_EQ(c.Match().Records().eventTable[0][1], 0) << "the stored board cleared";
   EXPECT_EQ(Picks(), std::vector<int>{12});
 }
 

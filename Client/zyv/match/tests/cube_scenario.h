@@ -75,14 +75,14 @@ class CubeScenario : public GameMessages {
 
   void SetUp() override {
     GameMessages::SetUp();
-    client_->matchRunning = 1;
+    client_->Match().Records().matchRunning = 1;
     g_pGameClient = client_.get();
     world_.Init(nullptr, nullptr, &field_, nullptr, &local_, nullptr, nullptr);
     world_.SetPlayer(0, &remote_);
     world_.m_nPlayerCount = 1;
   }
   void TearDown() override {
-    client_->SetMatchLink(nullptr);
+    client_->Match().SetMatchLink(nullptr);
     match_.m_pCubeField = nullptr;
     field_.Release();
     world_.Close();
@@ -99,7 +99,7 @@ class CubeScenario : public GameMessages {
   // The match world's link hands the client this field.
   void LinkField() {
     match_.m_pCubeField = &field_;
-    client_->SetMatchLink(&link_);
+    client_->Match().SetMatchLink(&link_);
   }
   static float ColumnX(INT column) { return static_cast<float>(column * 2 - kCubeGridSize + 1); }
   void Run(float seconds, float dt = 0.02f) {

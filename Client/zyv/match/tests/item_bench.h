@@ -34,15 +34,15 @@ class MatchObjectBench : public GameMessages {
  protected:
   void SetUp() override {
     GameMessages::SetUp();
-    client_->matchRunning = 1;
+    client_->Match().Records().matchRunning = 1;
     g_pGameClient = client_.get();
-    client_->SetMatchLink(&link_);
+    client_->Match().SetMatchLink(&link_);
     rules_ = std::make_unique<MatchRules>(*client_);
-    client_->SetMatchSink(rules_.get());
+    client_->Match().SetMatchSink(rules_.get());
   }
   void TearDown() override {
-    client_->SetMatchSink(nullptr);
-    client_->SetMatchLink(nullptr);
+    client_->Match().SetMatchSink(nullptr);
+    client_->Match().SetMatchLink(nullptr);
     g_pGameClient = nullptr;
     GameMessages::TearDown();
   }

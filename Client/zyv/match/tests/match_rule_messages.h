@@ -8,12 +8,12 @@
 #include "net/gameclient.h"
 #include "testsupport/match_messages_support.h"
 
-class MatchRuleMessages : public MatchMessages {
+class MatchRuleMessages : public MatchMessageTest {
  protected:
   void SetUp() override {
-    MatchMessages::SetUp();
+    MatchMessageTest::SetUp();
     rules_ = std::make_unique<MatchRules>(*client_);
-    client_->SetMatchSink(rules_.get());
+    client_->Match().SetMatchSink(rules_.get());
   }
 
   std::unique_ptr<MatchRules> rules_;

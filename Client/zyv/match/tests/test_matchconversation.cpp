@@ -22,11 +22,11 @@ class MatchConversation : public StandInBench {
  protected:
   void SetUp() override {
     StandInBench::SetUp();
-    ASSERT_TRUE(RunUntil([&] { return client_->relayAccepted == 1 && client_->ownRecord.user.playerId == 4242; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; }));
   }
   void TearDown() override {
-    if (client_ != nullptr) client_->SetMatchSink(nullptr);
-    if (client_ != nullptr) client_->SetMatchLink(nullptr);
+    if (client_ != nullptr) client_->Match().SetMatchSink(nullptr);
+    if (client_ != nullptr) client_->Match().SetMatchLink(nullptr);
     StandInBench::TearDown();
   }
   bool Saw(const std::string& call) const {
@@ -65,23 +65,24 @@ class MatchConversation : public StandInBench {
 
     // The start and the loading; the game screen registers its world meanwhile.
     c.Room().SendMsg8030();
-    ASSERT_TRUE(RunUntil([&] { return c.matchStartReceived == 1; }));
-    EXPECT_EQ(c.matchTime, 180);
+    ASSERT_TRUE(RunUntil([&] { return c.Match().Records().matchStartReceived == 1; }));
+    EXPECT_EQ(c.Match().Records().matchTime, 180);
     link_.SetLocal(4242, 0);
     link_.AddRemote(kPalId, 1);
     link_.AddRemote(kLudoId, 0);
     if (teams) link_.AddRemote(kMoeId, 1);
     MatchRules rules(c);
-    c.SetMatchLink(&link_);
-    c.SetMatchSink(&rules);
+    c.Match().SetMatchLink(&link_);
+    c.Match().SetMatchSink(&rules);
     // The others report their loads.
     ASSERT_TRUE(RunUntil([&] {
-      return c.memberLoading[0] == 100 && c.memberLoading[1] == 100 && (!teams || c.memberLoading[2] == 100);
+      return c.Match().Records().memberLoading[0] == 100 && c.Match().Records().memberLoading[1] == 100 &&
+             (!teams || c.Match().Records().memberLoading[2] == 100);
     }));
-    c.SendMsg8049(100);
-    c.SendMsg8031();
+    c.Match().SendMsg8049(100);
+    c.Match().SendMsg8031();
     ASSERT_TRUE(RunUntilCall("P4242.RequestState(12,18)"));
-    EXPECT_EQ(c.matchRunning, 1);
+    EXPECT_EQ(c.Match().Records().matchRunning, 1);
 
     // Pal moves and fires; the server's news arrives.
     ASSERT_TRUE(RunUntil([&] {
@@ -96,7 +97,7 @@ class MatchConversation : public StandInBench {
     EXPECT_TRUE(Saw("P5151.SetScale(1,1)"));
     EXPECT_TRUE(Saw("Hud.AddKillLine(Hero,Pal,1)"));
     EXPECT_TRUE(Saw("Hud.SetCounter(3)"));
-    EXPECT_EQ(c.matchTime, 60);
+    EXPECT_EQ(c.Match().Records().matchTime, 60);
     if (roomMode == 2) {
       EXPECT_TRUE(Saw("P4242.SetOwnCounter(2)"));
       EXPECT_TRUE(Saw("P4242.SetOtherCounter(1)"));
@@ -121,8 +122,8 @@ class MatchConversation : public StandInBench {
     EXPECT_FALSE(SawPrefix("Bar.AddItem("));
 
     // The player's own moves go to every other player through the relay, one copy each.
-    c.BroadcastState(0, 1, 0, 0, 4, 5, 6);
-    c.BroadcastPosition();
+    c.Match().BroadcastState(0, 1, 0, 0, 4, 5, 6);
+    c.Match().BroadcastPosition();
     ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kRelay, MSG_PEER_POSITION, 10000));
     std::vector<int> receivers;
     for (const FramedPacket& packet : servers_.Server(StandInServers::kRelay).Packets()) {
@@ -133,24 +134,24 @@ class MatchConversation : public StandInBench {
     EXPECT_EQ(receivers, expected);
 
     // The player picks up an item, uses it and changes arms.
-    c.SendMsg8092(11, 0);
+    c.Match().SendMsg8092(11, 0);
     ASSERT_TRUE(RunUntilCall("Bar.AddItem(2,1,0,2,11)"));
     EXPECT_TRUE(Saw("Items.RemoveItem(11)"));
-    c.SendMsg8094(11);
+    c.Match().SendMsg8094(11);
     ASSERT_TRUE(RunUntilCall("P4242.EndItem(2)"));
     EXPECT_TRUE(Saw("P4242.ApplyItem(2)"));
     EXPECT_TRUE(Saw("Bar.UseFirst(1,2,3)"));
-    c.SendMsg8100(2);
+    c.Match().SendMsg8100(2);
     ASSERT_TRUE(RunUntilCall("P4242.ChangeArm(2,1)"));
 
     // The end: ranks, results, the result screen, the event board and back to the room.
     LONGLONG money = c.ownRecord.user.money3;
-    c.SendMsg8191();
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.eventTable[1][0] == 2; }));
+    c.Match().SendMsg8191();
+    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
     // The game screen closes: the world goes first.
-    c.SetMatchSink(nullptr);
-    c.SetMatchLink(nullptr);
-    EXPECT_EQ(c.matchRunning, 0);
+    c.Match().SetMatchSink(nullptr);
+    c.Match().SetMatchLink(nullptr);
+    EXPECT_EQ(c.Match().Records().matchRunning, 0);
     EXPECT_EQ(c.ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);
     EXPECT_EQ(c.ownRecord.user.money3, money + 250);
     EXPECT_EQ(c.ownRecord.user.results1[2], 300);
@@ -162,18 +163,18 @@ class MatchConversation : public StandInBench {
       EXPECT_EQ(c.members[2].user.results1[2], 20) << "Moe's score";
     }
     if (roomMode == 2) {
-      EXPECT_EQ(c.teamResultSide, 0);
+      EXPECT_EQ(c.Match().Records().teamResultSide, 0);
       EXPECT_EQ(c.ownRecord.user.results2[3], 3);
     }
-    EXPECT_EQ(c.eventTable[0][0], 1);
-    EXPECT_EQ(c.eventTable[0][1], 5);
-    c.SendMsg9304(5);
+    EXPECT_EQ(c.Match().Records().eventTable[0][0], 1);
+    EXPECT_EQ(c.Match().Records().eventTable[0][1], 5);
+    c.Match().SendMsg9304(5);
     ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
-    EXPECT_EQ(c.eventValues[0], 5) << "the picked cell";
-    EXPECT_EQ(c.eventValues[1], 2) << "its number";
-    EXPECT_EQ(c.eventValues[12], roomMode == 2 ? 100 : 0);
-    EXPECT_EQ(c.eventValues[13], roomMode == 2 ? 2 : 0) << "the prize kind";
-    EXPECT_EQ(c.showFailure, 0);
+    EXPECT_EQ(c.Match().Records().eventValues[0], 5) << "the picked cell";
+    EXPECT_EQ(c.Match().Records().eventValues[1], 2) << "its number";
+    EXPECT_EQ(c.Match().Records().eventValues[12], roomMode == 2 ? 100 : 0);
+    EXPECT_EQ(c.Match().Records().eventValues[13], roomMode == 2 ? 2 : 0) << "the prize kind";
+    EXPECT_EQ(c.HasFailureNotice(), 0);
   }
 
   RecordingLink link_;

@@ -167,7 +167,7 @@ TEST_F(MatchRuleMessages, MissingMatchObjectsAreLeftAlone) {
   EXPECT_EQ(CallsOf(8123, Hp(4242, 30, 12)), Calls{"P4242.PlayCriticalSound()"});
   EXPECT_EQ(CallsOf(8041, KillLine(5151, 4242, 17)), Calls{});
   // Without a world the rules reach nothing (AddressSanitizer watches).
-  client_->SetMatchLink(nullptr);
+  client_->Match().SetMatchLink(nullptr);
   HandleEveryCut(kRuleRows);
   HandleEveryCut(kWorldRows);
 }

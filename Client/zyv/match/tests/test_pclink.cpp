@@ -35,15 +35,15 @@ class PcLink : public GameMessages {
     GameMessages::SetUp();
     InRoom({kPal, kMate});
     client_->ownRecord.room.roomMode = 2;
-    client_->matchRunning = 1;
+    client_->Match().Records().matchRunning = 1;
     Fresh();
     rules_ = std::make_unique<MatchRules>(*client_);
-    client_->SetMatchLink(&link_);
-    client_->SetMatchSink(rules_.get());
+    client_->Match().SetMatchLink(&link_);
+    client_->Match().SetMatchSink(rules_.get());
   }
   void TearDown() override {
-    client_->SetMatchSink(nullptr);
-    client_->SetMatchLink(nullptr);
+    client_->Match().SetMatchSink(nullptr);
+    client_->Match().SetMatchLink(nullptr);
     GameMessages::TearDown();
   }
   // New characters in the world, as a match starts.

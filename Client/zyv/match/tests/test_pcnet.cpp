@@ -27,7 +27,7 @@ class PcNet : public GameMessages {
  protected:
   void SetUp() override {
     GameMessages::SetUp();
-    client_->matchRunning = 1;
+    client_->Match().Records().matchRunning = 1;
     g_pGameClient = client_.get();
   }
   void TearDown() override {

@@ -367,7 +367,7 @@ class SpecialAttackMessages : public GameMessages {
   void SetUp() override {
     GameMessages::SetUp();
     InRoom({kRemoteId});
-    client_->matchRunning = 1;
+    client_->Match().Records().matchRunning = 1;
     link_.recorded.SetLocal(kOwnId, 0);
     link_.recorded.AddRemote(kRemoteId, 1);
     local_.m_nPlayerId = kOwnId;
@@ -378,12 +378,12 @@ class SpecialAttackMessages : public GameMessages {
     manager_.m_pMatchWorld = &world_;
     manager_.m_pTemplate = BareTemplate();
     rules_ = std::make_unique<MatchRules>(*client_);
-    client_->SetMatchLink(&link_);
-    client_->SetMatchSink(rules_.get());
+    client_->Match().SetMatchLink(&link_);
+    client_->Match().SetMatchSink(rules_.get());
   }
   void TearDown() override {
-    client_->SetMatchSink(nullptr);
-    client_->SetMatchLink(nullptr);
+    client_->Match().SetMatchSink(nullptr);
+    client_->Match().SetMatchLink(nullptr);
     manager_.Release();
     GameMessages::TearDown();
   }

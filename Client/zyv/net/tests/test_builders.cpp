@@ -27,10 +27,10 @@ class Builders : public ClientBench {
     c.Messenger().Records().userInfo.infoValueA = 11;
     c.Messenger().Records().userInfo.infoValueB = 12;
     c.Messenger().Records().userListValue = 0x55;
-    c.loginValue1 = 0x0203;
-    c.loginValue2 = 4;
-    c.loginValue3 = 5;
-    c.SetProgramArguments(WideString(u"hero"), WideString(u"0123456789abcdef"));
+    c.Login().Records().loginValue1 = 0x0203;
+    c.Login().Records().loginValue2 = 4;
+    c.Login().Records().loginValue3 = 5;
+    c.Login().SetProgramArguments(WideString(u"hero"), WideString(u"0123456789abcdef"));
   }
   // What server `index` received from one call.
   FramedPacket Sent(int index, const std::function<void()>& call) {
@@ -53,15 +53,20 @@ TEST_F(Builders, EveryBuilderWritesItsLayout) {
     Bytes payload;
   };
   const Row rows[] = {
-      {"version check", NET_LOGIN, [&] { c.SendVersionCheck(); }, 1000,
+      {"version check", NET_LOGIN, [&] { c.Login().SendVersionCheck(); }, 1000,
        At(25, {{0, Le(1, 2)}, {2, Le(2, 2)}, {4, Text("3.0")}})},
-      {"game login", NET_GAME, [&] { c.SendGameLogin(1); }, 8000,
+      {"game login", NET_GAME, [&] { c.Login().SendGameLogin(1); }, 8000,
        At(55, {{0, {1}}, {1, Text("acct")}, {51, Le(0x0203, 2)}, {53, {4}}, {54, {5}}})},
-      {"login", NET_LOGIN, [&] { c.SendLogin(); }, 2001,
-       At(139, {{0, Text("0123456789abcdef")}, {50, Text("hero")}, {100, {1}}, {101, Text("0")}, {131, Text("0")},
+      {"login", NET_LOGIN, [&] { c.Login().SendLogin(); }, 2001,
+       At(139, {{0, Text("0123456789abcdef")},
+                {50, Text("hero")},
+                {100, {1}},
+                {101, Text("0")},
+                {131, Text("0")},
                 {138, {20}}})},
-      {"relay login", NET_RELAY, [&] { c.SendRelayLogin(); }, 1, At(54, {{0, Text("acct")}, {50, {4, 3, 2, 1}}})},
-      {"heartbeat", NET_GAME, [&] { c.SendHeartbeat(); }, 8058, Bytes(4, 0)},
+      {"relay login", NET_RELAY, [&] { c.Login().SendRelayLogin(); }, 1,
+       At(54, {{0, Text("acct")}, {50, {4, 3, 2, 1}}})},
+      {"heartbeat", NET_GAME, [&] { c.Login().SendHeartbeat(); }, 8058, Bytes(4, 0)},
       {"relay ping answer", NET_RELAY, [&] { c.OnRelayPing(nullptr, 0); }, 5002, Bytes(4, 0)},
       {"messenger login", NET_MESSENGER, [&] { messenger.SendMessengerLogin("10.0.0.5", 9100); }, 9001,
        At(73, {{0, Text("acct")}, {50, Text("10.0.0.5")}, {71, {0x8C, 0x23}}})},
@@ -72,8 +77,7 @@ TEST_F(Builders, EveryBuilderWritesItsLayout) {
        At(29, {{0, {42}}, {8, Text("req")}})},
       {"friend reply 2", NET_MESSENGER, [&] { messenger.SendMsg9009("req", -1); }, 9009,
        At(29, {{0, {0xFF, 0xFF, 0xFF, 0xFF}}, {8, Text("req")}})},
-      {"friend delete", NET_MESSENGER, [&] { messenger.SendFriendDelete("pal"); }, 9014,
-       At(21, {{0, Text("pal")}})},
+      {"friend delete", NET_MESSENGER, [&] { messenger.SendFriendDelete("pal"); }, 9014, At(21, {{0, Text("pal")}})},
       {"find user, no name", NET_MESSENGER, [&] { messenger.SendFindUser(nullptr); }, 9015, Bytes(21, 0)},
       {"invite", NET_MESSENGER, [&] { messenger.SendInvite("pal", 77, "10.0.0.5", 9100); }, 9019,
        At(49, {{0, Text("pal")}, {21, {77}}, {25, Text("10.0.0.5")}, {46, {0x8C, 0x23}}, {48, {2}}})},
@@ -92,13 +96,13 @@ TEST_F(Builders, EveryBuilderWritesItsLayout) {
     EXPECT_EQ(static_cast<int>(packet.word & 0xFFF), static_cast<int>(row.payload.size()));
     EXPECT_EQ(packet.payload, row.payload);
   }
-  EXPECT_EQ(c.loginValue1, 1) << "the login sets the values the game login carries";
-  EXPECT_EQ(c.loginValue2, 0);
+  EXPECT_EQ(c.Login().Records().loginValue1, 1) << "the login sets the values the game login carries";
+  EXPECT_EQ(c.Login().Records().loginValue2, 0);
 }
 
 TEST_F(Builders, TheLoginCutsALongCharacterNameTo49Bytes) {
-  client_->SetProgramArguments(WideString(std::u16string(60, u'n').c_str()), WideString(u"key"));
-  FramedPacket packet = Sent(NET_LOGIN, [&] { client_->SendLogin(); });
+  client_->Login().SetProgramArguments(WideString(std::u16string(60, u'n').c_str()), WideString(u"key"));
+  FramedPacket packet = Sent(NET_LOGIN, [&] { client_->Login().SendLogin(); });
   ASSERT_EQ(packet.payload.size(), 139u);
   EXPECT_EQ(packet.payload[50], 'n');
   EXPECT_EQ(packet.payload[98], 'n');

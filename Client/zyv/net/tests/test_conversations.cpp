@@ -56,7 +56,7 @@ TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
   c.Room().SendReturn();
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_LEFT));
   EXPECT_TRUE(c.members.empty());
-  EXPECT_EQ(c.showFailure, 0);
+  EXPECT_EQ(c.HasFailureNotice(), 0);
 }
 
 TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
@@ -150,7 +150,7 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 2);
   EXPECT_EQ(c.Factory().Records().upgradeResult[2], 2);
   EXPECT_EQ(c.Factory().Records().upgradeRemoveArrived, 1);
-  EXPECT_EQ(c.showFailure, 0);
+  EXPECT_EQ(c.HasFailureNotice(), 0);
 }
 
 TEST_F(Conversation, MessengerFindDeleteInviteAndChat) {
@@ -179,7 +179,7 @@ TEST_F(Conversation, MessengerFindDeleteInviteAndChat) {
   ASSERT_EQ(records.friends.size(), 1u);
   messenger.SendFriendDelete("Pal");
   ASSERT_TRUE(RunUntilEvent(MSG_MSGR_SESSION));
-  EXPECT_EQ(c.resultCode, 0);
+  EXPECT_EQ(c.Login().Records().resultCode, 0);
   messenger.RequestFriendList();
   ASSERT_TRUE(RunUntilEvent(MSG_FRIEND_LIST));
   EXPECT_TRUE(records.friends.empty()) << "Pal is gone";

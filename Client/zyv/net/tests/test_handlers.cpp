@@ -33,10 +33,18 @@ class Handlers : public ClientBench {
   void Handle(int connection, const BYTE* packet, UINT length = kNetPacketSize) {
     WORD id = static_cast<WORD>(ShortHeader::Read(packet).Id());
     switch (connection) {
-      case NET_LOGIN: client_->HandleLoginMessage(id, packet, length); break;
-      case NET_RELAY: client_->HandleRelayMessage(id, packet, length); break;
-      case NET_MESSENGER: client_->HandleMessengerMessage(id, packet, length); break;
-      default: client_->HandleGameMessage(id, packet, length); break;
+      case NET_LOGIN:
+        client_->HandleLoginMessage(id, packet, length);
+        break;
+      case NET_RELAY:
+        client_->HandleRelayMessage(id, packet, length);
+        break;
+      case NET_MESSENGER:
+        client_->HandleMessengerMessage(id, packet, length);
+        break;
+      default:
+        client_->HandleGameMessage(id, packet, length);
+        break;
     }
   }
   void Handle(int connection, int id, const Bytes& payload) {
@@ -74,7 +82,7 @@ TEST_F(Handlers, ServersNamedByMessagesAreDialledThroughTheClientsConnector) {
                                                          {Connection(NET_MESSENGER), "10.1.2.4", 4002},
                                                          {Connection(NET_RELAY), "10.1.2.5", 4003}};
   EXPECT_EQ(connector.asked, expected);
-  EXPECT_EQ(client_->showFailure, 0) << Failure();
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << Failure();
   // A refused connect is the handler's failure, as the framework's would be.
   connector.answer = 0;
   Handle(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("10.1.2.6", 21), Le(4004, 2)}));
@@ -100,8 +108,9 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
       {"status, half sent", NET_GAME, MSG_PLAYER_INFO, 55, [&] { return c.ownRecord.user.status; }, 0x11},
       {"money3 high word", NET_GAME, MSG_PLAYER_INFO, 60, [&] { return c.ownRecord.user.money3; }, 0x11111111},
       {"profile value", NET_GAME, MSG_PLAYER_INFO, 84, [&] { return c.ownRecord.user.profileValue; }, 0x1111},
-      {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.resultCode; }, 0x11},
-      {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3, [&] { return (long long)strlen(c.ownRecord.user.accountName); }, 2},
+      {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.Login().Records().resultCode; }, 0x11},
+      {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3, [&] { return (long long)strlen(c.ownRecord.user.accountName); },
+       2},
       {"invited room", NET_MESSENGER, MSG_ROOM_INVITE, 23, [&] { return messenger.inviteRoomNumber; }, 0x1111},
       {"request value A", NET_MESSENGER, MSG_FRIEND_REQUEST, 52, [&] { return messenger.friendRequestValueA; }, 0},
       {"user info value", NET_MESSENGER, MSG_USER_INFO, 108, [&] { return c.ownRecord.user.userInfoValue; }, 0},
@@ -127,11 +136,12 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
 TEST_F(Handlers, EveryHandlerStaysInsideAnyShortOrStalePayload) {
   MessengerRecords& records = client_->Messenger().Records();
   // Each received message of these families, at every length up to past its layout.
-  const int ids[] = {MSG_VERSION_RESULT, MSG_LOGIN_RESULT, MSG_SERVER_ADDRESSES, MSG_RELAY_LOGIN_RESULT,
-                     MSG_RELAY_PING, MSG_GAME_LOGIN_RESULT, MSG_PLAYER_INFO, MSG_HEARTBEAT, MSG_RELAY_ADDRESS,
-                     MSG_RESULT, MSG_SERVER_VALUE, MSG_ROOM_MODE, MSG_STAGE_CHANGED, MSG_UPGRADE_COUNTS,
-                     MSG_PEER_LIST, MSG_MSGR_LOGIN_RESULT, MSG_FRIEND_LIST, MSG_FRIEND_REQUEST, MSG_ROOM_INVITE,
-                     MSG_MSGR_MESSAGE, MSG_MSGR_SESSION, MSG_USER_INFO, MSG_USER_LIST};
+  const int ids[] = {
+      MSG_VERSION_RESULT,    MSG_LOGIN_RESULT, MSG_SERVER_ADDRESSES, MSG_RELAY_LOGIN_RESULT, MSG_RELAY_PING,
+      MSG_GAME_LOGIN_RESULT, MSG_PLAYER_INFO,  MSG_HEARTBEAT,        MSG_RELAY_ADDRESS,      MSG_RESULT,
+      MSG_SERVER_VALUE,      MSG_ROOM_MODE,    MSG_STAGE_CHANGED,    MSG_UPGRADE_COUNTS,     MSG_PEER_LIST,
+      MSG_MSGR_LOGIN_RESULT, MSG_FRIEND_LIST,  MSG_FRIEND_REQUEST,   MSG_ROOM_INVITE,        MSG_MSGR_MESSAGE,
+      MSG_MSGR_SESSION,      MSG_USER_INFO,    MSG_USER_LIST};
   Bytes full(1100, 0xC3);
   full[0] = 4;  // a note, a notice-sized count
   for (int id : ids) {
@@ -169,8 +179,13 @@ TEST_F(Handlers, CountsBeyondTheEntriesSentStopAtTheLastWholeOne) {
 TEST_F(Handlers, AFriendIsAddedOnceAndARepeatedEntryIsSkipped) {
   MessengerRecords& records = client_->Messenger().Records();
   auto entry = [](const char* name, int room) {
-    return At(51, {{0, Field(name, 21)}, {21, {2}}, {22, {1}}, {23, Le(room, 4)}, {27, {6}},
-                   {28, Field("10.1.1.1", 21)}, {49, Le(9200, 2)}});
+    return At(51, {{0, Field(name, 21)},
+                   {21, {2}},
+                   {22, {1}},
+                   {23, Le(room, 4)},
+                   {27, {6}},
+                   {28, Field("10.1.1.1", 21)},
+                   {49, Le(9200, 2)}});
   };
   Handle(NET_MESSENGER, MSG_FRIEND_LIST, Cat({{1}, entry("B", 1)}));
   Handle(NET_MESSENGER, MSG_FRIEND_LIST, Cat({{3}, entry("A", 2), entry("A", 3), entry("B", 4)}));
@@ -263,7 +278,9 @@ TEST_F(Handlers, AnInvitationWhileOneIsShownIsDropped) {
 TEST_F(Handlers, MessengerMessagesByKind) {
   MessengerRecords& records = client_->Messenger().Records();
   auto message = [](int kind, int value, const std::string& text, const char* name) {
-    return At(152, {{0, {static_cast<uint8_t>(kind)}}, {1, {static_cast<uint8_t>(value)}}, {2, Field(text, 129)},
+    return At(152, {{0, {static_cast<uint8_t>(kind)}},
+                    {1, {static_cast<uint8_t>(value)}},
+                    {2, Field(text, 129)},
                     {131, Field(name, 21)}});
   };
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(2, 5, "psst", "whisperer"));
@@ -278,24 +295,24 @@ TEST_F(Handlers, MessengerMessagesByKind) {
   EXPECT_EQ(records.notePending, 1);
 
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(3, 0, "", "server"));
-  EXPECT_EQ(client_->showFailure, 0) << "an empty notice changes nothing";
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << "an empty notice changes nothing";
   Handle(NET_MESSENGER, MSG_MSGR_MESSAGE, message(3, 0, "\xBE\xC8", "server"));
-  EXPECT_EQ(client_->showFailure, 1);
+  EXPECT_EQ(client_->HasFailureNotice(), 1);
   EXPECT_EQ(Failure(), "안");
-  EXPECT_EQ(client_->quitCountdown, -1.0f);
+  EXPECT_EQ(client_->QuitCountdown(), -1.0f);
 }
 
 TEST_F(Handlers, ResultCodesAndLoginAnswers) {
   Handle(NET_GAME, MSG_RESULT, Le(4, 2));
-  EXPECT_EQ(client_->resultCode, 4);
-  EXPECT_EQ(client_->resultFlag, 1);
+  EXPECT_EQ(client_->Login().Records().resultCode, 4);
+  EXPECT_EQ(client_->Login().Records().resultFlag, 1);
 
   Handle(NET_GAME, MSG_GAME_LOGIN_RESULT, {1});
-  EXPECT_EQ(client_->gameLoginAccepted, 1);
-  EXPECT_EQ(client_->IsGameServerLoggedIn(), 1);
+  EXPECT_EQ(client_->Login().Records().gameLoginAccepted, 1);
+  EXPECT_EQ(client_->Login().IsGameServerLoggedIn(), 1);
   Handle(NET_GAME, MSG_GAME_LOGIN_RESULT, {0});
   EXPECT_EQ(Failure(), "Wendral : Connection failure (Game Server).");
-  EXPECT_EQ(client_->quitCountdown, 5.0f);
+  EXPECT_EQ(client_->QuitCountdown(), 5.0f);
 
   struct Login {
     int result;
@@ -310,19 +327,19 @@ TEST_F(Handlers, ResultCodesAndLoginAnswers) {
     EXPECT_EQ(Failure(), login.text);
     EXPECT_STREQ(client_->ownRecord.user.accountName, "account");
   }
-  client_->showFailure = 0;
+  client_->TakeFailureNotice();
   Handle(NET_LOGIN, MSG_LOGIN_RESULT, Cat({{1}, Bytes(60, 'n')}));
-  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(client_->HasFailureNotice(), 0);
   EXPECT_EQ(strlen(client_->ownRecord.user.accountName), 49u);
 
   servers_[NET_MESSENGER].ClearReceived();
   Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {1});
   EXPECT_EQ(Got(NET_MESSENGER, 1).at(0).id, MSG_MSGR_STATUS);
   EXPECT_EQ(client_->Messenger().Records().messengerLoggedIn, 1);
-  client_->showFailure = 0;
+  client_->TakeFailureNotice();
   Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {0});
   EXPECT_EQ(Failure(), "Connection Failure (Messenger server, 0xD0)");
-  EXPECT_EQ(client_->showFailure, 0) << "kept, not shown";
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << "kept, not shown";
 }
 
 TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
@@ -356,7 +373,7 @@ TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
   EXPECT_EQ(own.beans, 300);
   EXPECT_EQ(own.upgradesPerMechro, 3);
   EXPECT_EQ(own.upgradeRemovals, 1);
-  EXPECT_EQ(client_->recordByte79, 9);
+  EXPECT_EQ(client_->Login().Records().recordByte79, 9);
   EXPECT_EQ(own.roomListKind, 2);
   EXPECT_EQ(client_->observer, 1);
   EXPECT_EQ(own.profileValue, 77);
@@ -374,8 +391,8 @@ TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
 
 TEST_F(Handlers, ResultCodesNameTheirMessengerTexts) {
   const std::pair<int, const char*> keys[] = {
-      {2, "ERUserName"},    {5, "ERPassword"},       {6, "ERPlaying"},     {7, "ERNowConnect"},
-      {8, "NotEnoughCash"}, {12, "CantFindUser"},    {15, "CantRoomIn"},   {16, "CantBuyItem"},
+      {2, "ERUserName"},        {5, "ERPassword"},    {6, "ERPlaying"},     {7, "ERNowConnect"},
+      {8, "NotEnoughCash"},     {12, "CantFindUser"}, {15, "CantRoomIn"},   {16, "CantBuyItem"},
       {18, "RecvInfinityItem"}, {2101, "NowCantBuy"}, {2104, "NowCantBuy"}, {2110, "NowCantBuy"},
   };
   for (const auto& key : keys) EXPECT_STREQ(MessengerResultKey(key.first), key.second) << key.first;

@@ -225,7 +225,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     SCOPED_TRACE(static_cast<int>(row.location));
     c.Lobby().Records().location1Seen = 0;
     c.Lobby().Records().roomCreatePending = 1;
-    c.matchRunning = 0;
+    c.Match().Records().matchRunning = 0;
     c.screenFlags[0] = c.screenFlags[1] = 1;
     CopyField(c.ownRecord.room.roomTitle, "Arena");
     c.ownRecord.room.roomNumber = 31;
@@ -236,7 +236,7 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     EXPECT_EQ(c.screenFlags[0] + c.screenFlags[1], 0);
     EXPECT_EQ(c.Lobby().Records().location1Seen, row.location1Seen);
     EXPECT_EQ(c.Lobby().Records().roomCreatePending, row.roomCreatePending);
-    EXPECT_EQ(c.matchRunning, row.matchRunning);
+    EXPECT_EQ(c.Match().Records().matchRunning, row.matchRunning);
     EXPECT_EQ(c.ownRecord.room.roomNumber, row.roomCleared ? 0 : 31);
     EXPECT_EQ(c.ownRecord.room.roomTitle[0], row.roomCleared ? 0 : 'A');
     EXPECT_EQ(c.ownRecord.room.isHost, 1) << "the lobby clears only the room's identity";
@@ -254,8 +254,8 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
 
 TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   GameClient& c = *client_;
-  c.loginValue1 = 1;
-  c.loginValue2 = 5;
+  c.Login().Records().loginValue1 = 1;
+  c.Login().Records().loginValue2 = 5;
   c.ownRecord.user.team = 1;
   EXPECT_TRUE(Handle(MSG_ROOM_ENTER_RESULT, At(47, {{0, Text("My room")},
                                                     {34, {1}},
@@ -284,11 +284,11 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   EXPECT_EQ(c.Room().Records().roomKind, 2);
 
   // value16: -1 without the first login value, 0 without the second.
-  c.loginValue1 = 0;
+  c.Login().Records().loginValue1 = 0;
   Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
   EXPECT_EQ(c.ownRecord.user.value16, -1);
-  c.loginValue1 = 1;
-  c.loginValue2 = 0;
+  c.Login().Records().loginValue1 = 1;
+  c.Login().Records().loginValue2 = 0;
   Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
   EXPECT_EQ(c.ownRecord.user.value16, 0);
 
@@ -442,11 +442,11 @@ TEST_F(LobbyRoom, LeavingTheRoom) {
   EXPECT_EQ(c.ownRecord.room.memberCount, 0);
 
   EXPECT_FALSE(Handle(MSG_RETURN_RESULT, {1}));
-  EXPECT_EQ(c.showFailure, 0);
+  EXPECT_EQ(c.HasFailureNotice(), 0);
   Handle(MSG_RETURN_RESULT, {0});
-  EXPECT_EQ(c.showFailure, 1);
+  EXPECT_EQ(c.HasFailureNotice(), 1);
   EXPECT_EQ(Failure(), "[에러] 돌아가기 실패!!");
-  EXPECT_EQ(c.quitCountdown, GameClient::kNoQuit);
+  EXPECT_EQ(c.QuitCountdown(), GameClient::kNoQuit);
 }
 
 TEST_F(LobbyRoom, TheHostChanges) {
@@ -546,8 +546,8 @@ TEST_F(LobbyRoom, SmallerRoomAndLobbyMessages) {
   EXPECT_STREQ(c.ownRecord.user.profile.nickname, "NewHero");
 
   EXPECT_TRUE(Handle(MSG_GAME_START, {0x2C, 0x01}));
-  EXPECT_EQ(c.matchStartReceived, 1);
-  EXPECT_EQ(c.matchTime, 300);
+  EXPECT_EQ(c.Match().Records().matchStartReceived, 1);
+  EXPECT_EQ(c.Match().Records().matchTime, 300);
 
   c.ownRecord.room.mapIndex = 6;
   EXPECT_FALSE(Handle(MSG_STAGE_RESET, {0}));

@@ -20,55 +20,56 @@ struct BuilderRow {
 
 std::vector<BuilderRow> Rows() {
   return {
-      {"8031", [](GameClient& c) { c.SendMsg8031(); }, 8031, {0}, false},
-      {"8049", [](GameClient& c) { c.SendMsg8049(33); }, 8049, Cat({{33}, Le(4242, 4)}), false},
-      {"8042", [](GameClient& c) { c.SendMsg8042(1, 2, 3, 4, 5, 6, 7); }, 8042,
+      {"8031", [](GameClient& c) { c.Match().SendMsg8031(); }, 8031, {0}, false},
+      {"8049", [](GameClient& c) { c.Match().SendMsg8049(33); }, 8049, Cat({{33}, Le(4242, 4)}), false},
+      {"8042", [](GameClient& c) { c.Match().SendMsg8042(1, 2, 3, 4, 5, 6, 7); }, 8042,
        Cat({Le(4242, 4), Fl(1), Fl(2), Fl(3), Fl(4), Fl(5 + kPi), Fl(6), Le(7, 4)}), false},
-      {"8043", [](GameClient& c) { c.SendMsg8043(5151, 9, 2, 500, 1, 2, 3); }, 8043,
+      {"8043", [](GameClient& c) { c.Match().SendMsg8043(5151, 9, 2, 500, 1, 2, 3); }, 8043,
        Cat({Le(5151, 4), Le(9, 4), {2}, Le(500, 2), Fl(1), Fl(2), Fl(3)}), false},
-      {"8044", [](GameClient& c) { c.SendCubeImpact(5151, 7, 300, 1, 2, 3, 4, 5, 6); }, 8044,
+      {"8044", [](GameClient& c) { c.Match().SendCubeImpact(5151, 7, 300, 1, 2, 3, 4, 5, 6); }, 8044,
        Cat({Le(5151, 4), {7}, Le(300, 2), Fl(1), Fl(2), Fl(3), Fl(4), Fl(5), Fl(6)}), false},
-      {"8045", [](GameClient& c) { c.SendCubePosition(7, 9, 1, 2, 3, 5); }, 8045,
+      {"8045", [](GameClient& c) { c.Match().SendCubePosition(7, 9, 1, 2, 3, 5); }, 8045,
        Cat({Le(4242, 4), {7}, Le(9, 2), Fl(1), Fl(2), Fl(3), {5}}), false},
-      {"8048", [](GameClient& c) { c.SendMsg8048(1); }, 8048, Cat({Le(4242, 4), {1}}), false},
-      {"8090", [](GameClient& c) { c.SendMsg8090(1, 2, 3, 1); }, 8090, Cat({{1}, Fl(1), Fl(2), Fl(3)}), true},
-      {"8092", [](GameClient& c) { c.SendMsg8092(11, 1); }, 8092, Cat({Le(11, 4), {1}}), true},
-      {"8094", [](GameClient& c) { c.SendMsg8094(12); }, 8094, Le(12, 4), true},
-      {"8098", [](GameClient& c) { c.SendMsg8098(); }, 8098, Le(4242, 4), true},
-      {"8100", [](GameClient& c) { c.SendMsg8100(2); }, 8100, {2}, true},
-      {"8117", [](GameClient& c) { c.SendFlattened(4242, 5151, 2); }, 8117, Cat({Le(4242, 4), Le(5151, 4), {2}}), true},
-      {"8119", [](GameClient& c) { c.SendMsg8119(1); }, 8119, Cat({Le(4242, 4), {1}}), false},
-      {"8122", [](GameClient& c) { c.SendMsg8122(3, 5151); }, 8122, Cat({Le(5151, 4), {3}}), true},
-      {"8139", [](GameClient& c) { c.SendMsg8139(); }, 8139, Le(4242, 4), true},
-      {"8152", [](GameClient& c) { c.SendTutorialProgress(2.5f, 1); }, 8152, Cat({{3}, Le(0x1234, 2), Fl(2.5f), {1}}),
-       false},
-      {"8161", [](GameClient& c) { c.SendMsg8161(4, 2); }, 8161, Cat({Le(4242, 4), {4, 2}}), false},
+      {"8048", [](GameClient& c) { c.Match().SendMsg8048(1); }, 8048, Cat({Le(4242, 4), {1}}), false},
+      {"8090", [](GameClient& c) { c.Match().SendMsg8090(1, 2, 3, 1); }, 8090, Cat({{1}, Fl(1), Fl(2), Fl(3)}), true},
+      {"8092", [](GameClient& c) { c.Match().SendMsg8092(11, 1); }, 8092, Cat({Le(11, 4), {1}}), true},
+      {"8094", [](GameClient& c) { c.Match().SendMsg8094(12); }, 8094, Le(12, 4), true},
+      {"8098", [](GameClient& c) { c.Match().SendMsg8098(); }, 8098, Le(4242, 4), true},
+      {"8100", [](GameClient& c) { c.Match().SendMsg8100(2); }, 8100, {2}, true},
+      {"8117", [](GameClient& c) { c.Match().SendFlattened(4242, 5151, 2); }, 8117,
+       Cat({Le(4242, 4), Le(5151, 4), {2}}), true},
+      {"8119", [](GameClient& c) { c.Match().SendMsg8119(1); }, 8119, Cat({Le(4242, 4), {1}}), false},
+      {"8122", [](GameClient& c) { c.Match().SendMsg8122(3, 5151); }, 8122, Cat({Le(5151, 4), {3}}), true},
+      {"8139", [](GameClient& c) { c.Match().SendMsg8139(); }, 8139, Le(4242, 4), true},
+      {"8152", [](GameClient& c) { c.Match().SendTutorialProgress(2.5f, 1); }, 8152,
+       Cat({{3}, Le(0x1234, 2), Fl(2.5f), {1}}), false},
+      {"8161", [](GameClient& c) { c.Match().SendMsg8161(4, 2); }, 8161, Cat({Le(4242, 4), {4, 2}}), false},
       // The first count is the own team's: the player is on team 1.
-      {"8191", [](GameClient& c) { c.SendMsg8191(); }, 8191, {9, 3}, true},
-      {"8193", [](GameClient& c) { c.SendMsg8193(1); }, 8193, Cat({Le(4242, 4), {1}}), true},
-      {"8201", [](GameClient& c) { c.SendMsg8201(2); }, 8201, Cat({Le(4242, 4), {2}}), true},
-      {"9304", [](GameClient& c) { c.SendMsg9304(99); }, 9304, {99}, false},
+      {"8191", [](GameClient& c) { c.Match().SendMsg8191(); }, 8191, {9, 3}, true},
+      {"8193", [](GameClient& c) { c.Match().SendMsg8193(1); }, 8193, Cat({Le(4242, 4), {1}}), true},
+      {"8201", [](GameClient& c) { c.Match().SendMsg8201(2); }, 8201, Cat({Le(4242, 4), {2}}), true},
+      {"9304", [](GameClient& c) { c.Match().SendMsg9304(99); }, 9304, {99}, false},
   };
 }
 
-TEST_F(MatchMessages, BuildersSendTheirBytes) {
+TEST_F(MatchMessageTest, BuildersSendTheirBytes) {
   GameClient& c = *client_;
   c.ownRecord.user.team = 1;
   g_TutorialProgress.tutorialLesson = 2;
   g_TutorialProgress.tutorialValue = 0x1234;
   for (const BuilderRow& row : Rows()) {
-    c.matchRunning = 1;
+    c.Match().Records().matchRunning = 1;
     std::vector<FramedPacket> sent = SentBy([&] { row.call(c); });
     ASSERT_EQ(sent.size(), 1u) << row.what;
     EXPECT_EQ(sent[0].id, row.id) << row.what;
     EXPECT_EQ(sent[0].payload, row.payload) << row.what;
-    c.matchRunning = 0;
+    c.Match().Records().matchRunning = 0;
     EXPECT_EQ(SentBy([&] { row.call(c); }, row.matchOnly ? 0 : 1).size(), row.matchOnly ? 0u : 1u)
         << row.what << " while no match runs";
   }
 }
 
-TEST_F(MatchMessages, BroadcastsGoToEveryPeerThroughTheRelay) {
+TEST_F(MatchMessageTest, BroadcastsGoToEveryPeerThroughTheRelay) {
   GameClient& c = *client_;
   // A peer list of two other players.
   Bytes list = Cat({{2}, Le(5151, 4), Bytes(32, 0), Le(6161, 4), Bytes(32, 0)});
@@ -76,8 +77,8 @@ TEST_F(MatchMessages, BroadcastsGoToEveryPeerThroughTheRelay) {
   framework_->GetPeer()->SetPeers(peers.bytes, static_cast<UINT>(kNetHeaderSize + list.size()), 4242);
   local_->pose_ = CharacterPose{1, 2, 10, 20, 30, 1.0f, 0.25f, 0.5f};
 
-  c.BroadcastState(1, 2, 3, 4, 5, 6, 7);
-  c.BroadcastPosition();
+  c.Match().BroadcastState(1, 2, 3, 4, 5, 6, 7);
+  c.Match().BroadcastPosition();
   std::vector<FramedPacket> relayed = Got(NET_RELAY, 4);
   ASSERT_EQ(relayed.size(), 4u);
   EXPECT_EQ(relayed[0].id, MSG_PEER_STATE);
@@ -89,18 +90,18 @@ TEST_F(MatchMessages, BroadcastsGoToEveryPeerThroughTheRelay) {
 
   // No match, or no local character: nothing goes out.
   servers_[NET_RELAY].ClearReceived();
-  c.matchRunning = 0;
-  c.BroadcastState(1, 2, 3, 4, 5, 6, 7);
-  c.BroadcastPosition();
-  c.matchRunning = 1;
-  c.SetMatchLink(nullptr);
-  c.BroadcastPosition();
-  c.SendHeartbeat();
+  c.Match().Records().matchRunning = 0;
+  c.Match().BroadcastState(1, 2, 3, 4, 5, 6, 7);
+  c.Match().BroadcastPosition();
+  c.Match().Records().matchRunning = 1;
+  c.Match().SetMatchLink(nullptr);
+  c.Match().BroadcastPosition();
+  c.Login().SendHeartbeat();
   Got(NET_GAME, 1);
   EXPECT_TRUE(servers_[NET_RELAY].Packets().empty());
 }
 
-TEST_F(MatchMessages, TheClientPublishesTheRoomValues) {
+TEST_F(MatchMessageTest, TheClientPublishesTheRoomValues) {
   GameClient& c = *client_;
   c.ownRecord.room.gameKind = 2;
   c.ownRecord.room.mapIndex = 7;

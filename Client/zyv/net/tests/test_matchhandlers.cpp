@@ -38,9 +38,9 @@ const std::vector<MatchCallRow> kRows = {
     {"8125", 8125, Who(5151), {"Cubes.StartBombChain(P5151)"}},
 };
 
-TEST_F(MatchMessages, HandlersCallTheMatchWorld) { ExpectRowCalls(kRows); }
+TEST_F(MatchMessageTest, HandlersCallTheMatchWorld) { ExpectRowCalls(kRows); }
 
-TEST_F(MatchMessages, EveryMatchMessageHasAHandler) {
+TEST_F(MatchMessageTest, EveryMatchMessageHasAHandler) {
   for (int id : {8033, 8035, 8036, 8037, 8040, 8041, 8042, 8043, 8044, 8045, 8048, 8049, 8091, 8093, 8095, 8096,
                  8101, 8103, 8113, 8116, 8117, 8118, 8119, 8121, 8123, 8124, 8125, 8139, 8151, 8153, 8155, 8156,
                  8159, 8161, 8170, 8172, 8173, 8192, 8193, 8195, 8198, 8201, 8202, 9301, 9302, 9303}) {
@@ -48,7 +48,7 @@ TEST_F(MatchMessages, EveryMatchMessageHasAHandler) {
   }
 }
 
-TEST_F(MatchMessages, LookupsOverHolesAndLeftCharacters) {
+TEST_F(MatchMessageTest, LookupsOverHolesAndLeftCharacters) {
   GameClient& c = *client_;
   far_->left_ = 1;
   struct Case {
@@ -56,34 +56,34 @@ TEST_F(MatchMessages, LookupsOverHolesAndLeftCharacters) {
     unsigned rule;
     MatchCharacter* expected;
   } cases[] = {
-      {4242, GameClient::kOwnOrRemote, local_},
-      {4242, GameClient::kRemoteOnly, nullptr},
-      {6161, GameClient::kRemoteOnly, link_.Remote(1)},
-      {6161, GameClient::kLastMatch, link_.Remote(4)},
-      {6161, GameClient::kLastMatch | GameClient::kStopAtGap, link_.Remote(1)},
-      {7171, GameClient::kRemoteOnly, far_},
-      {7171, GameClient::kStopAtGap, nullptr},
-      {7171, GameClient::kSkipLeft, nullptr},
-      {999, GameClient::kOwnOrRemote, nullptr},
+      {4242, MatchMessages::kOwnOrRemote, local_},
+      {4242, MatchMessages::kRemoteOnly, nullptr},
+      {6161, MatchMessages::kRemoteOnly, link_.Remote(1)},
+      {6161, MatchMessages::kLastMatch, link_.Remote(4)},
+      {6161, MatchMessages::kLastMatch | MatchMessages::kStopAtGap, link_.Remote(1)},
+      {7171, MatchMessages::kRemoteOnly, far_},
+      {7171, MatchMessages::kStopAtGap, nullptr},
+      {7171, MatchMessages::kSkipLeft, nullptr},
+      {999, MatchMessages::kOwnOrRemote, nullptr},
   };
-  for (const Case& test : cases) EXPECT_EQ(c.FindCharacter(test.id, test.rule), test.expected) << test.id;
-  EXPECT_EQ(c.CharacterOf(5151), link_.Remote(0));
-  c.SetMatchLink(nullptr);
-  EXPECT_EQ(c.CharacterOf(4242), nullptr);
+  for (const Case& test : cases) EXPECT_EQ(c.Match().FindCharacter(test.id, test.rule), test.expected) << test.id;
+  EXPECT_EQ(c.Match().CharacterOf(5151), link_.Remote(0));
+  c.Match().SetMatchLink(nullptr);
+  EXPECT_EQ(c.Match().CharacterOf(4242), nullptr);
 }
 
-TEST_F(MatchMessages, TheMatchStartAndALeavingMember) {
+TEST_F(MatchMessageTest, TheMatchStartAndALeavingMember) {
   GameClient& c = *client_;
-  c.matchRunning = 0;
+  c.Match().Records().matchRunning = 0;
   EXPECT_EQ(CallsOf(MSG_LOCATION, {8}), Calls{"P4242.RequestState(12,18)"});
-  EXPECT_EQ(c.matchRunning, 1);
+  EXPECT_EQ(c.Match().Records().matchRunning, 1);
   EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(7171, 4)), Calls{"P7171.SetLeft(1)"});
   EXPECT_EQ(c.members.size(), 2u);
-  c.matchRunning = 0;
+  c.Match().Records().matchRunning = 0;
   EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(5151, 4)), Calls{}) << "outside a match nothing is marked";
 }
 
-TEST_F(MatchMessages, MissingMatchObjectsAreLeftAlone) {
+TEST_F(MatchMessageTest, MissingMatchObjectsAreLeftAlone) {
   link_.hasCubes = link_.hasItems = link_.hasItemBar = link_.hasEvents = link_.hasSpecialAttacks = link_.hasHud = false;
   EXPECT_EQ(CallsOf(8044, CubeImpact(4242, 7, 1)), Calls{});
 }
@@ -196,11 +196,11 @@ const MatchCallRow kSinkRows[] = {
 };
 
 // The client hands the match messages on decoded and decides nothing of them itself.
-TEST_F(MatchMessages, RuleMessagesReachTheSinkDecoded) {
+TEST_F(MatchMessageTest, RuleMessagesReachTheSinkDecoded) {
   RecordingSink sink;
-  client_->SetMatchSink(&sink);
+  client_->Match().SetMatchSink(&sink);
   for (INT running : {1, 0}) {
-    client_->matchRunning = running;
+    client_->Match().Records().matchRunning = running;
     for (const MatchCallRow& row : kSinkRows) {
       sink.lines.clear();
       EXPECT_EQ(CallsOf(row.id, row.payload), Calls{}) << row.what;
@@ -208,7 +208,7 @@ TEST_F(MatchMessages, RuleMessagesReachTheSinkDecoded) {
           << row.what << (running == 1 ? "" : " while no match runs");
     }
   }
-  client_->SetMatchSink(nullptr);
+  client_->Match().SetMatchSink(nullptr);
 }
 
 // ---- hostile payloads ----
@@ -216,9 +216,9 @@ TEST_F(MatchMessages, RuleMessagesReachTheSinkDecoded) {
 // Every received match message, cut short, with huge counts, and with every float slot
 // not a number: nothing is called or handed on for a non-finite position, nothing reads
 // past the packet (AddressSanitizer watches the reads).
-TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
+TEST_F(MatchMessageTest, HostilePayloadsCallNothingUnsafe) {
   RecordingSink sink;
-  client_->SetMatchSink(&sink);
+  client_->Match().SetMatchSink(&sink);
   const float kBad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                         -std::numeric_limits<float>::infinity()};
   struct FloatMessage {
@@ -269,8 +269,8 @@ TEST_F(MatchMessages, HostilePayloadsCallNothingUnsafe) {
   for (int pass = 0; pass < 2; ++pass) {
     HandleEveryCut(kRows);
     HandleEveryCut(std::vector<MatchCallRow>(std::begin(kSinkRows), std::end(kSinkRows)));
-    c.SetMatchLink(nullptr);
-    c.SetMatchSink(nullptr);
+    c.Match().SetMatchLink(nullptr);
+    c.Match().SetMatchSink(nullptr);
   }
 }
 
@@ -288,7 +288,7 @@ Bytes Result(INT id, uint8_t value, int score, uint8_t beans, INT profile, unsig
               {24, 25, 26}});
 }
 
-TEST_F(MatchMessages, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
+TEST_F(MatchMessageTest, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
   GameClient& c = *client_;
   c.ownRecord.user.money3 = 0xFFFFFFFFll;
   c.ownRecord.user.beans = 10;
@@ -314,7 +314,7 @@ TEST_F(MatchMessages, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
   EXPECT_EQ(c.members[0].user.money3, 0x100000002ll);
   EXPECT_EQ(c.members[0].user.resultValue, 2);
   EXPECT_EQ(c.ownRecord.room.memberCount, 2);
-  EXPECT_EQ(c.matchRunning, 0);
+  EXPECT_EQ(c.Match().Records().matchRunning, 0);
 
   Handle(8033, Cat({{1}, Result(4242, 1, 300, 0, 0, 0)}));
   EXPECT_TRUE(c.members.empty()) << "only the player listed";
@@ -325,12 +325,12 @@ TEST_F(MatchMessages, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
   EXPECT_EQ(c.ownRecord.user.profileValue, -0x7FFFFFFF);
 }
 
-TEST_F(MatchMessages, TeamResultsKeepTheTeamsAndTheWinningSide) {
+TEST_F(MatchMessageTest, TeamResultsKeepTheTeamsAndTheWinningSide) {
   GameClient& c = *client_;
   c.ownRecord.user.results1[1] = 77;
   Handle(8113, Cat({{1}, Le(30, 2), Le(40, 2), {2}, Result(4242, 5, 300, 0, 0, 9), Result(6161, 5, 100, 0, 0, 0)}));
   const UserRecord& own = c.ownRecord.user;
-  EXPECT_EQ(c.teamResultSide, 1);
+  EXPECT_EQ(c.Match().Records().teamResultSide, 1);
   EXPECT_EQ(own.resultValue, 0);
   EXPECT_EQ(own.results1[1], 77) << "kept by the team results";
   EXPECT_EQ(own.results1[2], 300);
@@ -339,51 +339,51 @@ TEST_F(MatchMessages, TeamResultsKeepTheTeamsAndTheWinningSide) {
   EXPECT_EQ(own.results2[5], 1);
   ASSERT_EQ(c.members.size(), 1u);
   EXPECT_EQ(c.members[0].user.results2[5], 1);
-  EXPECT_EQ(c.matchRunning, 0);
+  EXPECT_EQ(c.Match().Records().matchRunning, 0);
 }
 
-TEST_F(MatchMessages, RecordsOfTheMatchAndTheEventBoard) {
+TEST_F(MatchMessageTest, RecordsOfTheMatchAndTheEventBoard) {
   GameClient& c = *client_;
-  c.matchRunning = 0;
+  c.Match().Records().matchRunning = 0;
   Handle(8049, Cat({{50}, Le(6161, 4)}));
   Handle(8049, Cat({{70}, Le(4242, 4)}));
-  EXPECT_EQ(c.memberLoading[1], 50);
-  EXPECT_EQ(c.memberLoading[0], 0);
+  EXPECT_EQ(c.Match().Records().memberLoading[1], 50);
+  EXPECT_EQ(c.Match().Records().memberLoading[0], 0);
 
-  c.matchRunning = 1;
+  c.Match().Records().matchRunning = 1;
   Handle(8116, Le(65000, 2));
-  EXPECT_EQ(c.matchTime, 65);
+  EXPECT_EQ(c.Match().Records().matchTime, 65);
   Handle(8170, {0, 1, 2, 3, 4, 5, 6, 7});
-  EXPECT_EQ(c.matchValues[0], 0x04030201);
-  EXPECT_EQ(c.matchValues[3], 7);
+  EXPECT_EQ(c.Match().Records().matchValues[0], 0x04030201);
+  EXPECT_EQ(c.Match().Records().matchValues[3], 7);
   Handle(8118, Cat({{3}, {3}, Le(4242, 4), {9}, Le(5151, 4), {2}, Le(6161, 4)}));
   EXPECT_EQ(c.ownRecord.user.resultValue, 3);
   EXPECT_EQ(c.members[0].user.resultValue, 0) << "rank 9 is off the table";
   EXPECT_EQ(c.members[1].user.resultValue, 2);
 
-  c.matchRunning = 0;
+  c.Match().Records().matchRunning = 0;
   Handle(9301, {2, 10, 1, 20, 2});
-  EXPECT_EQ(c.eventTable[0][0], 1);
-  EXPECT_EQ(c.eventTable[0][1], 10);
-  EXPECT_EQ(c.eventTable[1][0], 2);
+  EXPECT_EQ(c.Match().Records().eventTable[0][0], 1);
+  EXPECT_EQ(c.Match().Records().eventTable[0][1], 10);
+  EXPECT_EQ(c.Match().Records().eventTable[1][0], 2);
   Handle(9301, Cat({{26}, Bytes(52, 1)}));
-  EXPECT_EQ(c.eventTable[0][0], 1) << "a count above 25 is ignored whole";
+  EXPECT_EQ(c.Match().Records().eventTable[0][0], 1) << "a count above 25 is ignored whole";
   Handle(9303, {1, 2, 0, 0, 0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
-  EXPECT_EQ(c.eventValues[0], 13);
-  EXPECT_EQ(c.eventValues[1], 14);
-  EXPECT_EQ(c.eventValues[2], 3);
-  EXPECT_EQ(c.eventValues[11], 12);
-  EXPECT_EQ(c.eventValues[12], 2);
-  EXPECT_EQ(c.eventValues[13], 1);
+  EXPECT_EQ(c.Match().Records().eventValues[0], 13);
+  EXPECT_EQ(c.Match().Records().eventValues[1], 14);
+  EXPECT_EQ(c.Match().Records().eventValues[2], 3);
+  EXPECT_EQ(c.Match().Records().eventValues[11], 12);
+  EXPECT_EQ(c.Match().Records().eventValues[12], 2);
+  EXPECT_EQ(c.Match().Records().eventValues[13], 1);
   Handle(9302, {5, 6});
-  EXPECT_EQ(c.eventValues[0], 5);
-  EXPECT_EQ(c.eventValues[1], 6);
-  EXPECT_EQ(c.eventValues[2], 0);
+  EXPECT_EQ(c.Match().Records().eventValues[0], 5);
+  EXPECT_EQ(c.Match().Records().eventValues[1], 6);
+  EXPECT_EQ(c.Match().Records().eventValues[2], 0);
 }
 
-TEST_F(MatchMessages, StatsFillTheProfiles) {
+TEST_F(MatchMessageTest, StatsFillTheProfiles) {
   GameClient& c = *client_;
-  c.matchRunning = 0;
+  c.Match().Records().matchRunning = 0;
   UserProfile& pal = c.members[0].user.profile;
   pal.slotCount = 2;
   Bytes arms = Cat({Le(13001, 4),
@@ -407,22 +407,22 @@ TEST_F(MatchMessages, StatsFillTheProfiles) {
   EXPECT_EQ(pal.arms[0].valueE, 6);
   EXPECT_EQ(pal.arms[1].code, 12999) << "an empty entry";
   EXPECT_EQ(pal.arms[2].code, 0) << "beyond the slot count";
-  EXPECT_EQ(c.lastStats.playerId, 5151);
-  EXPECT_EQ(c.lastStats.arms[2].code, 13009);
+  EXPECT_EQ(c.Match().Records().lastStats.playerId, 5151);
+  EXPECT_EQ(c.Match().Records().lastStats.arms[2].code, 13009);
 
   Handle(8195, Cat({{1}, Le(5151, 4), Le(120, 2), Le(300, 2), Le(80, 2), {10, 8, 9, 10}, Bytes(80, 0)}));
   EXPECT_EQ(pal.statC, 7) << "8195 keeps a statC outside 1..9";
   EXPECT_EQ(pal.arms[1].code, 0);
 }
 
-TEST_F(MatchMessages, TutorialStartAndResult) {
+TEST_F(MatchMessageTest, TutorialStartAndResult) {
   GameClient& c = *client_;
-  c.matchRunning = 0;
+  c.Match().Records().matchRunning = 0;
   g_TutorialProgress = TutorialProgressRecord{};
   Handle(8151, {1, 5, 7, 8, 9});
-  EXPECT_EQ(c.tutorialStarted, 1);
+  EXPECT_EQ(c.Match().Records().tutorialStarted, 1);
   EXPECT_EQ(g_TutorialProgress.tutorialPage, 3);
-  EXPECT_EQ(c.tutorialFlag5, 5);
+  EXPECT_EQ(c.Match().Records().tutorialFlag5, 5);
   EXPECT_EQ(g_TutorialProgress.tutorialBytes[2], 9);
   Handle(8151, {1, 2, 0, 0, 0});
   EXPECT_EQ(g_TutorialProgress.tutorialPage, 1);
@@ -440,7 +440,7 @@ TEST_F(MatchMessages, TutorialStartAndResult) {
   EXPECT_EQ(c.ownRecord.user.money3, 0x100000005ll) << "replaced";
   EXPECT_EQ(g_TutorialProgress.tutorialBonus[2].value, 102);
   EXPECT_EQ(g_TutorialProgress.tutorialBonus[2].time, 3.5f);
-  EXPECT_EQ(c.tutorialResultSeen, 1);
+  EXPECT_EQ(c.Match().Records().tutorialResultSeen, 1);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(MessageBounds, FieldsNotSentReadAsZero) {
       {"the ready byte", MSG_READY, Filled(5, 0x0B, {{0, own}}), 4, [&] { return c.ownRecord.user.ready; }, 0},
       {"members of a cut room info", MSG_ROOM_INFO, Filled(106, 0x0C, {{32, {2}}, {36 + 31, {0}}}), 91,
        [&] { return c.members.size() + c.Room().Records().returnedToLobby; }, 1},
-      {"the match time", MSG_GAME_START, Filled(2, 0x0D, {}), 1, [&] { return c.matchTime; }, 0x0D},
+      {"the match time", MSG_GAME_START, Filled(2, 0x0D, {}), 1, [&] { return c.Match().Records().matchTime; }, 0x0D},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -92,7 +92,7 @@ TEST_F(Peers, ABroadcastSendsOneRelayPacketPerPlayerNamingItInTheLastFourBytes) 
 TEST_F(Peers, ABroadcastWithNoOtherPlayerSendsNothing) {
   WireWriter state(MSG_PEER_STATE);
   Peer()->SendStateToPeers(state.Packet());
-  client_->SendRelayLogin();  // a marker behind it
+  client_->Login().SendRelayLogin();  // a marker behind it
   std::vector<FramedPacket> got = Got(NET_RELAY, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_RELAY_LOGIN);

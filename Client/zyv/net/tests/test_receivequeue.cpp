@@ -120,8 +120,8 @@ TEST_F(ReceiveQueueTest, ClearEmptiesAndStartsAgain) {
 TEST_F(ReceiveQueueTest, HoldsThe499LargestBehindOnePoppedInPlaceWhereverTheRingStands) {
   struct Case {
     const char* name;
-    int runs;          // runs passed through first, moving both sides on
-    size_t payload;    // each of `packets` packets of this payload
+    int runs;        // runs passed through first, moving both sides on
+    size_t payload;  // each of `packets` packets of this payload
     int packets;
   } cases[] = {
       {"at the start", 0, 0, 0},

@@ -4,6 +4,8 @@
 
 #include "net/clientvalues.h"
 #include "net/lobbyrecords.h"
+#include "net/loginrecords.h"
+#include "net/matchrecords.h"
 #include "net/playerrecords.h"
 
 namespace {
@@ -21,14 +23,14 @@ MemberRecord Member(int id, const char* nickname) {
 TEST(PlayerRecords, StartZeroedAndClientValuesStartAsTheProtocolSays) {
   ClientValues values;
   EXPECT_EQ(RoomRecords().roomKind, 1);
-  EXPECT_EQ(values.loginValue3, 1);
+  EXPECT_EQ(LoginRecords().loginValue3, 1);
   EXPECT_EQ(values.pendingJoinRoom, -1);
   EXPECT_EQ(values.ownRecord.user.playerId, 0);
   EXPECT_EQ(values.ownRecord.user.money1, 0);
   EXPECT_EQ(values.ownRecord.room.roomNumber, 0);
   EXPECT_EQ(values.ownRecord.user.profile.arms[4].code, 0);
   EXPECT_EQ(values.ownRecord.user.lastByte, 0);
-  EXPECT_EQ(values.memberLoading[7], 0);
+  EXPECT_EQ(MatchRecords().memberLoading[7], 0);
   EXPECT_TRUE(values.members.empty());
 }
 

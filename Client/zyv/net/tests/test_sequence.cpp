@@ -11,8 +11,9 @@ class Sequence : public StandInBench {};
 TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   GameClient& c = *client_;
   // Version check, login, addresses, game login, player record, relay address.
-  ASSERT_TRUE(RunUntil([&] { return c.relayAccepted == 1 && c.ownRecord.user.playerId == 4242; })) << c.showFailure;
-  EXPECT_EQ(c.gameLoginAccepted, 1);
+  ASSERT_TRUE(RunUntil([&] { return c.IsRelayLoggedIn() == 1 && c.ownRecord.user.playerId == 4242; }))
+      << c.HasFailureNotice();
+  EXPECT_EQ(c.Login().Records().gameLoginAccepted, 1);
   EXPECT_STREQ(c.ownRecord.user.accountName, "demo") << "the stand-ins' demo account";
   EXPECT_STREQ(c.ownRecord.user.profile.nickname, "Hero") << "the character the client logged in with";
   EXPECT_EQ(c.ownRecord.user.money1, 20);
@@ -28,9 +29,8 @@ TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   ASSERT_EQ(login.size(), 2u);
   EXPECT_EQ(login[0].id, MSG_VERSION_CHECK);
   EXPECT_EQ(login[1].id, MSG_LOGIN);
-  EXPECT_EQ(Bytes(login[1].payload.begin(), login[1].payload.begin() + 16), Bytes({'0', '1', '2', '3', '4', '5', '6',
-                                                                                   '7', '8', '9', 'a', 'b', 'c', 'd',
-                                                                                   'e', 'f'}));
+  EXPECT_EQ(Bytes(login[1].payload.begin(), login[1].payload.begin() + 16),
+            Bytes({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'}));
   EXPECT_EQ(login[1].payload[50], 'H');
 
   // The heartbeat the game server sent at login is answered.
@@ -45,16 +45,16 @@ TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   ASSERT_TRUE(RunUntil([&] { return code_ == MSG_FRIEND_LIST; }));
   ASSERT_EQ(c.Messenger().Records().friends.size(), 1u);
   EXPECT_STREQ(c.Messenger().Records().friends[0].name, "Pal");
-  EXPECT_EQ(c.showFailure, 0);
+  EXPECT_EQ(c.HasFailureNotice(), 0);
 
   // The game server goes away: reported at once, and the game quits ten seconds later.
   servers_.Server(StandInServers::kGame).Drop();
-  ASSERT_TRUE(RunUntil([&] { return c.showFailure == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return c.HasFailureNotice() == 1; }));
   WideString expected(u"Connection Failure (Game server, 0xE3)");
-  EXPECT_TRUE(c.failureText.Equals(expected));
-  EXPECT_GT(c.quitCountdown, 9.5f);
-  for (int frame = 0; frame < 10 * 60 + 1 && c.quitCountdown > 0; ++frame) c.UpdateTimers(1.0f / 60);
-  EXPECT_EQ(c.quitCountdown, 0.0f);
+  EXPECT_TRUE(c.FailureText().Equals(expected));
+  EXPECT_GT(c.QuitCountdown(), 9.5f);
+  for (int frame = 0; frame < 10 * 60 + 1 && c.QuitCountdown() > 0; ++frame) c.UpdateTimers(1.0f / 60);
+  EXPECT_EQ(c.QuitCountdown(), 0.0f);
 }
 
 }  // namespace

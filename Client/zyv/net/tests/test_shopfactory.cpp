@@ -167,9 +167,9 @@ TEST_F(ShopFactory, MyEquipmentFillsTheOwnProfileAndSendsThePendingJoin) {
   // Another player's block changes nothing but sends the waiting join, unless a match runs.
   Bytes other = block;
   other[0] = 9;
-  c.matchRunning = 1;
+  c.Match().Records().matchRunning = 1;
   EXPECT_TRUE(SentBy([&] { Handle(MSG_MY_EQUIPMENT, other); }, 0).empty());
-  c.matchRunning = 0;
+  c.Match().Records().matchRunning = 0;
   got = SentBy([&] { Handle(MSG_MY_EQUIPMENT, other); });
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_ROOM_JOIN);

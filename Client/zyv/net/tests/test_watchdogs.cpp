@@ -22,11 +22,12 @@ class Watchdogs : public ClientBench {
   void ConnectGameMessengerAndRelay() {
     Connect(NET_LOGIN);
     Inject(NET_LOGIN, MSG_SERVER_ADDRESSES, ServerAddresses(servers_[NET_MESSENGER].Port()));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return client_->gameWatchdog == GameClient::kUp && client_->messengerWatchdog == GameClient::kUp; }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return client_->WatchdogOf(NET_GAME) == GameClient::kUp && client_->WatchdogOf(NET_MESSENGER) == GameClient::kUp;
+    }));
     Inject(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("127.0.0.1", 21), Le(servers_[NET_RELAY].Port(), 2)}));
-    ASSERT_TRUE(PumpUntil([&] { return client_->relayWatchdog == GameClient::kUp; }));
-    ASSERT_EQ(client_->showFailure, 0) << Failure();
+    ASSERT_TRUE(PumpUntil([&] { return client_->WatchdogOf(NET_RELAY) == GameClient::kUp; }));
+    ASSERT_EQ(client_->HasFailureNotice(), 0) << Failure();
   }
   // Runs frames until `condition` holds: connects end on the network thread.
   template <typename Condition>
@@ -38,16 +39,16 @@ class Watchdogs : public ClientBench {
   }
   void ExpectFailure(const char* text, float quit) {
     EXPECT_EQ(Failure(), text);
-    EXPECT_EQ(client_->showFailure, 1);
-    EXPECT_EQ(client_->quitCountdown, quit);
+    EXPECT_EQ(client_->HasFailureNotice(), 1);
+    EXPECT_EQ(client_->QuitCountdown(), quit);
   }
 };
 
 TEST_F(Watchdogs, TheConnectionSequenceArmsEveryWatchdogAndLogsIntoEachServer) {
   ConnectGameMessengerAndRelay();
-  EXPECT_EQ(client_->gameWatchdog, GameClient::kUp);
-  EXPECT_EQ(client_->messengerWatchdog, GameClient::kUp);
-  EXPECT_EQ(client_->relayWatchdog, GameClient::kUp);
+  EXPECT_EQ(client_->WatchdogOf(NET_GAME), GameClient::kUp);
+  EXPECT_EQ(client_->WatchdogOf(NET_MESSENGER), GameClient::kUp);
+  EXPECT_EQ(client_->WatchdogOf(NET_RELAY), GameClient::kUp);
   EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 0) << "the login connection closes once the relay is up";
   std::vector<FramedPacket> game = Got(NET_GAME, 1);
   ASSERT_FALSE(game.empty());
@@ -99,15 +100,15 @@ TEST_F(Watchdogs, AFailedMessengerReconnectIsRetriedEveryTenSecondsWithoutQuitti
   // Refused at once, or soon after on the network thread.
   ASSERT_TRUE(PumpUntil([&] { return Failure() == gone; }));
   ExpectFailure(gone.c_str(), -1);
-  EXPECT_EQ(client_->messengerWatchdog, GameClient::kWaiting);
-  EXPECT_EQ(client_->messengerTimer, 10.0f);
-  client_->showFailure = 0;
+  EXPECT_EQ(client_->WatchdogOf(NET_MESSENGER), GameClient::kWaiting);
+  EXPECT_EQ(client_->ConnectTimerOf(NET_MESSENGER), 10.0f);
+  client_->TakeFailureNotice();
   client_->UpdateTimers(9.5f);
   EXPECT_EQ(client_->ProcessMessages(), -1) << "no retry before ten seconds";
-  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(client_->HasFailureNotice(), 0);
   client_->UpdateTimers(0.5f);
   client_->ProcessMessages();
-  EXPECT_EQ(client_->showFailure, 1) << "tried again";
+  EXPECT_EQ(client_->HasFailureNotice(), 1) << "tried again";
 }
 
 TEST_F(Watchdogs, AConnectionThatNeverCameUpIsReportedOnlyAfterTenSeconds) {
@@ -117,9 +118,11 @@ TEST_F(Watchdogs, AConnectionThatNeverCameUpIsReportedOnlyAfterTenSeconds) {
     float quit;
   };
   const Case cases[] = {
-      {[](GameClient* c) { c->relayWatchdog = 1, c->relayTimer = 10; }, "Connection Failure (Relay server, 0xE1)", 5},
-      {[](GameClient* c) { c->gameWatchdog = 1, c->gameTimer = 10; }, "Connection Failure (Game server, 0xE2)", 5},
-      {[](GameClient* c) { c->loginWatchdog = 1, c->loginTimer = 10; },
+      {[](GameClient* c) { c->Watch(NET_RELAY, GameClient::kWaiting, 10); }, "Connection Failure (Relay server, 0xE1)",
+       5},
+      {[](GameClient* c) { c->Watch(NET_GAME, GameClient::kWaiting, 10); }, "Connection Failure (Game server, 0xE2)",
+       5},
+      {[](GameClient* c) { c->Watch(NET_LOGIN, GameClient::kWaiting, 10); },
        "Connection Failure (Login server, 0xE0), Please try again later.", 5},
   };
   for (const Case& c : cases) {
@@ -129,7 +132,7 @@ TEST_F(Watchdogs, AConnectionThatNeverCameUpIsReportedOnlyAfterTenSeconds) {
     client_->ProcessMessages();
     client_->UpdateTimers(9.75f);
     EXPECT_EQ(client_->ProcessMessages(), 0);
-    EXPECT_EQ(client_->showFailure, 0);
+    EXPECT_EQ(client_->HasFailureNotice(), 0);
     client_->UpdateTimers(0.25f);
     EXPECT_EQ(client_->ProcessMessages(), 0);
     ExpectFailure(c.text, c.quit);
@@ -138,18 +141,17 @@ TEST_F(Watchdogs, AConnectionThatNeverCameUpIsReportedOnlyAfterTenSeconds) {
 
 TEST_F(Watchdogs, LoginServerAnswersDriveTheVersionCheckAndTheLogin) {
   Connect(NET_LOGIN);
-  client_->loginWatchdog = 1;
-  client_->loginTimer = 10;
-  client_->SetProgramArguments(WideString(u"hero"), WideString(u"0123456789abcdef"));
+  client_->Watch(NET_LOGIN, GameClient::kWaiting, 10);
+  client_->Login().SetProgramArguments(WideString(u"hero"), WideString(u"0123456789abcdef"));
   client_->ProcessMessages();
-  EXPECT_EQ(client_->loginWatchdog, 0);
+  EXPECT_EQ(client_->WatchdogOf(NET_LOGIN), 0);
   Inject(NET_LOGIN, MSG_VERSION_RESULT, {1});
   client_->ProcessMessages();
   std::vector<FramedPacket> got = Got(NET_LOGIN, 2);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].id, MSG_VERSION_CHECK);
   EXPECT_EQ(got[1].id, MSG_LOGIN);
-  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(client_->HasFailureNotice(), 0);
 
   Inject(NET_LOGIN, MSG_VERSION_RESULT, {2});
   client_->ProcessMessages();
@@ -161,16 +163,16 @@ TEST_F(Watchdogs, RefusalsAndTheDoubleLoginAreReported) {
   Inject(NET_RELAY, MSG_RELAY_LOGIN_RESULT, {0});
   client_->ProcessMessages();
   ExpectFailure("Connection error : Brallox Server 2", 5);
-  EXPECT_EQ(client_->relayAccepted, 0);
+  EXPECT_EQ(client_->IsRelayLoggedIn(), 0);
 
-  client_->gameWatchdog = GameClient::kUp;
+  client_->Watch(NET_GAME, GameClient::kUp);
   Inject(NET_MESSENGER, MSG_MSGR_SESSION, Le(30, 2));
   EXPECT_EQ(client_->ProcessMessages(), MSG_MSGR_SESSION);
-  EXPECT_EQ(client_->quitCountdown, 5.0f) << "reported in the next frame";
+  EXPECT_EQ(client_->QuitCountdown(), 5.0f) << "reported in the next frame";
   client_->ProcessMessages();
   ExpectFailure("Double character login.\nYour connection to the server\nhas been lost.", 12);
-  EXPECT_EQ(client_->gameWatchdog, 0);
-  EXPECT_EQ(client_->resultCode, 0);
+  EXPECT_EQ(client_->WatchdogOf(NET_GAME), 0);
+  EXPECT_EQ(client_->Login().Records().resultCode, 0);
 }
 
 TEST_F(Watchdogs, AServerChangeLogsInWithFlagOneAndLeavesTheRelayUnreported) {
@@ -184,13 +186,13 @@ TEST_F(Watchdogs, AServerChangeLogsInWithFlagOneAndLeavesTheRelayUnreported) {
   EXPECT_EQ(other.Packets()[0].payload[0], 1);
   EXPECT_EQ(Connection(NET_RELAY)->m_nConnected, 0);
   EXPECT_EQ(client_->ProcessMessages(), -1);
-  EXPECT_EQ(client_->showFailure, 0) << Failure();
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << Failure();
 
   // Refused at once, or soon after on the network thread: a port held without listening.
   RefusingPort refusing;
   ASSERT_NE(refusing.Port(), 0);
   if (client_->MoveToGameServer("127.0.0.1", refusing.Port()) == 1) {
-    ASSERT_TRUE(PumpUntil([&] { return client_->showFailure == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return client_->HasFailureNotice() == 1; }));
   }
   ExpectFailure("Connection Failure", -1);
 }
@@ -214,9 +216,9 @@ TEST_F(Watchdogs, AMessengerThatNeverAnswersHoldsNoFrameAndIsStillTimedOutAndRet
   for (int frame = 0; frame < 500; ++frame) {  // 25 s
     client_->ProcessMessages();
     if (frame == 0) pendingAfterFrame = Connection(NET_MESSENGER)->IsConnecting();
-    if (client_->showFailure != 0) {
+    if (client_->HasFailureNotice() != 0) {
       shown.emplace_back(frame, Failure());
-      client_->showFailure = 0;
+      client_->TakeFailureNotice();
     }
     client_->UpdateTimers(0.05f);
   }
@@ -228,7 +230,7 @@ TEST_F(Watchdogs, AMessengerThatNeverAnswersHoldsNoFrameAndIsStillTimedOutAndRet
   const std::string gone = "메신져 서버에 접속 할 수 없어 종료합니다.\n \n잠시 후 다시 접속 해 주십시오";
   std::vector<std::pair<int, std::string>> expected = {{0, retry}, {200, gone}, {400, retry}};
   EXPECT_EQ(shown, expected) << "tried, timed out after 10 s, tried again 10 s later";
-  EXPECT_EQ(client_->quitCountdown, -1.0f);
+  EXPECT_EQ(client_->QuitCountdown(), -1.0f);
 }
 
 // The relay's address names a server that never answers: the relay's own ten seconds
@@ -236,18 +238,18 @@ TEST_F(Watchdogs, AMessengerThatNeverAnswersHoldsNoFrameAndIsStillTimedOutAndRet
 TEST_F(Watchdogs, ARelayConnectStillUnderWayArmsTheRelayTimer) {
   Connect(NET_LOGIN);
   Connect(NET_GAME);
-  client_->gameWatchdog = GameClient::kUp;
+  client_->Watch(NET_GAME, GameClient::kUp);
   BlackHoleListener hole;
   ASSERT_TRUE(hole.Ready());
   Inject(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("127.0.0.1", 21), Le(hole.Port(), 2)}));
   client_->ProcessMessages();
-  EXPECT_EQ(client_->relayWatchdog, GameClient::kWaiting);
-  EXPECT_EQ(client_->relayTimer, 10.0f);
-  EXPECT_EQ(client_->gameTimer, 0.0f);
+  EXPECT_EQ(client_->WatchdogOf(NET_RELAY), GameClient::kWaiting);
+  EXPECT_EQ(client_->ConnectTimerOf(NET_RELAY), 10.0f);
+  EXPECT_EQ(client_->ConnectTimerOf(NET_GAME), 0.0f);
   for (int frame = 0; frame < 39; ++frame) {  // 9.75 s
     client_->UpdateTimers(0.25f);
     client_->ProcessMessages();
-    ASSERT_EQ(client_->showFailure, 0) << "at " << frame << ": " << Failure();
+    ASSERT_EQ(client_->HasFailureNotice(), 0) << "at " << frame << ": " << Failure();
   }
   client_->UpdateTimers(0.25f);
   EXPECT_EQ(client_->ProcessMessages(), 0);
@@ -270,13 +272,13 @@ TEST_F(Watchdogs, AServerChangeForgetsWhatTheOldServersQueued) {
   other.SetHeaderMask(kNetHeaderMask);
   ASSERT_TRUE(other.Start());
   ASSERT_EQ(client_->MoveToGameServer("127.0.0.1", other.Port()), 1);
-  ASSERT_TRUE(PumpUntil([&] { return client_->gameWatchdog == GameClient::kUp && !other.Packets().empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return client_->WatchdogOf(NET_GAME) == GameClient::kUp && !other.Packets().empty(); }));
   for (int frame = 0; frame < 3; ++frame) client_->ProcessMessages();
   int id = 0;
   int length = 0;
   EXPECT_FALSE(Connection(NET_GAME)->PopPacket(&id, packet, &length));
-  EXPECT_EQ(client_->showFailure, 0) << Failure();
-  EXPECT_EQ(client_->quitCountdown, -1.0f);
+  EXPECT_EQ(client_->HasFailureNotice(), 0) << Failure();
+  EXPECT_EQ(client_->QuitCountdown(), -1.0f);
   ASSERT_TRUE(other.WaitForPackets(1, kPatienceMs));
   std::vector<FramedPacket> got = other.Packets();
   ASSERT_EQ(got.size(), 1u) << "no answer to the old server's heartbeat";

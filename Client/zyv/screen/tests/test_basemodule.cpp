@@ -225,7 +225,7 @@ TEST_F(Dialogs, UpdateShowsTheBarsAgainAfterTheResult) {
     int resultFlag, hideBarsAfter, roomLeftAfter;
   } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 1, 1}};
   for (const auto& c : cases) {
-    client_->resultFlag = c.resultFlag;
+    client_->Login().Records().resultFlag = c.resultFlag;
     host.roomLeft = 1;
     host.elapsed = 0.25f;
     screen.hideBars = 1;

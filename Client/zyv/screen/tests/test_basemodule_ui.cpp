@@ -417,8 +417,8 @@ TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
     SCOPED_TRACE(testing::Message() << "location " << c.location << " tutorial " << c.tutorialStarted << "/"
                                     << c.tutorialResultSeen);
     client_->clientLocation = c.location;
-    client_->tutorialStarted = c.tutorialStarted;
-    client_->tutorialResultSeen = c.tutorialResultSeen;
+    client_->Match().Records().tutorialStarted = c.tutorialStarted;
+    client_->Match().Records().tutorialResultSeen = c.tutorialResultSeen;
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
     std::vector<zyvUIComponent*> frame = {screen.bottomBar,  screen.topBar,      screen.locationTitle,

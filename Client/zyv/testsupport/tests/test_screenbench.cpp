@@ -34,14 +34,13 @@ TEST_F(ScreenBenchTest, AFrameRunsInTheApplicationsOrder) {
 
   screen.calls.clear();
   Inject(NET_GAME, MSG_SERVER_VALUE, {7});
-  client_->failureText.Assign(u"lost");
-  client_->showFailure = 1;
+  client_->ReportFailure(u"lost", GameClient::kNoQuit);
   EXPECT_EQ(RunFrame(&screen), 1);
   EXPECT_EQ(screen.calls,
             (std::vector<std::string>{"ShowMessage 1 100", "OnNetEvent " + std::to_string(MSG_SERVER_VALUE), "Update",
                                       "Render"}));
-  EXPECT_EQ(client_->serverValue, 7);
-  EXPECT_EQ(client_->showFailure, 0);
+  EXPECT_EQ(client_->Login().Records().serverValue, 7);
+  EXPECT_EQ(client_->HasFailureNotice(), 0);
 }
 
 TEST_F(ScreenBenchTest, TheHostAnswersFromItsFieldsAndTheServersHearTheClient) {

@@ -1,0 +1,137 @@
+// The match's messages: its loading, start, run and end, and the tutorial. The own
+// character's actions go out; the other players' actions and the server's decisions are
+// decoded, kept in the family's records where the screens read them, and handed to the
+// registered MatchSink. The protocol client owns the one object and hands it the
+// messages it registers.
+#pragma once
+
+#include <windows.h>
+
+#include "net/matchrecords.h"
+#include "net/messagedispatch.h"
+#include "net/messagefamily.h"
+
+class GameClient;
+class MatchCharacter;
+class MatchLink;
+class MatchSink;
+class WireReader;
+
+class MatchMessages : public MessageFamily<MatchRecords> {
+ public:
+  using MessageFamily::MessageFamily;
+
+  static void RegisterHandlers(MessageDispatch<GameClient>& handlers);
+
+  // ---- builders (those marked send only while matchRunning is 1) ----
+  void SendMsg8031();
+  void SendMsg8049(BYTE progress);
+  // Match only; through the peer layer to every other player.
+  void BroadcastState(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y, float z);
+  // Match only: the local character's pose, through the peer layer.
+  void BroadcastPosition();
+  void SendMsg8042(float a, float b, float c, float d, float e, float last, INT value);
+  void SendMsg8043(INT playerId, INT value, BYTE armNumber, WORD secondValue, float x, float y, float z);
+  void SendCubeImpact(INT ownerId, BYTE cubeKey, WORD cubeId, float hitX, float hitY, float hitZ, float directionX,
+                      float directionY, float directionZ);
+  void SendCubePosition(BYTE cubeKey, WORD cubeId, float x, float y, float z, BYTE value);
+  void SendMsg8048(BYTE state);
+  void SendMsg8090(float x, float y, float z, BYTE value);         // match only
+  void SendMsg8092(INT itemId, BYTE value);                        // match only
+  void SendMsg8094(INT value);                                     // match only
+  void SendMsg8098();                                              // match only
+  void SendMsg8100(BYTE value);                                    // match only
+  void SendFlattened(WORD attackerId, WORD victimId, BYTE cause);  // match only
+  void SendMsg8119(BYTE flag);
+  void SendMsg8122(BYTE first, INT second);  // match only
+  void SendMsg8139();                        // match only
+  void SendTutorialProgress(float time, BYTE result);
+  void SendMsg8161(BYTE first, BYTE second);
+  void SendMsg8191();            // match only: the push-cube counts, the own team's first
+  void SendMsg8193(BYTE flag);   // match only
+  void SendMsg8201(BYTE state);  // match only
+  void SendMsg9304(BYTE value);
+
+  // ---- the match world ----
+  // Registered by the game screen while its match world is built; cleared (null) first
+  // when it closes.
+  void SetMatchLink(MatchLink* link) { m_pMatchLink = link; }
+  MatchLink* GetMatchLink() const { return m_pMatchLink; }
+  // The match's rules for the decoded match messages, registered and cleared with the
+  // link.
+  void SetMatchSink(MatchSink* sink) { m_pMatchSink = sink; }
+  MatchSink* GetMatchSink() const { return m_pMatchSink; }
+  // How a character is looked up by player id: the own id may name the local character;
+  // the remote search stops at the first empty entry instead of skipping it; the last
+  // match is kept instead of the first; characters of players who left are skipped.
+  enum LookupRule : unsigned { kRemoteOnly = 0, kOwnOrRemote = 1, kStopAtGap = 2, kLastMatch = 4, kSkipLeft = 8 };
+  MatchCharacter* FindCharacter(INT playerId, unsigned rule) const;
+  // The character of a player id: the local one first, then the remote ones in order.
+  MatchCharacter* CharacterOf(INT playerId) const { return FindCharacter(playerId, kOwnOrRemote); }
+  // The local player's character while a match world is registered, else null.
+  MatchCharacter* LocalCharacter() const;
+
+ private:
+  // The two remote moves, the bulk of a match's traffic, check that the match runs
+  // themselves; the other match handlers are registered through WhileMatchRuns.
+  void OnPeerState(const BYTE* packet, UINT length);
+  void OnPeerPosition(const BYTE* packet, UINT length);
+  void OnShot(const BYTE* packet, UINT length);
+  void OnCubePush(const BYTE* packet, UINT length);
+  void OnKillLine(const BYTE* packet, UINT length);
+  void OnFire(const BYTE* packet, UINT length);
+  void OnRocketHit(const BYTE* packet, UINT length);
+  void OnCubePosition(const BYTE* packet, UINT length);
+  void OnLoadProgress(const BYTE* packet, UINT length);
+  void OnItemCreate(const BYTE* packet, UINT length);
+  void OnItemTaken(const BYTE* packet, UINT length);
+  void OnItemUsed(const BYTE* packet, UINT length);
+  void OnItemEnd(const BYTE* packet, UINT length);
+  void OnArmChange(const BYTE* packet, UINT length);
+  void OnArmSelect(const BYTE* packet, UINT length);
+  void OnMatchResult(const BYTE* packet, UINT length);
+  void OnTeamMatchResult(const BYTE* packet, UINT length);
+  void OnTime(const BYTE* packet, UINT length);
+  void OnFlattened(const BYTE* packet, UINT length);
+  void OnResultValues(const BYTE* packet, UINT length);
+  void OnRadarAlert(const BYTE* packet, UINT length);
+  void OnScale(const BYTE* packet, UINT length);
+  void OnHp(const BYTE* packet, UINT length);
+  void OnPlayerFlagOff(const BYTE* packet, UINT length);
+  void OnBombChain(const BYTE* packet, UINT length);
+  void OnDisguiseEnd(const BYTE* packet, UINT length);
+  void OnTutorialStart(const BYTE* packet, UINT length);
+  void OnTutorialResult(const BYTE* packet, UINT length);
+  void OnStats(const BYTE* packet, UINT length);
+  void OnFreeze(const BYTE* packet, UINT length);
+  void OnStatus(const BYTE* packet, UINT length);
+  void OnEventObject(const BYTE* packet, UINT length);
+  void OnMatchValues(const BYTE* packet, UINT length);
+  void OnCountersB(const BYTE* packet, UINT length);
+  void OnCountersA(const BYTE* packet, UINT length);
+  void OnTeamCounters(const BYTE* packet, UINT length);
+  void OnZoom(const BYTE* packet, UINT length);
+  void OnStatsUpdate(const BYTE* packet, UINT length);
+  void OnAmmo(const BYTE* packet, UINT length);
+  void OnSpecialState(const BYTE* packet, UINT length);
+  void OnSpecialGauge(const BYTE* packet, UINT length);
+  void OnEventTable(const BYTE* packet, UINT length);
+  void OnEventInfo(const BYTE* packet, UINT length);
+  void OnEventInfoLong(const BYTE* packet, UINT length);
+
+  // Runs the match handler only while matchRunning is 1.
+  template <void (MatchMessages::*Handler)(const BYTE*, UINT)>
+  void WhileMatchRuns(const BYTE* packet, UINT length);
+  // Match steps.
+  void TakeResults(const WireReader& reader, UINT first, UINT count, bool team);
+  void TakeResultEntry(UserRecord* user, const WireReader& reader, UINT at, bool team);
+  // The stats of one player at `at` (a StatsHead and its ArmEntry records, of which
+  // `armsSent` arrived); `update` for MSG_STATS_UPDATE.
+  void TakeStats(const WireReader& reader, UINT at, UINT armsSent, bool update);
+  static StatsRecord ReadStats(const WireReader& reader, UINT at, UINT armsSent);
+  static void TakeProfileStats(UserProfile* profile, const StatsRecord& stats, UINT armsSent, bool update);
+  void SendOwnFlag(WORD id, BYTE flag);
+
+  MatchLink* m_pMatchLink = nullptr;
+  MatchSink* m_pMatchSink = nullptr;
+};

@@ -30,8 +30,8 @@
 PhotoPartFlags* g_pPhotoPartFlags = nullptr;
 TextTable* g_pTooltipTexts = nullptr;
 WNDPROC g_pfnEditWndProc = nullptr;
-AccessibilitySettings g_SavedAccessibility = {{sizeof(STICKYKEYS), 0}, {sizeof(TOGGLEKEYS), 0},
-                                              {sizeof(FILTERKEYS), 0, 0, 0, 0, 0}};
+AccessibilitySettings g_SavedAccessibility = {
+    {sizeof(STICKYKEYS), 0}, {sizeof(TOGGLEKEYS), 0}, {sizeof(FILTERKEYS), 0, 0, 0, 0, 0}};
 
 namespace {
 
@@ -67,8 +67,7 @@ void ReleaseFont(FontResource** font) {
 
 // The punctuation and symbols of ASCII that a character name may not hold.
 bool IsRefusedNameCharacter(WPARAM c) {
-  return (c >= 33 && c <= 47) || (c >= 60 && c <= 64) || (c >= 91 && c <= 94) || c == 96 ||
-         (c >= 123 && c <= 126);
+  return (c >= 33 && c <= 47) || (c >= 60 && c <= 64) || (c >= 91 && c <= 94) || c == 96 || (c >= 123 && c <= 126);
 }
 
 const int kLocationNameChoice = 3;
@@ -114,8 +113,8 @@ LRESULT EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     intptr_t extended = (lparam >> 29) & 1;
     VYRPushEvent(WM_KEYDOWN, static_cast<intptr_t>(wparam) << 16 | extended << 24, 0, 0, 0);
   }
-  if (message == WM_CHAR && g_pGameClient != nullptr && g_pGameClient->clientLocation == kLocationNameChoice &&
-      IsRefusedNameCharacter(wparam)) {
+  if (message == WM_CHAR && g_pGameClient != nullptr &&
+      g_pGameClient->Session().clientLocation == kLocationNameChoice && IsRefusedNameCharacter(wparam)) {
     g_pGameClient->ReportFailure(u"특수 문자 및 기호(~!@#$%?><...)는 닉네임으로 사용 할 수 없습니다.",
                                  GameClient::kNoQuit);
     return 0;
@@ -299,8 +298,7 @@ int GameApplication::OnRenderFrame(double, float) {
       return 0;
     }
   }
-  if (IDirect3DDevice9* device = VYRGetDeviceInterface())
-    device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
+  if (IDirect3DDevice9* device = VYRGetDeviceInterface()) device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
   if (moduleManager != nullptr && moduleManager->Switch()) {
     DrawLoadingScreen();
     return 0;
@@ -401,8 +399,8 @@ void GameApplication::TakeScreenshot() {
       SUCCEEDED(device->GetRenderTargetData(target, copy))) {
     time_t now = ::time(nullptr);
     struct tm local = *localtime(&now);
-    std::string name = ScreenshotFileName(folder, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                          local.tm_hour, local.tm_min, local.tm_sec);
+    std::string name = ScreenshotFileName(folder, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                          local.tm_min, local.tm_sec);
     // A second shot within the same second gets a number rather than replacing the first.
     std::string base = name.substr(0, name.size() - 4);
     // The name is in the system code page, as the file library takes it.
@@ -441,9 +439,9 @@ void GameApplication::OnClose() {
   delete g_pPhotoPartFlags;
   g_pPhotoPartFlags = nullptr;
   if (g_pGameClient != nullptr) {
-    g_pGameClient->ownRecord.user.profile.listA.clear();
-    g_pGameClient->ownRecord.user.profile.listB.clear();
-    g_pGameClient->members.clear();
+    g_pGameClient->Session().ownRecord.user.profile.listA.clear();
+    g_pGameClient->Session().ownRecord.user.profile.listB.clear();
+    g_pGameClient->Session().members.clear();
     delete g_pGameClient;
     g_pGameClient = nullptr;
   }
@@ -502,8 +500,8 @@ void GameApplication::ChooseLoadingPictures() {
   if (currentModuleId == MODULE_TUTORIAL_STAGE) {
     picture = &LoadingImageTable.Default;
   } else if (currentModuleId == MODULE_GAME && g_pGameClient != nullptr) {
-    const INT kind = g_pGameClient->ownRecord.room.gameKind;
-    const INT entry = g_pGameClient->ownRecord.room.mapIndex - 2;
+    const INT kind = g_pGameClient->Session().ownRecord.room.gameKind;
+    const INT entry = g_pGameClient->Session().ownRecord.room.mapIndex - 2;
     if (kind == 1 && entry >= 0 && entry < 14) picture = &LoadingImageTable.ByMap[entry];
     if (kind == 2 && entry >= 0 && entry < 3) picture = &LoadingImageTable.Push[entry];
   }

@@ -46,7 +46,7 @@ struct Scene {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"room", &host, 5, kFrame);
     bench::SeatRoom(client, bench::RoomSetting{1, 1, 2, 8},
                     [](UserRecord* user, int n) { Dress(user, kOwnId + n, n); });
-    client->ownRecord.room.isHost = 1;
+    client->Session().ownRecord.room.isHost = 1;
     client->Lobby().Records().roomMaxPlayers = 8;
     SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game
     screen = static_cast<RoomScene*>(CreateRoomScene());

@@ -89,7 +89,7 @@ struct Bench {
 void BM_ProcessMatchMoves(benchmark::State& state) {
   Bench bench;
   GameClient client(bench.framework);
-  client.ownRecord.user.playerId = kOwnId;
+  client.Session().ownRecord.user.playerId = kOwnId;
   client.Match().Records().matchRunning = 1;
   RecordingLink world;
   world.countOnly = true;

@@ -31,7 +31,7 @@ struct Scene {
   Scene() {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"factory", &host, 0, kFrame);
     InstallEffectHooks();
-    client->ownRecord.user.profile.mechroIndex = 1;
+    client->Session().ownRecord.user.profile.mechroIndex = 1;
     // An upgrade of mechro 12003 running with beans for far longer than the benchmark.
     client->Factory().Records().factoryState = FactoryState{12003, 3, 60000, 60000, 59000, 0, 0};
     SetMessengerMaker(MakeEmbeddedMessenger);  // the screen carries the messenger, as in the game

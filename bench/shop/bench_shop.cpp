@@ -39,7 +39,7 @@ struct Scene {
 
   Scene() {
     client = bench::OpenScreenWorld(BX_GAME_FOLDER, u"shop", &host, 11, kFrame);
-    UserProfile& own = client->ownRecord.user.profile;
+    UserProfile& own = client->Session().ownRecord.user.profile;
     own.mechroIndex = 3;
     own.avatarValue = 2;
     // A mechro, a punch, a helmet, goggles and a bag: five cells that turn when hovered.

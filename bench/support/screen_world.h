@@ -23,7 +23,7 @@ inline GameClient* OpenScreenWorld(const char* game_folder, const WCHAR* title, 
   if (FontResource::Create(&host->font)) host->font->SetParams(u"Verdana", 12, 600, 0);
   host->elapsed = elapsed;
   auto* client = new GameClient(GetFramework());
-  client->clientLocation = location;
+  client->Session().clientLocation = location;
   g_pGameClient = client;
   SetScreenHost(host);
   return client;
@@ -52,16 +52,16 @@ struct RoomSetting {
 
 template <class FillPlayer>
 void SeatRoom(GameClient* client, const RoomSetting& setting, FillPlayer player) {
-  RoomPart& room = client->ownRecord.room;
+  RoomPart& room = client->Session().ownRecord.room;
   room.roomMode = setting.mode;
   room.gameKind = setting.kind;
   room.mapIndex = setting.map;
   room.memberCount = setting.players;
-  player(&client->ownRecord.user, 0);
+  player(&client->Session().ownRecord.user, 0);
   for (int index = 1; index < setting.players; ++index) {
     MemberRecord member;
     player(&member.user, index);
-    client->members.push_back(member);
+    client->Session().members.push_back(member);
   }
 }
 

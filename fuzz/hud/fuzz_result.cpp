@@ -41,17 +41,17 @@ void ArrangePlayer(UserRecord* user, const uint8_t** data, size_t* size) {
 }
 
 void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
-  RoomPart& room = client->ownRecord.room;
+  RoomPart& room = client->Session().ownRecord.room;
   room.roomMode = Take(data, size) % 4;
   room.gameKind = Take(data, size) % 4;
   room.mapIndex = Take(data, size) % 17;
   room.memberCount = Take(data, size) % 10;
-  ArrangePlayer(&client->ownRecord.user, data, size);
+  ArrangePlayer(&client->Session().ownRecord.user, data, size);
   const int members = Take(data, size) % 8;
   for (int i = 0; i < members; ++i) {
     MemberRecord member;
     ArrangePlayer(&member.user, data, size);
-    client->members.push_back(member);
+    client->Session().members.push_back(member);
   }
   for (INT& flag : client->Match().Records().levelUpFlags) flag = Take(data, size) % 2;
   for (INT* pair : client->Match().Records().eventTable) {
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Answer(&client, result, &data, &size);
         break;
       case 4:
-        client.clientLocation = Take(&data, &size) % 12;
+        client.Session().clientLocation = Take(&data, &size) % 12;
         break;
       default:
         result->AddChatLine(op & 0x80 ? nullptr : u"line");

@@ -144,8 +144,7 @@ class FuzzWorld {
     m_Attacks.m_pTemplate = KitHammer();
     m_Attacks.m_pWorld = &m_World;
     m_Attacks.m_pMatchWorld = &m_Match;
-    m_World.Init(m_Match.m_pMap, m_Match.m_pStaticObjects, m_pCubeField, nullptr, m_pLocal.get(), &m_Items,
-                 &m_Blocks);
+    m_World.Init(m_Match.m_pMap, m_Match.m_pStaticObjects, m_pCubeField, nullptr, m_pLocal.get(), &m_Items, &m_Blocks);
     m_Match.m_pItemManager = &m_Items;
     m_Match.m_pItemSlotBar = &m_Bar;
     m_Match.m_pEventGroup = &m_Blocks;
@@ -238,7 +237,7 @@ FuzzWorld& WorldOf(bool push) {
 // the match's rules and a game screen of the input's own.
 void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data, size_t size) {
   GameClient client(framework);
-  client.ownRecord.user.playerId = 7;
+  client.Session().ownRecord.user.playerId = 7;
   client.Match().Records().matchRunning = 1;
   MatchRules rules(client);
   client.Match().SetMatchLink(&world.Link());

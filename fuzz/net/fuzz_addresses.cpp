@@ -107,7 +107,8 @@ void CheckRecords(NetFramework* framework, const GameClient& client) {
   for (int index = 0; index < NET_ENDPOINT_COUNT; ++index)
     Check(Terminated(framework->GetEndpoint(index)->ip, kAddressField));
   Check(Terminated(framework->GetPeer()->HelloAddress().ip, kAddressField));
-  Check(Terminated(client.ownRecord.user.gameServerAddress, sizeof(client.ownRecord.user.gameServerAddress)));
+  Check(Terminated(client.Session().ownRecord.user.gameServerAddress,
+                   sizeof(client.Session().ownRecord.user.gameServerAddress)));
   for (INT watchdog : {client.WatchdogOf(NET_GAME), client.WatchdogOf(NET_RELAY), client.WatchdogOf(NET_MESSENGER)})
     Check(watchdog >= GameClient::kIdle && watchdog <= GameClient::kUp);
 }
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputConnector connector(framework, &in);
   GameClient client(framework);
   client.SetServerConnector(&connector);
-  client.pendingJoin = in.Byte() & 1;
+  client.Session().pendingJoin = in.Byte() & 1;
   while (in.Size() > 0) {
     client.TakeFailureNotice();
     connector.refused = 0;

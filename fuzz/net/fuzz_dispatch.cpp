@@ -63,17 +63,17 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   BYTE flags = Take(data, size);
   client->Room().Records().inRoom = flags & 1;
   client->Match().Records().matchRunning = (flags >> 1) & 1;
-  client->pendingJoin = (flags >> 2) & 1;
+  client->Session().pendingJoin = (flags >> 2) & 1;
   client->Lobby().Records().roomCreatePending = (flags >> 3) & 1;
   client->Messenger().Records().messengerLoggedIn = (flags >> 4) & 1;
-  client->clientLocation = (flags >> 5) & 1 ? 4 : 5;
+  client->Session().clientLocation = (flags >> 5) & 1 ? 4 : 5;
   int members = Take(data, size) % 8;
   for (int i = 0; i < members; ++i) {
     MemberRecord member;
     member.user.playerId = Take(data, size);
-    client->members.push_back(member);
+    client->Session().members.push_back(member);
   }
-  client->ownRecord.room.memberCount = static_cast<signed char>(Take(data, size));
+  client->Session().ownRecord.room.memberCount = static_cast<signed char>(Take(data, size));
   int rooms = Take(data, size) % 9;
   for (int i = 0; i < rooms; ++i) {
     RoomRecord room{};
@@ -82,8 +82,8 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
   }
   client->Lobby().Records().roomListPage = Take(data, size) % 2;
   int slots = Take(data, size) % 6;
-  client->ownRecord.user.profile.slotCount = slots;
-  client->ownRecord.user.profile.itemSlots.assign(static_cast<size_t>(slots), ItemSlotEntry{1, 1, 1});
+  client->Session().ownRecord.user.profile.slotCount = slots;
+  client->Session().ownRecord.user.profile.itemSlots.assign(static_cast<size_t>(slots), ItemSlotEntry{1, 1, 1});
   int records = Take(data, size) % (FactoryRecords::kUpgradeRecords + 1);
   client->Factory().Records().upgradeRecordCount = records;
   for (int r = 0; r < records; ++r) {
@@ -105,8 +105,8 @@ void ArrangeWorld(GameClient* client, RecordingLink* link, const uint8_t** data,
   link->hasEvents = (shape & 16) != 0;
   link->hasSpecialAttacks = (shape & 32) != 0;
   link->hasHud = (shape & 64) != 0;
-  if ((shape & 128) != 0) link->SetLocal(client->ownRecord.user.playerId, 0);
-  for (const MemberRecord& member : client->members) {
+  if ((shape & 128) != 0) link->SetLocal(client->Session().ownRecord.user.playerId, 0);
+  for (const MemberRecord& member : client->Session().members) {
     BYTE entry = Take(data, size);
     RecordingLink::Character* character = link->AddRemote((entry & 1) != 0 ? 0 : member.user.playerId, entry & 2);
     if (character != nullptr) character->left_ = (entry >> 2) & 1;
@@ -122,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static NoDialConnector connector;
   GameClient client(framework);
   client.SetServerConnector(&connector);
-  client.ownRecord.user.playerId = 7;
-  CopyField(client.ownRecord.user.profile.nickname, "Hero");
+  client.Session().ownRecord.user.playerId = 7;
+  CopyField(client.Session().ownRecord.user.profile.nickname, "Hero");
   Arrange(&client, &data, &size);
   RecordingLink link;
   ArrangeWorld(&client, &link, &data, &size);

@@ -206,7 +206,7 @@ class Gallery {
   // switches to `id` (or, from a screen that does not follow the location, the gallery).
   bool Go(const std::function<void()>& send, int location, int id) {
     send();
-    if (!FramesUntil([&] { return g_pGameClient->clientLocation == location; })) return false;
+    if (!FramesUntil([&] { return g_pGameClient->Session().clientLocation == location; })) return false;
     const BaseModule* screen = CurrentAs<BaseModule>();
     const bool follows = screen != nullptr && screen->switchPending;
     if (!follows && CurrentId() != id && app_->moduleManager->next == nullptr) app_->ChangeModule(id, 1);
@@ -279,12 +279,12 @@ class Gallery {
   bool NewRoom() {
     if (!Go([] { g_pGameClient->Lobby().SendMsg8150(); }, 4, MODULE_LOBBY)) return false;
     return Go([] { g_pGameClient->Lobby().SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0); }, 5, MODULE_ROOM) &&
-           FramesUntil([] { return g_pGameClient->members.size() == 2; }) && Frames(4);
+           FramesUntil([] { return g_pGameClient->Session().members.size() == 2; }) && Frames(4);
   }
 
   bool TeamRoom() {
     g_pGameClient->Room().SendRoomMode(2);
-    if (!FramesUntil([] { return g_pGameClient->ownRecord.room.roomMode == 2; }) || !Frames(4)) return false;
+    if (!FramesUntil([] { return g_pGameClient->Session().ownRecord.room.roomMode == 2; }) || !Frames(4)) return false;
     // The server's notice of the change is read; the room behind it is the picture.
     if (BaseModule* room = CurrentAs<BaseModule>()) room->HideMessage();
     return Frames(2);

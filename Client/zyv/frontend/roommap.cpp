@@ -12,7 +12,7 @@ const float kPanelX = 246, kPanelY = 113;
 const float kChoiceX[3] = {66, 203, 340};
 const D3DCOLOR kComboText = 0xFFF5F5F5;
 
-int RoomKind() { return g_pGameClient != nullptr ? g_pGameClient->ownRecord.room.gameKind : kNormalKind; }
+int RoomKind() { return g_pGameClient != nullptr ? g_pGameClient->Session().ownRecord.room.gameKind : kNormalKind; }
 
 }  // namespace
 

@@ -81,21 +81,21 @@ int RoomScene::SlotOf(INT userId) const {
 void RoomScene::AssignSlots() {
   GameClient* client = g_pGameClient;
   if (client == nullptr) return;
-  const int mode = client->ownRecord.room.roomMode;
-  const INT own = client->ownRecord.user.playerId;
-  const int slot = FreeSlotFor(m_anSlot, m_abClosed, mode, client->ownRecord.user.team);
+  const int mode = client->Session().ownRecord.room.roomMode;
+  const INT own = client->Session().ownRecord.user.playerId;
+  const int slot = FreeSlotFor(m_anSlot, m_abClosed, mode, client->Session().ownRecord.user.team);
   if (slot >= 0) {
     m_anSlot[slot] = own;
     if (m_pAvatars != nullptr) m_pAvatars->Load(own, slot, RoomSlotAvatars::kOwnPlayer);
   }
-  for (size_t i = 0; i < client->members.size(); ++i) SeatMember(i);
+  for (size_t i = 0; i < client->Session().members.size(); ++i) SeatMember(i);
 }
 
 void RoomScene::SeatMember(size_t memberIndex) {
   GameClient* client = g_pGameClient;
-  const UserRecord& member = client->members[memberIndex].user;
+  const UserRecord& member = client->Session().members[memberIndex].user;
   if (member.playerId == 0 || SlotOf(member.playerId) >= 0) return;
-  const int slot = FreeSlotFor(m_anSlot, m_abClosed, client->ownRecord.room.roomMode, member.team);
+  const int slot = FreeSlotFor(m_anSlot, m_abClosed, client->Session().ownRecord.room.roomMode, member.team);
   if (slot < 0) return;
   m_anSlot[slot] = member.playerId;
   if (m_pAvatars != nullptr) m_pAvatars->Load(member.playerId, slot, static_cast<int>(memberIndex));
@@ -121,8 +121,8 @@ void RoomScene::HideSlotMarks(int slot, bool kickAndInfo) {
 void RoomScene::RefreshSlots() {
   GameClient* client = g_pGameClient;
   if (client == nullptr || ownedWidgets.size() < kControlCount) return;
-  const RoomPart& room = client->ownRecord.room;
-  const UserRecord& own = client->ownRecord.user;
+  const RoomPart& room = client->Session().ownRecord.room;
+  const UserRecord& own = client->Session().ownRecord.user;
   const bool master = room.isHost != 0;
   ShowControl(Control(kReadyButton), true);
   if (master) {
@@ -131,7 +131,8 @@ void RoomScene::RefreshSlots() {
     ShowControl(Control(kReadyButton), false);
     for (int index : {kStartButton, kInventoryButton, kInviteButton}) ShowControl(Control(index), true);
     std::vector<MemberState> states;
-    for (const MemberRecord& member : client->members) states.push_back({member.user.ready, member.user.team});
+    for (const MemberRecord& member : client->Session().members)
+      states.push_back({member.user.ready, member.user.team});
     Button(kStartButton)
         ->SetState(StartAllowed(room.roomMode, room.memberCount, own.team, states) ? kButtonNormal : kButtonDisabled);
   } else {
@@ -146,7 +147,7 @@ void RoomScene::RefreshSlots() {
     m_pMasterLabel->SetPosition(kPlatePlace[ownSlot][0], kPlatePlace[ownSlot][1]);
     if (!master) ShowControl(m_pReadyPlate[ownSlot], own.ready != 0);
   }
-  for (const MemberRecord& member : client->members) {
+  for (const MemberRecord& member : client->Session().members) {
     const int slot = SlotOf(member.user.playerId);
     if (slot < 0) continue;
     const bool away = member.user.lastByte != 0;
@@ -171,7 +172,7 @@ void RoomScene::RefreshSlots() {
 void RoomScene::MoveToSlot(int slot) {
   GameClient* client = g_pGameClient;
   if (client == nullptr || slot < 0 || slot >= kPlacedSlots) return;
-  const INT own = client->ownRecord.user.playerId;
+  const INT own = client->Session().ownRecord.user.playerId;
   if (m_pAvatars != nullptr) m_pAvatars->Move(own, slot);
   for (int held = 0; held < kRoomSlots; ++held) {
     if (m_anSlot[held] != own) continue;
@@ -180,7 +181,7 @@ void RoomScene::MoveToSlot(int slot) {
   }
   m_anSlot[slot] = own;
   RefreshSlots();
-  const int team = TeamForMove(client->ownRecord.room.roomMode, client->ownRecord.user.team, slot);
+  const int team = TeamForMove(client->Session().ownRecord.room.roomMode, client->Session().ownRecord.user.team, slot);
   if (team >= 0) client->Room().SendTeamSelect(static_cast<BYTE>(team));
 }
 
@@ -191,15 +192,15 @@ void RoomScene::ClearSlots() {
     m_anSlot[slot] = 0;
     HideSlotMarks(slot, true);
   }
-  const INT own = client->ownRecord.user.playerId;
-  const int ownSlot = FreeSlotFor(m_anSlot, m_abClosed, kRoomTeams, client->ownRecord.user.team);
+  const INT own = client->Session().ownRecord.user.playerId;
+  const int ownSlot = FreeSlotFor(m_anSlot, m_abClosed, kRoomTeams, client->Session().ownRecord.user.team);
   if (ownSlot >= 0) {
     m_anSlot[ownSlot] = own;
     PlaceFigure(own, ownSlot, RoomSlotAvatars::kOwnPlayer);
   }
-  for (size_t i = 0; i < client->members.size(); ++i) {
-    const INT id = client->members[i].user.playerId;
-    const int slot = FreeSlotFor(m_anSlot, m_abClosed, kRoomTeams, client->members[i].user.team);
+  for (size_t i = 0; i < client->Session().members.size(); ++i) {
+    const INT id = client->Session().members[i].user.playerId;
+    const int slot = FreeSlotFor(m_anSlot, m_abClosed, kRoomTeams, client->Session().members[i].user.team);
     if (slot < 0) {
       // No place in its half: no figure until it is seated again.
       if (m_pAvatars != nullptr) m_pAvatars->Remove(id);
@@ -227,17 +228,17 @@ void RoomScene::OnUserLeft() {
 void RoomScene::OnTeamChanged() {
   GameClient* client = g_pGameClient;
   const INT changed = client->Room().Records().lastTeamUser;
-  if (changed == client->ownRecord.user.playerId) {
+  if (changed == client->Session().ownRecord.user.playerId) {
     RefreshSlots();
     return;
   }
   const int slot = SlotOf(changed);
-  const std::vector<size_t> found = FindMembers(client->members, changed);
+  const std::vector<size_t> found = FindMembers(client->Session().members, changed);
   if (slot < 0 || found.empty()) return;
   m_anSlot[slot] = 0;
   HideSlotMarks(slot, true);
-  const int seat =
-      FreeSlotFor(m_anSlot, m_abClosed, client->ownRecord.room.roomMode, client->members[found.front()].user.team);
+  const int seat = FreeSlotFor(m_anSlot, m_abClosed, client->Session().ownRecord.room.roomMode,
+                               client->Session().members[found.front()].user.team);
   if (seat < 0) {
     if (m_pAvatars != nullptr) m_pAvatars->Remove(changed);
   } else {

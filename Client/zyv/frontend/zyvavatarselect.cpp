@@ -193,7 +193,7 @@ void AvatarSelectScene::BuildViews() {
 // The player's own robot: the body of its mechro with the hand hung on its head.
 void AvatarSelectScene::BuildEggroView(zyvUICModelView* view) {
   const int model =
-      g_pGameClient != nullptr ? MechroModelOfNumber(g_pGameClient->ownRecord.user.profile.mechroIndex) : -1;
+      g_pGameClient != nullptr ? MechroModelOfNumber(g_pGameClient->Session().ownRecord.user.profile.mechroIndex) : -1;
   zyvActor* body = view->LoadModel(BodyArchive, MechroBodyMeshNames(model).c_str(), CharacterMeshFolder, kEggroMotions,
                                    kEggroMotionFile, kFigureScale, 0, 0, 0);
   auto* hand = new HandModel();

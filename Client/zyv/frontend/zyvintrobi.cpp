@@ -165,7 +165,7 @@ void SplashScene::UpdateSequence(float dt) {
 void SplashScene::LeaveForLocation() {
   ScreenHost* host = GetScreenHost();
   if (m_bLeaving || host == nullptr) return;
-  const int location = g_pGameClient->clientLocation;
+  const int location = g_pGameClient->Session().clientLocation;
   if (location == kAvatarLocation) {
     m_bLeaving = host->ChangeModule(MODULE_AVATAR_SELECT, 1);
   } else if (location == kReturningLocation) {

@@ -116,7 +116,8 @@ void LobbyScene::SendChatLine() {
       if (IsProfane(line)) line = Text("SlangFilter");
       break;
   }
-  if (client != nullptr) client->Messenger().SendMessengerChat(client->ownRecord.user.profile.nickname, line, kind);
+  if (client != nullptr)
+    client->Messenger().SendMessengerChat(client->Session().ownRecord.user.profile.nickname, line, kind);
   SetWindowTextW(edit, u"");
   SetText(m_pChatInput, WideString());
 }

@@ -290,7 +290,7 @@ void LobbyScene::CreateRoom() {
     return;
   }
   GameClient* client = g_pGameClient;
-  if (client != nullptr && client->clientLocation != kInRoom) {
+  if (client != nullptr && client->Session().clientLocation != kInRoom) {
     client->Lobby().SendRoomCreate(m_szRoomName, static_cast<BYTE>(m_bPassword), static_cast<BYTE>(m_nKindTab),
                                    static_cast<BYTE>(m_nMode), static_cast<BYTE>(m_nTimeOption),
                                    static_cast<BYTE>(m_nMaxPlayers), m_bPassword ? password.c_str() : nullptr,

@@ -522,11 +522,11 @@ void MessengerWindow::InviteSelected() {
   if (!SelectedFriend(&chosen)) return;
   GameClient* client = Client();
   if (chosen.status != kOnline) return ShowText("Offline", kMessengerBoxId);
-  if (client->clientLocation != kInRoom) return ShowText("CantInvite1", kMessengerBoxId);
+  if (client->Session().clientLocation != kInRoom) return ShowText("CantInvite1", kMessengerBoxId);
   if (chosen.value == kInRoom) return ShowText("CantInvite2", kMessengerBoxId);
-  const UserRecord& own = client->ownRecord.user;
+  const UserRecord& own = client->Session().ownRecord.user;
   client->Messenger().SendInvite(BoundedBytes(chosen.name, sizeof(chosen.name)).c_str(),
-                                 client->ownRecord.room.roomNumber,
+                                 client->Session().ownRecord.room.roomNumber,
                                  BoundedBytes(own.gameServerAddress, sizeof(own.gameServerAddress)).c_str(),
                                  static_cast<WORD>(own.gameServerPort));
   ShowText("SendInvite", kMessengerBoxId);
@@ -537,7 +537,7 @@ void MessengerWindow::FollowSelected() {
   if (!SelectedFriend(&chosen)) return;
   const GameClient* client = Client();
   if (chosen.status != kOnline) return ShowText("Offline", kMessengerBoxId);
-  if (client->clientLocation == kInRoom) return ShowText("CantMove", kMessengerBoxId);
+  if (client->Session().clientLocation == kInRoom) return ShowText("CantMove", kMessengerBoxId);
   if (chosen.roomNumber == 0) return ShowText("CantPlay", kMessengerBoxId);
   JoinRoom(BoundedBytes(chosen.serverAddress, sizeof(chosen.serverAddress)).c_str(),
            static_cast<WORD>(chosen.serverPort), chosen.roomNumber);
@@ -561,8 +561,8 @@ void MessengerWindow::JoinRoom(const char* address, WORD port, INT room) {
     return;
   }
   client->MoveToGameServer(address, port);
-  client->pendingJoin = 1;
-  client->pendingJoinRoom = room;
+  client->Session().pendingJoin = 1;
+  client->Session().pendingJoinRoom = room;
 }
 
 void MessengerWindow::Find() {
@@ -574,7 +574,7 @@ void MessengerWindow::Find() {
   char name[kFindNameBytes] = {};
   KZGetASCString(typed, name, sizeof(name));
   if (name[0] == 0) return ShowText("FindUser", messageCommand);
-  if (SameName(name, client->ownRecord.user.profile.nickname)) return ShowText("CantSelf", messageCommand);
+  if (SameName(name, client->Session().ownRecord.user.profile.nickname)) return ShowText("CantSelf", messageCommand);
   if (IsFriend(client->Messenger().Records(), name)) return ShowText("AleadyResist", messageCommand);
   client->Messenger().SendFindUser(name);
 }
@@ -586,7 +586,8 @@ void MessengerWindow::ShowPanel(int show) {
   GameClient* client = Client();
   if (show) {
     SetNumber(ControlAt(kPageNumber), m_nPage + 1);
-    if (client != nullptr && client->clientLocation == kInRoom) SetStateOf(ControlAt(kOpenFind), kButtonDisabled);
+    if (client != nullptr && client->Session().clientLocation == kInRoom)
+      SetStateOf(ControlAt(kOpenFind), kButtonDisabled);
     FillRows(0);
   }
   m_bWindowOpen = show;
@@ -600,7 +601,7 @@ void MessengerWindow::ShowUserInfo(int show) {
   if (client == nullptr || ownedWidgets.size() != kControlCount) return;  // not loaded
   const MessengerRecords& records = client->Messenger().Records();
   const UserInfo& info = records.userInfo;
-  const bool self = SameName(info.name, client->ownRecord.user.profile.nickname);
+  const bool self = SameName(info.name, client->Session().ownRecord.user.profile.nickname);
   zyvUIComponent* panel = ControlAt(kInfoPanel);
   panel->SetTextureRect(kInfoCells[self ? 1 : 0]);
   PlaceOn(ControlAt(kInfoClose), panel, self ? 118 : 182, self ? 440 : 365);
@@ -620,7 +621,7 @@ void MessengerWindow::FillUserInfoTexts(bool self) {
   const GameClient& client = *Client();
   const UserInfo& info = client.Messenger().Records().userInfo;
   if (self) {
-    const UserRecord& own = client.ownRecord.user;
+    const UserRecord& own = client.Session().ownRecord.user;
     const Control numbers[3] = {kInfoNumber1, kInfoNumber2, kInfoNumber3};
     for (int i = 0; i < 3; ++i) SetNumber(ControlAt(numbers[i]), own.results1[i]);
     SetNumber(ControlAt(kInfoState), info.infoValue80);
@@ -739,7 +740,7 @@ void MessengerWindow::OnUpdate(float elapsed) {
     client->Messenger().RequestFriendList();
     m_fRefreshTimer = 0;
   }
-  if (!m_bRequestDialogOpen && client->clientLocation != kNewPlayer &&
+  if (!m_bRequestDialogOpen && client->Session().clientLocation != kNewPlayer &&
       client->Messenger().Records().friendRequestPending == 1)
     ShowRequestDialog(1);
 }
@@ -812,7 +813,7 @@ void MessengerWindow::ShowResultCode() {
   const INT code = Client()->Login().Records().resultCode;
   const char* key = MessengerResultKey(code);
   if (key == nullptr) return;
-  if (code == 7 && Client()->clientLocation == kInRoom) return;
+  if (code == 7 && Client()->Session().clientLocation == kInRoom) return;
   ShowText(key, code == 2 || code == 12 ? MSG_MSGR_SESSION : MSG_RESULT);
 }
 

@@ -82,14 +82,14 @@ void RoomScene::OnLoad() {
   if (client != nullptr) {
     client->Room().Records().lastLeftUser = 0;
     client->Room().Records().lastTeamUser = 0;
-    m_nShownMode = client->ownRecord.room.roomMode;
+    m_nShownMode = client->Session().ownRecord.room.roomMode;
   }
   // The closed markers are known before anybody sits, so nobody is seated under one.
   ClosedSlotMarkers(client != nullptr ? client->Lobby().Records().roomMaxPlayers : 0, m_abClosed);
   AssignSlots();
   CreateControls();
   if (client != nullptr) {
-    RoomPart& room = client->ownRecord.room;
+    RoomPart& room = client->Session().ownRecord.room;
     if (room.roomTitle[0] == 0) {
       WideString missing(kMissingTitle);
       CopyField(room.roomTitle, missing.UpdateAnsi(missing.text));
@@ -105,13 +105,13 @@ void RoomScene::OnLoad() {
   CreateMapSelect();
   SetClosedMarkers();
   RefreshSlots();
-  if (client != nullptr) client->screenFlags[ClientValues::kRoomVisitFlag] = 0;
+  if (client != nullptr) client->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 0;
   PlayMusic();
 }
 
 void RoomScene::CreateControls() {
   GameClient* client = g_pGameClient;
-  const bool teams = client != nullptr && client->ownRecord.room.roomMode == kRoomTeams;
+  const bool teams = client != nullptr && client->Session().ownRecord.room.roomMode == kRoomTeams;
   const __KZRECT bottom = Cell(0, 90, 1024, 256);
   ownedWidgets.push_back(RoomPicture(0, 0, 1024, 768, 1.0f, kRoom3D, ".\\Textures\\Room_bg.png", nullptr));
   auto* bar = new zyvUIComponent();
@@ -158,7 +158,7 @@ void RoomScene::ShowRoomMap() {
   GameClient* client = g_pGameClient;
   if (map == nullptr || client == nullptr) return;
   __KZRECT source{};
-  RoomMapRect(client->ownRecord.room.gameKind, client->ownRecord.room.mapIndex, &source);
+  RoomMapRect(client->Session().ownRecord.room.gameKind, client->Session().ownRecord.room.mapIndex, &source);
   map->SetTextureRect(source);
 }
 
@@ -206,8 +206,8 @@ void RoomScene::OnUpdate(float dt) {
   if (dt < 1.0f) screenClock += dt;
   // The mode is stored by the protocol client whenever its message comes, so a change
   // shows even when the message did not end the frame's messages.
-  if (g_pGameClient != nullptr && g_pGameClient->ownRecord.room.roomMode != m_nShownMode)
-    ApplyMode(g_pGameClient->ownRecord.room.roomMode);
+  if (g_pGameClient != nullptr && g_pGameClient->Session().ownRecord.room.roomMode != m_nShownMode)
+    ApplyMode(g_pGameClient->Session().ownRecord.room.roomMode);
   UpdateBubbles(dt);
   AnimateMarks();
 }
@@ -303,7 +303,8 @@ int RoomScene::OnSlotClick(float x, float y) {
   for (int slot = 0; slot < kPlacedSlots; ++slot) {
     if (!Button(kFirstSlotArea + slot)->OnLButtonUp(x, y)) continue;
     const bool free = !m_abClosed[slot] && m_anSlot[slot] == 0;
-    const bool mayMove = client != nullptr && (client->ownRecord.room.isHost || client->ownRecord.user.ready == 0);
+    const bool mayMove =
+        client != nullptr && (client->Session().ownRecord.room.isHost || client->Session().ownRecord.user.ready == 0);
     if (free && mayMove) MoveToSlot(slot);
     return 1;
   }
@@ -314,9 +315,10 @@ int RoomScene::OnSlotClick(float x, float y) {
     }
     if (m_pInfoButton[slot]->OnLButtonUp(x, y)) {
       const std::vector<size_t> found = client != nullptr && m_anSlot[slot] != 0
-                                            ? FindMembers(client->members, m_anSlot[slot])
+                                            ? FindMembers(client->Session().members, m_anSlot[slot])
                                             : std::vector<size_t>();
-      if (!found.empty()) client->Messenger().SendFindUser(client->members[found.front()].user.profile.nickname);
+      if (!found.empty())
+        client->Messenger().SendFindUser(client->Session().members[found.front()].user.profile.nickname);
       return 1;
     }
   }
@@ -330,7 +332,7 @@ int RoomScene::OnButtonUp(float x, float y) {
     if (client != nullptr) {
       client->Lobby().SendMsg8133(1);
       client->Room().SendMsg8197(1);
-      client->screenFlags[ClientValues::kRoomVisitFlag] = 1;
+      client->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 1;
     }
     return 1;
   }
@@ -353,14 +355,14 @@ int RoomScene::OnButtonUp(float x, float y) {
   }
   if (Button(kIndividualButton)->OnLButtonUp(x, y)) {
     if (client == nullptr) return 1;
-    if (client->ownRecord.room.gameKind == kPushKind)
+    if (client->Session().ownRecord.room.gameKind == kPushKind)
       ShowMessage(texts->GetText("Room", "GameType1").text, 1, 0);
-    else if (client->ownRecord.room.roomMode == kRoomTeams)
+    else if (client->Session().ownRecord.room.roomMode == kRoomTeams)
       client->Room().SendRoomMode(kRoomIndividual);
     return 1;
   }
   if (Button(kTeamButton)->OnLButtonUp(x, y)) {
-    if (client != nullptr && client->ownRecord.room.roomMode == kRoomIndividual)
+    if (client != nullptr && client->Session().ownRecord.room.roomMode == kRoomIndividual)
       client->Room().SendRoomMode(kRoomTeams);
     return 1;
   }
@@ -381,7 +383,7 @@ int RoomScene::OnNetEvent(int code) {
   if (client == nullptr) return 0;
   switch (code) {
     case MSG_ROOM_MEMBER:
-      if (!client->members.empty()) SeatMember(client->members.size() - 1);
+      if (!client->Session().members.empty()) SeatMember(client->Session().members.size() - 1);
       RefreshSlots();
       return 0;
     case MSG_ROOM_INFO:
@@ -408,7 +410,8 @@ int RoomScene::OnNetEvent(int code) {
       OnTeamChanged();
       return 0;
     case MSG_ITEM_LIST:
-      if (client->clientLocation != kInventoryLocation && app != nullptr) app->ChangeModule(MODULE_INVENTORY, 1);
+      if (client->Session().clientLocation != kInventoryLocation && app != nullptr)
+        app->ChangeModule(MODULE_INVENTORY, 1);
       return 0;
     case MSG_EQUIP_CHANGED:
       if (m_pAvatars != nullptr) m_pAvatars->Reload(client->Inventory().Records().lastEquipmentUser);
@@ -429,8 +432,8 @@ void RoomScene::OnGameStart() {
     ShowControl(m_pChatInput, false);
     SetAlphanumericInput(game);
   }
-  for (MemberRecord& member : client->members) member.user.ready = 0;
-  client->ownRecord.user.ready = 0;
+  for (MemberRecord& member : client->Session().members) member.user.ready = 0;
+  client->Session().ownRecord.user.ready = 0;
   // Without a match screen to go to the room stays as it is.
   if (app != nullptr) app->ChangeModule(MODULE_GAME, 1);
   VYRShowCursor(0);

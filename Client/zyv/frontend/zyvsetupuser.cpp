@@ -40,8 +40,8 @@ int PlacedSlot(int slot) { return slot < 0 ? 0 : (slot >= kPlacedSlots ? kPlaced
 
 const UserProfile* ProfileOf(INT userId, int memberIndex) {
   if (g_pGameClient == nullptr) return nullptr;
-  if (memberIndex == RoomSlotAvatars::kOwnPlayer) return &g_pGameClient->ownRecord.user.profile;
-  const MemberList& members = g_pGameClient->members;
+  if (memberIndex == RoomSlotAvatars::kOwnPlayer) return &g_pGameClient->Session().ownRecord.user.profile;
+  const MemberList& members = g_pGameClient->Session().members;
   if (memberIndex < 0 || static_cast<size_t>(memberIndex) >= members.size()) return nullptr;
   if (members[memberIndex].user.playerId != userId) return nullptr;
   return &members[memberIndex].user.profile;
@@ -235,10 +235,10 @@ void RoomSlotAvatars::Remove(INT userId) {
 
 void RoomSlotAvatars::Reload(INT userId) {
   if (g_pGameClient == nullptr) return;
-  const std::vector<size_t> found = FindMembers(g_pGameClient->members, userId);
+  const std::vector<size_t> found = FindMembers(g_pGameClient->Session().members, userId);
   const int index = IndexOf(userId);
   if (found.empty() || index < 0) return;
-  const UserProfile& profile = g_pGameClient->members[found.front()].user.profile;
+  const UserProfile& profile = g_pGameClient->Session().members[found.front()].user.profile;
   DropFigure(index);
   m_Entries[index].avatarKind = profile.avatarValue;
   float x = 0, y = 0;

@@ -344,7 +344,7 @@ int AvatarPhotoScene::CapturePhoto() {
   if (length == 0 || length >= sizeof(directory)) return 0;
   const std::string folder = std::string(directory) + "\\ScreenShot\\";
   CreateDirectoryA(folder.c_str(), nullptr);
-  const char* account = g_pGameClient != nullptr ? g_pGameClient->ownRecord.user.accountName : "";
+  const char* account = g_pGameClient != nullptr ? g_pGameClient->Session().ownRecord.user.accountName : "";
   const std::string path = folder + PhotoFileStem(account) + ".jpg";
   if (path.size() >= sizeof(m_szPicturePath)) return 0;
   memcpy(m_szPicturePath, path.c_str(), path.size() + 1);

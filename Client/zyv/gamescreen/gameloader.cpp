@@ -56,10 +56,10 @@ const WCHAR kStageMissingText[] =
     u"The stage of this match could not be loaded: the game folder is missing some of its data.";
 
 GameClient& Room() { return *g_pGameClient; }
-UserRecord& Own() { return g_pGameClient->ownRecord.user; }
-INT TeamMode() { return g_pGameClient->ownRecord.room.roomMode; }
-INT RoomKind() { return g_pGameClient->ownRecord.room.gameKind; }
-INT PlayerCount() { return g_pGameClient->ownRecord.room.memberCount; }
+UserRecord& Own() { return g_pGameClient->Session().ownRecord.user; }
+INT TeamMode() { return g_pGameClient->Session().ownRecord.room.roomMode; }
+INT RoomKind() { return g_pGameClient->Session().ownRecord.room.gameKind; }
+INT PlayerCount() { return g_pGameClient->Session().ownRecord.room.memberCount; }
 bool SameTeamRoom(INT team) { return TeamMode() == kTeamMode && team == Own().team; }
 
 void Report(int percent) { g_pGameClient->Match().SendMsg8049(static_cast<BYTE>(percent)); }
@@ -83,7 +83,7 @@ void CreateMatchObjects(GameScene& scene) {
   world.m_pMap = new zyvMap();
   world.m_pLocalPlayer = new zyvPC(Own().playerId);
   world.m_pLocalPlayer->m_pMatchWorld = &world;
-  world.m_bObserver = Room().observer != 0;
+  world.m_bObserver = Room().Session().observer != 0;
   world.m_pInputController = world.m_bObserver ? new ObserverInputController() : new InputController();
   world.m_pAimTarget = new AimTarget();
   scene.m_pHud = new MatchHud();
@@ -107,7 +107,7 @@ void CreateMatchObjects(GameScene& scene) {
   world.m_pLevelInfo = new LevelInfo(world);
   // A map number the level table does not cover loads no stage script: the arena stays
   // empty and the level information says so in the log.
-  world.m_pLevelInfo->Load(Room().ownRecord.room.mapIndex - 2);
+  world.m_pLevelInfo->Load(Room().Session().ownRecord.room.mapIndex - 2);
   world.m_pRocketArmLink = &scene.m_RocketArmLink;
   scene.AttachMatch();
 }
@@ -125,7 +125,7 @@ bool LoadMap(MatchWorld& world) {
 // own, as the text table may be what is missing.
 void ReturnToRoomWithoutStage(GameScene& scene) {
   KZOutputLevelString(kWarningLevel, u"[Game] The stage of map %d did not load; back to the room.\n",
-                      Room().ownRecord.room.mapIndex);
+                      Room().Session().ownRecord.room.mapIndex);
   scene.m_nLoadRemaining = 0;
   TellHost(&ScreenHost::SetMatchLoading, 0);
   g_pGameClient->ReportFailure(kStageMissingText, GameClient::kNoQuit);
@@ -153,7 +153,7 @@ void AddOwnArmSlots(MatchWorld& world) {
 
 void FillStartPoints(GameScene& scene) {
   std::vector<RoomSeat> seats{{Own().order, Own().team}};
-  for (const MemberRecord& member : Room().members) seats.push_back({member.user.order, member.user.team});
+  for (const MemberRecord& member : Room().Session().members) seats.push_back({member.user.order, member.user.team});
   AssignStartPoints(TeamMode(), seats, scene.m_nStartPoint);
 }
 
@@ -225,7 +225,7 @@ void LinkWorld(MatchWorld& world) {
 // its own progress.
 void CreateRemoteCharacters(GameScene& scene) {
   MatchWorld& world = scene.m_World;
-  const MemberList& members = Room().members;
+  const MemberList& members = Room().Session().members;
   for (size_t j = 0; j < members.size(); ++j) {
     const UserRecord& user = members[j].user;
     const UserProfile& profile = user.profile;
@@ -273,7 +273,7 @@ void BuildGaugesAndItemBar(GameScene& scene) {
 
 void LoadItems(MatchWorld& world) {
   world.m_pItemManager->SetName("zyvItem");
-  world.m_pItemManager->LoadMeshes(Room().ownRecord.room.mapIndex);
+  world.m_pItemManager->LoadMeshes(Room().Session().ownRecord.room.mapIndex);
   GiveCameraTo(world.m_pItemManager);
 }
 

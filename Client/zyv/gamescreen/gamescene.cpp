@@ -110,7 +110,7 @@ struct RankRows {
 
 // The room's players: the own one and the members, never more than the HUD's rows.
 int PlayerCount(const GameClient& client) {
-  const size_t count = client.members.size() + 1;
+  const size_t count = client.Session().members.size() + 1;
   return count < kTopRank ? static_cast<int>(count) : kTopRank;
 }
 
@@ -212,16 +212,16 @@ void GameScene::ShowPlayerList() {
   const bool teams = TeamRoom();
   RankRows rows;
   WideString line;
-  const char* own = client.ownRecord.user.profile.nickname;
+  const char* own = client.Session().ownRecord.user.profile.nickname;
   if (loading) {
     line.Format("%s %d%%\n", own, 100);
     rows.Set(0, line.ansi, kBlue);
   } else {
-    rows.Set(0, own, teams ? TeamColour(client.ownRecord.user.team) : kRed);
+    rows.Set(0, own, teams ? TeamColour(client.Session().ownRecord.user.team) : kRed);
   }
   for (int row = 1; row < count; ++row) {
     const size_t member = static_cast<size_t>(row - 1);
-    const UserRecord& user = client.members[member].user;
+    const UserRecord& user = client.Session().members[member].user;
     if (loading) {
       const INT percent = client.Match().Records().memberLoading[member];
       line.Format("%s %d%%\n", user.profile.nickname, percent);
@@ -304,7 +304,7 @@ void GameScene::ShowTypedChat() {
   MatchHud* hud = Hud();
   if (hud == nullptr || !hud->m_pInputLine || !hud->m_pInputLine->m_bVisible) return;
   WideString typed = TypedText();
-  const INT font = g_pGameClient != nullptr ? g_pGameClient->chatTag : 0;
+  const INT font = g_pGameClient != nullptr ? g_pGameClient->Session().chatTag : 0;
   hud->ShowChatEntry(typed.UpdateAnsi(typed.text), FaceFont(font));
 }
 
@@ -395,7 +395,7 @@ void GameScene::RenderBoard(float dt) {
 void GameScene::PlayLastMinuteCues() {
   if (m_World.m_pMap == nullptr) return;
   const int64_t elapsed = m_nElapsed, limit = m_nTimeLimit;
-  const bool push = g_pGameClient != nullptr && g_pGameClient->ownRecord.room.gameKind == kPushRoom;
+  const bool push = g_pGameClient != nullptr && g_pGameClient->Session().ownRecord.room.gameKind == kPushRoom;
   if (m_World.m_pMap->m_nMusicCue == 0 && elapsed >= limit - kMusicCueSeconds && !push) {
     m_World.m_pMap->StartMusic();
     if (Hud() != nullptr) Hud()->ShowPanel(1);
@@ -520,9 +520,9 @@ void GameScene::ShowRanking() {
   auto place = [&rows](INT rank, const char* nickname, DWORD colour) {
     if (rank >= 1 && rank <= kTopRank) rows.Set(rank - 1, nickname, colour);
   };
-  for (const MemberRecord& member : client.members)
+  for (const MemberRecord& member : client.Session().members)
     place(member.user.resultValue, member.user.profile.nickname, teams ? TeamColour(member.user.team) : kWhite);
-  const UserRecord& own = client.ownRecord.user;
+  const UserRecord& own = client.Session().ownRecord.user;
   if (own.resultValue != 0) place(own.resultValue, own.profile.nickname, teams ? TeamColour(own.team) : kRed);
   rows.Show(hud, PlayerCount(client), false);
 }
@@ -548,8 +548,8 @@ int GameScene::OnNetEvent(int code) {
       ShowRanking();
       return 1;
     case kEventLocation:
-      if (client.clientLocation == kLobbyLocation) {
-        client.ownRecord.room.roomNumber = 0;
+      if (client.Session().clientLocation == kLobbyLocation) {
+        client.Session().ownRecord.room.roomNumber = 0;
         if (Host() != nullptr) Host()->ChangeModule(MODULE_LOBBY, 1);
       }
       return 0;

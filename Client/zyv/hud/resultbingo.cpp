@@ -150,7 +150,7 @@ void zyvResultScene::TakeAnswer() {
 void zyvResultScene::TakePrize(int kind, int amount) {
   const char* comment = nullptr;
   WideString prize;
-  UserRecord* own = g_pGameClient != nullptr ? &g_pGameClient->ownRecord.user : nullptr;
+  UserRecord* own = g_pGameClient != nullptr ? &g_pGameClient->Session().ownRecord.user : nullptr;
   switch (kind) {
     case 2:
       comment = "Comment5";

@@ -131,14 +131,14 @@ void zyvResultScene::OnLoad() {
   GameClient* client = ResultClient();
   int map_number = 0;
   if (client != nullptr) {
-    m_nTeamMode = client->ownRecord.room.roomMode;
-    m_nRoomKind = client->ownRecord.room.gameKind;
-    m_nMembers = static_cast<unsigned>(client->ownRecord.room.memberCount);
-    map_number = client->ownRecord.room.mapIndex;
-    m_Own = ReadResultRecord(client->ownRecord.user);
+    m_nTeamMode = client->Session().ownRecord.room.roomMode;
+    m_nRoomKind = client->Session().ownRecord.room.gameKind;
+    m_nMembers = static_cast<unsigned>(client->Session().ownRecord.room.memberCount);
+    map_number = client->Session().ownRecord.room.mapIndex;
+    m_Own = ReadResultRecord(client->Session().ownRecord.user);
   }
   LoadSummary(m_Own, map_number);
-  if (client != nullptr) LoadFigure(client->ownRecord.user.profile);
+  if (client != nullptr) LoadFigure(client->Session().ownRecord.user.profile);
   LoadRows();
   const __KZRECT normal{750, 70, 863, 100};
   m_pContinueButton = MakeHudButton(kResultArchive, kResultButtons, 554, 580, 113, 30, 1.0f, &normal, &normal,
@@ -216,9 +216,9 @@ void zyvResultScene::LoadRows() {
   GameClient* client = ResultClient();
   if (client == nullptr) return;
   bool taken[zyvResultCInfo::kSlotCount] = {};
-  const size_t players = std::min<size_t>(m_nMembers, client->members.size() + 1);
+  const size_t players = std::min<size_t>(m_nMembers, client->Session().members.size() + 1);
   for (size_t i = 0; i < players; ++i) {
-    const UserRecord& user = i == 0 ? client->ownRecord.user : client->members[i - 1].user;
+    const UserRecord& user = i == 0 ? client->Session().ownRecord.user : client->Session().members[i - 1].user;
     const ResultRecord record = ReadResultRecord(user);
     int level_up = 0;
     if (i < MatchRecords::kLevelUpEntries) {
@@ -352,7 +352,7 @@ void zyvResultScene::UpdateState(float dt) {
         PlaySound(kRevealSound, 0);
         if (m_nRoomKind != 2 && ownedWidgets.size() > kMedalControl) ShowHud(ownedWidgets[kMedalControl], true);
       }
-      const bool leavable = ResultClient() != nullptr && ResultClient()->clientLocation == kLocationLeavable;
+      const bool leavable = ResultClient() != nullptr && ResultClient()->Session().clientLocation == kLocationLeavable;
       if (!HudShown(m_pContinueButton) && leavable) ShowHud(m_pContinueButton, true);
       if (screenClock > 7.0f && leavable) {
         ShowHud(m_pContinueButton, false);
@@ -380,7 +380,7 @@ void zyvResultScene::OpenBoard() {
 
 void zyvResultScene::LeaveByLocation() {
   if (m_bLeft || app == nullptr || ResultClient() == nullptr) return;
-  const int location = ResultClient()->clientLocation;
+  const int location = ResultClient()->Session().clientLocation;
   if (location == kLocationRoom)
     m_bLeft = app->ChangeModule(MODULE_ROOM, 1);
   else if (location == kLocationLobby)

@@ -109,7 +109,7 @@ void MatchRules::OnFlattened(const PlayerPairRecord& flattened) {
 void MatchRules::OnHitPoints(const HitPointsRecord& hit) {
   MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
-  if (hit.playerId != m_Client.ownRecord.user.playerId) {
+  if (hit.playerId != m_Client.Session().ownRecord.user.playerId) {
     EachRemote(
         hit.playerId, true, [](MatchCharacter* character, INT hitPoints) { character->SetHp(hitPoints); },
         hit.hitPoints);

@@ -17,7 +17,7 @@ void MatchRules::OnItemTaken(const WorldItemRecord& item) {
   MatchItems* items = world == nullptr ? nullptr : world->Items();
   if (items == nullptr) return;
   MatchItemBar* bar = world->ItemBar();
-  if (item.takerId == m_Client.ownRecord.user.playerId && bar != nullptr) {
+  if (item.takerId == m_Client.Session().ownRecord.user.playerId && bar != nullptr) {
     bar->AddItem(item.kind, item.x, item.y, item.z, item.id);
   }
   items->RemoveItem(item.id);
@@ -27,7 +27,7 @@ void MatchRules::OnItemTaken(const WorldItemRecord& item) {
 void MatchRules::OnItemUsed(const PlayerValueRecord& used) {
   MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
-  if (used.playerId == m_Client.ownRecord.user.playerId) {
+  if (used.playerId == m_Client.Session().ownRecord.user.playerId) {
     MatchCharacter* local = world->LocalCharacter();
     MatchItemBar* bar = world->ItemBar();
     if (local == nullptr || bar == nullptr) return;

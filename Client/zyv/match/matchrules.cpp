@@ -20,8 +20,8 @@ void MatchRules::OnCountersA(const MatchCountersRecord& counters) {
   MatchLink* world = m_Client.Match().GetMatchLink();
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
   if (local == nullptr) return;
-  INT mode = m_Client.ownRecord.room.roomMode;
-  INT team = m_Client.ownRecord.user.team;
+  INT mode = m_Client.Session().ownRecord.room.roomMode;
+  INT team = m_Client.Session().ownRecord.user.team;
   if (mode == 1 || (mode == kTeamRoom && team == 0)) {
     INT gain = counters.first - local->GetOwnCounter();
     MatchHudLink* hud = world->Hud();
@@ -30,7 +30,7 @@ void MatchRules::OnCountersA(const MatchCountersRecord& counters) {
   } else {
     local->SetOtherCounter(counters.first);
   }
-  if (mode != kTeamRoom && m_Client.ownRecord.room.gameKind != 2) return;
+  if (mode != kTeamRoom && m_Client.Session().ownRecord.room.gameKind != 2) return;
   if (team == 0) local->SetOtherCounter(counters.second);
   if (team == 1) local->SetOwnCounter(counters.second);
 }
@@ -42,14 +42,15 @@ void MatchRules::OnCountersB(const MatchCountersRecord& counters) {
   MatchLink* world = m_Client.Match().GetMatchLink();
   if (world == nullptr) return;
   MatchHudLink* hud = world->Hud();
-  if (m_Client.ownRecord.room.gameKind == 1) {
+  if (m_Client.Session().ownRecord.room.gameKind == 1) {
     if (hud != nullptr) hud->SetCounter(counters.first);
     if (MatchItemBar* bar = world->ItemBar()) bar->PlayPickupSound(0, 0, 0);
     return;
   }
   MatchCharacter* local = world->LocalCharacter();
   if (local == nullptr) return;
-  bool firstTeam = m_Client.ownRecord.room.roomMode == kTeamRoom && m_Client.ownRecord.user.team == 0;
+  bool firstTeam =
+      m_Client.Session().ownRecord.room.roomMode == kTeamRoom && m_Client.Session().ownRecord.user.team == 0;
   if (counters.first != 0) {
     INT gain = counters.first - (firstTeam ? local->GetOtherCounter() : local->GetOwnCounter());
     if (gain > 0 && hud != nullptr) hud->OnScoreGained(gain);
@@ -70,7 +71,7 @@ void MatchRules::OnCountersB(const MatchCountersRecord& counters) {
 void MatchRules::OnTeamCounters(const MatchCountersRecord& counters) {
   MatchLink* world = m_Client.Match().GetMatchLink();
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
-  INT team = m_Client.ownRecord.user.team;
+  INT team = m_Client.Session().ownRecord.user.team;
   if (local == nullptr || (team != 0 && team != 1)) return;
   local->SetOwnCounter(team == 0 ? counters.first : counters.second);
   local->SetOtherCounter(team == 0 ? counters.second : counters.first);
@@ -84,7 +85,7 @@ void MatchRules::OnStats(const StatsRecord& stats, INT update) {
   if (world == nullptr) return;
   MatchCharacter* local = world->LocalCharacter();
   MatchCharacter* character = nullptr;
-  if (stats.playerId == m_Client.ownRecord.user.playerId) {
+  if (stats.playerId == m_Client.Session().ownRecord.user.playerId) {
     MatchGauge* hpGauge = world->HpGauge();
     MatchGauge* boosterGauge = world->BoosterGauge();
     if (hpGauge != nullptr && stats.hpMax != 0) hpGauge->SetMax(stats.hpMax);
@@ -144,8 +145,8 @@ void MatchRules::OnSpecialGauge(INT value) {
 
 // Only a team mate's alert reaches the own radar, and only in a team room.
 void MatchRules::OnRadarAlert(const PlayerValueRecord& alert) {
-  const UserRecord& own = m_Client.ownRecord.user;
-  if (m_Client.ownRecord.room.roomMode != kTeamRoom || alert.playerId == own.playerId) return;
+  const UserRecord& own = m_Client.Session().ownRecord.user;
+  if (m_Client.Session().ownRecord.room.roomMode != kTeamRoom || alert.playerId == own.playerId) return;
   MatchLink* world = m_Client.Match().GetMatchLink();
   MatchCharacter* character = m_Client.Match().FindCharacter(alert.playerId, MatchMessages::kRemoteOnly);
   MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
@@ -173,7 +174,7 @@ void ClearOpponentAttachedFlags(const GameClient& client) {
   MatchLink* world = client.Match().GetMatchLink();
   if (world == nullptr) return;
   MatchCharacter* local = world->LocalCharacter();
-  bool everyone = client.ownRecord.room.roomMode == 1;
+  bool everyone = client.Session().ownRecord.room.roomMode == 1;
   INT count = 0;
   MatchCharacter* const* remotes = world->RemoteCharacters(&count);
   for (INT i = 0; i < count; ++i) {

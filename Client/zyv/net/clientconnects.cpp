@@ -26,8 +26,8 @@ void GameClient::ConnectGameServers(ServerEndpoint game, ServerEndpoint messenge
   *m_pFramework->GetEndpoint(NET_GAME) = game;
   *m_pFramework->GetEndpoint(NET_MESSENGER) = messenger;
   m_pFramework->GetPeer()->HelloAddress().Set(game.ip, PeerConnection::kHelloPort);
-  CopyField(ownRecord.user.gameServerAddress, game.ip);
-  ownRecord.user.gameServerPort = game.port;
+  CopyField(m_Session.ownRecord.user.gameServerAddress, game.ip);
+  m_Session.ownRecord.user.gameServerPort = game.port;
   if (gameConnection->m_nConnected != 0) {
     m_Login.SendGameLogin(0);
     // Armed, so that losing the connection later is reported.

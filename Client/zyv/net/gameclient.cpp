@@ -27,10 +27,14 @@ constexpr INT kNoticeCode = 4;
 GameClient* g_pRoomValuesClient = nullptr;
 
 INT RoomMemberCount() {
-  return g_pRoomValuesClient == nullptr ? 0 : static_cast<INT>(g_pRoomValuesClient->members.size());
+  return g_pRoomValuesClient == nullptr ? 0 : static_cast<INT>(g_pRoomValuesClient->Session().members.size());
 }
-INT RoomGameKind() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.gameKind; }
-INT RoomMapIndex() { return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->ownRecord.room.mapIndex; }
+INT RoomGameKind() {
+  return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->Session().ownRecord.room.gameKind;
+}
+INT RoomMapIndex() {
+  return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->Session().ownRecord.room.mapIndex;
+}
 INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->Room().Records().roomKind; }
 
 }  // namespace
@@ -77,8 +81,8 @@ void GameClient::WithdrawRoomValues() {
 }
 
 const char* GameClient::NicknameOf(INT playerId) const {
-  if (playerId == ownRecord.user.playerId) return ownRecord.user.profile.nickname;
-  for (const MemberRecord& member : members) {
+  if (playerId == m_Session.ownRecord.user.playerId) return m_Session.ownRecord.user.profile.nickname;
+  for (const MemberRecord& member : m_Session.members) {
     if (member.user.playerId == playerId) return member.user.profile.nickname;
   }
   return "";
@@ -156,7 +160,7 @@ void GameClient::DrainPeer(int* lastId) {
 
 void GameClient::HandlePeerMessage(WORD id, const BYTE* packet, UINT length) {
   if (id == MSG_UNNAMED_8072) {
-    m_pFramework->GetPeer()->PingHello(ownRecord.user.playerId);
+    m_pFramework->GetPeer()->PingHello(m_Session.ownRecord.user.playerId);
   } else if (id == MSG_PEER_STATE || id == MSG_PEER_POSITION) {
     Dispatch(message::Peer, id, packet, length);
   }
@@ -346,7 +350,7 @@ int GameClient::DrainGame(int lastId) {
     m_aAwaitedConnects[NET_GAME] = AwaitedConnect();
     m_aConnectTimers[NET_GAME] = 0;
     m_aWatchdogs[NET_GAME] = kUp;
-    m_Login.SendGameLogin(pendingJoin != 0 || serverChange ? 1 : 0);
+    m_Login.SendGameLogin(m_Session.pendingJoin != 0 || serverChange ? 1 : 0);
   }
   if (game->m_nConnected != 1) return lastId;
   int id = 0;
@@ -373,7 +377,7 @@ void GameClient::UpdateTimers(float seconds) {
   if (m_fPeerPingTimer > 0) {
     m_fPeerPingTimer -= seconds;
     if (m_fPeerPingTimer <= 0 && m_Match.Records().matchStartReceived != 0 && m_Match.Records().matchRunning == 0) {
-      m_pFramework->GetPeer()->PingPeers(ownRecord.user.playerId);
+      m_pFramework->GetPeer()->PingPeers(m_Session.ownRecord.user.playerId);
       m_fPeerPingTimer = kPeerPingInterval;
     }
   }

@@ -1,6 +1,6 @@
 // The protocol client: builds every outgoing message, drains the receive queues once per
-// frame and hands each message to its handler, keeps the player records and client
-// values the screens read, and watches the four server connections. One object, made by
+// frame and hands each message to its handler, keeps the session's records the families
+// share (Session()), and watches the four server connections. One object, made by
 // the application once the login connection is up and reached through g_pGameClient.
 //
 // Handlers live in one source file per message family (msglogin.cpp, msgrelay.cpp,
@@ -14,7 +14,6 @@
 
 #include <windows.h>
 
-#include "net/clientvalues.h"
 #include "net/messagedispatch.h"
 #include "net/msgfactory.h"
 #include "net/msginventory.h"
@@ -25,6 +24,7 @@
 #include "net/msgroom.h"
 #include "net/msgshop.h"
 #include "net/serverendpoint.h"
+#include "net/sessionrecords.h"
 #include "shell/widestring.h"
 
 class NetFramework;
@@ -32,7 +32,7 @@ class ServerConnector;
 class WireReader;
 class NetConnection;
 
-class GameClient : public ClientValues {
+class GameClient {
  public:
   // Quit delays and watchdog values.
   static constexpr float kNoQuit = -1.0f;
@@ -65,7 +65,7 @@ class GameClient : public ClientValues {
   int MoveToGameServer(const char* address, WORD port);
 
   // The room mode of the own record (1 or 2).
-  INT GetRoomMode() const { return ownRecord.room.roomMode; }
+  INT GetRoomMode() const { return m_Session.ownRecord.room.roomMode; }
 
   // ---- the message families ----
   LoginMessages& Login() { return m_Login; }
@@ -91,7 +91,9 @@ class GameClient : public ClientValues {
     ((this->*Owner)().*Handler)(packet, length);
   }
 
-  // ---- the player records ----
+  // ---- the session's records the families share ----
+  SessionRecords& Session() { return m_Session; }
+  const SessionRecords& Session() const { return m_Session; }
   // The nickname of the player or of a member of the room ("" for none).
   const char* NicknameOf(INT playerId) const;
 
@@ -185,6 +187,7 @@ class GameClient : public ClientValues {
   NetFramework* m_pFramework;
   ServerConnector* m_pConnector;                   // the framework unless a program gave its own
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
+  SessionRecords m_Session;
   MessengerMessages m_Messenger;
   LoginMessages m_Login;
   ShopMessages m_Shop;

@@ -47,7 +47,7 @@ void FactoryMessages::RegisterHandlers(MessageDispatch<GameClient>& handlers) {
 
 void FactoryMessages::SendFactoryMsg8302(INT mechro, BYTE attribute) {
   WireWriter message(MSG_UPGRADE_REMOVE);
-  message.Int(ZYV_AT(UpgradeRemovePayload, playerId), m_pClient->ownRecord.user.playerId);
+  message.Int(ZYV_AT(UpgradeRemovePayload, playerId), m_pClient->Session().ownRecord.user.playerId);
   message.Int(ZYV_AT(UpgradeRemovePayload, mechro), mechro).Byte(ZYV_AT(UpgradeRemovePayload, attribute), attribute);
   m_pFramework->SendGame(message.Packet());
 }
@@ -89,7 +89,7 @@ void FactoryMessages::SendFactoryMsg9421() {
 void FactoryMessages::OnUpgradeCounts(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   m_Records.upgradeCountKind = reader.Byte(0);
-  UserRecord& own = m_pClient->ownRecord.user;
+  UserRecord& own = m_pClient->Session().ownRecord.user;
   if (m_Records.upgradeCountKind == 1) own.upgradesPerMechro = reader.Int(1);
   if (m_Records.upgradeCountKind == 2) own.upgradeRemovals = reader.Int(1);
 }
@@ -98,7 +98,7 @@ void FactoryMessages::OnUpgradeRemove(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   FactoryRecords& records = m_Records;
   records.upgradeRemoveArrived = 1;
-  m_pClient->ownRecord.user.upgradeRemovals = reader.Int(ZYV_AT(UpgradeRemovePayload, removalsLeft));
+  m_pClient->Session().ownRecord.user.upgradeRemovals = reader.Int(ZYV_AT(UpgradeRemovePayload, removalsLeft));
   INT mechro = reader.Int(ZYV_AT(UpgradeRemovePayload, mechro));
   BYTE attribute = reader.Byte(ZYV_AT(UpgradeRemovePayload, attribute));
   // Only the mechro's own record and a step it holds may change: no match changes nothing.

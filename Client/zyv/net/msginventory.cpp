@@ -84,10 +84,10 @@ void InventoryMessages::SendMsg8300(INT value) {
 void InventoryMessages::OnMyEquipment(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   GameClient& client = *m_pClient;
-  if (reader.Int(ZYV_AT(EquipmentHead, playerId)) == client.ownRecord.user.playerId) {
-    client.chatTag = reader.Byte(ZYV_AT(EquipmentHead, chatTag));
+  if (reader.Int(ZYV_AT(EquipmentHead, playerId)) == client.Session().ownRecord.user.playerId) {
+    client.Session().chatTag = reader.Byte(ZYV_AT(EquipmentHead, chatTag));
     if (reader.Byte(ZYV_AT(EquipmentHead, equipmentFlag)) == 0) return;
-    UserProfile& profile = client.ownRecord.user.profile;
+    UserProfile& profile = client.Session().ownRecord.user.profile;
     profile.slotCount = EquipmentSlotCount(reader.Byte(ZYV_AT(EquipmentHead, slotCount)));
     profile.avatarValue = reader.Byte(ZYV_AT(EquipmentHead, avatarValue));
     profile.avatarCode = reader.Int(ZYV_AT(EquipmentHead, avatarCode));
@@ -109,21 +109,21 @@ void InventoryMessages::OnMyEquipment(const BYTE* packet, UINT length) {
     }
   }
   // The room the messenger or an invitation chose on this server.
-  if (client.pendingJoin != 0 && client.Match().Records().matchRunning == 0) {
-    client.Lobby().SendJoinRoom(client.pendingJoinRoom, nullptr, 0);
-    client.pendingJoin = 0;
+  if (client.Session().pendingJoin != 0 && client.Match().Records().matchRunning == 0) {
+    client.Lobby().SendJoinRoom(client.Session().pendingJoinRoom, nullptr, 0);
+    client.Session().pendingJoin = 0;
   }
 }
 
 void InventoryMessages::OnEquipChanged(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(ZYV_AT(EquipChangedPayload, playerId));
-  if (playerId == m_pClient->ownRecord.user.playerId) {
+  if (playerId == m_pClient->Session().ownRecord.user.playerId) {
     ChangeOwnEquipment(reader);
     m_Records.lastEquipmentUser = playerId;
     return;
   }
-  MemberList& members = m_pClient->members;
+  MemberList& members = m_pClient->Session().members;
   for (size_t i : FindMembers(members, playerId)) {
     ChangeMemberEquipment(&members[i].user.profile, reader);
     m_Records.lastEquipmentUser = playerId;
@@ -131,7 +131,7 @@ void InventoryMessages::OnEquipChanged(const BYTE* packet, UINT length) {
 }
 
 void InventoryMessages::ChangeOwnEquipment(const WireReader& reader) {
-  UserProfile& profile = m_pClient->ownRecord.user.profile;
+  UserProfile& profile = m_pClient->Session().ownRecord.user.profile;
   BYTE on = reader.Byte(ZYV_AT(EquipChangedPayload, on));
   BYTE slot = reader.Byte(ZYV_AT(EquipChangedPayload, slot));
   INT code = reader.Int(ZYV_AT(EquipChangedPayload, itemCode));
@@ -174,7 +174,7 @@ void InventoryMessages::ChangeOwnEquipment(const WireReader& reader) {
       }
       break;
     case kChatTag:
-      m_pClient->chatTag = reader.Byte(ZYV_AT(EquipChangedPayload, chatTag));
+      m_pClient->Session().chatTag = reader.Byte(ZYV_AT(EquipChangedPayload, chatTag));
       break;
     default:
       break;

@@ -73,7 +73,8 @@ void LobbyMessages::SendMsg8126() {
 
 void LobbyMessages::SendMsg8133(INT mode) {
   WireWriter message(MSG_MENU_BUTTON_3);
-  message.Byte(0, mode != 0 && mode != 1 ? 1 : 0).Int(1, mode == 0 ? 0 : m_pClient->ownRecord.room.roomNumber);
+  message.Byte(0, mode != 0 && mode != 1 ? 1 : 0)
+      .Int(1, mode == 0 ? 0 : m_pClient->Session().ownRecord.room.roomNumber);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -95,7 +96,7 @@ void LobbyMessages::SendRoomCreate(const char* title, BYTE lobbyValueA, BYTE gam
 
 void LobbyMessages::SendMsg8114(BYTE option, BYTE gameKind, BYTE page) {
   m_Records.roomListOption = option;
-  if (m_pClient->clientLocation != kLobby) return;
+  if (m_pClient->Session().clientLocation != kLobby) return;
   WireWriter message(MSG_ROOM_PAGE_REQ);
   message.Byte(0, gameKind).Byte(1, option).Byte(2, page);
   m_pFramework->SendGame(message.Packet());
@@ -128,7 +129,7 @@ void LobbyMessages::SendJoinRoom(INT roomNumber, const char* password, BYTE join
 
 void LobbyMessages::RequestListPage(BYTE page) {
   SendMsg8114(static_cast<BYTE>(m_pClient->Room().Records().roomKind % 2),
-              static_cast<BYTE>(m_pClient->ownRecord.user.roomListKind), page);
+              static_cast<BYTE>(m_pClient->Session().ownRecord.user.roomListKind), page);
 }
 
 // ---- handlers ----
@@ -136,12 +137,12 @@ void LobbyMessages::RequestListPage(BYTE page) {
 void LobbyMessages::OnRoomList(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   LobbyRecords& records = m_Records;
-  m_pClient->members.clear();
+  m_pClient->Session().members.clear();
   INT count = reader.Byte(ZYV_AT(RoomListHead, count));
   records.roomCount = count < kMaxRooms ? count : kMaxRooms;
   if (records.roomCount == 0) return;
   records.roomList.clear();
-  m_pClient->ownRecord.user.roomListKind = reader.Byte(ZYV_AT(RoomListHead, gameKind));
+  m_pClient->Session().ownRecord.user.roomListKind = reader.Byte(ZYV_AT(RoomListHead, gameKind));
   for (INT i = 0; i < records.roomCount; ++i) {
     UINT at = sizeof(RoomListHead) + static_cast<UINT>(i) * sizeof(RoomEntry);
     RoomRecord room{};
@@ -183,7 +184,7 @@ void LobbyMessages::OnRoomRemoved(const BYTE* packet, UINT length) {
 
 void LobbyMessages::OnRoomChanged(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  if (reader.Byte(ZYV_AT(RoomChangedPayload, gameKind)) != m_pClient->ownRecord.user.roomListKind) return;
+  if (reader.Byte(ZYV_AT(RoomChangedPayload, gameKind)) != m_pClient->Session().ownRecord.user.roomListKind) return;
   INT number = reader.Int(ZYV_AT(RoomChangedPayload, roomNumber));
   std::vector<RoomRecord>& rooms = m_Records.roomList;
   size_t searched = rooms.size() < static_cast<size_t>(kMaxRooms) ? rooms.size() : kMaxRooms;
@@ -201,19 +202,19 @@ void LobbyMessages::OnRoomChanged(const BYTE* packet, UINT length) {
 
 void LobbyMessages::OnAvatarResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  UserProfile& profile = m_pClient->ownRecord.user.profile;
+  UserProfile& profile = m_pClient->Session().ownRecord.user.profile;
   profile.avatarValue = reader.Byte(ZYV_AT(AvatarResultPayload, avatarValue));
   reader.Text(ZYV_AT(AvatarResultPayload, nickname), profile.nickname, sizeof(profile.nickname));
 }
 
 void LobbyMessages::OnLocation(const BYTE* packet, UINT length) {
   GameClient& client = *m_pClient;
-  client.screenFlags[0] = 0;
-  client.screenFlags[1] = 0;
-  client.clientLocation = WireReader(packet, length).Byte(0);
+  client.Session().screenFlags[0] = 0;
+  client.Session().screenFlags[1] = 0;
+  client.Session().clientLocation = WireReader(packet, length).Byte(0);
   if (client.Messenger().Records().messengerLoggedIn == 1) client.Messenger().SendMessengerStatus();
-  RoomPart& room = client.ownRecord.room;
-  switch (client.clientLocation) {
+  RoomPart& room = client.Session().ownRecord.room;
+  switch (client.Session().clientLocation) {
     case 1:
       m_Records.location1Seen = 1;
       break;
@@ -245,7 +246,7 @@ void LobbyMessages::OnValueLists(const BYTE* packet, UINT length) {
   UINT countA = reader.Word(0);
   UINT countB = reader.Word(2);
   if (countA == 0 || countB == 0) return;
-  UserProfile& profile = m_pClient->ownRecord.user.profile;
+  UserProfile& profile = m_pClient->Session().ownRecord.user.profile;
   // Bounded by what was sent: each list takes the values its count names that arrived.
   UINT takeA = reader.WholeEntries(4, countA, 2);
   UINT takeB = reader.WholeEntries(kListBOffset, countB, 2);
@@ -257,7 +258,7 @@ void LobbyMessages::OnValueLists(const BYTE* packet, UINT length) {
 
 void LobbyMessages::OnValueListAdd(const BYTE* packet, UINT length) {
   BYTE list = WireReader(packet, length).Byte(0);
-  UserProfile& profile = m_pClient->ownRecord.user.profile;
+  UserProfile& profile = m_pClient->Session().ownRecord.user.profile;
   if (list == 1) profile.listA.push_back(0);
   if (list == 2) profile.listB.push_back(0);
 }

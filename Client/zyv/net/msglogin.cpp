@@ -73,7 +73,7 @@ void LoginMessages::SendLogin() {
 }
 
 void LoginMessages::SendRelayLogin() {
-  const UserRecord& own = m_pClient->ownRecord.user;
+  const UserRecord& own = m_pClient->Session().ownRecord.user;
   WireWriter message(MSG_RELAY_LOGIN);
   message.Text(0, own.accountName, 50).Int(50, own.playerId);
   m_pFramework->SendRelay(message.Packet());
@@ -81,7 +81,7 @@ void LoginMessages::SendRelayLogin() {
 
 void LoginMessages::SendGameLogin(BYTE serverChange) {
   WireWriter message(MSG_GAME_LOGIN);
-  message.Byte(0, serverChange).Text(1, m_pClient->ownRecord.user.accountName, 50);
+  message.Byte(0, serverChange).Text(1, m_pClient->Session().ownRecord.user.accountName, 50);
   message.Word(51, static_cast<WORD>(m_Records.loginValue1)).Byte(53, static_cast<BYTE>(m_Records.loginValue2));
   message.Byte(54, static_cast<BYTE>(m_Records.loginValue3));
   m_pFramework->SendGame(message.Packet());
@@ -90,7 +90,7 @@ void LoginMessages::SendGameLogin(BYTE serverChange) {
 void LoginMessages::SendHeartbeat() {
   WireWriter message(MSG_HEARTBEAT);
   m_pFramework->SendGame(message.Packet());
-  m_pFramework->GetPeer()->SendHello(m_pClient->ownRecord.user.playerId);
+  m_pFramework->GetPeer()->SendHello(m_pClient->Session().ownRecord.user.playerId);
 }
 
 // ---- handlers ----
@@ -100,7 +100,7 @@ void LoginMessages::OnLoginResult(const BYTE* packet, UINT length) {
   BYTE result = reader.Byte(0);
   if (result == 0) m_pClient->ReportFailure(kLoginRefused, kLoginQuit);
   if (result == 2) m_pClient->ReportFailure(kLoginTechnical, kLoginQuit);
-  UserRecord& own = m_pClient->ownRecord.user;
+  UserRecord& own = m_pClient->Session().ownRecord.user;
   reader.Text(1, own.accountName, sizeof(own.accountName));
 }
 
@@ -119,7 +119,7 @@ void LoginMessages::OnGameLoginResult(const BYTE* packet, UINT length) {
 
 void LoginMessages::OnPlayerInfo(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
-  UserRecord& own = m_pClient->ownRecord.user;
+  UserRecord& own = m_pClient->Session().ownRecord.user;
   own.recordValueA = reader.Int(0);
   own.recordValueB = reader.Int(4);
   own.playerId = reader.Int(8);
@@ -133,7 +133,7 @@ void LoginMessages::OnPlayerInfo(const BYTE* packet, UINT length) {
   own.upgradeRemovals = reader.Word(76);
   m_Records.recordByte79 = reader.Byte(79);
   own.roomListKind = reader.Byte(80);
-  m_pClient->observer = reader.Byte(81);
+  m_pClient->Session().observer = reader.Byte(81);
   own.profileValue = reader.Int(82);
   for (int i = 0; i < kPlayerInfoHellos; ++i) m_pFramework->GetPeer()->SendHello(own.playerId);
 }

@@ -128,7 +128,7 @@ void MatchMessages::SendMsg8031() {
 
 void MatchMessages::SendMsg8049(BYTE progress) {
   WireWriter message(MSG_LOAD_PROGRESS);
-  message.Byte(0, progress).Int(1, m_pClient->ownRecord.user.playerId);
+  message.Byte(0, progress).Int(1, m_pClient->Session().ownRecord.user.playerId);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -136,7 +136,7 @@ void MatchMessages::BroadcastState(BYTE previousState, BYTE state, BYTE moveBits
                                    float z) {
   if (m_Records.matchRunning != 1) return;
   WireWriter message(MSG_PEER_STATE);
-  message.Int(ZYV_AT(PeerStatePayload, playerId), m_pClient->ownRecord.user.playerId);
+  message.Int(ZYV_AT(PeerStatePayload, playerId), m_pClient->Session().ownRecord.user.playerId);
   message.Byte(ZYV_AT(PeerStatePayload, previousState), previousState).Byte(ZYV_AT(PeerStatePayload, state), state);
   message.Byte(ZYV_AT(PeerStatePayload, moveBits), moveBits).Byte(ZYV_AT(PeerStatePayload, flags), flags);
   message.Float(ZYV_AT(PeerStatePayload, x), x).Float(ZYV_AT(PeerStatePayload, y), y);
@@ -150,7 +150,7 @@ void MatchMessages::BroadcastPosition() {
   CharacterPose pose = {};
   local->GetPose(&pose);
   WireWriter message(MSG_PEER_POSITION);
-  message.Int(ZYV_AT(PeerPositionPayload, playerId), m_pClient->ownRecord.user.playerId);
+  message.Int(ZYV_AT(PeerPositionPayload, playerId), m_pClient->Session().ownRecord.user.playerId);
   message.Byte(ZYV_AT(PeerPositionPayload, flags), pose.flags).Byte(ZYV_AT(PeerPositionPayload, state), pose.state);
   message.Float(ZYV_AT(PeerPositionPayload, x), pose.x).Float(ZYV_AT(PeerPositionPayload, y), pose.y);
   message.Float(ZYV_AT(PeerPositionPayload, z), pose.z);
@@ -162,7 +162,7 @@ void MatchMessages::BroadcastPosition() {
 
 void MatchMessages::SendMsg8042(float a, float b, float c, float d, float e, float last, INT value) {
   WireWriter message(MSG_FIRE);
-  message.Int(ZYV_AT(FirePayload, playerId), m_pClient->ownRecord.user.playerId);
+  message.Int(ZYV_AT(FirePayload, playerId), m_pClient->Session().ownRecord.user.playerId);
   const float values[6] = {a, b, c, d, e + kPi, last};
   for (UINT i = 0; i < 6; ++i) message.Float(ZYV_AT(FirePayload, values) + 4 * i, values[i]);
   message.Int(ZYV_AT(FirePayload, value), value);
@@ -191,7 +191,7 @@ void MatchMessages::SendCubeImpact(INT ownerId, BYTE cubeKey, WORD cubeId, float
 
 void MatchMessages::SendCubePosition(BYTE cubeKey, WORD cubeId, float x, float y, float z, BYTE value) {
   WireWriter message(MSG_CUBE_POSITION);
-  message.Int(ZYV_AT(CubePositionPayload, playerId), m_pClient->ownRecord.user.playerId);
+  message.Int(ZYV_AT(CubePositionPayload, playerId), m_pClient->Session().ownRecord.user.playerId);
   message.Byte(ZYV_AT(CubePositionPayload, cubeKey), cubeKey).Word(ZYV_AT(CubePositionPayload, cubeId), cubeId);
   message.Float(ZYV_AT(CubePositionPayload, x), x).Float(ZYV_AT(CubePositionPayload, y), y);
   message.Float(ZYV_AT(CubePositionPayload, z), z).Byte(ZYV_AT(CubePositionPayload, value), value);
@@ -200,7 +200,7 @@ void MatchMessages::SendCubePosition(BYTE cubeKey, WORD cubeId, float x, float y
 
 void MatchMessages::SendOwnFlag(WORD id, BYTE flag) {
   WireWriter message(id);
-  message.Int(0, m_pClient->ownRecord.user.playerId).Byte(4, flag);
+  message.Int(0, m_pClient->Session().ownRecord.user.playerId).Byte(4, flag);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -232,7 +232,7 @@ void MatchMessages::SendMsg8094(INT value) {
 void MatchMessages::SendMsg8098() {
   if (m_Records.matchRunning != 1) return;
   WireWriter message(MSG_PLAYER_EVENT);
-  message.Int(0, m_pClient->ownRecord.user.playerId);
+  message.Int(0, m_pClient->Session().ownRecord.user.playerId);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -262,7 +262,7 @@ void MatchMessages::SendMsg8122(BYTE first, INT second) {
 void MatchMessages::SendMsg8139() {
   if (m_Records.matchRunning != 1) return;
   WireWriter message(MSG_DISGUISE_END);
-  message.Int(0, m_pClient->ownRecord.user.playerId);
+  message.Int(0, m_pClient->Session().ownRecord.user.playerId);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -277,7 +277,7 @@ void MatchMessages::SendTutorialProgress(float time, BYTE result) {
 
 void MatchMessages::SendMsg8161(BYTE first, BYTE second) {
   WireWriter message(MSG_EVENT_OBJECT);
-  message.Int(0, m_pClient->ownRecord.user.playerId).Byte(4, first).Byte(5, second);
+  message.Int(0, m_pClient->Session().ownRecord.user.playerId).Byte(4, first).Byte(5, second);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -287,7 +287,7 @@ void MatchMessages::SendMsg8191() {
   MatchCubeField* field = m_pMatchLink == nullptr ? nullptr : m_pMatchLink->CubeField();
   if (field != nullptr) field->CountPushCubes(&counts[0], &counts[1]);
   // The first team's count is the own side's unless the player is on the second team.
-  bool second = m_pClient->ownRecord.user.team == 1;
+  bool second = m_pClient->Session().ownRecord.user.team == 1;
   WireWriter message(MSG_PUSH_COUNT);
   message.Byte(0, static_cast<BYTE>(counts[second ? 1 : 0])).Byte(1, static_cast<BYTE>(counts[second ? 0 : 1]));
   m_pFramework->SendGame(message.Packet());
@@ -507,7 +507,7 @@ void MatchMessages::OnCubePosition(const BYTE* packet, UINT length) {
   MatchCube* cube = field->FindCube(reader.Byte(ZYV_AT(CubePositionPayload, cubeKey)),
                                     reader.Word(ZYV_AT(CubePositionPayload, cubeId)));
   if (cube == nullptr) return;
-  INT own = reader.Int(ZYV_AT(CubePositionPayload, playerId)) == m_pClient->ownRecord.user.playerId ? 1 : 0;
+  INT own = reader.Int(ZYV_AT(CubePositionPayload, playerId)) == m_pClient->Session().ownRecord.user.playerId ? 1 : 0;
   cube->SetNetPosition(at[0], at[1], at[2], reader.Byte(ZYV_AT(CubePositionPayload, value)), own);
 }
 
@@ -549,8 +549,8 @@ void MatchMessages::OnLoadProgress(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(1);
   constexpr size_t kSlots = sizeof(m_Records.memberLoading) / sizeof(m_Records.memberLoading[0]);
-  for (size_t i = 0; i < m_pClient->members.size() && i < kSlots; ++i) {
-    if (m_pClient->members[i].user.playerId != playerId) continue;
+  for (size_t i = 0; i < m_pClient->Session().members.size() && i < kSlots; ++i) {
+    if (m_pClient->Session().members[i].user.playerId != playerId) continue;
     m_Records.memberLoading[i] = reader.Byte(0);
     return;
   }
@@ -631,11 +631,11 @@ void MatchMessages::TakeProfileStats(UserProfile* profile, const StatsRecord& st
 
 void MatchMessages::TakeStats(const WireReader& reader, UINT at, UINT armsSent, bool update) {
   StatsRecord stats = ReadStats(reader, at, armsSent);
-  if (stats.playerId == m_pClient->ownRecord.user.playerId) {
-    TakeProfileStats(&m_pClient->ownRecord.user.profile, stats, armsSent, update);
+  if (stats.playerId == m_pClient->Session().ownRecord.user.playerId) {
+    TakeProfileStats(&m_pClient->Session().ownRecord.user.profile, stats, armsSent, update);
   } else {
     MemberRecord* member = nullptr;
-    for (MemberRecord& candidate : m_pClient->members) {
+    for (MemberRecord& candidate : m_pClient->Session().members) {
       if (candidate.user.playerId != stats.playerId) continue;
       member = &candidate;
       break;
@@ -691,8 +691,8 @@ void MatchMessages::TakeResultEntry(UserRecord* user, const WireReader& reader, 
 
 void MatchMessages::TakeResults(const WireReader& reader, UINT first, UINT count, bool team) {
   auto entryAt = [first](UINT i) { return first + i * static_cast<UINT>(sizeof(ResultEntry)); };
-  UserRecord& own = m_pClient->ownRecord.user;
-  MemberList& members = m_pClient->members;
+  UserRecord& own = m_pClient->Session().ownRecord.user;
+  MemberList& members = m_pClient->Session().members;
   for (UINT i = 0; i < count; ++i) {
     INT playerId = reader.Int(entryAt(i) + ZYV_AT(ResultEntry, playerId));
     if (playerId == own.playerId) TakeResultEntry(&own, reader, entryAt(i), team);
@@ -718,14 +718,14 @@ void MatchMessages::TakeResults(const WireReader& reader, UINT first, UINT count
 void MatchMessages::OnMatchResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   BYTE count = reader.Byte(0);
-  m_pClient->ownRecord.room.memberCount = count;
+  m_pClient->Session().ownRecord.room.memberCount = count;
   TakeResults(reader, 1, reader.WholeEntries(1, count, sizeof(ResultEntry)), false);
 }
 
 void MatchMessages::OnTeamMatchResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   BYTE count = reader.Byte(ZYV_AT(TeamResultHead, count));
-  m_pClient->ownRecord.room.memberCount = count;
+  m_pClient->Session().ownRecord.room.memberCount = count;
   m_Records.teamResultSide = reader.Byte(ZYV_AT(TeamResultHead, winningSide));
   TakeResults(reader, sizeof(TeamResultHead), reader.WholeEntries(sizeof(TeamResultHead), count, sizeof(ResultEntry)),
               true);
@@ -739,11 +739,11 @@ void MatchMessages::OnResultValues(const BYTE* packet, UINT length) {
     BYTE rank = reader.Byte(at);
     INT playerId = reader.Int(at + 1);
     if (rank < 1 || rank > kHighestRank) continue;
-    if (playerId == m_pClient->ownRecord.user.playerId) {
-      m_pClient->ownRecord.user.resultValue = rank;
+    if (playerId == m_pClient->Session().ownRecord.user.playerId) {
+      m_pClient->Session().ownRecord.user.resultValue = rank;
       continue;
     }
-    for (MemberRecord& member : m_pClient->members) {
+    for (MemberRecord& member : m_pClient->Session().members) {
       if (member.user.playerId != playerId) continue;
       member.user.resultValue = rank;
       break;
@@ -808,7 +808,7 @@ void MatchMessages::OnTutorialResult(const BYTE* packet, UINT length) {
   progress.tutorialResultFirst = reader.Int(ZYV_AT(TutorialResultHead, results));
   progress.tutorialResultsRest[0] = reader.Int(ZYV_AT(TutorialResultHead, results) + 4);
   progress.tutorialResultsRest[1] = reader.Int(ZYV_AT(TutorialResultHead, results) + 8);
-  m_pClient->ownRecord.user.money3 = AddMoney(0, reader, ZYV_AT(TutorialResultHead, moneyLow));
+  m_pClient->Session().ownRecord.user.money3 = AddMoney(0, reader, ZYV_AT(TutorialResultHead, moneyLow));
   BYTE count = reader.Byte(ZYV_AT(TutorialResultHead, count));
   UINT pairs =
       reader.WholeEntries(sizeof(TutorialResultHead), count < kTutorialBonusCount ? count : kTutorialBonusCount,

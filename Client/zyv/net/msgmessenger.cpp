@@ -39,7 +39,7 @@ void MessengerMessages::RegisterHandlers(MessageDispatch<GameClient>& handlers) 
 
 void MessengerMessages::SendMessengerLogin(const char* address, WORD port) {
   WireWriter message(MSG_MSGR_LOGIN);
-  message.Text(0, m_pClient->ownRecord.user.accountName, 50).Text(50, address, 21).Word(71, port);
+  message.Text(0, m_pClient->Session().ownRecord.user.accountName, 50).Text(50, address, 21).Word(71, port);
   m_pFramework->SendMessenger(message.Packet());
 }
 
@@ -84,28 +84,29 @@ void MessengerMessages::SendFindUser(const char* name) {
 void MessengerMessages::SendInvite(const char* name, INT roomNumber, const char* address, WORD port) {
   WireWriter message(MSG_MSGR_INVITE);
   message.Text(0, name, 21).Int(21, roomNumber).Text(25, address, 21).Word(46, port);
-  message.Byte(48, static_cast<BYTE>(m_pClient->ownRecord.room.gameKind));
+  message.Byte(48, static_cast<BYTE>(m_pClient->Session().ownRecord.room.gameKind));
   m_pFramework->SendMessenger(message.Packet());
 }
 
 void MessengerMessages::SendMessengerChat(const char* name, WideString text, BYTE kind) {
   WireWriter message(MSG_MSGR_CHAT);
-  message.Byte(0, kind).Byte(1, static_cast<BYTE>(m_pClient->chatTag));
+  message.Byte(0, kind).Byte(1, static_cast<BYTE>(m_pClient->Session().chatTag));
   if (text.text != nullptr) message.Text(2, text.UpdateAnsi(text.text), 129);
   message.Text(131, name, 21);
   m_pFramework->SendMessenger(message.Packet());
 }
 
 void MessengerMessages::SendMessengerStatus() {
-  const MemberRecord& own = m_pClient->ownRecord;
+  const MemberRecord& own = m_pClient->Session().ownRecord;
   WireWriter message(MSG_MSGR_STATUS);
-  message.Byte(0, static_cast<BYTE>(m_pClient->clientLocation)).Byte(1, static_cast<BYTE>(own.room.roomValue2));
+  message.Byte(0, static_cast<BYTE>(m_pClient->Session().clientLocation))
+      .Byte(1, static_cast<BYTE>(own.room.roomValue2));
   message.Int(2, own.room.roomNumber);
   m_pFramework->SendMessenger(message.Packet());
 }
 
 void MessengerMessages::SendMsg9034(BYTE value) {
-  const MemberRecord& own = m_pClient->ownRecord;
+  const MemberRecord& own = m_pClient->Session().ownRecord;
   WireWriter message(MSG_ROOM_INVITE_ANY);
   message.Byte(0, value).Int(1, own.room.roomNumber).Text(5, own.user.gameServerAddress, 21);
   message.Word(26, static_cast<WORD>(own.user.gameServerPort)).Byte(28, static_cast<BYTE>(own.room.gameKind));
@@ -222,7 +223,7 @@ void MessengerMessages::OnMessengerMessage(const BYTE* packet, UINT length) {
 void MessengerMessages::OnUserInfo(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   UserInfo& info = m_Records.userInfo;
-  UserRecord& own = m_pClient->ownRecord.user;
+  UserRecord& own = m_pClient->Session().ownRecord.user;
   info.infoValueA = reader.Int(0);
   info.infoValueB = reader.Int(4);
   reader.Text(8, info.name, sizeof(info.name));

@@ -17,7 +17,7 @@ void GameClient::OnRelayPing(const BYTE*, UINT) {
 
 void GameClient::OnPeerList(const BYTE* packet, UINT length) {
   PeerConnection* peer = m_pFramework->GetPeer();
-  peer->SetPeers(packet, length, ownRecord.user.playerId);
-  peer->PingPeers(ownRecord.user.playerId);
+  peer->SetPeers(packet, length, m_Session.ownRecord.user.playerId);
+  peer->PingPeers(m_Session.ownRecord.user.playerId);
   m_fPeerPingTimer = kPeerPingInterval;
 }

@@ -76,7 +76,7 @@ void RoomMessages::SendQuit() {
 
 void RoomMessages::SendReady() {
   WireWriter message(MSG_READY);
-  message.Byte(4, m_pClient->ownRecord.user.ready == 0 ? 1 : 0);
+  message.Byte(4, m_pClient->Session().ownRecord.user.ready == 0 ? 1 : 0);
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -111,14 +111,14 @@ void RoomMessages::SendMsg8115(INT playerId) {
 
 void RoomMessages::SendMsg8197(BYTE value) {
   WireWriter message(MSG_MEMBER_BYTE);
-  message.Int(0, m_pClient->ownRecord.user.playerId).Byte(4, value);
+  message.Int(0, m_pClient->Session().ownRecord.user.playerId).Byte(4, value);
   m_pFramework->SendGame(message.Packet());
 }
 
 void RoomMessages::SendChat(BYTE kind, WideString text) {
   WireWriter message(MSG_CHAT);
   message.Byte(ZYV_AT(ChatSentPayload, kind), kind)
-      .Byte(ZYV_AT(ChatSentPayload, chatTag), static_cast<BYTE>(m_pClient->chatTag));
+      .Byte(ZYV_AT(ChatSentPayload, chatTag), static_cast<BYTE>(m_pClient->Session().chatTag));
   if (text.text != nullptr) {
     message.Text(ZYV_AT(ChatSentPayload, text), text.UpdateAnsi(text.text), sizeof(ChatSentPayload::text));
   }
@@ -128,21 +128,21 @@ void RoomMessages::SendChat(BYTE kind, WideString text) {
 // ---- handlers ----
 
 size_t RoomMessages::SearchedMembers() const {
-  INT others = m_pClient->ownRecord.room.memberCount - 1;
+  INT others = m_pClient->Session().ownRecord.room.memberCount - 1;
   if (others <= 0) return 0;
-  const MemberList& members = m_pClient->members;
+  const MemberList& members = m_pClient->Session().members;
   return static_cast<size_t>(others) < members.size() ? static_cast<size_t>(others) : members.size();
 }
 
 void RoomMessages::OnRoomEnterResult(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   GameClient& client = *m_pClient;
-  RoomPart& room = client.ownRecord.room;
-  client.ownRecord.ClearRoom();
+  RoomPart& room = client.Session().ownRecord.room;
+  client.Session().ownRecord.ClearRoom();
   m_Records.enterRefused = reader.Byte(ZYV_AT(RoomEnterResultPayload, result)) != 1 ? 1 : 0;
   if (m_Records.enterRefused) return;
   reader.Text(ZYV_AT(RoomEnterResultPayload, title), room.roomTitle, sizeof(room.roomTitle));
-  CopyField(room.creatorName, client.ownRecord.user.accountName);
+  CopyField(room.creatorName, client.Session().ownRecord.user.accountName);
   room.roomNumber = reader.Int(ZYV_AT(RoomEnterResultPayload, roomNumber));
   room.gameKind = reader.Byte(ZYV_AT(RoomEnterResultPayload, gameKind));
   room.roomMode = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomMode));
@@ -151,7 +151,7 @@ void RoomMessages::OnRoomEnterResult(const BYTE* packet, UINT length) {
   room.roomValue1 = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomValue1));
   room.roomValue2 = reader.Byte(ZYV_AT(RoomEnterResultPayload, roomValue2));
   room.memberCount = 1;
-  UserRecord& own = client.ownRecord.user;
+  UserRecord& own = client.Session().ownRecord.user;
   own.order = 1;
   own.value16 = client.Login().Records().loginValue1 == 0 ? -1 : (client.Login().Records().loginValue2 != 0 ? 1 : 0);
   own.team = 0;
@@ -161,7 +161,7 @@ void RoomMessages::OnRoomEnterResult(const BYTE* packet, UINT length) {
 
 void RoomMessages::OnRoomJoined(const BYTE* packet, UINT length) {
   m_Records.inRoom = 1;
-  m_pClient->ownRecord.user.team = WireReader(packet, length).Byte(1);
+  m_pClient->Session().ownRecord.user.team = WireReader(packet, length).Byte(1);
 }
 
 void RoomMessages::OnRoomEntered(const BYTE* packet, UINT length) {
@@ -171,7 +171,7 @@ void RoomMessages::OnRoomEntered(const BYTE* packet, UINT length) {
 void RoomMessages::OnRoomInfo(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   GameClient& client = *m_pClient;
-  RoomPart& room = client.ownRecord.room;
+  RoomPart& room = client.Session().ownRecord.room;
   reader.Text(ZYV_AT(RoomInfoHead, title), room.roomTitle, sizeof(room.roomTitle));
   room.roomNumber = reader.Int(ZYV_AT(RoomInfoHead, roomNumber));
   room.gameKind = reader.Byte(ZYV_AT(RoomInfoHead, gameKind));
@@ -181,7 +181,7 @@ void RoomMessages::OnRoomInfo(const BYTE* packet, UINT length) {
   room.roomValue1 = reader.Byte(ZYV_AT(RoomInfoHead, roomValue1));
   room.roomValue2 = reader.Byte(ZYV_AT(RoomInfoHead, roomValue2));
   m_Records.roomKind = room.gameKind;
-  client.members.clear();
+  client.Session().members.clear();
   // Only entries that arrived whole are examined: a list cut short must not read as
   // entries of player id 0, which would send the player back to the lobby.
   UINT sent = reader.WholeEntries(sizeof(RoomInfoHead), static_cast<UINT>(room.memberCount), sizeof(MemberEntry));
@@ -192,9 +192,9 @@ void RoomMessages::OnRoomInfo(const BYTE* packet, UINT length) {
     INT playerId = reader.Int(at + ZYV_AT(MemberEntry, playerId));
     UserRecord* target;
     MemberRecord added;
-    if (strncmp(nickname, client.ownRecord.user.profile.nickname, kNicknameWidth) == 0) {
-      target = &client.ownRecord.user;
-      client.observer = reader.Byte(at + ZYV_AT(MemberEntry, observer));
+    if (strncmp(nickname, client.Session().ownRecord.user.profile.nickname, kNicknameWidth) == 0) {
+      target = &client.Session().ownRecord.user;
+      client.Session().observer = reader.Byte(at + ZYV_AT(MemberEntry, observer));
       room.isHost = reader.Byte(at + ZYV_AT(MemberEntry, isHost));
     } else if (reader.Byte(at + ZYV_AT(MemberEntry, observer)) != 0) {
       --room.memberCount;
@@ -215,15 +215,15 @@ void RoomMessages::OnRoomInfo(const BYTE* packet, UINT length) {
     target->team = reader.Byte(at + ZYV_AT(MemberEntry, team));
     target->value16 = reader.Short(at + ZYV_AT(MemberEntry, value16));
     target->lastByte = reader.Byte(at + ZYV_AT(MemberEntry, lastByte));
-    if (target == &added.user) client.members.push_back(added);
+    if (target == &added.user) client.Session().members.push_back(added);
   }
 }
 
 void RoomMessages::OnRoomMember(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   if (m_Records.inRoom != 1 || reader.Byte(ZYV_AT(RoomMemberPayload, skip)) == 1) return;
-  MemberList& members = m_pClient->members;
-  if (members.size() >= GameClient::kMaxMembers) return;
+  MemberList& members = m_pClient->Session().members;
+  if (members.size() >= SessionRecords::kMaxMembers) return;
   MemberRecord member;
   UserRecord& user = member.user;
   UserProfile& profile = user.profile;
@@ -243,7 +243,7 @@ void RoomMessages::OnRoomMember(const BYTE* packet, UINT length) {
   profile.bagValue = reader.Byte(head + ZYV_AT(EquipmentHead, bagValue));
   profile.gogglesCode = reader.Int(head + ZYV_AT(EquipmentHead, gogglesCode));
   profile.gogglesValue = reader.Byte(head + ZYV_AT(EquipmentHead, gogglesValue));
-  RoomPart& room = m_pClient->ownRecord.room;
+  RoomPart& room = m_pClient->Session().ownRecord.room;
   ++room.memberCount;
   user.order = room.memberCount;
   members.push_back(member);
@@ -252,13 +252,13 @@ void RoomMessages::OnRoomMember(const BYTE* packet, UINT length) {
 void RoomMessages::OnRoomUserLeft(const BYTE* packet, UINT length) {
   INT playerId = WireReader(packet, length).Int(0);
   GameClient& client = *m_pClient;
-  MemberList& members = client.members;
+  MemberList& members = client.Session().members;
   for (size_t i = 0; i < members.size(); ++i) {
     if (members[i].user.playerId != playerId) continue;
     // Only a player who was in the room is reported as the one who left.
     m_Records.lastLeftUser = playerId;
     members.erase(members.begin() + static_cast<std::ptrdiff_t>(i));
-    --client.ownRecord.room.memberCount;
+    --client.Session().ownRecord.room.memberCount;
     break;
   }
   if (client.Match().Records().matchRunning == 1) {
@@ -270,17 +270,17 @@ void RoomMessages::OnRoomUserLeft(const BYTE* packet, UINT length) {
 
 void RoomMessages::OnRoomLeft(const BYTE* packet, UINT length) {
   if (WireReader(packet, length).Byte(0) == 0) return;
-  m_pClient->ownRecord.ClearRoom();
-  m_pClient->members.clear();
+  m_pClient->Session().ownRecord.ClearRoom();
+  m_pClient->Session().members.clear();
 }
 
 void RoomMessages::OnRoomHost(const BYTE* packet, UINT length) {
   INT hostId = WireReader(packet, length).Int(0);
-  MemberRecord& ownRecord = m_pClient->ownRecord;
+  MemberRecord& ownRecord = m_pClient->Session().ownRecord;
   bool own = hostId == ownRecord.user.playerId;
   ownRecord.room.isHost = own ? 1 : 0;
   if (own) ownRecord.user.ready = 1;
-  for (MemberRecord& member : m_pClient->members) {
+  for (MemberRecord& member : m_pClient->Session().members) {
     bool host = !own && member.user.playerId == hostId;
     member.room.isHost = host ? 1 : 0;
     if (host) member.user.ready = 1;
@@ -295,11 +295,11 @@ void RoomMessages::OnReady(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(0);
   BYTE ready = reader.Byte(4);
-  if (playerId == m_pClient->ownRecord.user.playerId) {
-    m_pClient->ownRecord.user.ready = ready;
+  if (playerId == m_pClient->Session().ownRecord.user.playerId) {
+    m_pClient->Session().ownRecord.user.ready = ready;
     return;
   }
-  MemberList& members = m_pClient->members;
+  MemberList& members = m_pClient->Session().members;
   for (size_t i = 0, searched = SearchedMembers(); i < searched; ++i) {
     if (members[i].user.playerId == playerId) members[i].user.ready = ready;
   }
@@ -309,11 +309,11 @@ void RoomMessages::OnPlayerStatus(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(0);
   WORD status = reader.Word(4);
-  if (playerId == m_pClient->ownRecord.user.playerId) {
-    m_pClient->ownRecord.user.status = status;
+  if (playerId == m_pClient->Session().ownRecord.user.playerId) {
+    m_pClient->Session().ownRecord.user.status = status;
     m_Records.ownStatusSeen = 1;
   }
-  MemberList& members = m_pClient->members;
+  MemberList& members = m_pClient->Session().members;
   for (size_t i = 0, searched = SearchedMembers(); i < searched; ++i) {
     if (members[i].user.playerId != playerId) continue;
     members[i].user.status = status;
@@ -326,7 +326,8 @@ void RoomMessages::OnTeamChanged(const BYTE* packet, UINT length) {
   INT playerId = reader.Int(0);
   BYTE team = reader.Byte(4);
   m_Records.lastTeamUser = playerId;
-  ChangePlayer(m_pClient->ownRecord, m_pClient->members, playerId, [team](UserRecord& user) { user.team = team; });
+  ChangePlayer(m_pClient->Session().ownRecord, m_pClient->Session().members, playerId,
+               [team](UserRecord& user) { user.team = team; });
 }
 
 void RoomMessages::OnTeamList(const BYTE* packet, UINT length) {
@@ -335,7 +336,7 @@ void RoomMessages::OnTeamList(const BYTE* packet, UINT length) {
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * kTeamListItem;
     BYTE team = reader.Byte(at + 4);
-    ChangePlayer(m_pClient->ownRecord, m_pClient->members, reader.Int(at),
+    ChangePlayer(m_pClient->Session().ownRecord, m_pClient->Session().members, reader.Int(at),
                  [team](UserRecord& user) { user.team = team; });
   }
 }
@@ -346,7 +347,7 @@ void RoomMessages::OnOrderList(const BYTE* packet, UINT length) {
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * kOrderListItem;
     INT order = reader.Int(at + 4);
-    ChangePlayer(m_pClient->ownRecord, m_pClient->members, reader.Int(at),
+    ChangePlayer(m_pClient->Session().ownRecord, m_pClient->Session().members, reader.Int(at),
                  [order](UserRecord& user) { user.order = order; });
   }
 }
@@ -354,7 +355,7 @@ void RoomMessages::OnOrderList(const BYTE* packet, UINT length) {
 void RoomMessages::OnMemberByte(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   INT playerId = reader.Int(0);
-  MemberList& members = m_pClient->members;
+  MemberList& members = m_pClient->Session().members;
   for (size_t i : FindMembers(members, playerId)) members[i].user.lastByte = reader.Byte(4);
 }
 
@@ -373,21 +374,21 @@ void RoomMessages::OnEquipmentList(const BYTE* packet, UINT length) {
   for (UINT i = 0; i < count; ++i) {
     UINT at = 1 + i * static_cast<UINT>(sizeof(EquipmentBlock));
     INT playerId = reader.Int(at + ZYV_AT(EquipmentHead, playerId));
-    ChangePlayer(m_pClient->ownRecord, m_pClient->members, playerId,
+    ChangePlayer(m_pClient->Session().ownRecord, m_pClient->Session().members, playerId,
                  [&reader, at](UserRecord& user) { TakeListedEquipment(&user.profile, reader, at); });
   }
 }
 
-void RoomMessages::OnStageReset(const BYTE*, UINT) { m_pClient->ownRecord.room.mapIndex = 1; }
+void RoomMessages::OnStageReset(const BYTE*, UINT) { m_pClient->Session().ownRecord.room.mapIndex = 1; }
 
 void RoomMessages::OnRoomMode(const BYTE* packet, UINT length) {
   BYTE mode = WireReader(packet, length).Byte(0);
-  m_pClient->ownRecord.room.roomMode = mode;
+  m_pClient->Session().ownRecord.room.roomMode = mode;
   m_Records.roomModeCopy = mode;
 }
 
 void RoomMessages::OnStageChanged(const BYTE* packet, UINT length) {
-  m_pClient->ownRecord.room.mapIndex = WireReader(packet, length).Byte(0);
+  m_pClient->Session().ownRecord.room.mapIndex = WireReader(packet, length).Byte(0);
 }
 
 void RoomMessages::OnChat(const BYTE* packet, UINT length) {

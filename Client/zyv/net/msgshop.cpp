@@ -104,7 +104,7 @@ void ShopMessages::OnPurchaseInfo(const BYTE* packet, UINT length) {
 void ShopMessages::OnMoney(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   m_Records.lastMoneyKind = reader.Byte(ZYV_AT(MoneyPayload, kind));
-  UserRecord& own = m_pClient->ownRecord.user;
+  UserRecord& own = m_pClient->Session().ownRecord.user;
   switch (m_Records.lastMoneyKind) {
     case kMoney1:
       own.money1 = Money64(reader);

@@ -109,19 +109,19 @@ int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) &
 // The protocol client's records as the frame reads them: empty ones without a client (a
 // screen driven alone), which then sends nothing either.
 GameClient* Client() { return g_pGameClient; }
-int ClientLocation() { return Client() != nullptr ? Client()->clientLocation : 0; }
+int ClientLocation() { return Client() != nullptr ? Client()->Session().clientLocation : 0; }
 int ResultFlag() { return Client() != nullptr ? Client()->Login().Records().resultFlag : 0; }
 int ChatKind() { return Client() != nullptr ? Client()->Room().Records().chatKind : 0; }
 const WCHAR* ChatText() {
   const WCHAR* text = Client() != nullptr ? Client()->Room().Records().chatText.text : nullptr;
   return text != nullptr ? text : u"";
 }
-const UserRecord* OwnUser() { return Client() != nullptr ? &Client()->ownRecord.user : nullptr; }
+const UserRecord* OwnUser() { return Client() != nullptr ? &Client()->Session().ownRecord.user : nullptr; }
 
 // The comment of a room by the own record's game kind and room mode.
 const char* RoomComment() {
-  if (Client() == nullptr || Client()->ownRecord.room.gameKind != 1) return "RoomType3Cmt";
-  return Client()->ownRecord.room.roomMode == 1 ? "RoomType1Cmt" : "RoomType2Cmt";
+  if (Client() == nullptr || Client()->Session().ownRecord.room.gameKind != 1) return "RoomType3Cmt";
+  return Client()->Session().ownRecord.room.roomMode == 1 ? "RoomType1Cmt" : "RoomType2Cmt";
 }
 
 // The tutorial keeps the shop, inventory and factory closed while it has started and
@@ -677,7 +677,7 @@ int BaseModule::OnButtonUpEvent(float x, float y) {
   for (int i = 0; i < 10; ++i)
     if (OfferUp(menuButtons[i], x, y)) return OnMenuClick(i);
   if (OfferUp(infoButton, x, y)) {
-    if (Client() != nullptr) Client()->Messenger().SendFindUser(Client()->ownRecord.user.profile.nickname);
+    if (Client() != nullptr) Client()->Messenger().SendFindUser(Client()->Session().ownRecord.user.profile.nickname);
     return 1;
   }
   return 0;
@@ -699,7 +699,7 @@ int BaseModule::OnMenuClick(int index) {
   }
   GameClient* client = Client();
   if (client == nullptr) return 1;
-  const bool in_room = client->clientLocation == 5;
+  const bool in_room = client->Session().clientLocation == 5;
   switch (index) {
     case 0:
     case 1:

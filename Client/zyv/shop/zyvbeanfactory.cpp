@@ -500,5 +500,5 @@ FactoryRecords* BeanFactoryScene::Records() const {
 }
 
 int BeanFactoryScene::EquippedMechroNumber() const {
-  return g_pGameClient != nullptr ? g_pGameClient->ownRecord.user.profile.mechroIndex : 0;
+  return g_pGameClient != nullptr ? g_pGameClient->Session().ownRecord.user.profile.mechroIndex : 0;
 }

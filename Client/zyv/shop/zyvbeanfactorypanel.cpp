@@ -213,7 +213,7 @@ void BeanFactoryScene::ShowMechroPanel(int on) {
     frontui::SetText(Control(i), WideString());
     Control(i)->m_bVisible = on;
   }
-  const UserRecord* own = g_pGameClient != nullptr ? &g_pGameClient->ownRecord.user : nullptr;
+  const UserRecord* own = g_pGameClient != nullptr ? &g_pGameClient->Session().ownRecord.user : nullptr;
   if (own != nullptr) {
     frontui::SetNumber(Control(kUpgradeLimit), UpgradeLimit(own->status, own->upgradesPerMechro));
     frontui::SetNumber(Control(kUpgradesPerMechro), own->upgradesPerMechro);
@@ -323,7 +323,7 @@ void BeanFactoryScene::PickAttributeRow(int row) {
 void BeanFactoryScene::OnPanelOk() {
   const FactoryRecords* records = Records();
   if (records == nullptr) return;
-  const UserRecord& own = g_pGameClient->ownRecord.user;
+  const UserRecord& own = g_pGameClient->Session().ownRecord.user;
   const int limit = UpgradeLimit(own.status, own.upgradesPerMechro);
   switch (CheckUpgradeSetup(*records, m_nPickedCode, m_nPickedAttribute, limit)) {
     case UPGRADESETUP_NO_ATTRIBUTE:
@@ -365,7 +365,7 @@ void BeanFactoryScene::OnPanelRemove() {
   const FactoryRecords* records = Records();
   if (records == nullptr) return;
   int record = -1;
-  const int removals = g_pGameClient->ownRecord.user.upgradeRemovals;
+  const int removals = g_pGameClient->Session().ownRecord.user.upgradeRemovals;
   switch (CheckUpgradeRemoval(*records, m_nPickedCode, m_nPickedAttribute, removals, &record)) {
     case UPGRADEREMOVAL_NO_ATTRIBUTE:
       ShowText("CheckUpgrade");
@@ -433,7 +433,7 @@ void BeanFactoryScene::OnQuoteArrived() {
 void BeanFactoryScene::OnRemovalArrived() {
   FactoryRecords& records = *Records();
   INT* touched = records.upgradeResult;
-  frontui::SetNumber(Control(kRemovalsLeft), g_pGameClient->ownRecord.user.upgradeRemovals);
+  frontui::SetNumber(Control(kRemovalsLeft), g_pGameClient->Session().ownRecord.user.upgradeRemovals);
   const UpgradeAttribute* attribute = FindUpgradeAttribute(touched[2]);
   const bool matched = attribute != nullptr && touched[0] >= 0 && touched[0] < FactoryRecords::kUpgradeRecords &&
                        touched[1] >= 0 && touched[1] < MechroUpgradeRecord::kSteps;

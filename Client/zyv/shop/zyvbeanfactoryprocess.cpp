@@ -33,7 +33,7 @@ int SparkAlpha() { return 100 + std::rand() % 100; }
 
 void BeanFactoryScene::OnUpdate(float dt) {
   if (!m_bLimitShown) {
-    const UserRecord* own = g_pGameClient != nullptr ? &g_pGameClient->ownRecord.user : nullptr;
+    const UserRecord* own = g_pGameClient != nullptr ? &g_pGameClient->Session().ownRecord.user : nullptr;
     const int limit = own != nullptr ? UpgradeLimit(own->status, own->upgradesPerMechro) : 0;
     ShowPlainText(UpgradeLimitNotice(limit).c_str());
     m_bLimitShown = 1;
@@ -240,8 +240,8 @@ void BeanFactoryScene::LoadTypedBeans() {
   ShowBeanInput(0);
   const FactoryState* state = Process();
   if (state == nullptr) return;
-  const BeanLoad load =
-      DecideBeanLoad(typed, static_cast<DWORD>(g_pGameClient->ownRecord.user.beans), m_bSetupPending != 0, *state);
+  const BeanLoad load = DecideBeanLoad(typed, static_cast<DWORD>(g_pGameClient->Session().ownRecord.user.beans),
+                                       m_bSetupPending != 0, *state);
   switch (load.action) {
     case BEANLOAD_REFUSED_TOO_MANY:
       m_nSetupBeans = 0;
@@ -452,7 +452,7 @@ void BeanFactoryScene::OnResultCode() {
 
 void BeanFactoryScene::ShowMoney() {
   if (g_pGameClient == nullptr) return;
-  const UserRecord& own = g_pGameClient->ownRecord.user;
+  const UserRecord& own = g_pGameClient->Session().ownRecord.user;
   const auto show = [](zyvUIComponent* text, long long value) {
     if (text == nullptr) return;
     WideString shown;

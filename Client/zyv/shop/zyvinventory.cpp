@@ -70,7 +70,7 @@ Module* CreateInventoryScene() {
 GameClient* InventoryScene::Client() { return g_pGameClient; }
 
 const UserProfile* InventoryScene::OwnProfile() const {
-  return Client() != nullptr ? &Client()->ownRecord.user.profile : nullptr;
+  return Client() != nullptr ? &Client()->Session().ownRecord.user.profile : nullptr;
 }
 
 void InventoryScene::OnLoad() {
@@ -113,7 +113,8 @@ void InventoryScene::OnLoad() {
 bool InventoryScene::VisitingFromRoom() const {
   const GameClient* client = Client();
   if (client == nullptr) return false;
-  return client->screenFlags[ClientValues::kRoomVisitFlag] != 0 || client->ownRecord.room.roomNumber != 0;
+  return client->Session().screenFlags[SessionRecords::kRoomVisitFlag] != 0 ||
+         client->Session().ownRecord.room.roomNumber != 0;
 }
 
 zyvUIComponent* InventoryScene::NewPicture(const char* archive, const char* picture, float x, float y, float width,
@@ -379,7 +380,7 @@ int InventoryScene::OnNetEvent(int code) {
 void InventoryScene::ShowUpgradeCounts() {
   GameClient* client = Client();
   if (client == nullptr) return;
-  const UserRecord& own = client->ownRecord.user;
+  const UserRecord& own = client->Session().ownRecord.user;
   INT& kind = client->Factory().Records().upgradeCountKind;
   WideString text;
   if (kind == 1) text.Format("You now have %d extra upgrades!", own.upgradesPerMechro);

@@ -43,8 +43,8 @@ void InventoryScene::ClickCell(int cell) {
   const std::vector<OwnedItem> items = client->Inventory().CopyItemList();
   const OwnedItem* clicked = static_cast<size_t>(cell) < items.size() ? &items[static_cast<size_t>(cell)] : nullptr;
   const int code = ItemCodeOfIndex(m_nSelectedIndex);
-  const inventory::ClickOutcome outcome =
-      inventory::ItemClick(m_nItemType, cell, code, {own, client->chatTag}, items, clicked, &m_nLastEquipCell);
+  const inventory::ClickOutcome outcome = inventory::ItemClick(
+      m_nItemType, cell, code, {own, client->Session().chatTag}, items, clicked, &m_nLastEquipCell);
   switch (outcome.action) {
     case inventory::CLICK_EQUIP: {
       const EquipRequestPayload& r = outcome.request;
@@ -282,7 +282,7 @@ void InventoryScene::ConfirmDelete() {
 void InventoryScene::BackToRoom() {
   GameClient* client = Client();
   if (client != nullptr) {
-    client->screenFlags[ClientValues::kRoomVisitFlag] = 0;
+    client->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 0;
     client->Room().SendMsg8197(0);
   }
   if (app != nullptr) app->ChangeModule(MODULE_ROOM, 1);

@@ -169,7 +169,7 @@ void InventoryScene::SetCell(int cell, int itemIndex, int a, int b, int c) {
         equipped = own->bagCode == code;
         break;
       case ITEM_FONT:
-        equipped = static_cast<long long>(client->chatTag) + FONT_CODE_BASE == code;
+        equipped = static_cast<long long>(client->Session().chatTag) + FONT_CODE_BASE == code;
         break;
       default:
         break;

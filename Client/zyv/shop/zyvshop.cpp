@@ -550,7 +550,7 @@ void ShopScene::DressPreview(int itemIndex) {
 }
 
 const UserProfile* ShopScene::OwnProfile() const {
-  return g_pGameClient != nullptr ? &g_pGameClient->ownRecord.user.profile : nullptr;
+  return g_pGameClient != nullptr ? &g_pGameClient->Session().ownRecord.user.profile : nullptr;
 }
 
 WideString ShopScene::ShopText(const char* key) const { return texts->GetText("Shop", key); }

@@ -50,7 +50,7 @@ void ShopScene::OnBuyOrPresent(int present) {
 void ShopScene::ShowBalancePanel(int show, int mode, int hideModel) {
   if (m_nSelectedItem == 0 || g_pGameClient == nullptr) return;
   Show(m_pSelectFrame, !show);
-  const UserRecord& own = g_pGameClient->ownRecord.user;
+  const UserRecord& own = g_pGameClient->Session().ownRecord.user;
   const int now[3] = {ShownBalance(own.money3), ShownBalance(own.money1), own.beans};
   for (int i = 0; i < 3; ++i) {
     SetNumber(Control(kBalanceNow + i), "%d", now[i]);
@@ -96,7 +96,7 @@ void ShopScene::OnOptionChosen() {
   const int first = FirstEntryOf(list, g_pGameClient->Shop().Records().shopCount, ItemCodeOfIndex(m_nSelectedItem));
   const int chosen = OptionEntryIndex(list, first, m_nOption);
   if (chosen < 0) return;
-  const UserRecord& own = g_pGameClient->ownRecord.user;
+  const UserRecord& own = g_pGameClient->Session().ownRecord.user;
   if (list[first].priceKind == kPriceRealMoney)
     SetNumber(Control(kBalanceAfter + 1), "%d", BalanceAfter(own.money1, list[chosen].price));
   else
@@ -192,8 +192,8 @@ void ShopScene::SendPresent() {
     ShowMessage(ShopText("SendNick").text, 1, messageCommand);
     return;
   }
-  const char* own = g_pGameClient->ownRecord.user.profile.nickname;
-  if (strncmp(name.c_str(), own, sizeof(g_pGameClient->ownRecord.user.profile.nickname)) == 0) {
+  const char* own = g_pGameClient->Session().ownRecord.user.profile.nickname;
+  if (strncmp(name.c_str(), own, sizeof(g_pGameClient->Session().ownRecord.user.profile.nickname)) == 0) {
     ShowMessage(ShopText("ERSendPresent1").text, 1, messageCommand);
     return;
   }
@@ -218,7 +218,7 @@ void ShopScene::ShowMoney(int withCommonBar) {
   // The refresh after a money message carries a trailing space; the load's texts none.
   const char* format = withCommonBar ? "%d " : "%d";
   if (g_pGameClient == nullptr) return;
-  const UserRecord& own = g_pGameClient->ownRecord.user;
+  const UserRecord& own = g_pGameClient->Session().ownRecord.user;
   SetNumber(Control(kMoneyGame), format, ShownBalance(own.money3));
   SetNumber(Control(kMoneyReal), format, ShownBalance(own.money1));
   if (!withCommonBar) return;

@@ -5,8 +5,8 @@
 
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -258,19 +258,18 @@ class LoadingPictures : public GameOnDevice {
 
 TEST_F(LoadingPictures, TheMatchShowsThePictureOfItsKindAndMapAndOtherScreensKeepTheLastOne) {
   ASSERT_EQ(Shown(app_.loadingBackground), Size(LoadingImageTable.Default));
-  MemberRecord& own = g_pGameClient->ownRecord;
+  MemberRecord& own = g_pGameClient->Session().ownRecord;
   struct {
     int module, kind, map;
     const WideString& shown;
   } steps[] = {
-      {MODULE_GAME, 1, 2, LoadingImageTable.ByMap[0]},   // map 2 is the first picture
-      {MODULE_GAME, 1, 15, LoadingImageTable.ByMap[13]},
-      {MODULE_GAME, 2, 3, LoadingImageTable.Push[1]},
-      {MODULE_GAME, 2, 5, LoadingImageTable.Push[1]},    // past the push table: kept
-      {MODULE_GAME, 1, 16, LoadingImageTable.Push[1]},   // past the normal table: kept
-      {MODULE_GAME, 1, 1, LoadingImageTable.Push[1]},    // before either table: kept
-      {MODULE_GAME, 3, 2, LoadingImageTable.Push[1]},    // no such kind: kept
-      {MODULE_SHOP, 1, 2, LoadingImageTable.Push[1]},    // not a match: kept
+      {MODULE_GAME, 1, 2, LoadingImageTable.ByMap[0]},  // map 2 is the first picture
+      {MODULE_GAME, 1, 15, LoadingImageTable.ByMap[13]},        {MODULE_GAME, 2, 3, LoadingImageTable.Push[1]},
+      {MODULE_GAME, 2, 5, LoadingImageTable.Push[1]},   // past the push table: kept
+      {MODULE_GAME, 1, 16, LoadingImageTable.Push[1]},  // past the normal table: kept
+      {MODULE_GAME, 1, 1, LoadingImageTable.Push[1]},   // before either table: kept
+      {MODULE_GAME, 3, 2, LoadingImageTable.Push[1]},   // no such kind: kept
+      {MODULE_SHOP, 1, 2, LoadingImageTable.Push[1]},   // not a match: kept
       {MODULE_TUTORIAL_STAGE, 1, 2, LoadingImageTable.Default},
   };
   for (const auto& step : steps) {
@@ -388,7 +387,7 @@ class EditFilter : public ::testing::Test {
 };
 
 TEST_F(EditFilter, ANameRefusesSymbolsAndLetsTheRestThrough) {
-  g_pGameClient->clientLocation = 3;
+  g_pGameClient->Session().clientLocation = 3;
   for (WPARAM c : {WPARAM('!'), WPARAM('/'), WPARAM('<'), WPARAM('@'), WPARAM('['), WPARAM('^'), WPARAM('`'),
                    WPARAM('{'), WPARAM('~')}) {
     g_pGameClient->TakeFailureNotice();
@@ -405,7 +404,7 @@ TEST_F(EditFilter, ANameRefusesSymbolsAndLetsTheRestThrough) {
   EXPECT_EQ(g_pGameClient->HasFailureNotice(), 0);
 
   g_passed.clear();
-  g_pGameClient->clientLocation = 4;
+  g_pGameClient->Session().clientLocation = 4;
   EXPECT_EQ(EditWndProc(nullptr, WM_CHAR, '!', 0), 7) << "outside the name choice symbols pass";
   EXPECT_EQ(g_passed, (std::vector<UINT>{'!'}));
 }

@@ -80,7 +80,8 @@ class MatchControls : public StandInScreenBench {
           return screen_->m_bLoaded != 0;
         },
         kLoadPatienceMs));
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 8 && client_->Match().Records().matchRunning == 1; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->Session().clientLocation == 8 && client_->Match().Records().matchRunning == 1; }));
     host_.elapsed = kFrame;
     ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return screen_->m_bClockRunning != 0; }));
     ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return Player()->m_nState == PC_STATE_IDLE; }));

@@ -286,7 +286,7 @@ TEST_F(FrameWithClient, TheClientsEventCodeReachesTheScreenUnlessItIsZeroOrMinus
 
   Inject(NET_GAME, MSG_LOCATION, {4});
   EXPECT_EQ(Frame(), (std::vector<std::string>{"net 8053 1", "update 1"})) << "a drain-ending id";
-  EXPECT_EQ(client_->clientLocation, 4) << "its handler ran first";
+  EXPECT_EQ(client_->Session().clientLocation, 4) << "its handler ran first";
 
   Inject(NET_GAME, MSG_SERVER_VALUE, {7});
   EXPECT_EQ(Frame(), (std::vector<std::string>{"net 9035 1", "update 1"})) << "the last id of the drain";

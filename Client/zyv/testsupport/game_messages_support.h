@@ -34,9 +34,9 @@ class GameMessages : public ClientBench {
     ClientBench::SetUp();
     ConnectAll();
     GameClient& c = *client_;
-    c.ownRecord.user.playerId = kOwnId;
-    CopyField(c.ownRecord.user.profile.nickname, "Hero");
-    CopyField(c.ownRecord.user.accountName, "acct");
+    c.Session().ownRecord.user.playerId = kOwnId;
+    CopyField(c.Session().ownRecord.user.profile.nickname, "Hero");
+    CopyField(c.Session().ownRecord.user.accountName, "acct");
   }
   // Hands one game-server message to the pump's route; true when it ends the drain.
   bool Handle(int id, const Bytes& payload) {
@@ -67,9 +67,9 @@ class GameMessages : public ClientBench {
   // Puts the player in a room with these members.
   void InRoom(std::initializer_list<INT> memberIds) {
     GameClient& c = *client_;
-    c.members.clear();
-    for (INT id : memberIds) c.members.push_back(Member(id, ("m" + std::to_string(id)).c_str()));
-    c.ownRecord.room.memberCount = static_cast<INT>(memberIds.size()) + 1;
+    c.Session().members.clear();
+    for (INT id : memberIds) c.Session().members.push_back(Member(id, ("m" + std::to_string(id)).c_str()));
+    c.Session().ownRecord.room.memberCount = static_cast<INT>(memberIds.size()) + 1;
     c.Room().Records().inRoom = 1;
   }
 };

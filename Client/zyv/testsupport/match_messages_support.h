@@ -94,9 +94,9 @@ class MatchMessageTest : public GameMessages {
   void SetUp() override {
     GameMessages::SetUp();
     InRoom({kPal, kMate, kFar});
-    CopyField(client_->members[0].user.profile.nickname, "Pal");
-    client_->ownRecord.room.roomMode = 1;
-    client_->ownRecord.room.gameKind = 1;
+    CopyField(client_->Session().members[0].user.profile.nickname, "Pal");
+    client_->Session().ownRecord.room.roomMode = 1;
+    client_->Session().ownRecord.room.gameKind = 1;
     client_->Match().Records().matchRunning = 1;
     local_ = link_.SetLocal(kOwnId, 0);
     link_.AddRemote(kPal, 1);

@@ -37,12 +37,12 @@ struct FakeHost : ScreenHost {
 // The client's records the frame's tests start from: the lobby, a notice, and "me" at
 // level 2 with 488 points (half of that level).
 inline void SetFrameRecords(GameClient* client) {
-  client->clientLocation = 4;
+  client->Session().clientLocation = 4;
   client->Room().Records().chatKind = 3;
   client->Room().Records().chatText.Assign(u"notice");
-  CopyField(client->ownRecord.user.profile.nickname, "me");
-  client->ownRecord.user.status = 2;
-  client->ownRecord.user.profileValue = 488;
+  CopyField(client->Session().ownRecord.user.profile.nickname, "me");
+  client->Session().ownRecord.user.status = 2;
+  client->Session().ownRecord.user.profileValue = 488;
 }
 
 struct PlainScreen : BaseModule {

@@ -12,7 +12,8 @@ class StandInScreenBench : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->IsRelayLoggedIn() == 1 && client_->Session().ownRecord.user.playerId == 4242; }));
     g_pGameClient = client_.get();
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"screen against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));
@@ -52,10 +53,11 @@ class StandInScreenBench : public StandInBench {
   bool StartMatchInNewRoom(BYTE mode = 1) {
     GameClient& c = *client_;
     c.Lobby().SendMsg8150();
-    if (!RunUntil([&] { return c.clientLocation == 4; })) return false;
+    if (!RunUntil([&] { return c.Session().clientLocation == 4; })) return false;
     c.Lobby().SendRoomCreate("Standin", 0, 1, mode, 1, 6, nullptr, 0);
     const size_t others = mode == 2 ? 3 : 2;
-    if (!RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; })) return false;
+    if (!RunUntil([&] { return c.Session().clientLocation == 5 && c.Session().members.size() == others; }))
+      return false;
     c.Room().SendMsg8030();
     return RunUntil([&] { return c.Match().Records().matchStartReceived == 1; });
   }

@@ -60,7 +60,8 @@ class StandInBench : public ::testing::Test {
   }
   // Runs frames until the client is logged in to the game server with the player's record.
   bool RunUntilGameLogin() {
-    return RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; });
+    return RunUntil(
+        [&] { return client_->IsRelayLoggedIn() == 1 && client_->Session().ownRecord.user.playerId == 4242; });
   }
 
   StandInServers servers_;

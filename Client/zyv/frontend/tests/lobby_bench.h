@@ -31,7 +31,7 @@ class LobbyBench : public MessengerBench {
   void SetUp() override {
     MessengerBench::SetUp();
     if (HasFatalFailure()) return;
-    client_->clientLocation = 4;
+    client_->Session().clientLocation = 4;
     // The platform's clock stands still unless a test moves it, so the user-list polls
     // go out only when a test says.
     now_ = 5000LL * kNanosPerMilli;

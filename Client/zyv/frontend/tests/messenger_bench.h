@@ -27,7 +27,7 @@ class MessengerBench : public ScreenBench {
   void SetUp() override {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
-    strcpy(client_->ownRecord.user.profile.nickname, "Hero");
+    strcpy(client_->Session().ownRecord.user.profile.nickname, "Hero");
     // Made and closed the way a host screen's base does.
     window_ = static_cast<MessengerWindow*>(MakeEmbeddedMessenger());
     ASSERT_NE(window_, nullptr);

@@ -41,7 +41,7 @@ class RoomBench : public ScreenBench {
 
   // The player's room: number 3, titled "Den", the player (4242, "Hero") alone in it.
   void Room(int mode, int host, int maxPlayers = 6, int kind = kNormalKind) {
-    RoomPart& room = client_->ownRecord.room;
+    RoomPart& room = client_->Session().ownRecord.room;
     CopyField(room.roomTitle, "Den");
     room.roomNumber = 3;
     room.roomMode = mode;
@@ -51,14 +51,14 @@ class RoomBench : public ScreenBench {
     room.memberCount = 1;
     client_->Lobby().Records().roomMaxPlayers = maxPlayers;
     client_->Room().Records().inRoom = 1;
-    UserRecord& own = client_->ownRecord.user;
+    UserRecord& own = client_->Session().ownRecord.user;
     own.playerId = kOwnId;
     own.ready = host;
     own.team = 0;
     CopyField(own.profile.nickname, "Hero");
     own.profile.mechroIndex = 1;
     own.profile.avatarValue = 1;
-    client_->members.clear();
+    client_->Session().members.clear();
   }
   // A member of the room's list, dressed in robot 2 and avatar 3.
   MemberRecord& Member(INT id, int team, int ready, int host = 0) {
@@ -70,9 +70,9 @@ class RoomBench : public ScreenBench {
     CopyField(member.user.profile.nickname, ("P" + std::to_string(id)).c_str());
     member.user.profile.mechroIndex = 2;
     member.user.profile.avatarValue = 3;
-    client_->members.push_back(member);
-    ++client_->ownRecord.room.memberCount;
-    return client_->members.back();
+    client_->Session().members.push_back(member);
+    ++client_->Session().ownRecord.room.memberCount;
+    return client_->Session().members.back();
   }
   void Open() {
     screen_ = static_cast<RoomScene*>(CreateRoomScene());

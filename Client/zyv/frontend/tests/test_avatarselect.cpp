@@ -31,8 +31,8 @@ class AvatarChoice : public ScreenBench {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
     InstallEffectHooks();
-    client_->clientLocation = 3;
-    client_->ownRecord.user.profile.mechroIndex = 3;
+    client_->Session().clientLocation = 3;
+    client_->Session().ownRecord.user.profile.mechroIndex = 3;
     Open();
   }
   void TearDown() override {
@@ -161,7 +161,7 @@ TEST_F(AvatarChoice, TheReleaseDecidesTheAvatar) {
 // the mechro, and neither for an edge code outside the mechro table.
 TEST_F(AvatarChoice, EdgeMechroCodesOfTheOwnEquipmentDressTheEggro) {
   const INT own = 4242;
-  client_->ownRecord.user.playerId = own;
+  client_->Session().ownRecord.user.playerId = own;
   for (const WornCodes& worn : EdgeWornCodes()) {
     const INT code = worn.mechro;
     SCOPED_TRACE(code);

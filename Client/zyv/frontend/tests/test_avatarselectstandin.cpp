@@ -18,8 +18,8 @@ class NewPlayer : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(
-        RunUntil([&] { return client_->clientLocation == 3 && client_->Login().Records().gameLoginAccepted == 1; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->Session().clientLocation == 3 && client_->Login().Records().gameLoginAccepted == 1; }));
     g_pGameClient = client_.get();
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"a new player", 1, 1024, 768, nullptr, nullptr, 0));
@@ -62,11 +62,12 @@ TEST_F(NewPlayer, TheChosenAvatarIsConfirmedAndTheHatchingLogsInToTheMessenger) 
   ASSERT_EQ(screen_->m_nState, AvatarSelectScene::kArriving);
 
   ASSERT_TRUE(Play([&] { return screen_->m_nState == AvatarSelectScene::kHatching; }));
-  EXPECT_EQ(client_->ownRecord.user.profile.avatarValue, 2) << "the server read the second avatar's number";
+  EXPECT_EQ(client_->Session().ownRecord.user.profile.avatarValue, 2) << "the server read the second avatar's number";
   EXPECT_EQ(screen_->m_nChoice, 1);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kMessenger, MSG_MSGR_LOGIN, 10000));
-  ASSERT_TRUE(
-      Play([&] { return client_->Messenger().Records().messengerLoggedIn == 1 && client_->clientLocation == 13; }));
+  ASSERT_TRUE(Play([&] {
+    return client_->Messenger().Records().messengerLoggedIn == 1 && client_->Session().clientLocation == 13;
+  }));
   EXPECT_EQ(screen_->m_nState, AvatarSelectScene::kHatching) << "the new location does not cut the hatching short";
 }
 

@@ -19,7 +19,7 @@ class Intro : public SoundScreenBench {
   void SetUp() override {
     SoundScreenBench::SetUp();
     if (HasFatalFailure()) return;
-    client_->clientLocation = 2;
+    client_->Session().clientLocation = 2;
   }
   void TearDown() override {
     if (screen != nullptr) screen->Release();

@@ -323,7 +323,7 @@ TEST_F(Lobby, CreateRefusesAnEmptyPasswordAndSendsNothingFromARoom) {
   EXPECT_TRUE(Only(GameReceived(), MSG_ROOM_CREATE).empty());
 
   lobby_->HideMessage();
-  client_->clientLocation = 5;
+  client_->Session().clientLocation = 5;
   ClickLobby(L::kCreateButton);
   Type(u"Named");
   ClickLobby(L::kCreateOk);

@@ -22,8 +22,9 @@ class LobbyAgainstStandIns : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; }));
-    const UserRecord& own = client_->ownRecord.user;
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->IsRelayLoggedIn() == 1 && client_->Session().ownRecord.user.playerId == 4242; }));
+    const UserRecord& own = client_->Session().ownRecord.user;
     client_->Messenger().SendMessengerLogin(own.gameServerAddress, static_cast<WORD>(own.gameServerPort));
     ASSERT_TRUE(RunUntil([&] { return client_->Messenger().Records().messengerLoggedIn == 1; }));
     g_pGameClient = client_.get();
@@ -38,7 +39,7 @@ class LobbyAgainstStandIns : public StandInBench {
     // The screen carries the front-end's messenger window, as in the program.
     SetMessengerMaker(MakeEmbeddedMessenger);
     client_->Lobby().SendMsg8150();
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->Session().clientLocation == 4; }));
     lobby_ = static_cast<LobbyScene*>(CreateLobbyScene());
     ASSERT_NE(lobby_, nullptr);
   }
@@ -94,7 +95,7 @@ TEST_F(LobbyAgainstStandIns, TheStandInsRoomsAndUsersShowAndACreatedRoomLeadsToL
   Click(lobby_->ControlAt(LobbyScene::kCreateButton));
   SetWindowTextW(edit_, u"Road");
   Click(lobby_->ControlAt(LobbyScene::kCreateOk));
-  ASSERT_TRUE(LobbyUntil([&] { return client_->clientLocation == 5 && !host_.changes.empty(); }));
+  ASSERT_TRUE(LobbyUntil([&] { return client_->Session().clientLocation == 5 && !host_.changes.empty(); }));
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
   const Bytes create = LastReceived(MSG_ROOM_CREATE);
   ASSERT_EQ(create.size(), 40u);
@@ -117,7 +118,7 @@ TEST_F(LobbyAgainstStandIns, ALockedRoomIsJoinedWithItsPassword) {
   ASSERT_TRUE(lobby_->PasswordDialogOpen());
   SetWindowTextW(edit_, u"pw");
   Click(lobby_->ControlAt(LobbyScene::kPasswordOk));
-  ASSERT_TRUE(LobbyUntil([&] { return client_->clientLocation == 5; }));
+  ASSERT_TRUE(LobbyUntil([&] { return client_->Session().clientLocation == 5; }));
   EXPECT_EQ(LastReceived(MSG_ROOM_JOIN), Cat({Le(1, 4), Field("pw", 9), Le(1, 1)}));
 }
 

@@ -123,7 +123,7 @@ TEST_F(Messenger, InviteAndFollowRefuseWithTheirTexts) {
     window_->HideMessage();
     window_->ShowPanel(0);
     client_->Messenger().RequestFriendList();
-    client_->clientLocation = c.own_location;
+    client_->Session().clientLocation = c.own_location;
     ReceiveFriends({{"Pal", c.status, c.room, c.location, "127.0.0.1", 1}});
     ClickOn(window_->m_pRowButtons[0]);
     ClickControl(c.button);
@@ -195,7 +195,7 @@ TEST_F(Messenger, ResultCodesShowTheirTextsWithTheirMessageIds) {
     SCOPED_TRACE(c.code);
     window_->HideMessage();
     client_->Login().Records().resultCode = c.code;
-    client_->clientLocation = c.location;
+    client_->Session().clientLocation = c.location;
     for (int event : {MSG_RESULT, MSG_MSGR_SESSION}) {
       EXPECT_EQ(window_->OnNetEvent(event), 0) << "the host sees the code too";
       EXPECT_EQ(Box(), c.key != nullptr ? Text(c.key) : u"");
@@ -291,7 +291,7 @@ TEST_F(Messenger, AnAcceptedInvitationJoinsOnThisServerOrMovesFirst) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_ROOM_JOIN);
   EXPECT_EQ(IntAt(got[0].payload, 0), 42);
-  EXPECT_EQ(client_->pendingJoin, 0);
+  EXPECT_EQ(client_->Session().pendingJoin, 0);
   EXPECT_FALSE(window_->m_bWindowOpen);
 
   // Another server: the client moves there and joins after its login.
@@ -303,8 +303,8 @@ TEST_F(Messenger, AnAcceptedInvitationJoinsOnThisServerOrMovesFirst) {
   ASSERT_TRUE(RunFrame(window_));
   window_->ShowInvite(1);
   ClickControl(C::kInviteAccept);
-  EXPECT_EQ(client_->pendingJoin, 1);
-  EXPECT_EQ(client_->pendingJoinRoom, 43);
+  EXPECT_EQ(client_->Session().pendingJoin, 1);
+  EXPECT_EQ(client_->Session().pendingJoinRoom, 43);
   EXPECT_STREQ(framework_->GetEndpoint(NET_GAME)->ip, LoopbackServer::Address());
   EXPECT_TRUE(game.WaitForAccepted(accepted + 1, 5000)) << "the game connection went to the invitation's server";
 }

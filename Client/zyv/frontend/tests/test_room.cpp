@@ -72,11 +72,11 @@ TEST_F(RoomScreen, TheMasterSeesTheMastersButtonsAndAMemberTheReadyButton) {
 }
 
 TEST_F(RoomScreen, AnEmptyTitleIsReplacedInTheRoomToo) {
-  client_->ownRecord.room.roomTitle[0] = 0;
+  client_->Session().ownRecord.room.roomTitle[0] = 0;
   Open();
   EXPECT_EQ(Shown(Control(RoomScene::kTitle)), u"방정보오류");
   WideString stored;
-  stored.AssignAnsi(client_->ownRecord.room.roomTitle);
+  stored.AssignAnsi(client_->Session().ownRecord.room.roomTitle);
   EXPECT_EQ(std::u16string(stored.text), u"방정보오류");
 }
 
@@ -144,7 +144,7 @@ TEST_F(RoomScreen, TheRoomsStateAndEquipmentListsRefreshTheMarks) {
   Frame();
   EXPECT_TRUE(Visible(screen_->m_pReadyPlate[1]));
   EXPECT_EQ(State(RoomScene::kStartButton), kButtonNormal);
-  client_->members[0].user.ready = 0;
+  client_->Session().members[0].user.ready = 0;
   Receive(MSG_EQUIPMENT_LIST, Le(0, 1));
   Frame();
   EXPECT_FALSE(Visible(screen_->m_pReadyPlate[1])) << "any refreshing event shows the stored state";
@@ -198,8 +198,8 @@ TEST_F(RoomScreen, TheStartLeavesTheRoomOnlyWhenTheMatchScreenExists) {
   EXPECT_EQ(screen_->OnNetEvent(MSG_GAME_START), 1) << "consumed";
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_GAME, 1}}));
   EXPECT_FALSE(Visible(screen_->m_pChatInput));
-  EXPECT_EQ(client_->members[0].user.ready, 0);
-  EXPECT_EQ(client_->ownRecord.user.ready, 0);
+  EXPECT_EQ(client_->Session().members[0].user.ready, 0);
+  EXPECT_EQ(client_->Session().ownRecord.user.ready, 0);
   Frame();
   EXPECT_EQ(Slots(), (std::vector<INT>{kOwnId, 77, 0, 0, 0, 0})) << "no match screen: the room stays";
 }
@@ -209,7 +209,7 @@ TEST_F(RoomScreen, TheItemListOpensTheInventoryExceptFromTheInventory) {
   Receive(MSG_ITEM_LIST, Le(0, 1));
   Frame();
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_INVENTORY, 1}}));
-  client_->clientLocation = 12;
+  client_->Session().clientLocation = 12;
   Receive(MSG_ITEM_LIST, Le(0, 1));
   Frame();
   EXPECT_EQ(host_.changes.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(RoomScreen, TheButtonsSendTheirRequests) {
   EXPECT_EQ(sent[2].payload, Le(kRoomTeams, 1));
   EXPECT_EQ(sent[3].payload, Cat({Le(0, 1), Le(3, 4)})) << "the room number, to come back";
   EXPECT_EQ(sent[4].payload, Cat({Le(kOwnId, 4), Le(1, 1)}));
-  EXPECT_EQ(client_->screenFlags[ClientValues::kRoomVisitFlag], 1);
+  EXPECT_EQ(client_->Session().screenFlags[SessionRecords::kRoomVisitFlag], 1);
   EXPECT_EQ(Click(Control(RoomScene::kIndividualButton)), 0) << "the current mode's button is disabled";
 
   ASSERT_EQ(Click(screen_->m_pInfoButton[1], 3, 3), 1);
@@ -281,7 +281,7 @@ TEST_F(RoomScreen, TheButtonsSendTheirRequests) {
   EXPECT_NE(std::find(ids.begin(), ids.end(), MSG_ROOM_INVITE_ANY), ids.end());
   Close();
   Open();
-  EXPECT_EQ(client_->screenFlags[ClientValues::kRoomVisitFlag], 0) << "cleared when the room loads";
+  EXPECT_EQ(client_->Session().screenFlags[SessionRecords::kRoomVisitFlag], 0) << "cleared when the room loads";
 }
 
 TEST_F(RoomScreen, TheIndividualButtonOfAPushRoomOnlyExplains) {
@@ -295,14 +295,14 @@ TEST_F(RoomScreen, TheIndividualButtonOfAPushRoomOnlyExplains) {
 
 TEST_F(RoomScreen, APlayerMovesToAnEmptySlotOnlyWhileNotReady) {
   Room(kRoomTeams, 0);
-  client_->ownRecord.user.ready = 1;
+  client_->Session().ownRecord.user.ready = 1;
   Member(77, 1, 1, 1);
   Open();
   Sent();
   ASSERT_EQ(Slots(), (std::vector<INT>{kOwnId, 0, 0, 77, 0, 0}));
   ASSERT_EQ(Click(Control(RoomScene::kFirstSlotArea + 4)), 1);
   EXPECT_EQ(Slots(), (std::vector<INT>{kOwnId, 0, 0, 77, 0, 0})) << "ready: no move";
-  client_->ownRecord.user.ready = 0;
+  client_->Session().ownRecord.user.ready = 0;
   ASSERT_EQ(Click(Control(RoomScene::kFirstSlotArea + 1)), 1);
   EXPECT_EQ(Slots(), (std::vector<INT>{0, kOwnId, 0, 77, 0, 0}));
   EXPECT_TRUE(Sent().empty()) << "a move within the half sends nothing";
@@ -313,7 +313,7 @@ TEST_F(RoomScreen, APlayerMovesToAnEmptySlotOnlyWhileNotReady) {
   const std::vector<FramedPacket> sent = Sent();
   ASSERT_EQ(Ids(sent), (std::vector<int>{MSG_TEAM_SELECT}));
   EXPECT_EQ(sent[0].payload, Le(1, 1));
-  EXPECT_EQ(client_->ownRecord.user.team, 0) << "until the server answers";
+  EXPECT_EQ(client_->Session().ownRecord.user.team, 0) << "until the server answers";
   EXPECT_EQ(screen_->m_pAvatars->Find(kOwnId)->slot, 4);
 }
 
@@ -342,7 +342,7 @@ TEST_F(RoomScreen, EdgeCodesOfAnArrivingMemberDressItsFigure) {
 // The master counts as ready from the start, and still moves and changes teams.
 TEST_F(RoomScreen, TheMasterMovesAndChangesTeamsWhileFlaggedReady) {
   Room(kRoomTeams, 1);
-  ASSERT_EQ(client_->ownRecord.user.ready, 1);
+  ASSERT_EQ(client_->Session().ownRecord.user.ready, 1);
   Member(77, 1, 1);
   Open();
   Sent();

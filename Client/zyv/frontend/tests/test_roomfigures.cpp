@@ -39,8 +39,8 @@ class RoomFigureDraw : public RoomBench {
 
 TEST_F(RoomFigureDraw, AFigureKeepsItsSizeThroughAMoveAndARebuild) {
   Room(kRoomIndividual, 1);
-  client_->ownRecord.user.profile.gogglesCode = 15001;
-  client_->ownRecord.user.profile.bagValue = 1;
+  client_->Session().ownRecord.user.profile.gogglesCode = 15001;
+  client_->Session().ownRecord.user.profile.bagValue = 1;
   Member(77, 0, 0);
   Open();
   const DrawnBox loaded = FigureBox();
@@ -79,8 +79,8 @@ TEST_F(RoomFigureDraw, AFigureKeepsItsSizeThroughAMoveAndARebuild) {
 // The figure stands on the bottom of its slot's click area and fits in it; with
 // ROOM_SCREENSHOTS set each slot's frame is written as a picture too.
 TEST_F(RoomFigureDraw, EveryFigureStandsInItsSlot) {
-  client_->ownRecord.user.profile.gogglesCode = 15001;
-  client_->ownRecord.user.profile.bagValue = 1;
+  client_->Session().ownRecord.user.profile.gogglesCode = 15001;
+  client_->Session().ownRecord.user.profile.bagValue = 1;
   Open();
   const struct {
     int slot;
@@ -149,7 +149,7 @@ TEST_F(RoomFigureDraw, AnEmoteEndsInTheIdleMotion) {
 }
 
 TEST_F(RoomFigureDraw, ValuesOutsideTheTablesShowNoPart) {
-  UserProfile& own = client_->ownRecord.user.profile;
+  UserProfile& own = client_->Session().ownRecord.user.profile;
   own.mechroIndex = 200;
   own.avatarValue = 40;
   own.gogglesCode = 99999;

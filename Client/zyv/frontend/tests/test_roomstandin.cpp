@@ -19,8 +19,8 @@ class RoomAgainstStandIns : public StandInBench {
   void SetUp() override {
     StandInBench::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(
-        RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == kOwnId; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->IsRelayLoggedIn() == 1 && client_->Session().ownRecord.user.playerId == kOwnId; }));
     g_pGameClient = client_.get();
     ASSERT_TRUE(VYRCreate(0));
     ASSERT_TRUE(VYRCreateWindowFrame(u"room against the stand-ins", 1, 1024, 768, nullptr, nullptr, 0));
@@ -75,11 +75,11 @@ class RoomAgainstStandIns : public StandInBench {
 TEST_F(RoomAgainstStandIns, JoinTalkPlayInTeamsVisitTheInventoryAndGetReady) {
   GameClient& c = *client_;
   c.Lobby().SendMsg8150();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 4; }));
   c.Lobby().RequestRoomList();
   ASSERT_TRUE(RunUntil([&] { return !c.Lobby().Records().roomList.empty(); }));
   c.Lobby().SendJoinRoom(1, nullptr, 0);
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 5 && c.Session().members.size() == 1; }));
   EXPECT_EQ(c.Lobby().Records().roomMaxPlayers, 6) << "from the room's row of the list";
 
   screen_ = static_cast<RoomScene*>(CreateRoomScene());
@@ -98,14 +98,14 @@ TEST_F(RoomAgainstStandIns, JoinTalkPlayInTeamsVisitTheInventoryAndGetReady) {
   ASSERT_TRUE(Pump([&] { return screen_->m_nShownMode == kRoomTeams; }));
   EXPECT_EQ(Slots(), (std::vector<INT>{kOwnId, kPal, 0, 0, 0, 0})) << "both in team 0's half";
   c.Room().SendTeamSelect(1);
-  ASSERT_TRUE(Pump([&] { return c.ownRecord.user.team == 1; }));
+  ASSERT_TRUE(Pump([&] { return c.Session().ownRecord.user.team == 1; }));
 
   EXPECT_TRUE(screen_->dialogOpen) << "the change is told in a box";
   screen_->HideMessage();
   ASSERT_TRUE(screen_->Control(RoomScene::kInventoryButton)->m_bVisible);
   EXPECT_EQ(Click(screen_->Control(RoomScene::kInventoryButton)), 1);
-  EXPECT_EQ(c.screenFlags[ClientValues::kRoomVisitFlag], 1);
-  ASSERT_TRUE(Pump([&] { return c.clientLocation == 12 && c.Inventory().Records().itemCount > 0; }));
+  EXPECT_EQ(c.Session().screenFlags[SessionRecords::kRoomVisitFlag], 1);
+  ASSERT_TRUE(Pump([&] { return c.Session().clientLocation == 12 && c.Inventory().Records().itemCount > 0; }));
   ASSERT_TRUE(Pump([&] { return !host_.changes.empty(); }));
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_INVENTORY, 1}}))
       << "once, by the location; the item list in the inventory's location changes nothing";
@@ -115,12 +115,12 @@ TEST_F(RoomAgainstStandIns, JoinTalkPlayInTeamsVisitTheInventoryAndGetReady) {
   host_.changes.clear();
   screen_ = static_cast<RoomScene*>(CreateRoomScene());
   ASSERT_NE(screen_, nullptr);
-  EXPECT_EQ(c.screenFlags[ClientValues::kRoomVisitFlag], 0);
+  EXPECT_EQ(c.Session().screenFlags[SessionRecords::kRoomVisitFlag], 0);
   EXPECT_EQ(Click(screen_->Control(RoomScene::kReadyButton)), 1);
   const int own = screen_->SlotOf(kOwnId);
   ASSERT_GE(own, 0);
   ASSERT_TRUE(Pump([&] { return screen_->m_pReadyPlate[own]->m_bVisible; }));
-  EXPECT_EQ(c.ownRecord.user.ready, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.ready, 1);
   EXPECT_FALSE(screen_->Control(RoomScene::kInventoryButton)->m_bVisible) << "no visit while ready";
 }
 

@@ -139,7 +139,7 @@ TEST_F(Splash, TheLocationChoosesTheWayOut) {
 }
 
 TEST_F(Splash, TheMessengerLoginCarriesTheAccountAndTheGameServer) {
-  strcpy(client_->ownRecord.user.accountName, "demo-account");
+  strcpy(client_->Session().ownRecord.user.accountName, "demo-account");
   GetFramework()->GetEndpoint(NET_GAME)->Set("10.20.30.40", 0x1F90);
   LogIn();
   ArriveAt(2);

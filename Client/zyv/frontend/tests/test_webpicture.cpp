@@ -57,7 +57,7 @@ class WebPictureTest : public ScreenBench {
   // Makes the screen in the game folder (its pictures), then works in a scratch folder
   // of its own, where the picture lands.
   void Open(const char* account) {
-    strcpy(client_->ownRecord.user.accountName, account);
+    strcpy(client_->Session().ownRecord.user.accountName, account);
     scene_ = static_cast<AvatarPhotoScene*>(CreateAvatarPhotoScene());
     ASSERT_NE(scene_, nullptr);
     shots_ = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);

@@ -101,11 +101,11 @@ class GameLoad : public ScreenBench {
     if (HasFatalFailure()) return;
     g_nClockNs = 0;
     BxTestSetClock(&TestClock);
-    RoomPart& room = client_->ownRecord.room;
+    RoomPart& room = client_->Session().ownRecord.room;
     room.roomMode = 1;
     room.gameKind = 1;
     room.mapIndex = 2;  // the kit's first arena
-    UserRecord& own = client_->ownRecord.user;
+    UserRecord& own = client_->Session().ownRecord.user;
     CopyField(own.accountName, "hero01");
     own.playerId = 77;
     own.order = 3;
@@ -115,7 +115,7 @@ class GameLoad : public ScreenBench {
     own.profile.arms[2] = Arm(13012);
     own.profile.itemSlots = {{0, 0, 6}, {0, 0, 0}, {0, 0, 2}};
     client_->Match().Records().matchTime = 180;
-    client_->members.clear();
+    client_->Session().members.clear();
     for (int i = 0; i < 3; ++i) AddMember(i);
     room.memberCount = 4;
   }
@@ -134,7 +134,7 @@ class GameLoad : public ScreenBench {
     FillProfile(&user.profile, ("Rival" + std::to_string(i)).c_str(), 2);
     user.profile.arms[0] = Arm(13007);
     user.profile.arms[1] = Arm(0);
-    client_->members.push_back(member);
+    client_->Session().members.push_back(member);
   }
 
   void Open() {
@@ -277,7 +277,7 @@ TEST(GameArmSlots, AProfileHoldsAtMostFiveEntriesOnePerItemBarSlot) {
 }
 
 TEST_F(GameLoad, TheLocalPlayerGetsEveryEquippedArmAMemberOnlyArmsWithACode) {
-  client_->ownRecord.user.profile.itemSlots.resize(1);  // the bar holds fewer entries than the arms
+  client_->Session().ownRecord.user.profile.itemSlots.resize(1);  // the bar holds fewer entries than the arms
   Open();
   LoadUntil(231);
   ASSERT_NE(scene->m_World.m_pLocalPlayer, nullptr);
@@ -302,8 +302,8 @@ TEST_F(GameLoad, TheLocalPlayerGetsEveryEquippedArmAMemberOnlyArmsWithACode) {
 // number of a code from 13000 to 14000, else -1 (an empty arm); and a match loads with
 // the codes whose distance from their range overflows, worn by the player and a rival.
 TEST_F(GameLoad, EdgeCodesOfTheEquipmentAndArmsBecomeLooksAndWeapons) {
-  UserProfile& own = client_->ownRecord.user.profile;
-  const INT id = client_->ownRecord.user.playerId;
+  UserProfile& own = client_->Session().ownRecord.user.profile;
+  const INT id = client_->Session().ownRecord.user.playerId;
   for (INT code : EdgeItemCodes()) {
     SCOPED_TRACE(code);
     Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(id, code, 0, code, 61));
@@ -320,7 +320,7 @@ TEST_F(GameLoad, EdgeCodesOfTheEquipmentAndArmsBecomeLooksAndWeapons) {
   Inject(NET_GAME, MSG_MY_EQUIPMENT, WornEquipment(id, INT_MIN + 12000, 0, INT_MIN + 15000, 61));
   client_->ProcessMessages();
   own.arms[0].code = INT_MIN;
-  client_->members[0].user.profile = own;
+  client_->Session().members[0].user.profile = own;
   Open();
   LoadAll();
   ASSERT_NE(scene->m_World.m_pLocalPlayer, nullptr);
@@ -347,7 +347,7 @@ TEST_F(GameLoad, ACharacterStartsAtItsSlotsFrameAndTheRadarCountsRemoteCharacter
 // load ends at the map's step, nothing tells the server the match is loaded, and the
 // screen goes back to the room, whose message box the failure text opens.
 TEST_F(GameLoad, AMatchWithoutItsStageReturnsToTheRoomAndTellsThePlayer) {
-  client_->ownRecord.room.mapIndex = 200;
+  client_->Session().ownRecord.room.mapIndex = 200;
   client_->TakeFailureNotice();
   Open();
   int steps = 0;
@@ -385,7 +385,7 @@ TEST_F(GameLoad, LeavingWhileTheMatchLoadsReleasesWhatWasMade) {
 TEST_F(GameLoad, TheRoomsObserverFlagHoldsForTheMatchsLifeAndPicksTheController) {
   for (INT observer : {0, 1}) {
     SCOPED_TRACE(observer);
-    client_->observer = observer;
+    client_->Session().observer = observer;
     Open();
     LoadUntil(2);
     const MatchWorld& world = scene->m_World;
@@ -396,7 +396,7 @@ TEST_F(GameLoad, TheRoomsObserverFlagHoldsForTheMatchsLifeAndPicksTheController)
     scene->Release();
     scene = nullptr;
   }
-  client_->observer = 0;
+  client_->Session().observer = 0;
 }
 
 TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesItWithoutLeaks) {

@@ -78,7 +78,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedScreenTellsTheServerAndTheMatchStartsA
   EXPECT_EQ(screen_->m_World.m_pLocalPlayer->m_nPlayerId, 4242);
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_PROGRESS, kLoadPatienceMs));
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_LOAD_DONE, kLoadPatienceMs));
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 8 && c.Match().Records().matchRunning == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 8 && c.Match().Records().matchRunning == 1; }));
   EXPECT_EQ(screen_->IsLoading(), 0);
 
   // Leaving the screen closes it before it goes.
@@ -94,7 +94,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   ASSERT_NO_FATAL_FAILURE(LoadMatch());
   ASSERT_TRUE(RunUntil([&] {
     NotePalsWalk();
-    return c.clientLocation == 8 && c.Match().Records().matchRunning == 1;
+    return c.Session().clientLocation == 8 && c.Match().Records().matchRunning == 1;
   }));
   host_.elapsed = 1.0f / 30;
   // The start drop ends in the start pose, which starts the clock.
@@ -142,7 +142,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   // The result screen the game screen asked for: three players, so after the reveal the
   // event board opens, its countdown runs out and the automatic pick (pinned to the first
   // free cell, 0) goes to the server, whose answer and location end it in the room.
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
   screen_->Release();
   screen_ = nullptr;
   host_.changes.clear();
@@ -158,7 +158,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   ASSERT_TRUE(result_->m_bPicked) << "the countdown's end picks";
   ASSERT_TRUE(ScreenFramesUntil(result_, [&] { return !host_.changes.empty(); }));
   EXPECT_EQ(result_->m_anBingo[0], 2) << "the server's number in the picked cell";
-  EXPECT_EQ(c.clientLocation, 5);
+  EXPECT_EQ(c.Session().clientLocation, 5);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
 }
 

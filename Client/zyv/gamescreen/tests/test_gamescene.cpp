@@ -47,8 +47,8 @@ class GameScreen : public ScreenBench {
     ASSERT_NE(edit_, nullptr);
     host_.editWindow = edit_;
     host_.elapsed = 1.0f / 60;
-    client_->ownRecord.user.playerId = kOwnId;
-    std::strcpy(client_->ownRecord.user.profile.nickname, "Hero");
+    client_->Session().ownRecord.user.playerId = kOwnId;
+    std::strcpy(client_->Session().ownRecord.user.profile.nickname, "Hero");
     scene_ = static_cast<GameScene*>(CreateGameScene());
     ASSERT_NE(scene_, nullptr);
     hud_.m_nPlayers = HUD_RANK_ROWS;
@@ -142,8 +142,8 @@ class GameScreen : public ScreenBench {
     std::strcpy(member.user.profile.nickname, nickname);
     member.user.team = team;
     member.user.resultValue = rank;
-    member.user.playerId = 100 + static_cast<INT>(client_->members.size());
-    client_->members.push_back(member);
+    member.user.playerId = 100 + static_cast<INT>(client_->Session().members.size());
+    client_->Session().members.push_back(member);
   }
   std::u16string RankRow(int row) const { return TextOf(hud_.m_pRankText[row]); }
 
@@ -318,9 +318,9 @@ TEST_F(GameScreen, ChatKindsGoToTheChatLinesOrTheMessageBox) {
 }
 
 TEST_F(GameScreen, TheFinalRankingPlacesPlayersByRankAndIgnoresRanksOutOfRange) {
-  client_->ownRecord.room.roomMode = 2;
-  client_->ownRecord.user.team = 1;
-  client_->ownRecord.user.resultValue = 1;
+  client_->Session().ownRecord.room.roomMode = 2;
+  client_->Session().ownRecord.user.team = 1;
+  client_->Session().ownRecord.user.resultValue = 1;
   AddMember("Ann", 0, 3);
   AddMember("Bob", 1, 9);
   AddMember("Cid", 0, 0);
@@ -361,14 +361,14 @@ TEST_F(GameScreen, WhileThePlayersLoadTheBoardListsTheirProgressThenTheirNames) 
 TEST_F(GameScreen, TheMatchOverMessagesAndTheLobbyLocation) {
   EXPECT_EQ(scene_->OnNetEvent(MSG_TEAM_MATCH_RESULT), 0);
   EXPECT_EQ(scene_->m_bGameOver, 1);
-  client_->ownRecord.room.roomNumber = 17;
-  client_->clientLocation = 8;
+  client_->Session().ownRecord.room.roomNumber = 17;
+  client_->Session().clientLocation = 8;
   EXPECT_EQ(scene_->OnNetEvent(MSG_LOCATION), 0);
   EXPECT_TRUE(host_.changes.empty());
-  EXPECT_EQ(client_->ownRecord.room.roomNumber, 17);
-  client_->clientLocation = 4;
+  EXPECT_EQ(client_->Session().ownRecord.room.roomNumber, 17);
+  client_->Session().clientLocation = 4;
   EXPECT_EQ(scene_->OnNetEvent(MSG_LOCATION), 0);
-  EXPECT_EQ(client_->ownRecord.room.roomNumber, 0);
+  EXPECT_EQ(client_->Session().ownRecord.room.roomNumber, 0);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_LOBBY, 1}}));
 }
 

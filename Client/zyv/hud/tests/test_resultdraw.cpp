@@ -36,12 +36,12 @@ class ResultDraw : public ScreenBench {
 };
 
 TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
-  RoomPart& room = client_->ownRecord.room;
+  RoomPart& room = client_->Session().ownRecord.room;
   room.roomMode = 1;
   room.gameKind = 1;
   room.memberCount = 4;
   room.mapIndex = 5;
-  UserRecord& own = client_->ownRecord.user;
+  UserRecord& own = client_->Session().ownRecord.user;
   CopyField(own.profile.nickname, "Hero");
   own.resultValue = 2;
   own.status = 6;
@@ -55,7 +55,7 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
     member.user.resultValue = rank;
     member.user.status = 10 + rank;
     CopyField(member.user.profile.nickname, ("Rival" + std::to_string(rank)).c_str());
-    client_->members.push_back(member);
+    client_->Session().members.push_back(member);
   }
   client_->Match().Records().levelUpFlags[0] = 1;
   screen = CreateResultScene();
@@ -95,7 +95,7 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
   EXPECT_LE(figure.bottom, 190 + 290);
   EXPECT_GE(figure.bottom - figure.top, 100);
 
-  client_->clientLocation = 10;
+  client_->Session().clientLocation = 10;
   for (int frame = 0; frame < 72; ++frame) screen->Update();
   ASSERT_TRUE(result->m_pBingoBoard->IsVisible());
   Draw();

@@ -36,24 +36,24 @@ class ResultScreen : public ScreenBench {
   }
   // `count` players of an individual normal room; the player ranks first.
   void Players(int count, int teamMode = 1, int roomKind = 1) {
-    RoomPart& room = client_->ownRecord.room;
+    RoomPart& room = client_->Session().ownRecord.room;
     room.roomMode = teamMode;
     room.gameKind = roomKind;
     room.memberCount = count;
     room.mapIndex = 7;
-    UserRecord& own = client_->ownRecord.user;
+    UserRecord& own = client_->Session().ownRecord.user;
     CopyField(own.profile.nickname, "Hero");
     own.resultValue = 1;
     own.status = 3;
     own.profileValue = 700;
     own.results1[2] = 150;
-    client_->members.clear();
+    client_->Session().members.clear();
     for (int i = 1; i < count; ++i) {
       MemberRecord member;
       member.user.resultValue = i + 1;
       member.user.playerId = 100 + i;
       CopyField(member.user.profile.nickname, ("Rival" + std::to_string(i)).c_str());
-      client_->members.push_back(member);
+      client_->Session().members.push_back(member);
     }
   }
   void Open() {
@@ -72,7 +72,7 @@ class ResultScreen : public ScreenBench {
     Run(6.1f);
     Run(3.1f);
     ASSERT_EQ(screen->m_nState, 2);
-    client_->clientLocation = 10;
+    client_->Session().clientLocation = 10;
     Run(7.1f);
     ASSERT_EQ(screen->m_nState, 3);
   }
@@ -155,14 +155,14 @@ TEST_F(ResultScreen, TheTimelineRevealsAfterNineSecondsAndLeavesOnlyWhereTheLoca
   EXPECT_FALSE(screen->m_pContinueButton->IsVisible());
   Run(8.0f);
   EXPECT_EQ(screen->m_nState, 2) << "waits for location 10";
-  client_->clientLocation = 10;
+  client_->Session().clientLocation = 10;
   Frame(0.1f);
   EXPECT_EQ(screen->m_nState, 3);
   EXPECT_EQ(screen->m_nStep, zyvResultScene::kLeaveStep);
   EXPECT_FALSE(screen->m_pBingoBoard->IsVisible()) << "two players get no board";
   EXPECT_EQ(Picks(1), std::vector<int>{99});
   EXPECT_TRUE(host_.changes.empty());
-  client_->clientLocation = 5;
+  client_->Session().clientLocation = 5;
   Frame(0.1f);
   Frame(0.1f);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}})) << "asked once";
@@ -177,7 +177,7 @@ TEST_F(ResultScreen, LocationFourLeavesForTheLobbyAndAFullBoardNeverHangsThePick
   EXPECT_TRUE(screen->m_pBingoBoard->IsVisible());
   Run(9.2f);
   EXPECT_EQ(Picks(1), std::vector<int>{99}) << "no empty cell: no pick";
-  client_->clientLocation = 4;
+  client_->Session().clientLocation = 4;
   Frame(0.1f);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_LOBBY, 1}}));
 }
@@ -194,10 +194,10 @@ TEST_F(ResultScreen, ASlowFrameCountsAsATenthOfASecond) {
 // and money each in its own column.
 TEST_F(ResultScreen, TeamResultsFillEachTeamsBoxWithWhatEachPlayerGained) {
   Players(3, 2);
-  client_->ownRecord.user.playerId = 100;
-  client_->ownRecord.user.team = 1;
-  client_->members[0].user.team = 0;
-  client_->members[1].user.team = 1;
+  client_->Session().ownRecord.user.playerId = 100;
+  client_->Session().ownRecord.user.team = 1;
+  client_->Session().members[0].user.team = 0;
+  client_->Session().members[1].user.team = 1;
   auto entry = [](INT id, INT experience, long long money) {
     return Cat({Le(id, 4), {0}, Le(90, 2), {0}, Le(experience, 4), Le(money, 8), Le(0, 2), Le(0, 2), {0, 0, 0}});
   };
@@ -228,7 +228,7 @@ TEST_F(ResultScreen, TeamResultsFillEachTeamsBoxWithWhatEachPlayerGained) {
 TEST_F(ResultScreen, TheContinueButtonOpensTheBoardAtOnce) {
   Players(4);
   Open();
-  client_->clientLocation = 10;
+  client_->Session().clientLocation = 10;
   Run(9.3f);
   Frame(0.1f);
   ASSERT_TRUE(screen->m_pContinueButton->IsVisible());
@@ -361,8 +361,8 @@ TEST_F(ResultScreen, PrizesAddTheirAmountAndBlinkTheLinesThenClearTheBoard) {
                {1, "Comment1", u"", false}};
   for (const auto& c : cases) {
     Players(3);
-    client_->ownRecord.user.money3 = 1000;
-    client_->ownRecord.user.beans = 9;
+    client_->Session().ownRecord.user.money3 = 1000;
+    client_->Session().ownRecord.user.beans = 9;
     client_->Match().Records().eventTable[0][1] = 1;
     Open();
     ToBoard();
@@ -377,9 +377,9 @@ TEST_F(ResultScreen, PrizesAddTheirAmountAndBlinkTheLinesThenClearTheBoard) {
     if (!c.prize.empty()) {
       EXPECT_EQ(TextOf(screen->m_pComment2), c.prize);
     }
-    EXPECT_EQ(client_->ownRecord.user.profileValue, c.kind == 2 ? 730 : 700);
-    EXPECT_EQ(client_->ownRecord.user.money3, c.kind == 3 ? 1030 : 1000);
-    EXPECT_EQ(client_->ownRecord.user.beans, c.kind == 4 ? 39 : 9);
+    EXPECT_EQ(client_->Session().ownRecord.user.profileValue, c.kind == 2 ? 730 : 700);
+    EXPECT_EQ(client_->Session().ownRecord.user.money3, c.kind == 3 ? 1030 : 1000);
+    EXPECT_EQ(client_->Session().ownRecord.user.beans, c.kind == 4 ? 39 : 9);
     EXPECT_EQ(screen->m_anBingo[10], 3) << "a line cell";
     EXPECT_EQ(screen->m_anBingo[12], 5) << "the drawn cell on the line";
     // Hidden, shown, hidden, shown, hidden, shown: a quarter second each from 1.0 s.
@@ -432,7 +432,7 @@ TEST_F(ResultScreen, ThePrizeTextsAreLaidOutWholeInsideTheirLabels) {
 // table.
 TEST_F(ResultScreen, EdgeCodesOfTheOwnEquipmentDressTheFigure) {
   const INT own = 4242;
-  client_->ownRecord.user.playerId = own;
+  client_->Session().ownRecord.user.playerId = own;
   Players(2);
   for (const WornCodes& worn : EdgeWornCodes()) {
     SCOPED_TRACE(std::to_string(worn.mechro) + " " + std::to_string(worn.goggles));

@@ -38,7 +38,8 @@ class ResultAfterMatch : public StandInScreenBench {
     c.Match().SendMsg8031();
     ASSERT_TRUE(RunUntil([&] { return c.Match().Records().matchRunning == 1; }));
     c.Match().SendMsg8191();
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return c.Session().clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
   }
   // The screen opened and run to the reveal, whose continue button opens the board.
   void OpenTheBoard() {
@@ -93,7 +94,7 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   // for the room the server's location names, storing the pair on the board.
   ASSERT_TRUE(ResultFramesUntil([&] { return screen_->m_anBingo[7] == 2; }));
   ASSERT_TRUE(ResultFramesUntil([&] { return !host_.changes.empty(); }));
-  EXPECT_EQ(c.clientLocation, 5);
+  EXPECT_EQ(c.Session().clientLocation, 5);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
   EXPECT_EQ(c.Match().Records().eventTable[2][0], 7);
   EXPECT_EQ(c.Match().Records().eventTable[2][1], 2);
@@ -106,14 +107,14 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
 TEST_F(ResultAfterMatch, InATeamRoomThePickWinsItsPrizeBeforeTheRoom) {
   GameClient& c = *client_;
   ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(2));
-  const INT experience = c.ownRecord.user.profileValue;
+  const INT experience = c.Session().ownRecord.user.profileValue;
   screen_ = static_cast<zyvResultScene*>(CreateResultScene());
   ASSERT_NE(screen_, nullptr);
   EXPECT_EQ(screen_->m_nMembers, 4u);
   ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
   ClickOn(screen_, screen_->m_vecBingoCells[12]);
   ASSERT_TRUE(ResultFramesUntil([&] { return screen_->m_anBingo[12] == 2; }));
-  EXPECT_EQ(c.ownRecord.user.profileValue, experience + 100);
+  EXPECT_EQ(c.Session().ownRecord.user.profileValue, experience + 100);
   EXPECT_TRUE(HudShown(screen_->m_pComment2)) << "the prize told";
   for (int cell = 0; cell < 5; ++cell) {
     EXPECT_GE(screen_->m_anBingo[cell], 3) << "line cell " << cell;

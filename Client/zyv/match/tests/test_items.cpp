@@ -328,10 +328,10 @@ TEST_F(BarLink, TheLocalPlayersUseEmptiesTheFirstSlotAnotherPlayersLeavesTheBar)
 }
 
 TEST_F(BarLink, TheCountersOfTheItemGamePlayThePickupSound) {
-  client_->ownRecord.room.gameKind = 1;
+  client_->Session().ownRecord.room.gameKind = 1;
   Handle(MSG_COUNTERS_B, Cat({Le(3, 1), Le(0, 1)}));
   EXPECT_EQ(outlet_.played, std::vector<int>{kSoundItemTaken});
-  client_->ownRecord.room.gameKind = 0;
+  client_->Session().ownRecord.room.gameKind = 0;
   outlet_.played.clear();
   Handle(MSG_COUNTERS_B, Cat({Le(3, 1), Le(0, 1)}));
   EXPECT_TRUE(outlet_.played.empty());

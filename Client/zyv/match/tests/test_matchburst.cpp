@@ -30,8 +30,8 @@ Bytes Floats(std::initializer_list<float> values) {
 
 TEST_F(MatchRuleMessages, HandlersAndRulesAllocateNothing) {
   link_.countOnly = true;
-  client_->ownRecord.room.roomMode = 2;
-  client_->members[0].user.profile.slotCount = 5;
+  client_->Session().ownRecord.room.roomMode = 2;
+  client_->Session().members[0].user.profile.slotCount = 5;
   const std::vector<Message> burst = {
       {8035, Cat({Le(kPal, 4), {1, 2, 3, 4}, Floats({1, 2, 3}), Le(4242, 4)})},
       {8037, Cat({Le(kPal, 4), {1, 2}, Floats({1, 2, 3, 4, 5, 6}), Le(4242, 4)})},

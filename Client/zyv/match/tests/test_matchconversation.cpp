@@ -22,7 +22,8 @@ class MatchConversation : public StandInBench {
  protected:
   void SetUp() override {
     StandInBench::SetUp();
-    ASSERT_TRUE(RunUntil([&] { return client_->IsRelayLoggedIn() == 1 && client_->ownRecord.user.playerId == 4242; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->IsRelayLoggedIn() == 1 && client_->Session().ownRecord.user.playerId == 4242; }));
   }
   void TearDown() override {
     if (client_ != nullptr) client_->Match().SetMatchSink(nullptr);
@@ -47,20 +48,20 @@ class MatchConversation : public StandInBench {
   void PlayMatch(BYTE roomMode) {
     GameClient& c = *client_;
     c.Lobby().SendMsg8150();
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 4; }));
     const bool teams = roomMode == 2;
     const size_t others = teams ? 3 : 2;
     c.Lobby().SendRoomCreate("Standin", 0, 1, roomMode, 1, 6, nullptr, 0);
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == others; }));
-    EXPECT_EQ(c.ownRecord.room.roomMode, roomMode);
-    EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
-    EXPECT_EQ(c.members[0].user.playerId, kPalId);
-    EXPECT_EQ(c.members[0].user.team, 1);
-    EXPECT_EQ(c.members[1].user.playerId, kLudoId);
-    EXPECT_EQ(c.members[1].user.team, 0);
+    ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 5 && c.Session().members.size() == others; }));
+    EXPECT_EQ(c.Session().ownRecord.room.roomMode, roomMode);
+    EXPECT_EQ(c.Session().ownRecord.room.memberCount, static_cast<INT>(others + 1));
+    EXPECT_EQ(c.Session().members[0].user.playerId, kPalId);
+    EXPECT_EQ(c.Session().members[0].user.team, 1);
+    EXPECT_EQ(c.Session().members[1].user.playerId, kLudoId);
+    EXPECT_EQ(c.Session().members[1].user.team, 0);
     if (teams) {
-      EXPECT_EQ(c.members[2].user.playerId, kMoeId);
-      EXPECT_EQ(c.members[2].user.team, 1);
+      EXPECT_EQ(c.Session().members[2].user.playerId, kMoeId);
+      EXPECT_EQ(c.Session().members[2].user.team, 1);
     }
 
     // The start and the loading; the game screen registers its world meanwhile.
@@ -145,31 +146,32 @@ class MatchConversation : public StandInBench {
     ASSERT_TRUE(RunUntilCall("P4242.ChangeArm(2,1)"));
 
     // The end: ranks, results, the result screen, the event board and back to the room.
-    LONGLONG money = c.ownRecord.user.money3;
+    LONGLONG money = c.Session().ownRecord.user.money3;
     c.Match().SendMsg8191();
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return c.Session().clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
     // The game screen closes: the world goes first.
     c.Match().SetMatchSink(nullptr);
     c.Match().SetMatchLink(nullptr);
     EXPECT_EQ(c.Match().Records().matchRunning, 0);
-    EXPECT_EQ(c.ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);
-    EXPECT_EQ(c.ownRecord.user.money3, money + 250);
-    EXPECT_EQ(c.ownRecord.user.results1[2], 300);
-    ASSERT_EQ(c.members.size(), others);
-    EXPECT_EQ(c.members[0].user.resultValue, roomMode == 2 ? 0 : 2);
-    EXPECT_EQ(c.members[1].user.resultValue, roomMode == 2 ? 0 : 3);
-    EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(others + 1));
+    EXPECT_EQ(c.Session().ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);
+    EXPECT_EQ(c.Session().ownRecord.user.money3, money + 250);
+    EXPECT_EQ(c.Session().ownRecord.user.results1[2], 300);
+    ASSERT_EQ(c.Session().members.size(), others);
+    EXPECT_EQ(c.Session().members[0].user.resultValue, roomMode == 2 ? 0 : 2);
+    EXPECT_EQ(c.Session().members[1].user.resultValue, roomMode == 2 ? 0 : 3);
+    EXPECT_EQ(c.Session().ownRecord.room.memberCount, static_cast<INT>(others + 1));
     if (teams) {
-      EXPECT_EQ(c.members[2].user.results1[2], 20) << "Moe's score";
+      EXPECT_EQ(c.Session().members[2].user.results1[2], 20) << "Moe's score";
     }
     if (roomMode == 2) {
       EXPECT_EQ(c.Match().Records().teamResultSide, 0);
-      EXPECT_EQ(c.ownRecord.user.results2[3], 3);
+      EXPECT_EQ(c.Session().ownRecord.user.results2[3], 3);
     }
     EXPECT_EQ(c.Match().Records().eventTable[0][0], 1);
     EXPECT_EQ(c.Match().Records().eventTable[0][1], 5);
     c.Match().SendMsg9304(5);
-    ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
+    ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 5; }));
     EXPECT_EQ(c.Match().Records().eventValues[0], 5) << "the picked cell";
     EXPECT_EQ(c.Match().Records().eventValues[1], 2) << "its number";
     EXPECT_EQ(c.Match().Records().eventValues[12], roomMode == 2 ? 100 : 0);

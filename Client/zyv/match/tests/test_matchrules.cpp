@@ -123,7 +123,7 @@ TEST_F(MatchRuleMessages, LeftCharactersGetNoHitPoints) {
 }
 
 TEST_F(MatchRuleMessages, RadarAlertOnlyForATeamMate) {
-  client_->ownRecord.room.roomMode = 2;
+  client_->Session().ownRecord.room.roomMode = 2;
   EXPECT_EQ(CallsOf(8119, Who(6161, {1})), Calls{"P4242.SetRadarAlert(1)"});
   EXPECT_EQ(CallsOf(8119, Who(5151, {1})), Calls{});
   EXPECT_EQ(CallsOf(8119, Who(4242, {1})), Calls{});
@@ -151,7 +151,7 @@ TEST_F(MatchRuleMessages, OpponentsLoseTheirNameTags) {
   ClearOpponentAttachedFlags(c);
   EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P6161.ClearAttachedFlag()", "P7171.ClearAttachedFlag()",
                                 "P6161b.ClearAttachedFlag()"}));
-  c.ownRecord.room.roomMode = 2;
+  c.Session().ownRecord.room.roomMode = 2;
   link_.calls.clear();
   ClearOpponentAttachedFlags(c);
   EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P7171.ClearAttachedFlag()"}));
@@ -210,9 +210,9 @@ const CounterCase kCounterCases[] = {
 
 TEST_F(MatchRuleMessages, TeamCountersFollowTheOwnSide) {
   for (const CounterCase& test : kCounterCases) {
-    client_->ownRecord.room.roomMode = test.mode;
-    client_->ownRecord.user.team = test.team;
-    client_->ownRecord.room.gameKind = test.kind;
+    client_->Session().ownRecord.room.roomMode = test.mode;
+    client_->Session().ownRecord.user.team = test.team;
+    client_->Session().ownRecord.room.gameKind = test.kind;
     local_->own_ = 5;
     local_->other_ = 5;
     Calls calls = CallsOf(test.id, test.payload);

@@ -34,7 +34,7 @@ class PcLink : public GameMessages {
   void SetUp() override {
     GameMessages::SetUp();
     InRoom({kPal, kMate});
-    client_->ownRecord.room.roomMode = 2;
+    client_->Session().ownRecord.room.roomMode = 2;
     client_->Match().Records().matchRunning = 1;
     Fresh();
     rules_ = std::make_unique<MatchRules>(*client_);
@@ -186,7 +186,7 @@ TEST_F(PcLink, CountersArriveOnTheLocalCharacterByItsTeam) {
   EXPECT_EQ(local_->GetOwnCounter(), 7);
   EXPECT_EQ(local_->GetOtherCounter(), 9);
   EXPECT_EQ(local_->m_nTeamCount1, 7) << "the own counter is the character's first";
-  client_->ownRecord.user.team = 1;
+  client_->Session().ownRecord.user.team = 1;
   Deliver(8192, {7, 9});
   EXPECT_EQ(local_->GetOwnCounter(), 9);
   EXPECT_EQ(local_->GetOtherCounter(), 7);

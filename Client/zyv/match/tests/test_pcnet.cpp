@@ -90,7 +90,7 @@ TEST_F(PcNet, TheGameOutletSendsTheRevivalAndReadsTheRoomMode) {
   EXPECT_FLOAT_EQ(Read<float>(sent[0], offsetof(StatePointPayload, y)), 6.5f);
   EXPECT_FLOAT_EQ(Read<float>(sent[0], offsetof(StatePointPayload, z)), -8.0f);
 
-  client_->ownRecord.room.roomMode = 1;
+  client_->Session().ownRecord.room.roomMode = 1;
   EXPECT_EQ(outlet->RoomMode(), 1);
   g_pGameClient = nullptr;
   EXPECT_EQ(outlet->RoomMode(), 0);

@@ -15,7 +15,7 @@ class Conversation : public StandInBench {
 TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
   GameClient& c = *client_;
   c.Lobby().SendMsg8150();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 4; }));
 
   c.Lobby().RequestRoomList();
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_LIST));
@@ -28,41 +28,41 @@ TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
   c.Lobby().SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_ENTER_RESULT));
   EXPECT_EQ(c.Room().Records().inRoom, 1);
-  EXPECT_EQ(c.ownRecord.room.roomNumber, 3);
-  EXPECT_EQ(c.ownRecord.room.isHost, 1);
-  EXPECT_STREQ(c.ownRecord.room.creatorName, "demo") << "the demo account's name";
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
+  EXPECT_EQ(c.Session().ownRecord.room.roomNumber, 3);
+  EXPECT_EQ(c.Session().ownRecord.room.isHost, 1);
+  EXPECT_STREQ(c.Session().ownRecord.room.creatorName, "demo") << "the demo account's name";
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 5; }));
   EXPECT_EQ(c.Lobby().Records().roomCreatePending, 1) << "a room location leaves the pending creation";
 
   c.Room().SendReady();
   ASSERT_TRUE(RunUntilEvent(MSG_READY));
-  EXPECT_EQ(c.ownRecord.user.ready, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.ready, 1);
 
   c.Room().SendReturn();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
-  EXPECT_EQ(c.ownRecord.room.roomNumber, 0);
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 4; }));
+  EXPECT_EQ(c.Session().ownRecord.room.roomNumber, 0);
   EXPECT_EQ(c.Lobby().Records().roomCreatePending, 0);
 
   c.Lobby().SendJoinRoom(1, nullptr, 0);
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_INFO));
-  EXPECT_EQ(c.ownRecord.room.roomNumber, 1);
-  EXPECT_STREQ(c.ownRecord.room.roomTitle, "Welcome");
-  EXPECT_EQ(c.ownRecord.user.order, 2);
-  ASSERT_EQ(c.members.size(), 1u);
-  EXPECT_STREQ(c.members[0].user.profile.nickname, "Pal");
-  EXPECT_EQ(c.members[0].room.isHost, 1);
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5; }));
+  EXPECT_EQ(c.Session().ownRecord.room.roomNumber, 1);
+  EXPECT_STREQ(c.Session().ownRecord.room.roomTitle, "Welcome");
+  EXPECT_EQ(c.Session().ownRecord.user.order, 2);
+  ASSERT_EQ(c.Session().members.size(), 1u);
+  EXPECT_STREQ(c.Session().members[0].user.profile.nickname, "Pal");
+  EXPECT_EQ(c.Session().members[0].room.isHost, 1);
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 5; }));
 
   c.Room().SendReturn();
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_LEFT));
-  EXPECT_TRUE(c.members.empty());
+  EXPECT_TRUE(c.Session().members.empty());
   EXPECT_EQ(c.HasFailureNotice(), 0);
 }
 
 TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   GameClient& c = *client_;
   c.Lobby().SendMsg8126();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 11; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 11; }));
 
   c.Shop().SendMsg8127(0, 1);
   ASSERT_TRUE(RunUntilEvent(MSG_SHOP_LIST));
@@ -80,7 +80,7 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   EXPECT_STREQ(c.Shop().Records().purchaseText2, "2027-01-13");
   c.Shop().SendMsg8131(prices[0].basePriceId, 1, 0, c.Shop().Records().confirmText);
   ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
-  EXPECT_EQ(c.ownRecord.user.money3, 8500);
+  EXPECT_EQ(c.Session().ownRecord.user.money3, 8500);
 
   // Equip the bought mechro from the inventory.
   c.Inventory().SendMsg8134(1, 0);
@@ -91,15 +91,15 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   EXPECT_EQ(items[0].abilityC, 30);
   c.Inventory().SendMsg8137(1, 2, 0, items[0].itemCode);
   ASSERT_TRUE(RunUntilEvent(MSG_EQUIP_CHANGED));
-  EXPECT_EQ(c.ownRecord.user.profile.mechroCode, 12003);
-  EXPECT_EQ(c.ownRecord.user.profile.mechroIndex, 3);
-  EXPECT_EQ(c.ownRecord.user.profile.itemSlots.size(), 3u);
+  EXPECT_EQ(c.Session().ownRecord.user.profile.mechroCode, 12003);
+  EXPECT_EQ(c.Session().ownRecord.user.profile.mechroIndex, 3);
+  EXPECT_EQ(c.Session().ownRecord.user.profile.itemSlots.size(), 3u);
   EXPECT_EQ(c.Inventory().Records().equipmentChanged, 1);
   EXPECT_EQ(c.Inventory().Records().lastEquipmentUser, 4242);
 
   // A present sent, and the received ones listed.
   c.Shop().SendMsg8178("Pal", prices[1].basePriceId, 0);
-  ASSERT_TRUE(RunUntil([&] { return c.ownRecord.user.money3 == 8200; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().ownRecord.user.money3 == 8200; }));
   c.Inventory().SendMsg8182();
   ASSERT_TRUE(RunUntilEvent(MSG_PRESENT_LIST));
   std::vector<ReceivedPresent> presents = c.Inventory().CopyPresentList();
@@ -110,7 +110,7 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
 
   // The factory: in from the menu, the table, beans put in, a level's quote, the upgrade removed.
   c.Factory().SendFactoryMsg9403();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 14; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 14; }));
   c.Factory().SendFactoryMsg9421();
   ASSERT_TRUE(RunUntil([&] { return c.Factory().Records().upgradeRecordCount == 1; }));
   EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[0].attribute, 2);
@@ -120,7 +120,7 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   EXPECT_EQ(c.Factory().Records().factoryState.beansRequired, 100);
   EXPECT_EQ(c.Factory().Records().factoryState.stateValue, 600);
   EXPECT_EQ(c.Factory().Records().factoryState.mode, 0);
-  EXPECT_EQ(c.ownRecord.user.beans, 450);
+  EXPECT_EQ(c.Session().ownRecord.user.beans, 450);
   EXPECT_EQ(c.Shop().Records().beansGained, 400);
   c.Factory().SendFactoryMsg9406(12003, 1, 2);
   ASSERT_TRUE(RunUntil([&] { return c.Factory().Records().factoryValues[1] == 100; }));
@@ -147,7 +147,7 @@ TEST_F(Conversation, BuyEquipPresentAndAFactoryStep) {
   }
   c.Factory().SendFactoryMsg8302(12003, 2);
   ASSERT_TRUE(RunUntil([&] { return c.Factory().Records().upgradeTable[0].steps[0].attribute == 0; }));
-  EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 2);
+  EXPECT_EQ(c.Session().ownRecord.user.upgradeRemovals, 2);
   EXPECT_EQ(c.Factory().Records().upgradeResult[2], 2);
   EXPECT_EQ(c.Factory().Records().upgradeRemoveArrived, 1);
   EXPECT_EQ(c.HasFailureNotice(), 0);
@@ -157,7 +157,8 @@ TEST_F(Conversation, MessengerFindDeleteInviteAndChat) {
   GameClient& c = *client_;
   MessengerMessages& messenger = c.Messenger();
   const MessengerRecords& records = messenger.Records();
-  messenger.SendMessengerLogin(c.ownRecord.user.gameServerAddress, static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  messenger.SendMessengerLogin(c.Session().ownRecord.user.gameServerAddress,
+                               static_cast<WORD>(c.Session().ownRecord.user.gameServerPort));
   ASSERT_TRUE(RunUntil([&] { return records.messengerLoggedIn == 1; }));
   messenger.SendFindUser("Pal");
   ASSERT_TRUE(RunUntilEvent(MSG_USER_INFO));
@@ -166,8 +167,8 @@ TEST_F(Conversation, MessengerFindDeleteInviteAndChat) {
   EXPECT_EQ(records.userInfo.infoValueB, 202);
   EXPECT_EQ(records.userInfo.grade, 4);
 
-  messenger.SendInvite("Pal", 3, c.ownRecord.user.gameServerAddress,
-                       static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  messenger.SendInvite("Pal", 3, c.Session().ownRecord.user.gameServerAddress,
+                       static_cast<WORD>(c.Session().ownRecord.user.gameServerPort));
   ASSERT_TRUE(RunUntilEvent(MSG_MSGR_SESSION));
   messenger.SendMessengerChat("Pal", WideString(u"hi Pal"), 4);
   ASSERT_TRUE(RunUntilEvent(MSG_MSGR_MESSAGE));

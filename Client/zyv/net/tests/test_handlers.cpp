@@ -104,22 +104,25 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
   };
   const Bytes ones(1032, 0x11);
   const Row rows[] = {
-      {"player id", NET_GAME, MSG_PLAYER_INFO, 8, [&] { return c.ownRecord.user.playerId; }, 0},
-      {"status, half sent", NET_GAME, MSG_PLAYER_INFO, 55, [&] { return c.ownRecord.user.status; }, 0x11},
-      {"money3 high word", NET_GAME, MSG_PLAYER_INFO, 60, [&] { return c.ownRecord.user.money3; }, 0x11111111},
-      {"profile value", NET_GAME, MSG_PLAYER_INFO, 84, [&] { return c.ownRecord.user.profileValue; }, 0x1111},
+      {"player id", NET_GAME, MSG_PLAYER_INFO, 8, [&] { return c.Session().ownRecord.user.playerId; }, 0},
+      {"status, half sent", NET_GAME, MSG_PLAYER_INFO, 55, [&] { return c.Session().ownRecord.user.status; }, 0x11},
+      {"money3 high word", NET_GAME, MSG_PLAYER_INFO, 60, [&] { return c.Session().ownRecord.user.money3; },
+       0x11111111},
+      {"profile value", NET_GAME, MSG_PLAYER_INFO, 84, [&] { return c.Session().ownRecord.user.profileValue; }, 0x1111},
       {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.Login().Records().resultCode; }, 0x11},
-      {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3, [&] { return (long long)strlen(c.ownRecord.user.accountName); },
-       2},
+      {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3,
+       [&] { return (long long)strlen(c.Session().ownRecord.user.accountName); }, 2},
       {"invited room", NET_MESSENGER, MSG_ROOM_INVITE, 23, [&] { return messenger.inviteRoomNumber; }, 0x1111},
       {"request value A", NET_MESSENGER, MSG_FRIEND_REQUEST, 52, [&] { return messenger.friendRequestValueA; }, 0},
-      {"user info value", NET_MESSENGER, MSG_USER_INFO, 108, [&] { return c.ownRecord.user.userInfoValue; }, 0},
+      {"user info value", NET_MESSENGER, MSG_USER_INFO, 108, [&] { return c.Session().ownRecord.user.userInfoValue; },
+       0},
       {"user info text", NET_MESSENGER, MSG_USER_INFO, 90, [&] { return (long long)strlen(messenger.userInfo.text); },
        5},
       {"user list text", NET_MESSENGER, MSG_USER_LIST, 4, [&] { return (long long)strlen(messenger.userListText); }, 0},
       {"user list value", NET_MESSENGER, MSG_USER_LIST, 1030, [&] { return messenger.userListValue; }, 0x1111},
-      {"upgrade count", NET_GAME, MSG_UPGRADE_COUNTS, 3, [&] { return c.ownRecord.user.upgradesPerMechro; }, 0x1111},
-      {"stage", NET_GAME, MSG_STAGE_CHANGED, 0, [&] { return c.ownRecord.room.mapIndex; }, 0},
+      {"upgrade count", NET_GAME, MSG_UPGRADE_COUNTS, 3, [&] { return c.Session().ownRecord.user.upgradesPerMechro; },
+       0x1111},
+      {"stage", NET_GAME, MSG_STAGE_CHANGED, 0, [&] { return c.Session().ownRecord.room.mapIndex; }, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -325,12 +328,12 @@ TEST_F(Handlers, ResultCodesAndLoginAnswers) {
   for (const Login& login : logins) {
     Handle(NET_LOGIN, MSG_LOGIN_RESULT, Cat({{static_cast<uint8_t>(login.result)}, Field("account", 8)}));
     EXPECT_EQ(Failure(), login.text);
-    EXPECT_STREQ(client_->ownRecord.user.accountName, "account");
+    EXPECT_STREQ(client_->Session().ownRecord.user.accountName, "account");
   }
   client_->TakeFailureNotice();
   Handle(NET_LOGIN, MSG_LOGIN_RESULT, Cat({{1}, Bytes(60, 'n')}));
   EXPECT_EQ(client_->HasFailureNotice(), 0);
-  EXPECT_EQ(strlen(client_->ownRecord.user.accountName), 49u);
+  EXPECT_EQ(strlen(client_->Session().ownRecord.user.accountName), 49u);
 
   servers_[NET_MESSENGER].ClearReceived();
   Handle(NET_MESSENGER, MSG_MSGR_LOGIN_RESULT, {1});
@@ -361,7 +364,7 @@ TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
                        {81, {1}},
                        {82, Le(77, 4)}});
   Handle(NET_GAME, MSG_PLAYER_INFO, info);
-  const UserRecord& own = client_->ownRecord.user;
+  const UserRecord& own = client_->Session().ownRecord.user;
   EXPECT_EQ(own.recordValueA, -5);
   EXPECT_EQ(own.recordValueB, 6);
   EXPECT_EQ(own.playerId, 4242);
@@ -375,7 +378,7 @@ TEST_F(Handlers, PlayerInfoFillsTheOwnRecord) {
   EXPECT_EQ(own.upgradeRemovals, 1);
   EXPECT_EQ(client_->Login().Records().recordByte79, 9);
   EXPECT_EQ(own.roomListKind, 2);
-  EXPECT_EQ(client_->observer, 1);
+  EXPECT_EQ(client_->Session().observer, 1);
   EXPECT_EQ(own.profileValue, 77);
 
   // The user information of the player himself takes his own status for the grade.

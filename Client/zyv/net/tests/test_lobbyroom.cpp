@@ -40,10 +40,10 @@ Bytes RoomInfoHead(BYTE count) {
 
 TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
   GameClient& c = *client_;
-  c.ownRecord.user.playerId = 0x01020304;
-  c.ownRecord.room.roomNumber = 77;
-  c.clientLocation = 4;
-  c.chatTag = 9;
+  c.Session().ownRecord.user.playerId = 0x01020304;
+  c.Session().ownRecord.room.roomNumber = 77;
+  c.Session().clientLocation = 4;
+  c.Session().chatTag = 9;
   struct Row {
     const char* name;
     std::function<void()> call;
@@ -93,7 +93,7 @@ TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
   EXPECT_EQ(c.Lobby().Records().roomCreatePending, 1);
   EXPECT_EQ(c.Lobby().Records().roomListOption, 1);
 
-  c.ownRecord.user.ready = 1;
+  c.Session().ownRecord.user.ready = 1;
   std::vector<FramedPacket> unready = SentBy([&] { c.Room().SendReady(); });
   ASSERT_EQ(unready.size(), 1u);
   EXPECT_EQ(unready[0].payload, Bytes(5, 0));
@@ -101,7 +101,7 @@ TEST_F(LobbyRoom, EveryBuilderWritesItsLayout) {
 
 TEST_F(LobbyRoom, BuildersThatSendNothing) {
   GameClient& c = *client_;
-  c.clientLocation = 5;
+  c.Session().clientLocation = 5;
   EXPECT_TRUE(SentBy([&] { c.Lobby().SendMsg8114(1, 1, 0); }, 0).empty()) << "room pages only from the lobby";
   EXPECT_TRUE(SentBy([&] { c.Lobby().SendJoinRoom(0, "pw", 0); }, 0).empty()) << "no room 0";
 }
@@ -118,7 +118,7 @@ TEST_F(LobbyRoom, AChatTextOf200BytesSendsItsFirst160AndATerminator) {
 
 TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
   GameClient& c = *client_;
-  c.members.push_back(Member(9, "old"));
+  c.Session().members.push_back(Member(9, "old"));
   struct Room {
     BYTE state, players, maxPlayers;
     INT expected;
@@ -138,7 +138,7 @@ TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
     payload.insert(payload.end(), entry.begin(), entry.end());
   }
   EXPECT_TRUE(Handle(MSG_ROOM_LIST, payload));
-  EXPECT_TRUE(c.members.empty());
+  EXPECT_TRUE(c.Session().members.empty());
   ASSERT_EQ(c.Lobby().Records().roomCount, 8);
   ASSERT_EQ(c.Lobby().Records().roomList.size(), 8u);
   for (size_t i = 0; i < 8; ++i) {
@@ -154,24 +154,24 @@ TEST_F(LobbyRoom, TheRoomListMapsStatesAndKeepsEightRooms) {
   EXPECT_EQ(c.Lobby().Records().roomList[0].mode, 2);
   EXPECT_EQ(c.Lobby().Records().roomList[0].kind, 1);
   EXPECT_EQ(c.Lobby().Records().roomList[0].map, 4);
-  EXPECT_EQ(c.ownRecord.user.roomListKind, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.roomListKind, 1);
   EXPECT_EQ(c.Lobby().Records().roomListPage, 3);
 
   // An empty page keeps the list and its page but still empties the members.
-  c.members.push_back(Member(9, "old"));
+  c.Session().members.push_back(Member(9, "old"));
   Handle(MSG_ROOM_LIST, {2, 7, 0});
   EXPECT_EQ(c.Lobby().Records().roomCount, 0);
   EXPECT_EQ(c.Lobby().Records().roomList.size(), 8u);
   EXPECT_EQ(c.Lobby().Records().roomListPage, 3);
-  EXPECT_EQ(c.ownRecord.user.roomListKind, 1);
-  EXPECT_TRUE(c.members.empty());
+  EXPECT_EQ(c.Session().ownRecord.user.roomListKind, 1);
+  EXPECT_TRUE(c.Session().members.empty());
 }
 
 TEST_F(LobbyRoom, RoomUpdatesOfTheLobby) {
   GameClient& c = *client_;
-  c.clientLocation = 4;
+  c.Session().clientLocation = 4;
   c.Room().Records().roomKind = 3;
-  c.ownRecord.user.roomListKind = 2;
+  c.Session().ownRecord.user.roomListKind = 2;
   c.Lobby().Records().roomList.assign(2, RoomRecord{});
   c.Lobby().Records().roomList[0].number = 10;
   c.Lobby().Records().roomList[1].number = 11;
@@ -226,20 +226,20 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
     c.Lobby().Records().location1Seen = 0;
     c.Lobby().Records().roomCreatePending = 1;
     c.Match().Records().matchRunning = 0;
-    c.screenFlags[0] = c.screenFlags[1] = 1;
-    CopyField(c.ownRecord.room.roomTitle, "Arena");
-    c.ownRecord.room.roomNumber = 31;
-    c.ownRecord.room.isHost = 1;
+    c.Session().screenFlags[0] = c.Session().screenFlags[1] = 1;
+    CopyField(c.Session().ownRecord.room.roomTitle, "Arena");
+    c.Session().ownRecord.room.roomNumber = 31;
+    c.Session().ownRecord.room.isHost = 1;
     c.Room().Records().roomKind = 2;
     EXPECT_TRUE(Handle(MSG_LOCATION, {row.location}));
-    EXPECT_EQ(c.clientLocation, row.location);
-    EXPECT_EQ(c.screenFlags[0] + c.screenFlags[1], 0);
+    EXPECT_EQ(c.Session().clientLocation, row.location);
+    EXPECT_EQ(c.Session().screenFlags[0] + c.Session().screenFlags[1], 0);
     EXPECT_EQ(c.Lobby().Records().location1Seen, row.location1Seen);
     EXPECT_EQ(c.Lobby().Records().roomCreatePending, row.roomCreatePending);
     EXPECT_EQ(c.Match().Records().matchRunning, row.matchRunning);
-    EXPECT_EQ(c.ownRecord.room.roomNumber, row.roomCleared ? 0 : 31);
-    EXPECT_EQ(c.ownRecord.room.roomTitle[0], row.roomCleared ? 0 : 'A');
-    EXPECT_EQ(c.ownRecord.room.isHost, 1) << "the lobby clears only the room's identity";
+    EXPECT_EQ(c.Session().ownRecord.room.roomNumber, row.roomCleared ? 0 : 31);
+    EXPECT_EQ(c.Session().ownRecord.room.roomTitle[0], row.roomCleared ? 0 : 'A');
+    EXPECT_EQ(c.Session().ownRecord.room.isHost, 1) << "the lobby clears only the room's identity";
     EXPECT_EQ(c.Room().Records().roomKind, 2) << "the last room's kind picks the lobby's first tab";
   }
   // With the messenger logged in, the new place is reported to it.
@@ -256,7 +256,7 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   GameClient& c = *client_;
   c.Login().Records().loginValue1 = 1;
   c.Login().Records().loginValue2 = 5;
-  c.ownRecord.user.team = 1;
+  c.Session().ownRecord.user.team = 1;
   EXPECT_TRUE(Handle(MSG_ROOM_ENTER_RESULT, At(47, {{0, Text("My room")},
                                                     {34, {1}},
                                                     {35, Le(0x0102, 4)},
@@ -266,7 +266,7 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
                                                     {43, {6}},
                                                     {45, {1}},
                                                     {46, {8}}})));
-  const RoomPart& room = c.ownRecord.room;
+  const RoomPart& room = c.Session().ownRecord.room;
   EXPECT_STREQ(room.roomTitle, "My room");
   EXPECT_STREQ(room.creatorName, "acct");
   EXPECT_EQ(room.roomNumber, 0x0102);
@@ -277,20 +277,20 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   EXPECT_EQ(room.roomValue1, 8);
   EXPECT_EQ(room.roomValue2, 9);
   EXPECT_EQ(room.memberCount, 1);
-  EXPECT_EQ(c.ownRecord.user.order, 1);
-  EXPECT_EQ(c.ownRecord.user.value16, 1);
-  EXPECT_EQ(c.ownRecord.user.team, 0);
+  EXPECT_EQ(c.Session().ownRecord.user.order, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.value16, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.team, 0);
   EXPECT_EQ(c.Room().Records().inRoom, 1);
   EXPECT_EQ(c.Room().Records().roomKind, 2);
 
   // value16: -1 without the first login value, 0 without the second.
   c.Login().Records().loginValue1 = 0;
   Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
-  EXPECT_EQ(c.ownRecord.user.value16, -1);
+  EXPECT_EQ(c.Session().ownRecord.user.value16, -1);
   c.Login().Records().loginValue1 = 1;
   c.Login().Records().loginValue2 = 0;
   Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {1}}}));
-  EXPECT_EQ(c.ownRecord.user.value16, 0);
+  EXPECT_EQ(c.Session().ownRecord.user.value16, 0);
 
   // Refused: the room part stays cleared.
   Handle(MSG_ROOM_ENTER_RESULT, At(47, {{0, Text("No")}, {35, {5}}, {45, {2}}}));
@@ -301,7 +301,7 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
   c.Room().Records().inRoom = 0;
   EXPECT_TRUE(Handle(MSG_ROOM_JOINED, {0, 1}));
   EXPECT_EQ(c.Room().Records().inRoom, 1);
-  EXPECT_EQ(c.ownRecord.user.team, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.team, 1);
   c.Room().Records().inRoom = 0;
   EXPECT_FALSE(Handle(MSG_ROOM_ENTERED, {0}));
   EXPECT_EQ(c.Room().Records().inRoom, 0);
@@ -311,7 +311,7 @@ TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {
 
 TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
   GameClient& c = *client_;
-  c.members.push_back(Member(1, "stale"));
+  c.Session().members.push_back(Member(1, "stale"));
   Bytes payload = RoomInfoHead(5);
   for (const Bytes& entry : {
            MemberEntryBytes(kOwnId, "Hero", 1, 2, 1, 7, 1, 1, -3, 9),
@@ -323,7 +323,7 @@ TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
     payload.insert(payload.end(), entry.begin(), entry.end());
   }
   std::vector<FramedPacket> got = SentBy([&] { EXPECT_TRUE(Handle(MSG_ROOM_INFO, payload)); });
-  const RoomPart& room = c.ownRecord.room;
+  const RoomPart& room = c.Session().ownRecord.room;
   EXPECT_STREQ(room.roomTitle, "Arena");
   EXPECT_EQ(room.roomNumber, 31);
   EXPECT_EQ(room.gameKind, 2);
@@ -335,18 +335,18 @@ TEST_F(LobbyRoom, RoomInfoOwnObserverAndZeroIdEntries) {
   EXPECT_EQ(room.memberCount, 4) << "the observer is not counted";
 
   // The own entry came twice: the second one holds.
-  const UserRecord& own = c.ownRecord.user;
+  const UserRecord& own = c.Session().ownRecord.user;
   EXPECT_EQ(own.ready, 0);
   EXPECT_EQ(own.order, 6);
   EXPECT_EQ(own.team, 0);
   EXPECT_EQ(own.value16, 5);
   EXPECT_EQ(own.lastByte, 2);
-  EXPECT_EQ(c.observer, 0);
+  EXPECT_EQ(c.Session().observer, 0);
   EXPECT_EQ(room.isHost, 0);
   EXPECT_EQ(own.status, 0) << "the own status is not taken";
 
-  ASSERT_EQ(c.members.size(), 1u);
-  const MemberRecord& pal = c.members[0];
+  ASSERT_EQ(c.Session().members.size(), 1u);
+  const MemberRecord& pal = c.Session().members[0];
   EXPECT_EQ(pal.user.playerId, 500);
   EXPECT_STREQ(pal.user.profile.nickname, "Pal");
   EXPECT_EQ(pal.user.ready, 1);
@@ -368,9 +368,10 @@ TEST_F(LobbyRoom, JoiningMembersStopAtTheSeatsOfARoom) {
   InRoom({});
   for (int i = 0; i < 12; ++i)
     Handle(MSG_ROOM_MEMBER, At(110, {{50, Text("m" + std::to_string(i))}, {79, Le(600 + i, 4)}}));
-  ASSERT_EQ(c.members.size(), ClientValues::kMaxMembers);
-  EXPECT_EQ(c.members.back().user.playerId, 606);
-  EXPECT_EQ(c.ownRecord.room.memberCount, static_cast<INT>(ClientValues::kMaxMembers) + 1) << "the player too";
+  ASSERT_EQ(c.Session().members.size(), SessionRecords::kMaxMembers);
+  EXPECT_EQ(c.Session().members.back().user.playerId, 606);
+  EXPECT_EQ(c.Session().ownRecord.room.memberCount, static_cast<INT>(SessionRecords::kMaxMembers) + 1)
+      << "the player too";
 }
 
 TEST_F(LobbyRoom, AMemberJoinsOnlyWhileThePlayerIsInARoom) {
@@ -392,15 +393,15 @@ TEST_F(LobbyRoom, AMemberJoinsOnlyWhileThePlayerIsInARoom) {
                            {105, Le(7001, 4)},
                            {109, {5}}});
   EXPECT_TRUE(Handle(MSG_ROOM_MEMBER, payload));
-  EXPECT_TRUE(c.members.empty()) << "not in a room";
+  EXPECT_TRUE(c.Session().members.empty()) << "not in a room";
   InRoom({});
   Bytes skipped = payload;
   skipped[76] = 1;
   Handle(MSG_ROOM_MEMBER, skipped);
-  EXPECT_TRUE(c.members.empty()) << "skip flag";
+  EXPECT_TRUE(c.Session().members.empty()) << "skip flag";
   Handle(MSG_ROOM_MEMBER, payload);
-  ASSERT_EQ(c.members.size(), 1u);
-  const UserRecord& pal = c.members[0].user;
+  ASSERT_EQ(c.Session().members.size(), 1u);
+  const UserRecord& pal = c.Session().members[0].user;
   EXPECT_STREQ(pal.accountName, "palacct");
   EXPECT_STREQ(pal.profile.nickname, "Pal");
   EXPECT_EQ(pal.playerId, 500);
@@ -416,7 +417,7 @@ TEST_F(LobbyRoom, AMemberJoinsOnlyWhileThePlayerIsInARoom) {
   EXPECT_EQ(pal.profile.bagValue, 6);
   EXPECT_EQ(pal.profile.gogglesCode, 7001);
   EXPECT_EQ(pal.profile.gogglesValue, 5);
-  EXPECT_EQ(c.ownRecord.room.memberCount, 2);
+  EXPECT_EQ(c.Session().ownRecord.room.memberCount, 2);
   EXPECT_EQ(pal.order, 2);
 }
 
@@ -425,21 +426,21 @@ TEST_F(LobbyRoom, LeavingTheRoom) {
   InRoom({10, 11, 12});
   c.Room().Records().lastLeftUser = 77;
   EXPECT_TRUE(Handle(MSG_ROOM_USER_LEFT, Le(99, 4)));
-  EXPECT_EQ(c.members.size(), 3u);
-  EXPECT_EQ(c.ownRecord.room.memberCount, 4);
+  EXPECT_EQ(c.Session().members.size(), 3u);
+  EXPECT_EQ(c.Session().ownRecord.room.memberCount, 4);
   EXPECT_EQ(c.Room().Records().lastLeftUser, 77) << "nobody of the room left";
   Handle(MSG_ROOM_USER_LEFT, Le(11, 4));
-  ASSERT_EQ(c.members.size(), 2u);
-  EXPECT_EQ(c.members[0].user.playerId, 10);
-  EXPECT_EQ(c.members[1].user.playerId, 12);
-  EXPECT_EQ(c.ownRecord.room.memberCount, 3);
+  ASSERT_EQ(c.Session().members.size(), 2u);
+  EXPECT_EQ(c.Session().members[0].user.playerId, 10);
+  EXPECT_EQ(c.Session().members[1].user.playerId, 12);
+  EXPECT_EQ(c.Session().ownRecord.room.memberCount, 3);
   EXPECT_EQ(c.Room().Records().lastLeftUser, 11);
 
   EXPECT_TRUE(Handle(MSG_ROOM_LEFT, {0}));
-  EXPECT_EQ(c.members.size(), 2u) << "not left";
+  EXPECT_EQ(c.Session().members.size(), 2u) << "not left";
   Handle(MSG_ROOM_LEFT, {1});
-  EXPECT_TRUE(c.members.empty());
-  EXPECT_EQ(c.ownRecord.room.memberCount, 0);
+  EXPECT_TRUE(c.Session().members.empty());
+  EXPECT_EQ(c.Session().ownRecord.room.memberCount, 0);
 
   EXPECT_FALSE(Handle(MSG_RETURN_RESULT, {1}));
   EXPECT_EQ(c.HasFailureNotice(), 0);
@@ -452,58 +453,58 @@ TEST_F(LobbyRoom, LeavingTheRoom) {
 TEST_F(LobbyRoom, TheHostChanges) {
   GameClient& c = *client_;
   InRoom({10, 11});
-  c.members[0].room.isHost = 1;
+  c.Session().members[0].room.isHost = 1;
   EXPECT_TRUE(Handle(MSG_ROOM_HOST, Le(11, 4)));
-  EXPECT_EQ(c.ownRecord.room.isHost, 0);
-  EXPECT_EQ(c.members[0].room.isHost, 0);
-  EXPECT_EQ(c.members[1].room.isHost, 1);
-  EXPECT_EQ(c.members[1].user.ready, 1) << "another host is also ready";
-  EXPECT_EQ(c.members[0].user.ready, 0);
+  EXPECT_EQ(c.Session().ownRecord.room.isHost, 0);
+  EXPECT_EQ(c.Session().members[0].room.isHost, 0);
+  EXPECT_EQ(c.Session().members[1].room.isHost, 1);
+  EXPECT_EQ(c.Session().members[1].user.ready, 1) << "another host is also ready";
+  EXPECT_EQ(c.Session().members[0].user.ready, 0);
   Handle(MSG_ROOM_HOST, Le(kOwnId, 4));
-  EXPECT_EQ(c.ownRecord.room.isHost, 1);
-  EXPECT_EQ(c.ownRecord.user.ready, 1);
-  EXPECT_EQ(c.members[1].room.isHost, 0);
+  EXPECT_EQ(c.Session().ownRecord.room.isHost, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.ready, 1);
+  EXPECT_EQ(c.Session().members[1].room.isHost, 0);
 }
 
 TEST_F(LobbyRoom, ReadyStatusTeamOrderAndMemberValues) {
   GameClient& c = *client_;
   InRoom({10, 11, 12});
-  c.ownRecord.room.memberCount = 3;  // the third member is not searched
+  c.Session().ownRecord.room.memberCount = 3;  // the third member is not searched
   EXPECT_TRUE(Handle(MSG_READY, {10, 0, 0, 0, 1}));
   Handle(MSG_READY, {12, 0, 0, 0, 1});
-  EXPECT_EQ(c.members[0].user.ready, 1);
-  EXPECT_EQ(c.members[2].user.ready, 0);
+  EXPECT_EQ(c.Session().members[0].user.ready, 1);
+  EXPECT_EQ(c.Session().members[2].user.ready, 0);
   Handle(MSG_READY, Cat({Le(kOwnId, 4), {1}}));
-  EXPECT_EQ(c.ownRecord.user.ready, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.ready, 1);
 
   EXPECT_FALSE(Handle(MSG_PLAYER_STATUS, {11, 0, 0, 0, 0x34, 0x12}));
-  EXPECT_EQ(c.members[1].user.status, 0x1234);
+  EXPECT_EQ(c.Session().members[1].user.status, 0x1234);
   EXPECT_EQ(c.Room().Records().memberStatusTimer[1], 5);
   EXPECT_EQ(c.Room().Records().memberStatusTimer[0], 0);
   Handle(MSG_PLAYER_STATUS, Cat({Le(kOwnId, 4), {6, 0}}));
-  EXPECT_EQ(c.ownRecord.user.status, 6);
+  EXPECT_EQ(c.Session().ownRecord.user.status, 6);
   EXPECT_EQ(c.Room().Records().ownStatusSeen, 1);
 
   EXPECT_TRUE(Handle(MSG_TEAM_CHANGED, {12, 0, 0, 0, 1}));
-  EXPECT_EQ(c.members[2].user.team, 1);
+  EXPECT_EQ(c.Session().members[2].user.team, 1);
   EXPECT_EQ(c.Room().Records().lastTeamUser, 12);
   Handle(MSG_TEAM_CHANGED, Cat({Le(kOwnId, 4), {1}}));
-  EXPECT_EQ(c.ownRecord.user.team, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.team, 1);
   EXPECT_EQ(c.Room().Records().lastTeamUser, kOwnId);
 
   EXPECT_FALSE(Handle(MSG_TEAM_LIST, Cat({{2}, Le(10, 4), {1}, Le(kOwnId, 4), {0}})));
-  EXPECT_EQ(c.members[0].user.team, 1);
-  EXPECT_EQ(c.ownRecord.user.team, 0);
+  EXPECT_EQ(c.Session().members[0].user.team, 1);
+  EXPECT_EQ(c.Session().ownRecord.user.team, 0);
   EXPECT_EQ(c.Room().Records().lastTeamUser, kOwnId) << "the team list names no user";
 
   EXPECT_FALSE(Handle(MSG_ORDER_LIST, Cat({{2}, Le(11, 4), Le(3, 4), Le(kOwnId, 4), Le(4, 4)})));
-  EXPECT_EQ(c.members[1].user.order, 3);
-  EXPECT_EQ(c.ownRecord.user.order, 4);
+  EXPECT_EQ(c.Session().members[1].user.order, 3);
+  EXPECT_EQ(c.Session().ownRecord.user.order, 4);
 
   EXPECT_TRUE(Handle(MSG_MEMBER_BYTE, {10, 0, 0, 0, 7}));
-  EXPECT_EQ(c.members[0].user.lastByte, 7);
+  EXPECT_EQ(c.Session().members[0].user.lastByte, 7);
   Handle(MSG_MEMBER_BYTE, Cat({Le(kOwnId, 4), {7}}));
-  EXPECT_EQ(c.ownRecord.user.lastByte, 0) << "the own record keeps its byte";
+  EXPECT_EQ(c.Session().ownRecord.user.lastByte, 0) << "the own record keeps its byte";
 }
 
 TEST_F(LobbyRoom, TheEquipmentListSetsSixFieldsOfEachPlayer) {
@@ -523,7 +524,7 @@ TEST_F(LobbyRoom, TheEquipmentListSetsSixFieldsOfEachPlayer) {
   };
   EXPECT_TRUE(Handle(MSG_EQUIPMENT_LIST,
                      Cat({{2}, block(kOwnId, 3, 2, 12004, 5, 6, 7001), block(10, 2, 1, 12002, 4, 3, 7002)})));
-  const UserProfile& own = c.ownRecord.user.profile;
+  const UserProfile& own = c.Session().ownRecord.user.profile;
   EXPECT_EQ(own.slotCount, 3);
   EXPECT_EQ(own.avatarValue, 2);
   EXPECT_EQ(own.mechroIndex, 4);
@@ -533,7 +534,7 @@ TEST_F(LobbyRoom, TheEquipmentListSetsSixFieldsOfEachPlayer) {
   EXPECT_EQ(own.avatarCode, 0) << "not carried over";
   EXPECT_EQ(own.helmetCode, 0);
   EXPECT_EQ(own.gogglesValue, 0);
-  const UserProfile& member = c.members[0].user.profile;
+  const UserProfile& member = c.Session().members[0].user.profile;
   EXPECT_EQ(member.slotCount, 2);
   EXPECT_EQ(member.mechroIndex, 2);
   EXPECT_EQ(member.gogglesCode, 7002);
@@ -542,28 +543,28 @@ TEST_F(LobbyRoom, TheEquipmentListSetsSixFieldsOfEachPlayer) {
 TEST_F(LobbyRoom, SmallerRoomAndLobbyMessages) {
   GameClient& c = *client_;
   EXPECT_TRUE(Handle(MSG_AVATAR_RESULT, At(26, {{4, {3}}, {5, Text("NewHero")}})));
-  EXPECT_EQ(c.ownRecord.user.profile.avatarValue, 3);
-  EXPECT_STREQ(c.ownRecord.user.profile.nickname, "NewHero");
+  EXPECT_EQ(c.Session().ownRecord.user.profile.avatarValue, 3);
+  EXPECT_STREQ(c.Session().ownRecord.user.profile.nickname, "NewHero");
 
   EXPECT_TRUE(Handle(MSG_GAME_START, {0x2C, 0x01}));
   EXPECT_EQ(c.Match().Records().matchStartReceived, 1);
   EXPECT_EQ(c.Match().Records().matchTime, 300);
 
-  c.ownRecord.room.mapIndex = 6;
+  c.Session().ownRecord.room.mapIndex = 6;
   EXPECT_FALSE(Handle(MSG_STAGE_RESET, {0}));
-  EXPECT_EQ(c.ownRecord.room.mapIndex, 1);
+  EXPECT_EQ(c.Session().ownRecord.room.mapIndex, 1);
   EXPECT_FALSE(Handle(MSG_ROOM_MODE, {2})) << "also in the lobby";
-  EXPECT_EQ(c.ownRecord.room.roomMode, 2);
+  EXPECT_EQ(c.Session().ownRecord.room.roomMode, 2);
   EXPECT_EQ(c.Room().Records().roomModeCopy, 2);
 
   // Value lists: both counts must be non-zero; list B starts at byte 28.
   EXPECT_FALSE(Handle(MSG_VALUE_LISTS, At(32, {{0, {2}}, {2, {1}}, {4, {5, 0, 6, 0}}, {28, {9, 0}}})));
-  EXPECT_EQ(c.ownRecord.user.profile.listA, std::vector<WORD>({5, 6}));
-  EXPECT_EQ(c.ownRecord.user.profile.listB, std::vector<WORD>({9}));
+  EXPECT_EQ(c.Session().ownRecord.user.profile.listA, std::vector<WORD>({5, 6}));
+  EXPECT_EQ(c.Session().ownRecord.user.profile.listB, std::vector<WORD>({9}));
   Handle(MSG_VALUE_LISTS, At(32, {{0, {0}}, {2, {1}}}));
-  EXPECT_EQ(c.ownRecord.user.profile.listA.size(), 2u);
+  EXPECT_EQ(c.Session().ownRecord.user.profile.listA.size(), 2u);
   EXPECT_FALSE(Handle(MSG_VALUE_LIST_ADD, {2}));
-  EXPECT_EQ(c.ownRecord.user.profile.listB, std::vector<WORD>({9, 0}));
+  EXPECT_EQ(c.Session().ownRecord.user.profile.listB, std::vector<WORD>({9, 0}));
 
   EXPECT_TRUE(Handle(MSG_LOBBY_NOTICE, {0}));
   EXPECT_FALSE(Handle(MSG_PLAYER_SUMMARY, Bytes(107, 1)));

@@ -54,7 +54,7 @@ std::vector<BuilderRow> Rows() {
 
 TEST_F(MatchMessageTest, BuildersSendTheirBytes) {
   GameClient& c = *client_;
-  c.ownRecord.user.team = 1;
+  c.Session().ownRecord.user.team = 1;
   g_TutorialProgress.tutorialLesson = 2;
   g_TutorialProgress.tutorialValue = 0x1234;
   for (const BuilderRow& row : Rows()) {
@@ -103,8 +103,8 @@ TEST_F(MatchMessageTest, BroadcastsGoToEveryPeerThroughTheRelay) {
 
 TEST_F(MatchMessageTest, TheClientPublishesTheRoomValues) {
   GameClient& c = *client_;
-  c.ownRecord.room.gameKind = 2;
-  c.ownRecord.room.mapIndex = 7;
+  c.Session().ownRecord.room.gameKind = 2;
+  c.Session().ownRecord.room.mapIndex = 7;
   c.Room().Records().roomKind = 1;
   ASSERT_NE(g_pfnRoomMemberCount, nullptr);
   EXPECT_EQ(g_pfnRoomMemberCount(), 3);

@@ -78,7 +78,7 @@ TEST_F(MatchMessageTest, TheMatchStartAndALeavingMember) {
   EXPECT_EQ(CallsOf(MSG_LOCATION, {8}), Calls{"P4242.RequestState(12,18)"});
   EXPECT_EQ(c.Match().Records().matchRunning, 1);
   EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(7171, 4)), Calls{"P7171.SetLeft(1)"});
-  EXPECT_EQ(c.members.size(), 2u);
+  EXPECT_EQ(c.Session().members.size(), 2u);
   c.Match().Records().matchRunning = 0;
   EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(5151, 4)), Calls{}) << "outside a match nothing is marked";
 }
@@ -252,14 +252,14 @@ TEST_F(MatchMessageTest, HostilePayloadsCallNothingUnsafe) {
   GameClient& c = *client_;
   Handle(8195, {255, 1, 2});
   Handle(8033, {255});
-  EXPECT_EQ(c.ownRecord.room.memberCount, 255);
-  EXPECT_TRUE(c.members.empty()) << "no entry arrived: nobody is listed";
+  EXPECT_EQ(c.Session().ownRecord.room.memberCount, 255);
+  EXPECT_TRUE(c.Session().members.empty()) << "no entry arrived: nobody is listed";
   Handle(8113, {1, 0, 0, 0, 0, 255});
   Handle(8153, At(30, {{28, {255}}}));
   Handle(9301, {26, 1, 2});
   Handle(8118, {255, 1, 0x92, 0x10});
   Handle(8155, At(14, {{0, Le(4242, 4)}}));
-  c.ownRecord.user.profile.slotCount = 100;
+  c.Session().ownRecord.user.profile.slotCount = 100;
   Handle(8155, At(14 + 16 * 5, {{0, Le(4242, 4)}}));
   // Item kinds and weapon codes at the ends of the int range.
   Handle(8096, Cat({Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
@@ -290,11 +290,11 @@ Bytes Result(INT id, uint8_t value, int score, uint8_t beans, INT profile, unsig
 
 TEST_F(MatchMessageTest, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
   GameClient& c = *client_;
-  c.ownRecord.user.money3 = 0xFFFFFFFFll;
-  c.ownRecord.user.beans = 10;
-  c.ownRecord.user.profileValue = 100;
+  c.Session().ownRecord.user.money3 = 0xFFFFFFFFll;
+  c.Session().ownRecord.user.beans = 10;
+  c.Session().ownRecord.user.profileValue = 100;
   Handle(8033, Cat({{2}, Result(4242, 1, 300, 4, 50, 1), Result(5151, 2, 100, 1, 7, 0x100000002ull)}));
-  const UserRecord& own = c.ownRecord.user;
+  const UserRecord& own = c.Session().ownRecord.user;
   EXPECT_EQ(own.money3, 0x100000000ll);
   EXPECT_EQ(own.results2[1], 1);
   EXPECT_EQ(own.beans, 14);
@@ -309,27 +309,27 @@ TEST_F(MatchMessageTest, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
   EXPECT_EQ(own.results3[2], 24);
   EXPECT_EQ(own.results3[3], 26);
   EXPECT_EQ(own.results3[4], 25);
-  ASSERT_EQ(c.members.size(), 1u);
-  EXPECT_EQ(c.members[0].user.playerId, 5151);
-  EXPECT_EQ(c.members[0].user.money3, 0x100000002ll);
-  EXPECT_EQ(c.members[0].user.resultValue, 2);
-  EXPECT_EQ(c.ownRecord.room.memberCount, 2);
+  ASSERT_EQ(c.Session().members.size(), 1u);
+  EXPECT_EQ(c.Session().members[0].user.playerId, 5151);
+  EXPECT_EQ(c.Session().members[0].user.money3, 0x100000002ll);
+  EXPECT_EQ(c.Session().members[0].user.resultValue, 2);
+  EXPECT_EQ(c.Session().ownRecord.room.memberCount, 2);
   EXPECT_EQ(c.Match().Records().matchRunning, 0);
 
   Handle(8033, Cat({{1}, Result(4242, 1, 300, 0, 0, 0)}));
-  EXPECT_TRUE(c.members.empty()) << "only the player listed";
+  EXPECT_TRUE(c.Session().members.empty()) << "only the player listed";
 
   // Totals wrap as the server's 32-bit values do.
-  c.ownRecord.user.profileValue = 0x7FFFFFFF;
+  c.Session().ownRecord.user.profileValue = 0x7FFFFFFF;
   Handle(8033, Cat({{1}, Result(4242, 1, 300, 0, 2, 0)}));
-  EXPECT_EQ(c.ownRecord.user.profileValue, -0x7FFFFFFF);
+  EXPECT_EQ(c.Session().ownRecord.user.profileValue, -0x7FFFFFFF);
 }
 
 TEST_F(MatchMessageTest, TeamResultsKeepTheTeamsAndTheWinningSide) {
   GameClient& c = *client_;
-  c.ownRecord.user.results1[1] = 77;
+  c.Session().ownRecord.user.results1[1] = 77;
   Handle(8113, Cat({{1}, Le(30, 2), Le(40, 2), {2}, Result(4242, 5, 300, 0, 0, 9), Result(6161, 5, 100, 0, 0, 0)}));
-  const UserRecord& own = c.ownRecord.user;
+  const UserRecord& own = c.Session().ownRecord.user;
   EXPECT_EQ(c.Match().Records().teamResultSide, 1);
   EXPECT_EQ(own.resultValue, 0);
   EXPECT_EQ(own.results1[1], 77) << "kept by the team results";
@@ -337,8 +337,8 @@ TEST_F(MatchMessageTest, TeamResultsKeepTheTeamsAndTheWinningSide) {
   EXPECT_EQ(own.results2[3], 30);
   EXPECT_EQ(own.results2[4], 40);
   EXPECT_EQ(own.results2[5], 1);
-  ASSERT_EQ(c.members.size(), 1u);
-  EXPECT_EQ(c.members[0].user.results2[5], 1);
+  ASSERT_EQ(c.Session().members.size(), 1u);
+  EXPECT_EQ(c.Session().members[0].user.results2[5], 1);
   EXPECT_EQ(c.Match().Records().matchRunning, 0);
 }
 
@@ -357,9 +357,9 @@ TEST_F(MatchMessageTest, RecordsOfTheMatchAndTheEventBoard) {
   EXPECT_EQ(c.Match().Records().matchValues[0], 0x04030201);
   EXPECT_EQ(c.Match().Records().matchValues[3], 7);
   Handle(8118, Cat({{3}, {3}, Le(4242, 4), {9}, Le(5151, 4), {2}, Le(6161, 4)}));
-  EXPECT_EQ(c.ownRecord.user.resultValue, 3);
-  EXPECT_EQ(c.members[0].user.resultValue, 0) << "rank 9 is off the table";
-  EXPECT_EQ(c.members[1].user.resultValue, 2);
+  EXPECT_EQ(c.Session().ownRecord.user.resultValue, 3);
+  EXPECT_EQ(c.Session().members[0].user.resultValue, 0) << "rank 9 is off the table";
+  EXPECT_EQ(c.Session().members[1].user.resultValue, 2);
 
   c.Match().Records().matchRunning = 0;
   Handle(9301, {2, 10, 1, 20, 2});
@@ -384,7 +384,7 @@ TEST_F(MatchMessageTest, RecordsOfTheMatchAndTheEventBoard) {
 TEST_F(MatchMessageTest, StatsFillTheProfiles) {
   GameClient& c = *client_;
   c.Match().Records().matchRunning = 0;
-  UserProfile& pal = c.members[0].user.profile;
+  UserProfile& pal = c.Session().members[0].user.profile;
   pal.slotCount = 2;
   Bytes arms = Cat({Le(13001, 4),
                     {1},
@@ -429,7 +429,7 @@ TEST_F(MatchMessageTest, TutorialStartAndResult) {
   Handle(8151, {0, 4, 0, 0, 0});
   EXPECT_EQ(g_TutorialProgress.tutorialPage, 1) << "not a start";
 
-  c.ownRecord.user.money3 = 999;
+  c.Session().ownRecord.user.money3 = 999;
   Bytes pairs;
   for (int i = 0; i < 4; ++i) pairs = Cat({pairs, Le(100 + i, 4), Fl(1.5f + i)});
   Handle(8153, Cat({Fl(2), Fl(1), Le(7, 4), Le(8, 4), Le(9, 4), Le(0x100000005ll, 8), {4, 0}, pairs}));
@@ -437,7 +437,7 @@ TEST_F(MatchMessageTest, TutorialStartAndResult) {
   EXPECT_EQ(g_TutorialProgress.tutorialTimes[1], 2.0f);
   EXPECT_EQ(g_TutorialProgress.tutorialResultFirst, 7);
   EXPECT_EQ(g_TutorialProgress.tutorialResultsRest[1], 9);
-  EXPECT_EQ(c.ownRecord.user.money3, 0x100000005ll) << "replaced";
+  EXPECT_EQ(c.Session().ownRecord.user.money3, 0x100000005ll) << "replaced";
   EXPECT_EQ(g_TutorialProgress.tutorialBonus[2].value, 102);
   EXPECT_EQ(g_TutorialProgress.tutorialBonus[2].time, 3.5f);
   EXPECT_EQ(c.Match().Records().tutorialResultSeen, 1);

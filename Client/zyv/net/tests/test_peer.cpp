@@ -21,7 +21,7 @@ class Peers : public ClientBench {
   void SetUp() override {
     ClientBench::SetUp();
     ConnectAll();
-    client_->ownRecord.user.playerId = 50;
+    client_->Session().ownRecord.user.playerId = 50;
   }
   PeerConnection* Peer() { return framework_->GetPeer(); }
   void PeerList(std::initializer_list<Bytes> records, int count = -1) {

@@ -76,7 +76,7 @@ TEST_F(Pump, TheFrameReturnsTheEndingIdAfterItsHandlerOrTheLastIdPopped) {
   Inject(NET_GAME, MSG_STAGE_CHANGED, {6});
   Inject(NET_GAME, MSG_GAME_LOGIN_RESULT, {1});
   EXPECT_EQ(client_->ProcessMessages(), MSG_STAGE_CHANGED);
-  EXPECT_EQ(client_->ownRecord.room.mapIndex, 6) << "the handler ran before the frame ended";
+  EXPECT_EQ(client_->Session().ownRecord.room.mapIndex, 6) << "the handler ran before the frame ended";
   EXPECT_EQ(client_->ProcessMessages(), MSG_GAME_LOGIN_RESULT);
 
   // Only continuing messages of other queues: the last one popped from any queue.

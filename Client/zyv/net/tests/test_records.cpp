@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "net/clientvalues.h"
 #include "net/lobbyrecords.h"
 #include "net/loginrecords.h"
 #include "net/matchrecords.h"
 #include "net/playerrecords.h"
+#include "net/sessionrecords.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ MemberRecord Member(int id, const char* nickname) {
   return member;
 }
 
-TEST(PlayerRecords, StartZeroedAndClientValuesStartAsTheProtocolSays) {
-  ClientValues values;
+TEST(PlayerRecords, StartZeroedAndSessionRecordsStartAsTheProtocolSays) {
+  SessionRecords values;
   EXPECT_EQ(RoomRecords().roomKind, 1);
   EXPECT_EQ(LoginRecords().loginValue3, 1);
   EXPECT_EQ(values.pendingJoinRoom, -1);

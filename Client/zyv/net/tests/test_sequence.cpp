@@ -11,15 +11,15 @@ class Sequence : public StandInBench {};
 TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   GameClient& c = *client_;
   // Version check, login, addresses, game login, player record, relay address.
-  ASSERT_TRUE(RunUntil([&] { return c.IsRelayLoggedIn() == 1 && c.ownRecord.user.playerId == 4242; }))
+  ASSERT_TRUE(RunUntil([&] { return c.IsRelayLoggedIn() == 1 && c.Session().ownRecord.user.playerId == 4242; }))
       << c.HasFailureNotice();
   EXPECT_EQ(c.Login().Records().gameLoginAccepted, 1);
-  EXPECT_STREQ(c.ownRecord.user.accountName, "demo") << "the stand-ins' demo account";
-  EXPECT_STREQ(c.ownRecord.user.profile.nickname, "Hero") << "the character the client logged in with";
-  EXPECT_EQ(c.ownRecord.user.money1, 20);
+  EXPECT_STREQ(c.Session().ownRecord.user.accountName, "demo") << "the stand-ins' demo account";
+  EXPECT_STREQ(c.Session().ownRecord.user.profile.nickname, "Hero") << "the character the client logged in with";
+  EXPECT_EQ(c.Session().ownRecord.user.money1, 20);
   // The record's experience lies inside its level's, as the screens that show the
   // experience within the level take it.
-  const UserRecord& own = c.ownRecord.user;
+  const UserRecord& own = c.Session().ownRecord.user;
   ASSERT_GE(own.status, kLowestLevel);
   ASSERT_LT(own.status, kHighestLevel);
   EXPECT_GE(own.profileValue, static_cast<INT>(LevelExpTable.start[own.status]));
@@ -37,8 +37,8 @@ TEST_F(Sequence, LoginGameMessengerRelayHeartbeatsAndALostGameServer) {
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_HEARTBEAT, 5000));
 
   // The messenger login, as the logo screen sends it, and the friend list.
-  c.Messenger().SendMessengerLogin(c.ownRecord.user.gameServerAddress,
-                                   static_cast<WORD>(c.ownRecord.user.gameServerPort));
+  c.Messenger().SendMessengerLogin(c.Session().ownRecord.user.gameServerAddress,
+                                   static_cast<WORD>(c.Session().ownRecord.user.gameServerPort));
   ASSERT_TRUE(RunUntil([&] { return c.Messenger().Records().messengerLoggedIn == 1; }));
   EXPECT_TRUE(servers_.WaitForMessage(StandInServers::kMessenger, MSG_MSGR_STATUS, 5000));
   c.Messenger().RequestFriendList();

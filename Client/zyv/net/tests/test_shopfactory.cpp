@@ -9,7 +9,7 @@ class ShopFactory : public GameMessages {
   ItemSlotEntry Slot(INT code, INT icon, INT flag) { return ItemSlotEntry{code, icon, flag}; }
   std::vector<INT> SlotCodes() const {
     std::vector<INT> codes;
-    for (const ItemSlotEntry& slot : client_->ownRecord.user.profile.itemSlots) codes.push_back(slot.code);
+    for (const ItemSlotEntry& slot : client_->Session().ownRecord.user.profile.itemSlots) codes.push_back(slot.code);
     return codes;
   }
 };
@@ -59,7 +59,7 @@ Bytes UpgradeEntry(INT mechro, BYTE firstAttribute, BYTE level) {
 
 TEST_F(ShopFactory, EveryBuilderWritesItsLayout) {
   GameClient& c = *client_;
-  c.ownRecord.user.playerId = 0x01020304;
+  c.Session().ownRecord.user.playerId = 0x01020304;
   const Bytes mechro = Le(12003, 4);
   struct Row {
     const char* name;
@@ -125,12 +125,12 @@ TEST_F(ShopFactory, MyEquipmentFillsTheOwnProfileAndSendsThePendingJoin) {
                         {37, Cat({Le(902, 4), {3, 0}})},
                         {43, Cat({Le(903, 4), {0, 1}})},
                         {49, Cat({Le(904, 4), {5, 1}})}});
-  c.ownRecord.user.profile.mechroCode = 12001;
-  c.pendingJoin = 1;
-  c.pendingJoinRoom = 0x0304;
+  c.Session().ownRecord.user.profile.mechroCode = 12001;
+  c.Session().pendingJoin = 1;
+  c.Session().pendingJoinRoom = 0x0304;
   std::vector<FramedPacket> got = SentBy([&] { EXPECT_TRUE(Handle(MSG_MY_EQUIPMENT, block)); });
-  const UserProfile& own = c.ownRecord.user.profile;
-  EXPECT_EQ(c.chatTag, 6);
+  const UserProfile& own = c.Session().ownRecord.user.profile;
+  EXPECT_EQ(c.Session().chatTag, 6);
   EXPECT_EQ(own.slotCount, 3);
   EXPECT_EQ(own.avatarCode, 3001);
   EXPECT_EQ(own.avatarValue, 2);
@@ -152,17 +152,17 @@ TEST_F(ShopFactory, MyEquipmentFillsTheOwnProfileAndSendsThePendingJoin) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_ROOM_JOIN);
   EXPECT_EQ(got[0].payload, At(14, {{0, {4, 3}}}));
-  EXPECT_EQ(c.pendingJoin, 0);
+  EXPECT_EQ(c.Session().pendingJoin, 0);
 
   // Equipment flag 0: only the chat tag, and no join.
   Bytes tagOnly = At(61, {{0, Le(kOwnId, 4)}, {4, {8}}, {15, {1}}, {16, Le(1, 4)}});
-  c.pendingJoin = 1;
+  c.Session().pendingJoin = 1;
   got = SentBy([&] { Handle(MSG_MY_EQUIPMENT, tagOnly); }, 0);
   EXPECT_TRUE(got.empty());
-  EXPECT_EQ(c.chatTag, 8);
+  EXPECT_EQ(c.Session().chatTag, 8);
   EXPECT_EQ(own.slotCount, 3);
   EXPECT_EQ(own.helmetCode, 4001);
-  EXPECT_EQ(c.pendingJoin, 1);
+  EXPECT_EQ(c.Session().pendingJoin, 1);
 
   // Another player's block changes nothing but sends the waiting join, unless a match runs.
   Bytes other = block;
@@ -173,12 +173,12 @@ TEST_F(ShopFactory, MyEquipmentFillsTheOwnProfileAndSendsThePendingJoin) {
   got = SentBy([&] { Handle(MSG_MY_EQUIPMENT, other); });
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_ROOM_JOIN);
-  EXPECT_EQ(c.chatTag, 8);
+  EXPECT_EQ(c.Session().chatTag, 8);
 }
 
 TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
   GameClient& c = *client_;
-  UserProfile& own = c.ownRecord.user.profile;
+  UserProfile& own = c.Session().ownRecord.user.profile;
   struct Row {
     const char* name;
     Bytes packet;
@@ -191,7 +191,7 @@ TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
     own.slotCount = 4;
     own.itemSlots = {Slot(1, 1, 1), Slot(2, 2, 2), Slot(3, 3, 3), Slot(4, 4, 4)};
     c.Inventory().Records().equipmentChanged = 0;
-    c.chatTag = 0;
+    c.Session().chatTag = 0;
   };
   const Row rows[] = {
       {"avatar, off", EquipChanged(0, kOwnId, 1, 0, 3005, 7, 0, 0),
@@ -259,7 +259,7 @@ TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
          EXPECT_EQ(SlotCodes(), std::vector<INT>({1, 0}));
          EXPECT_EQ(c.Inventory().Records().equipmentChanged, 0);
        }},
-      {"chat tag", EquipChanged(1, kOwnId, 7, 0, 0, 0, 0, 4), [&] { EXPECT_EQ(c.chatTag, 4); }},
+      {"chat tag", EquipChanged(1, kOwnId, 7, 0, 0, 0, 0, 4), [&] { EXPECT_EQ(c.Session().chatTag, 4); }},
       {"unknown sub-type", EquipChanged(1, kOwnId, 8, 0, 1, 1, 1, 1),
        [&] {
          EXPECT_EQ(own.avatarCode, 11);
@@ -279,7 +279,7 @@ TEST_F(ShopFactory, EquipChangedOnTheOwnProfileBySubType) {
 TEST_F(ShopFactory, EquipChangedOnAMembersProfile) {
   GameClient& c = *client_;
   InRoom({10, 11});
-  UserProfile& member = c.members[1].user.profile;
+  UserProfile& member = c.Session().members[1].user.profile;
   Handle(MSG_EQUIP_CHANGED, EquipChanged(0, 11, 1, 0, 3005, 7, 0, 0));
   EXPECT_EQ(member.avatarValue, 7);
   EXPECT_EQ(member.avatarCode, 0);
@@ -296,8 +296,8 @@ TEST_F(ShopFactory, EquipChangedOnAMembersProfile) {
   EXPECT_EQ(member.bagCode, 5005);
   EXPECT_EQ(member.bagValue, 4);
   Handle(MSG_EQUIP_CHANGED, EquipChanged(1, 11, 7, 0, 0, 0, 0, 9));
-  EXPECT_EQ(c.chatTag, 0) << "another player's chat tag";
-  EXPECT_EQ(c.members[0].user.profile.avatarValue, 0);
+  EXPECT_EQ(c.Session().chatTag, 0) << "another player's chat tag";
+  EXPECT_EQ(c.Session().members[0].user.profile.avatarValue, 0);
   Handle(MSG_EQUIP_CHANGED, EquipChanged(1, 99, 5, 0, 6005, 2, 0, 0));
   EXPECT_EQ(c.Inventory().Records().lastEquipmentUser, 11) << "nobody of the room";
 }
@@ -419,7 +419,7 @@ TEST_F(ShopFactory, ThePresentListKeepsUnopenedKeptPresents) {
 
 TEST_F(ShopFactory, MoneyKindsAndTheBeansGained) {
   GameClient& c = *client_;
-  UserRecord& own = c.ownRecord.user;
+  UserRecord& own = c.Session().ownRecord.user;
   EXPECT_TRUE(Handle(MSG_MONEY, Cat({{1}, Le(0x89ABCDEF, 4), Le(0x01234567, 4)})));
   EXPECT_EQ(own.money1, 0x0123456789ABCDEFLL);
   EXPECT_EQ(c.Shop().Records().lastMoneyKind, 1);
@@ -467,7 +467,7 @@ TEST_F(ShopFactory, UpgradeTableStateResultsAndRemovals) {
 
   // A removal answer: the step's new level, then a level of 0 clears the step.
   EXPECT_FALSE(Handle(MSG_UPGRADE_REMOVE, At(17, {{4, Le(12258, 4)}, {8, {3}}, {9, Le(0x0105, 4)}, {13, Le(2, 4)}})));
-  EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 2);
+  EXPECT_EQ(c.Session().ownRecord.user.upgradeRemovals, 2);
   EXPECT_EQ(c.Factory().Records().upgradeTable[1].steps[2].level, 5);
   EXPECT_EQ(c.Factory().Records().upgradeResult[0], 1);
   EXPECT_EQ(c.Factory().Records().upgradeResult[1], 2);
@@ -486,7 +486,7 @@ TEST_F(ShopFactory, UpgradeTableStateResultsAndRemovals) {
     EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[s].attribute, before.steps[s].attribute) << s;
     EXPECT_EQ(c.Factory().Records().upgradeTable[0].steps[s].level, before.steps[s].level) << s;
   }
-  EXPECT_EQ(c.ownRecord.user.upgradeRemovals, 0);
+  EXPECT_EQ(c.Session().ownRecord.user.upgradeRemovals, 0);
   EXPECT_EQ(c.Factory().Records().upgradeResult[2], 4);
 
   EXPECT_TRUE(Handle(

@@ -59,7 +59,7 @@ TEST_F(Watchdogs, TheConnectionSequenceArmsEveryWatchdogAndLogsIntoEachServer) {
   EXPECT_EQ(relay[0].id, MSG_RELAY_LOGIN);
   EXPECT_STREQ(framework_->GetEndpoint(NET_GAME)->ip, "127.0.0.1");
   EXPECT_EQ(framework_->GetEndpoint(NET_MESSENGER)->port, servers_[NET_MESSENGER].Port());
-  EXPECT_STREQ(client_->ownRecord.user.gameServerAddress, "127.0.0.1");
+  EXPECT_STREQ(client_->Session().ownRecord.user.gameServerAddress, "127.0.0.1");
   EXPECT_STREQ(framework_->GetPeer()->HelloAddress().ip, "127.0.0.1");
   EXPECT_EQ(framework_->GetPeer()->HelloAddress().port, 9007);
 }

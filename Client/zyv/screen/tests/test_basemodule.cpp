@@ -57,19 +57,19 @@ TEST(LevelPercent, Table) {
   struct Case {
     unsigned level, experience, percent;
   } cases[] = {
-      {2, 488, 50},          // (488 - 300) * 100 / 375
-      {1, 0, 0},             // the first point of the game
-      {1, 299, 100},         // the last point before level 2: span 299
-      {1, 150, 50},          // 15000 / 299
-      {30, 249312, 0},       // the first point of the last level in the table
-      {30, 296626, 100},     // span 296627 - 249312 - 1 = 47314
-      {5, 1653 + 247, 39},   // span 2284 - 1653 - 1 = 630: 24700 / 630
-      {0, 150, 50},          // below the table: counted as level 1
-      {31, 272969, 50},      // above it: counted as level 30, 2365700 / 47314
+      {2, 488, 50},         // (488 - 300) * 100 / 375
+      {1, 0, 0},            // the first point of the game
+      {1, 299, 100},        // the last point before level 2: span 299
+      {1, 150, 50},         // 15000 / 299
+      {30, 249312, 0},      // the first point of the last level in the table
+      {30, 296626, 100},    // span 296627 - 249312 - 1 = 47314
+      {5, 1653 + 247, 39},  // span 2284 - 1653 - 1 = 630: 24700 / 630
+      {0, 150, 50},         // below the table: counted as level 1
+      {31, 272969, 50},     // above it: counted as level 30, 2365700 / 47314
       {200, 272969, 50},
-      {5, 100, 0},           // fewer points than the level's start: no wrap-around
-      {1, 5000, 100},        // more points than the level holds
-      {1, 0xFFFFFFFFu, 100}, // no overflow in the product
+      {5, 100, 0},            // fewer points than the level's start: no wrap-around
+      {1, 5000, 100},         // more points than the level holds
+      {1, 0xFFFFFFFFu, 100},  // no overflow in the product
   };
   for (const Case& c : cases)
     EXPECT_EQ(LevelPercent(c.level, c.experience), c.percent) << "level " << c.level << " at " << c.experience;
@@ -221,9 +221,7 @@ TEST_F(Dialogs, NoticeShowsTheChatText) {
 // The bars come back, and the room-left flag goes, only once the result has been seen;
 // the screen's update runs every time with the frame's time.
 TEST_F(Dialogs, UpdateShowsTheBarsAgainAfterTheResult) {
-  const struct {
-    int resultFlag, hideBarsAfter, roomLeftAfter;
-  } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 1, 1}};
+  const struct { int resultFlag, hideBarsAfter, roomLeftAfter; } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 1, 1}};
   for (const auto& c : cases) {
     client_->Login().Records().resultFlag = c.resultFlag;
     host.roomLeft = 1;
@@ -243,12 +241,12 @@ TEST_F(Dialogs, DelayedSwitch) {
     int armed;       // after the announcement
     int switchedTo;  // 0: no change asked for
   } cases[] = {
-      {11, 1, 9}, {4, 1, 3}, {5, 1, 4}, {12, 1, 10}, {13, 1, 8}, {14, 1, 15},
-      {6, 0, 0},  {9, 0, 0}, {10, 0, 0},  // ignored here
-      {7, 1, 0},                          // no screen: stays armed
+      {11, 1, 9},  {4, 1, 3}, {5, 1, 4}, {12, 1, 10}, {13, 1, 8},
+      {14, 1, 15}, {6, 0, 0}, {9, 0, 0}, {10, 0, 0},  // ignored here
+      {7, 1, 0},                                      // no screen: stays armed
   };
   for (const auto& c : cases) {
-    client_->clientLocation = c.location;
+    client_->Session().clientLocation = c.location;
     FakeHost local;
     DialogScreen s(&local);
     EXPECT_EQ(s.OnNetEvent(kEventLocation), 1);
@@ -271,7 +269,7 @@ TEST_F(Dialogs, DelayedSwitch) {
 }
 
 TEST_F(Dialogs, FailedSwitchGivesTheScreenBack) {
-  client_->clientLocation = 11;
+  client_->Session().clientLocation = 11;
   host.changeResult = 0;
   screen.OnNetEvent(kEventLocation);
   screen.AdvanceSwitch(0.6f);
@@ -375,7 +373,7 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
     int commentShown;
   } cases[] = {{2, 0x1, 1}, {3, 0xFF, 0}, {4, 0x3, 1}, {5, 0x2, 0}, {11, 0x8, 1}, {14, 0x20, 0}};
   for (const auto& c : cases) {
-    client_->clientLocation = c.location;
+    client_->Session().clientLocation = c.location;
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
     ASSERT_NE(screen.bottomBar, nullptr);
@@ -392,7 +390,7 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
     screen.Close();
   }
 
-  client_->clientLocation = 11;
+  client_->Session().clientLocation = 11;
   PlainScreen screen;
   screen.Create();
   EXPECT_EQ(screen.Click(screen.menuButtons[2]), 1);
@@ -426,7 +424,7 @@ TEST_F(Frame, BuildsByLocationAndAnswersTheMenu) {
 // the room answers the first two buttons and button 4 differently. Button 7 asks the
 // messenger window for its find dialog and gives the edit window the focus.
 TEST_F(Frame, MenuButtonsSendTheirRequests) {
-  client_->ownRecord.room.roomNumber = 77;
+  client_->Session().ownRecord.room.roomNumber = 77;
   const Bytes none(1, 0);  // a message without fields
   typedef std::vector<std::pair<int, Bytes>> Packets;
   const struct {
@@ -451,7 +449,7 @@ TEST_F(Frame, MenuButtonsSendTheirRequests) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "location " << c.location);
-    client_->clientLocation = c.location;
+    client_->Session().clientLocation = c.location;
     client_->Messenger().Records().openFindDialog = 0;
     client_->Messenger().Records().textInputActive = 9;
     host.requests.clear();
@@ -479,7 +477,7 @@ TEST_F(Frame, MenuButtonsSendTheirRequests) {
 // The bar shows the client's own record: the nickname and the first money only where the
 // player has a name (not while choosing an avatar), the low 32 bits of the amounts.
 TEST_F(Frame, TheBarShowsTheOwnRecord) {
-  UserRecord& own = client_->ownRecord.user;
+  UserRecord& own = client_->Session().ownRecord.user;
   own.status = 17;
   own.profileValue = 3210;  // below level 17's start: 0 %
   own.money1 = 0x100000005LL;
@@ -495,7 +493,7 @@ TEST_F(Frame, TheBarShowsTheOwnRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "location " << c.location);
-    client_->clientLocation = c.location;
+    client_->Session().clientLocation = c.location;
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
     EXPECT_EQ(shown(screen.nicknameText), c.nickname);
@@ -513,13 +511,13 @@ TEST_F(Frame, TheRoomsCommentFollowsItsKindAndMode) {
     INT gameKind, roomMode;
     const char* comment;
   } cases[] = {{1, 1, "RoomType1Cmt"}, {1, 2, "RoomType2Cmt"}, {2, 1, "RoomType3Cmt"}, {0, 0, "RoomType3Cmt"}};
-  client_->clientLocation = 5;
+  client_->Session().clientLocation = 5;
   TextTable texts;
   texts.LoadCommons();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);
-    client_->ownRecord.room.gameKind = c.gameKind;
-    client_->ownRecord.room.roomMode = c.roomMode;
+    client_->Session().ownRecord.room.gameKind = c.gameKind;
+    client_->Session().ownRecord.room.roomMode = c.roomMode;
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
     EXPECT_EQ(std::u16string(screen.commentLine->m_strText.text),
@@ -546,7 +544,7 @@ TEST_F(Frame, WithoutAClientTheMenuSendsNothing) {
 }
 
 TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
-  client_->clientLocation = 2;
+  client_->Session().clientLocation = 2;
   PlainScreen screen;
   screen.Create();
   zyvUIComponent* line = screen.commentLine;
@@ -571,7 +569,7 @@ TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
   }
 
   // Nor does such a frame advance the delayed switch.
-  client_->clientLocation = 11;
+  client_->Session().clientLocation = 11;
   screen.OnNetEvent(kEventLocation);
   host.elapsed = 2.0f;
   VYRBeginScene();

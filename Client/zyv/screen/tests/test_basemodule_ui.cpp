@@ -30,7 +30,8 @@ using Rect = std::array<LONG, 4>;
 Rect Source(const zyvUIComponent* widget) {
   const float w = static_cast<float>(widget->m_nTexWidth), h = static_cast<float>(widget->m_nTexHeight);
   auto texel = [](float coordinate, float size) { return static_cast<int>(std::lround(coordinate * size)); };
-  return {texel(widget->m_fUV[0], w), texel(widget->m_fUV[1], h), texel(widget->m_fUV[6], w), texel(widget->m_fUV[7], h)};
+  return {texel(widget->m_fUV[0], w), texel(widget->m_fUV[1], h), texel(widget->m_fUV[6], w),
+          texel(widget->m_fUV[7], h)};
 }
 
 D3DCOLOR Pixel(float x, float y) { return FramePixel(static_cast<LONG>(x), static_cast<LONG>(y)); }
@@ -84,7 +85,7 @@ class OptionsPanel : public WithSound {
   void SetUp() override {
     WithSound::SetUp();
     if (HasFatalFailure()) return;
-    client_->clientLocation = 2;
+    client_->Session().clientLocation = 2;
     ASSERT_EQ(screen.Create(), 1);
     folder = std::make_unique<ScratchFolder>(ScratchFolder::kEnter);
     screen.Click(screen.menuButtons[8]);
@@ -168,12 +169,12 @@ TEST_F(OptionsPanel, VolumeBarsFollowTheDraggedThumb) {
     float volume;
     LONG attenuation;
   } drags[] = {
-      {true, 80, {-80}, 50, 0.5f, -2500},           // 80 pixels are 30.3 steps
-      {true, 50, {400}, 100, 1.0f, 0},              // clamped at the top
-      {true, 100, {-1000}, 0, 0.0f, -10000},        // and at the bottom, though not muted
-      {false, 100, {-133}, 50, 0.5f, -2500},        // 50.4 steps
-      {false, 50, {2, 2, 2, 2}, 53, 0.53f, kAny},   // the rest carries: 2, 4 -> 51, 3.36 -> 52, 2.72 -> 53
-      {true, 0, {300}, 100, 1.0f, 0},               // past the track's end, onto the mute toggle
+      {true, 80, {-80}, 50, 0.5f, -2500},          // 80 pixels are 30.3 steps
+      {true, 50, {400}, 100, 1.0f, 0},             // clamped at the top
+      {true, 100, {-1000}, 0, 0.0f, -10000},       // and at the bottom, though not muted
+      {false, 100, {-133}, 50, 0.5f, -2500},       // 50.4 steps
+      {false, 50, {2, 2, 2, 2}, 53, 0.53f, kAny},  // the rest carries: 2, 4 -> 51, 3.36 -> 52, 2.72 -> 53
+      {true, 0, {300}, 100, 1.0f, 0},              // past the track's end, onto the mute toggle
   };
   for (const auto& d : drags) {
     SCOPED_TRACE(testing::Message() << (d.music ? "music" : "effects") << " from " << d.from << " to " << d.value);
@@ -271,12 +272,12 @@ TEST_F(Frame, VolumeBarsStartFromTheOptions) {
     float music, effect;
     int musicValue, effectValue;
   } cases[] = {
-      {0.8f, 1.0f, 80, 100}, {0.5f, 0.25f, 50, 25}, {0.0f, 0.0f, 0, 0},
-      {0.05f, 0.59f, 5, 59},  // what the bars saved comes back, though 0.05f * 100 < 5
-      {1.5f, -0.5f, 100, 0},  // the file is taken as read: the bars stay on their tracks
-      {nan, nan, 80, 100},    // no number: the defaults the sound manager plays at
+      {0.8f, 1.0f, 80, 100}, {0.5f, 0.25f, 50, 25},
+      {0.0f, 0.0f, 0, 0},    {0.05f, 0.59f, 5, 59},  // what the bars saved comes back, though 0.05f * 100 < 5
+      {1.5f, -0.5f, 100, 0},                         // the file is taken as read: the bars stay on their tracks
+      {nan, nan, 80, 100},                           // no number: the defaults the sound manager plays at
   };
-  client_->clientLocation = 2;
+  client_->Session().clientLocation = 2;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.music << " / " << c.effect);
     g_pOptions->m_fMusicVolume = c.music;
@@ -295,13 +296,11 @@ TEST_F(Frame, VolumeBarsStartFromTheOptions) {
 }
 
 TEST_F(WithSound, CursorAndHoverStates) {
-  client_->clientLocation = 4;  // the lobby: menu buttons 0 and 1 disabled
+  client_->Session().clientLocation = 4;  // the lobby: menu buttons 0 and 1 disabled
   PlainScreen screen;
   ASSERT_EQ(screen.Create(), 1);
 
-  const struct {
-    float x, y, cursorY;
-  } points[] = {{500, 300, 285}, {10, 5, -10}, {1023, 767, 752}};
+  const struct { float x, y, cursorY; } points[] = {{500, 300, 285}, {10, 5, -10}, {1023, 767, 752}};
   for (const auto& p : points) {
     screen.Send(WM_MOUSEMOVE, p.x, p.y);
     EXPECT_FLOAT_EQ(screen.cursor->m_fX, p.x);
@@ -368,7 +367,7 @@ TEST_F(WithSound, CursorAndHoverStates) {
 // The message window and the quit dialog, centred in the 1024 x 768 client area, with
 // their buttons where each kind of dialog puts them.
 TEST_F(Frame, DialogsOnTheirPanels) {
-  client_->clientLocation = 11;
+  client_->Session().clientLocation = 11;
   PlainScreen screen;
   ASSERT_EQ(screen.Create(), 1);
   auto at = [](const zyvUIComponent* widget) { return std::array<float, 2>{widget->m_fX, widget->m_fY}; };
@@ -416,15 +415,15 @@ TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "location " << c.location << " tutorial " << c.tutorialStarted << "/"
                                     << c.tutorialResultSeen);
-    client_->clientLocation = c.location;
+    client_->Session().clientLocation = c.location;
     client_->Match().Records().tutorialStarted = c.tutorialStarted;
     client_->Match().Records().tutorialResultSeen = c.tutorialResultSeen;
     PlainScreen screen;
     ASSERT_EQ(screen.Create(), 1);
-    std::vector<zyvUIComponent*> frame = {screen.bottomBar,  screen.topBar,      screen.locationTitle,
-                                          screen.commentLine, screen.infoButton, screen.gradeMark,
-                                          screen.nicknameText, screen.levelBar,  screen.levelText,
-                                          screen.money3Text,  screen.beansText,  screen.money1Text};
+    std::vector<zyvUIComponent*> frame = {screen.bottomBar,    screen.topBar,     screen.locationTitle,
+                                          screen.commentLine,  screen.infoButton, screen.gradeMark,
+                                          screen.nicknameText, screen.levelBar,   screen.levelText,
+                                          screen.money3Text,   screen.beansText,  screen.money1Text};
     frame.insert(frame.end(), std::begin(screen.menuButtons), std::end(screen.menuButtons));
     for (size_t i = 0; i < frame.size(); ++i) {
       ASSERT_NE(frame[i], nullptr) << "widget " << i;

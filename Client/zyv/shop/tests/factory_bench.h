@@ -72,7 +72,7 @@ class FactoryBench : public ScreenBench {
   void SetUp() override {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
-    UserRecord& own = client_->ownRecord.user;
+    UserRecord& own = client_->Session().ownRecord.user;
     own.playerId = 4242;
     own.beans = 10000;
     own.status = 3;  // the player's level

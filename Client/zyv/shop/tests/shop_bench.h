@@ -47,7 +47,7 @@ class ShopBench : public ScreenBench {
   void SetUp() override {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
-    UserRecord& own = client_->ownRecord.user;
+    UserRecord& own = client_->Session().ownRecord.user;
     strcpy(own.profile.nickname, "Hero");
     own.money3 = 5000;
     own.money1 = 3000000000LL;

@@ -228,7 +228,7 @@ TEST_F(Factory, LoadingBeansIntoAProcess) {
 }
 
 TEST_F(Factory, BeansAboveThePlayersCountAreRefused) {
-  client_->ownRecord.user.beans = 30;
+  client_->Session().ownRecord.user.beans = 30;
   Open();
   Receive(MSG_UPGRADE_STATE, Report(12003, kHp, 50, 600, 100, 1));
   TakeMessage();
@@ -337,8 +337,8 @@ TEST_F(BeanFactoryPanel, TheOkChecksTheLimits) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    client_->ownRecord.user.status = row.level;
-    client_->ownRecord.user.upgradesPerMechro = row.perMechro;
+    client_->Session().ownRecord.user.status = row.level;
+    client_->Session().ownRecord.user.upgradesPerMechro = row.perMechro;
     OpenPanel(table);
     Press(F::kFirstEntryArea + row.entry);
     Press(F::kFirstRow + row.row);
@@ -367,7 +367,7 @@ TEST_F(BeanFactoryPanel, PicksAndRefusals) {
   EXPECT_FALSE(screen->Shown(F::kAttributeMark)) << "but hides its mark";
   Click(F::kPanelRemove);
   EXPECT_EQ(TakeMessage(), u"Attribute to remove must be upgraded.");
-  client_->ownRecord.user.upgradeRemovals = 0;
+  client_->Session().ownRecord.user.upgradeRemovals = 0;
   Click(F::kPanelRemove);
   EXPECT_EQ(TakeMessage(), u"You do not have any upgrade removals.");
   Click(F::kPanelClose);

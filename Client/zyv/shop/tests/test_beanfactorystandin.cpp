@@ -20,7 +20,7 @@ class FactoryAgainstStandIns : public StandInScreenBench {
     edit_ = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD, 0, 0, 200, 20, VYRGetHWND(), nullptr, nullptr, nullptr);
     host_.editWindow = edit_;
     host_.elapsed = 0.1f;
-    UserRecord& own = client_->ownRecord.user;
+    UserRecord& own = client_->Session().ownRecord.user;
     own.beans = 500;
     own.status = 3;
     own.upgradesPerMechro = 5;
@@ -69,7 +69,7 @@ class FactoryAgainstStandIns : public StandInScreenBench {
 TEST_F(FactoryAgainstStandIns, AnUpgradeFromTheChoiceToItsRemoval) {
   // In through the menu: outside the factory its request opens the factory.
   client_->Factory().SendFactoryMsg9403();
-  ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 14; }));
+  ASSERT_TRUE(RunUntil([&] { return client_->Session().clientLocation == 14; }));
   screen_ = static_cast<BeanFactoryScene*>(CreateBeanFactoryScene());
   ASSERT_NE(screen_, nullptr);
   ASSERT_TRUE(FramesUntil([&] { return screen_->m_bLimitShown != 0; }));

@@ -40,8 +40,8 @@ class InventoryAgainstStandIns : public StandInScreenBench {
   void Click(Module* screen, const zyvUIComponent* control) { ClickOn(screen, control); }
   // The inventory made once the server has put the player there, with its first page.
   void OpenInventory() {
-    ASSERT_TRUE(
-        RunUntil([&] { return client_->clientLocation == 12 && client_->Inventory().Records().itemCount == 1; }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->Session().clientLocation == 12 && client_->Inventory().Records().itemCount == 1; }));
     screen_ = static_cast<InventoryScene*>(CreateInventoryScene());
     ASSERT_NE(screen_, nullptr);
     ASSERT_TRUE(FramesUntil(screen_, [&] { return screen_->m_aCells[0].button->IsVisible() != 0; }));
@@ -53,7 +53,7 @@ class InventoryAgainstStandIns : public StandInScreenBench {
     ASSERT_TRUE(FramesUntil(screen_, [&] { return screen_->m_aCells[0].button->IsVisible() != 0; }));
     Click(screen_, screen_->m_aCells[0].button);
     EXPECT_TRUE(screen_->m_aCells[0].equipped->IsVisible()) << "the mark moves at once";
-    ASSERT_TRUE(FramesUntil(screen_, [&] { return client_->ownRecord.user.profile.mechroIndex == 3; }));
+    ASSERT_TRUE(FramesUntil(screen_, [&] { return client_->Session().ownRecord.user.profile.mechroIndex == 3; }));
     ASSERT_TRUE(FramesUntil(screen_, [&] { return screen_->m_aSlots[1].frame->IsVisible() != 0; }));
   }
   static void Screenshot(const char* name) {
@@ -67,11 +67,11 @@ class InventoryAgainstStandIns : public StandInScreenBench {
 
 TEST_F(InventoryAgainstStandIns, FromTheMenuTheBoughtMechroIsEquippedAndTheSlotsFollow) {
   client_->Lobby().SendMsg8150();
-  ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
+  ASSERT_TRUE(RunUntil([&] { return client_->Session().clientLocation == 4; }));
   client_->Lobby().SendMsg8133(0);
   OpenInventory();
   EXPECT_FALSE(screen_->Control(InventoryScene::kBackToRoom)->IsVisible()) << "not a visit from a room";
-  EXPECT_EQ(screen_->m_Preview.m_nPartBody, client_->ownRecord.user.profile.mechroIndex - 1);
+  EXPECT_EQ(screen_->m_Preview.m_nPartBody, client_->Session().ownRecord.user.profile.mechroIndex - 1);
   EquipFirstMechro();
   EXPECT_EQ(screen_->m_Preview.m_nPartBody, ItemModelNumber(12003)) << "the robot wears the new mechro";
   EXPECT_FALSE(screen_->m_aSlots[2].frame->IsVisible()) << "the mechro has two item-bar slots";
@@ -91,15 +91,15 @@ TEST_F(InventoryAgainstStandIns, FromTheMenuTheBoughtMechroIsEquippedAndTheSlots
 TEST_F(InventoryAgainstStandIns, AVisitFromTheRoomGoesBackToTheRoomInTheNewEquipment) {
   GameClient& c = *client_;
   c.Lobby().SendMsg8150();
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 4; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 4; }));
   c.Lobby().RequestRoomList();
   ASSERT_TRUE(RunUntil([&] { return !c.Lobby().Records().roomList.empty(); }));
   c.Lobby().SendJoinRoom(1, nullptr, 0);
-  ASSERT_TRUE(RunUntil([&] { return c.clientLocation == 5 && c.members.size() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 5 && c.Session().members.size() == 1; }));
   room_ = static_cast<RoomScene*>(CreateRoomScene());
   ASSERT_NE(room_, nullptr);
   Click(room_, room_->Control(RoomScene::kInventoryButton));
-  ASSERT_EQ(c.screenFlags[ClientValues::kRoomVisitFlag], 1);
+  ASSERT_EQ(c.Session().screenFlags[SessionRecords::kRoomVisitFlag], 1);
   room_->Release();
   room_ = nullptr;
 
@@ -108,7 +108,7 @@ TEST_F(InventoryAgainstStandIns, AVisitFromTheRoomGoesBackToTheRoomInTheNewEquip
   EquipFirstMechro();
   host_.changes.clear();
   Click(screen_, screen_->Control(InventoryScene::kBackToRoom));
-  EXPECT_EQ(c.screenFlags[ClientValues::kRoomVisitFlag], 0);
+  EXPECT_EQ(c.Session().screenFlags[SessionRecords::kRoomVisitFlag], 0);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
   screen_->Release();
   screen_ = nullptr;
@@ -116,7 +116,7 @@ TEST_F(InventoryAgainstStandIns, AVisitFromTheRoomGoesBackToTheRoomInTheNewEquip
   room_ = static_cast<RoomScene*>(CreateRoomScene());
   ASSERT_NE(room_, nullptr);
   ASSERT_NE(room_->m_pAvatars, nullptr);
-  const SlotAvatarEntry* own = room_->m_pAvatars->Find(c.ownRecord.user.playerId);
+  const SlotAvatarEntry* own = room_->m_pAvatars->Find(c.Session().ownRecord.user.playerId);
   ASSERT_NE(own, nullptr);
   const HandModel* hand = room_->m_pAvatars->m_pHand[own - room_->m_pAvatars->m_Entries];
   ASSERT_NE(hand, nullptr);

@@ -72,7 +72,7 @@ class InventoryScreen : public ScreenBench {
   void SetUp() override {
     ScreenBench::SetUp();
     if (HasFatalFailure()) return;
-    UserRecord& own = client_->ownRecord.user;
+    UserRecord& own = client_->Session().ownRecord.user;
     own.playerId = kOwnId;
     std::strcpy(own.profile.nickname, "Hero");
     Equip(3, {{0, 0}, {0, 0}});
@@ -85,7 +85,7 @@ class InventoryScreen : public ScreenBench {
   }
   // The own equipment: item-bar slot count and slots (code, icon), slot 0 first.
   void Equip(int slotCount, const std::vector<std::pair<int, int>>& slots) {
-    UserProfile& profile = client_->ownRecord.user.profile;
+    UserProfile& profile = client_->Session().ownRecord.user.profile;
     profile.slotCount = slotCount;
     profile.itemSlots.clear();
     for (const auto& s : slots) profile.itemSlots.push_back(ItemSlotEntry{s.first, s.second, 0});
@@ -174,7 +174,7 @@ TEST_F(InventoryScreen, ItOpensWithItsControlsTheFirstTabAndNoWayBackOutsideARoo
   screen->Release();
   screen = nullptr;
 
-  client_->screenFlags[ClientValues::kRoomVisitFlag] = 1;
+  client_->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 1;
   Open();
   EXPECT_EQ(screen->Control(InventoryScene::kBackToRoom)->IsVisible(), 1) << "a visitor from a room may go back";
 }
@@ -187,7 +187,7 @@ TEST_F(InventoryScreen, WithoutItsMessengerTheInventoryIsNotMade) {
 }
 
 TEST_F(InventoryScreen, AnItemPageFillsCellsWithNamesAndMarks) {
-  client_->ownRecord.user.profile.mechroIndex = 3;
+  client_->Session().ownRecord.user.profile.mechroIndex = 3;
   Open();
   Click(InventoryScene::kFirstTab + 1);
   EXPECT_EQ(Sent()[0].payload, Bytes({2, 0, 5}));
@@ -228,7 +228,7 @@ TEST_F(InventoryScreen, TwelveItemsPageToTwoAndAnEmptyPageBlocksNextUntilThePage
 }
 
 TEST_F(InventoryScreen, ThePresentTabDuringARoomVisitSelectsTheTabAndSendsNothing) {
-  client_->screenFlags[ClientValues::kRoomVisitFlag] = 1;
+  client_->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 1;
   Open();
   ReceiveItems({{11003}});
   ASSERT_TRUE(screen->m_aCells[0].button->IsVisible());
@@ -300,10 +300,10 @@ TEST_F(InventoryScreen, ClicksOnCellsByTabAndEquipment) {
       {"the worn font", 4, {{17002}}, 0, EquipBytes(0, 7, 0, 17002), nullptr},
       {"a punch with every slot full", 2, {{13003}}, 0, {}, nullptr},
   };
-  UserProfile& own = client_->ownRecord.user.profile;
+  UserProfile& own = client_->Session().ownRecord.user.profile;
   own.avatarCode = 11003;
   own.helmetCode = 14010;
-  client_->chatTag = 2;
+  client_->Session().chatTag = 2;
   Equip(3, {{0, 0}, {13001, 1}, {13002, 2}});
   Open();
   for (const Case& c : cases) {
@@ -324,7 +324,7 @@ TEST_F(InventoryScreen, ClicksOnCellsByTabAndEquipment) {
 }
 
 TEST_F(InventoryScreen, EquippingMovesTheMarkAtOnce) {
-  client_->ownRecord.user.profile.avatarCode = 11001;
+  client_->Session().ownRecord.user.profile.avatarCode = 11001;
   Open();
   ReceiveItems({{11001}, {11004}, {11005}});
   EXPECT_EQ(EquippedMarks(), (std::vector<bool>{true, false, false, false, false}));
@@ -492,10 +492,10 @@ TEST_F(InventoryScreen, AUseItemOpensItsPanelAndIsUsed) {
 }
 
 TEST_F(InventoryScreen, BackToTheRoomClearsTheVisitAndSwitchesScreens) {
-  client_->screenFlags[ClientValues::kRoomVisitFlag] = 1;
+  client_->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 1;
   Open();
   Click(InventoryScene::kBackToRoom);
-  EXPECT_EQ(client_->screenFlags[ClientValues::kRoomVisitFlag], 0);
+  EXPECT_EQ(client_->Session().screenFlags[SessionRecords::kRoomVisitFlag], 0);
   const std::vector<FramedPacket> sent = Sent();
   ASSERT_EQ(Ids(sent), std::vector<int>{MSG_MEMBER_BYTE});
   EXPECT_EQ(sent[0].payload, Cat({Le(kOwnId, 4), Le(0, 1)}));

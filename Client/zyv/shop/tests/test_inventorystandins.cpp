@@ -26,7 +26,7 @@ TEST_F(InventoryStandIns, EquipDeletePresentAndUse) {
   ASSERT_EQ(ItemPageIndexes(items), std::vector<int>({12002}));
 
   // The bought mechro equipped: the profile and its item-bar slots follow the answer.
-  UserProfile& profile = c.ownRecord.user.profile;
+  UserProfile& profile = c.Session().ownRecord.user.profile;
   int lastEquipCell = kNoEquipCell;
   ClickOutcome click = ItemClick(2, 0, 12003, {&profile, 0}, items, &items[0], &lastEquipCell);
   ASSERT_EQ(click.action, CLICK_EQUIP);
@@ -61,7 +61,7 @@ TEST_F(InventoryStandIns, EquipDeletePresentAndUse) {
 
   c.Inventory().SendMsg8300(18005);
   ASSERT_TRUE(RunUntilEvent(MSG_MONEY));
-  EXPECT_EQ(c.ownRecord.user.money3, 8100);
+  EXPECT_EQ(c.Session().ownRecord.user.money3, 8100);
 }
 
 }  // namespace

@@ -327,7 +327,7 @@ TEST_F(ShopPresent, TheRecipientIsCutAndTheOwnOrAnEmptyNameIsRefused) {
 }
 
 TEST_F(ShopScreen, HostileListsAndBalances) {
-  client_->ownRecord.user.money3 = (1LL << 32) + 20;
+  client_->Session().ownRecord.user.money3 = (1LL << 32) + 20;
   Open();
   // A count of 255 with the rows one packet holds: the rows not sent read as 0.
   std::vector<PriceRow> rows;

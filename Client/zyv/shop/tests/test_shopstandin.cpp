@@ -41,9 +41,10 @@ class ShopAgainstStandIns : public StandInScreenBench {
   // Into the shop from the lobby's menu, on the first page.
   void EnterShop() {
     client_->Lobby().SendMsg8150();
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 4; }));
+    ASSERT_TRUE(RunUntil([&] { return client_->Session().clientLocation == 4; }));
     client_->Lobby().SendMsg8126();
-    ASSERT_TRUE(RunUntil([&] { return client_->clientLocation == 11 && client_->Shop().Records().shopCount == 2; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return client_->Session().clientLocation == 11 && client_->Shop().Records().shopCount == 2; }));
     screen_ = static_cast<ShopScene*>(CreateShopScene());
     ASSERT_NE(screen_, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return screen_->m_nCellsFilled == 2; }));

@@ -1,6 +1,7 @@
-// The values the protocol client keeps for the screens and the match besides the player
-// records: one instance each, all 0 at construction unless said. Message handlers write
-// them; the screens read and clear them directly every frame.
+// The session's records that several message families write and the screens read: the
+// player's own record, the room's other members, where the player is and what the
+// screens flag. The protocol client keeps the one instance (GameClient::Session()); all
+// 0 at construction unless said.
 #pragma once
 
 #include <windows.h>
@@ -9,11 +10,11 @@
 
 #include "net/playerrecords.h"
 
-struct ClientValues {
+struct SessionRecords {
   // The most entries the lists that servers fill may hold, whatever a server sends.
   static constexpr size_t kMaxMembers = 7;  // the others in a room of at most eight
 
-  ClientValues();
+  SessionRecords();
 
   // The player's own record: the current room, the own state and profile.
   MemberRecord ownRecord;

@@ -1,4 +1,4 @@
-#include "net/clientvalues.h"
+#include "net/sessionrecords.h"
 
 #include <cstring>
 
@@ -9,6 +9,6 @@ void Zero(T (&array)[N]) {
 }
 }  // namespace
 
-ClientValues::ClientValues() : observer(0), clientLocation(0), pendingJoin(0), pendingJoinRoom(-1), chatTag(0) {
+SessionRecords::SessionRecords() : observer(0), clientLocation(0), pendingJoin(0), pendingJoinRoom(-1), chatTag(0) {
   Zero(screenFlags);
 }

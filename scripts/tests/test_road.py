@@ -40,6 +40,8 @@ FIRST_AVATAR = (368, 518)      # the avatar selection's first choice
 CHARACTER_BUTTONS = {"returning": (120, 134), "new": (120, 180)}
 # The part of the match's picture that shows the arena, clear of the HUD.
 ARENA_AREA = (0, 100, 1024, 420)
+# The most of the arena's area one colour covers in a drawn arena (sky, clouds, floor).
+ARENA_MOST_DOMINANT = 0.6
 
 
 class RoadFailure(Exception):
@@ -354,8 +356,9 @@ class Road:
             arena = self.shot("match", area=ARENA_AREA, compare=False)
             self.hold_key("w", 2)
             walked = self.shot("match walked", area=ARENA_AREA)
-            # The arena was there before the walk (not the loading screen), and the floor moved.
-            moved = arena["distinct"] >= 16 and walked["changed"] >= 0.2
+            # The arena was there before the walk, and the floor moved. The loading screen
+            # has colours of its own too (its name and bar), but one covers most of it.
+            moved = arena["distinct"] >= 16 and arena["dominant"] < ARENA_MOST_DOMINANT and walked["changed"] >= 0.2
         if not moved:
             raise RoadFailure("the robot never walked: the arena's picture stayed (%s, then %s)" % (arena, walked))
         # Turning with the pointer, firing, boosting, the radar and the ranking.

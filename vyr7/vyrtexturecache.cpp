@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -13,9 +14,10 @@
 namespace {
 
 // A file's bytes, compared whole (no change of a file goes unseen), as decoded with a
-// filter and a colour key.
+// filter and a colour key. It views the bytes: a lookup views the caller's, a kept
+// picture's key views the copy its KeptTexture owns.
 struct PictureKey {
-  std::string file;
+  std::string_view file;
   DWORD filter;
   D3DCOLOR color_key;
 
@@ -29,7 +31,7 @@ struct PictureKey {
 struct PictureKeyHash {
   size_t operator()(const PictureKey& key) const {
     constexpr size_t kSample = 4096;
-    const std::string_view file = key.file;
+    const std::string_view& file = key.file;
     const size_t head = std::hash<std::string_view>()(file.substr(0, kSample));
     const size_t tail = file.size() > kSample ? std::hash<std::string_view>()(file.substr(file.size() - kSample)) : 0;
     return head ^ (tail * 31) ^ file.size() ^ (size_t{key.filter} << 8) ^ (size_t{key.color_key} << 16);
@@ -42,16 +44,24 @@ struct PictureKeyHash {
 // character no more than once.
 class KeptTexture {
  public:
-  explicit KeptTexture(IDirect3DTexture9* texture) : texture_(texture) { texture_->AddRef(); }
-  KeptTexture(KeptTexture&& other) noexcept : texture_(std::exchange(other.texture_, nullptr)) {}
+  // Throws std::bad_alloc when the file's bytes cannot be copied, holding nothing then.
+  KeptTexture(IDirect3DTexture9* texture, std::string_view file)
+      : file_(std::make_unique<const std::string>(file)), texture_(texture) {
+    texture_->AddRef();
+  }
+  KeptTexture(KeptTexture&& other) noexcept
+      : file_(std::move(other.file_)), texture_(std::exchange(other.texture_, nullptr)) {}
   KeptTexture& operator=(KeptTexture&&) = delete;
   ~KeptTexture() {
     if (texture_ != nullptr) texture_->Release();
   }
 
   IDirect3DTexture9* get() const { return texture_; }
+  // The file's bytes, at one place for the texture's whole life.
+  std::string_view file() const { return *file_; }
 
  private:
+  std::unique_ptr<const std::string> file_;
   IDirect3DTexture9* texture_;
 };
 
@@ -113,16 +123,17 @@ HRESULT DecodePicture(IDirect3DDevice9* device, const void* data, UINT size, DWO
 
 // Keeps `texture`, just made of the file, for the file's later textures; a picture that
 // cannot be kept is simply decoded again next time.
-void Keep(IDirect3DTexture9* texture, PictureKey key) {
+void Keep(IDirect3DTexture9* texture, const PictureKey& key) {
   size_t texel_bytes = 0;
   for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
     const size_t bytes = LevelBytes(texture, level);
     if (bytes == 0) return;
     texel_bytes += bytes;
   }
-  const size_t bytes = key.file.size() + texel_bytes;
   try {
-    g_pictures.Keep(std::move(key), KeptTexture(texture), bytes);
+    KeptTexture kept(texture, key.file);
+    const PictureKey owned{kept.file(), key.filter, key.color_key};
+    g_pictures.Keep(owned, std::move(kept), key.file.size() + texel_bytes);
   } catch (const std::bad_alloc&) {
   }
 }
@@ -134,19 +145,14 @@ namespace vyr {
 HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT size, DWORD filter, D3DCOLOR color_key,
                              IDirect3DTexture9** texture) {
   *texture = nullptr;
-  PictureKey key{{}, filter, color_key};
-  try {
-    key.file.assign(static_cast<const char*>(data), size);
-  } catch (const std::bad_alloc&) {
-    return DecodePicture(device, data, size, filter, color_key, texture);  // not kept, then
-  }
+  const PictureKey key{std::string_view(static_cast<const char*>(data), size), filter, color_key};
   if (const KeptTexture* kept = g_pictures.Find(key)) {
     kept->get()->AddRef();
     *texture = kept->get();
     return D3D_OK;
   }
   const HRESULT result = DecodePicture(device, data, size, filter, color_key, texture);
-  if (SUCCEEDED(result)) Keep(*texture, std::move(key));
+  if (SUCCEEDED(result)) Keep(*texture, key);
   return result;
 }
 

@@ -80,5 +80,6 @@ int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
 
 int main(int, char** argv) {
   BxUseHugePageHeap(argv);
+  BxWarmHeap(kMatchHeapBytes);
   return wWinMain(nullptr, nullptr, GetCommandLineW(), SW_SHOWNORMAL);
 }

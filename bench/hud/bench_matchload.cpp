@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "gameprocess.h"
 #include "gamescreen/gamescene.h"
 #include "match/matchworld.h"
 #include "screen_world.h"
@@ -57,8 +58,10 @@ struct World {
   SilentHost host;
   GameClient* client = nullptr;
 
+  // The process readies its heap as the game program does when it starts.
   World() {
     g_bWorldMade = true;
+    BxWarmHeap(kMatchHeapBytes);
     client = bench::OpenMatchWorld(BX_GAME_FOLDER, u"match load", &host, kPlayers, kFrame);
     BxTestSetClock(&SkippingClock);
   }

@@ -62,7 +62,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -97,12 +99,15 @@ enum class Result {
 };
 
 // An owning block of texel bytes. New bytes are left unset: texel memory is written whole
-// right after it is made, so clearing it first would only cost time. A copy copies the
-// bytes; a move hands the block over and leaves the source empty.
+// right after it is made, so clearing it first would only cost time. The block comes
+// from the C heap, not from the program's allocation operators, which may clear what
+// they hand out (a program that replaces them) and count it as the program's own. A
+// copy copies the bytes; a move hands the block over and leaves the source empty.
+// Throws std::bad_alloc when the memory cannot be had.
 class TexelBuffer {
  public:
   TexelBuffer() = default;
-  explicit TexelBuffer(size_t size) : bytes_(new uint8_t[size]), size_(size) {}
+  explicit TexelBuffer(size_t size) : bytes_(Allocate(size)), size_(size) {}
   TexelBuffer(const TexelBuffer& other) : TexelBuffer(other.size_) { std::copy_n(other.data(), size_, data()); }
   TexelBuffer(TexelBuffer&& other) noexcept
       : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, size_t{0})) {}
@@ -124,7 +129,16 @@ class TexelBuffer {
   }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  struct Free {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  static uint8_t* Allocate(size_t size) {
+    auto* bytes = static_cast<uint8_t*>(std::malloc(size != 0 ? size : 1));
+    if (bytes == nullptr) throw std::bad_alloc();
+    return bytes;
+  }
+
+  std::unique_ptr<uint8_t[], Free> bytes_;
   size_t size_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "direct3d.h"
+#include "hlsl_compiler.h"
 
 namespace bxd3d9 {
 namespace {
@@ -67,6 +68,7 @@ HRESULT Device::Create(Direct3D& direct3d, HWND focus_window, D3DPRESENT_PARAMET
     device->Release();
     return D3DERR_NOTAVAILABLE;
   }
+  ReadyHlslCompiler();
   *parameters = resolved;
   *out = device;
   return D3D_OK;

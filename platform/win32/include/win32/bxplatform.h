@@ -50,6 +50,12 @@ void BxSetBeforeProgramStart(void (*call)());
 // it is: already so, or not started again. Call it first thing in main.
 void BxUseHugePageHeap(char** argv);
 
+// Grows the C library's heap by `bytes` and has a thread fault its pages in, so the
+// memory a large load takes later is ready when the load asks for it; the heap then
+// serves blocks up to 32 MiB itself and keeps up to twice `bytes` free. Call it once,
+// early; a heap the C library does not run is left as it is.
+void BxWarmHeap(size_t bytes);
+
 // Asks a process to close, as the system asks a program it wants to end (SIGTERM); the
 // program may take its time or refuse, so wait on the handle for its end and end it
 // with TerminateProcess if it must. Fails as TerminateProcess does.

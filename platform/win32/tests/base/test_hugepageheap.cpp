@@ -32,4 +32,22 @@ TEST(HugePageHeap, TheProgramStartsAgainOnceWithTheTunableAddedToWhatItWasGiven)
   for (const Case& c : cases) EXPECT_EQ(ProbeLine(c.environment), c.line) << c.environment;
 }
 
+// The heap warmed at the start hands out blocks whose pages are in memory before
+// anything touches them; without it a fresh block's pages are not.
+TEST(WarmHeap, ABlockTakenAfterTheWarmUpIsInMemoryUntouched) {
+  struct Case {
+    const char* argument;
+    const char* line;
+  };
+  const Case cases[] = {{"warm", "resident\n"}, {"cold", "not resident\n"}};
+  for (const Case& c : cases) {
+    FILE* probe = popen((std::string("'" WARMHEAP_PROBE "' ") + c.argument).c_str(), "r");
+    ASSERT_NE(probe, nullptr);
+    char line[64] = {};
+    const bool read = fgets(line, sizeof(line), probe) != nullptr;
+    EXPECT_EQ(pclose(probe), 0) << c.argument;
+    EXPECT_EQ(read ? std::string(line) : "no line", c.line) << c.argument;
+  }
+}
+
 }  // namespace

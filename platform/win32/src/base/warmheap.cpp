@@ -1,0 +1,70 @@
+// The C heap readied for a match before the first one loads. A match load takes about a
+// hundred megabytes, and memory a process has never touched costs far more than the
+// work done in it: each first touch is a page fault, and on a virtual machine the host
+// may have to find the page as well. The heap is grown once when the program starts, and
+// a thread of its own faults the pages in while the program opens its window and logs
+// in, so the load finds them ready.
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "win32/bxplatform.h"
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14
+#endif
+
+namespace {
+
+// The largest block the C library lets its heap serve; a larger one gets a mapping of
+// its own, fresh each time.
+constexpr int kLargestHeapBlock = 32 << 20;
+// The heap grows in pieces the heap itself serves.
+constexpr size_t kPiece = size_t{16} << 20;
+
+struct Pages {
+  uintptr_t start;
+  size_t length;
+};
+
+// The whole pages inside a block.
+Pages PagesWithin(const void* block, size_t bytes) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+  return {start, end > start ? end - start : 0};
+}
+
+// Faults the pages in without writing them, so the heap may hand them out meanwhile.
+void FaultIn(const std::vector<Pages>& pieces) {
+  for (const Pages& pages : pieces) madvise(reinterpret_cast<void*>(pages.start), pages.length, MADV_POPULATE_WRITE);
+}
+
+}  // namespace
+
+void BxWarmHeap(size_t bytes) {
+  // Blocks as large as a picture's texels come from the heap, and the heap keeps what is
+  // freed rather than give it back, so the pages warmed stay the ones handed out. A
+  // heap the C library does not run (a sanitizer's) refuses.
+  if (bytes == 0 || mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 ||
+      mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes * 2, INT_MAX))) == 0)
+    return;
+  std::vector<void*> blocks;
+  std::vector<Pages> pieces;
+  for (size_t grown = 0; grown < bytes; grown += kPiece) {
+    void* block = malloc(kPiece);
+    if (block == nullptr) break;
+    blocks.push_back(block);
+    pieces.push_back(PagesWithin(block, kPiece));
+  }
+  for (void* block : blocks) free(block);
+  std::thread(FaultIn, std::move(pieces)).detach();
+}

@@ -58,12 +58,15 @@ struct World {
   SilentHost host;
   GameClient* client = nullptr;
 
-  // The process readies its heap as the game program does when it starts.
+  // The process readies its heap as the game program does when it starts; the game's
+  // first match comes long after (the launcher, the login, the lobby and the room), so
+  // the warm-up has ended before the load, as here.
   World() {
     g_bWorldMade = true;
     BxWarmHeap(kMatchHeapBytes);
     client = bench::OpenMatchWorld(BX_GAME_FOLDER, u"match load", &host, kPlayers, kFrame);
     BxTestSetClock(&SkippingClock);
+    BxWaitForWarmHeap();
   }
 };
 

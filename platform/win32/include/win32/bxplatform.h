@@ -55,6 +55,8 @@ void BxUseHugePageHeap(char** argv);
 // serves blocks up to 32 MiB itself and keeps up to twice `bytes` free. Call it once,
 // early; a heap the C library does not run is left as it is.
 void BxWarmHeap(size_t bytes);
+// Returns once the pages BxWarmHeap asked for are in (at once when none are coming).
+void BxWaitForWarmHeap();
 
 // Asks a process to close, as the system asks a program it wants to end (SIGTERM); the
 // program may take its time or refuse, so wait on the handle for its end and end it

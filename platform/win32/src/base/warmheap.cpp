@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,6 +49,20 @@ void FaultIn(const std::vector<Pages>& pieces) {
   for (const Pages& pages : pieces) madvise(reinterpret_cast<void*>(pages.start), pages.length, MADV_POPULATE_WRITE);
 }
 
+// The thread that faults the pages in; one still running when the process ends is let go.
+struct Warming {
+  std::mutex lock;
+  std::thread thread;
+  ~Warming() {
+    if (thread.joinable()) thread.detach();
+  }
+};
+
+Warming& TheWarming() {
+  static Warming warming;
+  return warming;
+}
+
 }  // namespace
 
 void BxWarmHeap(size_t bytes) {
@@ -66,5 +81,14 @@ void BxWarmHeap(size_t bytes) {
     pieces.push_back(PagesWithin(block, kPiece));
   }
   for (void* block : blocks) free(block);
-  std::thread(FaultIn, std::move(pieces)).detach();
+  Warming& warming = TheWarming();
+  std::lock_guard<std::mutex> hold(warming.lock);
+  if (warming.thread.joinable()) warming.thread.join();
+  warming.thread = std::thread(FaultIn, std::move(pieces));
+}
+
+void BxWaitForWarmHeap() {
+  Warming& warming = TheWarming();
+  std::lock_guard<std::mutex> hold(warming.lock);
+  if (warming.thread.joinable()) warming.thread.join();
 }

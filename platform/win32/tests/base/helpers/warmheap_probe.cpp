@@ -1,15 +1,13 @@
-// Warms 64 MiB of heap when its argument is "warm", then takes an 8 MiB block without
-// touching it and prints whether all of the block's pages are in memory: at once for
-// "cold", and for "warm" once they are (or after a minute, when they never come).
+// Warms 64 MiB of heap and waits for the warm-up when its argument is "warm", then takes
+// an 8 MiB block without touching it and prints whether all of the block's pages are in
+// memory.
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "win32/bxplatform.h"
@@ -33,16 +31,13 @@ bool AllResident(const void* block) {
 
 int main(int argc, char** argv) {
   const bool warm = argc > 1 && strcmp(argv[1], "warm") == 0;
-  if (warm) BxWarmHeap(size_t{64} << 20);
+  if (warm) {
+    BxWarmHeap(size_t{64} << 20);
+    BxWaitForWarmHeap();
+  }
   void* block = malloc(kBlock);
   if (block == nullptr) return 1;
-  bool resident = AllResident(block);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (warm && !resident && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    resident = AllResident(block);
-  }
-  printf("%s\n", resident ? "resident" : "not resident");
+  printf("%s\n", AllResident(block) ? "resident" : "not resident");
   free(block);
   return 0;
 }

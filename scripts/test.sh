@@ -88,6 +88,7 @@ threaded_tests=(
   platform_winsock_tests_test_events
   platform_win32_tests_base_test_kernel
   platform_win32_tests_base_test_threadcall
+  platform_d3dximage_tests_test_decodeahead
   platform_inet_tests_test_moniker
   platform_inet_tests_test_wininet
   ZyvTools_ZyvLauncher_tests_test_chttpbrowser

@@ -3,7 +3,11 @@
 #include <d3dx9tex.h>
 #include <kzfile.h>
 
+#include <cctype>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "vyrdeviceinternal.h"
 #include "vyrdraw.h"
@@ -14,6 +18,42 @@ namespace {
 constexpr char kDescription[] = "VYRITEXTURE";
 
 int DestroyTexture(void* object);
+
+// A file the D3DX loader reads, by its name's ending in any letter case.
+bool IsPictureName(const char* name) {
+  const char* dot = strrchr(name, '.');
+  if (dot == nullptr) return false;
+  std::string ending(dot);
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* known : {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".dds"})
+    if (ending == known) return true;
+  return false;
+}
+
+// The paths of the archive's pictures in every folder ("ui\\a.png"), folder by folder;
+// the archive is left at its top folder. A folder reached twice (a broken archive's
+// loop) is walked once.
+std::vector<std::string> PictureMembers(__KZZGA* archive) {
+  std::vector<std::string> pictures;
+  std::vector<std::string> folders{""};
+  std::set<DWORD> walked;
+  for (size_t next = 0; next < folders.size(); ++next) {
+    const std::string folder = folders[next];
+    if (!KZ_zga_SetDirectory(archive, ("/" + folder).c_str())) continue;
+    for (DWORD i = 0; i < KZArrayGetSize(archive->listing); ++i) {
+      const auto* member = reinterpret_cast<const __KZFILEHANDLE*>(KZArrayAt(archive->listing, i));
+      const std::string name = member->name;
+      const std::string path = folder.empty() ? name : folder + "\\" + name;
+      if (member->type == KZ_ZGA_ENTRY_FILE) {
+        if (IsPictureName(member->name)) pictures.push_back(path);
+      } else if (name != "." && name != ".." && member->first_child != 0 && walked.insert(member->first_child).second) {
+        folders.push_back(path);
+      }
+    }
+  }
+  KZ_zga_SetDirectory(archive, "/");
+  return pictures;
+}
 
 // A zero-filled, registered-to-be texture with its header; null when memory runs out.
 VYRITEXTURE* NewTexture() {
@@ -191,6 +231,24 @@ int VYRLoadTextureEx(void** out, __KZZGA* archive, const char* file_name, D3DCOL
   if (shared != nullptr)
     return ShareExisting(shared, out, u"[+TEXTURE] Add reference. (Desc: \"%hs\" Reference: %d)\n");
   return VYRLoadTexture(out, archive, file_name, color_key);
+}
+
+int VYRDecodePicturesAhead(const char* archive_path) {
+  __KZZGA* archive = nullptr;
+  if (archive_path == nullptr || !KZOpenZGA(&archive, archive_path)) return 0;
+  for (const std::string& name : PictureMembers(archive)) {
+    unsigned char* data = nullptr;
+    const DWORD size = KZFileBufferRead(archive, name.c_str(), &data);
+    if (size != 0) BxD3DXDecodeAhead(data, size);
+    KZFileBufferRelease(data);
+  }
+  KZCloseZGA(archive);
+  return 1;
+}
+
+int VYRForgetPicturesAhead() {
+  BxD3DXForgetDecodedAhead();
+  return 1;
 }
 
 int VYRCreateNullTexture(void** out, DWORD width, DWORD height, VYRCOLORFORMAT format, DWORD level_count, int dynamic) {

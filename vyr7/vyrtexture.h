@@ -44,6 +44,12 @@ VYRAPI int VYRLoadTexture(void** out, __KZZGA* archive, const char* file_name, D
 // The registered texture of exactly this name (letter case counts) with one more
 // reference, or a new one as VYRLoadTexture makes it.
 VYRAPI int VYRLoadTextureEx(void** out, __KZZGA* archive, const char* file_name, D3DCOLOR color_key);
+// Decodes the pictures of the archive, every folder, on a thread of their own, for the
+// textures a load will make of them soon: those start from the decoded pictures. 1 when
+// the archive opened, else 0 and the code of the failed open.
+VYRAPI int VYRDecodePicturesAhead(const char* archive_path);
+// Drops the pictures decoded ahead that no texture took (a load has ended); always 1.
+VYRAPI int VYRForgetPicturesAhead(void);
 // An empty texture: format 0 takes device state 6; dynamic ones live in the default
 // pool with dynamic usage, others are managed.
 VYRAPI int VYRCreateNullTexture(void** out, DWORD width, DWORD height, VYRCOLORFORMAT format, DWORD level_count,

@@ -185,6 +185,20 @@ struct TextureImage {
 // Decodes a whole file; `image` is written only on success.
 Result DecodeImage(const void* data, size_t size, SourceImage* image);
 
+// Starts decoding a copy of the file's bytes on the decoding thread: the next
+// BuildTexture of the same bytes takes that picture rather than decoding them itself,
+// waiting for it while the thread is at it; one the thread has not begun is taken back
+// and decoded by the build. Files already on their way are not decoded twice.
+void DecodeAhead(const void* data, size_t size);
+// The picture decoded ahead of these bytes and the decoder's result, waited for while
+// the thread decodes it; false when none was asked for, the thread has not begun it (it
+// is taken back), or it was taken or forgotten.
+bool TakeDecodedAhead(const void* data, size_t size, Result* result, SourceImage* image);
+// Returns once the thread has decoded or passed over everything handed to it.
+void FinishDecodingAhead();
+// Drops every picture decoded ahead and not taken, and what still waits to be decoded.
+void ForgetDecodedAhead();
+
 // Decodes a file and builds the texture the request describes; `texture` is written only
 // on success.
 Result BuildTexture(const void* data, size_t size, const TextureRequest& request, TextureImage* texture);

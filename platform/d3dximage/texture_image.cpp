@@ -102,7 +102,8 @@ Result BuildTexture(const void* data, size_t size, const TextureRequest& request
     return Result::kInvalidCall;
   try {
     SourceImage source;
-    Result result = DecodeImage(data, size, &source);
+    Result result = Result::kOk;
+    if (!TakeDecodedAhead(data, size, &result, &source)) result = DecodeImage(data, size, &source);
     if (result != Result::kOk) return result;
     const Picture& first = source.faces[0];
     uint32_t width, height;

@@ -219,6 +219,36 @@ TEST_F(Textures, KeptPicturesStayWithinTheirBudget) {
 }
 
 // A file written anew under the same name gives its new picture.
+// The pictures of an archive decoded ahead, every folder: textures made of them after
+// show what a fresh decode gives, with and without a colour key; an archive that cannot
+// be opened is refused.
+TEST_F(Textures, PicturesDecodedAheadMakeTheTexturesAFreshDecodeMakes) {
+  const std::string png = imagegen::WritePng(imagegen::WithKey(imagegen::Gradient(24, 12, true), kKey, 5));
+  const std::string tga = imagegen::WriteTga(imagegen::Gradient(6, 6, false));
+  const std::string deep = imagegen::WritePng(imagegen::Gradient(10, 10, false));
+  __KZZGA* archive = Archive({ZgaFile("a.png", png), ZgaFile("B.TGA", tga), ZgaFile("notes.txt", "not a picture"),
+                              ZgaDirectory("sub", {ZgaFile("c.png", deep)})});
+  ASSERT_EQ(VYRDecodePicturesAhead((folder_ + "/archive0.zga").c_str()), 1);
+  struct Case {
+    const char* name;
+    const std::string& file;
+    D3DCOLOR key;
+  };
+  const Case cases[] = {{"a.png", png, kKey}, {"B.TGA", tga, 0}, {"sub\\c.png", deep, 0}};
+  for (const Case& c : cases) {
+    VYRITEXTURE* texture = Load(archive, c.name, c.key);
+    ASSERT_NE(texture, nullptr) << c.name;
+    EXPECT_EQ(Texels(texture->fields.texture), FreshTexels(c.file, c.key)) << c.name;
+    KZInterfaceClose(texture);
+  }
+  EXPECT_EQ(VYRForgetPicturesAhead(), 1);
+
+  KZErrorSetCode(0);
+  EXPECT_EQ(VYRDecodePicturesAhead((folder_ + "/missing.zga").c_str()), 0);
+  EXPECT_NE(KZErrorGetCode(), 0);
+  EXPECT_EQ(VYRDecodePicturesAhead(nullptr), 0);
+}
+
 TEST_F(Textures, AFileWrittenAgainIsDecodedAgain) {
   const std::string path = folder_ + "/again.png";
   const std::string pictures[] = {imagegen::WritePng(imagegen::Artwork(16, 16, 1)),

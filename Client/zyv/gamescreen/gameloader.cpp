@@ -47,6 +47,12 @@ const int kEventObjects = 12;
 const double kHoldSeconds = 2.0;
 const char kGaugeArchive[] = ".\\Textures\\ingameui.zga";
 const char kGaugeTexture[] = ".\\Textures\\ingameui.png";
+// The match's interface pictures, most of what a load decodes: the HUD, the item bar
+// and the gauges, the aim target, the special attacks' scenes, the scene signs. They
+// decode on the engine's decoding thread from the first step on, beside the stage and
+// the characters, and the widgets made of them start from the decoded pictures.
+const char* const kPicturesDecodedAhead[] = {".\\Textures\\ingameui.zga", ".\\Textures\\hud.zga",
+                                             ".\\Textures\\S_attack_UI.zga", ".\\Textures\\SceneEffect.zga"};
 const int kMemberReportBase = 47;
 const int kMemberReportStep = 6;
 const int kHoldReport = 87;
@@ -78,6 +84,7 @@ void GiveCameraTo(zyvActor* actor) {
 // Step 1: every match object but the camera and the other players' characters.
 void CreateMatchObjects(GameScene& scene) {
   TellHost(&ScreenHost::SetMatchLoading, 1);
+  for (const char* archive : kPicturesDecodedAhead) VYRDecodePicturesAhead(archive);
   if (g_pSoundManager != nullptr) g_pSoundManager->ClearDeferredLoads();
   MatchWorld& world = scene.m_World;
   world.m_pMap = new zyvMap();
@@ -326,6 +333,7 @@ void FinishLoad(GameScene& scene) {
   scene.Radar()->SetPointCount(world.m_vRemotePlayers.size());
   scene.m_bLoaded = 1;
   scene.Hud()->m_nPlayers = PlayerCount();
+  VYRForgetPicturesAhead();
   TellHost(&ScreenHost::SetMatchLoading, 0);
 }
 
@@ -509,6 +517,7 @@ void GameScene::RunLoadStep(int step) {
 int GameScene::Close() {
   // Nothing may reach the match objects once they start to go.
   DetachMatch();
+  VYRForgetPicturesAhead();  // a load left before its end
   m_World.m_pRocketArmLink = nullptr;
   m_World.m_bObserver = 0;
   m_Helper.Release();

@@ -60,6 +60,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             DWORD filter, DWORD mip_filter, D3DCOLOR color_key, D3DXIMAGE_INFO* info,
                                             PALETTEENTRY* palette, IDirect3DTexture9** texture);
 
+// Not of D3DX: decodes a copy of a picture file's bytes on a thread of its own, so a
+// texture made of the same bytes soon after (by the creator above) starts from that
+// picture rather than decoding the file itself; one the thread has not begun by then is
+// decoded by the creator as usual. A loader that knows the files it will make textures
+// of hands them over early.
+void BxD3DXDecodeAhead(const void* data, UINT size);
+// Drops the pictures decoded ahead that no texture took.
+void BxD3DXForgetDecodedAhead();
+
 // A managed cube texture of the file's size with the whole chain: the six faces of a
 // DDS cube map, or one picture on all six faces.
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,

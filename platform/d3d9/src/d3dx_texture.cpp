@@ -76,6 +76,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   return D3D_OK;
 }
 
+void BxD3DXDecodeAhead(const void* data, UINT size) { d3dximage::DecodeAhead(data, size); }
+
+void BxD3DXForgetDecodedAhead() { d3dximage::ForgetDecodedAhead(); }
+
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,
                                               IDirect3DCubeTexture9** texture) {
   if (texture == nullptr) return D3DERR_INVALIDCALL;

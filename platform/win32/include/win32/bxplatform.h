@@ -52,8 +52,9 @@ void BxUseHugePageHeap(char** argv);
 
 // Grows the C library's heap by `bytes` and has a thread fault its pages in, so the
 // memory a large load takes later is ready when the load asks for it; the heap then
-// serves blocks up to 32 MiB itself and keeps up to twice `bytes` free. Call it once,
-// early; a heap the C library does not run is left as it is.
+// serves blocks up to 32 MiB itself, keeps up to twice `bytes` free, and serves the
+// threads started later as well. Call it once, first thing; a heap the C library does
+// not run is left as it is.
 void BxWarmHeap(size_t bytes);
 // Returns once the pages BxWarmHeap asked for are in (at once when none are coming).
 void BxWaitForWarmHeap();

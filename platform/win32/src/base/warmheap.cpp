@@ -67,10 +67,14 @@ Warming& TheWarming() {
 
 void BxWarmHeap(size_t bytes) {
   // Blocks as large as a picture's texels come from the heap, and the heap keeps what is
-  // freed rather than give it back, so the pages warmed stay the ones handed out. A
-  // heap the C library does not run (a sanitizer's) refuses.
+  // freed rather than give it back, so the pages warmed stay the ones handed out. The
+  // threads started from now on take their blocks from the same heap rather than from
+  // fresh ones of their own, so the warm pages serve them too (a thread that decodes
+  // pictures for the load, say). A heap the C library does not run (a sanitizer's)
+  // refuses.
   if (bytes == 0 || mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 ||
-      mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes * 2, INT_MAX))) == 0)
+      mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes * 2, INT_MAX))) == 0 ||
+      mallopt(M_ARENA_MAX, 1) == 0)
     return;
   std::vector<void*> blocks;
   std::vector<Pages> pieces;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "d3dximage.h"
 #include "render_fixture.h"
 #include "vyrtexturecacheinternal.h"
 
@@ -219,16 +220,30 @@ TEST_F(Textures, KeptPicturesStayWithinTheirBudget) {
 }
 
 // A file written anew under the same name gives its new picture.
-// The pictures of an archive decoded ahead, every folder: textures made of them after
-// show what a fresh decode gives, with and without a colour key; an archive that cannot
-// be opened is refused.
+// Whether the decoding thread holds a picture of these bytes (taking it).
+bool HandedOver(const std::string& file) {
+  d3dximage::FinishDecodingAhead();
+  d3dximage::Result result;
+  d3dximage::SourceImage image;
+  return d3dximage::TakeDecodedAhead(file.data(), file.size(), &result, &image);
+}
+
+// The pictures of an archive decoded ahead, every folder, names in any letter case, and
+// nothing else: textures made of them after show what a fresh decode gives, with and
+// without a colour key; an archive that cannot be opened is refused.
 TEST_F(Textures, PicturesDecodedAheadMakeTheTexturesAFreshDecodeMakes) {
   const std::string png = imagegen::WritePng(imagegen::WithKey(imagegen::Gradient(24, 12, true), kKey, 5));
   const std::string tga = imagegen::WriteTga(imagegen::Gradient(6, 6, false));
   const std::string deep = imagegen::WritePng(imagegen::Gradient(10, 10, false));
-  __KZZGA* archive = Archive({ZgaFile("a.png", png), ZgaFile("B.TGA", tga), ZgaFile("notes.txt", "not a picture"),
+  const std::string notes = "not a picture";
+  __KZZGA* archive = Archive({ZgaFile("a.png", png), ZgaFile("B.TGA", tga), ZgaFile("notes.txt", notes),
                               ZgaDirectory("sub", {ZgaFile("c.png", deep)})});
-  ASSERT_EQ(VYRDecodePicturesAhead((folder_ + "/archive0.zga").c_str()), 1);
+  const std::string path = folder_ + "/archive0.zga";
+  ASSERT_EQ(VYRDecodePicturesAhead(path.c_str()), 1);
+  for (const std::string* file : {&png, &tga, &deep}) EXPECT_TRUE(HandedOver(*file));
+  EXPECT_FALSE(HandedOver(notes)) << "only pictures";
+
+  ASSERT_EQ(VYRDecodePicturesAhead(path.c_str()), 1);
   struct Case {
     const char* name;
     const std::string& file;

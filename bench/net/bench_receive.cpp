@@ -24,6 +24,7 @@
 
 #include <kzoutput.h>
 
+#include "interleaved.h"
 #include "loopbackserver.h"
 #include "net/netframework.h"
 #include "raw_client.h"
@@ -369,12 +370,22 @@ void LatencyBareRecv(benchmark::State& state) {
   close(fd);
 }
 
+// The throughput runs take turns in many short repetitions (bench::RunInterleaved), and
+// the least disturbed repetition of each, its minimum, gives the ratio: on a virtual
+// machine the cost of a system call changes from one second to the next, and each side
+// makes thousands of them.
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+void Repeated(benchmark::internal::Benchmark* bench) {
+  bench->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->MinTime(0.15)->Repetitions(9)->ComputeStatistics("min", Least);
+}
+
 }  // namespace
 
-BENCHMARK(NetworkThreadToQueue)->Arg(64)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SingleThreadSplitAndCopy)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BareRecvLoop)->Arg(64)->Arg(1024)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(NetworkThreadToQueue)->Apply(Repeated)->UseManualTime();
+BENCHMARK(SingleThreadSplitAndCopy)->Apply(Repeated)->UseRealTime();
+BENCHMARK(BareRecvLoop)->Apply(Repeated)->UseRealTime();
 BENCHMARK(LatencyNetworkThreadToPop)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LatencyBareRecv)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+BX_BENCHMARK_MAIN_INTERLEAVED()

@@ -110,8 +110,7 @@ void DrawModelBare(zyvActor* actor, float seconds) {
   if (actor != nullptr && actor->Model() != nullptr) actor->Draw(seconds, nullptr);
 }
 
-// A model the match draws blended with the alpha test on (the map, the static objects,
-// the items).
+// A model the match draws blended with the alpha test on (the items).
 void DrawBlendedModelBare(zyvActor* actor, float seconds) {
   VYRTurnAlphaBlend(1);
   VYRTurnAlphaTest(1);
@@ -120,16 +119,40 @@ void DrawBlendedModelBare(zyvActor* actor, float seconds) {
   VYRTurnAlphaBlend(0);
 }
 
+// A model the match draws blended over what its picture's alpha keys out (the map, its
+// ground, the static objects).
+void DrawAlphaKeyedModelBare(zyvActor* actor, float seconds) {
+  VYRTurnAlphaBlend(1);
+  VYRTurnAlphaTestCmp(1, 0, D3DCMP_GREATEREQUAL);
+  DrawModelBare(actor, seconds);
+  VYRTurnAlphaTestCmp(0, 255, D3DCMP_GREATEREQUAL);
+  VYRTurnAlphaBlend(0);
+}
+
+// The sky blended over the cleared frame, then its cloud, faded, where its picture is thin.
+void DrawSkyBare(const SkyLayers& sky) {
+  constexpr DWORD kCloudAlpha = 230;
+  VYRTurnAlphaBlend(1);
+  DrawModelBare(sky.m_pSky, kFrame);
+  VYRTurnAlphaBlendTransparent(kCloudAlpha);
+  VYRTurnAlphaTestCmp(1, kCloudAlpha, D3DCMP_LESSEQUAL);
+  DrawModelBare(sky.m_pCloud, kFrame);
+  VYRTurnAlphaTestCmp(0, 1, D3DCMP_GREATEREQUAL);
+  VYRTurnAlphaBlend(0);
+}
+
 void DrawPrimitiveBare(const PrimitiveResource* primitive) {
   if (primitive != nullptr && primitive->Primitive() != nullptr) VYRPrimitiveRender(primitive->Primitive());
 }
 
-// A 2D quad the match shows, blended.
+// A 2D quad the match shows, blended over what its picture's alpha keys out.
 void DrawFlatQuadBare(const PrimitiveResource* primitive) {
   if (primitive == nullptr || primitive->Primitive() == nullptr) return;
   VYRSetFlatTransform(1024, 768);
   VYRTurnAlphaBlend(1);
+  VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
   VYRPrimitiveRender(primitive->Primitive());
+  VYRTurnAlphaTestCmp(0, 255, D3DCMP_GREATEREQUAL);
   VYRTurnAlphaBlend(0);
 }
 
@@ -153,12 +176,14 @@ void DrawControlBare(const zyvUIComponent* control) {
   }
 }
 
-// A shown number's digit quads.
+// A shown number's digit quads, blended over what their picture's alpha keys out.
 void DrawDigitsBare(const zyvUICNumbers* numbers) {
   if (numbers == nullptr || !numbers->m_bVisible) return;
   VYRSetFlatTransform(1024, 768);
   VYRTurnAlphaBlend(1);
+  VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
   for (const PrimitiveResource* digit : numbers->m_vDigits) DrawPrimitiveBare(digit);
+  VYRTurnAlphaTestCmp(0, 255, D3DCMP_GREATEREQUAL);
   VYRTurnAlphaBlend(0);
 }
 
@@ -213,13 +238,29 @@ struct Scene {
     bench::EndEngineFrame();
   }
 
+  // The body and parts as the character shows them now: blended while it blinks or
+  // fades, alpha-tested, or only its transformation body.
+  static void DrawBodyBare(zyvPC* pc) {
+    constexpr INT kOpaque = 255;
+    INT alpha = kOpaque;
+    const PcBodyShow show = pc->BodyShow(&alpha);
+    SetAlphaBlendState(alpha < kOpaque ? 1 : 0, alpha);
+    if (show == PC_BODY_TESTED) VYRTurnAlphaTest(1);
+    if (show == PC_BODY_FORM_ONLY) DrawModelBare(pc->FormBody(), kFrame);
+    if (show == PC_BODY_BLENDED || show == PC_BODY_TESTED) {
+      DrawModelBare(pc, kFrame);
+      zyvActor* parts[PC_PART_COUNT];
+      pc->Parts(parts);
+      for (zyvActor* part : parts) DrawModelBare(part, kFrame);
+    }
+    VYRTurnAlphaTest(0);
+    SetAlphaBlendState(0, kOpaque);
+  }
+
   static void DrawCharacterBare(zyvPC* pc) {
     if (pc->m_bInactive) return;
     if (!pc->m_bLocal && pc->m_pNameTag != nullptr) DrawControlBare(pc->m_pNameTag);
-    DrawModelBare(pc, kFrame);
-    zyvActor* parts[PC_PART_COUNT];
-    pc->Parts(parts);
-    for (zyvActor* part : parts) DrawModelBare(part, kFrame);
+    DrawBodyBare(pc);
     if (pc->m_pRunSmoke != nullptr) DrawSpritesBare(pc->m_pRunSmoke->m_vPuffs, false);
     if (pc->m_bInvisible == 0 && pc->m_pShadow != nullptr) DrawSpritesBare(pc->m_pShadow->m_vChildren, true);
     if (!pc->m_bLocal && pc->m_pGauge != nullptr && pc->m_pGauge->m_bVisible) {
@@ -236,13 +277,10 @@ struct Scene {
     VYRTurnLighting(0);
     VYRTurnCulling(kCullMode);
     g_pCamera->Apply(kFrame);
-    if (screen->m_World.m_pMap->m_pSky != nullptr) {
-      DrawModelBare(screen->m_World.m_pMap->m_pSky->m_pSky, kFrame);
-      DrawBlendedModelBare(screen->m_World.m_pMap->m_pSky->m_pCloud, kFrame);
-    }
-    DrawBlendedModelBare(screen->m_World.m_pMap, kFrame);
-    DrawBlendedModelBare(screen->m_World.m_pMap->m_pGround, kFrame);
-    for (zyvActor* object : screen->m_World.m_pStaticObjects->m_Objects) DrawBlendedModelBare(object, kFrame);
+    if (screen->m_World.m_pMap->m_pSky != nullptr) DrawSkyBare(*screen->m_World.m_pMap->m_pSky);
+    DrawAlphaKeyedModelBare(screen->m_World.m_pMap, kFrame);
+    DrawAlphaKeyedModelBare(screen->m_World.m_pMap->m_pGround, kFrame);
+    for (zyvActor* object : screen->m_World.m_pStaticObjects->m_Objects) DrawAlphaKeyedModelBare(object, kFrame);
     for (zyvCubeObj* cube : screen->m_World.m_pCubeField->m_Cubes)
       if (!cube->IsDisabled()) DrawModelBare(cube, kFrame);
     for (zyvItemObj* item : screen->m_World.m_pItemManager->m_Items) DrawBlendedModelBare(item, kFrame);
@@ -352,7 +390,10 @@ struct Scene {
   void BareFrame() {
     bench::BeginEngineFrame();
     DrawModelsBare();
+    // The match draws its board with the alpha test its frame turned on.
+    VYRTurnAlphaTest(1);
     DrawBoardBare();
+    VYRTurnAlphaTest(0);
     bench::EndEngineFrame();
   }
 };

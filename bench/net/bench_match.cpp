@@ -6,7 +6,6 @@
 // of 499; only the draining is timed.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -122,10 +121,8 @@ void BM_PopOnly(benchmark::State& state) {
 
 // Both run in many short repetitions taken in turn (bench::RunInterleaved), and the
 // least disturbed repetition of each, its minimum, gives the ratio.
-double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
-void Repeated(benchmark::internal::Benchmark* bench) {
-  bench->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9)->ComputeStatistics("min", Least);
+void Repeated(benchmark::internal::Benchmark* run) {
+  run->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9)->ComputeStatistics("min", bench::Least);
 }
 
 }  // namespace

@@ -371,13 +371,10 @@ void LatencyBareRecv(benchmark::State& state) {
 }
 
 // The throughput runs take turns in many short repetitions (bench::RunInterleaved), and
-// the least disturbed repetition of each, its minimum, gives the ratio: on a virtual
-// machine the cost of a system call changes from one second to the next, and each side
-// makes thousands of them.
-double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
-void Repeated(benchmark::internal::Benchmark* bench) {
-  bench->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->MinTime(0.15)->Repetitions(9)->ComputeStatistics("min", Least);
+// the least disturbed repetition of each gives the ratio: on a virtual machine the cost
+// of a system call changes from one second to the next, and each side makes thousands.
+void Repeated(benchmark::internal::Benchmark* run) {
+  run->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->MinTime(0.15)->Repetitions(9)->ComputeStatistics("min", bench::Least);
 }
 
 }  // namespace

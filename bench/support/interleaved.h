@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace bench {
@@ -21,6 +22,11 @@ inline int RunInterleaved(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// The least of a run's repetitions, its least disturbed one: the figure of a pair whose
+// sides take turns in many short repetitions, where either side's whole run could land
+// in a slow spell of a machine shared with others (ComputeStatistics("min", Least)).
+inline double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 }  // namespace bench
 

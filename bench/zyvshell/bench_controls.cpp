@@ -122,11 +122,13 @@ struct Scene {
       VYRIPRIMITIVE* button = quads[static_cast<size_t>(i) * (2 + kDigits)];
       VYRTurnAlphaBlendTransparent(255);
       VYRTurnAlphaBlend(1);
+      VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
       VYRPrimitiveRectSetProperty2DEx(button, x, static_cast<int>(Row(i, 0)), x + 90, static_cast<int>(Row(i, 0)) + 20,
                                       0.5f, kWhite, kWhite, kWhite, kWhite, 0, 0, 32 * u, 16 * u);
       VYRPrimitiveRender(button);
       const __KZRECT label = {x, static_cast<LONG>(Row(i, 0)), x + 90, static_cast<LONG>(Row(i, 0)) + 20};
       VYRDXFontDrawTextE(UIFontOf(font), &label, kWhite, 5, buttons[i]->m_strText.text);
+      VYRTurnAlphaTestCmp(0, 0xFF, D3DCMP_GREATEREQUAL);
 
       VYRTurnAlphaBlend(0);
       const int width = static_cast<int>(90 * Fraction(i));
@@ -136,6 +138,7 @@ struct Scene {
       VYRPrimitiveRender(bar);
 
       VYRTurnAlphaBlend(1);
+      VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
       for (int d = 0; d < kDigits; ++d) {
         const int digit = static_cast<int>(UIDigitAt(static_cast<DWORD>(frame + i), kDigits, d));
         VYRIPRIMITIVE* quad = quads[static_cast<size_t>(i) * (2 + kDigits) + 2 + d];

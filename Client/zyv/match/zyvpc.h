@@ -372,6 +372,9 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // remote character's name tag, the text sprites, the body and parts by its statuses
   // and the run smoke.
   virtual void RenderOverlay(float seconds);
+  // How the character pass shows the body now, and the transparency it blends with
+  // (opaque: no blending).
+  PcBodyShow BodyShow(INT* alpha) const;
   // The local character's start of the match in states 11 and 12: camera, signs, the
   // drop from the start craft. Always 1 (it holds the character).
   int RunStartSequence(float seconds);

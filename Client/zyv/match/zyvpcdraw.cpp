@@ -176,7 +176,19 @@ void zyvPC::RenderOverlay(float seconds) {
   }
   if (m_pSpriteFx != nullptr) m_pSpriteFx->RenderAll(seconds);
   if (starting) return;
-  INT alpha = m_fDownTime > 0.0f ? PcBlinkAlpha(m_fDownTime) : kOpaque;
+  INT alpha = kOpaque;
+  const PcBodyShow show = BodyShow(&alpha);
+  SetAlphaBlendState(alpha < kOpaque ? 1 : 0, alpha);
+  if (show == PC_BODY_TESTED) VYRTurnAlphaTest(1);
+  if (show == PC_BODY_FORM_ONLY) FormBody()->Draw(seconds, nullptr);
+  if (show == PC_BODY_BLENDED || show == PC_BODY_TESTED) DrawBodyAndParts(seconds);
+  VYRTurnAlphaTest(0);
+  SetAlphaBlendState(0, kOpaque);
+  if (m_pRunSmoke != nullptr) m_pRunSmoke->Render(seconds);
+}
+
+PcBodyShow zyvPC::BodyShow(INT* alpha) const {
+  *alpha = m_fDownTime > 0.0f ? PcBlinkAlpha(m_fDownTime) : kOpaque;
   PcBodyLook look = {};
   look.enabled = 1;
   look.frozen = IsFrozen() ? 1 : 0;
@@ -192,12 +204,6 @@ void zyvPC::RenderOverlay(float seconds) {
   look.flash_length = m_fFlashLength;
   INT body_alpha = kOpaque;
   const PcBodyShow show = PcBodyShowFor(look, &body_alpha);
-  if (show == PC_BODY_BLENDED) alpha = body_alpha;
-  SetAlphaBlendState(alpha < kOpaque ? 1 : 0, alpha);
-  if (show == PC_BODY_TESTED) VYRTurnAlphaTest(1);
-  if (show == PC_BODY_FORM_ONLY) FormBody()->Draw(seconds, nullptr);
-  if (show == PC_BODY_BLENDED || show == PC_BODY_TESTED) DrawBodyAndParts(seconds);
-  VYRTurnAlphaTest(0);
-  SetAlphaBlendState(0, kOpaque);
-  if (m_pRunSmoke != nullptr) m_pRunSmoke->Render(seconds);
+  if (show == PC_BODY_BLENDED) *alpha = body_alpha;
+  return show;
 }

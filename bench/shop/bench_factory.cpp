@@ -51,9 +51,16 @@ struct Scene {
     bench::EndEngineFrame();
   }
 
+  // A digit strip in the states it draws itself with: blended over what its picture's
+  // alpha keys out (the key stays on after it, as the strip leaves it).
   static void BareDigits(const zyvUICNumbers* strip) {
     VYRSetFlatTransform(1024, 768);
+    VYRTurnAlphaBlendTransparent(static_cast<DWORD>(strip->m_nAlpha));
+    VYRTurnAlphaBlend(1);
+    VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
     for (PrimitiveResource* digit : strip->m_vDigits) VYRPrimitiveRender(digit->Primitive());
+    VYRTurnAlphaBlendTransparent(255);
+    VYRTurnAlphaBlend(0);
   }
 
   // A view's content as the engine draws it, with the view's states: effects by their

@@ -185,12 +185,15 @@ BxD3D9DrawCounts FrameDraws(Scene& scene, void (Scene::*frame)()) {
   BxD3D9DrawCounts drawn = EngineDrawCounts();
   for (int call = 0; call < 4; ++call) drawn.calls[call] -= before.calls[call];
   drawn.primitives -= before.primitives;
+  drawn.blended_primitives -= before.blended_primitives;
+  drawn.alpha_tested_primitives -= before.alpha_tested_primitives;
   return drawn;
 }
 
 // A baseline is only fair if it draws what the product draws: a product frame, then a
-// baseline frame of the state it left, must send the same draws of the same size, or
-// the program ends saying how they differ.
+// baseline frame of the state it left, must send the same draws of the same size, as
+// many primitives of them blended and alpha-tested, or the program ends saying how they
+// differ.
 template <class Scene>
 Scene& CheckSameDraws(Scene& scene, void (Scene::*baseline_frame)(), void (Scene::*product_frame)()) {
   const BxD3D9DrawCounts product = FrameDraws(scene, product_frame);
@@ -198,9 +201,12 @@ Scene& CheckSameDraws(Scene& scene, void (Scene::*baseline_frame)(), void (Scene
   if (std::memcmp(&product, &baseline, sizeof(product)) == 0) return scene;
   std::fprintf(stderr,
                "benchmark: the baseline draws other than the product: draws by call (plain, indexed, user memory, "
-               "indexed user memory) %u %u %u %u and %u primitives, against the product's %u %u %u %u and %u\n",
+               "indexed user memory) %u %u %u %u and %u primitives (%u blended, %u alpha-tested), against the "
+               "product's %u %u %u %u and %u (%u, %u)\n",
                baseline.calls[0], baseline.calls[1], baseline.calls[2], baseline.calls[3], baseline.primitives,
-               product.calls[0], product.calls[1], product.calls[2], product.calls[3], product.primitives);
+               baseline.blended_primitives, baseline.alpha_tested_primitives, product.calls[0], product.calls[1],
+               product.calls[2], product.calls[3], product.primitives, product.blended_primitives,
+               product.alpha_tested_primitives);
   std::exit(1);
 }
 

@@ -22,9 +22,13 @@ HRESULT BxD3D9TestReadRenderTarget(IDirect3DDevice9* device, const RECT* rect, D
 
 // The draws the device sent to the GPU since it was made, by the call that made them
 // (DrawPrimitive, DrawIndexedPrimitive, DrawPrimitiveUP, DrawIndexedPrimitiveUP), and
-// their primitives; refused draws, and draws of a lost device, are not counted.
+// their primitives, also counted apart for the draws made with alpha blending on and
+// with the alpha test on (the states that change what filling a pixel costs); refused
+// draws, and draws of a lost device, are not counted.
 struct BxD3D9DrawCounts {
   UINT calls[4];
   UINT primitives;
+  UINT blended_primitives;
+  UINT alpha_tested_primitives;
 };
 HRESULT BxD3D9TestDrawCounts(IDirect3DDevice9* device, BxD3D9DrawCounts* counts);

@@ -210,6 +210,12 @@ class Device final : public IDirect3DDevice9 {
   void CountDraw(int call, UINT primitives) {
     ++draw_counts_.calls[call];
     draw_counts_.primitives += primitives;
+    DWORD blending = FALSE;
+    DWORD testing = FALSE;
+    pipeline_.GetRenderState(D3DRS_ALPHABLENDENABLE, &blending);
+    pipeline_.GetRenderState(D3DRS_ALPHATESTENABLE, &testing);
+    if (blending != FALSE) draw_counts_.blended_primitives += primitives;
+    if (testing != FALSE) draw_counts_.alpha_tested_primitives += primitives;
   }
 
   SwapChain* swap_chain_ = nullptr;

@@ -80,6 +80,26 @@ TEST_F(DrawTest, PrimitiveFormsFillTheirPixels) {
   }
 }
 
+// Draws made with alpha blending or the alpha test on are counted apart as well, by
+// the states in force when each is made.
+TEST_F(DrawTest, BlendedAndAlphaTestedDrawsAreCountedApart) {
+  struct Case {
+    DWORD blend;
+    DWORD test;
+  };
+  for (const Case& test : {Case{FALSE, FALSE}, Case{TRUE, FALSE}, Case{FALSE, TRUE}, Case{TRUE, TRUE}}) {
+    SCOPED_TRACE(testing::Message() << "blend " << test.blend << ", alpha test " << test.test);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, test.blend);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, test.test);
+    const BxD3D9DrawCounts before = DrawCounts(device_);
+    ASSERT_EQ(DrawScreen(D3DPT_TRIANGLELIST, ScreenQuad(8, 4, 40, 28, kRed), 2), D3D_OK);
+    const BxD3D9DrawCounts after = DrawCounts(device_);
+    EXPECT_EQ(after.primitives - before.primitives, 2u);
+    EXPECT_EQ(after.blended_primitives - before.blended_primitives, test.blend ? 2u : 0u);
+    EXPECT_EQ(after.alpha_tested_primitives - before.alpha_tested_primitives, test.test ? 2u : 0u);
+  }
+}
+
 // Rows are read from the top, and Present shows the top row at the top of the window.
 TEST_F(DrawTest, TopRowIsTopOfTargetAndWindow) {
   ClearTo(kBlack);

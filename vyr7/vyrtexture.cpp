@@ -3,7 +3,6 @@
 #include <d3dx9tex.h>
 #include <kzfile.h>
 
-#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -23,10 +22,8 @@ int DestroyTexture(void* object);
 bool IsPictureName(const char* name) {
   const char* dot = strrchr(name, '.');
   if (dot == nullptr) return false;
-  std::string ending(dot);
-  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const char* known : {".png", ".jpg", ".jpeg", ".bmp", ".tga", ".dds"})
-    if (ending == known) return true;
+    if (_stricmp(dot, known) == 0) return true;
   return false;
 }
 

@@ -119,14 +119,20 @@ void DrawBlendedModelBare(zyvActor* actor, float seconds) {
   VYRTurnAlphaBlend(0);
 }
 
-// A model the match draws blended over what its picture's alpha keys out (the map, its
-// ground, the static objects).
-void DrawAlphaKeyedModelBare(zyvActor* actor, float seconds) {
+// `draw` blended over what the pictures' alpha keys out below `reference`, in the states
+// the match's keyed draws use; blending and the key are off again after.
+template <class Draw>
+void DrawKeyedBare(DWORD reference, Draw draw) {
   VYRTurnAlphaBlend(1);
-  VYRTurnAlphaTestCmp(1, 0, D3DCMP_GREATEREQUAL);
-  DrawModelBare(actor, seconds);
+  VYRTurnAlphaTestCmp(1, reference, D3DCMP_GREATEREQUAL);
+  draw();
   VYRTurnAlphaTestCmp(0, 255, D3DCMP_GREATEREQUAL);
   VYRTurnAlphaBlend(0);
+}
+
+// A model the match draws keyed at 0 (the map, its ground, the static objects).
+void DrawAlphaKeyedModelBare(zyvActor* actor, float seconds) {
+  DrawKeyedBare(0, [&] { DrawModelBare(actor, seconds); });
 }
 
 // The sky blended over the cleared frame, then its cloud, faded, where its picture is thin.
@@ -149,11 +155,7 @@ void DrawPrimitiveBare(const PrimitiveResource* primitive) {
 void DrawFlatQuadBare(const PrimitiveResource* primitive) {
   if (primitive == nullptr || primitive->Primitive() == nullptr) return;
   VYRSetFlatTransform(1024, 768);
-  VYRTurnAlphaBlend(1);
-  VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
-  VYRPrimitiveRender(primitive->Primitive());
-  VYRTurnAlphaTestCmp(0, 255, D3DCMP_GREATEREQUAL);
-  VYRTurnAlphaBlend(0);
+  DrawKeyedBare(1, [&] { VYRPrimitiveRender(primitive->Primitive()); });
 }
 
 // A shown control's quad and its text in each of the passes its text effect draws (the
@@ -180,11 +182,9 @@ void DrawControlBare(const zyvUIComponent* control) {
 void DrawDigitsBare(const zyvUICNumbers* numbers) {
   if (numbers == nullptr || !numbers->m_bVisible) return;
   VYRSetFlatTransform(1024, 768);
-  VYRTurnAlphaBlend(1);
-  VYRTurnAlphaTestCmp(1, 1, D3DCMP_GREATEREQUAL);
-  for (const PrimitiveResource* digit : numbers->m_vDigits) DrawPrimitiveBare(digit);
-  VYRTurnAlphaTestCmp(0, 255, D3DCMP_GREATEREQUAL);
-  VYRTurnAlphaBlend(0);
+  DrawKeyedBare(1, [&] {
+    for (const PrimitiveResource* digit : numbers->m_vDigits) DrawPrimitiveBare(digit);
+  });
 }
 
 // A character's live sprites (its run smoke's puffs, its blob shadow's blobs), blended

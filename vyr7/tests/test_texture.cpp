@@ -219,7 +219,6 @@ TEST_F(Textures, KeptPicturesStayWithinTheirBudget) {
   KZInterfaceClose(first);
 }
 
-// A file written anew under the same name gives its new picture.
 // Whether the decoding thread holds a picture of these bytes (taking it).
 bool HandedOver(const std::string& file) {
   d3dximage::FinishDecodingAhead();
@@ -264,6 +263,7 @@ TEST_F(Textures, PicturesDecodedAheadMakeTheTexturesAFreshDecodeMakes) {
   EXPECT_EQ(VYRDecodePicturesAhead(nullptr), 0);
 }
 
+// A file written anew under the same name gives its new picture.
 TEST_F(Textures, AFileWrittenAgainIsDecodedAgain) {
   const std::string path = folder_ + "/again.png";
   const std::string pictures[] = {imagegen::WritePng(imagegen::Artwork(16, 16, 1)),

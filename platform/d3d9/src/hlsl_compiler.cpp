@@ -504,17 +504,17 @@ bool CompileHlsl(const std::string& text, const char* entry, const char* profile
   return true;
 }
 
-bool ReadyHlslCompiler() {
-  static const bool ready = [] {
+void ReadyHlslCompiler() {
+  static std::once_flag readied;
+  std::call_once(readied, [] {
     const char* const text =
         "float4 Place(float4 position : POSITION) : POSITION { return position; }\n"
         "float4 Paint(float4 colour : COLOR0) : COLOR0 { return colour; }\n";
     CompiledShader shader;
     std::string messages;
-    return CompileHlsl(text, "Place", "vs_2_0", {}, &shader, &messages) &&
-           CompileHlsl(text, "Paint", "ps_2_0", {}, &shader, &messages);
-  }();
-  return ready;
+    CompileHlsl(text, "Place", "vs_2_0", {}, &shader, &messages);
+    CompileHlsl(text, "Paint", "ps_2_0", {}, &shader, &messages);
+  });
 }
 
 }  // namespace bxd3d9

@@ -28,7 +28,7 @@ bool CompileHlsl(const std::string& text, const char* entry, const char* profile
 // Readies the compiler for both stages by compiling a small shader of each, once per
 // process: the first compile builds the HLSL front end's tables of built-in functions,
 // far longer than any later one, and a device made now saves that to the first load
-// that compiles an effect. False when a shader did not compile.
-bool ReadyHlslCompiler();
+// that compiles an effect.
+void ReadyHlslCompiler();
 
 }  // namespace bxd3d9

@@ -5,16 +5,24 @@
 
 namespace {
 
-// The probe's line when started with `environment` (as `env` takes it) and one argument.
-std::string ProbeLine(const std::string& environment) {
-  const std::string command =
-      "env -u GLIBC_TUNABLES -u BX_PROBE_STARTS " + environment + " '" HUGEPAGE_PROBE "' 'one arg'";
+// A probe's first line and its exit status, run by the shell.
+struct ProbeRun {
+  std::string line;
+  int status = -1;
+};
+
+ProbeRun RunProbe(const std::string& command) {
   FILE* probe = popen(command.c_str(), "r");
-  if (probe == nullptr) return "no probe";
+  if (probe == nullptr) return {"no probe"};
   char line[512] = {};
   const bool read = fgets(line, sizeof(line), probe) != nullptr;
-  pclose(probe);
-  return read ? line : "no line";
+  const int status = pclose(probe);
+  return {read ? line : "no line", status};
+}
+
+// The probe's line when started with `environment` (as `env` takes it) and one argument.
+std::string ProbeLine(const std::string& environment) {
+  return RunProbe("env -u GLIBC_TUNABLES -u BX_PROBE_STARTS " + environment + " '" HUGEPAGE_PROBE "' 'one arg'").line;
 }
 
 TEST(HugePageHeap, TheProgramStartsAgainOnceWithTheTunableAddedToWhatItWasGiven) {
@@ -41,12 +49,9 @@ TEST(WarmHeap, ABlockTakenAfterTheWarmUpIsInMemoryUntouched) {
   };
   const Case cases[] = {{"warm", "resident\n"}, {"cold", "not resident\n"}};
   for (const Case& c : cases) {
-    FILE* probe = popen((std::string("'" WARMHEAP_PROBE "' ") + c.argument).c_str(), "r");
-    ASSERT_NE(probe, nullptr);
-    char line[64] = {};
-    const bool read = fgets(line, sizeof(line), probe) != nullptr;
-    EXPECT_EQ(pclose(probe), 0) << c.argument;
-    EXPECT_EQ(read ? std::string(line) : "no line", c.line) << c.argument;
+    const ProbeRun run = RunProbe(std::string("'" WARMHEAP_PROBE "' ") + c.argument);
+    EXPECT_EQ(run.status, 0) << c.argument;
+    EXPECT_EQ(run.line, c.line) << c.argument;
   }
 }
 

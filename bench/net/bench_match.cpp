@@ -121,9 +121,7 @@ void BM_PopOnly(benchmark::State& state) {
 
 // Both run in many short repetitions taken in turn (bench::RunInterleaved), and the
 // least disturbed repetition of each, its minimum, gives the ratio.
-void Repeated(benchmark::internal::Benchmark* run) {
-  run->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(9)->ComputeStatistics("min", bench::Least);
-}
+void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.2)->UseManualTime(); }
 
 }  // namespace
 

@@ -373,9 +373,7 @@ void LatencyBareRecv(benchmark::State& state) {
 // The throughput runs take turns in many short repetitions (bench::RunInterleaved), and
 // the least disturbed repetition of each gives the ratio: on a virtual machine the cost
 // of a system call changes from one second to the next, and each side makes thousands.
-void Repeated(benchmark::internal::Benchmark* run) {
-  run->Arg(64)->Arg(1024)->Unit(benchmark::kMillisecond)->MinTime(0.15)->Repetitions(9)->ComputeStatistics("min", bench::Least);
-}
+void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.15)->Arg(64)->Arg(1024); }
 
 }  // namespace
 

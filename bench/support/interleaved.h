@@ -23,10 +23,15 @@ inline int RunInterleaved(int argc, char** argv) {
   return 0;
 }
 
-// The least of a run's repetitions, its least disturbed one: the figure of a pair whose
-// sides take turns in many short repetitions, where either side's whole run could land
-// in a slow spell of a machine shared with others (ComputeStatistics("min", Least)).
+// The least of a run's repetitions, its least disturbed one.
 inline double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// Nine short repetitions of `seconds` each, timed in milliseconds, whose least gives the
+// figure ("min"): for a pair whose sides take turns, where either side's whole run could
+// land in a slow spell of a machine shared with others.
+inline benchmark::internal::Benchmark* LeastOfShortTurns(benchmark::internal::Benchmark* run, double seconds) {
+  return run->Unit(benchmark::kMillisecond)->MinTime(seconds)->Repetitions(9)->ComputeStatistics("min", Least);
+}
 
 }  // namespace bench
 

@@ -1,13 +1,17 @@
 // The match traffic's dispatch overhead: GameClient::ProcessMessages draining 100,000
 // queued remote moves (8035 and 8037 in turn, from seven other players, as the relay
 // delivers them) through the match's rules into a match world whose characters keep what
-// they get, beside a loop
-// that only pops the same queue. The queue holds 499 packets, so both drain it in rounds
-// of 499; only the draining is timed.
+// they get, beside the same work done plainly: a loop that pops the same queue in place,
+// reads each move's fields, drops one whose position is not a number and writes the rest
+// into the plain record of the player it names. The queue holds 499 packets, so both
+// drain it in rounds of 499; only the draining is timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "interleaved.h"
@@ -106,16 +110,74 @@ void BM_ProcessMatchMoves(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
-void BM_PopOnly(benchmark::State& state) {
+// A remote player as plain data: what its moves and places last said.
+struct PlainPlayer {
+  INT id;
+  BYTE previous_state, state, move_bits, flags;
+  float x, y, z;
+  float heading, rotation_x, rotation_z;
+};
+
+template <typename Value>
+Value Read(const BYTE* payload, size_t offset) {
+  Value value;
+  std::memcpy(&value, payload + offset, sizeof(value));
+  return value;
+}
+
+bool Finite(std::initializer_list<float> values) {
+  for (float value : values)
+    if (!std::isfinite(value)) return false;
+  return true;
+}
+
+PlainPlayer* FindPlain(std::vector<PlainPlayer>& players, INT id) {
+  for (PlainPlayer& player : players)
+    if (player.id == id) return &player;
+  return nullptr;
+}
+
+// One packet of the relay: a move or a place of a remote player written into its record.
+void ApplyPlain(std::vector<PlainPlayer>& players, const BYTE* packet, int length) {
+  const DWORD word = Read<DWORD>(packet, 0);
+  const size_t size = std::min<size_t>(word & 0xFFFu, static_cast<size_t>(length) - 4);
+  const BYTE* payload = packet + 4;
+  const int id = static_cast<int>(word >> 16);
+  if (id == MSG_PEER_STATE && size >= 24) {
+    const float x = Read<float>(payload, 8), y = Read<float>(payload, 12), z = Read<float>(payload, 16);
+    PlainPlayer* player = FindPlain(players, Read<INT>(payload, 0));
+    if (player == nullptr || !Finite({x, y, z})) return;
+    player->previous_state = payload[4];
+    player->state = payload[5];
+    player->move_bits = payload[6];
+    player->flags = payload[7];
+    player->x = x, player->y = y, player->z = z;
+  } else if (id == MSG_PEER_POSITION && size >= 34) {
+    const float x = Read<float>(payload, 6), y = Read<float>(payload, 10), z = Read<float>(payload, 14);
+    const float heading = Read<float>(payload, 18), rotation_x = Read<float>(payload, 22);
+    const float rotation_z = Read<float>(payload, 26);
+    PlainPlayer* player = FindPlain(players, Read<INT>(payload, 0));
+    if (player == nullptr || !Finite({x, y, z, heading, rotation_x, rotation_z})) return;
+    player->x = x, player->y = y, player->z = z;
+    player->heading = heading, player->rotation_x = rotation_x, player->rotation_z = rotation_z;
+  }
+}
+
+void BM_DecodeIntoPlainRecords(benchmark::State& state) {
   Bench bench;
-  BYTE packet[kNetPacketSize];
+  std::vector<PlainPlayer> players(kPlayers);
+  for (int player = 0; player < kPlayers; ++player) players[player].id = kFirstPlayer + player;
   int id = 0;
   int length = 0;
   for (auto _ : state) {
     state.SetIterationTime(bench.Run([&] {
-      while (bench.relay->PopPacket(&id, packet, &length)) benchmark::DoNotOptimize(packet[4]);
+      while (const BYTE* packet = bench.relay->PopPacketInPlace(&id, &length)) ApplyPlain(players, packet, length);
     }));
+    benchmark::DoNotOptimize(players.data());
   }
+  // Every player's last place was the one its last position message gave.
+  for (const PlainPlayer& player : players)
+    if (player.rotation_z != 2.5f) state.SkipWithError("the moves did not reach the plain records");
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
@@ -126,6 +188,6 @@ void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(ru
 }  // namespace
 
 BENCHMARK(BM_ProcessMatchMoves)->Apply(Repeated);
-BENCHMARK(BM_PopOnly)->Apply(Repeated);
+BENCHMARK(BM_DecodeIntoPlainRecords)->Apply(Repeated);
 
 BX_BENCHMARK_MAIN_INTERLEAVED()

@@ -8,6 +8,7 @@
 #include <d3dx9.h>
 
 #include "bench_support.h"
+#include "interleaved.h"
 
 namespace {
 
@@ -161,17 +162,23 @@ void BM_EffectCommittedBatches(benchmark::State& state) {
   for (auto _ : state) layer.Frame();
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
-// time counted in this thread's CPU time would run for several times as long.
-BENCHMARK(BM_EffectCommittedBatches)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainGlUniformBatches(benchmark::State& state) {
   PlainGl& plain = ThePlainGl();
   for (auto _ : state) plain.Frame();
   state.SetItemsProcessed(state.iterations() * kBatches);
 }
-BENCHMARK(BM_PlainGlUniformBatches)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
+// time counted in this thread's CPU time would run for several times as long. Both run
+// in many short repetitions taken in turn (bench::RunInterleaved), and the least
+// disturbed repetition of each gives the ratio: most of a frame is the GL driver's, whose
+// threads a loaded machine slows unevenly.
+void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.1)->UseRealTime(); }
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_EffectCommittedBatches)->Apply(Repeated);
+BENCHMARK(BM_PlainGlUniformBatches)->Apply(Repeated);
+
+BX_BENCHMARK_MAIN_INTERLEAVED()

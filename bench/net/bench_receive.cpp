@@ -1,8 +1,13 @@
 // Packets from a loopback server through the network thread (completion, reassembly,
-// queueing) and popped by the main thread, for 64-byte and 1 KiB payloads, beside:
+// queueing) and popped by the main thread, which drains the queue once per frame as the
+// game does, for 64-byte and 1 KiB payloads, beside:
 //  - the least work the design can do: one thread receiving the same stream, splitting
 //    it into packets and copying each packet once into a caller's buffer;
 //  - a bare blocking recv loop that only counts the bytes (for reference).
+// Each side's figure is the processor time of the threads that receive: the network
+// layer's threads and the main thread's drains, the baselines' receiving thread; the
+// sender's is no side's. On two cores a wall-clock figure would say more about how the
+// sender, the network thread and the main thread share the cores than about either side.
 // And the latency of one packet at a time, server send to main-thread pop, beside a
 // bare blocking recv of the same packet: the median is the figure, the median and 99th
 // percentile are shown in microseconds.
@@ -12,13 +17,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,37 +65,66 @@ const Bytes& StreamFor(size_t payload) {
   return built.emplace(payload, std::move(stream)).first->second;
 }
 
-// Pops until every packet has come or, once the server has sent everything, nothing
-// more has come for a while (packets that never came are counted as lost: a full queue
-// holds the stream back, so there should be none). The main thread gives up its core
-// when the queue is empty, as a frame loop does between pumps: on two cores a poller
-// that spins would starve the network thread it waits for. `last_pop` is when the last
-// packet was popped.
-size_t PopAll(NetConnection* connection, size_t count, const std::atomic<bool>& sending_done,
-              Clock::time_point* last_pop) {
+// The frame of the main thread's loop: short, so that a run ends soon, although a full
+// queue pauses reading many times in each.
+constexpr auto kFrame = std::chrono::milliseconds(1);
+
+// Drains the queue once per frame, as the game's frame loop does, until every packet has
+// come or, once the server has sent everything, nothing more has come for a while
+// (packets that never came are counted as lost: a full queue holds the stream back, so
+// there should be none). Between drains the main thread leaves its core for the rest of
+// the frame.
+size_t DrainPerFrame(NetConnection* connection, size_t count, const std::atomic<bool>& sending_done) {
   BYTE packet[kNetPacketSize];
   int id = 0;
   int length = 0;
   size_t popped = 0;
-  unsigned misses = 0;
   Clock::time_point idle_since = Clock::now();
-  *last_pop = idle_since;
   while (popped < count) {
-    if (connection->PopPacket(&id, packet, &length)) {
-      ++popped;
-      misses = 0;
-      continue;
+    const size_t before = popped;
+    while (popped < count && connection->PopPacket(&id, packet, &length)) ++popped;
+    if (popped == count) break;
+    const Clock::time_point now = Clock::now();
+    if (popped != before) {
+      idle_since = now;
+    } else if (sending_done && now - idle_since > std::chrono::milliseconds(200)) {
+      break;
     }
-    std::this_thread::yield();
-    if (++misses % 1024 != 0) continue;
-    if (misses == 1024) {
-      idle_since = Clock::now();
-      *last_pop = idle_since;
-    }
-    if (sending_done && Clock::now() - idle_since > std::chrono::milliseconds(200)) break;
+    std::this_thread::sleep_for(kFrame);
   }
-  if (popped == count) *last_pop = Clock::now();
   return popped;
+}
+
+// The threads of this process.
+std::set<pid_t> Threads() {
+  std::set<pid_t> threads;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks))
+      if (entry->d_name[0] != '.') threads.insert(static_cast<pid_t>(atoi(entry->d_name)));
+    closedir(tasks);
+  }
+  return threads;
+}
+
+// Seconds a thread of this process has run on a processor.
+double ThreadSeconds(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  unsigned long long nanoseconds = 0;
+  stat >> nanoseconds;
+  return static_cast<double>(nanoseconds) / 1e9;
+}
+
+double CallingThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The processor time of the calling thread and of `others`.
+double ReceivingSeconds(const std::set<pid_t>& others) {
+  double seconds = CallingThreadSeconds();
+  for (pid_t thread : others) seconds += ThreadSeconds(thread);
+  return seconds;
 }
 
 void NetworkThreadToQueue(benchmark::State& state) {
@@ -91,11 +132,16 @@ void NetworkThreadToQueue(benchmark::State& state) {
   const size_t count = PacketCount(payload);
   const Bytes& stream = StreamFor(payload);
   KZOutputSetLevel(0);  // no log line per pause of a full queue
+  const std::set<pid_t> earlier = Threads();
   NetFramework* framework = GetFramework();
   if (framework == nullptr || framework->Startup() != 1) {
     state.SkipWithError("no network framework");
     return;
   }
+  // The threads the network layer started.
+  std::set<pid_t> network;
+  for (pid_t thread : Threads())
+    if (earlier.count(thread) == 0) network.insert(thread);
   LoopbackServer server;
   server.Start();
   NetConnection* connection = framework->GetConnection(NET_LOGIN);
@@ -112,15 +158,13 @@ void NetworkThreadToQueue(benchmark::State& state) {
     }
     state.ResumeTiming();
     std::atomic<bool> done{false};
-    Clock::time_point start = Clock::now();
+    const double start = ReceivingSeconds(network);
     std::thread sender([&] {
       server.Send(stream);
       done = true;
     });
-    Clock::time_point last_pop;
-    size_t popped = PopAll(connection, count, done, &last_pop);
-    // The wait that ends a run with lost packets is not part of the transfer.
-    state.SetIterationTime(std::chrono::duration<double>(last_pop - start).count());
+    size_t popped = DrainPerFrame(connection, count, done);
+    state.SetIterationTime(ReceivingSeconds(network) - start);
     sender.join();
     state.PauseTiming();
     framework->DisconnectServer(connection);
@@ -186,6 +230,7 @@ void SingleThreadSplitAndCopy(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
+    const double start = CallingThreadSeconds();
     std::thread sender([&] { server.Send(stream); });
     SingleThreadSplitter splitter(fd);
     BYTE packet[kNetPacketSize];
@@ -196,6 +241,7 @@ void SingleThreadSplitAndCopy(benchmark::State& state) {
       benchmark::DoNotOptimize(packet);
       ++popped;
     }
+    state.SetIterationTime(CallingThreadSeconds() - start);
     sender.join();
     state.PauseTiming();
     close(fd);
@@ -220,6 +266,7 @@ void BareRecvLoop(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
+    const double start = CallingThreadSeconds();
     std::thread sender([&] { server.Send(stream); });
     char buffer[kNetPacketSize];
     size_t received = 0;
@@ -228,6 +275,7 @@ void BareRecvLoop(benchmark::State& state) {
       if (got <= 0) break;
       received += static_cast<size_t>(got);
     }
+    state.SetIterationTime(CallingThreadSeconds() - start);
     sender.join();
     state.PauseTiming();
     close(fd);
@@ -373,13 +421,14 @@ void LatencyBareRecv(benchmark::State& state) {
 // The throughput runs take turns in many short repetitions (bench::RunInterleaved), and
 // the least disturbed repetition of each gives the ratio: on a virtual machine the cost
 // of a system call changes from one second to the next, and each side makes thousands.
-void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.15)->Arg(64)->Arg(1024); }
+// A repetition is a stream or two: the frames make the product's runs long.
+void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.02)->Arg(64)->Arg(1024); }
 
 }  // namespace
 
 BENCHMARK(NetworkThreadToQueue)->Apply(Repeated)->UseManualTime();
-BENCHMARK(SingleThreadSplitAndCopy)->Apply(Repeated)->UseRealTime();
-BENCHMARK(BareRecvLoop)->Apply(Repeated)->UseRealTime();
+BENCHMARK(SingleThreadSplitAndCopy)->Apply(Repeated)->UseManualTime();
+BENCHMARK(BareRecvLoop)->Apply(Repeated)->UseManualTime();
 BENCHMARK(LatencyNetworkThreadToPop)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LatencyBareRecv)->Arg(64)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

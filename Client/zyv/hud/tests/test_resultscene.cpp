@@ -10,6 +10,7 @@
 #include "net/lobbywire.h"
 #include "net/messagelist.h"
 #include "shell/gamerandom.h"
+#include "shell/leveltables.h"
 #include "shell/statictables.h"
 #include "shell/texttable.h"
 #include "testsupport/edge_codes.h"
@@ -222,6 +223,86 @@ TEST_F(ResultScreen, TeamResultsFillEachTeamsBoxWithWhatEachPlayerGained) {
     EXPECT_FLOAT_EQ(panel->GetWidget(zyvResultCInfo::kName)->m_fY, zyvResultCInfo::SlotY(row.slot) + 12) << who;
     EXPECT_EQ(TextOf(panel->GetWidget(zyvResultCInfo::kExperience)), row.experience) << who;
     EXPECT_EQ(TextOf(panel->GetWidget(zyvResultCInfo::kMoney)), row.money) << who;
+  }
+}
+
+// Four players in two teams as the server sends them: team 1 fills the upper box, team 0
+// the lower, and every row shows its own player's title, mark, name and figures, each on
+// the player's own line, once the count is done.
+TEST_F(ResultScreen, ATeamResultShowsEveryPlayersOwnFiguresOnTheirOwnRow) {
+  Players(4, 2);
+  UserRecord& own = client_->Session().ownRecord.user;
+  own.playerId = 100;
+  own.team = 0;
+  const INT teams[3] = {1, 0, 1}, levels[3] = {2, 5, 7};
+  for (int i = 0; i < 3; ++i) {
+    client_->Session().members[i].user.team = teams[i];
+    client_->Session().members[i].user.status = levels[i];
+  }
+  struct Entry {
+    INT id, score, kills, experience, money, bonus1, bonus2;
+  };
+  const Entry entries[] = {
+      {100, 300, 5, 40, 250, 1, 2}, {101, 100, 1, 10, 50, 0, 0}, {102, 50, 0, 5, 20, 0, 0}, {103, 20, 0, 3, 10, 0, 0}};
+  Bytes payload = Cat({{0}, Le(3, 2), Le(1, 2), {4}});
+  for (const Entry& e : entries) {
+    payload = Cat({payload,
+                   Le(e.id, 4),
+                   {0},
+                   Le(e.score, 2),
+                   {static_cast<uint8_t>(e.kills)},
+                   Le(e.experience, 4),
+                   Le(e.money, 8),
+                   Le(e.bonus1, 2),
+                   Le(e.bonus2, 2),
+                   {0, 0, 0}});
+  }
+  BuiltPacket packet(MSG_TEAM_MATCH_RESULT, payload);
+  client_->HandleGameMessage(MSG_TEAM_MATCH_RESULT, packet.bytes, static_cast<UINT>(kNetHeaderSize + payload.size()));
+  Open();
+  Run(7.5f);
+
+  const __KZRECT won{750, 30, 814, 68}, lost{814, 30, 878, 68};
+  const struct {
+    std::u16string name;
+    int slot, level;
+    __KZRECT title;
+    std::u16string experience, bonus1, money, bonus2, points, kills, total;
+  } rows[] = {
+      {u"Hero", 3, 3, won, u"040", u"+001", u"250", u"+002", u"280", u"020", u"300"},
+      {u"Rival1", 0, 2, lost, u"010", u"", u"050", u"", u"096", u"004", u"100"},
+      {u"Rival2", 4, 5, won, u"005", u"", u"020", u"", u"050", u"000", u"050"},
+      {u"Rival3", 1, 7, lost, u"003", u"", u"010", u"", u"020", u"000", u"020"},
+  };
+  ASSERT_EQ(screen->m_vecPanels.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const auto& row = rows[i];
+    const zyvResultCInfo* panel = screen->m_vecPanels[i];
+    SCOPED_TRACE(std::string(row.name.begin(), row.name.end()));
+    const float line = zyvResultCInfo::SlotY(row.slot);
+    const zyvUIComponent* title = panel->GetWidget(zyvResultCInfo::kTitle);
+    EXPECT_TRUE(title->IsVisible());
+    EXPECT_EQ(title->m_fY, line + 8);
+    EXPECT_TRUE(SameRect(SourceOf(title), row.title));
+    const zyvUIComponent* mark = panel->GetWidget(zyvResultCInfo::kLevelMark);
+    EXPECT_TRUE(mark->IsVisible());
+    EXPECT_EQ(mark->m_fY, line + 12);
+    EXPECT_TRUE(SameRect(SourceOf(mark), RankMarkRects[row.level]));
+    const struct {
+      int widget;
+      const std::u16string& text;
+    } cells[] = {{zyvResultCInfo::kName, row.name},        {zyvResultCInfo::kExperience, row.experience},
+                 {zyvResultCInfo::kBonus1, row.bonus1},    {zyvResultCInfo::kMoney, row.money},
+                 {zyvResultCInfo::kBonus2, row.bonus2},    {zyvResultCInfo::kBasePoints, row.points},
+                 {zyvResultCInfo::kKillPoints, row.kills}, {zyvResultCInfo::kTotal, row.total}};
+    for (const auto& cell : cells) {
+      const zyvUIComponent* widget = panel->GetWidget(cell.widget);
+      // An empty bonus is a hidden one; every other cell is shown on the player's line.
+      EXPECT_EQ(widget->IsVisible() != 0, !cell.text.empty()) << "widget " << cell.widget;
+      if (cell.text.empty()) continue;
+      EXPECT_EQ(widget->m_fY, line + 12) << "widget " << cell.widget;
+      EXPECT_EQ(TextOf(widget), cell.text) << "widget " << cell.widget;
+    }
   }
 }
 

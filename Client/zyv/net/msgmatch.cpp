@@ -19,6 +19,7 @@
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"
+#include "shell/leveltables.h"
 #include "shell/matchlinks.h"
 
 namespace {
@@ -54,6 +55,13 @@ INT Add32(INT value, INT other) { return static_cast<INT>(static_cast<DWORD>(val
 LONGLONG AddMoney(LONGLONG total, const WireReader& reader, UINT at) {
   ULONGLONG amount = reader.Dword(at) | (static_cast<ULONGLONG>(reader.Dword(at + 4)) << 32);
   return static_cast<LONGLONG>(static_cast<ULONGLONG>(total) + amount);
+}
+
+// The experience a result added to the record (`results2`[0]) lifted it to the start of
+// the next level.
+bool GainedLevel(const UserRecord& user) {
+  const long long after = user.profileValue;
+  return ReachesNextLevel(user.status, after - user.results2[0], after);
 }
 
 template <void (MatchMessages::*Handler)(const BYTE*, UINT)>
@@ -693,9 +701,13 @@ void MatchMessages::TakeResults(const WireReader& reader, UINT first, UINT count
   auto entryAt = [first](UINT i) { return first + i * static_cast<UINT>(sizeof(ResultEntry)); };
   UserRecord& own = m_pClient->Session().ownRecord.user;
   MemberList& members = m_pClient->Session().members;
+  bool own_listed = false;
   for (UINT i = 0; i < count; ++i) {
     INT playerId = reader.Int(entryAt(i) + ZYV_AT(ResultEntry, playerId));
-    if (playerId == own.playerId) TakeResultEntry(&own, reader, entryAt(i), team);
+    if (playerId == own.playerId) {
+      TakeResultEntry(&own, reader, entryAt(i), team);
+      own_listed = true;
+    }
     for (MemberRecord& member : members) {
       if (member.user.playerId == playerId) TakeResultEntry(&member.user, reader, entryAt(i), team);
     }
@@ -712,6 +724,12 @@ void MatchMessages::TakeResults(const WireReader& reader, UINT first, UINT count
     ++kept;
   }
   members.resize(kept);
+  // The result names no level; a player whose experience reached the next level's start
+  // gained one.
+  memset(m_Records.levelUpFlags, 0, sizeof(m_Records.levelUpFlags));
+  m_Records.levelUpFlags[0] = own_listed && GainedLevel(own);
+  for (size_t m = 0; m + 1 < MatchRecords::kLevelUpEntries && m < members.size(); ++m)
+    m_Records.levelUpFlags[m + 1] = GainedLevel(members[m].user);
   m_Records.matchRunning = 0;
 }
 

@@ -33,6 +33,12 @@ bool RankMarkRect(int level, __KZRECT* out) {
   return true;
 }
 
+bool ReachesNextLevel(int level, long long before, long long after) {
+  if (level < kLowestLevel || level >= kHighestLevel) return false;
+  const long long next = LevelExpTable.start[level + 1];
+  return before < next && after >= next;
+}
+
 unsigned LevelPercent(unsigned level, unsigned experience) {
   const unsigned first = kLowestLevel;
   const unsigned last = kHighestLevel - 1;  // the last level with a following start

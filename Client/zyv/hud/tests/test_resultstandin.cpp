@@ -83,9 +83,14 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   ASSERT_EQ(screen_->m_vecPanels.size(), 3u) << "ranks 1 to 3";
   EXPECT_EQ(screen_->m_anBingo[1], 5) << "the event board the server stored";
   EXPECT_EQ(screen_->m_anBingo[2], 9);
-  // The player's experience line: 800 before the match and 40 gained, inside level 3
-  // (676 to 1122).
-  EXPECT_EQ(ExperienceLine(), u"164 / 446");
+  // The player's experience line: 800 before the match and 400 gained, past level 3's
+  // last point (1122): the player gained a level, and the figure's motion and the own
+  // row tell it.
+  EXPECT_EQ(ExperienceLine(), u"524 / 446");
+  EXPECT_EQ(screen_->m_bLevelUp, 1);
+  EXPECT_EQ(screen_->m_vecPanels[0]->m_bLevelUp, 1);
+  EXPECT_EQ(screen_->m_vecPanels[1]->m_bLevelUp, 0);
+  EXPECT_EQ(c.Match().Records().levelUpFlags[0], 0) << "read and cleared";
   ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
   ClickOn(screen_, screen_->m_vecBingoCells[7]);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));

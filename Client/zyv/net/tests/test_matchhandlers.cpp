@@ -325,6 +325,41 @@ TEST_F(MatchMessageTest, MatchResultsAddMoneyWithCarryAndDropAbsentMembers) {
   EXPECT_EQ(c.Session().ownRecord.user.profileValue, -0x7FFFFFFF);
 }
 
+// The results mark a gained level by entry (the player, then the members the results
+// keep, in their order) where the experience added reached the next level's start:
+// level 3 runs to 1122, level 2 to 675.
+TEST_F(MatchMessageTest, ResultsMarkTheLevelsTheirExperienceGained) {
+  GameClient& c = *client_;
+  c.Session().ownRecord.user.status = 3;
+  c.Session().ownRecord.user.profileValue = 800;
+  const struct { INT id, level, experience; } members[] = {{5151, 2, 600}, {6161, 3, 1000}, {7171, 31, 300000}};
+  for (const auto& m : members) {
+    for (MemberRecord& member : c.Session().members) {
+      if (member.user.playerId != m.id) continue;
+      member.user.status = m.level;
+      member.user.profileValue = m.experience;
+    }
+  }
+  c.Match().Records().levelUpFlags[4] = 1;
+  // 800 + 323 reaches 1123; 600 + 76 reaches 676; 1000 + 122 stays at 1122; the highest
+  // level has none to reach.
+  Handle(8033, Cat({{4},
+                    Result(4242, 1, 300, 0, 323, 0),
+                    Result(5151, 2, 100, 0, 76, 0),
+                    Result(6161, 3, 50, 0, 122, 0),
+                    Result(7171, 4, 20, 0, 90000, 0)}));
+  ASSERT_EQ(c.Session().members.size(), 3u);
+  EXPECT_EQ(std::vector<INT>(std::begin(c.Match().Records().levelUpFlags), std::end(c.Match().Records().levelUpFlags)),
+            (std::vector<INT>{1, 1, 0, 0, 0, 0, 0, 0}))
+      << "the last match's flags go";
+
+  // Experience already past the next start before the match gains nothing more.
+  Handle(8033, Cat({{2}, Result(4242, 1, 300, 0, 10, 0), Result(6161, 2, 50, 0, 1, 0)}));
+  ASSERT_EQ(c.Session().members.size(), 1u);
+  EXPECT_EQ(c.Match().Records().levelUpFlags[0], 0);
+  EXPECT_EQ(c.Match().Records().levelUpFlags[1], 1) << "6161, now the first member, reached 1123";
+}
+
 TEST_F(MatchMessageTest, TeamResultsKeepTheTeamsAndTheWinningSide) {
   GameClient& c = *client_;
   c.Session().ownRecord.user.results1[1] = 77;

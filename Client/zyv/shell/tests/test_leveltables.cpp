@@ -1,6 +1,6 @@
 // The shared level tables: the starts the level bar and the result screen share, the
-// spans the result screen shows, and the level marks' cells by level, with levels
-// outside the table refused.
+// spans the result screen shows, the level a match's experience gains, and the level
+// marks' cells by level, with levels outside the table refused.
 #include <gtest/gtest.h>
 
 #include "shell/leveltables.h"
@@ -17,6 +17,29 @@ TEST(LevelTables, StartsRiseAndTheLevelBarReadsThem) {
   EXPECT_EQ(LevelExpTable.span[kHighestLevel], 9703370u);
   // The level bar reads the same starts: 150 of level 2's 375 points.
   EXPECT_EQ(LevelPercent(2, 300 + 150), 40u);
+}
+
+// Level 3 runs from 676 to 1122; level 4 starts at 1123.
+TEST(LevelTables, ALevelIsGainedWhereTheExperienceReachesTheNextLevelsStart) {
+  const struct {
+    const char* what;
+    int level;
+    long long before, after;
+    bool gained;
+  } cases[] = {
+      {"just below the next start", 3, 800, 1122, false},
+      {"at the next start", 3, 800, 1123, true},
+      {"above the next start", 3, 800, 1200, true},
+      {"past two starts", 3, 800, 1700, true},
+      {"nothing gained", 3, 800, 800, false},
+      {"over the start before the match", 3, 1130, 1200, false},
+      {"the first level", 1, 0, 300, true},
+      {"the level below the highest", 30, 296000, 296627, true},
+      {"the highest level", 31, 296627, 9999999, false},
+      {"no level", 0, 0, 5000, false},
+      {"a level above the table", 32, 0, 99999999, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReachesNextLevel(c.level, c.before, c.after), c.gained) << c.what;
 }
 
 TEST(LevelTables, MarkCellsByLevel) {

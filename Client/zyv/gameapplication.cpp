@@ -109,6 +109,9 @@ std::string ScreenshotFileName(const std::string& folder, int year, int month, i
 }
 
 LRESULT EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // Keys held as the window takes the keyboard were meant for what had it before.
+  if (message == WM_SETFOCUS) EditWindowKeys().Arm();
+  if (EditWindowKeys().Drops(message, wparam)) return 0;
   if (message == WM_KEYDOWN && (wparam == VK_TAB || wparam == VK_RETURN || wparam == kKeyF11)) {
     intptr_t extended = (lparam >> 29) & 1;
     VYRPushEvent(WM_KEYDOWN, static_cast<intptr_t>(wparam) << 16 | extended << 24, 0, 0, 0);

@@ -20,6 +20,7 @@ void SetAlphanumericInput(HWND window) {
 
 void BeginTextEntry(HWND edit, int limit) {
   if (edit == nullptr) return;
+  EditWindowKeys().Arm();
   SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
   SetWindowTextW(edit, u"");
   SetFocus(edit);
@@ -31,6 +32,38 @@ WideString EditWindowText(HWND edit, int limit) {
   std::vector<WCHAR> text(static_cast<size_t>(limit) + 1, 0);
   GetWindowTextW(edit, text.data(), limit + 1);
   return WideString(text.data());
+}
+
+void HeldKeyFilter::Arm() {
+  for (int key = 1; key < kKeys; ++key) m_abHeld[key] = (GetKeyState(key) & 0x8000) != 0;
+  m_bHeldTyping = false;
+}
+
+bool HeldKeyFilter::Drops(UINT message, WPARAM wparam) {
+  const bool known = wparam < static_cast<WPARAM>(kKeys);
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      m_bHeldTyping = known && m_abHeld[wparam];
+      return m_bHeldTyping;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (known && m_abHeld[wparam]) {
+        m_abHeld[wparam] = false;
+        m_bHeldTyping = false;
+      }
+      return false;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      return m_bHeldTyping;
+    default:
+      return false;
+  }
+}
+
+HeldKeyFilter& EditWindowKeys() {
+  static HeldKeyFilter filter;
+  return filter;
 }
 
 void CaretBlink::Advance(float elapsed) {

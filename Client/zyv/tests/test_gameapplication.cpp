@@ -1,6 +1,6 @@
 // The application's own rules: the accessibility shortcut bits against the settings
 // store, the screenshots (names, and files taken from a real device), cutting a text at
-// a width, and the hidden edit control's filter.
+// a width, and the hidden edit control's filter, keys held into a text line among it.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -18,7 +18,9 @@
 #include "net/gameclient.h"
 #include "net/netframework.h"
 #include "scratch_folder.h"
+#include "sdl_events.h"
 #include "shell/statictables.h"
+#include "shell/textentry.h"
 #include "shell/uiprogress.h"
 #include "testsupport/engine_scene.h"
 #include "zgawriter.h"
@@ -95,6 +97,71 @@ class GameOnDevice : public EngineSceneTest {
   ScratchFolder folder_{ScratchFolder::kEnter};
   GameApplication app_;
 };
+
+// The game's edit window on the engine's window, given keys as the system reports them:
+// SDL's events, through the window messages the engine's loop takes.
+class HeldKeys : public GameOnDevice {
+ protected:
+  void SetUp() override {
+    GameOnDevice::SetUp();
+    if (HasFatalFailure()) return;
+    app_.OnEvent({WM_MOUSEMOVE, 0, 0, 0, 0});  // the application's first event makes the edit window
+    ASSERT_NE(app_.editWindow, nullptr);
+  }
+  static Uint32 Window() { return SDL_GetWindowID(BxWindowGetSdlWindow(VYRGetHWND())); }
+  // A key goes down, or repeats while held, and types its character.
+  static void Press(SDL_Scancode key, const char* typed, bool repeat = false) {
+    PushSdlKey(Window(), key, true, repeat);
+    PushSdlText(Window(), typed);
+    Pump();
+  }
+  static void Release(SDL_Scancode key) {
+    PushSdlKey(Window(), key, false);
+    Pump();
+  }
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  std::u16string Line() const {
+    const WideString text = EditWindowText(app_.editWindow, 30);
+    return text.text != nullptr ? std::u16string(text.text) : u"";
+  }
+};
+
+// W walks the robot as the match ends and is still held when the result's text line
+// begins: its repeats type nothing there, while a key pressed on the screen types. The
+// next screen's line (the edit window keeps the keyboard) holds back a key held across
+// the change of screens the same way, until it is let go and pressed again.
+TEST_F(HeldKeys, AKeyDownBeforeATextLineBeganTypesNothingIntoIt) {
+  ASSERT_NE(GetFocus(), app_.editWindow) << "the match has the keyboard";
+  Press(SDL_SCANCODE_W, "w");
+  BeginTextEntry(app_.editWindow, 30);
+  ASSERT_EQ(GetFocus(), app_.editWindow);
+  for (int repeat = 0; repeat < 4; ++repeat) Press(SDL_SCANCODE_W, "w", true);
+  EXPECT_EQ(Line(), u"") << "the held key's repeats";
+  Press(SDL_SCANCODE_G, "g");
+  Press(SDL_SCANCODE_G, "g", true);
+  EXPECT_EQ(Line(), u"gg") << "a key pressed on the screen, and its repeat";
+  Release(SDL_SCANCODE_G);
+  Press(SDL_SCANCODE_W, "w", true);
+  EXPECT_EQ(Line(), u"gg") << "still held";
+  Release(SDL_SCANCODE_W);
+  Press(SDL_SCANCODE_W, "w");
+  EXPECT_EQ(Line(), u"ggw") << "pressed again after its release";
+
+  // W still down as the next screen begins its line.
+  BeginTextEntry(app_.editWindow, 30);
+  Press(SDL_SCANCODE_W, "w", true);
+  Press(SDL_SCANCODE_H, "h");
+  Press(SDL_SCANCODE_W, "w", true);
+  EXPECT_EQ(Line(), u"h");
+  Release(SDL_SCANCODE_H);
+  Release(SDL_SCANCODE_W);
+}
 
 std::set<std::string> FilesIn(const std::string& folder) {
   std::set<std::string> names;

@@ -271,8 +271,8 @@ void BaseModule::CreateFrame() {
   // pictures are see-through (the bean factory's progress bar and counters under the
   // bottom bar, the room's figures' heads under the top bar).
   for (zyvUIComponent* bar : {bottomBar, topBar}) bar->m_bBlend = 1;
+  // Empty until the location sets its comment: the locations without one show none.
   commentLine = MakeText(kCommentX, kCommentY, 0, 36, 0.8f, font, kLightText);
-  commentLine->SetWrappedText(u"안녕하세요 테스트 중입니다. 나 기분 안 좋다!!! 팀장님 바보", 0);
   for (int i = 0; i < 10; ++i) {
     const LONG left = 64 * i, right = 64 * i + 64;
     menuButtons[i] = MakeButton(344.0f + 64 * i, 697, 63, 64, 0.8f, "Menu.png", Rect(left, 0, right, 64),

@@ -394,7 +394,6 @@ TEST_F(Frame, DialogsOnTheirPanels) {
 }
 
 TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
-  const char16_t* const kFirstComment = u"안녕하세요 테스트 중입니다. 나 기분 안 좋다!!! 팀장님 바보";
   const struct {
     int location;
     INT tutorialStarted, tutorialResultSeen;  // the tutorial locks the shop from its start until its result is seen
@@ -404,7 +403,10 @@ TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
     const char16_t* comment;
     int opening;
   } cases[] = {
-      {9, 0, 0, 0, 0, {0, 0, 350, 106}, kFirstComment, 0},
+      {9, 0, 0, 0, 0, {0, 0, 350, 106}, u"", 0},
+      // The result and its event board set no comment: the bar shows none.
+      {10, 0, 0, 0, 1, {0, 0, 350, 106}, u"", 0},
+      {6, 0, 0, 0, 1, {0, 0, 350, 106}, u"", 0},
       {12, 0, 0, 0x10, 1, {0, 240, 350, 346}, u"Equip what you own.\n", 1},
       {13, 0, 0, 0x05, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
       {13, 1, 0, 0x3D, 1, {0, 700, 350, 806}, u"Learn the moves step by step.\n", 1},
@@ -432,7 +434,8 @@ TEST_F(Frame, LocationsThatHideTheFrameOrLockTheMenu) {
     for (int i = 0; i < 10; ++i)
       EXPECT_EQ(screen.menuButtons[i]->m_nState == kButtonDisabled, ((c.disabled >> i) & 1) != 0) << "button " << i;
     EXPECT_EQ(Source(screen.locationTitle), c.title);
-    EXPECT_EQ(std::u16string(screen.commentLine->m_strText.text), c.comment);
+    const WCHAR* comment = screen.commentLine->m_strText.text;
+    EXPECT_EQ(std::u16string(comment != nullptr ? comment : u""), c.comment);
     EXPECT_EQ(screen.transition->m_bRunning, c.opening);
     EXPECT_EQ(screen.transition->m_bOpening, c.opening);
 

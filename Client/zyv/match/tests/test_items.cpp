@@ -211,6 +211,21 @@ class Bar : public ::testing::Test {
   ItemSlotBar bar_;
 };
 
+// A bar of five usable slots, the most a robot gives, full: the reset empties every slot
+// to the fifth, and the usable slots stay five.
+TEST_F(Bar, AResetEmptiesAFullBarToItsFifthSlot) {
+  const INT E = kItemSlotEmpty;
+  bar_.SetSlotCount(ITEM_SLOTS);
+  const INT kinds[ITEM_SLOTS] = {0, 3, 9, 10, 12};
+  for (INT slot = 0; slot < ITEM_SLOTS; ++slot) bar_.AddItem(kinds[slot], 0, 0, 0, 30 + slot);
+  ASSERT_EQ(Kinds(), (std::vector<INT>{0, 3, 9, 10, 12}));
+  ASSERT_EQ(Ids(), (std::vector<INT>{30, 31, 32, 33, 34}));
+  bar_.ResetToLoaded();
+  EXPECT_EQ(Kinds(), (std::vector<INT>{E, E, E, E, E}));
+  EXPECT_EQ(Ids(), (std::vector<INT>{E, E, E, E, E}));
+  EXPECT_EQ(bar_.m_nSlotCount, ITEM_SLOTS);
+}
+
 TEST_F(Bar, AddsAndUsesAsATable) {
   const INT E = kItemSlotEmpty;
   struct Step {

@@ -179,14 +179,17 @@ void Text(imagegen::Pixels& p, const std::string& utf8, int left, int top, int r
   Glyphs(p, face, text, x, baseline, colour);
 }
 
-void Label(imagegen::Pixels& p, const std::string& picture, int index, int left, int top, int right, int bottom,
-           State state) {
-  const std::string caption = Find(picture, index);
+void Caption(imagegen::Pixels& p, const std::string& caption, int left, int top, int right, int bottom, State state) {
   if (caption.empty()) return;
   const int height = std::clamp((bottom - top) * 11 / 20, 9, 18);
   const int shift = state == State::kPressed ? 1 : 0;
   const uint32_t colour = state == State::kHover ? 0xFFFFF08Cu : state == State::kDisabled ? 0xFFA0A0A0u : 0xFFFFFFFFu;
   Text(p, caption, left + shift, top + shift, right + shift, bottom + shift, colour, height);
+}
+
+void Label(imagegen::Pixels& p, const std::string& picture, int index, int left, int top, int right, int bottom,
+           State state) {
+  Caption(p, Find(picture, index), left, top, right, bottom, state);
 }
 
 void Rest(imagegen::Pixels& p, const std::string& picture, int index, int left, int top, int width, int height,

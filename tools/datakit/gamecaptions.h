@@ -21,8 +21,11 @@ std::string Find(const std::string& picture, int index);
 void Text(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom, uint32_t colour,
           int pixel_height);
 
-// Button `index` of `picture`'s caption in its cell as `state` shows it: white, brighter
-// yellow under the pointer, a texel lower when pressed, grey when disabled.
+// `caption` in a button's cell as `state` shows it: white, brighter yellow under the
+// pointer, a texel lower when pressed, grey when disabled.
+void Caption(imagegen::Pixels& p, const std::string& caption, int left, int top, int right, int bottom, State state);
+
+// Button `index` of `picture`'s caption in its cell as `state` shows it.
 void Label(imagegen::Pixels& p, const std::string& picture, int index, int left, int top, int right, int bottom,
            State state);
 

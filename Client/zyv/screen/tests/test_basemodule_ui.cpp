@@ -1,7 +1,8 @@
 // The screens' frame under the pointer, built from the data kit's pictures and sounds:
 // the options panel (mute toggles and volume bars against the options file and the
-// sound manager), hover pictures and sounds, the cursor, and the frame of the
-// locations that hide it, the inventory and the tutorial.
+// sound manager), hover pictures and sounds, the cursor, the frame of the locations
+// that hide it, the inventory and the tutorial, and the words the menu and the dialogs'
+// buttons show.
 #include <dsoundtest.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gamecaptions.h"
 #include "scratch_folder.h"
 #include "shell/optionsrecord.h"
 #include "shell/scenetransition.h"
@@ -390,6 +392,90 @@ TEST_F(Frame, DialogsOnTheirPanels) {
   EXPECT_EQ(at(screen.cancelButton), (Point{521, 397}));
   EXPECT_EQ(screen.quitButton->m_bVisible, 1);
   EXPECT_EQ(screen.messagePanel->m_bVisible, 0);
+  screen.Close();
+}
+
+// ---- the captions on the controls ----
+
+// Where a caption's letters are: the light texels of a button (white, or the hover's pale
+// yellow), its faces and outline all darker.
+bool Lettered(D3DCOLOR texel) { return ((texel >> 16) & 0xFF) >= 0xC0 && ((texel >> 8) & 0xFF) >= 0xC0; }
+
+// The letters of the button drawn at (x, y) in `shot`, `width` by `height` pixels.
+std::vector<bool> DrawnLetters(const std::vector<D3DCOLOR>& shot, LONG x, LONG y, LONG width, LONG height) {
+  std::vector<bool> letters;
+  for (LONG row = 0; row < height; ++row)
+    for (LONG column = 0; column < width; ++column) letters.push_back(Lettered(shot[(y + row) * 1024 + x + column]));
+  return letters;
+}
+
+// The letters of `word` captioned as the kit captions a button of its `cell` (texels),
+// seen `width` by `height` pixels on the screen.
+std::vector<bool> WordLetters(const std::string& word, int cellWidth, int cellHeight, LONG width, LONG height) {
+  imagegen::Pixels cell(static_cast<uint32_t>(cellWidth), static_cast<uint32_t>(cellHeight), 0xFF000000u);
+  gamecaptions::Caption(cell, word, 0, 0, cellWidth, cellHeight, gamecaptions::State::kNormal);
+  std::vector<bool> letters;
+  for (LONG row = 0; row < height; ++row)
+    for (LONG column = 0; column < width; ++column)
+      letters.push_back(Lettered(cell.At(static_cast<uint32_t>(column * cellWidth / width),
+                                         static_cast<uint32_t>(row * cellHeight / height))));
+  return letters;
+}
+
+// Of `words`, the one whose captioned letters cover the drawn ones best (the share of
+// letter texels both hold among those either holds).
+std::string ReadCaption(const std::vector<D3DCOLOR>& shot, const zyvUIComponent* button, int cellWidth, int cellHeight,
+                        const std::vector<std::string>& words) {
+  const LONG x = static_cast<LONG>(button->m_fX), y = static_cast<LONG>(button->m_fY);
+  const LONG width = static_cast<LONG>(button->m_fWidth), height = static_cast<LONG>(button->m_fHeight);
+  const std::vector<bool> drawn = DrawnLetters(shot, x, y, width, height);
+  std::string best;
+  double best_cover = 0;
+  for (const std::string& word : words) {
+    const std::vector<bool> expected = WordLetters(word, cellWidth, cellHeight, width, height);
+    int both = 0, either = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      both += drawn[i] && expected[i];
+      either += drawn[i] || expected[i];
+    }
+    const double cover = either > 0 ? static_cast<double>(both) / either : 0;
+    if (cover > best_cover) {
+      best_cover = cover;
+      best = word;
+    }
+  }
+  return best;
+}
+
+// The menu's ten buttons read, left to right, as what each does, and the dialogs' two
+// buttons as OK and Cancel: the captions drawn on the screen are read back and told
+// apart by the words the kit captions with.
+TEST_F(Frame, TheMenuAndTheDialogButtonsReadAsWhatTheyDo) {
+  const std::vector<std::string> menu = {"Home",    "Rooms",   "Play", "Shop",    "Items",
+                                         "Factory", "Friends", "Find", "Options", "Quit"};
+  std::vector<std::string> words = menu;
+  words.insert(words.end(), {"OK", "Cancel"});
+  client_->Session().clientLocation = 10;  // no menu button disabled
+  PlainScreen screen;
+  ASSERT_EQ(screen.Create(), 1);
+  screen.cursor->m_bVisible = 0;
+  DrawScreenFrame(&screen);
+  std::vector<D3DCOLOR> shot = FrameShot();
+  std::vector<std::string> read;
+  for (const zyvUICButton* button : screen.menuButtons) read.push_back(ReadCaption(shot, button, 64, 64, words));
+  EXPECT_EQ(read, menu);
+
+  screen.ShowQuitDialog();
+  DrawScreenFrame(&screen);
+  shot = FrameShot();
+  EXPECT_EQ(ReadCaption(shot, screen.quitButton, 113, 30, words), "OK") << "the quit dialog";
+  EXPECT_EQ(ReadCaption(shot, screen.cancelButton, 113, 30, words), "Cancel") << "the quit dialog";
+  screen.HideMessage();
+  screen.ShowMessage(u"two", 0, 1);
+  DrawScreenFrame(&screen);
+  shot = FrameShot();
+  EXPECT_EQ(ReadCaption(shot, screen.okButton, 113, 30, words), "OK") << "the message box";
+  EXPECT_EQ(ReadCaption(shot, screen.cancelButton, 113, 30, words), "Cancel") << "the message box";
   screen.Close();
 }
 

@@ -25,19 +25,22 @@ std::string ProbeLine(const std::string& environment) {
   return RunProbe("env -u GLIBC_TUNABLES -u BX_PROBE_STARTS " + environment + " '" HUGEPAGE_PROBE "' 'one arg'").line;
 }
 
-TEST(HugePageHeap, TheProgramStartsAgainOnceWithTheTunableAddedToWhatItWasGiven) {
+TEST(HugePageHeap, TheProgramStartsAgainOnceUnderItsOwnNameWithTheTunableAddedToWhatItWasGiven) {
   struct Case {
     const char* environment;
     const char* line;
   };
   const Case cases[] = {
-      {"", "2 glibc.malloc.hugetlb=1 one arg\n"},
-      {"GLIBC_TUNABLES=", "2 glibc.malloc.hugetlb=1 one arg\n"},
-      {"GLIBC_TUNABLES=glibc.malloc.mxfast=0", "2 glibc.malloc.mxfast=0:glibc.malloc.hugetlb=1 one arg\n"},
+      {"", "2 glibc.malloc.hugetlb=1 one arg "},
+      {"GLIBC_TUNABLES=", "2 glibc.malloc.hugetlb=1 one arg "},
+      {"GLIBC_TUNABLES=glibc.malloc.mxfast=0", "2 glibc.malloc.mxfast=0:glibc.malloc.hugetlb=1 one arg "},
       // The user's own choice stands, and the program is not started again.
-      {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "1 glibc.malloc.hugetlb=0 one arg\n"},
+      {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0", "1 glibc.malloc.hugetlb=0 one arg "},
   };
-  for (const Case& c : cases) EXPECT_EQ(ProbeLine(c.environment), c.line) << c.environment;
+  // The process keeps its program's name (the kernel keeps its first 15 characters).
+  const std::string program(HUGEPAGE_PROBE);
+  const std::string name = program.substr(program.rfind('/') + 1, 15);
+  for (const Case& c : cases) EXPECT_EQ(ProbeLine(c.environment), c.line + name + "\n") << c.environment;
 }
 
 // The heap warmed at the start hands out blocks whose pages are in memory before

@@ -1,5 +1,5 @@
 // Counts its starts in the environment, asks for the huge-page heap, then prints the
-// starts, the tunables it runs with and its first argument.
+// starts, the tunables it runs with, its first argument and the process's name.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +12,11 @@ int main(int argc, char** argv) {
   setenv("BX_PROBE_STARTS", std::to_string(started).c_str(), 1);
   BxUseHugePageHeap(argv);
   const char* tunables = getenv("GLIBC_TUNABLES");
-  printf("%d %s %s\n", started, tunables != nullptr ? tunables : "-", argc > 1 ? argv[1] : "-");
+  char name[64] = "-";
+  if (FILE* comm = fopen("/proc/self/comm", "r")) {
+    if (fscanf(comm, "%63s", name) != 1) name[0] = '\0';
+    fclose(comm);
+  }
+  printf("%d %s %s %s\n", started, tunables != nullptr ? tunables : "-", argc > 1 ? argv[1] : "-", name);
   return 0;
 }

@@ -16,7 +16,8 @@ const uint32_t kNameTag = 0x6E616D65u /* name */, kHeadTag = 0x68656164u /* head
 const uint32_t kChecksumMagic = 0xB1B0AFBAu;
 const size_t kAdjustmentOffset = 8;  // in the head table
 
-const uint16_t kFamilyId = 1, kSubfamilyId = 2, kFullNameId = 4, kTypographicFamilyId = 16, kWwsFamilyId = 21;
+const uint16_t kCopyrightId = 0, kFamilyId = 1, kSubfamilyId = 2, kUniqueId = 3, kFullNameId = 4, kPostScriptId = 6,
+               kTrademarkId = 7, kTypographicFamilyId = 16, kCompatibleFullId = 18, kCidNameId = 20, kWwsFamilyId = 21;
 const uint16_t kUnicodePlatform = 0, kMacintoshPlatform = 1, kWindowsPlatform = 3;
 
 [[noreturn]] void Refuse(const std::string& why) { throw std::runtime_error("not a font this tool renames: " + why); }
@@ -72,12 +73,63 @@ bool IsUnicode(const NameRecord& record) {
          (record.platform == kWindowsPlatform && (record.encoding == 1 || record.encoding == 10));
 }
 
-bool NamesTheFamily(uint16_t id) {
-  return id == kFamilyId || id == kFullNameId || id == kTypographicFamilyId || id == kWwsFamilyId;
+// The records that name the font itself: the families, the unique identifier, the full
+// name, the PostScript name and the Macintosh full name (IDs 1, 3, 4, 6, 16, 18, 21).
+bool NamesTheFont(uint16_t id) {
+  return id == kFamilyId || id == kUniqueId || id == kFullNameId || id == kPostScriptId || id == kTypographicFamilyId ||
+         id == kCompatibleFullId || id == kWwsFamilyId;
 }
 
-// The name table with the family renamed (format 0 or 1; the language tags of format 1
-// are kept).
+// The notices that name the original as its owner's (its copyright and its trademark).
+bool IsNotice(uint16_t id) { return id == kCopyrightId || id == kTrademarkId; }
+
+// A PostScript name of the family and style: printable ASCII without spaces, each other
+// character written as uXXXX.
+std::u16string PostScriptName(const std::u16string& family, const std::u16string& style) {
+  std::u16string name;
+  auto add = [&name](const std::u16string& text) {
+    for (char16_t c : text) {
+      if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'-') {
+        name.push_back(c);
+      } else if (c > 0x7F) {
+        static const char kHex[] = "0123456789ABCDEF";
+        name.push_back(u'u');
+        for (int shift = 12; shift >= 0; shift -= 4) name.push_back(static_cast<char16_t>(kHex[c >> shift & 0xF]));
+      }
+    }
+  };
+  add(family);
+  if (!style.empty() && style != u"Regular") {
+    name.push_back(u'-');
+    add(style);
+  }
+  return name.substr(0, 63);
+}
+
+// The new text of a record that names the font.
+std::u16string NewFontName(uint16_t id, const std::u16string& family, const std::u16string& style) {
+  const std::u16string full = style.empty() || style == u"Regular" ? family : family + u" " + style;
+  if (id == kFullNameId || id == kCompatibleFullId || id == kUniqueId) return full;
+  if (id == kPostScriptId) return PostScriptName(family, style);
+  return family;
+}
+
+// `text` with every occurrence of each of `names` (longest first) replaced by `by`.
+std::u16string ReplaceNames(std::u16string text, std::vector<std::u16string> names, const std::u16string& by) {
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+  for (const std::u16string& name : names) {
+    if (name.empty()) continue;
+    for (size_t at = text.find(name); at != std::u16string::npos; at = text.find(name, at + by.size()))
+      text.replace(at, name.size(), by);
+  }
+  return text;
+}
+
+// The name table with the font renamed (format 0 or 1; the language tags of format 1
+// are kept). The records that name the font carry the new family; any other record
+// that spells one of the old names (a description, say) has it replaced, except the
+// copyright and trademark notices, which stay as they are. The other Macintosh records
+// are dropped.
 std::string RenamedNameTable(const std::string& table, const std::u16string& family) {
   const uint16_t format = Get16(table, 0), count = Get16(table, 2), storage = Get16(table, 4);
   if (format > 1) Refuse("unknown name table format");
@@ -98,19 +150,37 @@ std::string RenamedNameTable(const std::string& table, const std::u16string& fam
     language_tags.push_back(text_at(Get16(table, tags_at + 2 + 4 * i), Get16(table, tags_at + 4 + 4 * i)));
 
   std::map<std::tuple<uint16_t, uint16_t, uint16_t>, std::u16string> styles;
-  for (const NameRecord& record : records)
-    if (record.id == kSubfamilyId && IsUnicode(record))
-      styles[{record.platform, record.encoding, record.language}] = FromUtf16Be(record.text);
+  std::vector<std::u16string> old_names, old_postscript_names;
+  for (const NameRecord& record : records) {
+    if (!IsUnicode(record)) continue;
+    const std::u16string text = FromUtf16Be(record.text);
+    if (record.id == kSubfamilyId) styles[{record.platform, record.encoding, record.language}] = text;
+    if (record.id == kFamilyId || record.id == kTypographicFamilyId || record.id == kWwsFamilyId)
+      old_names.push_back(text);
+    if (record.id == kPostScriptId) old_postscript_names.push_back(text);
+  }
+  auto style_of = [&styles](const NameRecord& record) {
+    auto style = styles.find({record.platform, record.encoding, record.language});
+    return style != styles.end() ? style->second : std::u16string();
+  };
 
   std::vector<NameRecord> kept;
   for (NameRecord record : records) {
-    if (NamesTheFamily(record.id) && record.platform == kMacintoshPlatform) continue;
-    if (NamesTheFamily(record.id) && IsUnicode(record)) {
-      std::u16string name = family;
-      auto style = styles.find({record.platform, record.encoding, record.language});
-      if (record.id == kFullNameId && style != styles.end() && !style->second.empty() && style->second != u"Regular")
-        name += u" " + style->second;
-      record.text = Utf16Be(name);
+    if (IsNotice(record.id)) {
+      kept.push_back(record);
+      continue;
+    }
+    // The CID font's name is the original's own and has no use in a TrueType copy.
+    if (record.id == kCidNameId) continue;
+    // The Windows and Unicode records hold every name; the Macintosh ones, in their own
+    // encodings, cannot be checked for the old names.
+    if (record.platform == kMacintoshPlatform) continue;
+    if (IsUnicode(record) && NamesTheFont(record.id)) {
+      record.text = Utf16Be(NewFontName(record.id, family, style_of(record)));
+    } else if (IsUnicode(record)) {
+      std::u16string text =
+          ReplaceNames(FromUtf16Be(record.text), old_postscript_names, PostScriptName(family, style_of(record)));
+      record.text = Utf16Be(ReplaceNames(text, old_names, family));
     }
     kept.push_back(record);
   }

@@ -1,5 +1,6 @@
-// The renamed fonts read back through FreeType: the new family in every Unicode family
-// record, the glyphs and other tables untouched, the checksums valid.
+// The renamed fonts read back through FreeType: the new family in every Unicode record
+// that names the font, the notices and the glyphs and other tables untouched, the
+// checksums valid; the data kit's fonts keep no reserved name.
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
@@ -7,6 +8,7 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -36,6 +38,7 @@ uint32_t Word(const std::string& bytes, size_t at) {
 struct Name {
   FT_UShort platform, language, id;
   std::u16string text;  // Unicode records only
+  std::string bytes;
 };
 
 class LoadedFont {
@@ -57,7 +60,11 @@ class LoadedFont {
     for (FT_UInt i = 0; i < FT_Get_Sfnt_Name_Count(face_); ++i) {
       FT_SfntName name;
       FT_Get_Sfnt_Name(face_, i, &name);
-      Name entry{name.platform_id, name.language_id, name.name_id, {}};
+      Name entry{name.platform_id,
+                 name.language_id,
+                 name.name_id,
+                 {},
+                 std::string(reinterpret_cast<const char*>(name.string), name.string_len)};
       if (name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE)
         for (FT_UInt j = 0; j + 1 < name.string_len; j += 2)
           entry.text.push_back(static_cast<char16_t>(name.string[j] << 8 | name.string[j + 1]));
@@ -126,13 +133,75 @@ TEST(FontRename, TheKoreanFamilyReplacesEveryUnicodeFamilyRecord) {
   }
   // English and Korean records of names 1, 4 and 16.
   EXPECT_EQ(family_records, 6);
-  // The other names stay: the style and the version.
-  int kept = 0;
-  for (const Name& name : after.Names()) kept += name.id == 2 || name.id == 5 ? 1 : 0;
-  int kept_before = 0;
-  for (const Name& name : before.Names()) kept_before += name.id == 2 || name.id == 5 ? 1 : 0;
+  // The other Windows names stay: the style and the version.
+  auto other_names = [](const LoadedFont& font) {
+    int count = 0;
+    for (const Name& name : font.Names())
+      count += name.platform == TT_PLATFORM_MICROSOFT && (name.id == 2 || name.id == 5) ? 1 : 0;
+    return count;
+  };
+  const int kept = other_names(after), kept_before = other_names(before);
   EXPECT_EQ(kept, kept_before);
   ExpectValidChecksums(renamed);
+}
+
+// Whether a record spells the Nanum fonts' reserved name: in Latin letters, in Hangul
+// (UTF-16) or in Hangul as the Macintosh Korean records write it (EUC-KR).
+bool CarriesReservedName(const Name& name) {
+  return name.text.find(u"Nanum") != std::u16string::npos || name.text.find(u"\ub098\ub214") != std::u16string::npos ||
+         name.bytes.find("Nanum") != std::string::npos || name.bytes.find("\xB3\xAA\xB4\xAE") != std::string::npos;
+}
+
+bool IsNotice(const Name& name) { return name.id == 0 || name.id == 7; }
+
+TEST(FontRename, EveryRecordThatNamesTheFontIsRenamedAndTheNoticesStay) {
+  for (const char* source : {"NanumGothic.ttf", "NanumSquareR.ttf"}) {
+    SCOPED_TRACE(source);
+    const std::string original = ReadFile(std::string(kNanum) + source);
+    ASSERT_FALSE(original.empty()) << "fonts-nanum is installed by scripts/install-deps.sh";
+    const std::string renamed = RenameFontFamily(original, u"Blue\ubbf8\uc18c");
+    LoadedFont before(original), after(renamed);
+    ASSERT_TRUE(after.ok());
+    std::vector<std::string> notices_before, notices_after;
+    for (const Name& name : before.Names())
+      if (IsNotice(name)) notices_before.push_back(name.bytes);
+    for (const Name& name : after.Names()) {
+      if (IsNotice(name)) {
+        notices_after.push_back(name.bytes);
+        continue;
+      }
+      EXPECT_FALSE(CarriesReservedName(name)) << "name " << name.id << " language " << name.language;
+      if (name.platform != TT_PLATFORM_MICROSOFT) continue;
+      if (name.id == 3 || name.id == 4) EXPECT_EQ(name.text, u"Blue\ubbf8\uc18c") << name.id;
+      if (name.id == 6) EXPECT_EQ(name.text, u"BlueuBBF8uC18C");
+      if (name.id == 20) ADD_FAILURE() << "the CID font name is left";
+    }
+    EXPECT_EQ(notices_after, notices_before);
+    EXPECT_FALSE(notices_after.empty());
+    EXPECT_STREQ(FT_Get_Postscript_Name(after.face()), "BlueuBBF8uC18C");
+  }
+}
+
+// The game's private fonts as the data kit wrote them beside the test program: not
+// one name record but the notices carries the reserved name.
+TEST(FontRename, NoKitFontCarriesTheReservedName) {
+  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Font";
+  int fonts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".ttf") continue;
+    SCOPED_TRACE(entry.path().string());
+    LoadedFont font(ReadFile(entry.path().string()));
+    ASSERT_TRUE(font.ok());
+    int records = 0;
+    for (const Name& name : font.Names()) {
+      ++records;
+      if (!IsNotice(name))
+        EXPECT_FALSE(CarriesReservedName(name)) << "name " << name.id << " language " << name.language;
+    }
+    EXPECT_GT(records, 10);
+    ++fonts;
+  }
+  EXPECT_EQ(fonts, 4);
 }
 
 TEST(FontRename, TheFullNameKeepsAStyleOtherThanRegular) {
@@ -150,6 +219,7 @@ TEST(FontRename, TheFullNameKeepsAStyleOtherThanRegular) {
       EXPECT_EQ(name.text, u"Mono Kit Bold");
       full_name_seen = true;
     }
+    if (name.id == 6) EXPECT_EQ(name.text, u"MonoKit-Bold");
   }
   EXPECT_TRUE(full_name_seen);
   ExpectValidChecksums(renamed);

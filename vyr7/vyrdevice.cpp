@@ -295,8 +295,20 @@ void CloseRegisteredObjects(VYRDEVICE* device) {
   device->registry = nullptr;
 }
 
+// Whether the device presents into a window, as its swap chain says: a system that does
+// not switch display modes draws a full-screen request into a window too.
+bool PresentsInWindow(const VYRDEVICE* device) {
+  bool windowed = device->present_parameters.Windowed != FALSE;
+  IDirect3DSwapChain9* chain = nullptr;
+  if (device->device == nullptr || FAILED(device->device->GetSwapChain(0, &chain))) return windowed;
+  D3DPRESENT_PARAMETERS presented{};
+  if (SUCCEEDED(chain->GetPresentParameters(&presented))) windowed = presented.Windowed != FALSE;
+  chain->Release();
+  return windowed;
+}
+
 void Announced(const VYRDEVICE* device, Announce announce) {
-  const WCHAR* mode = device->present_parameters.Windowed ? u"Window" : u"Full screen";
+  const WCHAR* mode = PresentsInWindow(device) ? u"Window" : u"Full screen";
   switch (announce) {
     case Announce::kDevice:
       KZOutputLevelString(6, u"[+DEVICE] Create. (%ls mode, %d BPP)\n", mode, device->color_depth);

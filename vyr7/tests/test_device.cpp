@@ -34,6 +34,16 @@ TEST_F(DeviceCreation, NeedsTheFrameWithItsWindowAndOnlyOnce) {
   EXPECT_EQ(VYRGetDeviceInterface(), first);
 }
 
+// The log names the mode the device presents in: a full-screen request on a system that
+// does not switch display modes is drawn into the window.
+TEST_F(DeviceCreation, TheLogNamesTheModeTheDevicePresentsIn) {
+  MakeFrame(0, kDeviceWidth, kDeviceHeight);
+  ASSERT_EQ(VYRCreateDevice(32), 1);
+  EXPECT_EQ(Device()->present_parameters.Windowed, FALSE);
+  EXPECT_EQ(LogCount("[+DEVICE] Create. (Window mode, 32 BPP)\n"), 1);
+  EXPECT_EQ(LogCount("Full screen"), 0);
+}
+
 // The colour depth picks the back-buffer format, its depth buffer, and the states
 // that other families read.
 TEST_F(DeviceCreation, ColourDepthTable) {

@@ -75,6 +75,10 @@ struct IDirect3DSwapChain9 : public IUnknown {
   virtual HRESULT Present(const RECT* source, const RECT* destination, HWND window_override, const RGNDATA* dirty,
                           DWORD flags) = 0;
   virtual HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) = 0;
+  // The parameters the chain presents with. Display modes are never switched: a device
+  // asked for full screen draws its back buffer of the asked size into its window, and
+  // its chain says it is windowed.
+  virtual HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) = 0;
 };
 
 struct IDirect3DDevice9 : public IUnknown {
@@ -104,9 +108,9 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                     IDirect3DCubeTexture9** texture, HANDLE* shared) = 0;
   // A depth buffer of the default pool, for SetDepthStencilSurface.
-  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                            D3DMULTISAMPLE_TYPE multisample, DWORD quality, BOOL discard,
-                                            IDirect3DSurface9** surface, HANDLE* shared) = 0;
+  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
+                                            DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                            HANDLE* shared) = 0;
   // A lockable surface of system memory (D3DPOOL_SYSTEMMEM only), for GetRenderTargetData.
   virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                               IDirect3DSurface9** surface, HANDLE* shared) = 0;

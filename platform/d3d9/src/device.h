@@ -123,6 +123,9 @@ class Device final : public IDirect3DDevice9 {
   // A shader is being destroyed: the programs linked with it go (context current).
   void ForgetShader(const ShaderObject* shader);
 
+  // The parameters the device was created or last reset with, resolved.
+  const D3DPRESENT_PARAMETERS& parameters() const { return parameters_; }
+
   using StateExchange = PipelineState::StateExchange;
   // Exchanges the states and their values (the D3DX font draws so).
   void ExchangeStates(StateExchange* exchanges, size_t count) {

@@ -44,14 +44,15 @@ ULONG Direct3D::Release() {
   return 0;
 }
 
-// The adapter names the video driver SDL draws through; the version is SDL's.
+// The adapter names the video driver SDL draws through; the driver named with its
+// version is SDL itself (no GL context exists yet to ask the GL driver's).
 HRESULT Direct3D::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier) {
   if (adapter != D3DADAPTER_DEFAULT || identifier == nullptr) return D3DERR_INVALIDCALL;
   const char* driver = SDL_GetCurrentVideoDriver();
   char description[MAX_DEVICE_IDENTIFIER_STRING];
   std::snprintf(description, sizeof description, "OpenGL on SDL %s", driver != nullptr ? driver : "video");
   CopyText(identifier->Description, description);
-  CopyText(identifier->Driver, "libGL.so.1");
+  CopyText(identifier->Driver, "libSDL2");
   SDL_version version;
   SDL_GetVersion(&version);
   identifier->DriverVersion.HighPart = static_cast<LONG>(static_cast<DWORD>(version.major) << 16 | version.minor);

@@ -178,4 +178,11 @@ HRESULT SwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DS
   return device().GetBackBuffer(0, index, type, surface);
 }
 
+HRESULT SwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) {
+  if (parameters == nullptr) return D3DERR_INVALIDCALL;
+  *parameters = device().parameters();
+  parameters->Windowed = TRUE;
+  return D3D_OK;
+}
+
 }  // namespace bxd3d9

@@ -88,6 +88,7 @@ class SwapChain final : public IDirect3DSwapChain9, public DeviceObject {
   HRESULT Present(const RECT* source, const RECT* destination, HWND window_override, const RGNDATA* dirty,
                   DWORD flags) override;
   HRESULT GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+  HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) override;
 };
 
 }  // namespace bxd3d9

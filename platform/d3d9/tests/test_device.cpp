@@ -40,7 +40,8 @@ TEST_F(Direct3DTest, AdapterDescribesItself) {
   D3DADAPTER_IDENTIFIER9 identifier{};
   ASSERT_EQ(direct3d_->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &identifier), D3D_OK);
   EXPECT_NE(std::string(identifier.Description), "");
-  EXPECT_NE(std::string(identifier.Driver), "");
+  // The version given is SDL's, so the driver named is SDL.
+  EXPECT_EQ(std::string(identifier.Driver), "libSDL2");
   EXPECT_NE(identifier.DriverVersion.QuadPart, 0);
   EXPECT_EQ(direct3d_->GetAdapterIdentifier(1, 0, &identifier), D3DERR_INVALIDCALL);
 
@@ -81,6 +82,37 @@ TEST_F(Direct3DTest, WindowedParametersAreResolved) {
   EXPECT_EQ(description.Usage, D3DUSAGE_RENDERTARGET);
   back_buffer->Release();
   EXPECT_EQ(device->Release(), 0u);
+}
+
+// The platform never takes the display: a device asked for full screen draws its back
+// buffer of the asked size into the window, and its swap chain says so.
+TEST_F(Direct3DTest, ASwapChainSaysItPresentsIntoAWindow) {
+  struct Case {
+    BOOL windowed;
+    UINT width;
+  };
+  for (const Case& c : {Case{TRUE, kWidth}, Case{FALSE, 320}}) {
+    D3DPRESENT_PARAMETERS asked = WindowedParameters();
+    asked.Windowed = c.windowed;
+    if (!c.windowed) {
+      asked.BackBufferWidth = 320;
+      asked.BackBufferHeight = 200;
+      asked.BackBufferFormat = D3DFMT_X8R8G8B8;
+    }
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                      &asked, &device),
+              D3D_OK);
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(device->GetSwapChain(0, &chain), D3D_OK);
+    D3DPRESENT_PARAMETERS presented{};
+    ASSERT_EQ(chain->GetPresentParameters(&presented), D3D_OK);
+    EXPECT_EQ(presented.Windowed, TRUE) << c.windowed;
+    EXPECT_EQ(presented.BackBufferWidth, c.width) << c.windowed;
+    EXPECT_EQ(chain->GetPresentParameters(nullptr), D3DERR_INVALIDCALL);
+    chain->Release();
+    EXPECT_EQ(device->Release(), 0u);
+  }
 }
 
 TEST_F(Direct3DTest, CreationChecksItsArguments) {
@@ -236,12 +268,12 @@ TEST_F(DeviceObjectsTest, ClearChecksItsArguments) {
 // that changes nothing, as on Direct3D.
 TEST_F(DeviceObjectsTest, StatesThatAreNotDrawnAreRefused) {
   const DWORD refused[] = {
-      52,  53,  54,  55,  56,  57,  58, 59,  // stencil enable, operations, function, reference, masks
-      140,                                    // vertex fog mode
-      152,                                    // clip planes
-      168,                                    // colour write mask
-      171,                                    // blend operation
-      174, 175, 195,                          // scissor test, slope-scaled and constant depth bias
+      52,  53,  54,  55, 56, 57, 58, 59,  // stencil enable, operations, function, reference, masks
+      140,                                // vertex fog mode
+      152,                                // clip planes
+      168,                                // colour write mask
+      171,                                // blend operation
+      174, 175, 195,                      // scissor test, slope-scaled and constant depth bias
       0,   255,
   };
   for (DWORD state : refused) {

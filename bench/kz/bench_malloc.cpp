@@ -121,9 +121,10 @@ void BM_PlainTrackedMalloc(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }
 
-BENCHMARK(BM_PlainMalloc)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_PlainTrackedMalloc)->Arg(1000)->Arg(100000);
-BENCHMARK(BM_TrackedKZMalloc)->Arg(1000)->Arg(100000);
+// Short turns: a round of 1,000 blocks takes microseconds.
+BENCHMARK(BM_PlainMalloc)->Arg(1000)->Arg(100000)->MinTime(0.2);
+BENCHMARK(BM_PlainTrackedMalloc)->Arg(1000)->Arg(100000)->MinTime(0.2);
+BENCHMARK(BM_TrackedKZMalloc)->Arg(1000)->Arg(100000)->MinTime(0.2);
 
 }  // namespace
 

@@ -208,14 +208,6 @@ class PlainField {
     LoosenAbove(index);
   }
 
-  // The cube and the stack on it fall.
-  void Loosen(int index) {
-    for (int i = index; i >= 0; i = CubeAbove(i)) {
-      Wake(i);
-      cubes_[i].loose = true;
-    }
-  }
-
   void Step(float seconds) {
     for (int index = NextAwake(0); index >= 0; index = NextAwake(index + 1)) {
       StepCube(index, seconds);
@@ -303,9 +295,12 @@ class PlainField {
     const int* head = Head(CubeCell{cubes_[index].cell.layer + 1, cubes_[index].cell.cell});
     return head != nullptr ? *head : -1;
   }
+  // The stack on the cube falls.
   void LoosenAbove(int index) {
-    const int above = CubeAbove(index);
-    if (above >= 0) Loosen(above);
+    for (int i = CubeAbove(index); i >= 0; i = CubeAbove(i)) {
+      Wake(i);
+      cubes_[i].loose = true;
+    }
   }
 
   // Settled where it stopped: on the floor layer or on a cube; loose otherwise.

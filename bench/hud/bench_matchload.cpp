@@ -166,6 +166,10 @@ const LoadRecord& Recorded() {
   return record;
 }
 
+// A later load of the same process, alone: the engine keeps the files' bytes, their
+// inflated members and the decoded pictures from the loads before, so no bare read and
+// decode does its work; it shows the load's figure and fails when the first load read
+// more than 1.1 times the bytes of the files it opened.
 void BM_MatchLoad(benchmark::State& state) {
   const LoadRecord& record = Recorded();
   if (record.bytes_read > record.file_bytes * kMostBytesPerFileByte) {
@@ -324,16 +328,6 @@ double ReadAndDecode(const std::vector<std::filesystem::path>& files) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_BareMatchFiles(benchmark::State& state) {
-  const LoadRecord& record = Recorded();
-  double seconds = 0;
-  for (auto _ : state) {
-    seconds = ReadAndDecode(record.files);
-    state.SetIterationTime(seconds);
-  }
-  state.counters["load_us"] = seconds * 1e6;
-}
-
 // The cold load's baseline, as cold: in a fresh process, over the files that load opened.
 void BM_BareMatchFilesCold(benchmark::State& state) {
   if (g_vColdLoadFiles.empty()) {
@@ -362,7 +356,6 @@ void BM_BareMatchFilesCold(benchmark::State& state) {
 BENCHMARK(BM_MatchLoadCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareMatchFilesCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareMatchFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

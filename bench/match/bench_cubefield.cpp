@@ -10,7 +10,6 @@
 // state between seconds, untimed.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -23,8 +22,6 @@
 #include "shell/worldquery.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kCubes = 1000;
 constexpr int kLayerCubes = 500;
@@ -113,9 +110,8 @@ struct Arena {
     return hits;
   }
 
-  // The second of play; the seconds it took.
-  double Play(const std::vector<PushedCube>& pushed, int* hits) {
-    const Clock::time_point start = Clock::now();
+  // The second of play.
+  void Play(const std::vector<PushedCube>& pushed, int* hits) {
     for (const PushedCube& push : pushed) {
       zyvCubeObj* cube = field.m_Cubes[push.index];
       // Touched at the side facing away from the way it goes.
@@ -126,7 +122,6 @@ struct Arena {
       field.Update(kFrame);
       *hits += ProbeCharacters();
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
   }
 };
 
@@ -382,17 +377,15 @@ class PlainField {
   std::vector<std::uint64_t> awake_;
 };
 
-// The plain second of play; the seconds it took.
-double PlayPlain(PlainField& field, const std::vector<PushedCube>& pushed, const std::vector<Vec3>& characters,
-                 int* hits) {
-  const Clock::time_point start = Clock::now();
+// The plain second of play.
+void PlayPlain(PlainField& field, const std::vector<PushedCube>& pushed, const std::vector<Vec3>& characters,
+               int* hits) {
   for (const PushedCube& push : pushed) field.Push(push.index, push.axis);
   for (int frame = 0; frame < kFrames; ++frame) {
     field.Step(kFrame);
     for (const Vec3& at : characters)
       if (field.CharacterBlocked(at)) ++*hits;
   }
-  return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 std::vector<Vec3> Characters() {
@@ -430,8 +423,10 @@ void BM_CubeFieldAwake(benchmark::State& state) {
   const std::vector<PushedCube> pushed = PushedCubes();
   int hits = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     arena.Reset();
-    state.SetIterationTime(arena.Play(pushed, &hits));
+    state.ResumeTiming();
+    arena.Play(pushed, &hits);
   }
   if (CubesApart(arena.field) != 0) state.SkipWithError("the field's cubes ended elsewhere than the plain ones");
   benchmark::DoNotOptimize(hits);
@@ -443,15 +438,17 @@ void BM_PlainCubesAwake(benchmark::State& state) {
   const std::vector<Vec3> characters = Characters();
   int hits = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     field.Reset();
-    state.SetIterationTime(PlayPlain(field, pushed, characters, &hits));
+    state.ResumeTiming();
+    PlayPlain(field, pushed, characters, &hits);
   }
   benchmark::DoNotOptimize(hits);
 }
 
 // Both run in many short repetitions taken in turn (bench::RunInterleaved), and the
 // least disturbed repetition of each, its minimum, gives the ratio.
-void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.03)->UseManualTime(); }
+void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.03); }
 
 }  // namespace
 

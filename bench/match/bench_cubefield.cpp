@@ -3,9 +3,9 @@
 // (each slides ten cells, its spark flickering) and the cubes they carried, loosened by
 // the push, fall to the floor; every frame the cube field's update steps the awake cubes
 // and eight characters standing among the cubes ask for the cubes in their probe cells
-// (mode 0, eight probe points each). Against the plain form of the same steps: a flat array of
-// cubes, a bit per awake cube, and a plain table of cells that the pushes, slides, falls
-// and probes look the cubes up in. Both sides end the second with every cube where the
+// (mode 0, eight probe points each). Against the plain form of the same steps: a flat
+// array of cubes, a bit per awake cube, and a plain table of cells that the pushes,
+// slides, falls and probes look the cubes up in. Both sides end the second with every cube where the
 // other's is (the product's run fails otherwise); the arena is set back to its loaded
 // state between seconds, untimed.
 #include <benchmark/benchmark.h>

@@ -329,7 +329,7 @@ class Gallery {
 
   // The result screen runs its reveal in its update, so the frames before it go undrawn.
   bool EndMatch() {
-    g_pGameClient->Match().SendMsg8191();
+    g_pGameClient->Match().SendMsg8191(0, 0);
     return FramesUntil(
                [&] {
                  zyvResultScene* result = CurrentAs<zyvResultScene>();

@@ -87,9 +87,12 @@ void CreateMatchObjects(GameScene& scene) {
   for (const char* archive : kPicturesDecodedAhead) VYRDecodePicturesAhead(archive);
   if (g_pSoundManager != nullptr) g_pSoundManager->ClearDeferredLoads();
   MatchWorld& world = scene.m_World;
+  world.m_pSender = &Room().Match();
+  world.m_pSession = &Room().Session();
   world.m_pMap = new zyvMap();
   world.m_pLocalPlayer = new zyvPC(Own().playerId);
   world.m_pLocalPlayer->m_pMatchWorld = &world;
+  world.m_pLocalPlayer->m_pOutlet = &scene.m_CharacterOutlet;
   world.m_bObserver = Room().Session().observer != 0;
   world.m_pInputController = world.m_bObserver ? new ObserverInputController() : new InputController();
   world.m_pAimTarget = new AimTarget();
@@ -98,7 +101,9 @@ void CreateMatchObjects(GameScene& scene) {
   scene.m_pRadar = new zyvRadar();
   world.m_pStaticObjects = new zyvStaticObject();
   world.m_pCubeField = new CubeField();
+  world.m_pCubeField->m_pSender = world.m_pSender;
   world.m_pItemManager = new ItemManager();
+  world.m_pItemManager->m_pSender = world.m_pSender;
   g_pWorldQuery = new WorldQuery();
   scene.m_pHpGauge = new Gauge();
   scene.m_pBpGauge = new Gauge();
@@ -238,6 +243,7 @@ void CreateRemoteCharacters(GameScene& scene) {
     const UserProfile& profile = user.profile;
     auto* pc = new zyvPC(user.playerId);
     pc->m_pMatchWorld = &world;
+    pc->m_pOutlet = &scene.m_CharacterOutlet;
     world.m_vRemotePlayers.push_back(pc);
     pc->SetName(user.accountName);
     pc->m_nPlayerId = user.playerId;
@@ -519,6 +525,8 @@ int GameScene::Close() {
   DetachMatch();
   VYRForgetPicturesAhead();  // a load left before its end
   m_World.m_pRocketArmLink = nullptr;
+  m_World.m_pSender = nullptr;
+  m_World.m_pSession = nullptr;
   m_World.m_bObserver = 0;
   m_Helper.Release();
   if (m_pHeldFont != nullptr) m_pHeldFont->Release();

@@ -135,6 +135,7 @@ GameScene::GameScene()
       m_bGameOver(0),
       m_nStartPoint{},
       m_RocketArmLink(m_World),
+      m_CharacterOutlet(&m_World),
       m_pHud(nullptr),
       m_pRadar(nullptr),
       m_pHpGauge(nullptr),

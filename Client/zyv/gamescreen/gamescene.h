@@ -14,6 +14,7 @@
 #include "gamescreen/frametimelog.h"
 #include "kztimer.h"
 #include "match/matchworld.h"
+#include "match/pcoutlet.h"
 #include "match/pcrocketarmlink.h"
 #include "shell/gamehelperobject.h"
 #include "shell/module.h"
@@ -86,6 +87,8 @@ class GameScene : public Module {
   MatchWorld m_World;
   // The world's answers to the characters' rocket arms.
   PlayerRocketArmLink m_RocketArmLink;
+  // Where the world's characters play their sounds and send their messages.
+  CharacterOutlet m_CharacterOutlet;
   // Held on this side of the match world (the loader makes them, Close releases them);
   // the HUD board is also the world's.
   MatchHud* m_pHud;

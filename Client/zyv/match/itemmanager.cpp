@@ -80,6 +80,7 @@ void ItemManager::CreateItem(float x, float y, float z, INT type, INT id) {
   item->SetName("zyvItem");
   item->SetPosition(x, y - kItemDrop, z);
   item->m_nItemId = id;
+  item->m_pSender = m_pSender;
   item->SetAnimation(0, 0, 1, 1);
   m_Items.push_back(item);
 }

@@ -37,6 +37,8 @@ class ItemManager : public zyvActor, public MatchItems {
   virtual int Render(float seconds);
 
   std::vector<zyvItemObj*> m_Items;  // owned
+  // Where the items tell their pick-ups; set by the maker, not owned.
+  MatchSender* m_pSender = nullptr;
   zyvItemObj* m_pQuestion = nullptr;
   zyvItemObj* m_pBean = nullptr;
   zyvItemObj* m_pGoldBean = nullptr;

@@ -169,17 +169,3 @@ void MatchRules::EachRemote(INT playerId, bool skipLeft, void (*give)(MatchChara
     give(character, value);
   }
 }
-
-void ClearOpponentAttachedFlags(const GameClient& client) {
-  MatchLink* world = client.Match().GetMatchLink();
-  if (world == nullptr) return;
-  MatchCharacter* local = world->LocalCharacter();
-  bool everyone = client.Session().ownRecord.room.roomMode == 1;
-  INT count = 0;
-  MatchCharacter* const* remotes = world->RemoteCharacters(&count);
-  for (INT i = 0; i < count; ++i) {
-    MatchCharacter* character = remotes[i];
-    if (character == nullptr) continue;
-    if (everyone || (local != nullptr && character->GetTeam() != local->GetTeam())) character->ClearAttachedFlag();
-  }
-}

@@ -1,7 +1,7 @@
 // The match's rules for the decoded messages the protocol client hands on: whose
 // character a move, shot, hit or state change reaches and what it does there
 // (matchcharacterrules.cpp, matchstaterules.cpp); the world items, the item bar and the
-// event objects (matchitemrules.cpp); whose score counter a counter message sets by the
+// event objects (matchitemrules.cpp); the cubes (matchcuberules.cpp); whose score counter a counter message sets by the
 // room's mode, the own team and the game kind; the gauges' maxima from the own
 // statistics; the special attack's states and its gauge, which asks for the attack once
 // full; a team mate's radar alert. The rules read the client's room and player records
@@ -52,6 +52,10 @@ class MatchRules final : public MatchSink {
   void OnItemTaken(const WorldItemRecord& item) override;
   void OnEventObject(const EventObjectRecord& trigger) override;
 
+  void OnCubePush(const CubePushRecord& push) override;
+  void OnCubePlace(const CubePlaceRecord& place) override;
+  void OnBombChain(INT playerId) override;
+
  private:
   // The character of a player id by the client's lookup rules (MatchMessages::LookupRule).
   MatchCharacter* Find(INT playerId, unsigned rule) const;
@@ -61,7 +65,3 @@ class MatchRules final : public MatchSink {
 
   GameClient& m_Client;
 };
-
-// Hides the name tags of every remote character the local player does not team with
-// (every one in a room each for himself).
-void ClearOpponentAttachedFlags(const GameClient& client);

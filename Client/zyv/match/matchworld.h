@@ -18,12 +18,14 @@ class InputController;
 class ItemManager;
 class ItemSlotBar;
 class LevelInfo;
+class MatchSender;
 class RocketArmLink;
 class SpecialAttackManager;
 class zyvMap;
 class zyvPC;
 class zyvSnowEffect;
 class zyvStaticObject;
+struct SessionRecords;
 
 // The 2D HUD board as match objects see it: the HUD part implements it and the game
 // screen holds it typed. Each match object that calls the board adds
@@ -99,6 +101,10 @@ struct MatchWorld {
   // What the characters hand their rocket arms: who is local, how a struck player looks,
   // where a hit goes.
   RocketArmLink* m_pRocketArmLink = nullptr;
+  // The protocol client while the match lives: where the match's messages go, and the
+  // session records (the own player, the room and its members) the match reads.
+  MatchSender* m_pSender = nullptr;
+  const SessionRecords* m_pSession = nullptr;
   // 1 when the room marks the local user as an observer of the match: the observer's
   // input controller, the camera on the watched player, and no local character drawn.
   // Read from the protocol client's observer flag when the world is filled.

@@ -1,13 +1,16 @@
 // Where a player character's sounds and messages go. The game's outlet plays through
-// the sound manager and sends through the protocol client, each only while it exists;
-// a test gives a character its own outlet to see what the character did.
+// the sound manager; an outlet over a match world also sends through the world's
+// sender and reads the world's room, each only while the world has it. A test gives a
+// character its own outlet to see what the character did.
 #pragma once
 
 #include "kzdef.h"
 
+struct MatchWorld;
+
 class CharacterOutlet {
  public:
-  CharacterOutlet() = default;
+  explicit CharacterOutlet(const MatchWorld* world = nullptr) : m_pWorld(world) {}
   CharacterOutlet(const CharacterOutlet&) = delete;
   CharacterOutlet& operator=(const CharacterOutlet&) = delete;
   virtual ~CharacterOutlet() = default;
@@ -21,7 +24,7 @@ class CharacterOutlet {
   virtual void BroadcastState(INT prev_state, INT state, INT saved_bits, INT bits, const __KZVECTOR& move);
   // Message 8090 with the value 1: the local character came back at `at`.
   virtual void SendRevival(const __KZVECTOR& at);
-  // The room mode of the protocol client (0 without one).
+  // The room mode of the world's room (0 without one).
   virtual INT RoomMode();
 
   // The keys' and arms' messages.
@@ -50,11 +53,16 @@ class CharacterOutlet {
   virtual void SendRadar(BYTE on);
   // Message 8122: a hit of result kind `kind` credited to `attacker`.
   virtual void SendHitResult(INT kind, INT attacker);
-  // The opponents' name tags hidden before the aim looks for one.
+  // The name tags of the world's remote characters the local player does not team with
+  // (every one in a room each for himself) hidden before the aim looks for one.
   virtual void ClearOpponentNameTags();
   // The room kind of the protocol client (1 normal, 2 push; 1 without one).
   virtual INT RoomKind();
+
+ private:
+  const MatchWorld* m_pWorld;
 };
 
-// The game's outlet, shared by every character.
+// The game's outlet for characters outside a match world: it plays sounds and sends
+// nothing.
 CharacterOutlet* GameCharacterOutlet();

@@ -2,7 +2,7 @@
 
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
-#include "net/gameclient.h"
+#include "net/matchsender.h"
 
 int PlayerRocketArmLink::IsLocalPlayer(const zyvActor* character) {
   return character != nullptr && character == m_World.m_pLocalPlayer ? 1 : 0;
@@ -19,6 +19,6 @@ StruckPlayer PlayerRocketArmLink::DescribePlayer(zyvActor* player) {
 }
 
 void PlayerRocketArmLink::SendHit(INT player_id, INT key, BYTE arm_index, WORD id, const __KZVECTOR& point) {
-  if (g_pGameClient != nullptr)
-    g_pGameClient->Match().SendMsg8043(player_id, key, arm_index, id, point.x, point.y, point.z);
+  if (m_World.m_pSender != nullptr)
+    m_World.m_pSender->SendMsg8043(player_id, key, arm_index, id, point.x, point.y, point.z);
 }

@@ -1,6 +1,6 @@
 // The match's answers to the rocket arms: the local player is the match world's local
 // character, a struck player's look is its character's shield and size, and a hit goes
-// to the game server as message 8043. The game screen holds one over its match world.
+// to the game server as message 8043 through the world's sender. The game screen holds one over its match world.
 #pragma once
 
 #include "match/rocketarmlink.h"

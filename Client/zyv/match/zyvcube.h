@@ -20,6 +20,7 @@
 #define CUBE_KIND_COUNT 11
 
 class CameraController;
+class MatchSender;
 class WorldQuery;
 
 // One row of the kind table: the initial state and texture prefix of every cube of a
@@ -118,6 +119,8 @@ class CubeField : public zyvActor, public CubeFieldLink {
   float m_fChainTime = 0.0f;
   zyvActor* m_pChainPlayer = nullptr;
   INT m_nChainNext = 0;
+  // Where the cubes' messages go; set by the maker, not owned.
+  MatchSender* m_pSender = nullptr;
 
  private:
   class NetLinkAdapter : public MatchCubeField {

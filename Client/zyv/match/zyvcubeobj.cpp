@@ -8,7 +8,7 @@
 #include "match/cubesparkfx.h"
 #include "match/zyvcube.h"
 #include "match/zyvmap.h"
-#include "net/gameclient.h"
+#include "net/matchsender.h"
 #include "shell/matchlinks.h"
 #include "shell/resourceobject.h"
 #include "shell/soundmanager.h"
@@ -282,6 +282,8 @@ void zyvCubeObj::SetCameraController(CameraController* camera) {
   if (m_pExplosion != nullptr) m_pExplosion->m_pCameraController = camera;
 }
 
+MatchSender* zyvCubeObj::Sender() const { return m_pField != nullptr ? m_pField->m_pSender : nullptr; }
+
 bool zyvCubeObj::CreditedToLocalPlayer() const {
   return m_pOwner != nullptr && m_pWorld != nullptr && m_pOwner == m_pWorld->m_pLocalPlayer;
 }
@@ -339,15 +341,17 @@ void zyvCubeObj::PlaySound(int id) {
 
 void zyvCubeObj::SendImpact(const __KZVECTOR& at) {
   PlayerCharacterLink* player = AsPlayerCharacter(m_pOwner);
-  if (g_pGameClient == nullptr || player == nullptr) return;
-  g_pGameClient->Match().SendCubeImpact(player->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()),
-                                        at.x, at.y, at.z, m_vVelocity.x, m_vVelocity.y, m_vVelocity.z);
+  MatchSender* sender = Sender();
+  if (sender == nullptr || player == nullptr) return;
+  sender->SendCubeImpact(player->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()), at.x, at.y,
+                         at.z, m_vVelocity.x, m_vVelocity.y, m_vVelocity.z);
 }
 
 void zyvCubeObj::SendPosition(const __KZVECTOR& at) {
-  if (g_pGameClient == nullptr) return;
-  g_pGameClient->Match().SendCubePosition(static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()), at.x, at.y, at.z,
-                                          static_cast<BYTE>(m_nState));
+  if (MatchSender* sender = Sender()) {
+    sender->SendCubePosition(static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()), at.x, at.y, at.z,
+                             static_cast<BYTE>(m_nState));
+  }
 }
 
 void zyvCubeObj::StartBreaking(bool with_motion) {
@@ -726,7 +730,7 @@ void zyvCubeObj::Explode(const __KZVECTOR& n) {
     m_pBeam->SetWorld(m_pWorld);
     m_pWorld->NotifyCubeNeighbours(this, 0);
     m_pBeam->m_pCredited = m_pOwner;
-    if (CreditedToLocalPlayer() && g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8090(n.x, n.y, n.z, 0);
+    if (CreditedToLocalPlayer() && Sender() != nullptr) Sender()->SendMsg8090(n.x, n.y, n.z, 0);
   }
   m_fBreakTime = 0.0f;
 }

@@ -14,6 +14,7 @@
 class CameraController;
 class CubeField;
 class CubeSparkFx;
+class MatchSender;
 class TextureResource;
 class WorldQuery;
 class zyvCubeExplo;
@@ -119,6 +120,8 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   bool IsAtRest() const { return !IsMoving() && !m_bLoose; }
   // The credited player when it is the local one.
   bool CreditedToLocalPlayer() const;
+  // Where the cube's messages go: its container's sender, null without one.
+  MatchSender* Sender() const;
   // Whether the cube's next frame would change nothing: it neither moves nor falls,
   // waits, plays a motion, pulses, breaks or shows an effect, and no report waits.
   // The field skips such a cube until something wakes it.

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "fx/zyvcubeexplo.h"
-#include "net/gameclient.h"
+#include "net/matchsender.h"
 #include "shell/matchlinks.h"
 #include "shell/resourceobject.h"
 #include "shell/worldquery.h"
@@ -88,10 +88,9 @@ void zyvCubeObjActive::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZV
     if (!arm->IsFlying()) return;
     m_pOwner = arm->ArmOwner();
     PlayerCharacterLink* owner = AsPlayerCharacter(m_pOwner);
-    if (CreditedToLocalPlayer() && owner != nullptr && g_pGameClient != nullptr) {
-      g_pGameClient->Match().SendCubeImpact(owner->GetPlayerId(), static_cast<BYTE>(NetKey()),
-                                            static_cast<WORD>(NetId()), position->x, position->y, position->z,
-                                            vector->x, vector->y, vector->z);
+    if (CreditedToLocalPlayer() && owner != nullptr && Sender() != nullptr) {
+      Sender()->SendCubeImpact(owner->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()),
+                               position->x, position->y, position->z, vector->x, vector->y, vector->z);
     }
   } else if (AsPlayerCharacter(hitter) != nullptr) {
     m_pOwner = hitter;

@@ -4,7 +4,8 @@
 
 #include "kzoutput.h"
 #include "match/cubegrid.h"
-#include "net/gameclient.h"
+#include "match/zyvcube.h"
+#include "net/matchsender.h"
 #include "shell/resourceobject.h"
 #include "shell/worldquery.h"
 
@@ -168,7 +169,11 @@ void zyvCubeObjPush::LoadTextures(__KZZGA* archive, const char*) {
 
 void zyvCubeObjPush::OnLocalSettled(const __KZVECTOR& n) {
   m_nTeam = PushCubeTeam(CellOf(n).cell, m_nGridW, m_nGridD);
-  if (g_pGameClient != nullptr) g_pGameClient->Match().SendMsg8191();
+  MatchSender* sender = Sender();
+  if (sender == nullptr) return;
+  INT counts[2] = {0, 0};
+  m_pField->CountPushCubes(&counts[0], &counts[1]);
+  sender->SendMsg8191(counts[0], counts[1]);
 }
 
 void zyvCubeObjPush::ResetToLoaded() {

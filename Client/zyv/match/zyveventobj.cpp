@@ -9,7 +9,7 @@
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
 #include "match/zyvpc.h"
-#include "net/gameclient.h"
+#include "net/matchsender.h"
 #include "shell/cameracontroller.h"
 #include "shell/classinfo.h"
 #include "shell/matchlinks.h"
@@ -133,8 +133,8 @@ void zyvEventObj::OnHit(zyvActor* hitter, __KZVECTOR*, const __KZVECTOR*) {
   if (!SamePlayer(player, LocalPlayer(m_pMatchWorld))) return;
   const INT before = m_nCrack++;
   if (before >= kEventFallCrack) return;
-  if (g_pGameClient != nullptr)
-    g_pGameClient->Match().SendMsg8161(static_cast<BYTE>(m_nSeq), static_cast<BYTE>(m_nCrack));
+  if (m_pMatchWorld != nullptr && m_pMatchWorld->m_pSender != nullptr)
+    m_pMatchWorld->m_pSender->SendMsg8161(static_cast<BYTE>(m_nSeq), static_cast<BYTE>(m_nCrack));
   m_nOwnerId = LocalPlayerId(m_pMatchWorld);
   ShowHit();
 }

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "fx/zyvitemeffect.h"
-#include "net/gameclient.h"
+#include "net/matchsender.h"
 #include "shell/cameracontroller.h"
 #include "shell/classinfo.h"
 
@@ -81,10 +81,10 @@ bool zyvItemObj::Holds(float x, float y, float z) const {
 
 void zyvItemObj::OnPickUp(zyvActor* by, const __KZVECTOR&, const __KZVECTOR&) {
   m_bDisabled = 1;
-  if (by == nullptr || g_pGameClient == nullptr) return;
+  if (by == nullptr || m_pSender == nullptr) return;
   if (by->IsKindOf(&classzyvPC)) {
-    if (m_nItemId != 0) g_pGameClient->Match().SendMsg8092(m_nItemId, kTakenByPlayer);
+    if (m_nItemId != 0) m_pSender->SendMsg8092(m_nItemId, kTakenByPlayer);
   } else if (by->IsKindOf(&classzyvCubeObj)) {
-    g_pGameClient->Match().SendMsg8092(m_nItemId, kTakenByCube);
+    m_pSender->SendMsg8092(m_nItemId, kTakenByCube);
   }
 }

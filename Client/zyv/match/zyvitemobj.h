@@ -6,6 +6,8 @@
 
 #include "shell/zyvactor.h"
 
+class MatchSender;
+
 class zyvItemEffect;
 
 // World types of the messages that place and hand out items (the item kind plus one).
@@ -39,4 +41,6 @@ class zyvItemObj : public zyvActor {
   INT m_nItemId = 0;
   zyvItemEffect* m_pGlow = nullptr;  // owned
   INT m_bDisabled = 0;               // taken: no second pick-up
+  // Where the pick-up is told; its manager's, null without one.
+  MatchSender* m_pSender = nullptr;
 };

@@ -1,6 +1,7 @@
 // The match messages reach the match decoded, as records: the characters' moves, shots,
-// hits and states, the world items and event objects, the score counters by side and
-// team, the gauges, the special attack and a team mate's radar alert. The protocol client
+// hits and states, the cubes' pushes and places and the bomb chain, the world items and
+// event objects, the score counters by side and team, the gauges, the special attack and
+// a team mate's radar alert. The protocol client
 // keeps its own records of them and hands the rest to the sink the game screen registers
 // while the match lives (MatchMessages::SetMatchSink), cleared first when it closes; whose
 // character a message reaches and what it does there is the match's to decide. Without a
@@ -101,6 +102,25 @@ struct WorldItemRecord {
   float x, y, z;
 };
 
+// A cube pushed by a player's hit (MSG_CUBE_PUSH, MSG_CUBE_IMPACT): the cube's kind key
+// (its kind + 6) and id, the player credited, the hit point and the push's direction.
+struct CubePushRecord {
+  INT ownerId;
+  INT cubeKey;
+  INT cubeId;
+  float hit[3];
+  float direction[3];
+};
+
+// Where a cube a player moved came to stand, and its state (MSG_CUBE_POSITION).
+struct CubePlaceRecord {
+  INT playerId;
+  INT cubeKey;
+  INT cubeId;
+  float x, y, z;
+  BYTE value;
+};
+
 // An event object's trigger (MSG_EVENT_OBJECT).
 struct EventObjectRecord {
   INT playerId;
@@ -133,6 +153,10 @@ class MatchSink {
   virtual void OnItemCreate(const WorldItemRecord& item) = 0;
   virtual void OnItemTaken(const WorldItemRecord& item) = 0;
   virtual void OnEventObject(const EventObjectRecord& trigger) = 0;
+  virtual void OnCubePush(const CubePushRecord& push) = 0;
+  virtual void OnCubePlace(const CubePlaceRecord& place) = 0;
+  // MSG_BOMB_CHAIN: the bomb cubes' chain starts, credited to the player.
+  virtual void OnBombChain(INT playerId) = 0;
 
   // MSG_COUNTERS_A: the first counter and the second one.
   virtual void OnCountersA(const MatchCountersRecord& counters) = 0;

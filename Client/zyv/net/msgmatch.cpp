@@ -2,9 +2,8 @@
 // character's actions go out; the other players' actions and the server's decisions are
 // decoded, kept in the family's records and the client's player records where the
 // screens read them, and handed to the registered MatchSink, whose rules decide what
-// they do in the match. The cube messages
-// still reach the cube field through the registered MatchLink. Handlers allocate nothing,
-// and a message carrying a position that is not a finite number is ignored.
+// they do in the match. Handlers allocate nothing, and a message carrying a position
+// that is not a finite number is ignored.
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -289,15 +288,12 @@ void MatchMessages::SendMsg8161(BYTE first, BYTE second) {
   m_pFramework->SendGame(message.Packet());
 }
 
-void MatchMessages::SendMsg8191() {
+void MatchMessages::SendMsg8191(INT teamOne, INT teamTwo) {
   if (m_Records.matchRunning != 1) return;
-  INT counts[2] = {0, 0};
-  MatchCubeField* field = m_pMatchLink == nullptr ? nullptr : m_pMatchLink->CubeField();
-  if (field != nullptr) field->CountPushCubes(&counts[0], &counts[1]);
   // The first team's count is the own side's unless the player is on the second team.
   bool second = m_pClient->Session().ownRecord.user.team == 1;
   WireWriter message(MSG_PUSH_COUNT);
-  message.Byte(0, static_cast<BYTE>(counts[second ? 1 : 0])).Byte(1, static_cast<BYTE>(counts[second ? 0 : 1]));
+  message.Byte(0, static_cast<BYTE>(second ? teamTwo : teamOne)).Byte(1, static_cast<BYTE>(second ? teamOne : teamTwo));
   m_pFramework->SendGame(message.Packet());
 }
 
@@ -495,34 +491,32 @@ void MatchMessages::OnSpecialGauge(const BYTE* packet, UINT length) {
 
 void MatchMessages::OnCubePush(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
+  CubePushRecord push = {};
   // The hit point, then the direction.
   float values[6];
-  if (!ReadFinite(reader, ZYV_AT(CubeImpactPayload, hit), 6, values) || m_pMatchLink == nullptr) return;
-  MatchCubeField* field = m_pMatchLink->CubeField();
-  if (field == nullptr) return;
-  MatchCube* cube =
-      field->FindCube(reader.Byte(ZYV_AT(CubeImpactPayload, cubeKey)), reader.Word(ZYV_AT(CubeImpactPayload, cubeId)));
-  MatchCharacter* character = FindCharacter(reader.Int(ZYV_AT(CubeImpactPayload, ownerId)), kOwnOrRemote);
-  if (cube != nullptr && character != nullptr) cube->Push(character, values, values + 3);
+  if (m_pMatchSink == nullptr || !ReadFinite(reader, ZYV_AT(CubeImpactPayload, hit), 6, values)) return;
+  push.ownerId = reader.Int(ZYV_AT(CubeImpactPayload, ownerId));
+  push.cubeKey = reader.Byte(ZYV_AT(CubeImpactPayload, cubeKey));
+  push.cubeId = reader.Word(ZYV_AT(CubeImpactPayload, cubeId));
+  for (int i = 0; i < 3; ++i) {
+    push.hit[i] = values[i];
+    push.direction[i] = values[3 + i];
+  }
+  m_pMatchSink->OnCubePush(push);
 }
 
 void MatchMessages::OnCubePosition(const BYTE* packet, UINT length) {
   WireReader reader(packet, length);
   float at[3];
-  if (!ReadFinite(reader, ZYV_AT(CubePositionPayload, x), 3, at) || m_pMatchLink == nullptr) return;
-  MatchCubeField* field = m_pMatchLink->CubeField();
-  if (field == nullptr) return;
-  MatchCube* cube = field->FindCube(reader.Byte(ZYV_AT(CubePositionPayload, cubeKey)),
-                                    reader.Word(ZYV_AT(CubePositionPayload, cubeId)));
-  if (cube == nullptr) return;
-  INT own = reader.Int(ZYV_AT(CubePositionPayload, playerId)) == m_pClient->Session().ownRecord.user.playerId ? 1 : 0;
-  cube->SetNetPosition(at[0], at[1], at[2], reader.Byte(ZYV_AT(CubePositionPayload, value)), own);
+  if (m_pMatchSink == nullptr || !ReadFinite(reader, ZYV_AT(CubePositionPayload, x), 3, at)) return;
+  m_pMatchSink->OnCubePlace({reader.Int(ZYV_AT(CubePositionPayload, playerId)),
+                             reader.Byte(ZYV_AT(CubePositionPayload, cubeKey)),
+                             reader.Word(ZYV_AT(CubePositionPayload, cubeId)), at[0], at[1], at[2],
+                             reader.Byte(ZYV_AT(CubePositionPayload, value))});
 }
 
 void MatchMessages::OnBombChain(const BYTE* packet, UINT length) {
-  MatchCharacter* character = FindCharacter(WireReader(packet, length).Int(0), kOwnOrRemote | kStopAtGap);
-  if (character == nullptr) return;
-  if (MatchCubeField* field = m_pMatchLink->CubeField()) field->StartBombChain(character);
+  if (m_pMatchSink != nullptr) m_pMatchSink->OnBombChain(WireReader(packet, length).Int(0));
 }
 
 void MatchMessages::OnItemCreate(const BYTE* packet, UINT length) {

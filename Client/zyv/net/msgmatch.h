@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "net/matchrecords.h"
+#include "net/matchsender.h"
 #include "net/messagedispatch.h"
 #include "net/messagefamily.h"
 
@@ -17,7 +18,7 @@ class MatchLink;
 class MatchSink;
 class WireReader;
 
-class MatchMessages : public MessageFamily<MatchRecords> {
+class MatchMessages : public MessageFamily<MatchRecords>, public MatchSender {
  public:
   using MessageFamily::MessageFamily;
 
@@ -26,31 +27,31 @@ class MatchMessages : public MessageFamily<MatchRecords> {
   // ---- builders (those marked send only while matchRunning is 1) ----
   void SendMsg8031();
   void SendMsg8049(BYTE progress);
-  // Match only; through the peer layer to every other player.
-  void BroadcastState(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y, float z);
   // Match only: the local character's pose, through the peer layer.
   void BroadcastPosition();
-  void SendMsg8042(float a, float b, float c, float d, float e, float last, INT value);
-  void SendMsg8043(INT playerId, INT value, BYTE armNumber, WORD secondValue, float x, float y, float z);
-  void SendCubeImpact(INT ownerId, BYTE cubeKey, WORD cubeId, float hitX, float hitY, float hitZ, float directionX,
-                      float directionY, float directionZ);
-  void SendCubePosition(BYTE cubeKey, WORD cubeId, float x, float y, float z, BYTE value);
-  void SendMsg8048(BYTE state);
-  void SendMsg8090(float x, float y, float z, BYTE value);         // match only
-  void SendMsg8092(INT itemId, BYTE value);                        // match only
-  void SendMsg8094(INT value);                                     // match only
-  void SendMsg8098();                                              // match only
-  void SendMsg8100(BYTE value);                                    // match only
-  void SendFlattened(WORD attackerId, WORD victimId, BYTE cause);  // match only
-  void SendMsg8119(BYTE flag);
-  void SendMsg8122(BYTE first, INT second);  // match only
-  void SendMsg8139();                        // match only
   void SendTutorialProgress(float time, BYTE result);
-  void SendMsg8161(BYTE first, BYTE second);
-  void SendMsg8191();            // match only: the push-cube counts, the own team's first
-  void SendMsg8193(BYTE flag);   // match only
-  void SendMsg8201(BYTE state);  // match only
   void SendMsg9304(BYTE value);
+  // What the match sends (net/matchsender.h).
+  void BroadcastState(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y, float z) override;
+  void SendMsg8042(float a, float b, float c, float d, float e, float last, INT value) override;
+  void SendMsg8043(INT playerId, INT value, BYTE armNumber, WORD secondValue, float x, float y, float z) override;
+  void SendCubeImpact(INT ownerId, BYTE cubeKey, WORD cubeId, float hitX, float hitY, float hitZ, float directionX,
+                      float directionY, float directionZ) override;
+  void SendCubePosition(BYTE cubeKey, WORD cubeId, float x, float y, float z, BYTE value) override;
+  void SendMsg8048(BYTE state) override;
+  void SendMsg8090(float x, float y, float z, BYTE value) override;
+  void SendMsg8092(INT itemId, BYTE value) override;
+  void SendMsg8094(INT value) override;
+  void SendMsg8098() override;
+  void SendMsg8100(BYTE value) override;
+  void SendFlattened(WORD attackerId, WORD victimId, BYTE cause) override;
+  void SendMsg8119(BYTE flag) override;
+  void SendMsg8122(BYTE first, INT second) override;
+  void SendMsg8139() override;
+  void SendMsg8161(BYTE first, BYTE second) override;
+  void SendMsg8191(INT teamOne, INT teamTwo) override;
+  void SendMsg8193(BYTE flag) override;
+  void SendMsg8201(BYTE state) override;
 
   // ---- the match world ----
   // Registered by the game screen while its match world is built; cleared (null) first

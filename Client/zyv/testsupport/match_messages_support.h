@@ -69,6 +69,21 @@ inline Bytes RocketHit(INT id) {
   return At(23, {{0, Le(id, 4)}, {4, Le(9, 4)}, {8, {2}}, {9, Le(500, 2)}, {11, Fl(1)}, {15, Fl(2)}, {19, Fl(3)}});
 }
 
+inline Bytes CubeImpact(INT owner, uint8_t key, float hitX) {
+  return At(31, {{0, Le(owner, 4)},
+                 {4, {key}},
+                 {5, Le(300, 2)},
+                 {7, Fl(hitX)},
+                 {11, Fl(2)},
+                 {15, Fl(3)},
+                 {19, Fl(4)},
+                 {23, Fl(5)},
+                 {27, Fl(6)}});
+}
+inline Bytes CubePosition(INT player) {
+  return At(20, {{0, Le(player, 4)}, {4, {7}}, {5, Le(9, 2)}, {7, Fl(1)}, {11, Fl(2)}, {15, Fl(3)}, {19, {5}}});
+}
+
 // The match messages the client handles while no match runs.
 inline bool ActsAnyTime(int id) {
   for (int anyTime : {8049, 8151, 8153, 8155, 8161, 8172, 8195, 8033, 8113, 9301, 9302, 9303}) {

@@ -134,7 +134,7 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   const auto on_the_way = std::count_if(palsWalk_.begin(), palsWalk_.end(), [](float x) { return x > 1 && x < 9; });
   EXPECT_GE(on_the_way, 1) << "seen on his way from x 9 to the item at 1: " << ::testing::PrintToString(palsWalk_);
   EXPECT_TRUE(HasItem(11)) << "the player's item stays";
-  c.Match().SendMsg8191();
+  c.Match().SendMsg8191(0, 0);
   ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return !host_.changes.empty(); }));
   EXPECT_EQ(screen_->m_bGameOver, 1);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_RESULT, 1}}));

@@ -37,7 +37,7 @@ class ResultAfterMatch : public StandInScreenBench {
     c.Match().SendMsg8049(100);
     c.Match().SendMsg8031();
     ASSERT_TRUE(RunUntil([&] { return c.Match().Records().matchRunning == 1; }));
-    c.Match().SendMsg8191();
+    c.Match().SendMsg8191(0, 0);
     ASSERT_TRUE(
         RunUntil([&] { return c.Session().clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
   }

@@ -76,7 +76,7 @@ class CubeScenario : public GameMessages {
   void SetUp() override {
     GameMessages::SetUp();
     client_->Match().Records().matchRunning = 1;
-    g_pGameClient = client_.get();
+    field_.m_pSender = &client_->Match();
     world_.Init(nullptr, nullptr, &field_, nullptr, &local_, nullptr, nullptr);
     world_.SetPlayer(0, &remote_);
     world_.m_nPlayerCount = 1;
@@ -86,7 +86,6 @@ class CubeScenario : public GameMessages {
     match_.m_pCubeField = nullptr;
     field_.Release();
     world_.Close();
-    g_pGameClient = nullptr;
     GameMessages::TearDown();
   }
   // Cube `id` of `kind` standing in (column, row, layer).

@@ -35,7 +35,8 @@ class MatchObjectBench : public GameMessages {
   void SetUp() override {
     GameMessages::SetUp();
     client_->Match().Records().matchRunning = 1;
-    g_pGameClient = client_.get();
+    world_.m_pSender = &client_->Match();
+    world_.m_pSession = &client_->Session();
     client_->Match().SetMatchLink(&link_);
     rules_ = std::make_unique<MatchRules>(*client_);
     client_->Match().SetMatchSink(rules_.get());
@@ -43,7 +44,6 @@ class MatchObjectBench : public GameMessages {
   void TearDown() override {
     client_->Match().SetMatchSink(nullptr);
     client_->Match().SetMatchLink(nullptr);
-    g_pGameClient = nullptr;
     GameMessages::TearDown();
   }
   // Message 8091: an item of world type `type` placed by the server.

@@ -29,6 +29,7 @@ class Items : public MatchObjectBench {
  protected:
   void SetUp() override {
     MatchObjectBench::SetUp();
+    items_.m_pSender = world_.m_pSender;
     world_.m_pItemManager = &items_;
   }
   void TearDown() override {
@@ -298,6 +299,7 @@ class BarLink : public MatchObjectBench {
     bar_.m_pOutlet = &outlet_;
     bar_.SetSlotCount(2);
     world_.m_pItemSlotBar = &bar_;
+    items_.m_pSender = world_.m_pSender;
     world_.m_pItemManager = &items_;
   }
   void TearDown() override {

@@ -147,7 +147,7 @@ class MatchConversation : public StandInBench {
 
     // The end: ranks, results, the result screen, the event board and back to the room.
     LONGLONG money = c.Session().ownRecord.user.money3;
-    c.Match().SendMsg8191();
+    c.Match().SendMsg8191(0, 0);
     ASSERT_TRUE(
         RunUntil([&] { return c.Session().clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
     // The game screen closes: the world goes first.

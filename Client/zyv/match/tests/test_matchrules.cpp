@@ -1,7 +1,7 @@
 // The match's rules for the messages the protocol client hands on decoded, against a
 // recording match world: the characters' moves, shots, hits and states, the world items
 // and event objects, the counters by side and team, the gauges and the stats, the special
-// attack and its gauge, a team mate's radar alert, and the name tags of the opponents.
+// attack and its gauge, a team mate's radar alert, and the cubes.
 #include <memory>
 #include <vector>
 
@@ -110,9 +110,23 @@ const std::vector<MatchCallRow> kWorldRows = {
     {"8198", 8198, {7}, {"P4242.AddAmmo(7)"}},
 };
 
+// The cube messages: the cube of the kind key and id, pushed by the player's character,
+// placed as the local player's own move or another's; the bomb chain credited.
+const std::vector<MatchCallRow> kCubeRows = {
+    {"8044 pushes the cube", 8044, CubeImpact(4242, 7, 1), {"Cube7/300.Push(P4242,1,2,3,4,5,6)"}},
+    {"8040 pushes as 8044", 8040, CubeImpact(5151, 7, 1), {"Cube7/300.Push(P5151,1,2,3,4,5,6)"}},
+    {"8044 for no cube", 8044, CubeImpact(5151, 8, 1), {}},
+    {"8044 for no character", 8044, CubeImpact(999, 7, 1), {}},
+    {"8045 own", 8045, CubePosition(4242), {"Cube7/9.SetNetPosition(1,2,3,5,1)"}},
+    {"8045 another's", 8045, CubePosition(5151), {"Cube7/9.SetNetPosition(1,2,3,5,0)"}},
+    {"8125", 8125, Who(5151), {"Cubes.StartBombChain(P5151)"}},
+    {"8125 stops at the empty entry", 8125, Who(7171), {}},
+};
+
 TEST_F(MatchRuleMessages, RulesCallTheMatchWorld) {
   ExpectRowCalls(kRuleRows);
   ExpectRowCalls(kWorldRows);
+  ExpectRowCalls(kCubeRows);
 }
 
 TEST_F(MatchRuleMessages, LeftCharactersGetNoHitPoints) {
@@ -145,18 +159,6 @@ TEST_F(MatchRuleMessages, SpecialGaugeFullAsksForTheSpecialAttackOnce) {
   EXPECT_TRUE(SentBy([&] { Handle(8202, Le(600, 2)); }, 0).empty()) << "already in the special attack";
 }
 
-TEST_F(MatchRuleMessages, OpponentsLoseTheirNameTags) {
-  GameClient& c = *client_;
-  link_.calls.clear();
-  ClearOpponentAttachedFlags(c);
-  EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P6161.ClearAttachedFlag()", "P7171.ClearAttachedFlag()",
-                                "P6161b.ClearAttachedFlag()"}));
-  c.Session().ownRecord.room.roomMode = 2;
-  link_.calls.clear();
-  ClearOpponentAttachedFlags(c);
-  EXPECT_EQ(link_.calls, (Calls{"P5151.ClearAttachedFlag()", "P7171.ClearAttachedFlag()"}));
-}
-
 TEST_F(MatchRuleMessages, MissingMatchObjectsAreLeftAlone) {
   link_.hasCubes = link_.hasItems = link_.hasItemBar = link_.hasEvents = link_.hasSpecialAttacks = link_.hasHud = false;
   EXPECT_EQ(CallsOf(8201, Who(5151, {1})), Calls{"P5151.SetSpecialAttackState(1)"});
@@ -166,16 +168,20 @@ TEST_F(MatchRuleMessages, MissingMatchObjectsAreLeftAlone) {
   EXPECT_EQ(CallsOf(8095, Cat({{0}, Le(4242, 4), Le(3, 4)})), Calls{});
   EXPECT_EQ(CallsOf(8123, Hp(4242, 30, 12)), Calls{"P4242.PlayCriticalSound()"});
   EXPECT_EQ(CallsOf(8041, KillLine(5151, 4242, 17)), Calls{});
+  EXPECT_EQ(CallsOf(8044, CubeImpact(4242, 7, 1)), Calls{});
+  EXPECT_EQ(CallsOf(8125, Who(5151)), Calls{});
   // Without a world the rules reach nothing (AddressSanitizer watches).
   client_->Match().SetMatchLink(nullptr);
   HandleEveryCut(kRuleRows);
   HandleEveryCut(kWorldRows);
+  HandleEveryCut(kCubeRows);
 }
 
 // Cut short, the rule messages still read as zeros past their end.
 TEST_F(MatchRuleMessages, CutRuleMessagesCallNothingUnsafe) {
   HandleEveryCut(kRuleRows);
   HandleEveryCut(kWorldRows);
+  HandleEveryCut(kCubeRows);
 }
 
 // ---- team counters ----

@@ -10,6 +10,7 @@
 #include "match/matchrules.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
+#include "match/pcoutlet.h"
 #include "match/zyvpc.h"
 #include "shell/uicomponent.h"
 #include "testsupport/match_messages_support.h"
@@ -192,16 +193,35 @@ TEST_F(PcLink, CountersArriveOnTheLocalCharacterByItsTeam) {
   EXPECT_EQ(local_->GetOtherCounter(), 7);
 }
 
-TEST_F(PcLink, ALeavingMemberMarksItsCharacterAndTheOpponentsLoseTheirNameTags) {
-  zyvUIComponent pal_tag, mate_tag;
-  pal_tag.m_bVisible = mate_tag.m_bVisible = 1;
-  pal_->m_pNameTag = &pal_tag;
-  mate_->m_pNameTag = &mate_tag;
-  ClearOpponentAttachedFlags(*client_);
-  EXPECT_EQ(pal_tag.m_bVisible, 0) << "the other team's tag is hidden";
-  EXPECT_EQ(mate_tag.m_bVisible, 1) << "a team mate's tag stays";
-  pal_->m_pNameTag = mate_->m_pNameTag = nullptr;
+TEST_F(PcLink, TheWorldsOutletHidesTheOpponentsNameTags) {
+  struct Row {
+    const char* what;
+    bool session;
+    INT roomMode;
+    INT palVisible, mateVisible;
+  };
+  const Row rows[] = {
+      {"a team room hides the other team's tag", true, 2, 0, 1},
+      {"each for himself hides every tag", true, 1, 0, 0},
+      {"without the client's records nothing is hidden", false, 1, 1, 1},
+  };
+  CharacterOutlet outlet(&world_);
+  for (const Row& row : rows) {
+    zyvUIComponent pal_tag, mate_tag;
+    pal_tag.m_bVisible = mate_tag.m_bVisible = 1;
+    pal_->m_pNameTag = &pal_tag;
+    mate_->m_pNameTag = &mate_tag;
+    client_->Session().ownRecord.room.roomMode = row.roomMode;
+    world_.m_pSession = row.session ? &client_->Session() : nullptr;
+    outlet.ClearOpponentNameTags();
+    EXPECT_EQ(pal_tag.m_bVisible, row.palVisible) << row.what;
+    EXPECT_EQ(mate_tag.m_bVisible, row.mateVisible) << row.what;
+    pal_->m_pNameTag = mate_->m_pNameTag = nullptr;
+  }
+  world_.m_pSession = nullptr;
+}
 
+TEST_F(PcLink, ALeavingMemberMarksItsCharacter) {
   EXPECT_EQ(pal_->IsLeft(), 0);
   pal_->SetLeft(1);
   EXPECT_EQ(pal_->m_bLeft, 1);

@@ -1,10 +1,13 @@
-// What the player character sends through the protocol client: the rocket arms' hits
-// through the match's arm link and the revival through the game's outlet, each seen
-// arriving at the loopback game server; and what the arm link answers about players.
+// What the player character sends through the match world's sender, the protocol
+// client: the rocket arms' hits through the match's arm link and the revival through the
+// world's outlet, each seen arriving at the loopback game server; and what the arm link
+// answers about players.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
@@ -28,11 +31,8 @@ class PcNet : public GameMessages {
   void SetUp() override {
     GameMessages::SetUp();
     client_->Match().Records().matchRunning = 1;
-    g_pGameClient = client_.get();
-  }
-  void TearDown() override {
-    g_pGameClient = nullptr;
-    GameMessages::TearDown();
+    world_.m_pSender = &client_->Match();
+    world_.m_pSession = &client_->Session();
   }
   MatchWorld world_;
   PlayerRocketArmLink link_{world_};
@@ -75,12 +75,13 @@ TEST_F(PcNet, AHitIsOneRocketHitMessageToTheGameServer) {
   EXPECT_FLOAT_EQ(Read<float>(sent[0], offsetof(RocketHitPayload, y)), -2.0f);
   EXPECT_FLOAT_EQ(Read<float>(sent[0], offsetof(RocketHitPayload, z)), 30.25f);
 
-  g_pGameClient = nullptr;
-  EXPECT_TRUE(SentBy([&] { link_.SendHit(4242, 9, 3, 517, point); }, 0).empty()) << "no client, nothing sent";
+  world_.m_pSender = nullptr;
+  EXPECT_TRUE(SentBy([&] { link_.SendHit(4242, 9, 3, 517, point); }, 0).empty()) << "no sender, nothing sent";
 }
 
-TEST_F(PcNet, TheGameOutletSendsTheRevivalAndReadsTheRoomMode) {
-  CharacterOutlet* outlet = GameCharacterOutlet();
+TEST_F(PcNet, TheWorldsOutletSendsTheRevivalAndReadsTheRoomMode) {
+  CharacterOutlet world_outlet(&world_);
+  CharacterOutlet* outlet = &world_outlet;
   const Vec3 at(4.0f, 6.5f, -8.0f);
   const auto sent = SentBy([&] { outlet->SendRevival(at); });
   ASSERT_EQ(sent.size(), 1u);
@@ -92,9 +93,34 @@ TEST_F(PcNet, TheGameOutletSendsTheRevivalAndReadsTheRoomMode) {
 
   client_->Session().ownRecord.room.roomMode = 1;
   EXPECT_EQ(outlet->RoomMode(), 1);
-  g_pGameClient = nullptr;
+  world_.m_pSession = nullptr;
   EXPECT_EQ(outlet->RoomMode(), 0);
   EXPECT_EQ(outlet->IsSoundPlaying(55), 0) << "no sound manager: nothing plays";
+}
+
+// Every message a character sends through the game's outlet, outside any world, goes
+// nowhere; through a world's outlet each reaches the game server.
+TEST_F(PcNet, OnlyAWorldsOutletSends) {
+  CharacterOutlet world_outlet(&world_);
+  const Vec3 at(1.0f, 2.0f, 3.0f);
+  const std::function<void(CharacterOutlet&)> sends[] = {
+      [&](CharacterOutlet& o) { o.SendRevival(at); },
+      [&](CharacterOutlet& o) { o.SendBoost(1); },
+      [&](CharacterOutlet& o) { o.SendArmRequest(2); },
+      [&](CharacterOutlet& o) { o.SendFire(at, 0.1f, 0.2f, 0.3f, 1); },
+      [&](CharacterOutlet& o) { o.SendDisguiseEnd(); },
+      [&](CharacterOutlet& o) { o.SendZoom(1); },
+      [&](CharacterOutlet& o) { o.SendSpecialRequest(); },
+      [&](CharacterOutlet& o) { o.SendItemUse(7); },
+      [&](CharacterOutlet& o) { o.SendFlattened(4242, 5151, 1); },
+      [&](CharacterOutlet& o) { o.SendInvisibleFlatten(); },
+      [&](CharacterOutlet& o) { o.SendRadar(1); },
+      [&](CharacterOutlet& o) { o.SendHitResult(3, 5151); },
+  };
+  for (size_t i = 0; i < std::size(sends); ++i) {
+    EXPECT_TRUE(SentBy([&] { sends[i](*GameCharacterOutlet()); }, 0).empty()) << "send " << i;
+    EXPECT_EQ(SentBy([&] { sends[i](world_outlet); }).size(), 1u) << "send " << i;
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::vector<BuilderRow> Rows() {
        Cat({{3}, Le(0x1234, 2), Fl(2.5f), {1}}), false},
       {"8161", [](GameClient& c) { c.Match().SendMsg8161(4, 2); }, 8161, Cat({Le(4242, 4), {4, 2}}), false},
       // The first count is the own team's: the player is on team 1.
-      {"8191", [](GameClient& c) { c.Match().SendMsg8191(); }, 8191, {9, 3}, true},
+      {"8191", [](GameClient& c) { c.Match().SendMsg8191(3, 9); }, 8191, {9, 3}, true},
       {"8193", [](GameClient& c) { c.Match().SendMsg8193(1); }, 8193, Cat({Le(4242, 4), {1}}), true},
       {"8201", [](GameClient& c) { c.Match().SendMsg8201(2); }, 8201, Cat({Le(4242, 4), {2}}), true},
       {"9304", [](GameClient& c) { c.Match().SendMsg9304(99); }, 9304, {99}, false},

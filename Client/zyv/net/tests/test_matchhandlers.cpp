@@ -1,6 +1,5 @@
-// The match handlers: the record each message hands to a recording sink, the cube
-// messages' calls on a recording match world, which messages act while no match runs, the
-// character lookups, and hostile payloads.
+// The match handlers: the record each message hands to a recording sink, which messages
+// act while no match runs, the character lookups, and hostile payloads.
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -11,34 +10,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-Bytes CubeImpact(INT owner, uint8_t key, float hitX) {
-  return At(31, {{0, Le(owner, 4)},
-                 {4, {key}},
-                 {5, Le(300, 2)},
-                 {7, Fl(hitX)},
-                 {11, Fl(2)},
-                 {15, Fl(3)},
-                 {19, Fl(4)},
-                 {23, Fl(5)},
-                 {27, Fl(6)}});
-}
-Bytes CubePosition(INT player) {
-  return At(20, {{0, Le(player, 4)}, {4, {7}}, {5, Le(9, 2)}, {7, Fl(1)}, {11, Fl(2)}, {15, Fl(3)}, {19, {5}}});
-}
-// The cube messages, which still reach the cube field through the match link.
-const std::vector<MatchCallRow> kRows = {
-    {"8044 pushes the cube", 8044, CubeImpact(4242, 7, 1), {"Cube7/300.Push(P4242,1,2,3,4,5,6)"}},
-    {"8040 pushes as 8044", 8040, CubeImpact(5151, 7, 1), {"Cube7/300.Push(P5151,1,2,3,4,5,6)"}},
-    {"8044 for no cube", 8044, CubeImpact(5151, 8, 1), {}},
-    {"8044 for no character", 8044, CubeImpact(999, 7, 1), {}},
-    {"8045 own", 8045, CubePosition(4242), {"Cube7/9.SetNetPosition(1,2,3,5,1)"}},
-    {"8045 another's", 8045, CubePosition(5151), {"Cube7/9.SetNetPosition(1,2,3,5,0)"}},
-    {"8048 does nothing", 8048, Who(5151, {1}), {}},
-    {"8125", 8125, Who(5151), {"Cubes.StartBombChain(P5151)"}},
-};
-
-TEST_F(MatchMessageTest, HandlersCallTheMatchWorld) { ExpectRowCalls(kRows); }
 
 TEST_F(MatchMessageTest, EveryMatchMessageHasAHandler) {
   for (int id : {8033, 8035, 8036, 8037, 8040, 8041, 8042, 8043, 8044, 8045, 8048, 8049, 8091, 8093, 8095, 8096,
@@ -81,11 +52,6 @@ TEST_F(MatchMessageTest, TheMatchStartAndALeavingMember) {
   EXPECT_EQ(c.Session().members.size(), 2u);
   c.Match().Records().matchRunning = 0;
   EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(5151, 4)), Calls{}) << "outside a match nothing is marked";
-}
-
-TEST_F(MatchMessageTest, MissingMatchObjectsAreLeftAlone) {
-  link_.hasCubes = link_.hasItems = link_.hasItemBar = link_.hasEvents = link_.hasSpecialAttacks = link_.hasHud = false;
-  EXPECT_EQ(CallsOf(8044, CubeImpact(4242, 7, 1)), Calls{});
 }
 
 // ---- the records handed to the match's rules ----
@@ -135,6 +101,14 @@ class RecordingSink final : public MatchSink {
   void OnItemCreate(const WorldItemRecord& i) override { Note("ItemCreate", i.takerId, i.kind, i.id, i.x, i.y, i.z); }
   void OnItemTaken(const WorldItemRecord& i) override { Note("ItemTaken", i.takerId, i.kind, i.id, i.x, i.y, i.z); }
   void OnEventObject(const EventObjectRecord& e) override { Note("EventObject", e.playerId, e.index, e.crackCount); }
+  void OnCubePush(const CubePushRecord& p) override {
+    Note("CubePush", p.ownerId, p.cubeKey, p.cubeId, p.hit[0], p.hit[1], p.hit[2], p.direction[0], p.direction[1],
+         p.direction[2]);
+  }
+  void OnCubePlace(const CubePlaceRecord& p) override {
+    Note("CubePlace", p.playerId, p.cubeKey, p.cubeId, p.x, p.y, p.z, p.value);
+  }
+  void OnBombChain(INT playerId) override { Note("BombChain", playerId); }
 
   Calls lines;
 
@@ -193,6 +167,11 @@ const MatchCallRow kSinkRows[] = {
     {"8161", 8161, Who(5151, {3, 2}), {"EventObject(5151,3,2)"}},
     {"8193", 8193, Who(6161, {1}), {"Zoom(6161,1)"}},
     {"8198", 8198, {7}, {"Ammo(7)"}},
+    {"8044 the hit, then the direction", 8044, CubeImpact(4242, 7, 1), {"CubePush(4242,7,300,1,2,3,4,5,6)"}},
+    {"8040 as 8044", 8040, CubeImpact(5151, 8, 1.5f), {"CubePush(5151,8,300,1.5,2,3,4,5,6)"}},
+    {"8045", 8045, CubePosition(5151), {"CubePlace(5151,7,9,1,2,3,5)"}},
+    {"8125", 8125, Who(5151), {"BombChain(5151)"}},
+    {"8048 goes nowhere", 8048, Who(5151, {1}), {}},
 };
 
 // The client hands the match messages on decoded and decides nothing of them itself.
@@ -267,7 +246,6 @@ TEST_F(MatchMessageTest, HostilePayloadsCallNothingUnsafe) {
   Handle(8095, Cat({{0}, Le(4242, 4), Le(-0x7FFFFFFF - 1, 4)}));
   // Every match message cut to each length, and with no link and no sink.
   for (int pass = 0; pass < 2; ++pass) {
-    HandleEveryCut(kRows);
     HandleEveryCut(std::vector<MatchCallRow>(std::begin(kSinkRows), std::end(kSinkRows)));
     c.Match().SetMatchLink(nullptr);
     c.Match().SetMatchSink(nullptr);

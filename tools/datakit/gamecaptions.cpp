@@ -162,21 +162,58 @@ std::string Find(const std::string& picture, int index) {
   return found->second[static_cast<size_t>(index)];
 }
 
-void Text(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom, uint32_t colour,
-          int pixel_height) {
-  const std::u32string text = Decode(utf8);
-  if (text.empty()) return;
-  const int room = right - left - 4;
+namespace {
+
+// Where a line of text goes in a rectangle: its face sized to fit and its pen position.
+struct Placed {
+  FT_Face face;
+  int x;
+  int baseline;
+};
+
+Placed Place(const std::u32string& text, int left, int top, int right, int bottom, int pixel_height, int margin,
+             bool centred) {
+  const int room = right - left - 2 * margin;
   int height = std::min(pixel_height, bottom - top - 2);
   FT_Face face = TheFace().Sized(height);
   while (height > 7 && Advance(face, text) > room) face = TheFace().Sized(--height);
   const int width = Advance(face, text);
   const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
   const int descent = static_cast<int>(-face->size->metrics.descender >> 6);
-  const int x = left + (right - left - width) / 2;
-  const int baseline = top + (bottom - top - (ascent + descent)) / 2 + ascent;
-  Glyphs(p, face, text, x + 1, baseline + 1, 0xC0101018u);  // a shadow, so light text reads on light faces
-  Glyphs(p, face, text, x, baseline, colour);
+  const int x = centred ? left + (right - left - width) / 2 : left + margin;
+  return {face, x, top + (bottom - top - (ascent + descent)) / 2 + ascent};
+}
+
+void Shadowed(imagegen::Pixels& p, const std::u32string& text, const Placed& at, uint32_t colour) {
+  Glyphs(p, at.face, text, at.x + 1, at.baseline + 1, 0xC0101018u);  // so light text reads on light faces
+  Glyphs(p, at.face, text, at.x, at.baseline, colour);
+}
+
+}  // namespace
+
+void Text(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom, uint32_t colour,
+          int pixel_height) {
+  const std::u32string text = Decode(utf8);
+  if (text.empty()) return;
+  Shadowed(p, text, Place(text, left, top, right, bottom, pixel_height, 2, true), colour);
+}
+
+void LeftText(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom, uint32_t colour,
+              int pixel_height) {
+  const std::u32string text = Decode(utf8);
+  if (text.empty()) return;
+  Shadowed(p, text, Place(text, left, top, right, bottom, pixel_height, 0, false), colour);
+}
+
+void OutlinedText(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom,
+                  uint32_t colour, int pixel_height, int rim) {
+  const std::u32string text = Decode(utf8);
+  if (text.empty()) return;
+  const Placed at = Place(text, left, top, right, bottom, pixel_height, rim + 2, true);
+  for (int dy = -rim; dy <= rim; ++dy)
+    for (int dx = -rim; dx <= rim; ++dx)
+      if (dx * dx + dy * dy <= rim * rim) Glyphs(p, at.face, text, at.x + dx, at.baseline + dy, gamepaint::kOutline);
+  Glyphs(p, at.face, text, at.x, at.baseline, colour);
 }
 
 void Caption(imagegen::Pixels& p, const std::string& caption, int left, int top, int right, int bottom, State state) {
@@ -184,7 +221,9 @@ void Caption(imagegen::Pixels& p, const std::string& caption, int left, int top,
   const int height = std::clamp((bottom - top) * 11 / 20, 9, 18);
   const int shift = state == State::kPressed ? 1 : 0;
   const uint32_t colour = state == State::kHover ? 0xFFFFF08Cu : state == State::kDisabled ? 0xFFA0A0A0u : 0xFFFFFFFFu;
-  Text(p, caption, left + shift, top + shift, right + shift, bottom + shift, colour, height);
+  // Clear of the cell's outline by a few texels, so no caption touches its button's edge.
+  const int inset = std::min(kCaptionInset, (right - left) / 8);
+  Text(p, caption, left + inset + shift, top + shift, right - inset + shift, bottom + shift, colour, height);
 }
 
 void Label(imagegen::Pixels& p, const std::string& picture, int index, int left, int top, int right, int bottom,

@@ -21,6 +21,20 @@ std::string Find(const std::string& picture, int index);
 void Text(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom, uint32_t colour,
           int pixel_height);
 
+// Text placed as Text places it but starting at `left`, for words lined up with the
+// screen's own left-aligned texts.
+void LeftText(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom, uint32_t colour,
+              int pixel_height);
+
+// Text centred as Text centres it, ringed by a dark rim `rim` texels wide, so it reads over
+// any picture the game shows behind it.
+void OutlinedText(imagegen::Pixels& p, const std::string& utf8, int left, int top, int right, int bottom,
+                  uint32_t colour, int pixel_height, int rim);
+
+// How far a caption's cell keeps its words from the cell's sides, past the text's own
+// margin (less in narrow cells).
+constexpr int kCaptionInset = 4;
+
 // `caption` in a button's cell as `state` shows it: white, brighter yellow under the
 // pointer, a texel lower when pressed, grey when disabled.
 void Caption(imagegen::Pixels& p, const std::string& caption, int left, int top, int right, int bottom, State state);

@@ -11,12 +11,8 @@ namespace {
 
 using imagegen::Pixels;
 
-struct Rect {
-  int left, top, right, bottom;
-};
-
 // A cell: a dark rim one texel wide around a flat face.
-void Cell(Pixels& p, Rect r, uint32_t face) {
+void Cell(Pixels& p, LobbyRect r, uint32_t face) {
   for (int y = r.top; y < r.bottom; ++y) {
     for (int x = r.left; x < r.right; ++x) {
       const bool rim = x == r.left || y == r.top || x == r.right - 1 || y == r.bottom - 1;
@@ -32,7 +28,7 @@ void Button(Pixels& p, int left, int top, int width, int height, uint32_t face, 
   const uint32_t shades[4] = {face, face | 0x00303030u, face & 0xFFC0C0C0u, 0xFFE6C83Cu};
   const State states[4] = {State::kNormal, State::kHover, State::kPressed, State::kNormal};
   for (int i = 0; i < 4; ++i) {
-    const Rect cell{left + i * width, top, left + (i + 1) * width, top + height};
+    const LobbyRect cell{left + i * width, top, left + (i + 1) * width, top + height};
     Cell(p, cell, shades[i]);
     if (picture != nullptr)
       gamecaptions::Label(p, picture, index, cell.left, cell.top, cell.right, cell.bottom, states[i]);
@@ -46,14 +42,29 @@ void DigitCell(Pixels& p, int d) {
   gamecaptions::Text(p, std::to_string(d), left, 760, left + 14, 780, 0xFFFFFFFFu, 18);
 }
 
-std::string Background() {
+}  // namespace
+
+Pixels LobbyBackground() {
   Pixels p(1024, 1024, 0);
   Cell(p, {0, 0, 1024, 768}, 0xFF2A3C5Au);
   // The room rows are drawn before the background: the list area lets them through.
   Cell(p, {229, 165, 791, 430}, 0x00000000u);
+  // The list's column heads, over the columns the rows write their texts in.
+  Cell(p, {kListHeads.left, kListHeads.top, kListHeads.right, kListHeads.bottom}, 0xFF1A2438u);
+  for (const ListHead& head : kListHeadWords)
+    gamecaptions::LeftText(p, head.word, head.left, kListHeads.top, head.right, kListHeads.bottom, 0xFFE6F0FFu, 11);
+  // The chat's lines are black: they sit on a light sheet; the line typed into sits in a
+  // dark box of its own.
+  Cell(p, {238, 454, 610, 579}, 0xFFE8E4D0u);
+  Cell(p, {334, 628, 694, 660}, 0xFF8CA0C0u);
+  Cell(p, {336, 630, 692, 658}, 0xFF101828u);
   Cell(p, {0, 780, 562, 808}, 0x80F0DC78u);
-  return imagegen::WritePng(p);
+  return p;
 }
+
+namespace {
+
+std::string Background() { return imagegen::WritePng(LobbyBackground()); }
 
 // The words beside the kind tabs: two for the normal kind, two for the push kind.
 const char* const kDecorations[4] = {"Break cubes", "Score points", "Push cubes", "Fill your goal"};

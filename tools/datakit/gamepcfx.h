@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "imagegen.h"
+
+// Start sign n (1 "READY", 2 "WAIT", 3 "GO!"): its word in the colour below, at the size of
+// the quad the match draws it on.
+constexpr int kStartSignWidth = 512;
+constexpr int kStartSignHeight = 128;
+imagegen::Pixels StartSignPicture(int n);
 // The colour of start sign n (1 to 3) and of the gauge's pictures, for the drawing tests.
 uint32_t StartSignColour(int n);
 constexpr uint32_t kGaugeBackColour = 0xFF202020u;

@@ -46,7 +46,7 @@ std::vector<Entry> ItemNames() {
 std::vector<Section> Sections() {
   return {
       {"Commons",
-       {{"NewStartCmt", "Welcome to Brallox!|Pick a mode to start."},
+       {{"NewStartCmt", "Welcome to Brallox!|Press Play to join a match."},
         {"MultiCmt", "Join a room or make your own."},
         {"RoomType1Cmt", "Normal game, every player for themselves."},
         {"RoomType2Cmt", "Normal game in teams."},

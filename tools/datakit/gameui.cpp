@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,46 @@ void Digit(Pixels& p, int left, int top, int width, int height, int digit, uint3
 // Digits 0 to 9 in cells of w x h from (x, y), each cell `step` texels apart.
 void DigitRow(Pixels& p, int x, int y, int w, int h, int step, uint32_t colour) {
   for (int d = 0; d < 10; ++d) Digit(p, x + d * step, y, w, h, d, colour);
+}
+
+// The same digits ringed dark, for numbers the match shows over the arena and the sky.
+void OutlinedDigitRow(Pixels& p, int x, int y, int w, int h, int step, uint32_t colour) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) DigitRow(p, x + dx, y + dy, w, h, step, kOutline);
+  DigitRow(p, x, y, w, h, step, colour);
+}
+
+void Disc(Pixels& p, int centre_x, int centre_y, int radius, uint32_t colour) {
+  for (int y = -radius; y <= radius; ++y)
+    for (int x = -radius; x <= radius; ++x)
+      if (x * x + y * y <= radius * radius)
+        Fill(p, centre_x + x, centre_y + y, centre_x + x + 1, centre_y + y + 1, colour);
+}
+
+// The match's marks, each on a dark round badge of the 59-texel cell at (left, top).
+void Badge(Pixels& p, int left, int top) {
+  Disc(p, left + 29, top + 29, 28, kOutline);
+  Disc(p, left + 29, top + 29, 26, 0xE0283850u);
+}
+
+// The player's own mark: a figure, head and shoulders.
+void PlayerMark(Pixels& p, int left, int top, uint32_t colour) {
+  Badge(p, left, top);
+  Disc(p, left + 29, top + 20, 9, colour);
+  for (int y = 0; y < 16; ++y) {
+    const int half = 8 + y;
+    Fill(p, left + 29 - std::min(half, 17), top + 33 + y, left + 30 + std::min(half, 17), top + 34 + y, colour);
+  }
+}
+
+// A team's mark: its flag on a pole.
+void TeamMark(Pixels& p, int left, int top, uint32_t colour) {
+  Badge(p, left, top);
+  Fill(p, left + 17, top + 10, left + 21, top + 50, 0xFFD0D0D8u);  // the pole
+  for (int y = 0; y < 22; ++y) {
+    const int wave = y < 11 ? y / 3 : (21 - y) / 3;
+    Fill(p, left + 21, top + 12 + y, left + 44 + wave, top + 13 + y, colour);
+  }
 }
 
 std::string Combobox() {
@@ -145,10 +186,11 @@ std::string TimeNumber() {
 // team points; the push badge at (616, 0)-(672, 54).
 std::string PointNumber() {
   Pixels p(1024, 256, kClear);
-  DigitRow(p, 56, 0, 56, 64, 56, 0xFF78DC78u);
-  DigitRow(p, 56, 64, 56, 64, 56, 0xFFFEFEFEu);  // not white: white is the colour key
-  DigitRow(p, 56, 192, 56, 64, 56, 0xFFFF8C50u);
-  Box(p, 616, 0, 672, 54, 0xFF78DC78u);
+  OutlinedDigitRow(p, 56, 0, 56, 64, 56, kTeamOneInk);
+  OutlinedDigitRow(p, 56, 64, 56, 64, 56, 0xFFFEFEFEu);  // not white: white is the colour key
+  OutlinedDigitRow(p, 56, 192, 56, 64, 56, kTeamZeroInk);
+  Box(p, 616, 0, 672, 54, 0xE0283850u);  // between the two teams' scores
+  Text(p, "VS", 616, 0, 672, 54, 0xFFFFE650u, 26);
   return imagegen::WritePng(p);
 }
 
@@ -156,12 +198,13 @@ std::string PointNumber() {
 // goal); the signs at x 400 of those rows; the push badge at (0, 140)-(92, 232).
 std::string PushNumber() {
   Pixels p(512, 256, kClear);
-  DigitRow(p, 0, 0, 51, 51, 51, 0xFFFEFEFEu);
-  DigitRow(p, 0, 60, 40, 40, 40, 0xFF78DC78u);
-  DigitRow(p, 0, 100, 40, 40, 40, 0xFFFF8C50u);
-  Fill(p, 408, 78, 432, 82, 0xFF78DC78u);
-  Fill(p, 408, 118, 432, 122, 0xFFFF8C50u);
-  Box(p, 0, 140, 92, 232, 0xFFFFD24Bu);
+  OutlinedDigitRow(p, 0, 0, 51, 51, 51, 0xFFFEFEFEu);
+  OutlinedDigitRow(p, 0, 60, 40, 40, 40, kTeamOneInk);
+  OutlinedDigitRow(p, 0, 100, 40, 40, 40, kTeamZeroInk);
+  Fill(p, 408, 78, 432, 82, kTeamOneInk);
+  Fill(p, 408, 118, 432, 122, kTeamZeroInk);
+  Box(p, 0, 140, 92, 232, 0xE0283850u);
+  Text(p, "VS", 0, 140, 92, 232, 0xFFFFE650u, 40);
   return imagegen::WritePng(p);
 }
 
@@ -191,17 +234,50 @@ void GaugeCells(Pixels& p) {
 
 // The HUD board's cells, then icons (59 x 59 from x 380), the counter panel (557, 196)-(772, 279)
 // and the gauges.
-std::string InGameUI() {
+}  // namespace
+
+Pixels InGameUIPicture() {
   Pixels p(1024, 1024, kClear);
   PaintHudBoardCells(p);
   GaugeCells(p);
   DrawItemBarCells(p);
-  Box(p, 380, 196, 439, 255, 0xFFFFFFFFu);  // individual points
-  Box(p, 439, 196, 498, 255, 0xFF78DC78u);  // push count
-  Box(p, 498, 196, 557, 255, 0xFFFF8C50u);  // team points
-  Box(p, 557, 196, 772, 279, 0xC0202838u);  // counter panel
-  return imagegen::WritePng(p);
+  PlayerMark(p, 380, 196, 0xFFFFE650u);  // beside the player's own points
+  TeamMark(p, 439, 196, kTeamOneInk);    // beside the second team's count
+  TeamMark(p, 498, 196, kTeamZeroInk);   // beside the first team's points
+  // The counter panel frames the player's own team's score, which shows through it.
+  Fill(p, 557, 196, 772, 279, 0x30FFE650u);
+  for (int rim = 0; rim < 4; ++rim) {
+    const uint32_t colour = rim == 0 || rim == 3 ? kOutline : 0xFFFFE650u;
+    Fill(p, 557 + rim, 196 + rim, 772 - rim, 197 + rim, colour);
+    Fill(p, 557 + rim, 278 - rim, 772 - rim, 279 - rim, colour);
+    Fill(p, 557 + rim, 196 + rim, 558 + rim, 279 - rim, colour);
+    Fill(p, 771 - rim, 196 + rim, 772 - rim, 279 - rim, colour);
+  }
+  return p;
 }
+
+namespace {
+
+std::string InGameUI() { return imagegen::WritePng(InGameUIPicture()); }
+
+}  // namespace
+
+// A row is shown by every screen of the places that pick it and by the screens of places
+// that leave the title as it was: the first row by the intro, the avatar selection, the
+// result and the event board (the game's name), the lobby's row also by the tutorial a new
+// player reaches from the avatar selection (the lobby is where the play starts).
+Pixels LocationTitlesPicture() {
+  Pixels p(512, 1024, kClear);
+  const char* const titles[] = {"Brallox", "Bean factory", "Inventory", "Shop", "Play", "Room", "Tutorial"};
+  for (size_t i = 0; i < std::size(kLocationTitleTops); ++i) {
+    const int top = kLocationTitleTops[i];
+    Box(p, 0, top, 350, top + 106, 0xFF3C5078u + 0x00100804u * static_cast<uint32_t>(i));
+    Text(p, titles[i], 0, top + 20, 350, top + 86, 0xFFFFE650u, 40);
+  }
+  return p;
+}
+
+namespace {
 
 // The common frame's pictures: each region a source rectangle of the screens' frame
 // names is a flat box, the states of one button in related shades, one below the other,
@@ -267,6 +343,15 @@ std::string BottomBar() {
   // information and the menu (screen y 660 on), so what a screen draws just above it,
   // like the bean factory's progress bar and counters, stays in sight.
   Box(p, 0, 318, 1024, 426, 0xE0202838u);
+  // What the three amounts under them are (the screens write the numbers at screen y 741,
+  // picture row 399), each in its number's colour.
+  const struct {
+    const char* word;
+    int left;
+    uint32_t colour;
+  } amounts[] = {{"Coins", 33, 0xFFBEFE97u}, {"Cash", 130, 0xFFFFDC00u}, {"Beans", 238, 0xFFBEFE97u}};
+  for (const auto& amount : amounts)
+    gamecaptions::LeftText(p, amount.word, amount.left, 384, amount.left + 60, 399, amount.colour, 12);
   return imagegen::WritePng(p);
 }
 
@@ -278,18 +363,7 @@ std::string TopBar() {
   return imagegen::WritePng(p);
 }
 
-// Location titles in rows of 106 texels: new start, factory, inventory, shop, lobby,
-// room and tutorial.
-std::string LocationTitles() {
-  Pixels p(512, 1024, kClear);
-  const int tops[] = {0, 120, 240, 350, 460, 580, 700};
-  const char* const titles[] = {"New start", "Bean factory", "Inventory", "Shop", "Lobby", "Room", "Tutorial"};
-  for (int i = 0; i < 7; ++i) {
-    Box(p, 0, tops[i], 350, tops[i] + 106, 0xFF3C5078u + 0x00100804u * i);
-    Text(p, titles[i], 0, tops[i] + 20, 350, tops[i] + 86, 0xFFFFE650u, 40);
-  }
-  return imagegen::WritePng(p);
-}
+std::string LocationTitles() { return imagegen::WritePng(LocationTitlesPicture()); }
 
 std::string MenuSheet() {
   Pixels p(1024, 256, kClear);

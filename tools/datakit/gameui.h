@@ -15,7 +15,23 @@
 // texels of the whole texture.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "imagegen.h"
+
+// The inks of the two teams' marks and scores in the match (team 0 blue, team 1 red, as
+// the ranking and the gauges tell them).
+constexpr uint32_t kTeamZeroInk = 0xFF78B4FFu;
+constexpr uint32_t kTeamOneInk = 0xFFFF7878u;
+// ".\Textures\ingameui.png": the HUD board's cells, the match's marks (the player's own
+// at (380, 196), the teams' flags at (439, 196) and (498, 196), 59 texels square), the
+// counter panel (557, 196)-(772, 279), which frames the own team's score, and the gauges.
+imagegen::Pixels InGameUIPicture();
+// ".\Textures\Top2.png" of the commons: the location titles, rows of 106 texels from
+// these tops, as the screens' places pick them.
+constexpr int kLocationTitleTops[] = {0, 120, 240, 350, 460, 580, 700};
+imagegen::Pixels LocationTitlesPicture();
 
 // Writes the UI archives into "Textures" and "UI" below `folder`; returns their count.
 int WriteUIArchives(const std::string& folder);

@@ -94,9 +94,38 @@ std::string FxArchive() {
   return EffectsArchive({ZgaFile("black.png", imagegen::WritePng(imagegen::Pixels(8, 8, 0xFF000000u)))});
 }
 
+imagegen::Pixels PuffPicture(uint32_t colour, float reach) {
+  imagegen::Pixels puff(kPuffSide, kPuffSide, 0x00000000u);
+  const float centre = static_cast<float>(kPuffSide) / 2.0f - 0.5f;
+  const float radius = reach * static_cast<float>(kPuffSide) / 2.0f;
+  const uint32_t peak = colour >> 24;
+  for (uint32_t y = 0; y < kPuffSide; ++y)
+    for (uint32_t x = 0; x < kPuffSide; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / radius;
+      if (d >= 1.0f) continue;
+      // Densest in the middle, thinning smoothly to nothing at the rim.
+      const float density = (1.0f - d * d) * (1.0f - d * d);
+      const auto alpha = static_cast<uint32_t>(static_cast<float>(peak) * density);
+      if (alpha > 0) puff.Set(x, y, alpha << 24 | (colour & 0x00FFFFFFu));
+    }
+  return puff;
+}
+
+// The dust a walking robot raises: puffs that spread and thin out frame by frame.
 std::string RunTrailArchive() {
-  return PaintedArchive({{"CH1_run01_smoke01", 0xFFC0B090u}},
-                        {{"runsmoke", {0xFFE0D0B0u, 0xFFC0B090u, 0xFFA09070u, 0xFF807050u}, 8.0f}});
+  const std::string mesh = "CH1_run01_smoke01";
+  std::vector<ZgaNode> files = {ZgaFile(mesh + ".vmh", modelwriter::WriteVmh(PaintedPlane(mesh, mesh + ".png"))),
+                                ZgaFile(mesh + ".png", imagegen::WritePng(PuffPicture(0x90C0B090u, 0.5f)))};
+  const uint32_t colours[4] = {0xA0E0D0B0u, 0x80D0C0A0u, 0x60C0B090u, 0x40B0A080u};
+  VxtScript script;
+  script.fps = 8.0f;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "runsmoke" + std::to_string(i) + ".png";
+    script.frames.push_back(name);
+    files.push_back(ZgaFile(name, imagegen::WritePng(PuffPicture(colours[i], 0.4f + 0.1f * static_cast<float>(i)))));
+  }
+  files.push_back(ZgaFile("runsmoke.vxt", WriteVxt(script)));
+  return EffectsArchive(std::move(files));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imagegen.h"
 #include "modelwriter.h"
 
 namespace fxwriters {
@@ -45,7 +46,11 @@ constexpr uint32_t kShadowColour = 0xFF303030u;
 std::string ShadowArchive();
 // The planar shadow's picture: "black.png", opaque black.
 std::string FxArchive();
-// The run smoke: "CH1_run01_smoke01.vmh" and "runsmoke.vxt" with four frames.
+// A puff of dust on a clear kPuffSide square: a disc `reach` of the square wide, of
+// `colour` at its middle, its alpha thinning to nothing at the rim.
+constexpr uint32_t kPuffSide = 64;
+imagegen::Pixels PuffPicture(uint32_t colour, float reach);
+// The run smoke: "CH1_run01_smoke01.vmh" and "runsmoke.vxt" with four frames, all puffs.
 std::string RunTrailArchive();
 
 // The sky and cloud archives of ".\Meshs\Sky\": "<stem>_sky.zga" holds "map1_sky01.vmh",

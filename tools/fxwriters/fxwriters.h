@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "imagegen.h"
 #include "modelwriter.h"
 #include "zgawriter.h"
 
@@ -116,10 +117,17 @@ uint32_t ItemUseMarkColour(size_t index);
 void WriteCharacterFxArchives(const std::string& folder);
 
 // The aim cursor's archive ".\Textures\hud.zga": under "Textures/" the twelve cursor
-// scripts (CursorScriptNames, ".vxt", two frames at 15 a second: a clear square crossed
-// by bars of CursorColour, the second frame also marking its top-left corner), the
+// scripts (CursorScriptNames, ".vxt", two frames at 15 a second of CursorFrame in
+// CursorColour), the
 // delay dial "delay.png" (ten 64-texel cells, four to a row, of DialCellColour) and the
 // empty sign "empty.png" (kEmptySignColour).
+// A cursor picture is kCursorSide texels square (the game draws it 200 pixels wide): bars
+// 2 * kCursorBarHalf thick run from kCursorGapHalf to kCursorTickEnd off the middle.
+constexpr uint32_t kCursorSide = 64;
+constexpr uint32_t kCursorBarHalf = 1;
+constexpr uint32_t kCursorGapHalf = 6;
+constexpr uint32_t kCursorTickEnd = 20;
+imagegen::Pixels CursorFrame(uint32_t colour, int frame);
 const std::vector<std::string>& CursorScriptNames();
 uint32_t CursorColour(size_t index);
 uint32_t DialCellColour(int frame);
@@ -128,10 +136,16 @@ std::string HudArchive();
 void WriteHudArchive(const std::string& folder);
 
 // The rocket arm's bullets ".\Meshs\Character\Bullet_effect.zga": under
-// "Meshs/Character/" the five bullet meshes (BulletMeshNames, ".vmh"), unit planes whose
-// frame is named after the mesh, each painted with a picture of BulletColour.
+// "Meshs/Character/" the five bullet meshes (BulletMeshNames, ".vmh", BulletModel), each
+// painted with a BulletPicture of BulletColour.
 const std::vector<std::string>& BulletMeshNames();
 uint32_t BulletColour(size_t index);
+// A bullet seen from any side: three crossed unit squares, each facing both ways, in one
+// frame named `name`, painted with `picture`.
+modelwriter::Model BulletModel(const std::string& name, const std::string& picture);
+// Its picture: a glow of BulletColour, white-hot in the middle.
+constexpr uint32_t kBulletPictureSide = 16;
+imagegen::Pixels BulletPicture(uint32_t colour);
 std::string BulletArchive();
 void WriteBulletArchive(const std::string& folder);
 

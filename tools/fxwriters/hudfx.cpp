@@ -1,4 +1,9 @@
 // The aim cursor's archive and the rocket arm's bullet meshes.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
 #include "fxwriters.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -7,24 +12,30 @@ namespace fxwriters {
 
 namespace {
 
-constexpr uint32_t kCursorSide = 64;
-constexpr uint32_t kCrossHalf = 6;
 constexpr uint32_t kClear = 0x00000000u;
+constexpr uint32_t kFrameMark = 4;  // the second frame's corner mark
 
-// A clear square crossed by two bars of `colour` through its middle; the second frame
-// also marks its top-left corner, so the frames differ.
+}  // namespace
+
+// Four thin ticks toward the middle, which stays clear so the player sees what is aimed
+// at; the second frame also marks its top-left corner, so the frames differ.
 imagegen::Pixels CursorFrame(uint32_t colour, int frame) {
   imagegen::Pixels pixels(kCursorSide, kCursorSide, kClear);
   const uint32_t middle = kCursorSide / 2;
+  auto on_tick = [&](uint32_t along, uint32_t across) {
+    const uint32_t from_middle = along >= middle ? along - middle : middle - along;
+    return across + kCursorBarHalf >= middle && across < middle + kCursorBarHalf && from_middle >= kCursorGapHalf &&
+           from_middle < kCursorTickEnd;
+  };
   for (uint32_t y = 0; y < kCursorSide; ++y)
     for (uint32_t x = 0; x < kCursorSide; ++x) {
-      const bool bar = (x + kCrossHalf >= middle && x < middle + kCrossHalf) ||
-                       (y + kCrossHalf >= middle && y < middle + kCrossHalf);
-      const bool mark = frame == 1 && x < 8 && y < 8;
-      if (bar || mark) pixels.Set(x, y, colour);
+      const bool mark = frame == 1 && x < kFrameMark && y < kFrameMark;
+      if (on_tick(y, x) || on_tick(x, y) || mark) pixels.Set(x, y, colour);
     }
   return pixels;
 }
+
+namespace {
 
 std::string DottedArchive(std::vector<std::string> folders, std::vector<ZgaNode> files) {
   ZgaNode tree = ZgaDirectory(folders.back(), std::move(files));
@@ -86,13 +97,77 @@ const std::vector<std::string>& BulletMeshNames() {
 
 uint32_t BulletColour(size_t index) { return CursorColour(index + 3); }
 
+namespace {
+
+constexpr uint32_t kVertexBytes = 32;  // position, normal, texture coordinates
+constexpr uint32_t kTriangleBytes = 3 * kVertexBytes;
+
+// The triangles of `vertices` turned the other way round (their second and third corners
+// swapped), so they face the other side.
+std::string Reversed(const std::string& vertices) {
+  std::string reversed = vertices;
+  for (size_t at = 0; at + kTriangleBytes <= reversed.size(); at += kTriangleBytes)
+    for (size_t i = 0; i < kVertexBytes; ++i)
+      std::swap(reversed[at + kVertexBytes + i], reversed[at + 2 * kVertexBytes + i]);
+  return reversed;
+}
+
+// Every position and normal of `vertices` with its axes turned (x, y, z) -> (z, x, y).
+std::string AxesTurned(const std::string& vertices) {
+  std::string turned = vertices;
+  for (size_t at = 0; at + kVertexBytes <= turned.size(); at += kVertexBytes)
+    for (size_t vector : {size_t{0}, size_t{12}}) {
+      float xyz[3];
+      std::memcpy(xyz, &vertices[at + vector], sizeof xyz);
+      const float zxy[3] = {xyz[2], xyz[0], xyz[1]};
+      std::memcpy(&turned[at + vector], zxy, sizeof zxy);
+    }
+  return turned;
+}
+
+}  // namespace
+
+modelwriter::Model BulletModel(const std::string& name, const std::string& picture) {
+  modelwriter::Model model = NamedPlane(name, picture);
+  const std::string square = model.frames[0].vertices;
+  std::string star;
+  for (std::string plane = square; star.size() < 6 * square.size(); plane = AxesTurned(plane))
+    star += plane + Reversed(plane);
+  model.frames[0].vertices = star;
+  for (int axis = 0; axis < 3; ++axis) {
+    model.frames[0].box_minimum[axis] = -0.5f;
+    model.frames[0].box_maximum[axis] = 0.5f;
+  }
+  model.frames[0].sphere_radius = 0.8660254f;
+  return model;
+}
+
+imagegen::Pixels BulletPicture(uint32_t colour) {
+  imagegen::Pixels glow(kBulletPictureSide, kBulletPictureSide, colour);
+  const float centre = static_cast<float>(kBulletPictureSide) / 2.0f - 0.5f;
+  for (uint32_t y = 0; y < kBulletPictureSide; ++y)
+    for (uint32_t x = 0; x < kBulletPictureSide; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / centre;
+      // White-hot in the middle, the bullet's colour towards the rim: opaque throughout,
+      // as the arm draws it unblended.
+      const float heat = std::max(0.0f, 1.0f - d * 1.6f);
+      uint32_t texel = 0xFF000000u;
+      for (int shift : {16, 8, 0}) {
+        const float channel = static_cast<float>(colour >> shift & 0xFF);
+        texel |= static_cast<uint32_t>(channel + (0xF0 - channel) * heat) << shift;
+      }
+      glow.Set(x, y, texel);
+    }
+  return glow;
+}
+
 std::string BulletArchive() {
   std::vector<ZgaNode> files;
   const std::vector<std::string>& names = BulletMeshNames();
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string picture = names[i] + ".png";
-    files.push_back(ZgaFile(names[i] + ".vmh", modelwriter::WriteVmh(NamedPlane(names[i], picture))));
-    files.push_back(ZgaFile(picture, imagegen::WritePng(imagegen::Pixels(8, 8, BulletColour(i)))));
+    files.push_back(ZgaFile(names[i] + ".vmh", modelwriter::WriteVmh(BulletModel(names[i], picture))));
+    files.push_back(ZgaFile(picture, imagegen::WritePng(BulletPicture(BulletColour(i)))));
   }
   return DottedArchive({"Meshs", "Character"}, std::move(files));
 }

@@ -15,6 +15,9 @@ constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
 constexpr D3DCOLOR kRed = 0xFFFF0000u;
 constexpr D3DCOLOR kBlack = 0xFF000000u;
 constexpr int kPlain = 0, kShadow = 1, kOutline = 2;
+// Names in a colour darker than this (the first team's blue) are outlined light: a dark
+// outline would leave them unreadable on the arena's dark floor and blue sky.
+constexpr DWORD kDarkTextLuminance = 64;
 constexpr int kInputAlpha = 150;
 constexpr float kSpecialFrame = 0.1f;  // one level of the used animation
 constexpr int kSpecialUsedFrames = 8;
@@ -514,10 +517,16 @@ void MatchHud::SetSlotsVisible(INT show) {
   }
 }
 
+D3DCOLOR RankOutlineColour(D3DCOLOR text) {
+  const DWORD luminance = (299 * (text >> 16 & 0xFF) + 587 * (text >> 8 & 0xFF) + 114 * (text & 0xFF)) / 1000;
+  return luminance < kDarkTextLuminance ? kWhite : kBlack;
+}
+
 void MatchHud::FillRankRow(int row, const char* text, DWORD colour) {
   zyvUIComponent* line = m_pRankText[row];
-  line->SetFont(line->m_pFont, colour == 0 ? kWhite : colour, line->m_nTextEffect, line->m_dwFontFlags);
-  line->m_dwEffectColor = kBlack;
+  const D3DCOLOR ink = colour == 0 ? kWhite : colour;
+  line->SetFont(line->m_pFont, ink, line->m_nTextEffect, line->m_dwFontFlags);
+  line->m_dwEffectColor = RankOutlineColour(ink);
   SetHudText(line, text);
 }
 

@@ -27,6 +27,8 @@
 #define HUD_FEED_SECONDS 5.0f  // a kill line or chat line leaves after this long
 #define HUD_SPECIAL_POINTS 50  // gauge points per level
 
+// The outline of a rank-list name in `text`: black, white around dark colours.
+D3DCOLOR RankOutlineColour(D3DCOLOR text);
 // The hurry-up banner's left edge and visibility `t` seconds into its slide; `shown`
 // keeps its value where the banner keeps its visibility. 0 once the slide is over.
 int HurryUpFrame(float t, float* x, int* shown);

@@ -349,6 +349,23 @@ TEST_F(MatchHudTest, TheRankListHoldsEightRows) {
   EXPECT_FALSE(HudShown(hud.m_pRankIcon[0]));
 }
 
+TEST_F(MatchHudTest, DarkRankNamesAreOutlinedLight) {
+  Build(1, 4);
+  const char* names[4] = {"Ann", "Bob", "Cid", "Dee"};
+  // The first team's blue, the second team's red, a member of an individual room, green.
+  const DWORD colours[4] = {0xFF0000FFu, 0xFFFF0000u, 0, 0xFF00FF00u};
+  const DWORD outlines[4] = {0xFFFFFFFFu, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+  hud.SetPlayerList(1, names, colours);
+  for (int row = 0; row < 4; ++row) {
+    EXPECT_EQ(hud.m_pRankText[row]->m_dwTextColor, colours[row] == 0 ? 0xFFFFFFFFu : colours[row]) << row;
+    EXPECT_EQ(hud.m_pRankText[row]->m_dwEffectColor, outlines[row]) << row;
+    EXPECT_EQ(hud.m_pRankText[row]->m_nTextEffect, 2) << row;
+  }
+  // The loading list's blue lines too.
+  hud.SetLoadingList(1, names, colours);
+  EXPECT_EQ(hud.m_pRankText[0]->m_dwEffectColor, 0xFFFFFFFFu);
+}
+
 TEST_F(MatchHudTest, WordsBeyondTheirPicturesShowNothing) {
   Build(1, 2);
   hud.ShowHitWord(5);

@@ -260,9 +260,11 @@ TEST_F(AimTargetTest, EachCursorKindDrawsItsOwnPicture) {
   const struct {
     int arm;
     int aiming;
-    const char* picture;  // the one drawn last over the centre
-  } cases[] = {{0, 0, "Normal02"}, {0, 1, "Normal_r"}, {1, 0, "Volley"}, {1, 1, "Volley_r"}, {4, 0, "Power02"},
-               {4, 1, "Power_r"},  {6, 0, "ice"},      {6, 1, "ice_r"},  {5, 0, "Sniping"},  {5, 1, "Sniping_r"}};
+    const char* picture;  // the one drawn last over the cross
+    LONG tick_y;          // a point of its upper tick: 200 pixels wide, the sniper's the whole screen
+  } cases[] = {{0, 0, "Normal02", 344}, {0, 1, "Normal_r", 344}, {1, 0, "Volley", 344}, {1, 1, "Volley_r", 344},
+               {4, 0, "Power02", 344},  {4, 1, "Power_r", 344},  {6, 0, "ice", 344},    {6, 1, "ice_r", 344},
+               {5, 0, "Sniping", 240},  {5, 1, "Sniping_r", 240}};
   // A fresh cursor shows nothing until its first look.
   target.SetAim(0, 1);
   for (const auto& c : cases) {
@@ -273,7 +275,9 @@ TEST_F(AimTargetTest, EachCursorKindDrawsItsOwnPicture) {
     VYRClearDevice(1, 1, 0);
     target.Render(0.2f);
     VYREndScene();
-    EXPECT_EQ(Pixel(512, 384), colour_of(c.picture)) << c.picture;
+    // The cross's middle stays clear: its upper tick carries the colour.
+    EXPECT_EQ(Pixel(512, 384), 0xFF000000u) << c.picture;
+    EXPECT_EQ(Pixel(512, c.tick_y), colour_of(c.picture)) << c.picture;
   }
   // The empty sign over the arm slot.
   target.SetEmpty(1, 0);

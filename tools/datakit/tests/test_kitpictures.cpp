@@ -1,0 +1,237 @@
+// The kit's pictures of the match and the screens' frame, read texel by texel: each must
+// show what it is (a word, a thin cross, a soft puff, a mark) rather than a flat block,
+// and what lies under the game's own texts must let them read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "arenafx.h"
+#include "fxwriters.h"
+#include "gamecaptions.h"
+#include "gamelobby.h"
+#include "gamepcfx.h"
+#include "gameui.h"
+#include "imagegen.h"
+
+namespace {
+
+using imagegen::Pixels;
+
+uint32_t Alpha(uint32_t texel) { return texel >> 24; }
+
+// 0 (black) to 255 (white), as the eye weighs the channels.
+int Luminance(uint32_t texel) {
+  return static_cast<int>((299 * (texel >> 16 & 0xFF) + 587 * (texel >> 8 & 0xFF) + 114 * (texel & 0xFF)) / 1000);
+}
+
+// The share of texels of [left, right) x [top, bottom) that are not see-through at all.
+double OpaqueShare(const Pixels& p, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+  size_t opaque = 0;
+  for (uint32_t y = top; y < bottom; ++y)
+    for (uint32_t x = left; x < right; ++x) opaque += Alpha(p.At(x, y)) == 0xFF ? 1 : 0;
+  return static_cast<double>(opaque) / ((right - left) * (bottom - top));
+}
+
+size_t DistinctColours(const Pixels& p, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+  std::set<uint32_t> colours;
+  for (uint32_t y = top; y < bottom; ++y)
+    for (uint32_t x = left; x < right; ++x) colours.insert(p.At(x, y));
+  return colours.size();
+}
+
+TEST(StartSigns, EachIsItsOwnWordOnAClearPicture) {
+  std::vector<Pixels> signs;
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const Pixels sign = StartSignPicture(n);
+    ASSERT_EQ(sign.width, 512u);
+    ASSERT_EQ(sign.height, 128u);
+    for (uint32_t x : {0u, 511u})
+      for (uint32_t y : {0u, 127u}) EXPECT_EQ(Alpha(sign.At(x, y)), 0u) << "corner " << x << "," << y;
+    // Letters, not a block: some of the picture, far from all of it.
+    const double inked = 1.0 - [&] {
+      size_t clear = 0;
+      for (uint32_t texel : sign.argb) clear += Alpha(texel) == 0 ? 1 : 0;
+      return static_cast<double>(clear) / sign.argb.size();
+    }();
+    EXPECT_GT(inked, 0.05);
+    EXPECT_LT(inked, 0.6);
+    // The word's colour ringed by the dark rim, so it reads on a light sky and a dark floor.
+    size_t word = 0, rim = 0;
+    for (uint32_t texel : sign.argb) {
+      word += texel == StartSignColour(n) ? 1 : 0;
+      rim += Alpha(texel) == 0xFF && Luminance(texel) < 40 ? 1 : 0;
+    }
+    EXPECT_GT(word, 500u);
+    EXPECT_GT(rim, 500u);
+    for (const Pixels& other : signs) EXPECT_NE(other.argb, sign.argb);
+    signs.push_back(sign);
+  }
+}
+
+TEST(AimCross, EveryCursorIsAThinCrossWithAClearMiddle) {
+  const uint32_t side = fxwriters::kCursorSide, middle = side / 2;
+  for (size_t i = 0; i < fxwriters::CursorScriptNames().size(); ++i)
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(fxwriters::CursorScriptNames()[i] + " frame " + std::to_string(frame));
+      const uint32_t colour = fxwriters::CursorColour(i);
+      const Pixels cursor = fxwriters::CursorFrame(colour, frame);
+      ASSERT_EQ(cursor.width, side);
+      // Nothing covers what is aimed at.
+      const uint32_t gap = fxwriters::kCursorGapHalf - 1;
+      EXPECT_EQ(OpaqueShare(cursor, middle - gap, middle - gap, middle + gap, middle + gap), 0.0);
+      // Four ticks toward the middle, on both axes.
+      for (const auto& [x, y] : std::vector<std::pair<uint32_t, uint32_t>>{
+               {middle, middle - 12}, {middle, middle + 12}, {middle - 12, middle}, {middle + 12, middle}})
+        EXPECT_EQ(cursor.At(x, y), colour) << x << "," << y;
+      // Thin: a few texels across, a small share of the square; the sides stay clear.
+      EXPECT_LT(OpaqueShare(cursor, 0, 0, side, side), 0.05);
+      EXPECT_EQ(Alpha(cursor.At(middle, 0)), 0u);
+      EXPECT_EQ(Alpha(cursor.At(side - 1, middle)), 0u);
+      EXPECT_EQ(Alpha(cursor.At(middle + 2, middle - 12)), 0u);
+    }
+}
+
+TEST(RunDust, PuffsAreSoftAndSeeThrough) {
+  const struct {
+    uint32_t colour;
+    float reach;
+  } puffs[] = {{0xA0E0D0B0u, 0.4f}, {0x40B0A080u, 0.7f}, {0x90C0B090u, 0.5f}};
+  for (const auto& puff : puffs) {
+    SCOPED_TRACE(puff.reach);
+    const Pixels p = fxwriters::PuffPicture(puff.colour, puff.reach);
+    const uint32_t side = fxwriters::kPuffSide, middle = side / 2;
+    // Round: the corners and the rim are clear, whatever the reach.
+    for (uint32_t x : {0u, side - 1})
+      for (uint32_t y : {0u, side - 1}) EXPECT_EQ(Alpha(p.At(x, y)), 0u);
+    EXPECT_EQ(Alpha(p.At(middle, 0)), 0u);
+    // See-through even at its densest, thinning outwards without a hard edge.
+    EXPECT_GT(Alpha(p.At(middle, middle)), 0u);
+    EXPECT_LE(Alpha(p.At(middle, middle)), puff.colour >> 24);
+    uint32_t previous = Alpha(p.At(middle, middle));
+    for (uint32_t x = middle + 1; x < side; ++x) {
+      EXPECT_LE(Alpha(p.At(x, middle)), previous) << x;
+      EXPECT_LE(previous - Alpha(p.At(x, middle)), 0x30u) << x;
+      previous = Alpha(p.At(x, middle));
+    }
+  }
+}
+
+// A shot flies away from the camera behind its shooter and past the others at any angle,
+// and the arena culls the faces turned away: the bullet must turn a face every way.
+TEST(Bullets, EveryBulletTurnsAFaceEveryWay) {
+  for (const std::string& name : fxwriters::BulletMeshNames()) {
+    SCOPED_TRACE(name);
+    const modelwriter::Model model = fxwriters::BulletModel(name, name + ".png");
+    ASSERT_EQ(model.frames.size(), 1u);
+    EXPECT_EQ(model.frames[0].name, name);
+    const std::string& vertices = model.frames[0].vertices;
+    ASSERT_EQ(vertices.size() % (3 * 32), 0u);
+    std::set<std::pair<int, int>> facings;  // (axis, sign) of each triangle's face
+    for (size_t at = 0; at < vertices.size(); at += 3 * 32) {
+      float p[3][3];
+      for (int corner = 0; corner < 3; ++corner) std::memcpy(p[corner], &vertices[at + 32 * corner], sizeof p[corner]);
+      const float a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+      const float b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+      const float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+      for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(n[axis]) > 0.1f) facings.insert({axis, n[axis] > 0 ? 1 : -1});
+    }
+    EXPECT_EQ(facings.size(), 6u);
+  }
+  // Its glow is opaque (the arm draws it unblended) and brighter in the middle.
+  for (size_t i = 0; i < fxwriters::BulletMeshNames().size(); ++i) {
+    const Pixels glow = fxwriters::BulletPicture(fxwriters::BulletColour(i));
+    for (uint32_t texel : glow.argb) ASSERT_EQ(Alpha(texel), 0xFFu);
+    const uint32_t middle = fxwriters::kBulletPictureSide / 2;
+    EXPECT_GT(Luminance(glow.At(middle, middle)), 200) << i;
+    EXPECT_EQ(glow.At(0, 0), fxwriters::BulletColour(i)) << i;
+  }
+}
+
+TEST(MatchMarks, EachMarkIsDrawnAndTheCounterPanelLetsTheScoreThrough) {
+  const Pixels sheet = InGameUIPicture();
+  for (uint32_t left : {380u, 439u, 498u}) {
+    SCOPED_TRACE(left);
+    // A round badge with a figure or flag on it: clear corners, several colours.
+    EXPECT_EQ(Alpha(sheet.At(left, 196)), 0u);
+    EXPECT_EQ(Alpha(sheet.At(left + 58, 254)), 0u);
+    EXPECT_GE(DistinctColours(sheet, left, 196, left + 59, 255), 3u);
+  }
+  // The flags tell the teams apart, in the inks of their scores.
+  EXPECT_EQ(sheet.At(439 + 30, 196 + 20), kTeamOneInk);
+  EXPECT_EQ(sheet.At(498 + 30, 196 + 20), kTeamZeroInk);
+  // The panel drawn over the own team's score frames it: its rim is solid, its inside
+  // barely tinted, so the digits under it keep their colour.
+  EXPECT_EQ(Alpha(sheet.At(557, 230)), 0xFFu);
+  EXPECT_EQ(Alpha(sheet.At(600, 197)), 0xFFu);
+  for (uint32_t x = 565; x < 765; x += 10)
+    for (uint32_t y = 204; y < 272; y += 6) ASSERT_LT(Alpha(sheet.At(x, y)), 0x40u) << x << "," << y;
+}
+
+TEST(LocationTitles, EveryRowHoldsAWordOfItsOwn) {
+  const Pixels titles = LocationTitlesPicture();
+  std::vector<std::vector<uint32_t>> rows;
+  for (int top : kLocationTitleTops) {
+    SCOPED_TRACE(top);
+    std::vector<uint32_t> row;
+    size_t ink = 0;
+    for (uint32_t y = static_cast<uint32_t>(top); y < static_cast<uint32_t>(top) + 106; ++y)
+      for (uint32_t x = 0; x < 350; ++x) {
+        row.push_back(titles.At(x, y));
+        ink += Luminance(titles.At(x, y)) > 180 ? 1 : 0;
+      }
+    EXPECT_GT(ink, 300u);
+    for (const std::vector<uint32_t>& other : rows) EXPECT_NE(other, row);
+    rows.push_back(row);
+  }
+}
+
+TEST(Captions, NoMenuCaptionTouchesItsButtonsEdge) {
+  const uint32_t face = 0xFF4678B4u, cell = 64;
+  // Past the cell's two-texel outline, some of the face shows on either side of the
+  // word (its shadow and a pressed caption's shift take one texel each).
+  const uint32_t clear_side = 3;
+  for (int index = 0; index < 10; ++index)
+    for (gamecaptions::State state : {gamecaptions::State::kNormal, gamecaptions::State::kHover,
+                                      gamecaptions::State::kPressed, gamecaptions::State::kDisabled}) {
+      SCOPED_TRACE(gamecaptions::Find("Menu.png", index) + " state " + std::to_string(static_cast<int>(state)));
+      Pixels p(cell, cell, face);
+      gamecaptions::Label(p, "Menu.png", index, 0, 0, cell, cell, state);
+      ASSERT_GT(DistinctColours(p, 0, 0, cell, cell), 1u) << "no caption drawn";
+      for (uint32_t y = 0; y < cell; ++y)
+        for (uint32_t x = 0; x < clear_side; ++x) {
+          ASSERT_EQ(p.At(x, y), face) << "left side " << x << "," << y;
+          ASSERT_EQ(p.At(cell - 1 - x, y), face) << "right side " << x << "," << y;
+        }
+    }
+}
+
+TEST(LobbyBackground, TheListHasHeadsAndTheChatReads) {
+  const Pixels lobby = LobbyBackground();
+  // A word over each column of the room list, light on the dark strip.
+  for (const ListHead& head : kListHeadWords) {
+    SCOPED_TRACE(head.word);
+    size_t ink = 0;
+    for (int y = kListHeads.top + 1; y < kListHeads.bottom - 1; ++y)
+      for (int x = head.left; x < head.right; ++x)
+        ink += Luminance(lobby.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y))) > 140 ? 1 : 0;
+    EXPECT_GT(ink, 10u);
+  }
+  // The heads keep clear of the rows and the channel tabs above them.
+  EXPECT_LE(kListHeads.bottom, 170);
+  EXPECT_GE(kListHeads.top, 157);
+  // The chat's black lines (x 244 on, y 458 on) sit on a light sheet; the white line typed
+  // into sits in a dark box (340, 632)-(688, 656).
+  for (uint32_t y = 458; y < 458 + 7 * 17; y += 8) EXPECT_GT(Luminance(lobby.At(400, y)), 180) << y;
+  for (uint32_t x = 340; x < 688; x += 20) EXPECT_LT(Luminance(lobby.At(x, 644)), 50) << x;
+  EXPECT_GT(Luminance(lobby.At(335, 644)) - Luminance(lobby.At(340, 644)), 60);
+}
+
+}  // namespace

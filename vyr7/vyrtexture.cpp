@@ -218,6 +218,8 @@ int VYRLoadTexture(void** out, __KZZGA* archive, const char* file_name, D3DCOLOR
     return 0;
   }
   KZOutputLevelString(6, u"[+TEXTURE] File loaded. (File name: \"%hs\")\n", file_name);
+  if (vyr::IsPictureKept(buffer, size, VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER), color_key))
+    KZOutputLevelString(6, u"[+TEXTURE] Add reference. (File name: \"%hs\")\n", file_name);
   const int created = VYRCreateTexture(out, buffer, size, color_key, file_name);
   KZFileBufferRelease(buffer);
   return created;

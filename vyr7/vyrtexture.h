@@ -39,7 +39,8 @@ struct VYRITEXTURE {
 // copied and becomes the sharing key.
 VYRAPI int VYRCreateTexture(void** out, const void* data, DWORD size, D3DCOLOR color_key, const char* name);
 // Reads the whole file from the archive (or the disk when null) and makes a texture
-// named after it; never shares.
+// named after it; never shares the texture object. A picture decoded before with the same
+// filter and key is not decoded again: the log adds "Add reference" to "File loaded".
 VYRAPI int VYRLoadTexture(void** out, __KZZGA* archive, const char* file_name, D3DCOLOR color_key);
 // The registered texture of exactly this name (letter case counts) with one more
 // reference, or a new one as VYRLoadTexture makes it.

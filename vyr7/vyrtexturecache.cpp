@@ -156,6 +156,11 @@ HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT si
   return result;
 }
 
+bool IsPictureKept(const void* data, UINT size, DWORD filter, D3DCOLOR color_key) {
+  return g_pictures.Find(PictureKey{std::string_view(static_cast<const char*>(data), size), filter, color_key}) !=
+         nullptr;
+}
+
 IDirect3DTexture9* TextureForWriting(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
   D3DSURFACE_DESC top{};
   if (FAILED(texture->GetLevelDesc(0, &top)) || top.Pool != D3DPOOL_MANAGED) return texture;

@@ -14,6 +14,10 @@ namespace vyr {
 HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT size, DWORD filter, D3DCOLOR color_key,
                              IDirect3DTexture9** texture);
 
+// Whether data decoded with this filter and key is kept, so a texture of it decodes
+// nothing.
+bool IsPictureKept(const void* data, UINT size, DWORD filter, D3DCOLOR color_key);
+
 // The texture to write instead of `texture`: `texture` itself when its holder is the
 // only one (or it is not managed), otherwise a new managed copy of it with one reference,
 // which the caller puts in its place, so the other holders keep what they had; null when

@@ -1,7 +1,5 @@
 #include "vyrvan.h"
 
-#include <kzfile.h>
-
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -377,6 +375,7 @@ __VYRVANANIMATION* AllocateAnimation(DWORD unit_count, DWORD load_flags) {
 }
 
 void DestroyAnimation(__VYRVANANIMATION* animation) {
+  ReleaseKeptKeys(animation);
   if (animation->units != nullptr) {
     for (DWORD u = 0; u < animation->unit_count; ++u) FreeTracks(&animation->units[u]);
     KZFree(animation->units);
@@ -440,25 +439,6 @@ void FinishAnimation(__VYRVANANIMATION* animation, void** out) {
   *out = animation;
 }
 
-int LoadAnimationFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
-                      int (*create)(void**, const void*, DWORD, DWORD)) {
-  if (file_name == nullptr) {
-    KZOutputLevelString(6, u"[+%ls] File processing error.\n", tag);
-    return 0;
-  }
-  unsigned char* data = nullptr;
-  const DWORD size = KZFileBufferRead(archive, file_name, &data);
-  if (size == 0) {
-    KZOutputLevelString(6, u"[+%ls] File loading fail.\n", tag);
-    if (out != nullptr) *out = nullptr;
-    return 0;
-  }
-  KZOutputLevelString(6, u"[+%ls] File loaded. (File name: \"%hs\")\n", tag, file_name);
-  const int created = create(out, data, size, (load_flags & 0xFFFFu) | VYR_VAN_FROM_FILE);
-  KZFileBufferRelease(data);
-  return created;
-}
-
 }  // namespace vyr
 
 int VYRCreateVAN(void** out, const void* data, DWORD size, DWORD load_flags) {
@@ -508,8 +488,12 @@ int VYRCloneVAN(void** out, __VYRVANANIMATION* source) {
   __VYRVANANIMATION* animation = vyr::AllocateAnimation(source->unit_count, source->load_flags);
   if (animation == nullptr) return 0;
   memcpy(animation->name, source->name, sizeof animation->name);
-  for (DWORD u = 0; u < source->unit_count; ++u)
-    if (!CopyUnit(&animation->units[u], &source->units[u])) return CreationFailed(out, animation);
+  if (vyr::HasKeptKeys(source)) {
+    if (!vyr::ShareKeysOf(animation, source)) return CreationFailed(out, animation);
+  } else {
+    for (DWORD u = 0; u < source->unit_count; ++u)
+      if (!CopyUnit(&animation->units[u], &source->units[u])) return CreationFailed(out, animation);
+  }
   vyr::FinishAnimation(animation, out);
   return 1;
 }

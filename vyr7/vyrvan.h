@@ -83,7 +83,10 @@ typedef int (*VYRVANFINDPREDICATE)(__VYRVANUNIT* unit, const void* key);
 // null) for a broken image. Registered unless VYR_VAN_UNREGISTERED is set.
 VYRAPI int VYRCreateVAN(void** out, const void* data, DWORD size, DWORD load_flags);
 // Reads the file (null archive: disk) and creates it with the flags' low 16 bits and
-// VYR_VAN_FROM_FILE.
+// VYR_VAN_FROM_FILE. The keys of the same file bytes are parsed once and read by every
+// animation loaded from them and by their clones (the log adds "Add reference" to "File
+// loaded" then); each keeps its own units' times and bound frames, and the last one
+// closed frees them.
 VYRAPI int VYRLoadVAN(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags);
 // The same for VAX images: each track's keys share one list of times.
 VYRAPI int VYRCreateVAX(void** out, const void* data, DWORD size, DWORD load_flags);
@@ -91,7 +94,8 @@ VYRAPI int VYRLoadVAX(void** out, __KZZGA* archive, const char* file_name, DWORD
 VYRAPI int VYRCloseVAN(void* animation);
 // VYROBJEVENT_CLOSE closes it; 1 for every code, 0 for null.
 VYRAPI int VYREventVAN(void* animation, DWORD code, KZITEM parameter);
-// A copy with every unit reset, unbound, and a fresh blend unit; link it before use.
+// A copy with every unit reset, unbound, and a fresh blend unit; link it before use. A
+// clone of a loaded animation reads its keys, which nobody writes.
 VYRAPI int VYRCloneVAN(void** out, __VYRVANANIMATION* source);
 // Binds every track to the model's first frame of its name (by_name) or id, and
 // builds the blend unit with one track per model frame.

@@ -26,7 +26,17 @@ void SetTrackKeys(__VYRVANTRACK* track, BYTE** keys, const void* positions, DWOR
 // Reference count 1, unit 0 current, registered unless the flags say otherwise.
 void FinishAnimation(__VYRVANANIMATION* animation, void** out);
 // Reads an animation file whole and builds it with `create`; the log lines carry `tag`.
+// The keys of bytes read before are not parsed again (vyrvankeys).
 int LoadAnimationFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
                       int (*create)(void**, const void*, DWORD, DWORD));
+
+// ---- keys shared by the animations of one file (vyrvankeys) ----
+// Whether the animation reads kept keys.
+bool HasKeptKeys(const __VYRVANANIMATION* animation);
+// Gives the fresh clone's units (allocated, empty) `source`'s kept keys, each unit reset;
+// false when memory is short.
+bool ShareKeysOf(__VYRVANANIMATION* clone, const __VYRVANANIMATION* source);
+// The animation, being destroyed, no longer reads its keys; the last user frees them.
+void ReleaseKeptKeys(const __VYRVANANIMATION* animation);
 
 }  // namespace vyr

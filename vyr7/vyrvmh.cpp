@@ -2,8 +2,6 @@
 // files, cloning and destruction.
 #include "vyrvmh.h"
 
-#include <kzfile.h>
-
 #include "vyrdeviceinternal.h"
 #include "vyrmathinternal.h"
 #include "vyrpickray.h"
@@ -235,6 +233,7 @@ __VYRVMHMODEL* AllocateModel(DWORD load_flags, DWORD resource_count, DWORD frame
 }
 
 void DestroyModel(__VYRVMHMODEL* model) {
+  ReleaseKeptModel(model);
   for (DWORD i = 0; model->resources != nullptr && i < model->resource_count; ++i) {
     __VYRVMHRESOURCE& resource = model->resources[i];
     for (DWORD s = 0; s < VYR_VMH_STAGES; ++s)
@@ -336,25 +335,6 @@ bool ReadStageNames(ModelReader& reader, DWORD count, DWORD last_stage, __VYRVMH
 void RegisterModel(__VYRVMHMODEL* model) {
   VYRDepictInitialize(model);
   VYRDeviceAddInterface(model);
-}
-
-int LoadModelFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
-                  int (*create)(void**, const void*, DWORD, DWORD)) {
-  if (out == nullptr) return 0;
-  if (file_name == nullptr) {
-    KZOutputLevelString(6, u"[+%ls] File processing error.\n", tag);
-    return 0;
-  }
-  unsigned char* buffer = nullptr;
-  const DWORD size = KZFileBufferRead(archive, file_name, &buffer);
-  if (size == 0) {
-    KZOutputLevelString(6, u"[+%ls] File loading fail.\n", tag);
-    return 0;
-  }
-  KZOutputLevelString(6, u"[+%ls] File loaded. (File name: \"%hs\")\n", tag, file_name);
-  const int created = create(out, buffer, size, (load_flags & 0xFFFFu) | VYR_VMH_FROM_FILE);
-  KZFileBufferRelease(buffer);
-  return created;
 }
 
 }  // namespace vyr

@@ -158,7 +158,9 @@ typedef int (*VYRVMHFINDPREDICATE)(__VYRVMHFRAME* frame, const void* key);
 // nothing left behind and `out` untouched.
 VYRAPI int VYRCreateVMH(void** out, const void* data, DWORD size, DWORD load_flags);
 // Reads the file from the archive (null: disk) and creates the model with the load
-// flags' low 16 bits and VYR_VMH_FROM_FILE.
+// flags' low 16 bits and VYR_VMH_FROM_FILE. The same bytes with the same flags are parsed
+// once: later loads copy the model kept from the first (the log adds "Add reference"),
+// each with its own frames, vertices, buffers and textures; the last one closed frees it.
 VYRAPI int VYRLoadVMH(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags);
 VYRAPI int VYRCloseVMH(void* model);
 // VYROBJEVENT_CLOSE closes it; 1 for every code, 0 for null.

@@ -63,8 +63,13 @@ bool PrepareModelBuffers(__VYRVMHMODEL* model);
 // A vertex buffer in the default pool comes back empty after a reset: made again
 // (whoever comes first) and filled anew.
 void RefillModelBuffer(__VYRVMHMODEL* model);
-// Reads a model file whole and builds it with `create`; the log lines carry `tag`.
+// Reads a model file whole and builds it with `create`; the log lines carry `tag`. The
+// same bytes with the same flags are parsed once (vyrvmhkeep).
 int LoadModelFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
                   int (*create)(void**, const void*, DWORD, DWORD));
+
+// ---- models shared by the loads of one file (vyrvmhkeep) ----
+// The model, being destroyed, no longer copies its source; the last one frees it.
+void ReleaseKeptModel(const __VYRVMHMODEL* model);
 
 }  // namespace vyr

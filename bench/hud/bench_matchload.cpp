@@ -2,20 +2,22 @@
 // loader with eight players (the stage, the cube field, the eight characters with their
 // parts and effects, the HUD), step by step as the loading screen runs it, with the
 // loader's two-second hold left out. Its baseline reads each file the load opens once and
-// decodes it once with the bare libraries: every member of an archive inflated with zlib,
-// every picture decoded with libpng. A first, unmeasured load finds the files (by the
-// kernel's file events on the game folder) and counts the bytes the load reads: more
-// than 1.1 times the bytes of the files it opens fails the product's run. Each side
-// reports its whole load as `load_us`, printed beside the ratio. The cold load, the first
-// match of a session that a player waits for, is measured in a fresh process each time:
-// nothing the engine keeps between loads is there yet; its baseline too reads and
-// decodes in a fresh process.
+// decodes it once with the bare libraries: every member of an archive inflated with
+// libdeflate, every PNG picture decoded with libpng and every JPEG picture with libjpeg;
+// nothing is parsed twice. It is the least a load of those files can do. A first,
+// unmeasured load finds the files (by the kernel's file events on the game folder) and
+// counts the bytes the load reads: more than 1.1 times the bytes of the files it opens
+// fails the product's run. Each side reports its whole load as `load_us`, printed beside
+// the ratio. The cold load, the first match of a session that a player waits for, is
+// measured in a fresh process each time: nothing the engine keeps between loads is there
+// yet; its baseline too reads and decodes in a fresh process.
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -275,6 +277,35 @@ size_t DecodePng(const unsigned char* data, size_t size) {
   return pixels.size();
 }
 
+size_t DecodeJpeg(const unsigned char* data, size_t size) {
+  jpeg_decompress_struct job{};
+  jpeg_error_mgr errors{};
+  job.err = jpeg_std_error(&errors);
+  // A broken picture ends the run: the kit's pictures all decode.
+  errors.error_exit = [](j_common_ptr) { bench::Fail("a JPEG picture does not decode"); };
+  jpeg_create_decompress(&job);
+  jpeg_mem_src(&job, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&job, TRUE);
+  job.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&job);
+  const size_t row_bytes = static_cast<size_t>(job.output_width) * job.output_components;
+  std::vector<unsigned char> pixels(row_bytes * job.output_height);
+  while (job.output_scanline < job.output_height) {
+    JSAMPROW row = pixels.data() + row_bytes * job.output_scanline;
+    jpeg_read_scanlines(&job, &row, 1);
+  }
+  jpeg_finish_decompress(&job);
+  jpeg_destroy_decompress(&job);
+  return pixels.size();
+}
+
+// A picture by its name's ending; other bytes count as they are.
+size_t DecodeMember(const std::string& name, const unsigned char* data, size_t size) {
+  if (EndsWith(name, ".png")) return DecodePng(data, size);
+  if (EndsWith(name, ".jpg") || EndsWith(name, ".jpeg")) return DecodeJpeg(data, size);
+  return size;
+}
+
 uint32_t U32(const std::string& bytes, size_t at) {
   uint32_t value = 0;
   if (at + 4 <= bytes.size()) memcpy(&value, bytes.data() + at, 4);
@@ -288,6 +319,8 @@ size_t DecodeArchive(const std::string& bytes) {
   std::set<uint32_t> walked;
   std::vector<uint32_t> chains{4};
   std::vector<unsigned char> member;
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (inflater == nullptr) bench::Fail("no libdeflate decompressor");
   while (!chains.empty()) {
     uint32_t at = chains.back();
     chains.pop_back();
@@ -298,14 +331,15 @@ size_t DecodeArchive(const std::string& bytes) {
         if (U32(bytes, at + 268) != 0) chains.push_back(U32(bytes, at + 268));
         continue;
       }
-      uLongf length = U32(bytes, at + 264);
-      member.resize(length + 1);
-      if (uncompress(member.data(), &length, reinterpret_cast<const Bytef*>(bytes.data() + at + kEntry),
-                     U32(bytes, at + 260)) != Z_OK)
+      size_t length = 0;
+      member.resize(U32(bytes, at + 264));
+      if (libdeflate_zlib_decompress(inflater, bytes.data() + at + kEntry, U32(bytes, at + 260), member.data(),
+                                     member.size(), &length) != LIBDEFLATE_SUCCESS)
         continue;
-      decoded += EndsWith(name, ".png") ? DecodePng(member.data(), length) : length;
+      decoded += DecodeMember(name, member.data(), length);
     }
   }
+  libdeflate_free_decompressor(inflater);
   return decoded;
 }
 
@@ -316,13 +350,10 @@ double ReadAndDecode(const std::vector<std::filesystem::path>& files) {
   for (const std::filesystem::path& file : files) {
     std::ifstream in(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (EndsWith(file.string(), ".zga")) {
+    if (EndsWith(file.string(), ".zga"))
       decoded += DecodeArchive(bytes);
-    } else if (EndsWith(file.string(), ".png")) {
-      decoded += DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    } else {
-      decoded += bytes.size();
-    }
+    else
+      decoded += DecodeMember(file.string(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   }
   benchmark::DoNotOptimize(decoded);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

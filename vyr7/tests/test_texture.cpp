@@ -82,6 +82,20 @@ TEST_F(Textures, BrokenImagesTable) {
   EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
 }
 
+TEST_F(Textures, APictureLoadedAgainIsNotDecodedAgainButIsItsOwnTexture) {
+  __KZZGA* archive =
+      Archive({ZgaDirectory("ui", {ZgaFile("b.png", imagegen::WritePng(imagegen::Gradient(6, 5, true)))})});
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(VYRLoadTexture(&first, archive, "ui\\b.png", 0), 1);
+  ASSERT_EQ(VYRLoadTexture(&second, archive, "ui\\b.png", 0), 1);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(LogCount("[+TEXTURE] File loaded. (File name: \"ui\\b.png\")\n"), 2);
+  EXPECT_EQ(LogCount("[+TEXTURE] Add reference. (File name: \"ui\\b.png\")\n"), 1);
+  KZInterfaceClose(first);
+  KZInterfaceClose(second);
+}
+
 TEST_F(Textures, LoadingFromArchiveAndDisk) {
   __KZZGA* archive =
       Archive({ZgaDirectory("ui", {ZgaFile("a.png", imagegen::WritePng(imagegen::Gradient(8, 4, true)))})});

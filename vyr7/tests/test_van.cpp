@@ -422,6 +422,64 @@ TEST_F(VanTest, BrokenVaxFilesAreRefused) {
   }
 }
 
+// Writes `bytes` to `path`.
+void WriteFile(const std::string& path, const vyrwriters::Bytes& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+TEST_F(VanTest, LoadsOfOneFileParseItOnceAndShareOnlyTheKeys) {
+  char folder[] = "/tmp/vantestXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/walk.van";
+  const Animation walk{"walk", {Unit("idle", 4800, {Walker()}), Unit("run", 2400, {Walker()})}};
+  WriteFile(path, vyrwriters::WriteVan(walk));
+  const std::string loaded = "[+VAN] File loaded. (File name: \"" + path + "\")\n";
+  const std::string shared = "[+VAN] Add reference. (File name: \"" + path + "\")\n";
+  void* out = nullptr;
+  ASSERT_EQ(VYRLoadVAN(&out, nullptr, path.c_str(), 0), 1);
+  auto* first = static_cast<__VYRVANANIMATION*>(out);
+  ASSERT_EQ(VYRLoadVAN(&out, nullptr, path.c_str(), 0), 1);
+  auto* second = Keep(static_cast<__VYRVANANIMATION*>(out));
+  ASSERT_EQ(VYRCloneVAN(&out, first), 1);
+  auto* clone = Keep(static_cast<__VYRVANANIMATION*>(out));
+  EXPECT_EQ(log_.Count(loaded), 2u) << log_.Text();
+  EXPECT_EQ(log_.Count(shared), 1u) << log_.Text();
+  for (const __VYRVANANIMATION* other : {second, clone}) {
+    ASSERT_EQ(other->unit_count, 2u);
+    EXPECT_NE(other->units, first->units);
+    for (DWORD u = 0; u < 2; ++u) {
+      EXPECT_NE(other->units[u].tracks, first->units[u].tracks);
+      EXPECT_EQ(other->units[u].tracks[0].positions, first->units[u].tracks[0].positions);
+      EXPECT_EQ(other->units[u].tracks[0].rotations, first->units[u].tracks[0].rotations);
+    }
+  }
+  // Times and bound frames stay each animation's own.
+  __VYRVMHMODEL* model = Body();
+  ASSERT_EQ(VYRVANLinkVMH(first, model, 1), 1);
+  first->units[0].time = 1000;
+  EXPECT_NE(first->units[0].tracks[0].frame, nullptr);
+  EXPECT_EQ(second->units[0].tracks[0].frame, nullptr);
+  EXPECT_EQ(second->units[0].time, 0.0f);
+  // The keys outlive the animation that parsed them while others read them.
+  ASSERT_EQ(VYRCloseVAN(first), 1);
+  __KZVECTOR at{};
+  ASSERT_EQ(VYRVANFrameGetLocation(&second->units[1].tracks[0], 150, &at), 1);
+  EXPECT_EQ(at.y, 20.0f);
+  ASSERT_EQ(VYRVANFrameGetLocation(&clone->units[0].tracks[0], 50, &at), 1);
+  EXPECT_EQ(at.x, 5.0f);
+  // Other bytes under the same name are parsed anew.
+  WriteFile(path, vyrwriters::WriteVan({"walk", {Unit("idle", 4800)}}));
+  ASSERT_EQ(VYRLoadVAN(&out, nullptr, path.c_str(), 0), 1);
+  EXPECT_EQ(Keep(static_cast<__VYRVANANIMATION*>(out))->units[0].track_count, 0u);
+  EXPECT_EQ(log_.Count(loaded), 3u) << log_.Text();
+  EXPECT_EQ(log_.Count(shared), 1u) << log_.Text();
+  remove(path.c_str());
+  rmdir(folder);
+}
+
 TEST_F(VanTest, FileLoadersLogAndMarkTheirObjects) {
   char folder[] = "/tmp/vantestXXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

@@ -597,4 +597,63 @@ TEST_F(VmhTest, CloneOwnsItsFramesAndOutlivesItsSource) {
   VYRCloseVMH(clone);
 }
 
+TEST_F(VmhTest, LoadsOfOneFileParseItOnceAndEachOwnsItsModel) {
+  char folder[] = "/tmp/vmhtestXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/character.vmh";
+  auto write = [&path](const std::string& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+  };
+  auto load = [&path](DWORD flags) {
+    void* out = nullptr;
+    EXPECT_EQ(VYRLoadVMH(&out, nullptr, path.c_str(), flags), 1);
+    return static_cast<__VYRVMHMODEL*>(out);
+  };
+  write(WriteVmh(Character()));
+  const std::string loaded = "[+VMH] File loaded. (File name: \"" + path + "\")\n";
+  const std::string shared = "[+VMH] Add reference. (File name: \"" + path + "\")\n";
+  __VYRVMHMODEL* first = load(0);
+  __VYRVMHMODEL* second = load(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(log_.Count(loaded), 2u) << log_.Text();
+  EXPECT_EQ(log_.Count(shared), 1u) << log_.Text();
+  EXPECT_EQ(second->load_flags, first->load_flags);
+  EXPECT_EQ(second->load_flags & VYR_VMH_CLONE, 0u);
+  EXPECT_NE(second->frames, first->frames);
+  EXPECT_NE(second->frames[1].vertices, first->frames[1].vertices);
+  EXPECT_EQ(memcmp(second->frames[1].vertices, first->frames[1].vertices, 4 * 36), 0);
+  EXPECT_EQ(second->vertex_count, first->vertex_count);
+  EXPECT_EQ(second->first_bone, &second->frames[2]);
+  // Each load reads its own texture names, so each loads its textures.
+  for (const __VYRVMHMODEL* model : {first, second}) {
+    ASSERT_NE(model->resources[0].stage_names, nullptr);
+    EXPECT_STREQ(model->resources[0].stage_names[0], "body.png");
+    EXPECT_STREQ(model->resources[0].stage_names[5], "alpha.png");
+  }
+  EXPECT_NE(second->resources[0].stage_names, first->resources[0].stage_names);
+  // Frames moved in one model stay where they are in the other, which outlives it.
+  const __KZMATRIX shift = TranslationMatrix(1, 1, 1);
+  VYRVMHFrameSetPaletteTM(&first->frames[3], &shift);
+  VYRCloseVMH(first);
+  VYRVMHUpdate(second);
+  ExpectTranslation(second->frames[4].world, 0, 2, 0);
+  // Other flags, or other bytes under the same name, are parsed anew.
+  __VYRVMHMODEL* kept_names = load(VYR_VMH_KEEP_STAGE_NAMES);
+  EXPECT_EQ(log_.Count(shared), 1u);
+  Model changed = Character();
+  changed.frames.pop_back();
+  write(WriteVmh(changed));
+  __VYRVMHMODEL* other = load(0);
+  EXPECT_EQ(log_.Count(loaded), 4u);
+  EXPECT_EQ(log_.Count(shared), 1u);
+  EXPECT_EQ(other->frame_count, 4u);
+  for (__VYRVMHMODEL* model : {second, kept_names, other}) VYRCloseVMH(model);
+  remove(path.c_str());
+  rmdir(folder);
+}
+
 }  // namespace

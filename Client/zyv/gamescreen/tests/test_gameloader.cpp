@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
 #include "kzmemory.h"
+#include "kzoutput.h"
+#include "log_capture.h"
 #include "match/eventgroup.h"
 #include "match/inputcontroller.h"
 #include "match/itemmanager.h"
@@ -92,6 +97,29 @@ void FillProfile(UserProfile* profile, const char* nickname, INT slots) {
   profile->hpMax = 500;
   profile->bpMax = 300;
   profile->statA = 100;
+}
+
+// How often the engine's log says it read a file ("File loaded") and how often it shared
+// what it had parsed or decoded of the same bytes before ("Add reference"), by the kind
+// and the name: "[+VAN] .\\Animations\\walk.van".
+struct FileReads {
+  int loaded = 0;
+  int shared = 0;
+};
+std::map<std::string, FileReads> ReadsByFile(const std::string& log) {
+  const std::pair<const char*, int FileReads::*> markers[] = {{"] File loaded. (File name: \"", &FileReads::loaded},
+                                                               {"] Add reference. (File name: \"", &FileReads::shared}};
+  std::map<std::string, FileReads> reads;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    for (const auto& [marker, count] : markers) {
+      const size_t at = line.find(marker);
+      if (at == std::string::npos || line.compare(0, 2, "[+") != 0) continue;
+      const size_t name = at + strlen(marker);
+      reads[line.substr(0, at) + "] " + line.substr(name, line.find('"', name) - name)].*count += 1;
+    }
+  }
+  return reads;
 }
 
 class GameLoad : public ScreenBench {
@@ -448,6 +476,29 @@ TEST_F(GameLoad, AFullLoadFillsTheMatchWorldAndCloseEmptiesItWithoutLeaks) {
   const DWORD after = KZMemoryGetUsedSize();
   watch.Stop();
   EXPECT_EQ(after, before) << watch.Report();
+}
+
+TEST_F(GameLoad, EveryFileTheLoadReadsIsParsedOrDecodedOnce) {
+  LogCapture log;
+  const DWORD level = KZOutputGetLevel();
+  KZOutputSetLevel(0xFFFFFFFFu);
+  Open();
+  LoadAll();
+  KZOutputSetLevel(level);
+  ASSERT_EQ(scene->m_bLoaded, 1);
+  const std::map<std::string, FileReads> reads = ReadsByFile(log.Text());
+  // A file whose bytes another file of the load has too is parsed under that one's name.
+  for (const auto& [file, counted] : reads)
+    EXPECT_LE(counted.loaded - counted.shared, 1) << file << ": read " << counted.loaded << " times";
+  // What every character or every block loads is read many times and parsed once.
+  const std::pair<const char*, int> repeated[] = {{"[+VAN] .\\Animations\\N_eggro_motions_hand.van", 4 * 41},
+                                                  {"[+VMH] .\\Effects\\Ef_plane.vmh", 4},
+                                                  {"[+TEXTURE] .\\StaticObjects\\CUBE_100T_01.jpg", 2}};
+  for (const auto& [file, least] : repeated) {
+    ASSERT_EQ(reads.count(file), 1u) << file;
+    EXPECT_GE(reads.at(file).loaded, least) << file;
+    EXPECT_EQ(reads.at(file).loaded - reads.at(file).shared, 1) << file;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "vyrkeptimages.h"
+
+#include <kzfile.h>
+#include <kzoutput.h>
+
+#include <new>
+
+namespace vyr {
+
+void* KeptImages::Find(std::string_view image, DWORD flags) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  const auto found = by_image_.find(Image{flags, image});
+  return found != by_image_.end() ? found->second->source : nullptr;
+}
+
+bool KeptImages::Keep(void* source, std::string_view image, DWORD flags, const void* first_user) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  auto* kept = new (std::nothrow) Kept{{}, flags, source, 1};
+  if (kept == nullptr) return false;
+  try {
+    kept->bytes.assign(image);
+    by_image_.emplace(Image{flags, kept->bytes}, kept);
+    by_source_.emplace(source, kept);
+    by_user_.emplace(first_user, kept);
+    return true;
+  } catch (const std::bad_alloc&) {
+    by_image_.erase(Image{flags, kept->bytes});
+    by_source_.erase(source);
+    delete kept;
+    return false;
+  }
+}
+
+bool KeptImages::AddUser(const void* user, void* source) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  const auto found = by_source_.find(source);
+  if (found == by_source_.end()) return false;
+  try {
+    by_user_.emplace(user, found->second);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ++found->second->users;
+  return true;
+}
+
+void* KeptImages::SourceOf(const void* user) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  const auto found = by_user_.find(user);
+  return found != by_user_.end() ? found->second->source : nullptr;
+}
+
+void KeptImages::Release(const void* user) {
+  Kept* unused = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    const auto found = by_user_.find(user);
+    if (found == by_user_.end()) return;
+    Kept* kept = found->second;
+    by_user_.erase(found);
+    if (--kept->users != 0) return;
+    by_image_.erase(Image{kept->flags, kept->bytes});
+    by_source_.erase(kept->source);
+    unused = kept;
+  }
+  destroy_source_(unused->source);
+  delete unused;
+}
+
+void* KeptImages::Use(std::string_view image, DWORD key_flags, const std::function<void*()>& parse,
+                      const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user),
+                      bool* shared) {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  void* source = Find(image, key_flags);
+  *shared = source != nullptr;
+  if (source != nullptr) {
+    void* user = new_user(source);
+    if (user != nullptr && !AddUser(user, source)) {
+      drop_user(user);
+      user = nullptr;
+    }
+    return user;
+  }
+  source = parse();
+  if (source == nullptr) return nullptr;
+  void* user = new_user(source);
+  if (user != nullptr && !Keep(source, image, key_flags, user)) {
+    drop_user(user);
+    user = nullptr;
+  }
+  if (user == nullptr) destroy_source_(source);
+  return user;
+}
+
+size_t KeptImages::Count() {
+  std::lock_guard<std::recursive_mutex> hold(lock_);
+  return by_image_.size();
+}
+
+void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, const char16_t* tag, DWORD key_flags,
+                   const std::function<void*(const void* image, DWORD size)>& parse,
+                   const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user)) {
+  if (file_name == nullptr) {
+    KZOutputLevelString(6, u"[+%ls] File processing error.\n", tag);
+    return nullptr;
+  }
+  unsigned char* data = nullptr;
+  const DWORD size = KZFileBufferRead(archive, file_name, &data);
+  if (size == 0) {
+    KZOutputLevelString(6, u"[+%ls] File loading fail.\n", tag);
+    return nullptr;
+  }
+  KZOutputLevelString(6, u"[+%ls] File loaded. (File name: \"%hs\")\n", tag, file_name);
+  bool shared = false;
+  void* user = kept.Use(
+      std::string_view(reinterpret_cast<const char*>(data), size), key_flags, [&] { return parse(data, size); },
+      new_user, drop_user, &shared);
+  if (shared) KZOutputLevelString(6, u"[+%ls] Add reference. (File name: \"%hs\")\n", tag, file_name);
+  KZFileBufferRelease(data);
+  return user;
+}
+
+}  // namespace vyr

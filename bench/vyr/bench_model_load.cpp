@@ -4,16 +4,21 @@
 // materials and their stages, the frames with their matrices, their parents found by id,
 // their vertices and blend records copied out, every count checked against the bytes
 // left) and copying each mesh frame's vertices into a GL buffer, each side keeping its
-// 100 models until the round ends. Both run on the engine device's GL context. The first
-// 100 loads of a process are measured apart, each side in a fresh process of its own
-// (nothing its heap, the engine or the driver keeps is there yet), and the later ones in
-// this process: the ratios are what the engine's loader adds over the plain parse and
-// upload, cold and warm.
+// 100 models until the round ends. As the engine parses a file's bytes once and copies
+// the model it kept for every later load of the same bytes, so does the plain form: a
+// load looks its bytes up among those parsed before and copies that model. Both run on
+// the engine device's GL context. The first 100 loads of a process are measured apart,
+// each side in a fresh process of its own (nothing its heap, the engine or the driver
+// keeps is there yet), and the later ones in this process: the ratios are what the
+// engine's loader adds over the plain load and upload, cold and warm.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "archive_on_device.h"
@@ -190,17 +195,41 @@ bool ParseModel(const unsigned char* data, size_t size, PlainModel* model) {
   return true;
 }
 
-// 100 reads, parses and uploads, then the models and buffers dropped, as the engine's
-// round closes its models; false when one failed.
+// A file's bytes and the model parsed from them, kept for the round.
+struct KeptPlainModel {
+  std::string bytes;
+  PlainModel model;
+};
+
+// The model of a file's bytes: a copy of the one parsed from the same bytes before, or
+// else parsed now and kept; false for bytes that do not parse.
+bool LoadPlain(const unsigned char* file, size_t size,
+               std::unordered_map<std::string_view, std::unique_ptr<KeptPlainModel>>* kept, PlainModel* model) {
+  const std::string_view bytes(reinterpret_cast<const char*>(file), size);
+  auto found = kept->find(bytes);
+  if (found == kept->end()) {
+    auto parsed = std::make_unique<KeptPlainModel>();
+    parsed->bytes.assign(bytes);
+    if (!ParseModel(file, size, &parsed->model)) return false;
+    const std::string_view key(parsed->bytes);
+    found = kept->emplace(key, std::move(parsed)).first;
+  }
+  *model = found->second->model;
+  return true;
+}
+
+// 100 reads, loads and uploads, then the models, the kept parse and the buffers
+// dropped, as the engine's round closes its models; false when one failed.
 bool PlainLoads(__KZZGA* archive) {
+  std::unordered_map<std::string_view, std::unique_ptr<KeptPlainModel>> kept;
   std::vector<PlainModel> models(kLoads);
   std::vector<GLuint> buffers;
   for (PlainModel& model : models) {
     unsigned char* file = nullptr;
     const DWORD size = KZFileBufferRead(archive, kMember, &file);
-    const bool parsed = size != 0 && ParseModel(file, size, &model);
+    const bool loaded = size != 0 && LoadPlain(file, size, &kept, &model);
     if (file != nullptr) KZFileBufferRelease(file);
-    if (!parsed) return false;
+    if (!loaded) return false;
     for (const PlainFrame& frame : model.frames) {
       if (frame.vertices.empty()) continue;
       buffers.push_back(0);

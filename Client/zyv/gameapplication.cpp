@@ -13,6 +13,7 @@
 #include "kzzga.h"
 #include "net/gameclient.h"
 #include "net/loginserver.h"
+#include "net/msglogin.h"
 #include "net/netframework.h"
 #include "privatefonts.h"
 #include "screenhost.h"

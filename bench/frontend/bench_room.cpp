@@ -13,6 +13,7 @@
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "messenger_bare.h"
+#include "net/msglobby.h"
 #include "screen_world.h"
 
 namespace {

@@ -35,6 +35,7 @@
 #include "match/zyvpc.h"
 #include "match/zyvstaticobject.h"
 #include "match/zyvtarget.h"
+#include "net/msgmatch.h"
 #include "screen_world.h"
 #include "shell/cameracontroller.h"
 #include "shell/numericdisplay.h"

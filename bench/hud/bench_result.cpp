@@ -8,6 +8,7 @@
 
 #include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
+#include "net/msgmatch.h"
 #include "screen_world.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "net/gameclient.h"
 #include "net/matchlink.h"
 #include "net/messages.h"
+#include "net/msgmatch.h"
 #include "net/netframework.h"
 #include "recording_match_link.h"
 

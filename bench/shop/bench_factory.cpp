@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
 #include "messenger_bare.h"
+#include "net/msgfactory.h"
+#include "net/msgmessenger.h"
 #include "screen_world.h"
 
 #include <algorithm>

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <d3d9test.h>
 #include "messenger_bare.h"
+#include "net/msgmessenger.h"
+#include "net/msgshop.h"
 #include "screen_world.h"
 
 #include <initializer_list>

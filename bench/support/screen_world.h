@@ -10,6 +10,7 @@
 #include "engine_frame.h"
 #include "fx/zyvmesheffect.h"
 #include "net/gameclient.h"
+#include "net/msgmatch.h"
 #include "net/netframework.h"
 #include "testsupport/silent_host.h"
 

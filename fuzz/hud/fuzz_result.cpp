@@ -9,6 +9,7 @@
 #include "hud/zyvresultscene.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
+#include "net/msgmatch.h"
 #include "net/netframework.h"
 #include "testsupport/silent_host.h"
 

@@ -37,6 +37,7 @@
 #include "match/zyvsahammer.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
+#include "net/msgmatch.h"
 #include "net/netframework.h"
 #include "shell/matchlinks.h"
 #include "shell/worldquery.h"

@@ -10,6 +10,11 @@
 
 #include "net/gameclient.h"
 #include "net/messages.h"
+#include "net/msgfactory.h"
+#include "net/msglobby.h"
+#include "net/msgmatch.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "net/netframework.h"
 #include "net/serverconnector.h"
 #include "recording_match_link.h"

@@ -6,6 +6,8 @@
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/gameclient.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "shell/statictables.h"
 #include "shell/textentry.h"
 #include "shell/texttable.h"

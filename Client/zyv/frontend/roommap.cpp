@@ -3,6 +3,7 @@
 #include "frontend/roomcontrols.h"
 #include "frontend/zyvroom.h"
 #include "net/gameclient.h"
+#include "net/msgroom.h"
 
 namespace {
 

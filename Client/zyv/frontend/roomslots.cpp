@@ -4,6 +4,7 @@
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/gameclient.h"
+#include "net/msgroom.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include "frontend/messengerhost.h"
 #include "net/gameclient.h"
+#include "net/msgmatch.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 

@@ -2,6 +2,8 @@
 
 #include "net/gameclient.h"
 #include "net/messagelist.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "net/netframework.h"
 #include "screen/basemodule.h"
 #include "shell/soundmanager.h"

@@ -8,6 +8,7 @@
 #include "frontend/zyvlobby.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
+#include "net/msgmessenger.h"
 #include "shell/statictables.h"
 #include "shell/texttable.h"
 

@@ -10,6 +10,7 @@
 #include "frontend/lobbycontrols.h"
 #include "frontend/zyvlobby.h"
 #include "net/gameclient.h"
+#include "net/msglobby.h"
 #include "shell/bytetext.h"
 #include "shell/gamerandom.h"
 #include "shell/statictables.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/gameclient.h"
+#include "net/msgmessenger.h"
 #include "shell/bytetext.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "kzfile.h"
 #include "net/gameclient.h"
 #include "net/loginserver.h"
+#include "net/msginventory.h"
 #include "shell/photopartflags.h"
 #include "vyr.h"
 

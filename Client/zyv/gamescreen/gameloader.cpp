@@ -27,6 +27,8 @@
 #include "match/zyvstaticobject.h"
 #include "match/zyvtarget.h"
 #include "net/gameclient.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
 #include "screen/basemodule.h"
 #include "shell/application.h"
 #include "shell/cameracontroller.h"

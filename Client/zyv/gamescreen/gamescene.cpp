@@ -26,6 +26,8 @@
 #include "match/zyvtarget.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
 #include "screen/basemodule.h"
 #include "shell/application.h"
 #include "shell/cameracontroller.h"

@@ -8,6 +8,7 @@
 #include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
 #include "net/gameclient.h"
+#include "net/msgmatch.h"
 #include "shell/gamerandom.h"
 #include "shell/textformat.h"
 #include "shell/texttable.h"

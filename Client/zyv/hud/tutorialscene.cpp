@@ -4,6 +4,7 @@
 
 #include "hud/hudwidgets.h"
 #include "net/gameclient.h"
+#include "net/msgroom.h"
 #include "shell/soundmanager.h"
 
 namespace {

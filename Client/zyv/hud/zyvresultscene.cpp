@@ -4,6 +4,8 @@
 
 #include "hud/hudwidgets.h"
 #include "net/gameclient.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
 #include "shell/application.h"
 #include "shell/gamerandom.h"
 #include "shell/leveltables.h"

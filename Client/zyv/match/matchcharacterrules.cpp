@@ -4,6 +4,7 @@
 #include "match/matchrules.h"
 #include "net/gameclient.h"
 #include "net/matchlink.h"
+#include "net/msgmatch.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "match/matchrules.h"
 #include "net/gameclient.h"
 #include "net/matchlink.h"
+#include "net/msgmatch.h"
 
 // Kind 0 or id 0 names no item.
 void MatchRules::OnItemCreate(const WorldItemRecord& item) {

@@ -2,6 +2,7 @@
 
 #include "net/gameclient.h"
 #include "net/matchlink.h"
+#include "net/msgmatch.h"
 
 namespace {
 

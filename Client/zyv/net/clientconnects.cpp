@@ -2,6 +2,7 @@
 // server and the messenger, the relay, and the move to another game server. A connect
 // still under way leaves its watchdog waiting.
 #include "net/gameclient.h"
+#include "net/msglogin.h"
 #include "net/netframework.h"
 
 namespace {
@@ -29,7 +30,7 @@ void GameClient::ConnectGameServers(ServerEndpoint game, ServerEndpoint messenge
   CopyField(m_Session.ownRecord.user.gameServerAddress, game.ip);
   m_Session.ownRecord.user.gameServerPort = game.port;
   if (gameConnection->m_nConnected != 0) {
-    m_Login.SendGameLogin(0);
+    m_pLogin->SendGameLogin(0);
     // Armed, so that losing the connection later is reported.
     m_aWatchdogs[NET_GAME] = kUp;
   } else {
@@ -57,7 +58,7 @@ void GameClient::ConnectRelay(const ServerEndpoint& address) {
     return;
   }
   if (relayConnection->m_nConnected != 0) {
-    m_Login.SendRelayLogin();
+    m_pLogin->SendRelayLogin();
     m_aWatchdogs[NET_RELAY] = kUp;
   } else {
     Watch(NET_RELAY, kWaiting, kConnectWait);
@@ -85,7 +86,7 @@ int GameClient::MoveToGameServer(const char* address, WORD port) {
   game->m_nScramble = 1;
   m_pFramework->GetEndpoint(NET_GAME)->Set(address, port);
   if (game->m_nConnected != 0) {
-    m_Login.SendGameLogin(1);
+    m_pLogin->SendGameLogin(1);
     m_aWatchdogs[NET_GAME] = kUp;
   } else {
     Watch(NET_GAME, kWaiting, kConnectWait);

@@ -1,4 +1,12 @@
 #include "net/gameclient.h"
+#include "net/msgshop.h"
+#include "net/msgroom.h"
+#include "net/msgmessenger.h"
+#include "net/msgmatch.h"
+#include "net/msglogin.h"
+#include "net/msglobby.h"
+#include "net/msginventory.h"
+#include "net/msgfactory.h"
 
 #include "net/messages.h"
 #include "net/netframework.h"
@@ -43,14 +51,14 @@ GameClient::GameClient(NetFramework* framework)
     : m_pFramework(framework),
       m_pConnector(framework),
       m_pHandlers(&Handlers()),
-      m_Messenger(this, framework),
-      m_Login(this, framework),
-      m_Shop(this, framework),
-      m_Inventory(this, framework),
-      m_Factory(this, framework),
-      m_Lobby(this, framework),
-      m_Room(this, framework),
-      m_Match(this, framework),
+      m_pMessenger(std::make_unique<MessengerMessages>(this, framework)),
+      m_pLogin(std::make_unique<LoginMessages>(this, framework)),
+      m_pShop(std::make_unique<ShopMessages>(this, framework)),
+      m_pInventory(std::make_unique<InventoryMessages>(this, framework)),
+      m_pFactory(std::make_unique<FactoryMessages>(this, framework)),
+      m_pLobby(std::make_unique<LobbyMessages>(this, framework)),
+      m_pRoom(std::make_unique<RoomMessages>(this, framework)),
+      m_pMatch(std::make_unique<MatchMessages>(this, framework)),
       m_aAwaitedConnects(),
       m_aWatchdogs(),
       m_aConnectTimers(),
@@ -173,7 +181,7 @@ bool GameClient::DrainRelay(int* lastId, int* code) {
     if (m_aWatchdogs[NET_RELAY] == kWaiting) {
       m_aAwaitedConnects[NET_RELAY] = AwaitedConnect();
       m_aWatchdogs[NET_RELAY] = kUp;
-      m_Login.SendRelayLogin();
+      m_pLogin->SendRelayLogin();
       m_aConnectTimers[NET_RELAY] = 0;
     }
     int id = 0;
@@ -213,7 +221,7 @@ void GameClient::DrainLogin(int* lastId) {
   if (login->m_nConnected != 0 && m_aWatchdogs[NET_LOGIN] != kIdle) {
     m_aConnectTimers[NET_LOGIN] = 0;
     m_aWatchdogs[NET_LOGIN] = kIdle;
-    m_Login.SendVersionCheck();
+    m_pLogin->SendVersionCheck();
   }
   if (login->m_nConnected == 0 && m_aWatchdogs[NET_LOGIN] != kIdle && m_aConnectTimers[NET_LOGIN] <= 0) {
     ReportFailure(kLoginNeverUp, 5);
@@ -234,7 +242,7 @@ void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
     return;
   }
   if (WireReader(packet, length).Byte(0) == 1) {
-    m_Login.SendLogin();
+    m_pLogin->SendLogin();
   } else {
     ReportFailure(kVersionRefused, 5);
   }
@@ -320,17 +328,17 @@ bool GameClient::ReportAwaitedConnect(int connection) {
 
 bool GameClient::HandleMessengerMessage(WORD id, const BYTE* packet, UINT length) {
   if (id != MSG_MSGR_SESSION) return Dispatch(message::Messenger, id, packet, length);
-  LoginRecords& records = m_Login.Records();
+  LoginRecords& records = m_pLogin->Records();
   records.resultCode = WireReader(packet, length).Word(0);
   if (records.resultCode == kNoticeCode) records.resultFlag = 1;
   return true;
 }
 
 void GameClient::CheckDoubleLogin() {
-  if (m_Login.Records().resultCode != kDoubleLoginCode) return;
+  if (m_pLogin->Records().resultCode != kDoubleLoginCode) return;
   ReportFailure(kDoubleLogin, 12);
   m_aWatchdogs[NET_GAME] = kIdle;
-  m_Login.Records().resultCode = 0;
+  m_pLogin->Records().resultCode = 0;
 }
 
 int GameClient::DrainGame(int lastId) {
@@ -350,7 +358,7 @@ int GameClient::DrainGame(int lastId) {
     m_aAwaitedConnects[NET_GAME] = AwaitedConnect();
     m_aConnectTimers[NET_GAME] = 0;
     m_aWatchdogs[NET_GAME] = kUp;
-    m_Login.SendGameLogin(m_Session.pendingJoin != 0 || serverChange ? 1 : 0);
+    m_pLogin->SendGameLogin(m_Session.pendingJoin != 0 || serverChange ? 1 : 0);
   }
   if (game->m_nConnected != 1) return lastId;
   int id = 0;
@@ -376,7 +384,7 @@ void GameClient::UpdateTimers(float seconds) {
   }
   if (m_fPeerPingTimer > 0) {
     m_fPeerPingTimer -= seconds;
-    if (m_fPeerPingTimer <= 0 && m_Match.Records().matchStartReceived != 0 && m_Match.Records().matchRunning == 0) {
+    if (m_fPeerPingTimer <= 0 && m_pMatch->Records().matchStartReceived != 0 && m_pMatch->Records().matchRunning == 0) {
       m_pFramework->GetPeer()->PingPeers(m_Session.ownRecord.user.playerId);
       m_fPeerPingTimer = kPeerPingInterval;
     }

@@ -9,24 +9,27 @@
 // shop, inventory, factory and match families are objects the client owns, each with its
 // handlers, senders and records (Login(), Messenger(), Lobby(), Room(), Shop(),
 // Inventory(), Factory(), Match()); the client itself keeps the connects the login
-// names, the watchdogs, the failure notice and the quit countdown.
+// names, the watchdogs, the failure notice and the quit countdown. The families are only
+// declared here: a reader includes the family header (net/msglogin.h, ...) it reads.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
+
 #include "net/messagedispatch.h"
-#include "net/msgfactory.h"
-#include "net/msginventory.h"
-#include "net/msglobby.h"
-#include "net/msglogin.h"
-#include "net/msgmatch.h"
-#include "net/msgmessenger.h"
-#include "net/msgroom.h"
-#include "net/msgshop.h"
 #include "net/serverendpoint.h"
 #include "net/sessionrecords.h"
 #include "shell/widestring.h"
 
+class FactoryMessages;
+class InventoryMessages;
+class LobbyMessages;
+class LoginMessages;
+class MatchMessages;
+class MessengerMessages;
+class RoomMessages;
+class ShopMessages;
 class NetFramework;
 class ServerConnector;
 class WireReader;
@@ -68,22 +71,22 @@ class GameClient {
   INT GetRoomMode() const { return m_Session.ownRecord.room.roomMode; }
 
   // ---- the message families ----
-  LoginMessages& Login() { return m_Login; }
-  const LoginMessages& Login() const { return m_Login; }
-  MessengerMessages& Messenger() { return m_Messenger; }
-  const MessengerMessages& Messenger() const { return m_Messenger; }
-  LobbyMessages& Lobby() { return m_Lobby; }
-  const LobbyMessages& Lobby() const { return m_Lobby; }
-  RoomMessages& Room() { return m_Room; }
-  const RoomMessages& Room() const { return m_Room; }
-  ShopMessages& Shop() { return m_Shop; }
-  const ShopMessages& Shop() const { return m_Shop; }
-  InventoryMessages& Inventory() { return m_Inventory; }
-  const InventoryMessages& Inventory() const { return m_Inventory; }
-  FactoryMessages& Factory() { return m_Factory; }
-  const FactoryMessages& Factory() const { return m_Factory; }
-  MatchMessages& Match() { return m_Match; }
-  const MatchMessages& Match() const { return m_Match; }
+  LoginMessages& Login() { return *m_pLogin; }
+  const LoginMessages& Login() const { return *m_pLogin; }
+  MessengerMessages& Messenger() { return *m_pMessenger; }
+  const MessengerMessages& Messenger() const { return *m_pMessenger; }
+  LobbyMessages& Lobby() { return *m_pLobby; }
+  const LobbyMessages& Lobby() const { return *m_pLobby; }
+  RoomMessages& Room() { return *m_pRoom; }
+  const RoomMessages& Room() const { return *m_pRoom; }
+  ShopMessages& Shop() { return *m_pShop; }
+  const ShopMessages& Shop() const { return *m_pShop; }
+  InventoryMessages& Inventory() { return *m_pInventory; }
+  const InventoryMessages& Inventory() const { return *m_pInventory; }
+  FactoryMessages& Factory() { return *m_pFactory; }
+  const FactoryMessages& Factory() const { return *m_pFactory; }
+  MatchMessages& Match() { return *m_pMatch; }
+  const MatchMessages& Match() const { return *m_pMatch; }
   // A family's handler as the dispatch table holds it: the message goes on to the family
   // object that `Owner` returns.
   template <class Family, Family& (GameClient::*Owner)(), void (Family::*Handler)(const BYTE*, UINT)>
@@ -188,14 +191,14 @@ class GameClient {
   ServerConnector* m_pConnector;                   // the framework unless a program gave its own
   const MessageDispatch<GameClient>* m_pHandlers;  // Handlers(), kept for the pump
   SessionRecords m_Session;
-  MessengerMessages m_Messenger;
-  LoginMessages m_Login;
-  ShopMessages m_Shop;
-  InventoryMessages m_Inventory;
-  FactoryMessages m_Factory;
-  LobbyMessages m_Lobby;
-  RoomMessages m_Room;
-  MatchMessages m_Match;
+  std::unique_ptr<MessengerMessages> m_pMessenger;
+  std::unique_ptr<LoginMessages> m_pLogin;
+  std::unique_ptr<ShopMessages> m_pShop;
+  std::unique_ptr<InventoryMessages> m_pInventory;
+  std::unique_ptr<FactoryMessages> m_pFactory;
+  std::unique_ptr<LobbyMessages> m_pLobby;
+  std::unique_ptr<RoomMessages> m_pRoom;
+  std::unique_ptr<MatchMessages> m_pMatch;
   AwaitedConnect m_aAwaitedConnects[kServerConnections];
   Watchdog m_aWatchdogs[kServerConnections];
   float m_aConnectTimers[kServerConnections];

@@ -2,6 +2,8 @@
 
 #include "net/gameclient.h"
 #include "net/messages.h"
+#include "net/msglobby.h"
+#include "net/msgmatch.h"
 #include "net/netframework.h"
 #include "net/shoprecords.h"
 #include "net/wirereader.h"

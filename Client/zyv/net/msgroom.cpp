@@ -6,6 +6,8 @@
 #include "net/lobbywire.h"
 #include "net/matchlink.h"
 #include "net/messages.h"
+#include "net/msglogin.h"
+#include "net/msgmatch.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"

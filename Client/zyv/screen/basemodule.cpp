@@ -5,6 +5,12 @@
 #include <initializer_list>
 
 #include "net/gameclient.h"
+#include "net/msgfactory.h"
+#include "net/msglobby.h"
+#include "net/msglogin.h"
+#include "net/msgmatch.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "shell/application.h"
 #include "shell/leveltables.h"
 #include "shell/optionsrecord.h"

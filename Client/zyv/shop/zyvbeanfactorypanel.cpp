@@ -12,6 +12,8 @@
 #include "frontend/frontcontrols.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
+#include "net/msgfactory.h"
+#include "net/msgmessenger.h"
 #include "shell/texttable.h"
 #include "shell/uiprogress.h"
 #include "shop/factoryframe.h"

@@ -4,6 +4,8 @@
 
 #include "avatar/itemcodes.h"
 #include "net/gameclient.h"
+#include "net/msginventory.h"
+#include "net/msgshop.h"
 #include "shell/texttable.h"
 #include "shop/shopmodels.h"
 #include "shop/zyvinventory.h"

@@ -6,6 +6,8 @@
 #include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 #include "shop/zyvtooltip.h"

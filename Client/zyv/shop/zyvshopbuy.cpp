@@ -6,6 +6,8 @@
 #include "avatar/itemcodes.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
+#include "net/msglogin.h"
+#include "net/msgshop.h"
 #include "shell/texttable.h"
 #include "shop/shopmodels.h"
 #include "shop/zyvshop.h"

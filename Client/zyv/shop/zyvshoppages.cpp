@@ -4,6 +4,8 @@
 
 #include "avatar/itemcodes.h"
 #include "net/gameclient.h"
+#include "net/msginventory.h"
+#include "net/msgshop.h"
 #include "shell/meshresource.h"
 #include "shell/textformat.h"
 #include "shell/texttable.h"

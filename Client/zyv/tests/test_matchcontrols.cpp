@@ -20,6 +20,8 @@
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
 #include "net/messagelist.h"
+#include "net/msglogin.h"
+#include "net/msgmatch.h"
 #include "sdl_events.h"
 #include "shell/cameracontroller.h"
 #include "shell/module.h"

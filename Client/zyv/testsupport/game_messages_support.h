@@ -11,6 +11,8 @@
 #include <string>
 
 #include "net/messages.h"
+#include "net/msglogin.h"
+#include "net/msgroom.h"
 #include "testsupport/client_test_support.h"
 
 inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }

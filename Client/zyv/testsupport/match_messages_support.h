@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/matchlink.h"
+#include "net/msgmatch.h"
 #include "recording_match_link.h"
 #include "testsupport/game_messages_support.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/gameclient.h"
+#include "net/msgroom.h"
 #include "screen/basemodule.h"
 #include "testsupport/screenbench.h"
 #include "vyr.h"

@@ -2,6 +2,7 @@
 
 #include "frontend/messengerhost.h"
 #include "net/messagelist.h"
+#include "net/msglogin.h"
 #include "shell/widestring.h"
 #include "shell/zyvactor.h"
 #include "vyr.h"

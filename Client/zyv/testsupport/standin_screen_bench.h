@@ -3,6 +3,9 @@
 #pragma once
 
 #include "frontend/messengerhost.h"
+#include "net/msglobby.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
 #include "shell/zyvactor.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"

@@ -11,6 +11,7 @@
 
 #include "net/gameclient.h"
 #include "net/messages.h"
+#include "net/msglogin.h"
 #include "net/netframework.h"
 #include "standinservers.h"
 #include "testsupport/net_test_support.h"

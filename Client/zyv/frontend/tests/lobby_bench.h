@@ -8,6 +8,8 @@
 
 #include "frontend/tests/messenger_bench.h"
 #include "frontend/zyvlobby.h"
+#include "net/msginventory.h"
+#include "net/msgmessenger.h"
 #include "net/netframework.h"
 #include "shell/scenetransition.h"
 #include "win32/bxplatform.h"

@@ -10,6 +10,7 @@
 
 #include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
+#include "net/msgmessenger.h"
 #include "shell/texttable.h"
 #include "testsupport/screenbench.h"
 

@@ -10,6 +10,8 @@
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/messagelist.h"
+#include "net/msglobby.h"
+#include "net/msgroom.h"
 #include "shell/gamerandom.h"
 #include "shell/texttable.h"
 #include "testsupport/screenbench.h"

@@ -6,6 +6,8 @@
 
 #include "frontend/zyvavatarselect.h"
 #include "fx/zyvmesheffect.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "shell/uicmodelview.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"

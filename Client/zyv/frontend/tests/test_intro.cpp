@@ -9,6 +9,9 @@
 #include "frontend/zyvintro.h"
 #include "frontend/zyvmessenger.h"
 #include "net/messagelist.h"
+#include "net/msgmatch.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "shell/texttable.h"
 #include "sound_bench.h"
 

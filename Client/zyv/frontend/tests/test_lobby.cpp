@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "frontend/tests/lobby_bench.h"
+#include "net/msginventory.h"
+#include "net/msglobby.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "shell/statictables.h"
 #include "testsupport/frame_readback.h"
 

@@ -7,6 +7,8 @@
 #include "frontend/messengerhost.h"
 #include "frontend/zyvlobby.h"
 #include "net/lobbywire.h"
+#include "net/msglobby.h"
+#include "net/msgmessenger.h"
 #include "testsupport/client_test_support.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"

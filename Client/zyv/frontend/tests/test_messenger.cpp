@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "frontend/tests/messenger_bench.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "net/netframework.h"
 #include "shell/uicmodelview.h"
 

@@ -15,6 +15,7 @@
 #include "frontend/zyvlobby.h"
 #include "frontend/zyvmessenger.h"
 #include "frontend/zyvroom.h"
+#include "net/msgmessenger.h"
 #include "shell/scenetransition.h"
 #include "testsupport/screenbench.h"
 

@@ -6,6 +6,9 @@
 #include "frontend/messengerhost.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
+#include "net/msginventory.h"
+#include "net/msglobby.h"
+#include "net/msgroom.h"
 #include "testsupport/screenbench.h"
 #include "testsupport/standin_test_support.h"
 

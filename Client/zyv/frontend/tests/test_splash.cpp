@@ -9,6 +9,8 @@
 
 #include "frontend/zyvintrobi.h"
 #include "net/messagelist.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "net/netframework.h"
 #include "sound_bench.h"
 

@@ -34,6 +34,7 @@
 #include "match/zyvstaticobject.h"
 #include "match/zyvtarget.h"
 #include "net/messagelist.h"
+#include "net/msgmatch.h"
 #include "shell/cameracontroller.h"
 #include "shell/numericdisplay.h"
 #include "shell/worldquery.h"

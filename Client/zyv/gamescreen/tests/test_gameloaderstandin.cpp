@@ -15,6 +15,7 @@
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
 #include "net/messagelist.h"
+#include "net/msgmatch.h"
 #include "shell/gamerandom.h"
 #include "testsupport/standin_screen_bench.h"
 

@@ -22,6 +22,8 @@
 #include "match/zyvtarget.h"
 #include "net/matchsink.h"
 #include "net/messagelist.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
 #include "shell/statictables.h"
 #include "testsupport/hud_test_support.h"
 #include "testsupport/screenbench.h"

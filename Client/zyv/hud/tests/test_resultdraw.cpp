@@ -8,6 +8,7 @@
 
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
+#include "net/msgmatch.h"
 #include "testsupport/frame_readback.h"
 #include "testsupport/screenbench.h"
 

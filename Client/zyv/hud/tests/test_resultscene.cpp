@@ -9,6 +9,7 @@
 #include "hud/zyvresultscene.h"
 #include "net/lobbywire.h"
 #include "net/messagelist.h"
+#include "net/msgmatch.h"
 #include "shell/gamerandom.h"
 #include "shell/leveltables.h"
 #include "shell/statictables.h"

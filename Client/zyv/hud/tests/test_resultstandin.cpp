@@ -10,6 +10,7 @@
 
 #include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
+#include "net/msgmatch.h"
 #include "testsupport/standin_screen_bench.h"
 
 namespace {

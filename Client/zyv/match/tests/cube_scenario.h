@@ -15,6 +15,7 @@
 #include "match/zyvcubeobjactive.h"
 #include "match/zyvcubeobjslide.h"
 #include "net/matchwire.h"
+#include "net/msgmatch.h"
 #include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 #include "testsupport/game_messages_support.h"

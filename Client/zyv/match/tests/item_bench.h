@@ -12,6 +12,7 @@
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "net/matchwire.h"
+#include "net/msgmatch.h"
 #include "recording_match_link.h"
 #include "testsupport/game_messages_support.h"
 

@@ -6,6 +6,7 @@
 
 #include "match/matchrules.h"
 #include "net/gameclient.h"
+#include "net/msgmatch.h"
 #include "testsupport/match_messages_support.h"
 
 class MatchRuleMessages : public MatchMessageTest {

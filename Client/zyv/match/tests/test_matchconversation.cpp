@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "match/matchrules.h"
+#include "net/msglobby.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
 #include "recording_match_link.h"
 #include "testsupport/standin_test_support.h"
 

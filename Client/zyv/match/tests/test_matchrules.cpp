@@ -8,6 +8,7 @@
 #include "match/matchrules.h"
 #include "match_rule_messages.h"
 #include "net/gameclient.h"
+#include "net/msgmatch.h"
 #include "testsupport/match_messages_support.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "match/matchworldlink.h"
 #include "match/pcoutlet.h"
 #include "match/zyvpc.h"
+#include "net/msgmatch.h"
 #include "shell/uicomponent.h"
 #include "testsupport/match_messages_support.h"
 

@@ -14,6 +14,7 @@
 #include "match/pcrocketarmlink.h"
 #include "match/zyvpc.h"
 #include "net/matchwire.h"
+#include "net/msgmatch.h"
 #include "testsupport/game_messages_support.h"
 #include "testsupport/stand_ins.h"
 

@@ -15,6 +15,7 @@
 #include "match/specialattack.h"
 #include "match/zyvpc.h"
 #include "match/zyvsahammer.h"
+#include "net/msgmatch.h"
 #include "recording_match_link.h"
 #include "shell/soundmanager.h"
 #include "shell/worldquery.h"

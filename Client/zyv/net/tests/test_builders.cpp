@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "net/messages.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "testsupport/client_test_support.h"
 
 namespace {

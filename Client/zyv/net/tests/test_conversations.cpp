@@ -1,5 +1,12 @@
 // The lobby, room, shop and factory conversations against the stand-in servers and
 // their shipped scripts, frame by frame as the application drives the client.
+#include "net/msgfactory.h"
+#include "net/msginventory.h"
+#include "net/msglobby.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
+#include "net/msgshop.h"
 #include "testsupport/standin_test_support.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "net/messages.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "net/serverconnector.h"
 #include "testsupport/client_test_support.h"
 

@@ -1,5 +1,10 @@
 // The lobby and room messages: every builder's bytes, and each handler's effect on the
 // records for well-formed packets.
+#include "net/msglobby.h"
+#include "net/msglogin.h"
+#include "net/msgmatch.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "testsupport/game_messages_support.h"
 
 namespace {

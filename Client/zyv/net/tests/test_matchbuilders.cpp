@@ -3,6 +3,9 @@
 #include <functional>
 
 #include "net/matchrecords.h"
+#include "net/msglogin.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
 #include "shell/matchlinks.h"
 #include "testsupport/match_messages_support.h"
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "net/matchsink.h"
+#include "net/msgmatch.h"
 #include "testsupport/match_messages_support.h"
 
 namespace {

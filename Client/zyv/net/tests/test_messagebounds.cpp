@@ -1,6 +1,12 @@
 // The lobby, room, shop and factory handlers on packets cut short (fields not sent read
 // as 0, never the stale bytes behind them) and on counts and indexes beyond their stores
 // (bounded: nothing read or written outside the packet or the store).
+#include "net/msgfactory.h"
+#include "net/msginventory.h"
+#include "net/msglobby.h"
+#include "net/msgmatch.h"
+#include "net/msgroom.h"
+#include "net/msgshop.h"
 #include "testsupport/game_messages_support.h"
 
 namespace {

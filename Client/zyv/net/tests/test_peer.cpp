@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "net/messages.h"
+#include "net/msglogin.h"
 #include "net/wirewriter.h"
 #include "testsupport/client_test_support.h"
 

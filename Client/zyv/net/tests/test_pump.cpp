@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "net/messages.h"
+#include "net/msglogin.h"
 #include "testsupport/client_test_support.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "shell/leveltables.h"
 #include "testsupport/standin_test_support.h"
 

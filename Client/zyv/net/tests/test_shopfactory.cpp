@@ -1,5 +1,9 @@
 // The shop, inventory, present and factory messages: every builder's bytes, and each
 // handler's effect on the records for well-formed packets.
+#include "net/msgfactory.h"
+#include "net/msginventory.h"
+#include "net/msgmatch.h"
+#include "net/msgshop.h"
 #include "testsupport/game_messages_support.h"
 
 namespace {

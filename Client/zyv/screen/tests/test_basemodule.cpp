@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
 #include "shell/leveltables.h"
 #include "shell/texttable.h"
 #include "testsupport/screen_fakes.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gamecaptions.h"
+#include "net/msgmatch.h"
 #include "scratch_folder.h"
 #include "shell/optionsrecord.h"
 #include "shell/scenetransition.h"

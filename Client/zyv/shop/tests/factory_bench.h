@@ -11,6 +11,7 @@
 
 #include "net/gameclient.h"
 #include "net/messagelist.h"
+#include "net/msgroom.h"
 #include "shop/zyvbeanfactory.h"
 #include "testsupport/screenbench.h"
 

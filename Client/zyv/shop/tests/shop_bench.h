@@ -13,6 +13,7 @@
 #include "frontend/messengerhost.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
+#include "net/msgroom.h"
 #include "shop/zyvshop.h"
 #include "testsupport/screenbench.h"
 

@@ -7,6 +7,9 @@
 #include "factory_bench.h"
 #include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
+#include "net/msgfactory.h"
+#include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "shell/uicbutton.h"
 #include "testsupport/edge_codes.h"
 

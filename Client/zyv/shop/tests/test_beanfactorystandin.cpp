@@ -6,6 +6,7 @@
 #include <string>
 
 #include "factory_bench.h"
+#include "net/msgfactory.h"
 #include "testsupport/standin_screen_bench.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/messagelist.h"
+#include "net/msginventory.h"
+#include "net/msglobby.h"
 #include "shop/zyvinventory.h"
 #include "testsupport/frame_readback.h"
 #include "testsupport/standin_screen_bench.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/msginventory.h"
 #include "shop/inventoryrules.h"
 #include "testsupport/game_messages_support.h"
 

@@ -8,6 +8,8 @@
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
+#include "net/msgfactory.h"
+#include "net/msgmessenger.h"
 #include "shell/texttable.h"
 #include "shell/uicbutton.h"
 #include "shop/zyvinventory.h"

@@ -1,6 +1,7 @@
 // The inventory's requests against the stand-in servers and their shipped scripts: the
 // first tab's page, the bought mechro equipped, a delete, a present answered and a use
 // item, each decided by the inventory's rules where they decide.
+#include "net/msginventory.h"
 #include "shop/inventoryrules.h"
 #include "testsupport/standin_test_support.h"
 

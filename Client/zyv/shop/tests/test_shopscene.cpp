@@ -2,6 +2,7 @@
 // page counter over an empty page, the buy flow with its balances and the bytes the
 // server receives, the input order of the open panels, the result pictures, and the
 // present's recipient.
+#include "net/msgmessenger.h"
 #include "shop_bench.h"
 
 #include <cmath>

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "net/messagelist.h"
+#include "net/msglobby.h"
+#include "net/msgshop.h"
 #include "shop/zyvshop.h"
 #include "testsupport/standin_screen_bench.h"
 

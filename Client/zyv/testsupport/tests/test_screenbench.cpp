@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "net/messages.h"
+#include "net/msglogin.h"
+#include "net/msgroom.h"
 #include "testsupport/screenbench.h"
 
 namespace {

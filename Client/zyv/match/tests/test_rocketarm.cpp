@@ -13,8 +13,11 @@
 #include "obstacle.h"
 #include "shell/matchlinks.h"
 #include "shell/worldquery.h"
+#include "shell/zyvmath.h"
 #include "testsupport/engine_scene.h"
 #include "testsupport/stand_ins.h"
+#include "vyrstate.h"
+#include "vyrtransform.h"
 
 namespace {
 
@@ -124,6 +127,9 @@ class RocketArmTest : public EngineSceneTest {
   zyvRocketArm arm;
 };
 
+// The culling the match draws its arena and shots with (counter-clockwise faces culled).
+constexpr int kArenaCulling = 3;
+
 // Places in FxSets().
 enum { HIT = 0, HIT_SMALL, BLAST, SHIELD, TEXT_HIT, DA0, BOOM = DA0 + 6, COLD, PANG, HOT };
 
@@ -167,6 +173,31 @@ TEST_F(RocketArmTest, AnArmAt200FliesItsHundredUnitsAndEndsWithTheHit) {
   EXPECT_EQ(StartedSets(), (std::set<int>{HIT}));
   EXPECT_NEAR(arm.m_pFxHit->m_vSprites[0]->m_vBasePosition.z, -110.0f, 1e-3f);
   EXPECT_TRUE(link.sent.empty());
+}
+
+// The arena culls the faces turned away from the camera: a shot is seen from behind its
+// shooter, flying away, and from ahead, flying at the one it is fired on.
+TEST_F(RocketArmTest, TheBulletInFlightIsSeenFromBehindAndFromAhead) {
+  Fire();
+  arm.Update(0.05f);  // 10 units on, at (0, 10, -10)
+  ASSERT_EQ(arm.m_bIdle, 0);
+  const Vec3 bullet(0.0f, 10.0f, -10.0f), up(0.0f, 1.0f, 0.0f);
+  for (float eye_z : {15.0f, -35.0f}) {
+    SCOPED_TRACE(eye_z);
+    const Vec3 eye(0.0f, 10.0f, eye_z);
+    Matrix view;
+    MatrixLookAt(&view, &eye, &bullet, &up);
+    VYRSetDefaultTransform();
+    VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(&view));
+    VYRTurnLighting(0);
+    VYRTurnCulling(kArenaCulling);
+    VYRSetBackgroundColor(0xFF000000u);
+    VYRClearDevice(1, 1, 0);
+    VYRBeginScene();
+    arm.Render(0.0f);
+    VYREndScene();
+    EXPECT_NE(Pixel(512, 384), 0xFF000000u);
+  }
 }
 
 TEST_F(RocketArmTest, ALocalHitSendsOneMessageAtThreeQuartersOfTheDistance) {

@@ -297,7 +297,12 @@ class Road:
 
         def choose():
             if self.find_window("^Select Brallox Character$"):
-                self.click(characters, x, y)
+                try:
+                    self.click(characters, x, y)
+                except RoadFailure:
+                    # The dialog closes once a click has chosen: the window can be gone between
+                    # the look and the click. The game's window, or the next look, tells.
+                    pass
             self.window = self.find_window("^Wendral Brallox$")
             return self.window
 

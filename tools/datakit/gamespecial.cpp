@@ -1,5 +1,6 @@
 #include "gamespecial.h"
 
+#include <cmath>
 #include <vector>
 
 #include "fxwriters.h"
@@ -37,8 +38,6 @@ const HammerMesh kMeshes[] = {
     {"Effect", "S_h_limit", "S_h_limit", {-0.5f, 0.0f, -0.5f}, {0.5f, 0.01f, 0.5f}, kWhite, "S_h_limit.png"},
     {"Effect", "S_h_range", "S_h_range", {-0.5f, 0.0f, -0.5f}, {0.5f, 0.01f, 0.5f}, kWhite, "S_h_range.png"},
 };
-const uint32_t kLimitColour = 0xFFFF4040u;
-const uint32_t kRangeColour = 0xFF40FF60u;
 
 std::string Mesh(const HammerMesh& mesh) {
   modelwriter::Model model;
@@ -73,9 +72,24 @@ std::string StoneMotion() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string Picture(uint32_t colour) { return imagegen::WritePng(imagegen::Pixels(8, 8, colour)); }
-
 }  // namespace
+
+imagegen::Pixels MarkerRingPicture(uint32_t colour) {
+  imagegen::Pixels ring(kMarkerSide, kMarkerSide, 0x00000000u);
+  const float centre = static_cast<float>(kMarkerSide) / 2.0f - 0.5f;
+  const float radius = static_cast<float>(kMarkerSide) / 2.0f;
+  const uint32_t rgb = colour & 0x00FFFFFFu;
+  for (uint32_t y = 0; y < kMarkerSide; ++y)
+    for (uint32_t x = 0; x < kMarkerSide; ++x) {
+      const float d = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / radius;
+      if (d >= 1.0f) continue;
+      // A solid band at the rim marks the reach; the faint floor inside it shows the
+      // area without hiding the cubes and the robots standing in it.
+      const uint32_t alpha = d >= kMarkerBand ? 0xFFu : kMarkerFloorAlpha;
+      ring.Set(x, y, alpha << 24 | rgb);
+    }
+  return ring;
+}
 
 std::string SpecialAttackArchive() {
   std::vector<ZgaNode> effects, effect;
@@ -86,8 +100,8 @@ std::string SpecialAttackArchive() {
   effect.push_back(ZgaFile("S_h_stone.van", StoneMotion()));
   // Each picture where the hammer's loader looks for it: the limit ring's under the
   // singular folder, the range marker's under the plural one.
-  effect.push_back(ZgaFile("S_h_limit.png", Picture(kLimitColour)));
-  effects.push_back(ZgaFile("S_h_range.png", Picture(kRangeColour)));
+  effect.push_back(ZgaFile("S_h_limit.png", imagegen::WritePng(MarkerRingPicture(kLimitColour))));
+  effects.push_back(ZgaFile("S_h_range.png", imagegen::WritePng(MarkerRingPicture(kRangeColour))));
   return fxwriters::DataArchive(
       {ZgaDirectory("Effect", std::move(effect)), ZgaDirectory("Effects", std::move(effects))});
 }

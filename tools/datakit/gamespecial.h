@@ -5,7 +5,20 @@
 // ".\Effect\" and the range marker's under ".\Effects\", where the hammer looks for each.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "imagegen.h"
+
+// The limit ring's and the range marker's picture, laid flat on the floor: a ring of
+// `colour` at the rim of a clear kMarkerSide square (from kMarkerBand of the radius out),
+// a faint floor of kMarkerFloorAlpha inside it, nothing outside.
+constexpr uint32_t kMarkerSide = 64;
+constexpr float kMarkerBand = 0.85f;
+constexpr uint32_t kMarkerFloorAlpha = 0x30;
+constexpr uint32_t kLimitColour = 0xFFFF4040u;
+constexpr uint32_t kRangeColour = 0xFF40FF60u;
+imagegen::Pixels MarkerRingPicture(uint32_t colour);
 
 std::string SpecialAttackArchive();
 void WriteSpecialAttackArchive(const std::string& folder);

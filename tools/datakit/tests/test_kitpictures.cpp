@@ -16,6 +16,7 @@
 #include "gamecaptions.h"
 #include "gamelobby.h"
 #include "gamepcfx.h"
+#include "gamespecial.h"
 #include "gameui.h"
 #include "imagegen.h"
 
@@ -120,6 +121,34 @@ TEST(RunDust, PuffsAreSoftAndSeeThrough) {
       EXPECT_LE(previous - Alpha(p.At(x, middle)), 0x30u) << x;
       previous = Alpha(p.At(x, middle));
     }
+  }
+}
+
+// The hammer's markers lie flat around and ahead of the player: each must read as a ring
+// on the floor, with the floor, the cubes and the robot still showing through it.
+TEST(HammerMarkers, EachIsARingThatLetsTheFloorThrough) {
+  for (uint32_t colour : {kLimitColour, kRangeColour}) {
+    SCOPED_TRACE(colour);
+    const Pixels p = MarkerRingPicture(colour);
+    const uint32_t side = kMarkerSide, middle = side / 2;
+    ASSERT_EQ(p.width, side);
+    ASSERT_EQ(p.height, side);
+    // Round: the corners are clear.
+    for (uint32_t x : {0u, side - 1})
+      for (uint32_t y : {0u, side - 1}) EXPECT_EQ(Alpha(p.At(x, y)), 0u) << x << "," << y;
+    // The rim is solid in the marker's colour all round.
+    for (uint32_t at : {1u, side - 2}) {
+      EXPECT_EQ(p.At(at, middle), colour);
+      EXPECT_EQ(p.At(middle, at), colour);
+    }
+    // Inside, only a faint tint of the same colour: most of what lies under it shows.
+    for (uint32_t x = side / 4; x < side * 3 / 4; ++x) {
+      EXPECT_LT(Alpha(p.At(x, middle)), 0x60u) << x;
+      EXPECT_EQ(p.At(x, middle) & 0x00FFFFFFu, colour & 0x00FFFFFFu) << x;
+    }
+    // A ring, not a disc: well under half of the square is solid.
+    EXPECT_LT(OpaqueShare(p, 0, 0, side, side), 0.35);
+    EXPECT_GT(OpaqueShare(p, 0, 0, side, side), 0.1);
   }
 }
 

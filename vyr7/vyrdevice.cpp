@@ -510,7 +510,9 @@ int VYRDeviceAddInterface(void* object) {
 int VYRDeviceRemoveInterface(void* object) {
   VYRDEVICE* device = g_device;
   if (device == nullptr || device->registry == nullptr || object == nullptr) return 0;
-  if (KZArrayFind(device->registry->objects, reinterpret_cast<KZITEM>(object)) != KZ_ARRAY_NOT_FOUND)
+  // Only a named texture needs the registry searched twice (the removal searches again).
+  if (NamedTexture(object) != nullptr &&
+      KZArrayFind(device->registry->objects, reinterpret_cast<KZITEM>(object)) != KZ_ARRAY_NOT_FOUND)
     ForgetTexture(object);
   return KZShedInterfaceRemove(device->registry, object, 0);
 }

@@ -79,22 +79,13 @@ void RoomScene::ChooseMapCategory(int category) {
   }
 }
 
-int RoomScene::OnMapSelectEvent(VYREVENT* event) {
-  if (!MapSelectShown()) return 0;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  zyvUIComponent* order[] = {m_pMapCombo, m_pMapOk, m_pMapChoiceArea[0], m_pMapChoiceArea[1], m_pMapChoiceArea[2]};
-  switch (event->code) {
-    case WM_MOUSEMOVE:
-      for (zyvUIComponent* control : order) control->OnMouseMove(x, y);
-      return 1;
-    case WM_LBUTTONDOWN:
-      for (zyvUIComponent* control : order) control->OnLButtonDown(x, y);
-      return 1;
-    case WM_LBUTTONUP:
-      break;
-    default:
-      return 0;
-  }
+void RoomScene::OfferMapSelect(int (zyvUIComponent::*handler)(float, float), float x, float y) {
+  zyvUIComponent* const order[] = {m_pMapCombo, m_pMapOk, m_pMapChoiceArea[0], m_pMapChoiceArea[1],
+                                   m_pMapChoiceArea[2]};
+  for (zyvUIComponent* control : order) (control->*handler)(x, y);
+}
+
+int RoomScene::OnMapSelectRelease(float x, float y) {
   if (m_pMapCombo->OnLButtonUp(x, y)) {
     ShowControl(m_pMapFrame, false);
     ChooseMapCategory(m_pMapCombo->m_nSelected);

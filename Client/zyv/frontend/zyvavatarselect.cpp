@@ -132,7 +132,9 @@ AvatarSelectScene::AvatarSelectScene()
       m_nState(kChoosing),
       m_nStep(0),
       m_nChoice(0),
-      m_bSwitchAsked(0) {}
+      m_bSwitchAsked(0) {
+  dialogPointer = kDialogTakesPointer;
+}
 
 AvatarSelectScene::~AvatarSelectScene() = default;
 
@@ -359,26 +361,22 @@ void AvatarSelectScene::FadeEffects() {
   }
 }
 
-int AvatarSelectScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const int code = event->code;
-  if (code != WM_MOUSEMOVE && code != WM_LBUTTONDOWN && code != WM_LBUTTONUP) return 0;
-  if (dialogOpen) return 1;
-  return OnPointer(*event);
+int AvatarSelectScene::OnMove(float x, float y) {
+  int taken = 0;
+  for (zyvUIComponent* control : ownedWidgets)
+    if (control->IsKindOf(&classzyvUICButton)) taken |= control->OnMouseMove(x, y);
+  return taken;
 }
 
-int AvatarSelectScene::OnPointer(const VYREVENT& event) {
-  const float x = static_cast<float>(event.a), y = static_cast<float>(event.b);
+int AvatarSelectScene::OnPress(float x, float y) {
+  if (!Control(kChoicePanel)->IsVisible()) return 0;
+  return Button(kFirstAvatarButton)->OnLButtonDown(x, y) || Button(kSecondAvatarButton)->OnLButtonDown(x, y);
+}
+
+int AvatarSelectScene::OnRelease(float x, float y) {
+  if (!Control(kChoicePanel)->IsVisible()) return 0;
   zyvUICButton* first = Button(kFirstAvatarButton);
   zyvUICButton* second = Button(kSecondAvatarButton);
-  if (event.code == WM_MOUSEMOVE) {
-    int taken = 0;
-    for (zyvUIComponent* control : ownedWidgets)
-      if (control->IsKindOf(&classzyvUICButton)) taken |= control->OnMouseMove(x, y);
-    return taken;
-  }
-  if (!Control(kChoicePanel)->IsVisible()) return 0;
-  if (event.code == WM_LBUTTONDOWN) return first->OnLButtonDown(x, y) || second->OnLButtonDown(x, y);
   // The release decides, wherever the press was: both buttons let go of it first.
   const int on_first = first->HitTest(x, y), on_second = second->HitTest(x, y);
   first->OnLButtonUp(x, y);

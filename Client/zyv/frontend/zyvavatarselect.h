@@ -44,7 +44,9 @@ class AvatarSelectScene : public BaseModule {
   void OnUpdate(float dt) override;
   void OnRender(float dt) override;
   void OnCommand(int command_id, int confirmed) override;
-  int OnEvent(VYREVENT* event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
   int OnNetEvent(int code) override;
 
   // Shows or hides the panel with its two buttons.
@@ -68,7 +70,6 @@ class AvatarSelectScene : public BaseModule {
   void BuildEggroView(zyvUICModelView* view);
   void BuildEffectView(zyvUICModelView* view);
   void BuildChoicePanel(const __KZRECT& client);
-  int OnPointer(const VYREVENT& event);
   void UpdateArrival();
   void UpdateHatching();
   void StartCracking();

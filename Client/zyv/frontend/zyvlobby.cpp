@@ -12,6 +12,7 @@
 #include "net/msglobby.h"
 #include "net/msgmessenger.h"
 #include "net/msgroom.h"
+#include "shell/application.h"
 #include "shell/classinfo.h"
 #include "shell/gamerandom.h"
 #include "shell/soundmanager.h"
@@ -80,7 +81,7 @@ bool IsFriend(const MessengerRecords& records, const char* name) {
 
 }  // namespace
 
-LobbyScene::LobbyScene() : BaseModule(MODULE_LOBBY, "Lobby") {}
+LobbyScene::LobbyScene() : BaseModule(MODULE_LOBBY, "Lobby") { dialogPointer = kDialogDropsPointer; }
 
 LobbyScene::~LobbyScene() = default;
 
@@ -517,29 +518,15 @@ int LobbyScene::OnNetEvent(int code) {
   }
 }
 
-int LobbyScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  switch (event->code) {
-    case WM_KEYDOWN:
-      return OnKey(event);
-    case WM_MOUSEMOVE:
-      return dialogOpen ? 0 : OnMove(x, y);
-    case WM_LBUTTONDOWN:
-      return dialogOpen ? 0 : OnPress(x, y);
-    case WM_LBUTTONDBLCLK:
-      if (dialogOpen || CreateDialogOpen() || PasswordDialogOpen()) return 0;
-      OnRowDoubleClick(x, y);
-      return 1;
-    case WM_LBUTTONUP:
-      return dialogOpen ? 0 : OnRelease(x, y);
-    default:
-      return 0;
-  }
+int LobbyScene::OnOtherEvent(const VYREVENT& event) {
+  if (event.code == WM_KEYDOWN) return OnEnterKey(event);
+  if (event.code != WM_LBUTTONDBLCLK || dialogOpen || CreateDialogOpen() || PasswordDialogOpen()) return 0;
+  OnRowDoubleClick(static_cast<float>(event.a), static_cast<float>(event.b));
+  return 1;
 }
 
-int LobbyScene::OnKey(VYREVENT* event) {
-  if (((event->a >> 16) & 0xFF) != kEnter) return 0;
+int LobbyScene::OnEnterKey(const VYREVENT& event) {
+  if (EventKey(event) != kEnter) return 0;
   if (CreateDialogOpen())
     CreateRoom();
   else if (PasswordDialogOpen())

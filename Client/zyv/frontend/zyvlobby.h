@@ -71,7 +71,11 @@ class LobbyScene : public BaseModule {
   void OnUpdate(float dt) override;
   void OnRender(float dt) override;
   void OnCommand(int command_id, int confirmed) override;
-  int OnEvent(VYREVENT* event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
+  // Enter (the open dialog's answer or the chat line) and a double click on a room's row.
+  int OnOtherEvent(const VYREVENT& event) override;
   int OnNetEvent(int code) override;
 
   void SetRoomRow(int row, int mode, int kind, const WideString& name, int locked, int players, int maxPlayers,
@@ -155,10 +159,7 @@ class LobbyScene : public BaseModule {
   void TakeTextEntry();
   void UpdateTextEntry();
   void RenderTextFields();
-  int OnMove(float x, float y);
-  int OnPress(float x, float y);
-  int OnRelease(float x, float y);
-  int OnKey(VYREVENT* event);
+  int OnEnterKey(const VYREVENT& event);
   // The create-room dialog.
   int CreateDialogPress(float x, float y);
   int CreateDialogRelease(float x, float y);

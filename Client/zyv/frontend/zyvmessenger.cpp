@@ -266,19 +266,10 @@ void MessengerWindow::ShowText(const char* key, int command_id) {
 
 // ---- input ----
 
-int MessengerWindow::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  switch (event->code) {
-    case WM_MOUSEMOVE:
-      return OnMove(x, y);
-    case WM_LBUTTONDOWN:
-      return OnPress(x, y);
-    case WM_LBUTTONUP:
-      return OnRelease(x, y, true);
-    default:
-      return OnRelease(x, y, false);
-  }
+int MessengerWindow::OnRelease(float x, float y) { return ReleaseAt(x, y, true); }
+
+int MessengerWindow::OnOtherEvent(const VYREVENT& event) {
+  return ReleaseAt(static_cast<float>(event.a), static_cast<float>(event.b), false);
 }
 
 int MessengerWindow::OnMove(float x, float y) {
@@ -376,7 +367,7 @@ int MessengerWindow::PressInPanel(float x, float y) {
   return 1;
 }
 
-int MessengerWindow::OnRelease(float x, float y, bool button_up) {
+int MessengerWindow::ReleaseAt(float x, float y, bool button_up) {
   GameClient* client = Client();
   if (m_bFindDialogOpen && button_up) {
     if (Up(m_pFindCancel, x, y)) {

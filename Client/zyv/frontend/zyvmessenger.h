@@ -62,7 +62,12 @@ class MessengerWindow : public BaseModule {
   MessengerWindow();
   ~MessengerWindow() override;
 
-  int OnEvent(VYREVENT* event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
+  // Any other event is offered to the window as a release that is not a button's: it
+  // still answers the pop-ups that take every event.
+  int OnOtherEvent(const VYREVENT& event) override;
   int OnNetEvent(int code) override;
   void OnLoad() override;
   void OnUnload() override;
@@ -114,9 +119,7 @@ class MessengerWindow : public BaseModule {
   void CreateRows();
   void CreateDialogs(float centre_x, float centre_y);
 
-  int OnMove(float x, float y);
-  int OnPress(float x, float y);
-  int OnRelease(float x, float y, bool button_up);
+  int ReleaseAt(float x, float y, bool button_up);
   int OnPanelRelease(float x, float y);
   int PressInPanel(float x, float y);
 

@@ -258,27 +258,28 @@ void RoomScene::OnRender(float dt) {
 
 // ---- input ----
 
-int RoomScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  if (OnMapSelectEvent(event)) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  switch (event->code) {
-    case WM_KEYDOWN:
-      // The chat takes the key, and the key still counts as not consumed.
-      if (EventKey(*event) == kEnterKey && ControlShown(m_pChatInput)) SendChatLine();
-      return 0;
-    case WM_MOUSEMOVE:
-      return OnMouseMove(x, y);
-    case WM_LBUTTONDOWN:
-      return OnButtonDown(x, y);
-    case WM_LBUTTONUP:
-      return OnButtonUp(x, y);
-    default:
-      return 0;
-  }
+int RoomScene::OnOtherEvent(const VYREVENT& event) {
+  if (event.code == WM_KEYDOWN && EventKey(event) == kEnterKey && ControlShown(m_pChatInput)) SendChatLine();
+  return 0;
 }
 
-int RoomScene::OnMouseMove(float x, float y) {
+int RoomScene::OnMove(float x, float y) {
+  if (!MapSelectShown()) return OnSceneMove(x, y);
+  OfferMapSelect(&zyvUIComponent::OnMouseMove, x, y);
+  return 1;
+}
+
+int RoomScene::OnPress(float x, float y) {
+  if (!MapSelectShown()) return OnScenePress(x, y);
+  OfferMapSelect(&zyvUIComponent::OnLButtonDown, x, y);
+  return 1;
+}
+
+int RoomScene::OnRelease(float x, float y) {
+  return MapSelectShown() ? OnMapSelectRelease(x, y) : OnSceneRelease(x, y);
+}
+
+int RoomScene::OnSceneMove(float x, float y) {
   int reported = 0;
   for (zyvUIComponent* control : ownedWidgets)
     if (control->IsKindOf(&classzyvUICButton)) reported |= control->OnMouseMove(x, y);
@@ -289,7 +290,7 @@ int RoomScene::OnMouseMove(float x, float y) {
   return reported != 0;
 }
 
-int RoomScene::OnButtonDown(float x, float y) {
+int RoomScene::OnScenePress(float x, float y) {
   for (int area = kFirstSlotArea; area < kFirstSlotArea + kPlacedSlots; ++area)
     if (Button(area)->OnLButtonDown(x, y)) return 1;
   for (int slot = 0; slot < kRoomSlots; ++slot) {
@@ -329,7 +330,7 @@ int RoomScene::OnSlotClick(float x, float y) {
   return 0;
 }
 
-int RoomScene::OnButtonUp(float x, float y) {
+int RoomScene::OnSceneRelease(float x, float y) {
   if (OnSlotClick(x, y)) return 1;
   GameClient* client = g_pGameClient;
   if (Button(kInventoryButton)->OnLButtonUp(x, y)) {

@@ -42,7 +42,12 @@ class RoomScene : public BaseModule {
   void OnUnload() override;
   void OnUpdate(float dt) override;
   void OnRender(float dt) override;
-  int OnEvent(VYREVENT* event) override;
+  // While the map panel shows, the pointer reaches its controls only.
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
+  // Enter sends the chat line; the key still counts as not taken.
+  int OnOtherEvent(const VYREVENT& event) override;
   int OnNetEvent(int code) override;
   void OnCommand(int command_id, int confirmed) override;
 
@@ -57,7 +62,8 @@ class RoomScene : public BaseModule {
   // The map panel.
   void CreateMapSelect();
   void ShowMapSelect(bool show);
-  int OnMapSelectEvent(VYREVENT* event);
+  void OfferMapSelect(int (zyvUIComponent::*handler)(float, float), float x, float y);
+  int OnMapSelectRelease(float x, float y);
   void RenderMapSelect(float dt);
   void ReleaseMapSelect();
   bool MapSelectShown() const { return m_pMapPanel != nullptr && m_pMapPanel->m_bVisible; }
@@ -127,9 +133,9 @@ class RoomScene : public BaseModule {
   void UpdateBubbles(float dt);
   void UpdateChatInput(float dt);
   void AnimateMarks();
-  int OnMouseMove(float x, float y);
-  int OnButtonDown(float x, float y);
-  int OnButtonUp(float x, float y);
+  int OnSceneMove(float x, float y);
+  int OnScenePress(float x, float y);
+  int OnSceneRelease(float x, float y);
   int OnSlotClick(float x, float y);
   void OnMapOk();
   void ChooseMapCategory(int category);

@@ -206,39 +206,35 @@ void AvatarPhotoScene::ReleaseModels() {
   DeleteModel(&m_pBody);
 }
 
-int AvatarPhotoScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
+int AvatarPhotoScene::OfferButtons(int (zyvUIComponent::*handler)(float, float), float x, float y) {
+  int taken = 0;
+  for (zyvUIComponent* button : {Control(kSendButton), Control(kCancelButton)})
+    if (button != nullptr && button->IsVisible()) taken |= (button->*handler)(x, y);
+  return taken;
+}
+
+int AvatarPhotoScene::OnMove(float x, float y) { return OfferButtons(&zyvUIComponent::OnMouseMove, x, y); }
+
+int AvatarPhotoScene::OnPress(float x, float y) { return OfferButtons(&zyvUIComponent::OnLButtonDown, x, y); }
+
+int AvatarPhotoScene::OnRelease(float x, float y) {
+  if (m_bStarted) return 0;
   zyvUIComponent* send = Control(kSendButton);
   zyvUIComponent* cancel = Control(kCancelButton);
-  int taken = 0;
-  switch (event->code) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-      for (zyvUIComponent* button : {send, cancel}) {
-        if (button == nullptr || !button->IsVisible()) continue;
-        taken |= event->code == WM_MOUSEMOVE ? button->OnMouseMove(x, y) : button->OnLButtonDown(x, y);
-      }
-      return taken;
-    case WM_LBUTTONUP:
-      if (m_bStarted) return 0;
-      if (send != nullptr && send->IsVisible() && send->OnLButtonUp(x, y)) {
-        Control(kProgressFrame)->m_bVisible = 1;
-        Control(kProgressBar)->m_bVisible = 1;
-        m_nUploadState = kUploadCapture;
-        m_bStarted = 1;
-        return 1;
-      }
-      if (cancel != nullptr && cancel->IsVisible() && cancel->OnLButtonUp(x, y)) {
-        m_bStarted = 1;
-        hideBars = 0;
-        LeaveForInventory();
-        return 1;
-      }
-      return 0;
-    default:
-      return 0;
+  if (send != nullptr && send->IsVisible() && send->OnLButtonUp(x, y)) {
+    Control(kProgressFrame)->m_bVisible = 1;
+    Control(kProgressBar)->m_bVisible = 1;
+    m_nUploadState = kUploadCapture;
+    m_bStarted = 1;
+    return 1;
   }
+  if (cancel != nullptr && cancel->IsVisible() && cancel->OnLButtonUp(x, y)) {
+    m_bStarted = 1;
+    hideBars = 0;
+    LeaveForInventory();
+    return 1;
+  }
+  return 0;
 }
 
 void AvatarPhotoScene::OnUpdate(float dt) {

@@ -51,7 +51,9 @@ class AvatarPhotoScene : public BaseModule {
   AvatarPhotoScene();
   ~AvatarPhotoScene() override;
 
-  int OnEvent(VYREVENT* event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
   void OnLoad() override;
   void OnUnload() override;
   void OnUpdate(float dt) override;
@@ -88,6 +90,8 @@ class AvatarPhotoScene : public BaseModule {
   HelmetModel* m_pHelmet = nullptr;
 
  private:
+  // Offers the pointer to the shown ones of the send and cancel buttons.
+  int OfferButtons(int (zyvUIComponent::*handler)(float, float), float x, float y);
   void CreateControls();
   void LinkModels();
   // The six models and the body with its copy.

@@ -22,7 +22,9 @@ TutorialScene::TutorialScene()
       m_pRewardPanel(nullptr),
       m_pRewardButton(nullptr),
       m_pRewardText(nullptr),
-      m_nPage(0) {}
+      m_nPage(0) {
+  dialogPointer = kDialogTakesPointer;
+}
 
 TutorialScene::~TutorialScene() = default;
 
@@ -117,30 +119,23 @@ void TutorialScene::OnCommand(int command_id, int confirmed) {
   VYRClose();
 }
 
-int TutorialScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const int code = event->code;
-  if (code != WM_MOUSEMOVE && code != WM_LBUTTONDOWN && code != WM_LBUTTONUP) return 0;
-  if (dialogOpen) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  zyvUICButton* previous = PageButton(kPreviousButton);
-  zyvUICButton* next = PageButton(kNextButton);
-  switch (code) {
-    case WM_MOUSEMOVE: {
-      const int on_previous = previous->OnMouseMove(x, y);
-      const int on_next = next->OnMouseMove(x, y);
-      return on_previous || on_next;
-    }
-    case WM_LBUTTONDOWN:
-      return previous->OnLButtonDown(x, y) || next->OnLButtonDown(x, y);
-    default:
-      if (previous->OnLButtonUp(x, y)) {
-        ShowPage(m_nPage == 0 ? kPages - 1 : m_nPage - 1);
-      } else if (next->OnLButtonUp(x, y)) {
-        ShowPage(m_nPage == kPages - 1 ? 0 : m_nPage + 1);
-      } else {
-        return 0;
-      }
-      return 1;
+int TutorialScene::OnMove(float x, float y) {
+  const int on_previous = PageButton(kPreviousButton)->OnMouseMove(x, y);
+  const int on_next = PageButton(kNextButton)->OnMouseMove(x, y);
+  return on_previous || on_next;
+}
+
+int TutorialScene::OnPress(float x, float y) {
+  return PageButton(kPreviousButton)->OnLButtonDown(x, y) || PageButton(kNextButton)->OnLButtonDown(x, y);
+}
+
+int TutorialScene::OnRelease(float x, float y) {
+  if (PageButton(kPreviousButton)->OnLButtonUp(x, y)) {
+    ShowPage(m_nPage == 0 ? kPages - 1 : m_nPage - 1);
+  } else if (PageButton(kNextButton)->OnLButtonUp(x, y)) {
+    ShowPage(m_nPage == kPages - 1 ? 0 : m_nPage + 1);
+  } else {
+    return 0;
   }
+  return 1;
 }

@@ -21,7 +21,9 @@ class TutorialScene : public BaseModule {
   void OnUnload() override;
   void OnRender(float dt) override;
   void OnCommand(int command_id, int confirmed) override;
-  int OnEvent(VYREVENT* event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
 
   int CurrentPage() const { return m_nPage; }
   zyvUICButton* PageButton(size_t index) const;

@@ -463,25 +463,8 @@ int zyvResultScene::OnNetEvent(int code) {
   }
 }
 
-int zyvResultScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  switch (event->code) {
-    case WM_KEYDOWN:
-      if (EventKey(*event) == 13 && HudShown(m_pChatInput)) SendChatEntry();
-      break;
-    case WM_MOUSEMOVE:
-      OnMouseMove(x, y);
-      break;
-    case WM_LBUTTONDOWN:
-      OnButtonDown(x, y);
-      break;
-    case WM_LBUTTONUP:
-      OnButtonUp(x, y);
-      break;
-    default:
-      break;
-  }
+int zyvResultScene::OnOtherEvent(const VYREVENT& event) {
+  if (event.code == WM_KEYDOWN && EventKey(event) == 13 && HudShown(m_pChatInput)) SendChatEntry();
   return 1;
 }
 
@@ -496,7 +479,7 @@ void zyvResultScene::SetCellSource(int cell, const __KZRECT& source) {
   if (cell >= 0 && cell < kCells) m_vecBingoCells[cell]->SetTextureRect(source);
 }
 
-int zyvResultScene::OnMouseMove(float x, float y) {
+int zyvResultScene::OnMove(float x, float y) {
   if (HudShown(m_pContinueButton)) m_pContinueButton->OnMouseMove(x, y);
   if (!BoardShown()) return 1;
   const int under = CellAt(x, y);
@@ -515,7 +498,7 @@ int zyvResultScene::OnMouseMove(float x, float y) {
   return 1;
 }
 
-int zyvResultScene::OnButtonDown(float x, float y) {
+int zyvResultScene::OnPress(float x, float y) {
   if (HudShown(m_pContinueButton)) m_pContinueButton->OnLButtonDown(x, y);
   if (BoardShown() && !m_bPicked && m_nHoverCell >= 0 && CellAt(x, y) == m_nHoverCell) {
     m_nPressCell = m_nHoverCell;
@@ -524,7 +507,7 @@ int zyvResultScene::OnButtonDown(float x, float y) {
   return 1;
 }
 
-int zyvResultScene::OnButtonUp(float x, float y) {
+int zyvResultScene::OnRelease(float x, float y) {
   bool opened_now = false;
   if (HudShown(m_pContinueButton) && m_pContinueButton->OnLButtonUp(x, y) && m_nState < 3) {
     if (m_nMembers < 3) {

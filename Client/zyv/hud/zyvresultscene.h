@@ -36,7 +36,11 @@ class zyvResultScene : public BaseModule {
   zyvResultScene();
   ~zyvResultScene() override;
 
-  int OnEvent(VYREVENT* event) override;
+  // The result screen takes every event its frame leaves.
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
+  int OnOtherEvent(const VYREVENT& event) override;
   int OnNetEvent(int code) override;
   void OnLoad() override;
   void OnUnload() override;
@@ -101,9 +105,6 @@ class zyvResultScene : public BaseModule {
   void LeaveByLocation();
   void OpenBoard();
   void SendChatEntry();
-  int OnMouseMove(float x, float y);
-  int OnButtonDown(float x, float y);
-  int OnButtonUp(float x, float y);
   int CellAt(float x, float y) const;
   void SetCellSource(int cell, const __KZRECT& source);
   bool BoardShown() const { return m_pBingoBoard != nullptr && m_pBingoBoard->m_bVisible; }

@@ -563,7 +563,25 @@ void BaseModule::SetVolume(zyvUICScroll* scroll, bool music) {
 
 int BaseModule::OnEvent(VYREVENT* event) {
   if (OnFrameEvent(event)) return 1;
-  return messenger != nullptr ? messenger->OnEvent(event) : 0;
+  if (messenger != nullptr && messenger->OnEvent(event)) return 1;
+  return OnScreenEvent(*event);
+}
+
+int BaseModule::OnScreenEvent(const VYREVENT& event) {
+  switch (event.code) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return OnPointerEvent(event.code, static_cast<float>(event.a), static_cast<float>(event.b));
+    default:
+      return OnOtherEvent(event);
+  }
+}
+
+int BaseModule::OnPointerEvent(int code, float x, float y) {
+  if (dialogOpen && dialogPointer != kDialogPassesPointer) return dialogPointer == kDialogTakesPointer ? 1 : 0;
+  if (code == WM_MOUSEMOVE) return OnMove(x, y);
+  return code == WM_LBUTTONDOWN ? OnPress(x, y) : OnRelease(x, y);
 }
 
 int BaseModule::OnFrameEvent(VYREVENT* event) {

@@ -104,6 +104,21 @@ class BaseModule : public Module {
   // What a screen draws over its messenger window (the shop's tooltips).
   virtual void OnRenderOverMessenger(float /*elapsed*/) {}
 
+  // The screen's own input: what the common frame and the messenger window left of an
+  // event. OnScreenEvent hands the three pointer events to OnMove, OnPress and OnRelease
+  // by kind (unless an open dialog stops them, see dialogPointer) and every other event
+  // (keys, double clicks) whole to OnOtherEvent; each answers 1 when the screen took it.
+  // A screen that looks at every event before its kind overrides OnScreenEvent and
+  // calls the base.
+  virtual int OnScreenEvent(const VYREVENT& event);
+  virtual int OnMove(float /*x*/, float /*y*/) { return 0; }
+  virtual int OnPress(float /*x*/, float /*y*/) { return 0; }
+  virtual int OnRelease(float /*x*/, float /*y*/) { return 0; }
+  virtual int OnOtherEvent(const VYREVENT& /*event*/) { return 0; }
+  // What the pointer events do while the frame's dialog is open (dialogOpen): reach the
+  // screen, or stop before it, counted as taken or as not taken.
+  enum DialogPointer { kDialogPassesPointer, kDialogTakesPointer, kDialogDropsPointer };
+
   // Called by a screen's OnLoad when it cannot make what it needs (its messenger
   // window): Create then fails, and the screen's factory releases the screen.
   void FailLoad() { loadFailed = 1; }
@@ -138,6 +153,7 @@ class BaseModule : public Module {
   zyvUIComponent* quitPanel = nullptr;
   zyvUICButton* quitButton = nullptr;
   INT dialogOpen = 0;
+  DialogPointer dialogPointer = kDialogPassesPointer;
   INT messageCommand = 0;
   TextTable* texts = nullptr;
   zyvUIComponent optionsPanel;
@@ -178,6 +194,7 @@ class BaseModule : public Module {
  private:
   void CloseMessenger();
   int OnFrameEvent(VYREVENT* event);
+  int OnPointerEvent(int code, float x, float y);
   int OnFrameNetEvent(int code);
   void CreateDialogs(const __KZRECT& client);
   void CreateFrame();

@@ -116,6 +116,7 @@ BeanFactoryScene::BeanFactoryScene()
       m_nMinutesShown(0),
       m_nSecondsShown(0),
       m_nBeansShown(0) {
+  dialogPointer = kDialogTakesPointer;
   m_pEggro->SetName("Eggro");
   m_pEggroHand->SetName("EggroHand");
 }

@@ -86,7 +86,9 @@ class BeanFactoryScene : public BaseModule {
   BeanFactoryScene();
   ~BeanFactoryScene() override;
 
-  int OnEvent(VYREVENT* event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
   int OnNetEvent(int code) override;
   void OnLoad() override;
   void OnUnload() override;
@@ -181,9 +183,6 @@ class BeanFactoryScene : public BaseModule {
   void RenderTypedBeans(float dt);
 
   // Input.
-  int OnPress(float x, float y);
-  int OnRelease(float x, float y);
-  int OnMove(float x, float y);
   int MoveWithoutPanel(float x, float y);
   void PressInMechroPanel(float x, float y);
   void ReleaseInMechroPanel(float x, float y);

@@ -34,17 +34,6 @@ const size_t kPanelButtons[] = {BeanFactoryScene::kPanelOk, BeanFactoryScene::kP
 
 }  // namespace
 
-int BeanFactoryScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const int code = event->code;
-  if (code != WM_MOUSEMOVE && code != WM_LBUTTONDOWN && code != WM_LBUTTONUP) return 0;
-  if (dialogOpen) return 1;
-  if (code == WM_MOUSEMOVE && Messenger() != nullptr && Messenger()->m_bWindowOpen) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  if (code == WM_MOUSEMOVE) return OnMove(x, y);
-  return code == WM_LBUTTONDOWN ? OnPress(x, y) : OnRelease(x, y);
-}
-
 int BeanFactoryScene::OnPress(float x, float y) {
   switch (RouteFactoryEvent(WM_LBUTTONDOWN, Shown(kBeanPanel), Shown(kRemoval), Shown(kMechroPanel))) {
     case FACTORYPANEL_BEANS:
@@ -93,6 +82,8 @@ int BeanFactoryScene::OnRelease(float x, float y) {
 }
 
 int BeanFactoryScene::OnMove(float x, float y) {
+  // An open messenger window keeps the pointer's hover from the screen.
+  if (Messenger() != nullptr && Messenger()->m_bWindowOpen) return 1;
   switch (RouteFactoryEvent(WM_MOUSEMOVE, Shown(kBeanPanel), Shown(kRemoval), Shown(kMechroPanel))) {
     case FACTORYPANEL_BEANS:
       if (!Control(kBeanOk)->OnMouseMove(x, y)) Control(kBeanCancel)->OnMouseMove(x, y);

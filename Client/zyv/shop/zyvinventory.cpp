@@ -394,21 +394,10 @@ void InventoryScene::ShowUpgradeCounts() {
 
 // ---- input ----
 
-int InventoryScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
+int InventoryScene::OnScreenEvent(const VYREVENT& event) {
   const int busy = Messenger() != nullptr && Messenger()->m_bWindowOpen;
-  if (m_Preview.OnPointerEvent(*event, dialogOpen || busy)) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  switch (event->code) {
-    case WM_LBUTTONUP:
-      return OnRelease(x, y);
-    case WM_LBUTTONDOWN:
-      return OnPress(x, y);
-    case WM_MOUSEMOVE:
-      return OnMove(x, y);
-    default:
-      return 0;
-  }
+  if (m_Preview.OnPointerEvent(event, dialogOpen || busy)) return 1;
+  return BaseModule::OnScreenEvent(event);
 }
 
 zyvUIComponent* InventoryScene::OpenPanel() const {

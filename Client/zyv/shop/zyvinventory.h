@@ -57,7 +57,11 @@ class InventoryScene : public BaseModule {
   InventoryScene();
   ~InventoryScene() override;
 
-  int OnEvent(VYREVENT* event) override;
+  // The dragged preview sees every event first.
+  int OnScreenEvent(const VYREVENT& event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
   int OnNetEvent(int code) override;
   void OnLoad() override;
   void OnUnload() override;
@@ -146,9 +150,6 @@ class InventoryScene : public BaseModule {
   }
 
   // Input.
-  int OnRelease(float x, float y);
-  int OnPress(float x, float y);
-  int OnMove(float x, float y);
   zyvUIComponent* OpenPanel() const;
   // The buttons the open panel passes the pointer to.
   std::vector<zyvUIComponent*> PanelButtons(const zyvUIComponent* panel) const;

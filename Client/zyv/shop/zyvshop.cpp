@@ -397,21 +397,6 @@ std::vector<zyvUIComponent*> ShopScene::PanelControls(zyvUIComponent* panel) con
   return {Control(kBuyOk), Control(kBuyCancel), m_pOptionCombo};
 }
 
-int ShopScene::OnEvent(VYREVENT* event) {
-  if (BaseModule::OnEvent(event)) return 1;
-  const float x = static_cast<float>(event->a), y = static_cast<float>(event->b);
-  switch (event->code) {
-    case WM_LBUTTONUP:
-      return OnRelease(x, y);
-    case WM_LBUTTONDOWN:
-      return OnPress(x, y);
-    case WM_MOUSEMOVE:
-      return OnMove(x, y);
-    default:
-      return 0;
-  }
-}
-
 int ShopScene::OnRelease(float x, float y) {
   if (m_Preview.m_bDragging) {
     m_Preview.EndDrag();

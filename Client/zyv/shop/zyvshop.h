@@ -63,7 +63,9 @@ class ShopScene : public BaseModule {
   ShopScene();
   ~ShopScene() override;
 
-  int OnEvent(VYREVENT* event) override;
+  int OnMove(float x, float y) override;
+  int OnPress(float x, float y) override;
+  int OnRelease(float x, float y) override;
   int OnNetEvent(int code) override;
   void OnLoad() override;
   void OnUnload() override;
@@ -140,9 +142,6 @@ class ShopScene : public BaseModule {
                           const __KZRECT& hover, const __KZRECT& pressed, const __KZRECT* disabled, int flat2D);
 
   // Input.
-  int OnRelease(float x, float y);
-  int OnPress(float x, float y);
-  int OnMove(float x, float y);
   int ReleaseInPanel(zyvUIComponent* panel, float x, float y);
   int PressInPanel(zyvUIComponent* panel, float x, float y);
   void MoveInPanel(zyvUIComponent* panel, float x, float y);

@@ -361,6 +361,75 @@ TEST_F(Dialogs, WithoutAMakerAScreenRunsWithoutAMessenger) {
   EXPECT_EQ(screen.OnNetEvent(9999), 0);
 }
 
+// A screen that notes which of its input hooks heard an event, answering `answer`.
+struct HookedScreen : DialogScreen {
+  using DialogScreen::DialogScreen;
+  int OnMove(float x, float y) override { return Note("move", x, y); }
+  int OnPress(float x, float y) override { return Note("press", x, y); }
+  int OnRelease(float x, float y) override { return Note("release", x, y); }
+  int OnOtherEvent(const VYREVENT& event) override { return Note("other " + std::to_string(event.code), 0, 0); }
+  int Note(const std::string& hook, float x, float y) {
+    heard.push_back(hook + (x != 0 || y != 0 ? " " + std::to_string(int(x)) + "," + std::to_string(int(y)) : ""));
+    return answer;
+  }
+  std::vector<std::string> heard;
+  int answer = 1;
+};
+
+// What the frame leaves reaches the screen by kind: the pointer's three events with
+// their position, everything else whole; an open dialog stops the pointer (not the keys)
+// as the screen asks, taken or not.
+TEST_F(Dialogs, TheFrameHandsTheScreenWhatItLeavesByKind) {
+  using Pointer = BaseModule::DialogPointer;
+  const struct {
+    int code;
+    INT dialog;
+    Pointer pointer;
+    int answer;
+    const char* heard;  // "" when no hook heard it
+    int returned;
+  } cases[] = {
+      {WM_MOUSEMOVE, 0, BaseModule::kDialogPassesPointer, 1, "move 900,700", 1},
+      {WM_LBUTTONDOWN, 0, BaseModule::kDialogPassesPointer, 1, "press 900,700", 1},
+      {WM_LBUTTONUP, 0, BaseModule::kDialogPassesPointer, 0, "release 900,700", 0},
+      {WM_KEYDOWN, 0, BaseModule::kDialogPassesPointer, 1, "other 256", 1},
+      {WM_LBUTTONDBLCLK, 0, BaseModule::kDialogTakesPointer, 0, "other 515", 0},
+      {WM_MOUSEMOVE, 1, BaseModule::kDialogPassesPointer, 0, "move 900,700", 0},
+      {WM_LBUTTONDOWN, 1, BaseModule::kDialogTakesPointer, 0, "", 1},
+      {WM_LBUTTONUP, 1, BaseModule::kDialogDropsPointer, 1, "", 0},
+      {WM_KEYDOWN, 1, BaseModule::kDialogTakesPointer, 0, "other 256", 0},
+      {WM_LBUTTONDBLCLK, 1, BaseModule::kDialogDropsPointer, 1, "other 515", 1},
+  };
+  for (const auto& c : cases) {
+    HookedScreen hooked(&host);
+    hooked.dialogOpen = c.dialog;
+    hooked.dialogPointer = c.pointer;
+    hooked.answer = c.answer;
+    EXPECT_EQ(hooked.Send(c.code, 900, 700, 27), c.returned) << c.code << " " << c.dialog << " " << c.pointer;
+    const std::vector<std::string> expected = *c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{};
+    EXPECT_EQ(hooked.heard, expected) << c.code << " " << c.dialog << " " << c.pointer;
+  }
+}
+
+// The frame's own widgets and the messenger window come before the screen's hooks.
+TEST_F(Dialogs, WhatTheFrameOrTheMessengerTakesNeverReachesTheScreen) {
+  HookedScreen hooked(&host);
+  hooked.ShowMessage(u"modal", 1, 5);
+  EXPECT_EQ(hooked.Send(WM_MOUSEMOVE, 900, 700), 1) << "the message window is modal";
+  EXPECT_EQ(hooked.Send(WM_KEYDOWN, 0, 0, 13), 1) << "Enter answers the message window";
+  EXPECT_TRUE(hooked.heard.empty());
+
+  g_Steps.clear();
+  SetMessengerMaker([]() -> BaseModule* { return new NotedMessenger(); });
+  ASSERT_EQ(hooked.OpenMessenger(), 1);
+  SetMessengerMaker(nullptr);
+  EXPECT_EQ(hooked.Send(600), 1);
+  EXPECT_TRUE(hooked.heard.empty()) << "the messenger took it";
+  EXPECT_EQ(hooked.Send(WM_LBUTTONDOWN, 900, 700), 1);
+  EXPECT_EQ(hooked.heard, std::vector<std::string>{"press 900,700"}) << "the messenger left it";
+  EXPECT_EQ(g_Steps, (std::vector<std::string>{"messenger event", "messenger event"}));
+}
+
 TEST_F(Dialogs, CloseTwiceIsHarmless) {
   screen.Close();
   EXPECT_EQ(screen.messagePanel, nullptr);

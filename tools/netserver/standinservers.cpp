@@ -160,6 +160,7 @@ bool StandInServers::ParseField(const std::string& word, Field* field) {
   field->value = word.substr(colon + 1);
   size_t walk = field->value.find('~');
   if (field->kind == "f32" && walk != std::string::npos) return ParseWalk(word, field, walk);
+  if (field->kind == "echo" && !field->value.empty()) return ParseEchoRange(word, field);
   if (field->kind[0] == 't' && field->kind.size() > 1) {
     field->width = static_cast<size_t>(std::atoi(field->kind.c_str() + 1));
     field->kind = "t";
@@ -170,6 +171,21 @@ bool StandInServers::ParseField(const std::string& word, Field* field) {
   }
   error_ = "unknown field kind '" + field->kind + "'";
   return false;
+}
+
+bool StandInServers::ParseEchoRange(const std::string& word, Field* field) {
+  const size_t plus = field->value.find('+');
+  char* end = nullptr;
+  const long from = std::strtol(field->value.c_str(), &end, 10);
+  const bool from_read = plus != std::string::npos && plus > 0 && end == field->value.c_str() + plus;
+  const long length = from_read ? std::strtol(field->value.c_str() + plus + 1, &end, 10) : 0;
+  if (!from_read || from < 0 || length <= 0 || *end != 0) {
+    error_ = "a part of the trigger is echo:<offset>+<bytes>, not '" + word + "'";
+    return false;
+  }
+  field->value = std::to_string(from);
+  field->width = static_cast<size_t>(length);
+  return true;
 }
 
 bool StandInServers::ParseWalk(const std::string& word, Field* field, size_t walk) {
@@ -236,8 +252,11 @@ Bytes StandInServers::BuildPayload(const std::vector<Field>& fields, const Bytes
       uint32_t bits;
       std::memcpy(&bits, &value, sizeof(bits));
       put(bits, 4);
-    } else if (field.kind == "echo") {
+    } else if (field.kind == "echo" && field.width == 0) {
       payload.insert(payload.end(), trigger.begin(), trigger.end());
+    } else if (field.kind == "echo") {
+      const size_t from = static_cast<size_t>(Value(field.value));
+      for (size_t i = 0; i < field.width; ++i) payload.push_back(from + i < trigger.size() ? trigger[from + i] : 0);
     } else {
       std::string text = TextValue(field.value);
       size_t width = field.kind == "z" ? text.size() + 1 : field.width;

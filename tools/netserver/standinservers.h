@@ -26,6 +26,8 @@
 //   t<width>:TEXT          a zero-padded text field of <width> bytes ("t21:Hero")
 //   z:TEXT                 a zero-terminated text
 //   echo:                  the payload of the message that triggered the rule
+//   echo:N+L               L bytes of that payload from its offset N (zeros past its
+//                          end): a room's reply carries the name and mode asked for
 //   @N                     moves to offset N, zero-filling (a final @N fixes the size)
 // Values may name $address (the servers' address text) or the ports $login, $game,
 // $relay and $messenger; texts may name $account (the demo account's id) and
@@ -89,7 +91,7 @@ class StandInServers {
   struct Field {
     std::string kind;  // u8, u16, i32, f32, t, z, echo, @
     std::string value;
-    size_t width = 0;
+    size_t width = 0;  // a text's bytes, or a ranged echo's (0: the whole payload)
     // A walking f32: from `value` to `to` in `steps` sends (0: a fixed value).
     float to = 0;
     int steps = 0;
@@ -119,6 +121,7 @@ class StandInServers {
   bool ParseRule(const std::string& line, Rule* rule);
   bool ParseAction(std::istringstream& words, Rule* rule);
   bool ParseField(const std::string& word, Field* field);
+  bool ParseEchoRange(const std::string& word, Field* field);
   bool ParseWalk(const std::string& word, Field* field, size_t walk);
   Bytes BuildPayload(const std::vector<Field>& fields, const Bytes& trigger = Bytes(), int sends = 0) const;
   // How often `rule` has sent since its tags last kept it from acting, counted up.

@@ -32,9 +32,11 @@ TEST_F(Conversation, LobbyRoomListCreateReadyLeaveAndJoin) {
   EXPECT_EQ(c.Lobby().Records().roomList[1].state, 2);
   EXPECT_EQ(c.Lobby().Records().roomList[1].locked, 1);
 
-  c.Lobby().SendRoomCreate("Standin", 0, 1, 1, 1, 6, nullptr, 0);
+  c.Lobby().SendRoomCreate("Road", 0, 1, 1, 1, 6, nullptr, 0);
   ASSERT_TRUE(RunUntilEvent(MSG_ROOM_ENTER_RESULT));
   EXPECT_EQ(c.Room().Records().inRoom, 1);
+  EXPECT_STREQ(c.Session().ownRecord.room.roomTitle, "Road") << "the name asked for";
+  EXPECT_EQ(c.Session().ownRecord.room.roomMode, 1);
   EXPECT_EQ(c.Session().ownRecord.room.roomNumber, 3);
   EXPECT_EQ(c.Session().ownRecord.room.isHost, 1);
   EXPECT_STREQ(c.Session().ownRecord.room.creatorName, "demo") << "the demo account's name";

@@ -105,4 +105,33 @@ TEST(StandInScripts, AWalkingValueWithoutItsEndOrSendsIsRefused) {
   rmdir(folder);
 }
 
+// A part of the triggering message is echo:<offset>+<bytes>; the whole of it is echo:.
+TEST(StandInScripts, AnEchoedPartNeedsItsOffsetAndAPositiveLength) {
+  char folder[] = "/tmp/standinXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string path = std::string(folder) + "/game.script";
+  const struct {
+    const char* field;
+    bool read;
+  } cases[] = {{"echo:", true},     {"echo:0+25", true}, {"echo:36+1", true},  {"echo:36", false},
+               {"echo:+1", false},  {"echo:3+0", false}, {"echo:3+-1", false}, {"echo:-1+2", false},
+               {"echo:x+2", false}, {"echo:3+2x", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    FILE* file = fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fprintf(file, "on 8012 send 8013 %s\n", c.field);
+    fclose(file);
+    StandInServers servers;
+    EXPECT_EQ(servers.Load(folder), c.read);
+    if (!c.read) {
+      EXPECT_NE(servers.Error().find("game.script:1: a part of the trigger is echo:<offset>+<bytes>"),
+                std::string::npos)
+          << servers.Error();
+    }
+  }
+  unlink(path.c_str());
+  rmdir(folder);
+}
+
 }  // namespace

@@ -78,11 +78,27 @@ TEST(StandInScripts, ARuleThatCannotBeReadNamesItsFileAndLine) {
   rmdir(folder);
 }
 
+// Whether the stand-ins read a script `name` made of the one line `rule`; their error
+// when they do not.
+bool ReadsRule(const std::string& name, const std::string& rule, std::string* error) {
+  char folder[] = "/tmp/standinXXXXXX";
+  if (mkdtemp(folder) == nullptr) return false;
+  const std::string path = std::string(folder) + "/" + name;
+  FILE* file = fopen(path.c_str(), "w");
+  if (file != nullptr) {
+    fprintf(file, "%s\n", rule.c_str());
+    fclose(file);
+  }
+  StandInServers servers;
+  const bool read = file != nullptr && servers.Load(folder);
+  *error = servers.Error();
+  unlink(path.c_str());
+  rmdir(folder);
+  return read;
+}
+
 // A walking value needs its end and a positive number of sends.
 TEST(StandInScripts, AWalkingValueWithoutItsEndOrSendsIsRefused) {
-  char folder[] = "/tmp/standinXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string path = std::string(folder) + "/relay.script";
   const struct {
     const char* field;
     bool read;
@@ -90,26 +106,16 @@ TEST(StandInScripts, AWalkingValueWithoutItsEndOrSendsIsRefused) {
                {"f32:9~x/80", false}, {"f32:9~1/0", false},     {"f32:9~1/-3", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    FILE* file = fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fprintf(file, "every 50 send 8037 i32:5151 %s\n", c.field);
-    fclose(file);
-    StandInServers servers;
-    EXPECT_EQ(servers.Load(folder), c.read);
+    std::string error;
+    EXPECT_EQ(ReadsRule("relay.script", std::string("every 50 send 8037 i32:5151 ") + c.field, &error), c.read);
     if (!c.read) {
-      EXPECT_NE(servers.Error().find("relay.script:1: a walking value is f32:<from>~<to>/<sends>"), std::string::npos)
-          << servers.Error();
+      EXPECT_NE(error.find("relay.script:1: a walking value is f32:<from>~<to>/<sends>"), std::string::npos) << error;
     }
   }
-  unlink(path.c_str());
-  rmdir(folder);
 }
 
 // A part of the triggering message is echo:<offset>+<bytes>; the whole of it is echo:.
 TEST(StandInScripts, AnEchoedPartNeedsItsOffsetAndAPositiveLength) {
-  char folder[] = "/tmp/standinXXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string path = std::string(folder) + "/game.script";
   const struct {
     const char* field;
     bool read;
@@ -118,20 +124,13 @@ TEST(StandInScripts, AnEchoedPartNeedsItsOffsetAndAPositiveLength) {
                {"echo:x+2", false}, {"echo:3+2x", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    FILE* file = fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    fprintf(file, "on 8012 send 8013 %s\n", c.field);
-    fclose(file);
-    StandInServers servers;
-    EXPECT_EQ(servers.Load(folder), c.read);
+    std::string error;
+    EXPECT_EQ(ReadsRule("game.script", std::string("on 8012 send 8013 ") + c.field, &error), c.read);
     if (!c.read) {
-      EXPECT_NE(servers.Error().find("game.script:1: a part of the trigger is echo:<offset>+<bytes>"),
-                std::string::npos)
-          << servers.Error();
+      EXPECT_NE(error.find("game.script:1: a part of the trigger is echo:<offset>+<bytes>"), std::string::npos)
+          << error;
     }
   }
-  unlink(path.c_str());
-  rmdir(folder);
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ class RoomFigureDraw : public RoomBench {
     entry->view->m_bVisible = 1;
     return DifferenceBox(with, without);
   }
+  // The local player's figure drawn alone on a cleared frame: its view plainly, or with
+  // the cell shading over the plain drawing as the room draws it; or nothing.
+  enum Drawing { kNothing, kPlain, kCellShaded };
+  std::vector<D3DCOLOR> FigureAlone(Drawing drawing) {
+    VYRBeginScene();
+    VYRClearDevice(1, 1, 0);
+    if (drawing != kNothing) screen_->m_pAvatars->Find(kOwnId)->view->Render3D(0, drawing == kCellShaded);
+    VYREndScene();
+    return FrameShot();
+  }
   int Entry(INT id) { return static_cast<int>(screen_->m_pAvatars->Find(id) - screen_->m_pAvatars->m_Entries); }
   zyvActor* Body(INT id) { return screen_->m_pAvatars->m_pBody[Entry(id)]; }
 };
@@ -102,6 +112,25 @@ TEST_F(RoomFigureDraw, EveryFigureStandsInItsSlot) {
     EXPECT_GE(box.bottom, s.y + 85 - 2) << s.slot << ": it stands on the area's bottom";
     EXPECT_GE(box.bottom - box.top, 70) << s.slot << ": and fills most of its height";
   }
+}
+
+// The cell shading lies over every pixel the plain drawing of the same surfaces made:
+// none keeps the plain colour in stripes where the two drawings would fight.
+TEST_F(RoomFigureDraw, TheCellShadingCoversThePlainDrawingOfTheFigure) {
+  Open();
+  Frame(0);
+  Frame(0);
+  const std::vector<D3DCOLOR> empty = FigureAlone(kNothing);
+  const std::vector<D3DCOLOR> plain = FigureAlone(kPlain);
+  const std::vector<D3DCOLOR> shaded = FigureAlone(kCellShaded);
+  int figure = 0, kept_plain = 0;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    if (plain[i] == empty[i]) continue;
+    ++figure;
+    kept_plain += shaded[i] == plain[i];
+  }
+  ASSERT_GT(figure, 2000) << "the figure is drawn";
+  EXPECT_EQ(kept_plain, 0) << "of " << figure << " pixels of the figure";
 }
 
 TEST_F(RoomFigureDraw, TheRightHalfPlacesLabelAndViewFurtherRight) {

@@ -7,6 +7,12 @@
 // where a model has none); surfaces seen edge-on get a banded rim. The bands are
 // reckoned here rather than read from the ramp: the game puts the ramp on stage 1 of
 // one part of a figure only (the body), and every part is drawn with this effect.
+//
+// The screens draw a model plainly and then once more through this effect, so the
+// toon pass lies on the very surfaces already drawn. The fixed pipeline and these
+// shaders round the depth apart by a hair, and the two drawings would fight pixel by
+// pixel in stripes: the toon pass is drawn that hair nearer (kToonLead of the depth
+// range), far less than any two surfaces of a figure lie apart.
 
 float4x4 matVP : VIEWPROJECTION;
 float4x4 matW : WORLD;
@@ -16,6 +22,7 @@ float4 vLightPos = {50.0, 100.0, 50.0, 0.0};
 float4 vEyePos = {0.0, 0.0, -5.0, 0.0};
 // x: outline width in pixels, y: aspect (width / height), z: screen width in pixels.
 float4 vCommon = {2.5, 1.3, 1024.0, 0.0};
+static const float kToonLead = 0.00002;
 
 sampler2D sDiffuse : register(s0) = sampler_state {
   MinFilter = LINEAR;
@@ -55,6 +62,7 @@ float4 OutlinePS() : COLOR {
 ToonOut ToonVS(float3 position : POSITION, float3 normal : NORMAL, float4 diffuse : COLOR0, float2 uv : TEXCOORD0) {
   ToonOut o;
   o.position = mul(float4(position, 1.0), matWVP);
+  o.position.z -= kToonLead * o.position.w;
   o.diffuse = diffuse;
   o.uv = uv;
   o.normal = mul(normal, (float3x3)matW);

@@ -84,14 +84,10 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   ASSERT_EQ(screen_->m_vecPanels.size(), 3u) << "ranks 1 to 3";
   EXPECT_EQ(screen_->m_anBingo[1], 5) << "the event board the server stored";
   EXPECT_EQ(screen_->m_anBingo[2], 9);
-  // The player's experience line: 800 before the match and 400 gained, past level 3's
-  // last point (1122): the player gained a level, and the figure's motion and the own
-  // row tell it.
-  EXPECT_EQ(ExperienceLine(), u"524 / 446");
-  EXPECT_EQ(screen_->m_bLevelUp, 1);
-  EXPECT_EQ(screen_->m_vecPanels[0]->m_bLevelUp, 1);
-  EXPECT_EQ(screen_->m_vecPanels[1]->m_bLevelUp, 0);
-  EXPECT_EQ(c.Match().Records().levelUpFlags[0], 0) << "read and cleared";
+  // The player's experience line: 800 before the match and 40 gained, inside level 3
+  // (676 to 1122): no level gained.
+  EXPECT_EQ(ExperienceLine(), u"164 / 446");
+  EXPECT_EQ(screen_->m_bLevelUp, 0);
   ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
   ClickOn(screen_, screen_->m_vecBingoCells[7]);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));
@@ -107,16 +103,24 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   EXPECT_EQ(Picks(), std::vector<int>{7}) << "no automatic pick after the hand's";
 }
 
-// In a team room (four players) the stand-in answers the pick with a prize: 100
-// experience, the comment shown, the board's first row a line; the stored board is
-// cleared, and the screen goes back to the room.
-TEST_F(ResultAfterMatch, InATeamRoomThePickWinsItsPrizeBeforeTheRoom) {
+// In a team room (four players) the player gains a level, and the stand-in answers the
+// pick with a prize: 100 experience, the comment shown, the board's first row a line;
+// the stored board is cleared, and the screen goes back to the room.
+TEST_F(ResultAfterMatch, InATeamRoomThePlayerGainsALevelAndThePickWinsItsPrize) {
   GameClient& c = *client_;
   ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(2));
   const INT experience = c.Session().ownRecord.user.profileValue;
   screen_ = static_cast<zyvResultScene*>(CreateResultScene());
   ASSERT_NE(screen_, nullptr);
   EXPECT_EQ(screen_->m_nMembers, 4u);
+  // 800 before the match and 400 gained, past level 3's last point (1122): the figure's
+  // motion and the own row tell the level gained; the others gained none.
+  EXPECT_EQ(experience, 1200);
+  EXPECT_EQ(screen_->m_bLevelUp, 1);
+  ASSERT_EQ(screen_->m_vecPanels.size(), 4u);
+  for (size_t row = 0; row < screen_->m_vecPanels.size(); ++row)
+    EXPECT_EQ(screen_->m_vecPanels[row]->m_bLevelUp, row == 0 ? 1 : 0) << row;
+  EXPECT_EQ(c.Match().Records().levelUpFlags[0], 0) << "read and cleared";
   ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
   ClickOn(screen_, screen_->m_vecBingoCells[12]);
   ASSERT_TRUE(ResultFramesUntil([&] { return screen_->m_anBingo[12] == 2; }));

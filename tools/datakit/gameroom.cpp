@@ -37,6 +37,18 @@ void States(Pixels& p, int left, int top, int width, int height, uint32_t colour
   }
 }
 
+// A seat's mark round a figure's feet: a frame of `colour` with `word` at its right end,
+// clear inside, so the figure standing in it stays in sight.
+void SeatMark(Pixels& p, int left, int top, int right, int bottom, uint32_t colour, const std::string& word) {
+  constexpr int kBorder = 3, kWordWidth = 46;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const bool border = x < left + kBorder || x >= right - kBorder || y < top + kBorder || y >= bottom - kBorder;
+      if (border) p.Set(x, y, colour);
+    }
+  gamecaptions::Text(p, word, right - kWordWidth, top + kBorder, right - kBorder, bottom - kBorder, 0xFFFFFFF0u, 13);
+}
+
 // A captioned cell of the sheet in one state.
 void StateCell(Pixels& p, int left, int top, int right, int bottom, uint32_t colour, int index, State state) {
   Cell(p, left, top, right, bottom, colour);
@@ -58,6 +70,9 @@ std::string Background() {
   Pixels p(1024, 768, 0);
   Cell(p, 0, 0, 1024, 768, 0xFF2E3C5Au);
   Cell(p, 380, 360, 650, 470, 0xFF3C4A6Eu);  // the room's middle: title, map and chat
+  // The right half's seats (slots 3 to 5) on a panel as the left half's are on theirs;
+  // the left one changes with the mode, this one stands for the other side in both.
+  Cell(p, 654, 80, 1024, 592, 0xFF465A50u);
   StateCell(p, 438, 291, 510, 343, 0xFF3C6EAAu, 2, State::kNormal);
   StateCell(p, 515, 291, 587, 343, 0xFF4C6EAAu, 3, State::kNormal);
   return imagegen::WritePng(StretchedToSquare(p));
@@ -84,8 +99,8 @@ std::string ButtonSheet() {
     for (int state = 0; state < 3; ++state)
       StateCell(p, 150 + 60 * mode, 350 + 30 * state, 208 + 60 * mode, 379 + 30 * state,
                 0xFF6E50B4u + 0x00141414u * state, 4 + mode, State(state));
-  Cell(p, 270, 350, 440, 382, 0xFFF0C83Cu);  // master label
-  Cell(p, 270, 382, 440, 414, 0xFF50C850u);  // ready plate
+  SeatMark(p, 270, 350, 440, 382, 0xFFF0C83Cu, "Master");
+  SeatMark(p, 270, 382, 440, 414, 0xFF50C850u, "Ready");
   return imagegen::WritePng(p);
 }
 

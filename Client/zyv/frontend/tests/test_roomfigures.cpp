@@ -133,6 +133,45 @@ TEST_F(RoomFigureDraw, TheCellShadingCoversThePlainDrawingOfTheFigure) {
   EXPECT_EQ(kept_plain, 0) << "of " << figure << " pixels of the figure";
 }
 
+// The ready plate and the master label mark the seat round the figure's feet: the
+// figure stays in sight inside them.
+TEST_F(RoomFigureDraw, TheMarksAtTheFeetLeaveTheFigureInSight) {
+  Open();
+  screen_->m_pAvatars->Move(kOwnId, 0);
+  screen_->m_pMasterLabel->SetPosition(122, 193);  // slot 0's plate place
+  for (zyvUIComponent* mark : {screen_->m_pReadyPlate[0], screen_->m_pMasterLabel}) {
+    for (zyvUIComponent* other : {screen_->m_pReadyPlate[0], screen_->m_pMasterLabel}) other->m_bVisible = 0;
+    mark->m_bVisible = 1;
+    SlotAvatarEntry* entry = screen_->m_pAvatars->Find(kOwnId);
+    Frame(0);
+    const std::vector<D3DCOLOR> with = FrameShot();
+    entry->view->m_bVisible = 0;
+    Frame(0);
+    const std::vector<D3DCOLOR> without = FrameShot();
+    entry->view->m_bVisible = 1;
+    int seen = 0;
+    for (LONG y = 193; y < 193 + 32; ++y)
+      for (LONG x = 122; x < 122 + 170; ++x) seen += with[y * 1024 + x] != without[y * 1024 + x];
+    EXPECT_GT(seen, 800) << (mark == screen_->m_pMasterLabel ? "the master label" : "the ready plate");
+  }
+}
+
+// In a team room each team's half seats its players on a panel of its own: behind slot
+// 1 and behind slot 4 the backdrop (seen between the middle and the right half) is
+// covered.
+TEST_F(RoomFigureDraw, EachTeamsHalfHasItsPanel) {
+  Room(kRoomTeams, 1);
+  Open();
+  Frame(0);
+  Frame(0);
+  const std::vector<D3DCOLOR> shot = FrameShot();
+  auto at = [&](LONG x, LONG y) { return shot[y * 1024 + x]; };
+  const D3DCOLOR backdrop = at(640, 550);
+  EXPECT_NE(at(8, 300), backdrop) << "team 0's half";
+  EXPECT_NE(at(1015, 300), backdrop) << "team 1's half";
+  EXPECT_EQ(at(1015, 300), at(1015, 560)) << "one panel down the right half";
+}
+
 TEST_F(RoomFigureDraw, TheRightHalfPlacesLabelAndViewFurtherRight) {
   Open();
   RoomSlotAvatars* avatars = screen_->m_pAvatars;

@@ -17,21 +17,30 @@ namespace {
 
 class RoomFigureDraw : public RoomBench {
  protected:
-  // Where the local player's figure is drawn: the pixels that change when its view is
-  // hidden.
-  DrawnBox FigureBox() {
+  // The room's frame with the local player's figure, then without it (its view hidden).
+  struct WithAndWithout {
+    std::vector<D3DCOLOR> with, without;
+  };
+  WithAndWithout FigureShots() {
     SlotAvatarEntry* entry = screen_->m_pAvatars->Find(kOwnId);
     EXPECT_NE(entry, nullptr);
-    if (entry == nullptr) return DrawnBox();
+    if (entry == nullptr) return {};
     // A first frame takes what the servers sent at the start.
     Frame(0);
     Frame(0);
-    const std::vector<D3DCOLOR> with = FrameShot();
+    WithAndWithout shots;
+    shots.with = FrameShot();
     entry->view->m_bVisible = 0;
     Frame(0);
-    const std::vector<D3DCOLOR> without = FrameShot();
+    shots.without = FrameShot();
     entry->view->m_bVisible = 1;
-    return DifferenceBox(with, without);
+    return shots;
+  }
+  // Where the local player's figure is drawn: the pixels that change when its view is
+  // hidden.
+  DrawnBox FigureBox() {
+    const WithAndWithout shots = FigureShots();
+    return shots.with.empty() ? DrawnBox() : DifferenceBox(shots.with, shots.without);
   }
   // The local player's figure drawn alone on a cleared frame: its view plainly, or with
   // the cell shading over the plain drawing as the room draws it; or nothing.
@@ -142,16 +151,11 @@ TEST_F(RoomFigureDraw, TheMarksAtTheFeetLeaveTheFigureInSight) {
   for (zyvUIComponent* mark : {screen_->m_pReadyPlate[0], screen_->m_pMasterLabel}) {
     for (zyvUIComponent* other : {screen_->m_pReadyPlate[0], screen_->m_pMasterLabel}) other->m_bVisible = 0;
     mark->m_bVisible = 1;
-    SlotAvatarEntry* entry = screen_->m_pAvatars->Find(kOwnId);
-    Frame(0);
-    const std::vector<D3DCOLOR> with = FrameShot();
-    entry->view->m_bVisible = 0;
-    Frame(0);
-    const std::vector<D3DCOLOR> without = FrameShot();
-    entry->view->m_bVisible = 1;
+    const WithAndWithout shots = FigureShots();
+    ASSERT_FALSE(shots.with.empty());
     int seen = 0;
     for (LONG y = 193; y < 193 + 32; ++y)
-      for (LONG x = 122; x < 122 + 170; ++x) seen += with[y * 1024 + x] != without[y * 1024 + x];
+      for (LONG x = 122; x < 122 + 170; ++x) seen += shots.with[y * 1024 + x] != shots.without[y * 1024 + x];
     EXPECT_GT(seen, 800) << (mark == screen_->m_pMasterLabel ? "the master label" : "the ready plate");
   }
 }

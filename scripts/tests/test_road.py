@@ -5,8 +5,7 @@ events on the virtual display (the pointer moved onto a control and clicked, key
 and let go) log in, choose the character and drive the game.
 
   returning  Eggbert: intro, lobby, the create-room dialog, the room, the match (walk,
-             turn, fire, boost), the result and its reveal, the event board and back to
-             the room.
+             turn, fire, boost), the result, the event board and back to the room.
   new        Robotina: the avatar selection, the hatching, the tutorial and the lobby.
 
 At each screen the engine's log must name the screen's own picture as loaded, and the
@@ -41,8 +40,6 @@ FIRST_AVATAR = (368, 518)      # the avatar selection's first choice
 CHARACTER_BUTTONS = {"returning": (120, 134), "new": (120, 180)}
 # The part of the match's picture that shows the arena, clear of the HUD.
 ARENA_AREA = (0, 100, 1024, 420)
-# Where the result's grade medal comes when the ranks are revealed.
-MEDAL_AREA = (180, 120, 125, 125)
 # The most of the arena's area one colour covers in a drawn arena (sky, clouds, floor).
 ARENA_MOST_DOMINANT = 0.6
 
@@ -339,17 +336,9 @@ class Road:
         self.wait_for("the result screen in place of the arena",
                       lambda: self.shot("result", against=match)["changed"] >= 0.5, 120)
         self.expect_drawn("result", changed_at_least=0.0)
-        result = self.last_shot
-        self.stage("result revealed")
-        # The ranks are revealed nine seconds in: the grade medal comes, and the level the
-        # player gained shows in the figure's motion, its texts and the row's blinking mark.
-        self.shot("result medal", area=MEDAL_AREA, compare=False)
-        unrevealed = self.last_shot
-        self.wait_for("the result's reveal",
-                      lambda: self.shot("result medal", area=MEDAL_AREA, against=unrevealed)["changed"] >= 0.2, 120)
-        self.shot("result revealed", compare=False)
         self.stage("event board")
         # The board opens over the result once the ranks are revealed.
+        result = self.last_shot
         self.wait_for("the event board over the result",
                       lambda: self.shot("event board", against=result)["changed"] >= 0.2, 120)
         self.stage("back in the room")

@@ -84,10 +84,10 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   ASSERT_EQ(screen_->m_vecPanels.size(), 3u) << "ranks 1 to 3";
   EXPECT_EQ(screen_->m_anBingo[1], 5) << "the event board the server stored";
   EXPECT_EQ(screen_->m_anBingo[2], 9);
-  // The player's experience line: 800 before the match and 40 gained, inside level 3
-  // (676 to 1122): no level gained.
-  EXPECT_EQ(ExperienceLine(), u"164 / 446");
-  EXPECT_EQ(screen_->m_bLevelUp, 0);
+  // The player's experience line: 800 before the match and 400 gained, past level 3's
+  // last point (1122): a level gained, which the figure's motion and the own row tell.
+  EXPECT_EQ(ExperienceLine(), u"524 / 446");
+  EXPECT_EQ(screen_->m_bLevelUp, 1);
   ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
   ClickOn(screen_, screen_->m_vecBingoCells[7]);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));

@@ -12,7 +12,8 @@
 // toon pass lies on the very surfaces already drawn. The fixed pipeline and these
 // shaders round the depth apart by a hair, and the two drawings would fight pixel by
 // pixel in stripes: the toon pass is drawn that hair nearer (kToonLead of the depth
-// range), far less than any two surfaces of a figure lie apart.
+// range, never before the near plane), far less than any two surfaces of a figure lie
+// apart.
 
 float4x4 matVP : VIEWPROJECTION;
 float4x4 matW : WORLD;
@@ -62,7 +63,7 @@ float4 OutlinePS() : COLOR {
 ToonOut ToonVS(float3 position : POSITION, float3 normal : NORMAL, float4 diffuse : COLOR0, float2 uv : TEXCOORD0) {
   ToonOut o;
   o.position = mul(float4(position, 1.0), matWVP);
-  o.position.z -= kToonLead * o.position.w;
+  o.position.z = max(o.position.z - kToonLead * o.position.w, 0.0);  // a surface on the near plane stays on it
   o.diffuse = diffuse;
   o.uv = uv;
   o.normal = mul(normal, (float3x3)matW);

@@ -139,7 +139,9 @@ int zyvPC::Update(float seconds) {
     const bool side = touched != nullptr && !IsA(touched, classzyvPC) && !IsZero(normal);
     // A local character at rest inside a cube is pushed out below, not slid.
     const bool at_rest = (m_nState == PC_STATE_IDLE || m_nState == PC_STATE_GROWING) && m_nMoveFlags == 0;
-    if (m_bLocal && m_fAliveTime >= kNameTagAfter && m_nSpecialState == 0) AimAtOpponents();
+    // Only the hammer's strike stops the aim: while the hammer waits (state 1) the arms
+    // still fire, and the cursor must show what they aim at.
+    if (m_bLocal && m_fAliveTime >= kNameTagAfter && m_nSpecialState != 2) AimAtOpponents();
     if (m_bLocal && m_nState == PC_STATE_BOOST_TOP && touched == nullptr) RunFallLanding(&p);
     if (side && !(m_bLocal && at_rest)) RunSideContact(&p, old, normal, speed, seconds, r);
     if (m_bLocal && !IsZero(m_vMoveDir)) FlattenPlayerAhead(p, r);

@@ -755,6 +755,32 @@ TEST_F(PcPhysics, TheCursorShowsTheArmReadyOnceItsIntervalHasPassed) {
   pc.m_pMatchWorld = nullptr;
 }
 
+// A full gauge at the start puts the hammer in wait before the first aim: the arm's
+// cursor must still come up, or the player fires without seeing where.
+TEST_F(PcPhysics, TheCursorTakesTheArmsLookWhileTheHammerWaits) {
+  MatchWorld match;
+  pc.m_pMatchWorld = &match;
+  pc.m_vMove = Vec3();
+  pc.m_nState = PC_STATE_MOVING;
+  pc.m_nArmType = 2;
+  const int set = AimCursorSet(AimCursorKind(pc.m_nArmType - 1));
+  struct Row {
+    INT special;
+    float alive;
+    bool looks;
+  } const rows[] = {{0, 1.0f, true}, {1, 1.0f, true}, {0, 0.2f, false}, {1, 0.2f, false}};
+  for (const Row& row : rows) {
+    AimTarget aim;
+    match.m_pAimTarget = &aim;
+    pc.m_nSpecialState = row.special;
+    pc.m_fAliveTime = row.alive;
+    pc.Update(0.001f);
+    EXPECT_EQ(aim.m_Sets[set].bActive, row.looks ? 1 : 0) << "special " << row.special << " alive " << row.alive;
+    EXPECT_EQ(aim.m_nArmIndex, row.looks ? pc.m_nArmType - 1 : 0) << "special " << row.special;
+  }
+  pc.m_pMatchWorld = nullptr;
+}
+
 TEST_F(PcPhysics, TheCollisionTestIgnoresItselfAndTheInvulnerable) {
   zyvPC mover;
   pc.SetPosition(0.0f, 0.0f, 0.0f);

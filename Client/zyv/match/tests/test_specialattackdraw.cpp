@@ -3,6 +3,9 @@
 // ground, the hammer in its swing and the burst at the impact point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "avatar/tests/figure_scene.h"
 #include "fx/zyvmesheffect.h"
 #include "match/specialattack.h"
@@ -48,6 +51,17 @@ class HammerDraw : public FigureSceneTest {
     D3DCOLOR pixel = 0;
     EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
     return pixel;
+  }
+  static std::vector<D3DCOLOR> MiddleRow() {
+    RECT rect{0, kHeight / 2, kWidth, kHeight / 2 + 1};
+    std::vector<D3DCOLOR> pixels(kWidth);
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, pixels.data()), D3D_OK);
+    return pixels;
+  }
+  // Some green, at least twice the red and the blue.
+  static bool Greenish(D3DCOLOR c) {
+    const DWORD red = (c >> 16) & 0xFFu, green = (c >> 8) & 0xFFu, blue = c & 0xFFu;
+    return green > 0x10u && 2 * red < green && 2 * blue < green;
   }
   // The picture the model's first resource loaded, or null without one.
   static const void* Picture(const zyvMeshEffect* effect) {
@@ -101,13 +115,15 @@ TEST_F(HammerDraw, TheMarkerTheSwingAndTheImpact) {
   MatrixLookAt(&view, &eye, &marker, &up);
   Frame(&view);
   SaveShot("hammer_aiming");
-  // The marker's green picture under the point, drawn translucent over black: its hue
-  // is what the check holds to.
+  // The marker's green ring around the point, drawn translucent over black: a faint
+  // green inside it, its solid rim crossing the row through the point on either side.
   const D3DCOLOR centre = Centre();
-  const DWORD red = (centre >> 16) & 0xFFu, green = (centre >> 8) & 0xFFu, blue = centre & 0xFFu;
-  EXPECT_GT(green, 0x80u) << std::hex << centre;
-  EXPECT_LT(2 * red, green) << std::hex << centre;
-  EXPECT_LT(2 * blue, green) << std::hex << centre;
+  EXPECT_TRUE(Greenish(centre)) << std::hex << centre;
+  EXPECT_LT((centre >> 8) & 0xFFu, 0x80u) << std::hex << centre << ": see-through inside";
+  const std::vector<D3DCOLOR> row = MiddleRow();
+  const auto bright = [](D3DCOLOR c) { return Greenish(c) && ((c >> 8) & 0xFFu) > 0x80u; };
+  EXPECT_TRUE(std::any_of(row.begin(), row.begin() + kWidth / 2, bright)) << "the rim on the left";
+  EXPECT_TRUE(std::any_of(row.begin() + kWidth / 2, row.end(), bright)) << "the rim on the right";
 
   owner_.SetPosition(kAttackX, kAttackY, kAttackZ);
   manager_.SetState(kOwnerId, SA_STATE_STRIKE);

@@ -106,9 +106,7 @@ void zyvResultCInfo::Init(const ResultRecord& record, int slot, int teamMode, in
   m_nKillPoints = 4 * record.killsGained;
   m_nTitleKind = ResultTitleKind(teamMode, record.rank, record.team, record.winningTeam);
   m_nTotal = record.score;
-  // A push room's team shows its team value in place of the players' totals.
-  if (teamMode == 2 && roomKind == 2)
-    m_nTotal = record.team == 0 || record.team == 1 ? record.teamValue[record.team] : 0;
+  if (teamMode == 2) m_nTotal = record.team == 0 || record.team == 1 ? record.teamValue[record.team] : 0;
   m_nExpGained = record.expGained;
   m_nMoneyGained = record.moneyGained;
   m_nBonus1 = record.bonus1;
@@ -122,9 +120,9 @@ void zyvResultCInfo::Init(const ResultRecord& record, int slot, int teamMode, in
 void zyvResultCInfo::BuildWidgets(int slot, int team, int teamValue, int level, int avatarValue, const char* name) {
   const float x = SlotX(), y = SlotY(slot);
   const bool team_mode = m_nTeamMode == 2;
-  // A push room's team value shows once, a digit in the middle row of the team's box;
-  // every other figure stands on its own player's row.
+  // Team rows show their team's figures once, in the middle row of the team's box.
   const bool team_lead = slot == 0 || slot == 3;
+  const float figure_y = team_mode ? SlotY(slot + 1) : y;
   auto text = [&](float dx, float dy, float width, D3DCOLOR color) {
     zyvUIComponent* widget = MakeHudText(x + dx, dy, width, 30, 1.0f, m_hFont, color, kHudCentred);
     widget->SetFont(m_hFont, color, 0, 0x10);
@@ -148,16 +146,16 @@ void zyvResultCInfo::BuildWidgets(int slot, int team, int teamValue, int level, 
   m_vecWidgets.push_back(text(360, y + 12, 30, kHudYellow));
   ShowHud(m_vecWidgets.back(), m_nBonus2 != 0);
 
-  m_vecWidgets.push_back(text(415, y + 12, 30, kHudWhite));
-  ShowHud(m_vecWidgets.back(), !PushRoom());
+  m_vecWidgets.push_back(text(415, figure_y + 12, 30, kHudWhite));
+  ShowHud(m_vecWidgets.back(), !PushRoom() && (!team_mode || team_lead));
   m_vecWidgets.push_back(text(465, y + 12, 30, kHudWhite));
   ShowHud(m_vecWidgets.back(), !(team_mode && PushRoom()));
   if (team_mode && PushRoom()) {
     const bool has_digit = DigitRect(team, teamValue, &source);
-    m_vecWidgets.push_back(Picture(x + 465, SlotY(slot + 1) - 10, 56, 64, &source, has_digit && team_lead));
+    m_vecWidgets.push_back(Picture(x + 465, figure_y - 10, 56, 64, &source, has_digit && team_lead));
   } else {
-    m_vecWidgets.push_back(text(525, y + 12, 50, kHudYellow));
-    ShowHud(m_vecWidgets.back(), !PushRoom());
+    m_vecWidgets.push_back(text(525, figure_y + 12, 50, kHudYellow));
+    ShowHud(m_vecWidgets.back(), !PushRoom() && (!team_mode || team_lead));
   }
 
   source = {942, 30, 1006, 53};

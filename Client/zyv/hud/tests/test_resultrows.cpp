@@ -66,29 +66,25 @@ TEST_F(ResultRows, ZeroBonusesAreHiddenAndOthersCountWithASign) {
   EXPECT_EQ(TextOf(W(zyvResultCInfo::kBonus2)), u"+015");
 }
 
-// In a team's box every row carries its own player's points, kills and total (the
-// player's score), on its own line, whichever of the box's rows it takes.
-TEST_F(ResultRows, TeamRowsShowTheirOwnPlayersFiguresOnTheirOwnRow) {
+TEST_F(ResultRows, TeamRowsShowTheirFiguresOnceInTheMiddleOfTheBox) {
   ResultRecord record = Record();
   record.team = 1;
   record.teamValue[1] = 33;
-  for (int slot = 0; slot < zyvResultCInfo::kSlotCount; ++slot) {
+  struct Case {
+    int slot;
+    bool figures;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, false}, Case{3, true}, Case{5, false}}) {
     zyvResultCInfo team_row;
-    team_row.Init(record, slot, 2, 1, 0, 0);
-    team_row.Update(2.5f);
-    team_row.Update(5.5f);
-    const struct {
-      int widget;
-      const char16_t* text;
-    } cells[] = {{zyvResultCInfo::kName, u"Hero"},
-                 {zyvResultCInfo::kBasePoints, u"108"},
-                 {zyvResultCInfo::kKillPoints, u"012"},
-                 {zyvResultCInfo::kTotal, u"120"}};
-    for (const auto& cell : cells) {
-      const zyvUIComponent* widget = team_row.GetWidget(cell.widget);
-      EXPECT_TRUE(widget->IsVisible()) << "slot " << slot << " widget " << cell.widget;
-      EXPECT_EQ(widget->m_fY, zyvResultCInfo::SlotY(slot) + 12) << "slot " << slot << " widget " << cell.widget;
-      EXPECT_EQ(TextOf(widget), cell.text) << "slot " << slot << " widget " << cell.widget;
+    team_row.Init(record, c.slot, 2, 1, 0, 0);
+    EXPECT_EQ(team_row.GetWidget(zyvResultCInfo::kBasePoints)->IsVisible() != 0, c.figures) << c.slot;
+    EXPECT_EQ(team_row.GetWidget(zyvResultCInfo::kTotal)->IsVisible() != 0, c.figures) << c.slot;
+    EXPECT_TRUE(team_row.GetWidget(zyvResultCInfo::kKillPoints)->IsVisible());
+    if (c.figures) {
+      EXPECT_EQ(team_row.GetWidget(zyvResultCInfo::kTotal)->m_fY, zyvResultCInfo::SlotY(c.slot + 1) + 12);
+      team_row.Update(2.5f);
+      team_row.Update(5.5f);
+      EXPECT_EQ(TextOf(team_row.GetWidget(zyvResultCInfo::kTotal)), u"033") << "the team's value";
     }
     team_row.Release();
   }

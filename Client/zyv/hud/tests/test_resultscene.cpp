@@ -228,9 +228,10 @@ TEST_F(ResultScreen, TeamResultsFillEachTeamsBoxWithWhatEachPlayerGained) {
 }
 
 // Four players in two teams as the server sends them: team 1 fills the upper box, team 0
-// the lower, and every row shows its own player's title, mark, name and figures, each on
-// the player's own line, once the count is done.
-TEST_F(ResultScreen, ATeamResultShowsEveryPlayersOwnFiguresOnTheirOwnRow) {
+// the lower. Every row shows its own player's title, mark, name, gains and kills on the
+// player's line; the box's first row shows its points and the team's value once, on the
+// box's middle line, and the other rows show neither.
+TEST_F(ResultScreen, ATeamResultFillsEveryCellOfBothTeamsBoxes) {
   Players(4, 2);
   UserRecord& own = client_->Session().ownRecord.user;
   own.playerId = 100;
@@ -270,10 +271,10 @@ TEST_F(ResultScreen, ATeamResultShowsEveryPlayersOwnFiguresOnTheirOwnRow) {
     __KZRECT title;
     std::u16string experience, bonus1, money, bonus2, points, kills, total;
   } rows[] = {
-      {u"Hero", 3, 3, won, u"040", u"+001", u"250", u"+002", u"280", u"020", u"300"},
-      {u"Rival1", 0, 2, lost, u"010", u"", u"050", u"", u"096", u"004", u"100"},
-      {u"Rival2", 4, 5, won, u"005", u"", u"020", u"", u"050", u"000", u"050"},
-      {u"Rival3", 1, 7, lost, u"003", u"", u"010", u"", u"020", u"000", u"020"},
+      {u"Hero", 3, 3, won, u"040", u"+001", u"250", u"+002", u"280", u"020", u"003"},
+      {u"Rival1", 0, 2, lost, u"010", u"", u"050", u"", u"096", u"004", u"001"},
+      {u"Rival2", 4, 5, won, u"005", u"", u"020", u"", u"", u"000", u""},
+      {u"Rival3", 1, 7, lost, u"003", u"", u"010", u"", u"", u"000", u""},
   };
   ASSERT_EQ(screen->m_vecPanels.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
@@ -298,10 +299,12 @@ TEST_F(ResultScreen, ATeamResultShowsEveryPlayersOwnFiguresOnTheirOwnRow) {
                  {zyvResultCInfo::kKillPoints, row.kills}, {zyvResultCInfo::kTotal, row.total}};
     for (const auto& cell : cells) {
       const zyvUIComponent* widget = panel->GetWidget(cell.widget);
-      // An empty bonus is a hidden one; every other cell is shown on the player's line.
+      // An empty cell is a hidden one; the box's points and total stand on its middle line.
       EXPECT_EQ(widget->IsVisible() != 0, !cell.text.empty()) << "widget " << cell.widget;
       if (cell.text.empty()) continue;
-      EXPECT_EQ(widget->m_fY, line + 12) << "widget " << cell.widget;
+      const bool box_figure = cell.widget == zyvResultCInfo::kBasePoints || cell.widget == zyvResultCInfo::kTotal;
+      const float cell_line = box_figure ? zyvResultCInfo::SlotY(row.slot + 1) : line;
+      EXPECT_EQ(widget->m_fY, cell_line + 12) << "widget " << cell.widget;
       EXPECT_EQ(TextOf(widget), cell.text) << "widget " << cell.widget;
     }
   }

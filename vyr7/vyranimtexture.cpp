@@ -97,7 +97,7 @@ class ScriptReader {
     memcpy(path + directory_length, name, name_length + 1);
     if (!LoadFrame(animation_, archive_, path)) return;
     KZOutputSetLevel(log_level_);
-    KZOutputLevelString(8, u"[+ANIMTEXTURE] Load frame. (\"%hs\")\n", path);
+    KZOutputTraceString(8, u"[+ANIMTEXTURE] Load frame. (\"%hs\")\n", path);
     KZOutputSetLevel(0);
   }
 
@@ -125,7 +125,7 @@ int VYRCreateAnimTexture(void** out) {
   animation->loop = 1;
   animation->alpha = kDefaultAlpha;
   VYRDeviceAddInterface(animation);
-  KZOutputLevelString(6, u"[+ANIMTEXTURE] Create.\n");
+  KZOutputTraceString(6, u"[+ANIMTEXTURE] Create.\n");
   *out = animation;
   return 1;
 }
@@ -139,7 +139,7 @@ int VYRLoadAnimTexture(void** out, __KZZGA* archive, const char** file_names, DW
   DWORD tried = 0;
   for (; file_names != nullptr && tried < count && file_names[tried] != nullptr; ++tried)
     LoadFrame(animation, archive, file_names[tried]);
-  KZOutputLevelString(6, u"[+ANIMTEXTURE] Load textures. (Count: %d).\n", tried);
+  KZOutputTraceString(6, u"[+ANIMTEXTURE] Load textures. (Count: %d).\n", tried);
   ShowFirstFrame(animation);
   return 1;
 }
@@ -157,7 +157,7 @@ int VYRLoadAnimTextureEx(void** out, __KZZGA* archive, const char* script_name, 
   KZFileBufferRelease(buffer);
   ShowFirstFrame(animation);
   KZOutputSetLevel(log_level);
-  KZOutputLevelString(6, u"[+ANIMTEXTURE] Load textures. (Count: %d).\n", FrameCount(animation));
+  KZOutputTraceString(6, u"[+ANIMTEXTURE] Load textures. (Count: %d).\n", FrameCount(animation));
   return 1;
 }
 

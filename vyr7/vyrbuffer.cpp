@@ -126,7 +126,7 @@ int VYRCreateVertexBuffer(void** out, DWORD vertex_size, DWORD vertex_count, DWO
   vyr::FillObjectHeader(buffer, sizeof(VYRIVB), VYRSUBSET_VERTEX_BUFFER, "VYRIVB", &VYRCloseVertexBuffer,
                         &VYREventVertexBuffer, &VYRRenderVertexBuffer);
   VYRDeviceAddInterface(buffer);
-  KZOutputLevelString(6, u"[+VB] Create. (Vertices: %d, Primitive type: \"%ls\", Primitive count: %d)\n", vertex_count,
+  KZOutputTraceString(6, u"[+VB] Create. (Vertices: %d, Primitive type: \"%ls\", Primitive count: %d)\n", vertex_count,
                       PrimitiveTypeName(primitive_type), primitive_count);
   *out = buffer;
   return 1;
@@ -210,7 +210,7 @@ int VYRCreateIndexBuffer(void** out, DWORD index_count, DWORD flags) {
   vyr::FillObjectHeader(buffer, sizeof(VYRIIB), VYRSUBSET_INDEX_BUFFER, "VYRIIB", &VYRCloseIndexBuffer,
                         &VYREventIndexBuffer, &VYRRenderIndexBuffer);
   VYRDeviceAddInterface(buffer);
-  KZOutputLevelString(6, u"[+IB] Create. (Count: %d)\n", index_count);
+  KZOutputTraceString(6, u"[+IB] Create. (Count: %d)\n", index_count);
   *out = buffer;
   return 1;
 }

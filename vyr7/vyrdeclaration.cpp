@@ -69,7 +69,7 @@ int VYRCreateVertexDeclaration(void** out, DWORD element_count) {
   vyr::FillObjectHeader(declaration, sizeof(VYRIVD), VYRSUBSET_VERTEX_DECLARATION, "VYRIVD", &VYRCloseVertexDeclaration,
                         &VYREventVertexDeclaration, &VYRRenderVertexDeclaration);
   VYRDeviceAddInterface(declaration);
-  KZOutputLevelString(6, u"[+VD] Create. (Elements: %d)\n", element_count);
+  KZOutputTraceString(6, u"[+VD] Create. (Elements: %d)\n", element_count);
   *out = declaration;
   return 1;
 }
@@ -94,7 +94,7 @@ int VYRBuildVertexDeclaration(VYRIVD* declaration) {
   declaration->vertex_size = 0;
   for (DWORD i = 0; i < declaration->element_count; ++i)
     declaration->vertex_size += ElementSize(declaration->elements[i].Type);
-  KZOutputLevelString(6, u"[+VD] Build elements. (Element Size: %d)\n", declaration->vertex_size);
+  KZOutputTraceString(6, u"[+VD] Build elements. (Element Size: %d)\n", declaration->vertex_size);
   return 1;
 }
 

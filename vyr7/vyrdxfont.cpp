@@ -73,7 +73,7 @@ int VYRCreateDXFont(void** out, const WCHAR* face_name, DWORD height, DWORD weig
   font->italic = italic ? 1 : 0;
   font->color = 0xffffffffu;
   VYRDeviceAddInterface(font);
-  KZOutputLevelString(6, u"[+DXFONT] Create. (\"%ls\", Size: %d)\n", font->face_name, height);
+  KZOutputTraceString(6, u"[+DXFONT] Create. (\"%ls\", Size: %d)\n", font->face_name, height);
   *out = font;
   return 1;
 }
@@ -83,7 +83,7 @@ int VYRCloseDXFont(void* object) {
   if (font == nullptr) return 0;
   VYRDeviceRemoveInterface(font);
   if (font->font != nullptr) font->font->Release();
-  KZOutputLevelString(6, u"[+DXFONT] Closed. (\"%ls\", Size: %d)\n", font->face_name, font->height);
+  KZOutputTraceString(6, u"[+DXFONT] Closed. (\"%ls\", Size: %d)\n", font->face_name, font->height);
   KZFree(font->face_name);
   KZFree(font);
   return 1;

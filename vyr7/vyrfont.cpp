@@ -281,7 +281,7 @@ int VYRCreateFont(void** out, const void* data, DWORD size, KZICONVCODE charset)
     return 0;
   }
   VYRDeviceAddInterface(font);
-  KZOutputLevelString(8, u"[+FONT] Create. (CharCode: \"%ls\", Length: %d)\n", kind, count);
+  KZOutputTraceString(8, u"[+FONT] Create. (CharCode: \"%ls\", Length: %d)\n", kind, count);
   *out = font;
   return 1;
 }

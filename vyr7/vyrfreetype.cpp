@@ -286,7 +286,7 @@ int VYRCreateFreeType(void** out, const char* name, int system_font) {
   font->setters[4] = &SetExtra;
   font->setters[5] = &SetCapacity;
   VYRDeviceAddInterface(font);
-  KZOutputLevelString(8, u"[+FREETYPE] Create. (File name: \"%hs\")\n", font->path);
+  KZOutputTraceString(8, u"[+FREETYPE] Create. (File name: \"%hs\")\n", font->path);
   *out = font;
   return 1;
 }

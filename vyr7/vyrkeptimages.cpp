@@ -110,12 +110,12 @@ void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, co
     KZOutputLevelString(6, u"[+%ls] File loading fail.\n", tag);
     return nullptr;
   }
-  KZOutputLevelString(6, u"[+%ls] File loaded. (File name: \"%hs\")\n", tag, file_name);
+  KZOutputTraceString(6, u"[+%ls] File loaded. (File name: \"%hs\")\n", tag, file_name);
   bool shared = false;
   void* user = kept.Use(
       std::string_view(reinterpret_cast<const char*>(data), size), key_flags, [&] { return parse(data, size); },
       new_user, drop_user, &shared);
-  if (shared) KZOutputLevelString(6, u"[+%ls] Add reference. (File name: \"%hs\")\n", tag, file_name);
+  if (shared) KZOutputTraceString(6, u"[+%ls] Add reference. (File name: \"%hs\")\n", tag, file_name);
   KZFileBufferRelease(data);
   return user;
 }

@@ -81,7 +81,7 @@ int VYRCreateOffTexture(__VYROFFTEXTURE** out, DWORD width, DWORD height, int wi
     return CreationFailed(out, target, u"[+OFFTEXTURE] Cannot create stencil surface. (Size: %dx%d)\n", width, height);
   target->has_depth = with_depth ? 1 : 0;
   VYRDeviceAddInterface(target);
-  KZOutputLevelString(6, u"[+OFFTEXTURE] Create. (Size: %dx%d)\n", width, height);
+  KZOutputTraceString(6, u"[+OFFTEXTURE] Create. (Size: %dx%d)\n", width, height);
   *out = target;
   return 1;
 }
@@ -93,7 +93,7 @@ int VYRCloseOffTexture(void* object) {
   ReleaseSaved(target);
   ReleaseDirect3D(target);
   KZFree(target);
-  KZOutputLevelString(6, u"[+OFFTEXTURE] Closed.\n");
+  KZOutputTraceString(6, u"[+OFFTEXTURE] Closed.\n");
   return 1;
 }
 

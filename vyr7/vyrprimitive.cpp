@@ -206,7 +206,7 @@ int VYRCreatePrimitive(void** out, VYRIVD* declaration, DWORD vertex_count, DWOR
   VYRDepictInitialize(primitive);
   KZInterfaceAddReference(declaration);
   VYRDeviceAddInterface(primitive);
-  KZOutputLevelString(6, u"[+PRIMITIVE] Create. (%ls type, Vertices: %d, Indices: %d, Draw: %d)\n",
+  KZOutputTraceString(6, u"[+PRIMITIVE] Create. (%ls type, Vertices: %d, Indices: %d, Draw: %d)\n",
                       DynamicName(dynamic), vertex_count, index_count, primitive_count);
   *out = primitive;
   return 1;

@@ -132,7 +132,7 @@ int VYRCreateShader(void** out, const char* text, DWORD size, VYRSHADERPROFILE p
   }
   VYRDeviceAddInterface(shader);
   *out = shader;
-  KZOutputLevelString(6, u"[+SHADER] Create %ls.\n", SortName(shader->sort));
+  KZOutputTraceString(6, u"[+SHADER] Create %ls.\n", SortName(shader->sort));
   return 1;
 }
 
@@ -147,7 +147,7 @@ int VYRLoadShader(void** out, __KZZGA* archive, const char* file_name, VYRSHADER
     KZOutputLevelString(6, u"[+SHADER] File loading fail.\n");
     return 0;
   }
-  KZOutputLevelString(6, u"[+SHADER] File loaded. (File name: \"%hs\")\n", file_name);
+  KZOutputTraceString(6, u"[+SHADER] File loaded. (File name: \"%hs\")\n", file_name);
   const int created = VYRCreateShader(out, reinterpret_cast<const char*>(buffer), size, profile);
   KZFileBufferRelease(buffer);
   return created;

@@ -77,7 +77,7 @@ int VYRCreateShedPrimitive(void** out) {
   vyr::FillObjectHeader(shed, sizeof(VYRISHEDPRIMITIVE), VYRSUBSET_PRIMITIVE_SHED, "VYRISHEDPRIMITIVE",
                         &VYRCloseShedPrimitive, &VYREventShedPrimitive, &VYRRenderShedPrimitive);
   VYRDeviceAddInterface(shed);
-  KZOutputLevelString(6, u"[+SHEDPRIMITIVE] Create.\n");
+  KZOutputTraceString(6, u"[+SHEDPRIMITIVE] Create.\n");
   *out = shed;
   return 1;
 }
@@ -99,7 +99,7 @@ int VYRCloseShedPrimitive(void* object) {
   KZArrayEraseRange(shed->tags, 0, KZ_ARRAY_NOT_FOUND, 1);
   KZCloseArray(shed->tags);
   KZCloseArray(shed->primitives);
-  KZOutputLevelString(6, u"[+SHEDPRIMITIVE] Closed. (Left primitives: %d)\n", left);
+  KZOutputTraceString(6, u"[+SHEDPRIMITIVE] Closed. (Left primitives: %d)\n", left);
   KZFree(shed);
   return 1;
 }

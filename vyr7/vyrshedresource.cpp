@@ -122,7 +122,7 @@ VYRTEXTURESHEDELEMENT* TakeOverTexture(__VYRSHEDRESOURCE* shed, VYRITEXTURE* tex
 // when the texture cannot be made.
 __VYRRESELEMENT* VYR_shedres_CreateTexture(__VYRSHEDRESOURCE* shed, void** out, const void* data, DWORD size,
                                       D3DCOLOR color_key, const char* name) {
-  KZOutputLevelString(6, u"[+TEXTURE_SHED] Create. (Size: %d, Sub Color: %08X).\n", size, color_key);
+  KZOutputTraceString(6, u"[+TEXTURE_SHED] Create. (Size: %d, Sub Color: %08X).\n", size, color_key);
   void* texture = nullptr;
   VYRTEXTURESHEDELEMENT* element = nullptr;
   if (VYRCreateTexture(&texture, data, size, color_key, name)) {
@@ -203,7 +203,7 @@ __VYRRESELEMENT* LoadModelElement(const ModelKind& kind, __VYRSHEDRESOURCE* shed
   void* held = nullptr;
   if (__VYRRESELEMENT* record = VYRShedResFind(shed, VYR_SHED_ROW_VMH, file_name, &held)) {
     KZInterfaceAddReference(held);
-    KZOutputLevelString(6, u"[+%ls] Add reference. (\"%hs\", Reference: %d)\n", kind.tag, file_name,
+    KZOutputTraceString(6, u"[+%ls] Add reference. (\"%hs\", Reference: %d)\n", kind.tag, file_name,
                         KZInterfaceGetReference(held));
     *out = held;
     return record;
@@ -224,7 +224,7 @@ __VYRRESELEMENT* LoadModelElement(const ModelKind& kind, __VYRSHEDRESOURCE* shed
     KZInterfaceClose(model);
     return nullptr;
   }
-  KZOutputLevelString(6, u"[+%ls] Create. (File name: \"%hs\", Resources:%d, Frames: %d, Bones: %d)\n", kind.tag,
+  KZOutputTraceString(6, u"[+%ls] Create. (File name: \"%hs\", Resources:%d, Frames: %d, Bones: %d)\n", kind.tag,
                       file_name, element->model.resource_count, element->model.frame_count,
                       element->model.bone_count);
   *out = element;
@@ -254,7 +254,7 @@ int CloseFontElement(void* object) {
   __VYRDXFONT& font = element->font;
   LeaveRow(element, VYR_SHED_ROW_FONT);
   if (font.font != nullptr) font.font->Release();
-  KZOutputLevelString(6, u"[+DXFONT_SHED] Closed. (\"%ls\", Size: %d, Weight: %d, %ls)\n", font.face_name,
+  KZOutputTraceString(6, u"[+DXFONT_SHED] Closed. (\"%ls\", Size: %d, Weight: %d, %ls)\n", font.face_name,
                       font.height, font.weight, Slant(font.italic));
   if (font.face_name != nullptr) KZFree(font.face_name);
   KZFree(element);
@@ -501,7 +501,7 @@ int VYRCloseShedResource(void* object) {
   KZFree(shed);
   KZOutputLevelString(6, u"[+SHEDRESOURCE] Closed.\n");
   for (DWORD row = 0; row < VYR_SHED_ROWS; ++row)
-    if (counts[row] != 0) KZOutputLevelString(8, u"[+SHEDRESOURCE] #%-18s -> %d\n", kRowNames[row], counts[row]);
+    if (counts[row] != 0) KZOutputTraceString(8, u"[+SHEDRESOURCE] #%-18s -> %d\n", kRowNames[row], counts[row]);
   return 1;
 }
 
@@ -569,7 +569,7 @@ __VYRRESELEMENT* VYRShedResLoadTexture(__VYRSHEDRESOURCE* shed, void** out, __KZ
   void* held = nullptr;
   if (__VYRRESELEMENT* record = VYRShedResFindTexture(shed, file_name, &held)) {
     KZInterfaceAddReference(held);
-    KZOutputLevelString(6, u"[+TEXTURE_SHED] Add reference. (File name: \"%hs\" Reference: %d)\n", file_name,
+    KZOutputTraceString(6, u"[+TEXTURE_SHED] Add reference. (File name: \"%hs\" Reference: %d)\n", file_name,
                         KZInterfaceGetReference(held));
     *out = held;
     return record;
@@ -581,7 +581,7 @@ __VYRRESELEMENT* VYRShedResLoadTexture(__VYRSHEDRESOURCE* shed, void** out, __KZ
     *out = nullptr;
     return nullptr;
   }
-  KZOutputLevelString(6, u"[+TEXTURE_SHED] File loaded. (File name: \"%hs\")\n", file_name);
+  KZOutputTraceString(6, u"[+TEXTURE_SHED] File loaded. (File name: \"%hs\")\n", file_name);
   __VYRRESELEMENT* record = VYR_shedres_CreateTexture(shed, out, data, size, color_key, file_name);
   KZFileBufferRelease(data);
   return record;
@@ -604,7 +604,7 @@ __VYRRESELEMENT* VYRShedResAddTexture(__VYRSHEDRESOURCE* shed, void** out, void*
   __VYRRESELEMENT* record = name != nullptr ? VYRShedResFindTexture(shed, name, &held) : nullptr;
   if (record != nullptr) {
     KZInterfaceAddReference(held);
-    KZOutputLevelString(6, u"[+TEXTURE_SHED] Add texture and reference. (Desc: \"%hs\" Reference: %d)\n", name,
+    KZOutputTraceString(6, u"[+TEXTURE_SHED] Add texture and reference. (Desc: \"%hs\" Reference: %d)\n", name,
                         KZInterfaceGetReference(held));
     VYRDeviceRemoveInterface(texture);
     ReleaseTextureOf(texture);
@@ -613,7 +613,7 @@ __VYRRESELEMENT* VYRShedResAddTexture(__VYRSHEDRESOURCE* shed, void** out, void*
     if (out != nullptr) *out = held;
     return record;
   }
-  KZOutputLevelString(6, u"[+TEXTURE_SHED] Add texture. (Desc: \"%hs\")\n", name != nullptr ? name : "");
+  KZOutputTraceString(6, u"[+TEXTURE_SHED] Add texture. (Desc: \"%hs\")\n", name != nullptr ? name : "");
   VYRTEXTURESHEDELEMENT* element = TakeOverTexture(shed, texture, nullptr);
   if (element == nullptr) return nullptr;
   if (out != nullptr) *out = element;
@@ -659,7 +659,7 @@ __VYRRESELEMENT* VYRShedResCreateDXFont(__VYRSHEDRESOURCE* shed, void** out, con
   }
   if (__VYRRESELEMENT* record = VYRShedResFindDXFont(shed, face_name, size, weight, italic, out)) {
     KZInterfaceAddReference(*out);
-    KZOutputLevelString(6, u"[+DXFONT_SHED] Add reference. (\"%ls\", Size: %d, Weight: %d, %ls Reference: %d)\n",
+    KZOutputTraceString(6, u"[+DXFONT_SHED] Add reference. (\"%ls\", Size: %d, Weight: %d, %ls Reference: %d)\n",
                         face_name, size, weight, Slant(italic), KZInterfaceGetReference(*out));
     return record;
   }
@@ -674,7 +674,7 @@ __VYRRESELEMENT* VYRShedResCreateDXFont(__VYRSHEDRESOURCE* shed, void** out, con
     KZOutputLevelString(6, u"[+DXFONT_SHED] Fail to create.\n");
     return nullptr;
   }
-  KZOutputLevelString(6, u"[+DXFONT_SHED] Create. (\"%ls\", Size: %d, Weight: %d, %ls)\n", face_name, size, weight,
+  KZOutputTraceString(6, u"[+DXFONT_SHED] Create. (\"%ls\", Size: %d, Weight: %d, %ls)\n", face_name, size, weight,
                       Slant(italic));
   return &element->resource;
 }
@@ -696,7 +696,7 @@ __VYRRESELEMENT* VYRShedResAddDXFont(__VYRSHEDRESOURCE* shed, void** out, void* 
                                                  static_cast<int>(font->italic), &held);
   if (record != nullptr) {
     KZInterfaceAddReference(held);
-    KZOutputLevelString(6, u"[+DXFONT_SHED] Add font and reference. (\"%ls\", Size: %d, Weight: %d, %ls Reference: %d)\n",
+    KZOutputTraceString(6, u"[+DXFONT_SHED] Add font and reference. (\"%ls\", Size: %d, Weight: %d, %ls Reference: %d)\n",
                         font->face_name, font->height, font->weight, Slant(font->italic), KZInterfaceGetReference(held));
     VYRDeviceRemoveInterface(font);
     if (font->font != nullptr) font->font->Release();
@@ -705,7 +705,7 @@ __VYRRESELEMENT* VYRShedResAddDXFont(__VYRSHEDRESOURCE* shed, void** out, void* 
     if (out != nullptr) *out = held;
     return record;
   }
-  KZOutputLevelString(6, u"[+DXFONT_SHED] Add font. (\"%ls\", Size: %d, Weight: %d, %ls)\n", font->face_name,
+  KZOutputTraceString(6, u"[+DXFONT_SHED] Add font. (\"%ls\", Size: %d, Weight: %d, %ls)\n", font->face_name,
                       font->height, font->weight, Slant(font->italic));
   VYRDXFONTSHEDELEMENT* element = TakeOverFont(shed, font);
   if (element == nullptr) return nullptr;

@@ -144,7 +144,7 @@ int ShareExisting(VYRITEXTURE* shared, void** out, const WCHAR* message) {
   if (out == nullptr) return 0;
   KZInterfaceAddReference(shared);
   *out = shared;
-  KZOutputLevelString(6, message, shared->fields.name, KZInterfaceGetReference(shared));
+  KZOutputTraceString(6, message, shared->fields.name, KZInterfaceGetReference(shared));
   return 1;
 }
 
@@ -201,7 +201,7 @@ int VYRCreateTexture(void** out, const void* data, DWORD size, D3DCOLOR color_ke
   texture->fields.texture = made;
   texture->fields.kind = VYR_TEXTURE_KIND_MANAGED;
   Describe(texture);
-  KZOutputLevelString(6, u"[+TEXTURE] Create. (Size: %d, Sub Color: %08X).\n", size, color_key);
+  KZOutputTraceString(6, u"[+TEXTURE] Create. (Size: %d, Sub Color: %08X).\n", size, color_key);
   return Register(texture, out);
 }
 
@@ -217,9 +217,9 @@ int VYRLoadTexture(void** out, __KZZGA* archive, const char* file_name, D3DCOLOR
     if (out != nullptr) *out = nullptr;
     return 0;
   }
-  KZOutputLevelString(6, u"[+TEXTURE] File loaded. (File name: \"%hs\")\n", file_name);
+  KZOutputTraceString(6, u"[+TEXTURE] File loaded. (File name: \"%hs\")\n", file_name);
   if (vyr::IsPictureKept(buffer, size, VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER), color_key))
-    KZOutputLevelString(6, u"[+TEXTURE] Add reference. (File name: \"%hs\")\n", file_name);
+    KZOutputTraceString(6, u"[+TEXTURE] Add reference. (File name: \"%hs\")\n", file_name);
   const int created = VYRCreateTexture(out, buffer, size, color_key, file_name);
   KZFileBufferRelease(buffer);
   return created;
@@ -275,7 +275,7 @@ int VYRCreateNullTexture(void** out, DWORD width, DWORD height, VYRCOLORFORMAT f
     return CreationFailed(out, u"[+TEXTURE] Cannot create NULL texture.\n");
   }
   if (texture->fields.texture != nullptr) texture->fields.level_count = texture->fields.texture->GetLevelCount();
-  KZOutputLevelString(6, u"[+TEXTURE] NULL texture create. (Size: %dx%d).\n", width, height);
+  KZOutputTraceString(6, u"[+TEXTURE] NULL texture create. (Size: %dx%d).\n", width, height);
   return Register(texture, out);
 }
 
@@ -291,7 +291,7 @@ int VYRCreateTextureRT(void** out, DWORD width, DWORD height) {
     FreeTexture(texture);
     return CreationFailed(out, u"[+TEXTURE] Cannot create RT texture.\n");
   }
-  KZOutputLevelString(6, u"[+TEXTURE] RT texture create. (Size: %dx%d).\n", width, height);
+  KZOutputTraceString(6, u"[+TEXTURE] RT texture create. (Size: %dx%d).\n", width, height);
   return Register(texture, out);
 }
 
@@ -308,7 +308,7 @@ int VYRCreateCubeTexture(void** out, const void* data, DWORD size, const char* n
   texture->fields.texture = made;
   texture->fields.kind = VYR_TEXTURE_KIND_CUBE;
   Describe(texture);
-  KZOutputLevelString(6, u"[+TEXTURE] Cube texture create. (Size: %d).\n", size);
+  KZOutputTraceString(6, u"[+TEXTURE] Cube texture create. (Size: %d).\n", size);
   return Register(texture, out);
 }
 
@@ -320,7 +320,7 @@ int VYRLoadCubeTexture(void** out, __KZZGA* archive, const char* file_name) {
   unsigned char* buffer = nullptr;
   const DWORD size = KZFileBufferRead(archive, file_name, &buffer);
   if (size == 0) return CreationFailed(out, u"[+TEXTURE] File loading fail.\n");
-  KZOutputLevelString(6, u"[+TEXTURE] Cube texture file loaded. (File name: \"%hs\")\n", file_name);
+  KZOutputTraceString(6, u"[+TEXTURE] Cube texture file loaded. (File name: \"%hs\")\n", file_name);
   const int created = VYRCreateCubeTexture(out, buffer, size, file_name);
   KZFileBufferRelease(buffer);
   return created;

@@ -510,7 +510,7 @@ int VYRVANLinkVMH(__VYRVANANIMATION* animation, __VYRVMHMODEL* model, int by_nam
                         : VYR_vmh_FindFrame(model->frames, model->frame_count, &track.frame_id, &VYR_vmh_cbx_FindID);
       found += track.frame != nullptr;
     }
-    KZOutputLevelString(6, u"[+VAN] Unit#%d link found %d/%d\n", u, found, unit.track_count);
+    KZOutputTraceString(6, u"[+VAN] Unit#%d link found %d/%d\n", u, found, unit.track_count);
   }
   animation->blending = 0;
   animation->model = model;
@@ -518,7 +518,7 @@ int VYRVANLinkVMH(__VYRVANANIMATION* animation, __VYRVMHMODEL* model, int by_nam
     FreeTracks(animation->blend);
     return 0;
   }
-  KZOutputLevelString(6, u"[+VAN] Create blend unit (Frames:%d)\n", model->frame_count);
+  KZOutputTraceString(6, u"[+VAN] Create blend unit (Frames:%d)\n", model->frame_count);
   return 1;
 }
 

@@ -147,10 +147,10 @@ void LogTexture(const __VYRVMHRESOURCE& resource, DWORD stage, const char* path)
     KZOutputLevelString(8, u"[+VMH] Fail to load texture. (Resource: \"%hs\", Stage: %d(%ls), \"%hs\")\n",
                         resource.name, stage, kStageNames[stage], path);
   } else if (KZInterfaceGetReference(texture) == 1) {
-    KZOutputLevelString(8, u"[+VMH] Load texture. (Resource: \"%hs\", Stage: %d(%ls), \"%hs\")\n", resource.name, stage,
+    KZOutputTraceString(8, u"[+VMH] Load texture. (Resource: \"%hs\", Stage: %d(%ls), \"%hs\")\n", resource.name, stage,
                         kStageNames[stage], path);
   } else {
-    KZOutputLevelString(8, u"[+VMH] Reference texture. (Resource: \"%hs\", Stage: %d(%ls), Ref: %d, \"%hs\")\n",
+    KZOutputTraceString(8, u"[+VMH] Reference texture. (Resource: \"%hs\", Stage: %d(%ls), Ref: %d, \"%hs\")\n",
                         resource.name, stage, kStageNames[stage], KZInterfaceGetReference(texture), path);
   }
 }
@@ -257,7 +257,7 @@ int VYRVMHCreateBuffer(__VYRVMHMODEL* model, DWORD blend_type, int dynamic) {
     return 0;
   }
   KZOutputSetLevel(log_level);
-  KZOutputLevelString(6, u"[+VMH] Create buffer. (Vertices: %d, Indices: %d)\n", model->vertex_count,
+  KZOutputTraceString(6, u"[+VMH] Create buffer. (Vertices: %d, Indices: %d)\n", model->vertex_count,
                       model->largest_vertex_count);
   KZOutputSetLevel(0);
   int result = 1;
@@ -272,7 +272,7 @@ int VYRVMHCreateBuffer(__VYRVMHMODEL* model, DWORD blend_type, int dynamic) {
   }
   KZOutputSetLevel(log_level);
   if (result && blend_type == VYRVMHBLEND_INDEXED_SHADER)
-    KZOutputLevelString(6, u"[+VMH] Convert buffer to indexed vertex shader.\n");
+    KZOutputTraceString(6, u"[+VMH] Convert buffer to indexed vertex shader.\n");
   return result;
 }
 

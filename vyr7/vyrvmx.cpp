@@ -268,7 +268,7 @@ int VYRCreateVMX(void** out, const void* data, DWORD size, DWORD load_flags) {
   __VYRVMHMODEL* model = nullptr;
   if (!ParseModel(&model, data, size, load_flags)) return 0;
   vyr::RegisterModel(model);
-  KZOutputLevelString(6, u"[+VMX] Create. (Resources: %d, Frames: %d, Bones: %d)\n", model->resource_count,
+  KZOutputTraceString(6, u"[+VMX] Create. (Resources: %d, Frames: %d, Bones: %d)\n", model->resource_count,
                       model->frame_count, model->bone_count);
   *out = model;
   return 1;

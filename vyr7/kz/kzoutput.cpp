@@ -106,6 +106,14 @@ void KZOutputLevelString(DWORD level, const WCHAR* format, ...) {
   va_end(args);
 }
 
+void KZOutputTraceString(DWORD level, const WCHAR* format, ...) {
+  if (!DebugShown() || !LevelPasses(level)) return;
+  va_list args;
+  va_start(args, format);
+  WriteWide(format, args);
+  va_end(args);
+}
+
 void KZOutputStringASC(const char* format, ...) {
   if (!DebugShown()) return;
   va_list args;

@@ -20,3 +20,7 @@ KZAPI void KZOutputString(const WCHAR* format, ...);
 KZAPI void KZOutputLevelString(DWORD level, const WCHAR* format, ...);
 KZAPI void KZOutputStringASC(const char* format, ...);
 KZAPI void KZOutputLevelStringASC(DWORD level, const char* format, ...);
+// A trace line with a level (a resource made, loaded or referenced): written when the
+// level passes and the debug output is on, so a player's log keeps the notices, warnings
+// and errors without one line per resource.
+KZAPI void KZOutputTraceString(DWORD level, const WCHAR* format, ...);

@@ -37,13 +37,15 @@ TEST_F(Output, LevelFiltersByUnsignedComparison) {
 }
 
 // The debug output is off for a player's log while every message with a level, the
-// warnings and errors among them, is still written at any level setting.
+// warnings and errors among them, is still written at any level setting; the trace
+// lines go with the debug output.
 TEST_F(Output, DebugOutputOffKeepsTheLevelledMessages) {
   struct Case {
     int debug;
     DWORD level;
     const char* written;
-  } cases[] = {{1, 0xFFFFFFFFu, "d1d2w0w4"}, {0, 0xFFFFFFFFu, "w0w4"}, {0, 0, "w0"}, {1, 0, "d1d2w0"}};
+  } cases[] = {
+      {1, 0xFFFFFFFFu, "d1d2w0w4t6"}, {0, 0xFFFFFFFFu, "w0w4"}, {0, 0, "w0"}, {1, 0, "d1d2w0"}, {1, 5, "d1d2w0w4"}};
   for (const Case& c : cases) {
     LogCapture output;
     EXPECT_EQ(KZOutputSetDebug(c.debug), c.debug);
@@ -52,6 +54,8 @@ TEST_F(Output, DebugOutputOffKeepsTheLevelledMessages) {
     KZOutputStringASC("d%d", 2);
     KZOutputLevelString(0, u"w%d", 0);
     KZOutputLevelStringASC(4, "w%d", 4);
+    // A trace line needs both: the debug output on and its level passing.
+    KZOutputTraceString(6, u"t%d", 6);
     EXPECT_EQ(output.Text(), c.written) << "debug " << c.debug << ", level " << c.level;
   }
 }

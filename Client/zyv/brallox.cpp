@@ -11,6 +11,7 @@
 #include "kzerror.h"
 #include "kzmemory.h"
 #include "kzoutput.h"
+#include "shell/gamelog.h"
 #include "shell/optionsrecord.h"
 #include "win32/bxplatform.h"
 
@@ -67,6 +68,7 @@ int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   }
   SetCursorPos(512, 384);
   if (app->engineCreated) VYRRun();
+  NoteGameEnd(u"it was asked to close (its window closed).");
 
   if (g_pOptions != nullptr) g_pOptions->Save();
   int exit_code = 1;

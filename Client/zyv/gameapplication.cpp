@@ -19,6 +19,7 @@
 #include "screenhost.h"
 #include "screens.h"
 #include "shell/cameracontroller.h"
+#include "shell/gamelog.h"
 #include "shell/optionsrecord.h"
 #include "shell/soundmanager.h"
 #include "shell/statictables.h"
@@ -152,6 +153,24 @@ GameApplication::~GameApplication() = default;
 
 const StartConfig* GameApplication::GetConfig() { return &kGameConfig; }
 
+// The login server the environment names, if it names one; a value the game cannot use
+// is refused (it is not quietly replaced by the default server): 0, the reason logged
+// and shown, and the engine closed.
+int GameApplication::ApplyLoginServerFromEnvironment(LoginServerSettings* settings) {
+  char setting[64];
+  DWORD length = GetEnvironmentVariableA(kLoginServerSetting, setting, sizeof(setting));
+  if (length == 0 || (length < sizeof(setting) && ApplyLoginServerSetting(setting, settings))) return 1;
+  if (length >= sizeof(setting)) strcpy(setting, "(too long)");
+  char text[160];
+  snprintf(text, sizeof(text), "%s=%s is not a login server the game takes (<dotted IPv4 address>:<port>)",
+           kLoginServerSetting, setting);
+  KZOutputLevelStringASC(0, "[Game] %s.\n", text);
+  MessageBoxA(nullptr, text, "ERROR", MB_OK);
+  NoteGameEnd(u"the login server's setting was refused.");
+  VYRClose();
+  return 0;
+}
+
 int GameApplication::OnCreate() {
   RegisterScreens();
   g_pSoundManager = new SoundManager();
@@ -160,12 +179,10 @@ int GameApplication::OnCreate() {
   InstallEffectHooks();
 
   LoginServerSettings settings = DefaultLoginServerSettings();
-  char setting[64];
-  DWORD length = GetEnvironmentVariableA(kLoginServerSetting, setting, sizeof(setting));
-  if (length > 0 && length < sizeof(setting)) ApplyLoginServerSetting(setting, &settings);
+  if (!ApplyLoginServerFromEnvironment(&settings)) return 0;
   PictureServerSettings pictures = DefaultPictureServerSettings();
   char picture_setting[96];
-  length = GetEnvironmentVariableA(kPictureServerSetting, picture_setting, sizeof(picture_setting));
+  DWORD length = GetEnvironmentVariableA(kPictureServerSetting, picture_setting, sizeof(picture_setting));
   if (length > 0 && length < sizeof(picture_setting)) ApplyPictureServerSetting(picture_setting, &pictures);
   SetPictureServerSettings(pictures);
   int argc = 0;
@@ -179,7 +196,10 @@ int GameApplication::OnCreate() {
   if (framework == nullptr || (framework->GetEndpoint(NET_LOGIN)->Set(login.ip, login.port),
                                !framework->ConnectServer(framework->GetConnection(NET_LOGIN), login.ip,
                                                          &framework->GetEndpoint(NET_LOGIN)->port))) {
+    KZOutputLevelStringASC(0, "[Game] Failed to connect to the login server at %s:%u.\n", login.ip,
+                           static_cast<unsigned>(login.port));
     MessageBoxW(nullptr, u"Failed to connect to server", u"ERROR", MB_OK);
+    NoteGameEnd(u"no connection to the login server.");
     VYRClose();
     return 0;
   }
@@ -298,6 +318,7 @@ int GameApplication::OnRenderFrame(double, float) {
   if (g_pGameClient != nullptr) {
     g_pGameClient->UpdateTimers(elapsed);
     if (g_pGameClient->QuitCountdown() == 0.0f) {
+      NoteGameEnd(g_pGameClient->FailureText().text);
       VYRClose();
       return 0;
     }

@@ -16,6 +16,7 @@
 class zyvUIComponent;
 class zyvUIProgress;
 class TextTable;
+struct LoginServerSettings;
 
 extern PhotoPartFlags* g_pPhotoPartFlags;
 extern TextTable* g_pTooltipTexts;
@@ -88,6 +89,7 @@ class GameApplication : public Application {
   HWND editWindow;
 
  private:
+  int ApplyLoginServerFromEnvironment(LoginServerSettings* settings);
   void CreateEditWindow();
   void DestroyEditWindow();
   void CreateFonts();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kzoutput.h"
 #include "net/gameclient.h"
 #include "net/lobbywire.h"
 #include "net/matchlink.h"
@@ -12,6 +13,7 @@
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"
+#include "shell/gamelog.h"
 
 namespace {
 
@@ -231,6 +233,8 @@ void LobbyMessages::OnLocation(const BYTE* packet, UINT length) {
       room.mapIndex = 0;
       break;
     case 8:
+      KZOutputLevelStringASC(kGameNoticeLevel, "[Game] The match starts (%d players).\n",
+                             static_cast<int>(client.Session().members.size()));
       client.Match().Records().matchRunning = 1;
       if (MatchCharacter* local = client.Match().LocalCharacter()) local->RequestState(kStartState, kStartCause);
       break;

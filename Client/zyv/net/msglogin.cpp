@@ -4,11 +4,13 @@
 // codes.
 #include "net/msglogin.h"
 
+#include "kzoutput.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"
+#include "shell/gamelog.h"
 
 namespace {
 
@@ -102,6 +104,7 @@ void LoginMessages::OnLoginResult(const BYTE* packet, UINT length) {
   if (result == 2) m_pClient->ReportFailure(kLoginTechnical, kLoginQuit);
   UserRecord& own = m_pClient->Session().ownRecord.user;
   reader.Text(1, own.accountName, sizeof(own.accountName));
+  if (result == 1) KZOutputLevelStringASC(kGameNoticeLevel, "[Game] Logged in as %s.\n", own.accountName);
 }
 
 void LoginMessages::OnServerAddresses(const BYTE* packet, UINT length) {

@@ -10,6 +10,7 @@
 
 #include "net/msgmatch.h"
 
+#include "kzoutput.h"
 #include "net/gameclient.h"
 #include "net/matchlink.h"
 #include "net/matchsink.h"
@@ -18,6 +19,7 @@
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"
+#include "shell/gamelog.h"
 #include "shell/leveltables.h"
 #include "shell/matchlinks.h"
 
@@ -725,6 +727,8 @@ void MatchMessages::TakeResults(const WireReader& reader, UINT first, UINT count
   for (size_t m = 0; m + 1 < MatchRecords::kLevelUpEntries && m < members.size(); ++m)
     m_Records.levelUpFlags[m + 1] = GainedLevel(members[m].user);
   m_Records.matchRunning = 0;
+  KZOutputLevelStringASC(kGameNoticeLevel, "[Game] The match ends (%u players in its result).\n",
+                         static_cast<unsigned>(count));
 }
 
 void MatchMessages::OnMatchResult(const BYTE* packet, UINT length) {

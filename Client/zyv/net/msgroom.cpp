@@ -11,6 +11,7 @@
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"
+#include "shell/gamelog.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void RoomMessages::SendReturn() {
 }
 
 void RoomMessages::SendQuit() {
+  NoteGameEnd(u"the player chose Quit.");
   WireWriter message(MSG_QUIT);
   m_pFramework->SendGame(message.Packet());
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "kzoutput.h"
+#include "shell/gamelog.h"
 
 ModuleManager* g_pModuleManager = nullptr;
 
@@ -53,6 +54,7 @@ int ModuleManager::Switch() {
     current = next;
     next = nullptr;
     deleteOld = 0;
+    KZOutputLevelStringASC(kGameNoticeLevel, "[Game] Screen entered: %s.\n", current->m_szName);
   }
   if (current == nullptr) return 0;
   return current->IsLoading() ? 1 : 0;

@@ -108,11 +108,13 @@ const std::vector<std::pair<std::string, std::string>> kDebugOutput = {{"BX_DEBU
 
 // Runs the game program in `folder` (a copy under a name of this test's own unless
 // `program` is given, so that no other run's "another copy" can be this one).
-Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments, std::string program = "") {
+Outcome RunGame(const ScratchFolder& folder, const std::vector<std::string>& arguments, std::string program = "",
+                std::vector<std::pair<std::string, std::string>> environment = {}) {
   if (program.empty())
     program = CopyProgram(folder, BX_BRALLOX_PATH, "Brallox-handover-" + std::to_string(getpid()) + ".exe");
   std::string errors_path = folder.path() + "/errors.txt";
-  pid_t child = StartGame(program, folder.path(), arguments, errors_path, kDebugOutput);
+  environment.insert(environment.end(), kDebugOutput.begin(), kDebugOutput.end());
+  pid_t child = StartGame(program, folder.path(), arguments, errors_path, environment);
   Outcome outcome;
   int status = 0;
   waitpid(child, &status, 0);
@@ -208,6 +210,28 @@ bool PortInUse(uint16_t port) {
   return used;
 }
 
+// A login server's setting the game cannot use is refused, named, rather than quietly
+// replaced by the default server; a usable one is the address tried.
+TEST_F(GameProgram, TheLoginServersSettingIsTakenOrRefusedByName) {
+  struct Case {
+    const char* setting;
+    const char* logged;
+  } cases[] = {
+      {"localhost:9001", "[Game] BX_LOGIN_SERVER=localhost:9001 is not a login server the game takes"},
+      {"127.0.0.1:0", "[Game] BX_LOGIN_SERVER=127.0.0.1:0 is not a login server the game takes"},
+      {"127.0.0.1:1", "[Game] Failed to connect to the login server at 127.0.0.1:1.\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    WriteProgram(folder, "BXLauncher.exe", "launcher");
+    const std::string game = CopyProgram(folder, BX_BRALLOX_PATH, UniqueProgramName("setting"));
+    Outcome outcome = RunGame(folder, {"name", "key"}, game, {{"BX_LOGIN_SERVER", c.setting}});
+    EXPECT_EQ(outcome.exitCode, 0) << c.setting;
+    EXPECT_NE(outcome.errors.find(c.logged), std::string::npos) << c.setting << "\n" << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("[*MEM unref"), std::string::npos) << c.setting << "\n" << outcome.errors;
+  }
+}
+
 TEST_F(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   if (PortInUse(9001)) GTEST_SKIP() << "something serves the login port on this machine";
   ScratchFolder folder, other_folder;
@@ -227,6 +251,11 @@ TEST_F(GameProgram, ALoginServerThatCannotBeReachedEndsTheStartWithTheMessage) {
   Outcome outcome = RunGame(folder, {"name", "key"}, game);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_NE(outcome.errors.find("Failed to connect to server"), std::string::npos) << outcome.errors;
+  // The log names the address tried and why the game ends.
+  EXPECT_NE(outcome.errors.find("[Game] Failed to connect to the login server at 127.0.0.1:9001.\n"), std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("[Game] The game ends: no connection to the login server.\n"), std::string::npos)
+      << outcome.errors;
   EXPECT_EQ(outcome.errors.find("[*MEM unref"), std::string::npos) << "the start leaves nothing behind\n"
                                                                    << outcome.errors;
   EXPECT_FALSE(fs::exists(folder.path() + "/started.txt")) << "the launcher is not started again";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "log_capture.h"
 #include "net/messages.h"
 #include "net/msglogin.h"
 #include "testsupport/client_test_support.h"
@@ -46,7 +47,16 @@ class Watchdogs : public ClientBench {
 };
 
 TEST_F(Watchdogs, TheConnectionSequenceArmsEveryWatchdogAndLogsIntoEachServer) {
+  LogCapture log;
   ConnectGameMessengerAndRelay();
+  // The log tells each connection made, with the server's address, once.
+  for (int connection : {NET_LOGIN, NET_GAME, NET_MESSENGER, NET_RELAY}) {
+    static const char* const kNames[] = {"login", "game", "relay", "messenger"};
+    const ServerEndpoint* server = framework_->GetEndpoint(connection);
+    const std::string line = std::string("[Game] Connected to the ") + kNames[connection] + " server (" + server->ip +
+                             ":" + std::to_string(server->port) + ").\n";
+    EXPECT_EQ(log.Count(line), 1u) << line << log.Text();
+  }
   EXPECT_EQ(client_->WatchdogOf(NET_GAME), GameClient::kUp);
   EXPECT_EQ(client_->WatchdogOf(NET_MESSENGER), GameClient::kUp);
   EXPECT_EQ(client_->WatchdogOf(NET_RELAY), GameClient::kUp);
@@ -70,11 +80,15 @@ struct LostCase {
   const char* text;
   float quit;
   int code;
+  const char* server;  // as the log names it
+  const char* logged;  // the failure's line in the log
 };
 const LostCase kLostCases[] = {
-    {NET_GAME, "Connection Failure (Game server, 0xE3)", 10, 0},
-    {NET_RELAY, "Connection Failure (Relay server, 0xE2)", 10, 0},
-    {NET_MESSENGER, "메신저 서버 접속 실패! \n \n다시 시도 합니다.", -1, -1},
+    {NET_GAME, "Connection Failure (Game server, 0xE3)", 10, 0, "game",
+     "[Game] Connection Failure (Game server, 0xE3) (the game ends in 10 s)\n"},
+    {NET_RELAY, "Connection Failure (Relay server, 0xE2)", 10, 0, "relay",
+     "[Game] Connection Failure (Relay server, 0xE2) (the game ends in 10 s)\n"},
+    {NET_MESSENGER, "메신저 서버 접속 실패! \n \n다시 시도 합니다.", -1, -1, "messenger", "[Game] \xB8\xDE"},
 };
 
 class LostServer : public Watchdogs, public ::testing::WithParamInterface<LostCase> {};
@@ -82,9 +96,18 @@ class LostServer : public Watchdogs, public ::testing::WithParamInterface<LostCa
 TEST_P(LostServer, IsReportedWithItsTextAndQuitDelay) {
   const LostCase& c = GetParam();
   ConnectGameMessengerAndRelay();
+  LogCapture log;
+  const ServerEndpoint* server = framework_->GetEndpoint(c.connection);
   DropServer(c.connection);
   EXPECT_EQ(client_->ProcessMessages(), c.code);
   ExpectFailure(c.text, c.quit);
+  // The log says which connection was lost, then what the player is shown and whether
+  // the game ends because of it.
+  const std::string lost = std::string("[Game] Lost the connection to the ") + c.server + " server (" + server->ip +
+                           ":" + std::to_string(server->port) + ").\n";
+  const std::string text = log.Text();
+  EXPECT_EQ(text.find(lost), 0u) << text;
+  EXPECT_NE(text.find(c.logged, lost.size()), std::string::npos) << text;
   if (c.connection == NET_MESSENGER) {
     EXPECT_TRUE(servers_[NET_MESSENGER].WaitForAccepted(2, 5000)) << "connected again at once";
     EXPECT_TRUE(PumpUntil([&] { return Connection(NET_MESSENGER)->m_nConnected == 1; }));

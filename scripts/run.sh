@@ -7,10 +7,16 @@
 # into the game folder.
 #
 #   bash scripts/run.sh [options]        stop the last run, build, start, print the demo account
+#   bash scripts/run.sh [options] --play also play the returning player's road through a
+#                                        whole match (scripts/road.py), write a picture of
+#                                        each screen into the game folder's screens/, stop
+#                                        the run and end with a one-line summary
 #   bash scripts/run.sh [options] stop   stop every process the last run started
 #
 # Options:
-#   --build DIR    use the build tree DIR as it is (no package install, no build)
+#   --build DIR    use the build tree DIR as it is (no package install, no build; by
+#                  default the run's own tree build/run, configured with every option
+#                  it depends on)
 #   --folder DIR   the game folder (default build/game)
 #   --free-ports   let every server take a free port, even where the default one is free
 set -Eeuo pipefail
@@ -19,15 +25,17 @@ cd "$(dirname "$0")/.."
 build=""
 game=build/game
 free_ports=0
+play=0
 action=start
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=${2:?--build needs a folder}; shift 2 ;;
     --folder) game=${2:?--folder needs a folder}; shift 2 ;;
     --free-ports) free_ports=1; shift ;;
+    --play) play=1; shift ;;
     stop) action=stop; shift ;;
     *)
-      echo "usage: bash scripts/run.sh [--build DIR] [--folder DIR] [--free-ports] [stop]" >&2
+      echo "usage: bash scripts/run.sh [--build DIR] [--folder DIR] [--free-ports] [--play | stop]" >&2
       exit 2
       ;;
   esac
@@ -88,7 +96,8 @@ stop_started() {
     echo "$(describe "$pid") did not end; killing it"
     kill -KILL "$pid" 2>/dev/null || true
   done
-  rm -f "$run_id_file" "$game/gameservers.fifo"
+  # The launcher's settings name this run's servers, gone with it.
+  rm -f "$run_id_file" "$game/gameservers.fifo" "$game/BXLauncher.ini"
 }
 
 if [ "$action" = stop ]; then
@@ -98,8 +107,11 @@ fi
 
 if [ -z "$build" ]; then
   bash scripts/install-deps.sh
-  build=build/release
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF
+  # A tree of the run's own, each option it depends on given, so that no other
+  # command's cached choice (benchmarks, warnings as errors, sanitizers) carries over.
+  build=build/run
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=OFF -DBX_WERROR=OFF \
+    -DBX_SANITIZE=OFF -DBX_TSAN=OFF
   cmake --build "$build" -j "$(nproc)"
 fi
 bin="$build/bin"
@@ -124,7 +136,9 @@ fail() {
 start_program() {
   local log=$1
   shift
-  BX_RUN_ID="$run_id" BX_LOG_FOLDER="$game" setsid "$@" >"$log" 2>&1 &
+  # Emptied, then appended to: a line the run adds to the log is never overwritten.
+  : >"$log"
+  BX_RUN_ID="$run_id" BX_LOG_FOLDER="$game" setsid "$@" >>"$log" 2>&1 &
   echo $!
 }
 
@@ -190,17 +204,24 @@ standin_pid=$(start_program "$game/standin.log" "$bin/bxwebstandin" --files "$ga
 wait_for_line "$game/standin.log" '^ready$' "$standin_pid" ||
   fail "the stand-in file and account server did not start: $(cat "$game/standin.log")"
 
-# Without a desktop the launcher gets a virtual display of its own, and the programs
-# the silent audio driver.
+# Without a desktop the launcher gets a virtual display of its own, the programs the
+# silent audio driver, and message boxes, which nobody could click there, write their
+# text to the programs' logs and return (KZ_HEADLESS). A key held longer than its repeat
+# delay repeats, as on a desktop; the delay is long enough that a loaded machine, slow
+# between a typed key's press and release, does not type it twice.
 display_note=""
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb_pid=$(start_program "$game/xvfb.log" Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset)
+  xvfb_pid=$(start_program "$game/xvfb.log" Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    -ardelay 1500 -arinterval 40)
   wait_for_line "$game/xvfb.log" '^[0-9][0-9]*$' "$xvfb_pid" ||
     fail "the virtual display did not start: $(cat "$game/xvfb.log")"
   export DISPLAY=":$(grep -m1 '^[0-9][0-9]*$' "$game/xvfb.log")"
+  # Xvfb tries the displays in turn and says "server already running" of each one taken.
+  echo "run.sh: this run took display $DISPLAY; a display said above to have a server already running is another's, passed over" >>"$game/xvfb.log"
   export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-  display_note=" (no desktop was found: a virtual display, process $xvfb_pid, and silent sound)"
+  export KZ_HEADLESS=1
+  display_note=" (no desktop was found: a virtual display, process $xvfb_pid, silent sound, and KZ_HEADLESS=1: message boxes write to the logs and return)"
 fi
 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "no X display answers at DISPLAY=$DISPLAY"
 
@@ -258,3 +279,19 @@ the stand-in login server${BX_LOGIN_SERVER:+ at $BX_LOGIN_SERVER}.
 Stop everything with:
   bash scripts/run.sh${game:+ --folder $game} stop
 EOF
+
+[ "$play" = 1 ] || exit 0
+
+# The returning player's road, played through the launcher and the game with real input
+# events; then the run stops, and the summary is the last line.
+shots="$game/screens"
+rm -rf "$shots"
+mkdir -p "$shots"
+echo
+echo "Playing the returning player's road (pictures into $shots):"
+played=0
+python3 scripts/road.py --bin "$bin" --game "$game" --launcher "$launcher_pid" --shots "$shots" \
+  --summary "$game/play.summary" || played=$?
+stop_started
+cat "$game/play.summary"
+exit "$played"

@@ -35,25 +35,27 @@ at_exit() {
 }
 trap at_exit EXIT
 
-# use_display: points DISPLAY at the virtual display the benchmarks and the fuzzers share
-# (some draw), started by the first call; starting one per program would cost seconds
-# each. The run's end stops it.
-use_display() {
-  [ -z "$display_pid" ] || return 0
-  local file
-  file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$file" &
-  display_pid=$!
-  until [ -s "$file" ]; do sleep 0.1; done
-  export DISPLAY=":$(cat "$file")"
-}
+# The run's scratch files (benchmark output, fuzz logs and corpora) stay in the build
+# tree, emptied at each run's start, where a failure can be looked into.
+scratch=$PWD/build/test-scratch
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+# use_display (scripts/display.sh): the virtual display the benchmarks and the fuzzers
+# share (some draw), started by the first call; starting one per program would cost
+# seconds each. The run's end stops it.
+display_folder=$scratch
+source scripts/display.sh
 
 stage install bash scripts/install-deps.sh
 
 jobs=$(nproc)
 # Clang builds the sanitizer tree in about half the time GCC takes for the same code.
+# Each tree is configured with every option it depends on: no cached choice of another
+# command carries over.
 stage "asan configure" env CC=clang CXX=clang++ \
-  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_SANITIZE=ON
+  cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_SANITIZE=ON -DBX_TESTS=ON -DBX_BENCH=OFF \
+  -DBX_TSAN=OFF -DBX_WERROR=OFF
 stage "asan build" cmake --build build/asan -j "$jobs"
 
 export KZ_HEADLESS=1
@@ -98,7 +100,8 @@ threaded_tests=(
   Client_zyv_shell_tests_test_allocation
   Client_zyv_frontend_tests_test_photosender
 )
-stage "tsan configure" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON \
+stage "tsan configure" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBX_TSAN=ON -DBX_SANITIZE=OFF \
+  -DBX_TESTS=ON -DBX_BENCH=OFF -DBX_WERROR=OFF \
   -DBX_TSAN_TESTS="$(IFS=';'; echo "${threaded_tests[*]}")"
 stage "tsan build" cmake --build build/tsan -j "$jobs" --target bx_tests
 stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
@@ -111,7 +114,7 @@ stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
 # (scripts/bench_ratios.py, pairs as the benchmark's CMakeLists names them).
 run_benchmarks() {
   local bench name out
-  out=$(mktemp -d)
+  out=$(mktemp -d -p "$scratch" bench.XXXXXX)
   use_display
   for bench in build/release/bench-bin/*; do
     [ -x "$bench" ] || continue
@@ -123,7 +126,8 @@ run_benchmarks() {
   echo "== benchmark ratios (product over baseline, median of three unless marked)"
   python3 scripts/bench_ratios.py build/release/bench-bin "$out"
 }
-stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON -DBX_WERROR=ON
+stage "release configure" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBX_TESTS=OFF -DBX_BENCH=ON \
+  -DBX_WERROR=ON -DBX_SANITIZE=OFF -DBX_TSAN=OFF
 stage "release build" cmake --build build/release -j "$jobs" --target bx_benchmarks
 stage benchmarks run_benchmarks
 
@@ -148,7 +152,7 @@ run_fuzzer() {
   name=$(basename "$fuzzer")
   dictionary=$(find "$PWD/fuzz" -name "$name.dict" | head -n 1)
   # New inputs go to a scratch corpus; the seeds made by the build are read alongside.
-  corpora=("$(mktemp -d)")
+  corpora=("$(mktemp -d -p "$scratch" "$name-corpus.XXXXXX")")
   seeds="$PWD/build/asan/fuzz-seeds/$name"
   if [ -d "$seeds" ]; then
     corpora+=("$seeds")
@@ -157,7 +161,7 @@ run_fuzzer() {
   # libFuzzer counts the seeds' runs among its runs.
   options=(-seed=1 -runs=$((count + ${fuzz_runs_of[$name]:-$fuzz_runs})))
   [ -n "$dictionary" ] && options+=("-dict=$dictionary")
-  (cd "$(mktemp -d)" && "$fuzzer" "${options[@]}" "${corpora[@]}") \
+  (cd "$(mktemp -d -p "$scratch" "$name-run.XXXXXX")" && "$fuzzer" "${options[@]}" "${corpora[@]}") \
     >"$fuzz_logs/$name.log" 2>&1 || status=$?
   echo "$status" >"$fuzz_logs/$name.status"
 }
@@ -169,7 +173,7 @@ running_fuzzers() {
 }
 
 run_fuzzers() {
-  fuzz_logs=$(mktemp -d)
+  fuzz_logs=$(mktemp -d -p "$scratch" fuzz-logs.XXXXXX)
   use_display
 
   local fuzzer fuzzers=()

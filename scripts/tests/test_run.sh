@@ -5,8 +5,8 @@
 # own file; a start in another folder while a launcher runs fails, naming it; a second
 # start first stops everything of the first (the game too, named without its login key)
 # and writes again the data the folder lost or had changed; a stop leaves nothing of the
-# run; a display that does not answer fails the start with the reason and leaves nothing
-# behind.
+# run, the launcher's settings naming its servers included; a display that does not
+# answer fails the start with the reason and leaves nothing behind.
 #
 #   bash scripts/tests/test_run.sh <build tree>
 set -euo pipefail
@@ -185,6 +185,7 @@ second_id=$(cat "$game/run.id")
 none_running $second_processes || fail "the stop left printed processes running"
 [ -z "$(run_processes "$second_id")" ] || fail "the stop left processes of the run: $(run_processes "$second_id")"
 [ -z "$(game_process)" ] || fail "a game is left running"
+[ ! -f "$game/BXLauncher.ini" ] || fail "the stop left the launcher's settings, which name the stopped servers"
 
 # ---- a display that does not answer ----
 if DISPLAY=:65000 "${run[@]}" >"$work/nodisplay.txt" 2>&1 9>&-; then fail "a start without a display succeeded"; fi

@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""A player on the virtual display: real input events (the pointer moved onto a control
+and clicked, keys held and let go) log in to a started run's launcher with the demo
+account, choose the character and drive the game along a player's road, writing a
+picture of each screen. The game's log tells the screens apart ("Screen entered").
+
+  returning  Eggbert: intro, lobby, the create-room dialog, the room, the match (walk,
+             turn, fire, boost, radar, ranking), the result, the event board and back to
+             the room.
+  new        Robotina: the avatar selection, the hatching, the tutorial and the lobby.
+
+At each screen the window's pixels, read back, must show a drawn screen that differs
+from the last one; in the match the floor must move under the walking robot.
+
+The run command's --play uses it on a run it started:
+
+  python3 scripts/road.py --bin DIR --game DIR --launcher PID --shots DIR [--summary FILE]
+
+It ends with one line: the screens reached, whether a match was played, where the
+pictures are (also written to FILE).
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+# The controls' places in the game's 1024 by 768 client area.
+MENU_LOBBY = (503, 729)        # the common menu's third entry: to the lobby
+LOBBY_CREATE = (703, 446)      # the lobby's create-room button
+CREATE_OK = (440, 557)         # the create-room dialog's OK
+ROOM_START = (513, 219)        # the room master's start button
+FIRST_AVATAR = (368, 518)      # the avatar selection's first choice
+# The launcher's character buttons in its dialog's client area, for two characters.
+CHARACTER_BUTTONS = {"returning": (120, 134), "new": (120, 180)}
+# The part of the match's picture that shows the arena, clear of the HUD.
+ARENA_AREA = (0, 100, 1024, 420)
+# The most of the arena's area one colour covers in a drawn arena (sky, clouds, floor).
+ARENA_MOST_DOMINANT = 0.6
+# The stand-in's whole match lasts 180 seconds of clock; a bound, not a wait.
+LONGEST_MATCH_SECONDS = 180
+
+
+class RoadFailure(Exception):
+    pass
+
+
+class Player:
+    def __init__(self, bin_folder, game, env, launcher, shots, account):
+        self.game = game
+        self.env = env
+        self.launcher = launcher
+        self.shots = shots
+        self.account = account
+        self.windowshot = os.path.join(bin_folder, "windowshot")
+        self.window = None
+        self.last_shot = None
+        self.log_offset = 0
+        self.stage_name = None
+        self.stage_start = 0.0
+        self.times = []
+        self.screens = []
+        self.match_played = False
+
+    # ---- stages ----
+
+    def stage(self, name):
+        self.end_stage()
+        self.stage_name = name
+        self.stage_start = time.monotonic()
+        print("== road stage %s" % name, flush=True)
+
+    def end_stage(self):
+        if self.stage_name is None:
+            return
+        took = time.monotonic() - self.stage_start
+        self.times.append((self.stage_name, took))
+        print("== road stage %s took %.1fs" % (self.stage_name, took), flush=True)
+        self.stage_name = None
+
+    def report(self):
+        print("== road stage times (seconds)")
+        for name, took in self.times:
+            print("%-22s %6.1f" % (name, took))
+
+    def summary(self, failure=None):
+        """One line: the screens reached, the match, the pictures' folder."""
+        match = "a match played to its result" if self.match_played else "no match played"
+        line = "%d screens reached (%s), %s; pictures in %s" % (
+            len(self.screens), ", ".join(self.screens) or "none", match, self.shots)
+        if failure is not None:
+            line = "The road stopped: %s; %s" % (failure, line)
+        return line
+
+    # ---- the display ----
+
+    def xdotool(self, *args, check=True):
+        out = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, timeout=60)
+        if check and out.returncode != 0:
+            raise RoadFailure("xdotool %s failed" % " ".join(str(a) for a in args))
+        return out.stdout.strip()
+
+    def find_window(self, name, pid=None):
+        args = ["search", "--all", "--onlyvisible"]
+        if pid:
+            args += ["--pid", pid]
+        out = self.xdotool(*(args + ["--name", name]), check=False)
+        return out.splitlines()[0] if out else None
+
+    def wait_for(self, what, condition, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.25)
+        value = condition()
+        if not value:
+            raise RoadFailure("waited %ds in vain for %s" % (seconds, what))
+        return value
+
+    def click(self, window, x, y):
+        # As a hand does it: the pointer comes into the window, rests, and the button is held a moment.
+        self.xdotool("mousemove", "--window", window, 5, 5, "sleep", 0.2, "mousemove", "--window", window, x, y,
+                     "sleep", 0.3, "mousedown", 1, "sleep", 0.15, "mouseup", 1)
+
+    def hold_key(self, key, seconds):
+        self.xdotool("keydown", "--window", self.window, key)
+        time.sleep(seconds)
+        self.xdotool("keyup", "--window", self.window, key)
+
+    def shot(self, name, area=None, compare=True, against=None, window=None):
+        """The window's pixels, written to the pictures' folder; a drawn screen has
+        colours of its own and, unless told, differs from the last shot."""
+        path = os.path.join(self.shots, "%s-%02d-%s.png" % (self.account, len(self.times), name.replace(" ", "-")))
+        command = [self.windowshot, window or self.window, path]
+        if area:
+            command += ["--region"] + [str(v) for v in area]
+        if compare and (against or self.last_shot):
+            command += ["--compare", against or self.last_shot]
+        out = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                             timeout=60)
+        if out.returncode != 0:
+            raise RoadFailure("no picture of %s: %s" % (name, out.stdout))
+        figures = dict(zip(out.stdout.split()[0::2], map(float, out.stdout.split()[1::2])))
+        self.last_shot = path
+        print("   %s: %s" % (name, out.stdout.strip()), flush=True)
+        return figures
+
+    def reached(self, name):
+        if name not in self.screens:
+            self.screens.append(name)
+
+    def expect_drawn(self, name, changed_at_least=0.05, least_colours=16, most_dominant=0.9, seconds=90, screen=True):
+        """Waits for the window to show `name` (a screen reached, unless told):
+        colours of its own and, against the shot before the wait, a change. A loaded
+        machine draws a screen's first frame late, so this waits on what the window
+        shows, not on a time."""
+        before = self.last_shot
+        deadline = time.monotonic() + seconds
+        while True:
+            figures = self.shot(name, compare=before is not None, against=before)
+            blank = figures["distinct"] < least_colours or figures["dominant"] > most_dominant
+            unchanged = "changed" in figures and figures["changed"] < changed_at_least
+            if not blank and not unchanged:
+                if screen:
+                    self.reached(name)
+                return
+            if time.monotonic() > deadline:
+                if blank:
+                    raise RoadFailure("%s shows nothing a player could see: %s" % (name, figures))
+                raise RoadFailure("%s looks as the screen before it: %s" % (name, figures))
+            time.sleep(0.5)
+
+    # ---- the game's log ----
+
+    def game_log(self):
+        try:
+            with open(os.path.join(self.game, "Brallox.log"), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def entered(self, screen):
+        """Whether the game entered the screen named `screen` since the last screen."""
+        return ("[Game] Screen entered: %s." % screen) in self.game_log()[self.log_offset:]
+
+    def enter_screen(self, name, screen, action=None, seconds=90, settle=2.5):
+        """Waits for the screen the game's log names `screen`; `action` is a player's
+        step that leads there, taken again while the screen does not come (a click that
+        lands while a screen still fades in is lost, as it is for a player)."""
+        deadline = time.monotonic() + seconds
+        while not self.entered(screen):
+            if time.monotonic() > deadline:
+                raise RoadFailure("the %s never came (the game's log names no screen %s)" % (name, screen))
+            if action:
+                action()
+            for _ in range(40):
+                if self.entered(screen):
+                    break
+                time.sleep(0.25)
+        self.log_offset = len(self.game_log())
+        time.sleep(settle)
+        self.expect_drawn(name)
+
+    # ---- the roads ----
+
+    def log_in(self):
+        self.stage("launcher")
+        window = self.wait_for("the launcher's window",
+                               lambda: self.find_window("^Brallox Launcher$", self.launcher), 120)
+        geometry = self.xdotool("getwindowgeometry", window)
+        width, height = map(int, re.search(r"Geometry: (\d+)x(\d+)", geometry).groups())
+        # The fields' right ends, past any text typed there, in the dialog's own units (300 by 308).
+        field_end, id_y, password_y = 195 * width // 300, 240 * height // 308, 258 * height // 308
+        characters = None
+        deadline = time.monotonic() + 300
+        # The fields take text once the launcher's update check is done.
+        while characters is None and time.monotonic() < deadline:
+            # The caret lands at the text's end; the field is emptied of what a try left.
+            for y, text in ((id_y, "demo"), (password_y, "brallox")):
+                self.click(window, field_end, y)
+                self.xdotool("key", "--repeat", 30, "--delay", 60, "BackSpace")
+                self.xdotool("type", "--delay", 80, text)
+            self.shot("launcher", compare=False, window=window)
+            self.xdotool("key", "Return")
+            for _ in range(20):
+                characters = self.find_window("^Select Brallox Character$")
+                if characters:
+                    break
+                time.sleep(0.25)
+        if characters is None:
+            raise RoadFailure("the launcher never offered the characters")
+        self.reached("launcher")
+        self.stage("character choice")
+        self.shot("character choice", compare=False, window=characters)
+        self.reached("character choice")
+        x, y = CHARACTER_BUTTONS[self.account]
+        self.window = None
+
+        def choose():
+            if self.find_window("^Select Brallox Character$"):
+                try:
+                    self.click(characters, x, y)
+                except RoadFailure:
+                    # The dialog closes once a click has chosen: the window can be gone between
+                    # the look and the click. The game's window, or the next look, tells.
+                    pass
+            self.window = self.find_window("^Wendral Brallox$")
+            return self.window
+
+        self.wait_for("the game's window", choose, 180)
+        self.last_shot = None
+
+    def returning_player(self):
+        self.stage("intro")
+        self.enter_screen("intro", "Intro", seconds=180)
+        self.stage("lobby")
+        self.enter_screen("lobby", "Lobby", lambda: self.click(self.window, *MENU_LOBBY))
+        self.stage("create-room dialog")
+        self.click(self.window, *LOBBY_CREATE)
+        time.sleep(2)
+        self.expect_drawn("create-room dialog")
+        self.stage("room")
+        self.enter_screen("room", "Room", lambda: self.click(self.window, *CREATE_OK))
+        self.stage("loading")
+        self.wait_for("the match's screen", lambda: self.click(self.window, *ROOM_START) or self.wait_entered("GAME", 20),
+                      240)
+        self.log_offset = len(self.game_log())
+        # The loading screen is one picture and a progress bar.
+        self.expect_drawn("loading", changed_at_least=0.0, least_colours=3, most_dominant=0.97)
+        self.stage("match")
+        self.play_match()
+        self.stage("result")
+        match = self.last_shot
+        self.wait_for("the result screen", lambda: self.entered("Result"), LONGEST_MATCH_SECONDS + 120)
+        self.log_offset = len(self.game_log())
+        # The result screen loads behind the match's last picture, then takes the window.
+        self.wait_for("the result screen in place of the arena",
+                      lambda: self.shot("result", against=match)["changed"] >= 0.5, 120)
+        self.expect_drawn("result", changed_at_least=0.0)
+        self.match_played = True
+        self.stage("event board")
+        # The board opens over the result once the ranks are revealed.
+        result = self.last_shot
+        self.wait_for("the event board over the result",
+                      lambda: self.shot("event board", against=result)["changed"] >= 0.2, 120)
+        self.reached("event board")
+        self.stage("back in the room")
+        self.enter_screen("room again", "Room", seconds=120)
+
+    def wait_entered(self, screen, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.entered(screen):
+                return True
+            time.sleep(0.25)
+        return False
+
+    def play_match(self):
+        # The load ends in the drop to the arena and the start pose; until then keys wait.
+        arena = walked = None
+        deadline = time.monotonic() + 240
+        moved = False
+        while time.monotonic() < deadline and not moved:
+            arena = self.shot("match", area=ARENA_AREA, compare=False)
+            self.hold_key("w", 2)
+            walked = self.shot("match walked", area=ARENA_AREA)
+            # The arena was there before the walk, and the floor moved. The loading screen
+            # has colours of its own too (its name and bar), but one covers most of it.
+            moved = arena["distinct"] >= 16 and arena["dominant"] < ARENA_MOST_DOMINANT and walked["changed"] >= 0.2
+        if not moved:
+            raise RoadFailure("the robot never walked: the arena's picture stayed (%s, then %s)" % (arena, walked))
+        self.reached("match")
+        # Turning with the pointer, firing, boosting, the radar and the ranking.
+        for x in range(300, 760, 40):
+            self.xdotool("mousemove", "--window", self.window, x, 384)
+            time.sleep(0.05)
+        self.expect_drawn("match turned", screen=False)
+        self.xdotool("mousedown", 1, "sleep", 0.2, "mouseup", 1)
+        self.hold_key("space", 1)
+        self.hold_key("a", 1)
+        self.hold_key("d", 1)
+        self.xdotool("key", "--window", self.window, "q")
+        time.sleep(1)
+        self.shot("radar", compare=False)
+        self.xdotool("keydown", "--window", self.window, "Tab")
+        time.sleep(1)
+        self.shot("ranking", compare=False)
+        self.xdotool("keyup", "--window", self.window, "Tab")
+
+    def new_player(self):
+        self.stage("avatar selection")
+        self.enter_screen("avatar selection", "avatarselect", seconds=180)
+        self.stage("hatching")
+        self.click(self.window, *FIRST_AVATAR)
+        avatars = self.last_shot
+        self.wait_for("the egg hatching in place of the choice",
+                      lambda: self.shot("hatching", against=avatars)["changed"] >= 0.2, 60)
+        self.reached("hatching")
+        self.stage("tutorial")
+        self.enter_screen("tutorial", "Tutorial", seconds=120)
+        self.stage("lobby")
+        self.enter_screen("lobby", "Lobby", lambda: self.click(self.window, *MENU_LOBBY))
+
+    def play(self):
+        """The account's road from the launcher on."""
+        self.log_in()
+        if self.account == "returning":
+            self.returning_player()
+        else:
+            self.new_player()
+        self.end_stage()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Plays the returning player's road on a started run.")
+    parser.add_argument("--bin", required=True, help="the build tree's program folder (windowshot)")
+    parser.add_argument("--game", required=True, help="the run's game folder")
+    parser.add_argument("--launcher", required=True, help="the run's launcher process")
+    parser.add_argument("--shots", required=True, help="the folder the pictures go to")
+    parser.add_argument("--summary", help="a file the last line is also written to")
+    options = parser.parse_args()
+    os.makedirs(options.shots, exist_ok=True)
+    player = Player(os.path.abspath(options.bin), os.path.abspath(options.game), dict(os.environ), options.launcher,
+                    os.path.abspath(options.shots), "returning")
+    failure = None
+    try:
+        player.play()
+    except (RoadFailure, subprocess.TimeoutExpired) as error:
+        player.end_stage()
+        failure = str(error)
+    player.report()
+    line = player.summary(failure)
+    if options.summary:
+        with open(options.summary, "w") as f:
+            f.write(line + "\n")
+    print(line)
+    return 0 if failure is None else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -49,10 +49,11 @@ launcher_mutex=WendralZyvLauncher2009VARN0xFBA80793
 # they start, the game included), so a stop finds each of them and nothing else.
 run_processes() {
   local id=$1 path pid
-  grep -lzxF "BX_RUN_ID=$id" /proc/[0-9]*/environ 2>/dev/null | while read -r path; do
+  # A run with no process left matches nothing: not a failure.
+  { grep -lzxF "BX_RUN_ID=$id" /proc/[0-9]*/environ 2>/dev/null || true; } | while read -r path; do
     pid=${path#/proc/}
     pid=${pid%/environ}
-    [ "$pid" != "$$" ] && echo "$pid"
+    if [ "$pid" != "$$" ]; then echo "$pid"; fi
   done
   return 0
 }

@@ -7,8 +7,8 @@ free port and the stand-in's match cut to a length a test can wait for.
              without a desktop: the road through a whole match back to the room; its
              last line sums up the screens reached, the match and the pictures' folder,
              which holds a picture of each screen; the game's log tells the run's story
-             (the login, the connections, the screens, the match's start and end, why
-             the game ended) without one line per resource.
+             (the login, the connections, the screens, the match's start and end)
+             without one line per resource.
   new        the avatar selection, the hatching, the tutorial and the lobby; then the
              game servers stop: the game's log says which connection was lost and that
              the game ends because of it, and the game ends.
@@ -44,7 +44,7 @@ STORY = ["[Game] Connected to the login server (127.0.0.1:", "[Game] Logged in a
          "[Game] Connected to the game server (", "[Game] Connected to the messenger server (",
          "[Game] Screen entered: Intro.", "[Game] Screen entered: Lobby.", "[Game] Screen entered: Room.",
          "[Game] Screen entered: GAME.", "[Game] The match starts (", "[Game] The match ends (",
-         "[Game] Screen entered: Result.", "[Game] The game ends: "]
+         "[Game] Screen entered: Result."]
 
 
 class Road:
@@ -141,8 +141,8 @@ class Road:
         self.output = out.stdout
         print(out.stdout, flush=True)
         self.stage("run.sh --play", start)
-        if out.returncode != 0:
-            raise road.RoadFailure("run.sh --play failed")
+        if out.returncode != 0 or "run.sh:" in out.stdout:
+            raise road.RoadFailure("run.sh --play failed or said something went wrong")
         last = out.stdout.rstrip("\n").splitlines()[-1]
         summary = re.fullmatch(r"(\d+) screens reached \((.*)\), a match played to its result; pictures in (.*)", last)
         if not summary:

@@ -318,7 +318,8 @@ int GameApplication::OnRenderFrame(double, float) {
   if (g_pGameClient != nullptr) {
     g_pGameClient->UpdateTimers(elapsed);
     if (g_pGameClient->QuitCountdown() == 0.0f) {
-      NoteGameEnd(g_pGameClient->FailureText().text);
+      const WCHAR* reason = g_pGameClient->QuitReason().text;
+      NoteGameEnd(reason != nullptr ? reason : g_pGameClient->FailureText().text);
       VYRClose();
       return 0;
     }

@@ -131,10 +131,13 @@ void GameClient::SetServerConnector(ServerConnector* connector) {
 NetConnection* GameClient::Connection(int index) const { return m_pFramework->GetConnection(index); }
 
 void GameClient::ReportFailure(const WCHAR* text, float quitAfter) {
+  const WideString flat = OneLogLine(text);
+  const WCHAR* line = flat.text != nullptr ? flat.text : u"";
   if (quitAfter != kNoQuit) {
-    KZOutputLevelString(kGameNoticeLevel, u"[Game] %ls (the game ends in %d s)\n", text, static_cast<int>(quitAfter));
+    KZOutputLevelString(kGameNoticeLevel, u"[Game] %ls (the game ends in %d s)\n", line, static_cast<int>(quitAfter));
+    m_QuitReason.Assign(text);
   } else {
-    KZOutputLevelString(kGameNoticeLevel, u"[Game] %ls\n", text);
+    KZOutputLevelString(kGameNoticeLevel, u"[Game] %ls\n", line);
   }
   m_FailureText.Assign(text);
   m_nShowFailure = 1;

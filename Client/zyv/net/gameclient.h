@@ -124,6 +124,8 @@ class GameClient {
   // Replaces the failure text without asking for it to be shown.
   void KeepFailureText(const WCHAR* text) { m_FailureText.Assign(text); }
   const WideString& FailureText() const { return m_FailureText; }
+  // The text of the last failure that set the quit countdown: why the game ends.
+  const WideString& QuitReason() const { return m_QuitReason; }
   // 1 while a failure waits to be shown.
   INT HasFailureNotice() const { return m_nShowFailure; }
   // The failure text to show, or null when none waits; taking it clears the request.
@@ -205,6 +207,7 @@ class GameClient {
   float m_fPeerPingTimer;
   float m_fQuitCountdown;    // seconds; kNoQuit inactive; at 0 the application closes
   WideString m_FailureText;  // the last failure or notice for the player
+  WideString m_QuitReason;   // the last failure that set the quit countdown
   INT m_nShowFailure;        // 1: the application shows m_FailureText and clears this
   INT m_nRelayAccepted;
 };

@@ -6,7 +6,12 @@
 
 #include <windows.h>
 
+#include "shell/widestring.h"
+
 inline constexpr DWORD kGameNoticeLevel = 4;
+
+// `text` on one line: its line breaks become spaces.
+WideString OneLogLine(const WCHAR* text);
 
 // Logs why the game ends; the first reason given stands, later ones are not logged.
 void NoteGameEnd(const WCHAR* reason);

@@ -108,6 +108,11 @@ TEST_P(LostServer, IsReportedWithItsTextAndQuitDelay) {
   const std::string text = log.Text();
   EXPECT_EQ(text.find(lost), 0u) << text;
   EXPECT_NE(text.find(c.logged, lost.size()), std::string::npos) << text;
+  // Why the game ends stays the failure that set the countdown, whatever notice follows.
+  client_->KeepFailureText(u"a later notice");
+  std::string reason;
+  for (const WCHAR* at = client_->QuitReason().text; at != nullptr && *at != 0; ++at) reason += static_cast<char>(*at);
+  EXPECT_EQ(reason, c.quit > 0 ? c.text : "");
   if (c.connection == NET_MESSENGER) {
     EXPECT_TRUE(servers_[NET_MESSENGER].WaitForAccepted(2, 5000)) << "connected again at once";
     EXPECT_TRUE(PumpUntil([&] { return Connection(NET_MESSENGER)->m_nConnected == 1; }));

@@ -235,7 +235,7 @@ class Player:
             raise RoadFailure("the launcher never offered the characters")
         self.reached("launcher")
         self.stage("character choice")
-        self.shot("character choice", compare=False, window=characters)
+        characters = self.wait_for("a picture of the character choice", self.shot_character_choice, 60)
         self.reached("character choice")
         x, y = CHARACTER_BUTTONS[self.account]
         self.window = None
@@ -253,6 +253,18 @@ class Player:
 
         self.wait_for("the game's window", choose, 180)
         self.last_shot = None
+
+    def shot_character_choice(self):
+        """The character dialog's window, once a picture of it is taken (the window
+        found may be replaced by the dialog's final one while it is taken); else None."""
+        window = self.find_window("^Select Brallox Character$")
+        if window is None:
+            return None
+        try:
+            self.shot("character choice", compare=False, window=window)
+        except RoadFailure:
+            return None
+        return window
 
     def returning_player(self):
         self.stage("intro")

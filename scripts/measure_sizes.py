@@ -3,7 +3,8 @@
 class body and of its members defined outside it, member functions declared, files) and
 the variables each part keeps at namespace scope (mutable, and constant).
 
-Usage: measure_sizes.py [source root] [--most N]. Prints two Markdown tables. The tests,
+Usage: measure_sizes.py [source root] [--most N] [--class NAME ...]. Prints two Markdown
+tables, and a third of the classes named by --class, in the order named. The tests,
 the game's test fixtures and comments do not count; a class is counted by name, so a
 class name used in two parts counts once, with all its members.
 """
@@ -164,25 +165,42 @@ def measure_globals(root):
     return globals_by_part
 
 
+def print_classes(classes, names):
+    print("| class | part | lines | member functions | files |")
+    print("|---|---|---:|---:|---:|")
+    for name in names:
+        record = classes[name]
+        print("| `%s` | %s | %d | %d | %d |" % (name, record["part"], record["lines"], record["methods"],
+                                              len(record["files"])))
+    print()
+
+
 def main():
     args = list(sys.argv[1:])
     most = 12
+    named = []
+    while "--class" in args:
+        at = args.index("--class")
+        named.append(args[at + 1])
+        del args[at:at + 2]
     if "--most" in args:
         at = args.index("--most")
         most = int(args[at + 1])
         del args[at:at + 2]
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     classes = measure_classes(root)
-    print("| class | part | lines | member functions | files |")
-    print("|---|---|---:|---:|---:|")
-    for name, record in sorted(classes.items(), key=lambda item: -item[1]["lines"])[:most]:
-        print("| `%s` | %s | %d | %d | %d |" % (name, record["part"], record["lines"], record["methods"],
-                                              len(record["files"])))
-    print()
+    unknown = [name for name in named if name not in classes]
+    if unknown:
+        print("no class with member functions named %s" % ", ".join(unknown), file=sys.stderr)
+        return 1
+    print_classes(classes, sorted(classes, key=lambda name: -classes[name]["lines"])[:most])
     print("| part | mutable variables at namespace scope | constant ones |")
     print("|---|---:|---:|")
     for part, (mutable, constant) in measure_globals(root).items():
         print("| %s | %d | %d |" % (part, mutable, constant))
+    if named:
+        print()
+        print_classes(classes, named)
     return 0
 
 

@@ -17,7 +17,7 @@
 #include "interleaved.h"
 #include "match/matchrules.h"
 #include "net/gameclient.h"
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 #include "net/messages.h"
 #include "net/msgmatch.h"
 #include "net/netframework.h"
@@ -99,14 +99,12 @@ void BM_ProcessMatchMoves(benchmark::State& state) {
   world.countOnly = true;
   world.SetLocal(kOwnId, 0);
   for (int player = 0; player < kPlayers; ++player) world.AddRemote(kFirstPlayer + player, player % 2);
-  MatchRules rules(client);
-  client.Match().SetMatchLink(&world);
+  MatchRules rules(world, client.Session(), client.Match());
   client.Match().SetMatchSink(&rules);
   for (auto _ : state) {
     state.SetIterationTime(bench.Run([&] { benchmark::DoNotOptimize(client.ProcessMessages()); }));
   }
   client.Match().SetMatchSink(nullptr);
-  client.Match().SetMatchLink(nullptr);
   if (world.callCount < static_cast<size_t>(kMessages)) state.SkipWithError("the moves did not reach the world");
   state.SetItemsProcessed(state.iterations() * kMessages);
 }

@@ -240,8 +240,7 @@ void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data,
   GameClient client(framework);
   client.Session().ownRecord.user.playerId = 7;
   client.Match().Records().matchRunning = 1;
-  MatchRules rules(client);
-  client.Match().SetMatchLink(&world.Link());
+  MatchRules rules(world.Link(), client.Session(), client.Match());
   client.Match().SetMatchSink(&rules);
   g_pGameClient = &client;
   // The game screen, loaded by hand over this match, hears what the client handled.
@@ -293,7 +292,6 @@ void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data,
   scene.m_pHud = nullptr;
   g_pGameClient = nullptr;
   client.Match().SetMatchSink(nullptr);
-  client.Match().SetMatchLink(nullptr);
 }
 
 }  // namespace

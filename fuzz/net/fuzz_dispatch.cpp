@@ -1,13 +1,15 @@
 // Feeds arbitrary received messages (queue, id and payload) to the protocol client's
 // dispatch with its records in a valid state chosen by the input (room members, room
 // list, item slots, upgrade table, flags, whether a match runs) and, when the input asks
-// for one, a match world built from the members with empty entries and missing objects:
+// for one, a match world built from the members with empty entries and missing objects,
+// reached through the match's rules registered as the client's sink:
 // no handler may read or write outside the packet or its stores, or hang, whatever a
 // server sends. The connects to the server addresses messages carry are taken as under
 // way and dial nothing.
 #include <cstdint>
 #include <cstring>
 
+#include "match/matchrules.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/msgfactory.h"
@@ -100,9 +102,10 @@ void Arrange(GameClient* client, const uint8_t** data, size_t* size) {
 
 // A match world over the members the input chose: the local character, then a remote
 // character per member, some entries empty or left; each other object may be missing.
-void ArrangeWorld(GameClient* client, RecordingLink* link, const uint8_t** data, size_t* size) {
+// False when the input asks for no world.
+bool ArrangeWorld(GameClient* client, RecordingLink* link, const uint8_t** data, size_t* size) {
   BYTE shape = Take(data, size);
-  if ((shape & 1) == 0) return;
+  if ((shape & 1) == 0) return false;
   link->countOnly = true;
   link->hasCubes = (shape & 2) != 0;
   link->hasItems = (shape & 4) != 0;
@@ -116,7 +119,7 @@ void ArrangeWorld(GameClient* client, RecordingLink* link, const uint8_t** data,
     RecordingLink::Character* character = link->AddRemote((entry & 1) != 0 ? 0 : member.user.playerId, entry & 2);
     if (character != nullptr) character->left_ = (entry >> 2) & 1;
   }
-  client->Match().SetMatchLink(link);
+  return true;
 }
 
 }  // namespace
@@ -131,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CopyField(client.Session().ownRecord.user.profile.nickname, "Hero");
   Arrange(&client, &data, &size);
   RecordingLink link;
-  ArrangeWorld(&client, &link, &data, &size);
+  MatchRules rules(link, client.Session(), client.Match());
+  if (ArrangeWorld(&client, &link, &data, &size)) client.Match().SetMatchSink(&rules);
   static BYTE packet[kNetPacketSize];
   // Each message: queue byte, id (2 bytes), declared length (2 bytes, 12 bits used), then
   // up to that many payload bytes; the rest of the buffer keeps stale bytes.
@@ -149,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size -= sent;
     Feed(&client, queue, id, packet, static_cast<UINT>(kNetHeaderSize + sent));
   }
-  client.Match().SetMatchLink(nullptr);
+  client.Match().SetMatchSink(nullptr);
   ForgetAddresses(framework);
   return 0;
 }

@@ -1,4 +1,4 @@
-// A match world for the protocol client's match handlers (net/matchlink.h) that writes
+// A match world for the match's rules (match/matchlink.h) that writes
 // down every call it gets, one line each ("P5151.SetHp(30)", "Hud.ShowHitWord(3)"), so a
 // test compares the lines with the calls a message should make; or, counting only, a
 // world that allocates nothing for the fuzz target and the benchmark. Its characters are
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 
 class RecordingLink : public MatchLink,
                       public MatchCubeField,
@@ -32,7 +32,7 @@ class RecordingLink : public MatchLink,
       Note("SetLeft(%d)", left);
     }
     INT GetTeam() const override { return team_; }
-    void GetPose(CharacterPose* pose) const override { *pose = pose_; }
+    void GetPose(PoseRecord* pose) const override { *pose = pose_; }
     void ApplyRemoteMove(BYTE a, BYTE b, BYTE c, BYTE d, float x, float y, float z) override {
       Keep(x, y, z);
       Note("ApplyRemoteMove(%d,%d,%d,%d,%g,%g,%g)", a, b, c, d, x, y, z);
@@ -94,7 +94,7 @@ class RecordingLink : public MatchLink,
       Note("SetOtherCounter(%d)", value);
     }
 
-    CharacterPose pose_ = {0, 0, 1, 2, 3, 0.5f, 0.25f, 0.125f};
+    PoseRecord pose_ = {0, 0, 1, 2, 3, 0.5f, 0.25f, 0.125f};
     float last_[3] = {};  // the last position given
     INT left_ = 0;
     INT special_ = 0;

@@ -76,6 +76,15 @@ int WatchedPlayer(const MatchWorld& world) {
   return observer != nullptr ? observer->m_nWatched : 0;
 }
 
+// The local character's pose to every other player, through the world's sender.
+void BroadcastLocalPose(const MatchWorld& world) {
+  const zyvPC* local = world.m_pLocalPlayer;
+  if (local == nullptr || world.m_pSender == nullptr) return;
+  PoseRecord pose = {};
+  local->GetPose(&pose);
+  world.m_pSender->BroadcastPosition(pose);
+}
+
 bool TeamRoom() { return g_pGameClient != nullptr && g_pGameClient->GetRoomMode() == kTeamRoomMode; }
 
 D3DCOLOR TeamColour(INT team) {
@@ -153,16 +162,13 @@ GameScene::~GameScene() { DetachMatch(); }
 void GameScene::AttachMatch() {
   if (!m_pLink) m_pLink = std::make_unique<GameSceneLink>(*this);
   if (g_pGameClient != nullptr) {
-    if (!m_pRules) m_pRules = std::make_unique<MatchRules>(*g_pGameClient);
-    g_pGameClient->Match().SetMatchLink(m_pLink.get());
+    if (!m_pRules) m_pRules = std::make_unique<MatchRules>(*m_pLink, g_pGameClient->Session(), g_pGameClient->Match());
     g_pGameClient->Match().SetMatchSink(m_pRules.get());
   }
   SetAimHitCounter(m_World.m_pAimTarget);
 }
 
 void GameScene::DetachMatch() {
-  if (m_pLink && g_pGameClient != nullptr && g_pGameClient->Match().GetMatchLink() == m_pLink.get())
-    g_pGameClient->Match().SetMatchLink(nullptr);
   if (m_pRules && g_pGameClient != nullptr && g_pGameClient->Match().GetMatchSink() == m_pRules.get())
     g_pGameClient->Match().SetMatchSink(nullptr);
   if (GetAimHitCounter() != nullptr && GetAimHitCounter() == m_World.m_pAimTarget) SetAimHitCounter(nullptr);
@@ -259,7 +265,7 @@ void GameScene::UpdateRemotes(float dt) {
   }
   if (m_pBroadcastTimer != nullptr && KZTimerGetTime(m_pBroadcastTimer) >= kBroadcastSeconds) {
     KZTimerReset(m_pBroadcastTimer);
-    g_pGameClient->Match().BroadcastPosition();
+    BroadcastLocalPose(m_World);
   }
 }
 

@@ -56,8 +56,8 @@ class GameScene : public Module {
   MatchHud* Hud() const { return m_pHud; }
   zyvRadar* Radar() const { return m_pRadar; }
 
-  // Registers the protocol client's match link and sink (the match's rules) and the
-  // world's aim target as the effects' hit counter for the match's life (the loader,
+  // Registers the match's rules over the screen's link to the world as the protocol
+  // client's match sink, and the world's aim target as the effects' hit counter for the match's life (the loader,
   // once the match objects exist); DetachMatch clears them and comes first in Close, so
   // a late message finds nothing (gamescene.cpp).
   void AttachMatch();

@@ -1,6 +1,6 @@
-// The protocol client's view of a running match: the match world's link completed with
-// the HUD board and the game screen's two gauges. The game screen registers it while its
-// match lives.
+// The match rules' view of a running match: the match world's link completed with the
+// HUD board and the game screen's two gauges. The game screen hands it to the rules it
+// registers while its match lives.
 #pragma once
 
 #include "match/matchworldlink.h"

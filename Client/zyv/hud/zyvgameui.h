@@ -13,7 +13,7 @@
 #include "hud/zyvscorefx.h"
 #include "match/loadedvalues.h"
 #include "match/matchworld.h"
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 #include "net/playerrecords.h"
 #include "shell/uicnumbers.h"
 #include "shell/uicomponent.h"

@@ -3,7 +3,7 @@
 // end cap. Orientation 0 fills to the right (the HP gauge), 1 upwards (the BP gauge).
 #pragma once
 
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 #include "shell/uicomponent.h"
 #include "shell/uiprogress.h"
 #include "shell/zyvobject.h"

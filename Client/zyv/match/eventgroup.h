@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "match/zyveventobj.h"
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 
 class EventGroup : public zyvActor, public MatchEventGroup {
  public:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "match/zyvitemobj.h"
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 
 class zyvItemEffect;
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 #include "shell/zyvactor.h"
 
 class CharacterOutlet;

@@ -2,9 +2,7 @@
 // hits the server decides: each reaches the character of its player id (a move never
 // the local one), the kill feed and the hit words reach the HUD.
 #include "match/matchrules.h"
-#include "net/gameclient.h"
-#include "net/matchlink.h"
-#include "net/msgmatch.h"
+#include "net/sessionrecords.h"
 
 namespace {
 
@@ -37,60 +35,58 @@ INT KillIcon(BYTE cause) {
 }  // namespace
 
 void MatchRules::OnPeerMove(const PeerMoveRecord& move) {
-  MatchCharacter* character = Find(move.playerId, MatchMessages::kRemoteOnly);
+  MatchCharacter* character = Find(move.playerId, kRemoteOnly);
   if (character == nullptr) return;
   character->ApplyRemoteMove(move.previousState, move.state, move.moveBits, move.flags, move.x, move.y, move.z);
 }
 
 void MatchRules::OnPeerPlace(const PeerPlaceRecord& place) {
-  MatchCharacter* character = Find(place.playerId, MatchMessages::kRemoteOnly);
+  MatchCharacter* character = Find(place.playerId, kRemoteOnly);
   if (character == nullptr) return;
   character->SetPosition(place.x, place.y, place.z);
   character->SetRotation(place.rotationX, place.heading, place.rotationZ);
 }
 
 void MatchRules::OnShot(const ShotRecord& shot) {
-  MatchCharacter* character = Find(shot.playerId, MatchMessages::kRemoteOnly);
+  MatchCharacter* character = Find(shot.playerId, kRemoteOnly);
   if (character == nullptr) return;
   character->Fire(shot.x, shot.y, shot.z);
   character->SetAimPitch(shot.pitch);
 }
 
 void MatchRules::OnRocketFire(const RocketFireRecord& fire) {
-  MatchCharacter* character = Find(fire.playerId, MatchMessages::kRemoteOnly);
+  MatchCharacter* character = Find(fire.playerId, kRemoteOnly);
   if (character != nullptr) character->FireRocketArm(fire.values, fire.value);
 }
 
 void MatchRules::OnRocketHit(const RocketHitRecord& hit) {
-  MatchCharacter* character = Find(hit.playerId, MatchMessages::kRemoteOnly);
+  MatchCharacter* character = Find(hit.playerId, kRemoteOnly);
   if (character != nullptr)
     character->ApplyRocketArmHit(hit.value, hit.armNumber, hit.secondValue, hit.x, hit.y, hit.z);
 }
 
 // A kill line shows only when both players have characters.
 void MatchRules::OnKillLine(const PlayerPairRecord& kill) {
-  MatchLink* world = m_Client.Match().GetMatchLink();
-  MatchCharacter* first = Find(kill.firstId, MatchMessages::kOwnOrRemote);
-  MatchCharacter* second = Find(kill.secondId, MatchMessages::kOwnOrRemote);
-  if (world == nullptr || first == nullptr) return;
-  MatchSpecialAttacks* attacks = world->SpecialAttacks();
-  if (kill.cause == kHammerRingCause && first == world->LocalCharacter() && attacks != nullptr) {
-    CharacterPose pose = {};
+  MatchCharacter* first = Find(kill.firstId, kOwnOrRemote);
+  MatchCharacter* second = Find(kill.secondId, kOwnOrRemote);
+  if (first == nullptr) return;
+  MatchSpecialAttacks* attacks = m_World.SpecialAttacks();
+  if (kill.cause == kHammerRingCause && first == m_World.LocalCharacter() && attacks != nullptr) {
+    PoseRecord pose = {};
     first->GetPose(&pose);
     attacks->ShowCutIn(pose.x, pose.y, pose.z, 1);
   }
-  MatchHudLink* hud = world->Hud();
+  MatchHudLink* hud = m_World.Hud();
   if (second == nullptr || hud == nullptr) return;
-  hud->AddKillLine(m_Client.NicknameOf(kill.firstId), m_Client.NicknameOf(kill.secondId), KillIcon(kill.cause));
+  hud->AddKillLine(m_Session.NicknameOf(kill.firstId), m_Session.NicknameOf(kill.secondId), KillIcon(kill.cause));
 }
 
 // Cause 1 pushes the victim, causes 0, 2 and 4 flatten it (the local player never
 // flattens himself); a hit the local player made on another shows its word and voice.
 void MatchRules::OnFlattened(const PlayerPairRecord& flattened) {
-  MatchCharacter* attacker = Find(flattened.firstId, MatchMessages::kOwnOrRemote | MatchMessages::kLastMatch);
-  MatchCharacter* victim = Find(flattened.secondId, MatchMessages::kOwnOrRemote | MatchMessages::kLastMatch);
-  MatchLink* world = m_Client.Match().GetMatchLink();
-  MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
+  MatchCharacter* attacker = Find(flattened.firstId, kOwnOrRemote | kLastMatch);
+  MatchCharacter* victim = Find(flattened.secondId, kOwnOrRemote | kLastMatch);
+  MatchCharacter* local = m_World.LocalCharacter();
   BYTE cause = flattened.cause;
   if (cause == 1 && victim != nullptr) {
     const float none[3] = {0, 0, 0};
@@ -100,7 +96,7 @@ void MatchRules::OnFlattened(const PlayerPairRecord& flattened) {
     victim->Flatten();
   }
   if (attacker == nullptr || attacker != local || cause == 4 || victim == nullptr || attacker == victim) return;
-  if (MatchHudLink* hud = world->Hud()) hud->ShowHitWord(cause);
+  if (MatchHudLink* hud = m_World.Hud()) hud->ShowHitWord(cause);
   if (cause == 0 || cause == 2) attacker->PlayHitVoice();
   if (cause == 1) attacker->PlayHitVoiceAlt();
 }
@@ -108,16 +104,14 @@ void MatchRules::OnFlattened(const PlayerPairRecord& flattened) {
 // Another player's hit points reach each of his characters still in the match; the own
 // ones the local character, unless the hit was critical, which only shows its word.
 void MatchRules::OnHitPoints(const HitPointsRecord& hit) {
-  MatchLink* world = m_Client.Match().GetMatchLink();
-  if (world == nullptr) return;
-  if (hit.playerId != m_Client.Session().ownRecord.user.playerId) {
+  if (hit.playerId != OwnPlayerId()) {
     EachRemote(
         hit.playerId, true, [](MatchCharacter* character, INT hitPoints) { character->SetHp(hitPoints); },
         hit.hitPoints);
     return;
   }
-  MatchCharacter* local = world->LocalCharacter();
-  MatchHudLink* hud = world->Hud();
+  MatchCharacter* local = m_World.LocalCharacter();
+  MatchHudLink* hud = m_World.Hud();
   if (hit.kind == kCriticalHit) {
     if (hud != nullptr) hud->ShowHitWord(kCriticalWord);
     if (local != nullptr) local->PlayCriticalSound();

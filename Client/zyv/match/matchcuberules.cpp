@@ -2,36 +2,31 @@
 // when its player has a character, a place reaches the cube (marked as the local
 // player's own move when he made it), and the bomb chain starts credited to its player.
 #include "match/matchrules.h"
-#include "net/gameclient.h"
-#include "net/matchlink.h"
-#include "net/msgmatch.h"
+#include "net/sessionrecords.h"
 
 namespace {
 
-MatchCube* FindCube(const GameClient& client, INT key, INT id) {
-  MatchLink* world = client.Match().GetMatchLink();
-  MatchCubeField* field = world == nullptr ? nullptr : world->CubeField();
+MatchCube* FindCube(MatchLink& world, INT key, INT id) {
+  MatchCubeField* field = world.CubeField();
   return field == nullptr ? nullptr : field->FindCube(key, id);
 }
 
 }  // namespace
 
 void MatchRules::OnCubePush(const CubePushRecord& push) {
-  MatchCube* cube = FindCube(m_Client, push.cubeKey, push.cubeId);
-  MatchCharacter* character = Find(push.ownerId, MatchMessages::kOwnOrRemote);
+  MatchCube* cube = FindCube(m_World, push.cubeKey, push.cubeId);
+  MatchCharacter* character = Find(push.ownerId, kOwnOrRemote);
   if (cube != nullptr && character != nullptr) cube->Push(character, push.hit, push.direction);
 }
 
 void MatchRules::OnCubePlace(const CubePlaceRecord& place) {
-  MatchCube* cube = FindCube(m_Client, place.cubeKey, place.cubeId);
+  MatchCube* cube = FindCube(m_World, place.cubeKey, place.cubeId);
   if (cube == nullptr) return;
-  INT own = place.playerId == m_Client.Session().ownRecord.user.playerId ? 1 : 0;
-  cube->SetNetPosition(place.x, place.y, place.z, place.value, own);
+  cube->SetNetPosition(place.x, place.y, place.z, place.value, place.playerId == OwnPlayerId() ? 1 : 0);
 }
 
 void MatchRules::OnBombChain(INT playerId) {
-  MatchCharacter* character = Find(playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
-  MatchLink* world = m_Client.Match().GetMatchLink();
-  if (character == nullptr || world == nullptr) return;
-  if (MatchCubeField* field = world->CubeField()) field->StartBombChain(character);
+  MatchCharacter* character = Find(playerId, kOwnOrRemote | kStopAtGap);
+  if (character == nullptr) return;
+  if (MatchCubeField* field = m_World.CubeField()) field->StartBombChain(character);
 }

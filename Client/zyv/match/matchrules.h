@@ -1,23 +1,32 @@
 // The match's rules for the decoded messages the protocol client hands on: whose
 // character a move, shot, hit or state change reaches and what it does there
 // (matchcharacterrules.cpp, matchstaterules.cpp); the world items, the item bar and the
-// event objects (matchitemrules.cpp); the cubes (matchcuberules.cpp); whose score counter a counter message sets by the
-// room's mode, the own team and the game kind; the gauges' maxima from the own
-// statistics; the special attack's states and its gauge, which asks for the attack once
-// full; a team mate's radar alert. The rules read the client's room and player records
-// and reach the match world through the client's registered link; the game screen
-// registers them as the client's match sink.
+// event objects (matchitemrules.cpp); the cubes (matchcuberules.cpp); whose score
+// counter a counter message sets by the room's mode, the own team and the game kind; the
+// gauges' maxima from the own statistics; the special attack's states and its gauge,
+// which asks for the attack once full; a team mate's radar alert; the match's start and
+// a member who left. The rules read the client's session records, reach the match world
+// through its link and send through the match's sender; the game screen registers them
+// as the client's match sink while its match lives.
 #pragma once
 
+#include "match/matchlink.h"
 #include "net/matchsink.h"
 
-class MatchCharacter;
+struct SessionRecords;
 
-class GameClient;
+// How a character is looked up by player id: the own id may name the local character;
+// the remote search stops at the first empty entry instead of skipping it; the last
+// match is kept instead of the first; characters of players who left are skipped.
+enum LookupRule : unsigned { kRemoteOnly = 0, kOwnOrRemote = 1, kStopAtGap = 2, kLastMatch = 4, kSkipLeft = 8 };
+
+// The character of a player id in the world by the rule, or null.
+MatchCharacter* FindCharacter(MatchLink& world, INT playerId, unsigned rule);
 
 class MatchRules final : public MatchSink {
  public:
-  explicit MatchRules(GameClient& client) : m_Client(client) {}
+  MatchRules(MatchLink& world, const SessionRecords& session, MatchSender& sender)
+      : m_World(world), m_Session(session), m_Sender(sender) {}
 
   void OnCountersA(const MatchCountersRecord& counters) override;
   void OnCountersB(const MatchCountersRecord& counters) override;
@@ -26,6 +35,8 @@ class MatchRules final : public MatchSink {
   void OnSpecialState(const PlayerValueRecord& state) override;
   void OnSpecialGauge(INT value) override;
   void OnRadarAlert(const PlayerValueRecord& alert) override;
+  void OnMatchStart() override;
+  void OnPlayerLeft(INT playerId) override;
 
   void OnPeerMove(const PeerMoveRecord& move) override;
   void OnPeerPlace(const PeerPlaceRecord& place) override;
@@ -57,11 +68,13 @@ class MatchRules final : public MatchSink {
   void OnBombChain(INT playerId) override;
 
  private:
-  // The character of a player id by the client's lookup rules (MatchMessages::LookupRule).
-  MatchCharacter* Find(INT playerId, unsigned rule) const;
+  MatchCharacter* Find(INT playerId, unsigned rule) const { return FindCharacter(m_World, playerId, rule); }
   // Gives `value` to every remote character of the player id (also to those whose player
   // left unless `skipLeft`).
   void EachRemote(INT playerId, bool skipLeft, void (*give)(MatchCharacter*, INT), INT value) const;
+  INT OwnPlayerId() const;
 
-  GameClient& m_Client;
+  MatchLink& m_World;
+  const SessionRecords& m_Session;
+  MatchSender& m_Sender;
 };

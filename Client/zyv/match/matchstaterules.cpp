@@ -2,9 +2,7 @@
 // zoom and ammunition, each on the character of its player id.
 #include "kzoutput.h"
 #include "match/matchrules.h"
-#include "net/gameclient.h"
-#include "net/matchlink.h"
-#include "net/msgmatch.h"
+#include "net/sessionrecords.h"
 
 namespace {
 
@@ -15,16 +13,16 @@ constexpr INT kStatusShieldKind = 1;
 }  // namespace
 
 void MatchRules::OnArmChange(const ArmChangeRecord& change) {
-  MatchCharacter* character = Find(change.playerId, MatchMessages::kOwnOrRemote);
+  MatchCharacter* character = Find(change.playerId, kOwnOrRemote);
   if (character != nullptr) character->ChangeArm(change.weapon, change.armSlot);
 }
 
 void MatchRules::OnArmSelect(INT playerId) {
-  if (MatchCharacter* character = Find(playerId, MatchMessages::kRemoteOnly)) character->SelectArmFromSlot();
+  if (MatchCharacter* character = Find(playerId, kRemoteOnly)) character->SelectArmFromSlot();
 }
 
 void MatchRules::OnStatus(const PlayerStatusRecord& status) {
-  MatchCharacter* character = Find(status.playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
+  MatchCharacter* character = Find(status.playerId, kOwnOrRemote | kStopAtGap);
   if (character == nullptr) return;
   INT value = status.flag;
   switch (status.kind) {
@@ -61,22 +59,22 @@ void MatchRules::OnStatus(const PlayerStatusRecord& status) {
 }
 
 void MatchRules::OnScale(const PlayerStatusRecord& scale) {
-  MatchCharacter* character = Find(scale.playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
+  MatchCharacter* character = Find(scale.playerId, kOwnOrRemote | kStopAtGap);
   if (character != nullptr) character->SetScale(scale.kind, scale.flag);
 }
 
 void MatchRules::OnContactFlagOff(INT playerId) {
-  MatchCharacter* character = Find(playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
+  MatchCharacter* character = Find(playerId, kOwnOrRemote | kStopAtGap);
   if (character != nullptr) character->ClearContactFlag();
 }
 
 void MatchRules::OnDisguiseEnd(INT playerId) {
-  MatchCharacter* character = Find(playerId, MatchMessages::kOwnOrRemote | MatchMessages::kStopAtGap);
+  MatchCharacter* character = Find(playerId, kOwnOrRemote | kStopAtGap);
   if (character != nullptr) character->SetCubeDisguise(0);
 }
 
 void MatchRules::OnFreeze(const PlayerValueRecord& freeze) {
-  if (MatchCharacter* character = Find(freeze.playerId, MatchMessages::kOwnOrRemote))
+  if (MatchCharacter* character = Find(freeze.playerId, kOwnOrRemote))
     character->SetFreeze(freeze.value);
 }
 
@@ -87,7 +85,6 @@ void MatchRules::OnZoom(const PlayerValueRecord& zoom) {
 }
 
 void MatchRules::OnAmmo(INT rounds) {
-  MatchLink* world = m_Client.Match().GetMatchLink();
-  MatchCharacter* local = world == nullptr ? nullptr : world->LocalCharacter();
+  MatchCharacter* local = m_World.LocalCharacter();
   if (local != nullptr) local->AddAmmo(rounds);
 }

@@ -1,12 +1,12 @@
-// The protocol client's match link over the match world: each match object the
-// handlers drive is handed out from its pointer of the world, null while it is missing.
-// The game screen completes the link with the board and the gauges it holds and
-// registers the completed link while the match lives.
+// The match rules' link over the match world: each match object the rules drive is
+// handed out from its pointer of the world, null while it is missing. The game screen
+// completes the link with the board and the gauges it holds and hands the completed link
+// to the rules while the match lives.
 #pragma once
 
 #include <vector>
 
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 
 struct MatchWorld;
 

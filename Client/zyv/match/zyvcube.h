@@ -13,7 +13,7 @@
 #include "match/cubegrid.h"
 #include "match/cubestore.h"
 #include "match/zyvcubeobj.h"
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 #include "shell/matchlinks.h"
 #include "shell/zyvactor.h"
 

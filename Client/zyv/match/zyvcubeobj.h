@@ -9,7 +9,7 @@
 #include "avatar/zyvcharacter.h"
 #include "match/cubegrid.h"
 #include "match/loadedvalues.h"
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 
 class CameraController;
 class CubeField;

@@ -11,7 +11,7 @@
 #include "kzdef.h"
 #include "match/loadedvalues.h"
 #include "match/pcoverlayrules.h"
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 #include "shell/matchlinks.h"
 #include "shell/zyvmath.h"
 
@@ -301,7 +301,7 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   INT IsLeft() const override { return m_bLeft; }
   void SetLeft(INT left) override { m_bLeft = left; }
   INT GetTeam() const override { return m_nTeam; }
-  void GetPose(CharacterPose* pose) const override;
+  void GetPose(PoseRecord* pose) const override;
   void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y, float z) override;
   void SetPosition(float x, float y, float z) override;
   void SetRotation(float x, float heading, float z) override;

@@ -3,7 +3,7 @@
 #include "match/zyvpc.h"
 #include "shell/uicomponent.h"
 
-void zyvPC::GetPose(CharacterPose* pose) const {
+void zyvPC::GetPose(PoseRecord* pose) const {
   pose->flags = static_cast<BYTE>(m_nMoveFlags);
   pose->state = static_cast<BYTE>(m_nState);
   pose->x = m_vPosition.x;

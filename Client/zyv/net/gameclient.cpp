@@ -99,14 +99,6 @@ void GameClient::WithdrawRoomValues() {
   g_pfnRoomKind = nullptr;
 }
 
-const char* GameClient::NicknameOf(INT playerId) const {
-  if (playerId == m_Session.ownRecord.user.playerId) return m_Session.ownRecord.user.profile.nickname;
-  for (const MemberRecord& member : m_Session.members) {
-    if (member.user.playerId == playerId) return member.user.profile.nickname;
-  }
-  return "";
-}
-
 const MessageDispatch<GameClient>& GameClient::Handlers() {
   static const MessageDispatch<GameClient> handlers = [] {
     MessageDispatch<GameClient> table;

@@ -97,8 +97,6 @@ class GameClient {
   // ---- the session's records the families share ----
   SessionRecords& Session() { return m_Session; }
   const SessionRecords& Session() const { return m_Session; }
-  // The nickname of the player or of a member of the room ("" for none).
-  const char* NicknameOf(INT playerId) const;
 
   // ---- one received message (its id as popped) as the pump hands it on, by the queue it
   // came from; the messenger and game forms return true when it ends the frame's drain ----

@@ -1,4 +1,4 @@
-// What the match sends: the local character's moves, shots, hits and requests, the
+// What the match sends: the local player's moves, pose, shots, hits and requests, the
 // cubes' impacts and places, the items taken, the event objects struck and the push
 // cubes' counts. The protocol client's match family implements it
 // (MatchMessages); the match reaches it through its world while the match lives. Those
@@ -7,12 +7,24 @@
 
 #include <windows.h>
 
+// Where the local player stands and faces, as the position broadcast sends it.
+struct PoseRecord {
+  BYTE flags;
+  BYTE state;
+  float x, y, z;
+  float heading;  // radians; the broadcast adds pi
+  float rotationX;
+  float rotationZ;
+};
+
 class MatchSender {
  public:
   // Match only: a state change of the local character, through the peer layer to every
   // other player (message 8035).
   virtual void BroadcastState(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y,
                               float z) = 0;
+  // Match only: the local player's pose, through the peer layer (message 8037).
+  virtual void BroadcastPosition(const PoseRecord& pose) = 0;
   // A shot from (a, b, c) turned by (d, e, last); `value` 1 for the basic shot.
   virtual void SendMsg8042(float a, float b, float c, float d, float e, float last, INT value) = 0;
   // A rocket arm's hit: the shooter's player id, the arm's index, the struck object's

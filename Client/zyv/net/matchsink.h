@@ -1,7 +1,9 @@
 // The match messages reach the match decoded, as records: the characters' moves, shots,
 // hits and states, the cubes' pushes and places and the bomb chain, the world items and
 // event objects, the score counters by side and team, the gauges, the special attack and
-// a team mate's radar alert. The protocol client
+// a team mate's radar alert; and so do the match's start and a member who leaves it. The
+// sink is the one way in from the protocol client to the match, as the match's sender
+// (net/matchsender.h) is the one way out. The protocol client
 // keeps its own records of them and hands the rest to the sink the game screen registers
 // while the match lives (MatchMessages::SetMatchSink), cleared first when it closes; whose
 // character a message reaches and what it does there is the match's to decide. Without a
@@ -157,6 +159,10 @@ class MatchSink {
   virtual void OnCubePlace(const CubePlaceRecord& place) = 0;
   // MSG_BOMB_CHAIN: the bomb cubes' chain starts, credited to the player.
   virtual void OnBombChain(INT playerId) = 0;
+  // The location message of the match's start: the match runs from now on.
+  virtual void OnMatchStart() = 0;
+  // A room member left while the match runs (after the client dropped his record).
+  virtual void OnPlayerLeft(INT playerId) = 0;
 
   // MSG_COUNTERS_A: the first counter and the second one.
   virtual void OnCountersA(const MatchCountersRecord& counters) = 0;

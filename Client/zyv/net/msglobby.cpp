@@ -5,7 +5,7 @@
 #include "kzoutput.h"
 #include "net/gameclient.h"
 #include "net/lobbywire.h"
-#include "net/matchlink.h"
+#include "net/matchsink.h"
 #include "net/messages.h"
 #include "net/msgmatch.h"
 #include "net/msgmessenger.h"
@@ -19,9 +19,6 @@ namespace {
 
 constexpr INT kMaxRooms = 8;
 constexpr INT kLobby = 4;
-// When the match starts, the local character is asked for state 12 for cause 18.
-constexpr INT kStartState = 12;
-constexpr INT kStartCause = 18;
 
 enum RoomState : INT { kOther = 0, kWaiting = 1, kPlaying = 2, kFull = 3 };
 
@@ -236,7 +233,7 @@ void LobbyMessages::OnLocation(const BYTE* packet, UINT length) {
       KZOutputLevelStringASC(kGameNoticeLevel, "[Game] The match starts (%d players).\n",
                              static_cast<int>(client.Session().members.size()));
       client.Match().Records().matchRunning = 1;
-      if (MatchCharacter* local = client.Match().LocalCharacter()) local->RequestState(kStartState, kStartCause);
+      if (MatchSink* sink = client.Match().GetMatchSink()) sink->OnMatchStart();
       break;
     case 11:
     case 13:

@@ -12,7 +12,6 @@
 
 #include "kzoutput.h"
 #include "net/gameclient.h"
-#include "net/matchlink.h"
 #include "net/matchsink.h"
 #include "net/matchwire.h"
 #include "net/messages.h"
@@ -21,7 +20,6 @@
 #include "net/wirewriter.h"
 #include "shell/gamelog.h"
 #include "shell/leveltables.h"
-#include "shell/matchlinks.h"
 
 namespace {
 
@@ -153,11 +151,8 @@ void MatchMessages::BroadcastState(BYTE previousState, BYTE state, BYTE moveBits
   m_pFramework->GetPeer()->SendStateToPeers(message.Packet());
 }
 
-void MatchMessages::BroadcastPosition() {
-  MatchCharacter* local = LocalCharacter();
-  if (m_Records.matchRunning != 1 || local == nullptr) return;
-  CharacterPose pose = {};
-  local->GetPose(&pose);
+void MatchMessages::BroadcastPosition(const PoseRecord& pose) {
+  if (m_Records.matchRunning != 1) return;
   WireWriter message(MSG_PEER_POSITION);
   message.Int(ZYV_AT(PeerPositionPayload, playerId), m_pClient->Session().ownRecord.user.playerId);
   message.Byte(ZYV_AT(PeerPositionPayload, flags), pose.flags).Byte(ZYV_AT(PeerPositionPayload, state), pose.state);
@@ -313,35 +308,6 @@ void MatchMessages::SendMsg9304(BYTE value) {
   WireWriter message(MSG_RESULT_DONE);
   message.Byte(0, value);
   m_pFramework->SendGame(message.Packet());
-}
-
-// ---- the match world ----
-
-MatchCharacter* MatchMessages::LocalCharacter() const {
-  return m_pMatchLink == nullptr ? nullptr : m_pMatchLink->LocalCharacter();
-}
-
-MatchCharacter* MatchMessages::FindCharacter(INT playerId, unsigned rule) const {
-  if (m_pMatchLink == nullptr) return nullptr;
-  if ((rule & kOwnOrRemote) != 0) {
-    MatchCharacter* local = m_pMatchLink->LocalCharacter();
-    if (local != nullptr && local->GetPlayerId() == playerId) return local;
-  }
-  MatchCharacter* found = nullptr;
-  INT count = 0;
-  MatchCharacter* const* remotes = m_pMatchLink->RemoteCharacters(&count);
-  for (INT i = 0; i < count; ++i) {
-    MatchCharacter* character = remotes[i];
-    if (character == nullptr) {
-      if ((rule & kStopAtGap) != 0) break;
-      continue;
-    }
-    if (character->GetPlayerId() != playerId) continue;
-    if ((rule & kSkipLeft) != 0 && character->IsLeft() != 0) continue;
-    found = character;
-    if ((rule & kLastMatch) == 0) break;
-  }
-  return found;
 }
 
 // ---- handlers: characters ----

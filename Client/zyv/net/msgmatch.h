@@ -13,8 +13,6 @@
 #include "net/messagefamily.h"
 
 class GameClient;
-class MatchCharacter;
-class MatchLink;
 class MatchSink;
 class WireReader;
 
@@ -27,12 +25,11 @@ class MatchMessages : public MessageFamily<MatchRecords>, public MatchSender {
   // ---- builders (those marked send only while matchRunning is 1) ----
   void SendMsg8031();
   void SendMsg8049(BYTE progress);
-  // Match only: the local character's pose, through the peer layer.
-  void BroadcastPosition();
   void SendTutorialProgress(float time, BYTE result);
   void SendMsg9304(BYTE value);
   // What the match sends (net/matchsender.h).
   void BroadcastState(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y, float z) override;
+  void BroadcastPosition(const PoseRecord& pose) override;
   void SendMsg8042(float a, float b, float c, float d, float e, float last, INT value) override;
   void SendMsg8043(INT playerId, INT value, BYTE armNumber, WORD secondValue, float x, float y, float z) override;
   void SendCubeImpact(INT ownerId, BYTE cubeKey, WORD cubeId, float hitX, float hitY, float hitZ, float directionX,
@@ -53,24 +50,11 @@ class MatchMessages : public MessageFamily<MatchRecords>, public MatchSender {
   void SendMsg8193(BYTE flag) override;
   void SendMsg8201(BYTE state) override;
 
-  // ---- the match world ----
-  // Registered by the game screen while its match world is built; cleared (null) first
-  // when it closes.
-  void SetMatchLink(MatchLink* link) { m_pMatchLink = link; }
-  MatchLink* GetMatchLink() const { return m_pMatchLink; }
-  // The match's rules for the decoded match messages, registered and cleared with the
-  // link.
+  // ---- the match ----
+  // The match's rules for the decoded match messages, registered by the game screen
+  // while its match lives and cleared (null) first when it closes.
   void SetMatchSink(MatchSink* sink) { m_pMatchSink = sink; }
   MatchSink* GetMatchSink() const { return m_pMatchSink; }
-  // How a character is looked up by player id: the own id may name the local character;
-  // the remote search stops at the first empty entry instead of skipping it; the last
-  // match is kept instead of the first; characters of players who left are skipped.
-  enum LookupRule : unsigned { kRemoteOnly = 0, kOwnOrRemote = 1, kStopAtGap = 2, kLastMatch = 4, kSkipLeft = 8 };
-  MatchCharacter* FindCharacter(INT playerId, unsigned rule) const;
-  // The character of a player id: the local one first, then the remote ones in order.
-  MatchCharacter* CharacterOf(INT playerId) const { return FindCharacter(playerId, kOwnOrRemote); }
-  // The local player's character while a match world is registered, else null.
-  MatchCharacter* LocalCharacter() const;
 
  private:
   // The two remote moves, the bulk of a match's traffic, check that the match runs
@@ -133,6 +117,5 @@ class MatchMessages : public MessageFamily<MatchRecords>, public MatchSender {
   static void TakeProfileStats(UserProfile* profile, const StatsRecord& stats, UINT armsSent, bool update);
   void SendOwnFlag(WORD id, BYTE flag);
 
-  MatchLink* m_pMatchLink = nullptr;
   MatchSink* m_pMatchSink = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include "net/gameclient.h"
 #include "net/lobbywire.h"
-#include "net/matchlink.h"
+#include "net/matchsink.h"
 #include "net/messages.h"
 #include "net/msglogin.h"
 #include "net/msgmatch.h"
@@ -265,10 +265,8 @@ void RoomMessages::OnRoomUserLeft(const BYTE* packet, UINT length) {
     --client.Session().ownRecord.room.memberCount;
     break;
   }
-  if (client.Match().Records().matchRunning == 1) {
-    if (MatchCharacter* character = client.Match().FindCharacter(playerId, MatchMessages::kRemoteOnly))
-      character->SetLeft(1);
-  }
+  MatchSink* sink = client.Match().GetMatchSink();
+  if (client.Match().Records().matchRunning == 1 && sink != nullptr) sink->OnPlayerLeft(playerId);
   m_pFramework->GetPeer()->RemovePeer(playerId);
 }
 

@@ -30,4 +30,7 @@ struct SessionRecords {
   // to the room while it is set.
   static constexpr size_t kRoomVisitFlag = 0;
   INT screenFlags[2];
+
+  // The nickname of the player or of a member of the room ("" for none).
+  const char* NicknameOf(INT playerId) const;
 };

@@ -1,6 +1,6 @@
 // The bench of the match message tests: the client of the game-message bench with a
-// running match in an each-for-himself room and a recording match world registered (the
-// match's tests register the match's rules as its sink beside it).
+// running match in an each-for-himself room, and a recording match world (the match's
+// tests register the match's rules over it as the client's sink).
 // The world holds the local character 4242 (team 0) and the remote entries 5151 (team 1),
 // 6161 (team 0), an empty entry, 7171 (team 1) and a second character of 6161 ("P6161b");
 // the room's members are 5151 "Pal", 6161 and 7171.
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "net/matchlink.h"
+#include "match/matchlink.h"
 #include "net/msgmatch.h"
 #include "recording_match_link.h"
 #include "testsupport/game_messages_support.h"
@@ -120,11 +120,9 @@ class MatchMessageTest : public GameMessages {
     link_.AddRemote(0, 0);
     far_ = link_.AddRemote(kFar, 1);
     link_.AddRemote(kMate, 0, "P6161b");
-    client_->Match().SetMatchLink(&link_);
   }
   void TearDown() override {
     if (client_ != nullptr) client_->Match().SetMatchSink(nullptr);
-    if (client_ != nullptr) client_->Match().SetMatchLink(nullptr);
     GameMessages::TearDown();
   }
   // Hands one message to the pump's route for its connection: the peer messages come

@@ -13,6 +13,7 @@
 #include "fx/fxlinks.h"
 #include "gamescreen/gamerules.h"
 #include "gamescreen/gamescene.h"
+#include "gamescreen/gamescenelink.h"
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
@@ -60,6 +61,9 @@ class GameScreen : public ScreenBench {
     local_.m_bLocal = 1;
     local_.m_pMatchWorld = &scene_->m_World;
     scene_->m_World.m_pLocalPlayer = &local_;
+    // As the loader fills it: the world sends through the client's match family.
+    scene_->m_World.m_pSender = &client_->Match();
+    scene_->m_World.m_pSession = &client_->Session();
     ASSERT_EQ(KZCreateTimer(&scene_->m_pClockTimer), 1);
     ASSERT_EQ(KZCreateTimer(&scene_->m_pBroadcastTimer), 1);
     KZTimerReset(scene_->m_pBroadcastTimer);
@@ -412,7 +416,7 @@ TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   scene_->m_pHpGauge = &hp;
   scene_->m_World.m_pAimTarget = &target;
   scene_->AttachMatch();
-  MatchLink* link = client_->Match().GetMatchLink();
+  MatchLink* link = scene_->m_pLink.get();
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->Hud(), static_cast<MatchHudLink*>(&hud_));
   EXPECT_EQ(link->HpGauge(), static_cast<MatchGauge*>(&hp));
@@ -432,7 +436,7 @@ TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   EXPECT_EQ(target.m_nHits, hits + 1);
   scene_->DetachMatch();
   scene_->m_pHpGauge = nullptr;
-  EXPECT_EQ(client_->Match().GetMatchLink(), nullptr);
+  EXPECT_EQ(scene_->m_pLink, nullptr);
   EXPECT_EQ(client_->Match().GetMatchSink(), nullptr);
   EXPECT_EQ(GetAimHitCounter(), nullptr);
 }

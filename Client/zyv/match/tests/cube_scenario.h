@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "fx/zyvcubeexplo.h"
+#include "match/matchrules.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
 #include "match/zyvcube.h"
@@ -83,7 +85,7 @@ class CubeScenario : public GameMessages {
     world_.m_nPlayerCount = 1;
   }
   void TearDown() override {
-    client_->Match().SetMatchLink(nullptr);
+    client_->Match().SetMatchSink(nullptr);
     match_.m_pCubeField = nullptr;
     field_.Release();
     world_.Close();
@@ -96,10 +98,11 @@ class CubeScenario : public GameMessages {
     field_.SetWorldQuery(&world_);
     return cube;
   }
-  // The match world's link hands the client this field.
+  // The match's rules, the client's sink, reach this field through the world's link.
   void LinkField() {
     match_.m_pCubeField = &field_;
-    client_->Match().SetMatchLink(&link_);
+    rules_ = std::make_unique<MatchRules>(link_, client_->Session(), client_->Match());
+    client_->Match().SetMatchSink(rules_.get());
   }
   static float ColumnX(INT column) { return static_cast<float>(column * 2 - kCubeGridSize + 1); }
   void Run(float seconds, float dt = 0.02f) {
@@ -140,4 +143,5 @@ class CubeScenario : public GameMessages {
   WorldQuery world_;
   MatchWorld match_;
   Link link_{match_};
+  std::unique_ptr<MatchRules> rules_;
 };

@@ -38,13 +38,11 @@ class MatchObjectBench : public GameMessages {
     client_->Match().Records().matchRunning = 1;
     world_.m_pSender = &client_->Match();
     world_.m_pSession = &client_->Session();
-    client_->Match().SetMatchLink(&link_);
-    rules_ = std::make_unique<MatchRules>(*client_);
+    rules_ = std::make_unique<MatchRules>(link_, client_->Session(), client_->Match());
     client_->Match().SetMatchSink(rules_.get());
   }
   void TearDown() override {
     client_->Match().SetMatchSink(nullptr);
-    client_->Match().SetMatchLink(nullptr);
     GameMessages::TearDown();
   }
   // Message 8091: an item of world type `type` placed by the server.

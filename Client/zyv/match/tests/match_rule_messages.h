@@ -13,7 +13,7 @@ class MatchRuleMessages : public MatchMessageTest {
  protected:
   void SetUp() override {
     MatchMessageTest::SetUp();
-    rules_ = std::make_unique<MatchRules>(*client_);
+    rules_ = std::make_unique<MatchRules>(link_, client_->Session(), client_->Match());
     client_->Match().SetMatchSink(rules_.get());
   }
 

@@ -30,7 +30,6 @@ class MatchConversation : public StandInBench {
   }
   void TearDown() override {
     if (client_ != nullptr) client_->Match().SetMatchSink(nullptr);
-    if (client_ != nullptr) client_->Match().SetMatchLink(nullptr);
     StandInBench::TearDown();
   }
   bool Saw(const std::string& call) const {
@@ -75,8 +74,7 @@ class MatchConversation : public StandInBench {
     link_.AddRemote(kPalId, 1);
     link_.AddRemote(kLudoId, 0);
     if (teams) link_.AddRemote(kMoeId, 1);
-    MatchRules rules(c);
-    c.Match().SetMatchLink(&link_);
+    MatchRules rules(link_, c.Session(), c.Match());
     c.Match().SetMatchSink(&rules);
     // The others report their loads.
     ASSERT_TRUE(RunUntil([&] {
@@ -127,7 +125,9 @@ class MatchConversation : public StandInBench {
 
     // The player's own moves go to every other player through the relay, one copy each.
     c.Match().BroadcastState(0, 1, 0, 0, 4, 5, 6);
-    c.Match().BroadcastPosition();
+    PoseRecord pose = {};
+    link_.LocalCharacter()->GetPose(&pose);
+    c.Match().BroadcastPosition(pose);
     ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kRelay, MSG_PEER_POSITION, 10000));
     std::vector<int> receivers;
     for (const FramedPacket& packet : servers_.Server(StandInServers::kRelay).Packets()) {
@@ -155,7 +155,6 @@ class MatchConversation : public StandInBench {
         RunUntil([&] { return c.Session().clientLocation == 10 && c.Match().Records().eventTable[1][0] == 2; }));
     // The game screen closes: the world goes first.
     c.Match().SetMatchSink(nullptr);
-    c.Match().SetMatchLink(nullptr);
     EXPECT_EQ(c.Match().Records().matchRunning, 0);
     EXPECT_EQ(c.Session().ownRecord.user.resultValue, roomMode == 2 ? 0 : 1);
     EXPECT_EQ(c.Session().ownRecord.user.money3, money + 250);

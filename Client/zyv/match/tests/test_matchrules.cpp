@@ -1,7 +1,8 @@
 // The match's rules for the messages the protocol client hands on decoded, against a
 // recording match world: the characters' moves, shots, hits and states, the world items
 // and event objects, the counters by side and team, the gauges and the stats, the special
-// attack and its gauge, a team mate's radar alert, and the cubes.
+// attack and its gauge, a team mate's radar alert, the cubes, the match's start and a
+// member who leaves, and the character lookup.
 #include <memory>
 #include <vector>
 
@@ -171,11 +172,50 @@ TEST_F(MatchRuleMessages, MissingMatchObjectsAreLeftAlone) {
   EXPECT_EQ(CallsOf(8041, KillLine(5151, 4242, 17)), Calls{});
   EXPECT_EQ(CallsOf(8044, CubeImpact(4242, 7, 1)), Calls{});
   EXPECT_EQ(CallsOf(8125, Who(5151)), Calls{});
-  // Without a world the rules reach nothing (AddressSanitizer watches).
-  client_->Match().SetMatchLink(nullptr);
+  // Over a world without characters the rules reach nothing (AddressSanitizer watches).
+  RecordingLink empty;
+  empty.hasCubes = empty.hasItems = empty.hasItemBar = empty.hasEvents = empty.hasSpecialAttacks = empty.hasHud =
+      false;
+  MatchRules rules(empty, client_->Session(), client_->Match());
+  client_->Match().SetMatchSink(&rules);
   HandleEveryCut(kRuleRows);
   HandleEveryCut(kWorldRows);
   HandleEveryCut(kCubeRows);
+  EXPECT_EQ(empty.callCount, 0u);
+}
+
+TEST_F(MatchRuleMessages, LookupsOverHolesAndLeftCharacters) {
+  far_->left_ = 1;
+  struct Case {
+    INT id;
+    unsigned rule;
+    MatchCharacter* expected;
+  } cases[] = {
+      {4242, kOwnOrRemote, local_},
+      {4242, kRemoteOnly, nullptr},
+      {6161, kRemoteOnly, link_.Remote(1)},
+      {6161, kLastMatch, link_.Remote(4)},
+      {6161, kLastMatch | kStopAtGap, link_.Remote(1)},
+      {7171, kRemoteOnly, far_},
+      {7171, kStopAtGap, nullptr},
+      {7171, kSkipLeft, nullptr},
+      {5151, kOwnOrRemote, link_.Remote(0)},
+      {999, kOwnOrRemote, nullptr},
+  };
+  for (const Case& test : cases) EXPECT_EQ(FindCharacter(link_, test.id, test.rule), test.expected) << test.id;
+  RecordingLink empty;
+  EXPECT_EQ(FindCharacter(empty, 4242, kOwnOrRemote), nullptr) << "a world without characters";
+}
+
+TEST_F(MatchRuleMessages, TheMatchStartAndALeavingMember) {
+  GameClient& c = *client_;
+  c.Match().Records().matchRunning = 0;
+  EXPECT_EQ(CallsOf(MSG_LOCATION, {8}), Calls{"P4242.RequestState(12,18)"});
+  EXPECT_EQ(c.Match().Records().matchRunning, 1);
+  EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(7171, 4)), Calls{"P7171.SetLeft(1)"});
+  EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(6161, 4)), Calls{"P6161.SetLeft(1)"}) << "the first of his characters";
+  c.Match().Records().matchRunning = 0;
+  EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(5151, 4)), Calls{}) << "outside a match nothing is marked";
 }
 
 // Cut short, the rule messages still read as zeros past their end.

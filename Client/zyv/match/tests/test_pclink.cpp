@@ -39,13 +39,11 @@ class PcLink : public GameMessages {
     client_->Session().ownRecord.room.roomMode = 2;
     client_->Match().Records().matchRunning = 1;
     Fresh();
-    rules_ = std::make_unique<MatchRules>(*client_);
-    client_->Match().SetMatchLink(&link_);
+    rules_ = std::make_unique<MatchRules>(link_, client_->Session(), client_->Match());
     client_->Match().SetMatchSink(rules_.get());
   }
   void TearDown() override {
     client_->Match().SetMatchSink(nullptr);
-    client_->Match().SetMatchLink(nullptr);
     GameMessages::TearDown();
   }
   // New characters in the world, as a match starts.
@@ -233,7 +231,7 @@ TEST_F(PcLink, ThePoseIsWhereTheCharacterStandsAndFaces) {
   local_->SetRotation(0.1f, 0.2f, 0.3f);
   local_->m_nState = PC_STATE_BOOST_TOP;
   local_->m_nMoveFlags = PC_MOVE_FORWARD | PC_MOVE_BOOST;
-  CharacterPose pose{};
+  PoseRecord pose{};
   static_cast<MatchCharacter*>(local_.get())->GetPose(&pose);
   EXPECT_EQ(pose.state, PC_STATE_BOOST_TOP);
   EXPECT_EQ(pose.flags, PC_MOVE_FORWARD | PC_MOVE_BOOST);

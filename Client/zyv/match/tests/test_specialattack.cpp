@@ -378,13 +378,11 @@ class SpecialAttackMessages : public GameMessages {
     world_.m_vRemotePlayers = {&remote_};
     manager_.m_pMatchWorld = &world_;
     manager_.m_pTemplate = BareTemplate();
-    rules_ = std::make_unique<MatchRules>(*client_);
-    client_->Match().SetMatchLink(&link_);
+    rules_ = std::make_unique<MatchRules>(link_, client_->Session(), client_->Match());
     client_->Match().SetMatchSink(rules_.get());
   }
   void TearDown() override {
     client_->Match().SetMatchSink(nullptr);
-    client_->Match().SetMatchLink(nullptr);
     manager_.Release();
     GameMessages::TearDown();
   }

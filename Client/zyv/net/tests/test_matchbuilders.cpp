@@ -78,10 +78,10 @@ TEST_F(MatchMessageTest, BroadcastsGoToEveryPeerThroughTheRelay) {
   Bytes list = Cat({{2}, Le(5151, 4), Bytes(32, 0), Le(6161, 4), Bytes(32, 0)});
   BuiltPacket peers(MSG_PEER_LIST, list);
   framework_->GetPeer()->SetPeers(peers.bytes, static_cast<UINT>(kNetHeaderSize + list.size()), 4242);
-  local_->pose_ = CharacterPose{1, 2, 10, 20, 30, 1.0f, 0.25f, 0.5f};
+  const PoseRecord pose{1, 2, 10, 20, 30, 1.0f, 0.25f, 0.5f};
 
   c.Match().BroadcastState(1, 2, 3, 4, 5, 6, 7);
-  c.Match().BroadcastPosition();
+  c.Match().BroadcastPosition(pose);
   std::vector<FramedPacket> relayed = Got(NET_RELAY, 4);
   ASSERT_EQ(relayed.size(), 4u);
   EXPECT_EQ(relayed[0].id, MSG_PEER_STATE);
@@ -91,14 +91,11 @@ TEST_F(MatchMessageTest, BroadcastsGoToEveryPeerThroughTheRelay) {
   EXPECT_EQ(relayed[2].payload,
             Cat({Le(4242, 4), {1, 2}, Fl(10), Fl(20), Fl(30), Fl(1.0f + kPi), Fl(0.25f), Fl(0.5f), Le(5151, 4)}));
 
-  // No match, or no local character: nothing goes out.
+  // No match: nothing goes out.
   servers_[NET_RELAY].ClearReceived();
   c.Match().Records().matchRunning = 0;
   c.Match().BroadcastState(1, 2, 3, 4, 5, 6, 7);
-  c.Match().BroadcastPosition();
-  c.Match().Records().matchRunning = 1;
-  c.Match().SetMatchLink(nullptr);
-  c.Match().BroadcastPosition();
+  c.Match().BroadcastPosition(pose);
   c.Login().SendHeartbeat();
   Got(NET_GAME, 1);
   EXPECT_TRUE(servers_[NET_RELAY].Packets().empty());

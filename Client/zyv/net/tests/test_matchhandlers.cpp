@@ -1,5 +1,5 @@
 // The match handlers: the record each message hands to a recording sink, which messages
-// act while no match runs, the character lookups, and hostile payloads.
+// act while no match runs, and hostile payloads.
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -18,41 +18,6 @@ TEST_F(MatchMessageTest, EveryMatchMessageHasAHandler) {
                  8159, 8161, 8170, 8172, 8173, 8192, 8193, 8195, 8198, 8201, 8202, 9301, 9302, 9303}) {
     EXPECT_NE(GameClient::Handlers().Find(static_cast<WORD>(id)), nullptr) << id;
   }
-}
-
-TEST_F(MatchMessageTest, LookupsOverHolesAndLeftCharacters) {
-  GameClient& c = *client_;
-  far_->left_ = 1;
-  struct Case {
-    INT id;
-    unsigned rule;
-    MatchCharacter* expected;
-  } cases[] = {
-      {4242, MatchMessages::kOwnOrRemote, local_},
-      {4242, MatchMessages::kRemoteOnly, nullptr},
-      {6161, MatchMessages::kRemoteOnly, link_.Remote(1)},
-      {6161, MatchMessages::kLastMatch, link_.Remote(4)},
-      {6161, MatchMessages::kLastMatch | MatchMessages::kStopAtGap, link_.Remote(1)},
-      {7171, MatchMessages::kRemoteOnly, far_},
-      {7171, MatchMessages::kStopAtGap, nullptr},
-      {7171, MatchMessages::kSkipLeft, nullptr},
-      {999, MatchMessages::kOwnOrRemote, nullptr},
-  };
-  for (const Case& test : cases) EXPECT_EQ(c.Match().FindCharacter(test.id, test.rule), test.expected) << test.id;
-  EXPECT_EQ(c.Match().CharacterOf(5151), link_.Remote(0));
-  c.Match().SetMatchLink(nullptr);
-  EXPECT_EQ(c.Match().CharacterOf(4242), nullptr);
-}
-
-TEST_F(MatchMessageTest, TheMatchStartAndALeavingMember) {
-  GameClient& c = *client_;
-  c.Match().Records().matchRunning = 0;
-  EXPECT_EQ(CallsOf(MSG_LOCATION, {8}), Calls{"P4242.RequestState(12,18)"});
-  EXPECT_EQ(c.Match().Records().matchRunning, 1);
-  EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(7171, 4)), Calls{"P7171.SetLeft(1)"});
-  EXPECT_EQ(c.Session().members.size(), 2u);
-  c.Match().Records().matchRunning = 0;
-  EXPECT_EQ(CallsOf(MSG_ROOM_USER_LEFT, Le(5151, 4)), Calls{}) << "outside a match nothing is marked";
 }
 
 // ---- the records handed to the match's rules ----
@@ -110,6 +75,8 @@ class RecordingSink final : public MatchSink {
     Note("CubePlace", p.playerId, p.cubeKey, p.cubeId, p.x, p.y, p.z, p.value);
   }
   void OnBombChain(INT playerId) override { Note("BombChain", playerId); }
+  void OnMatchStart() override { Note("MatchStart"); }
+  void OnPlayerLeft(INT playerId) override { Note("PlayerLeft", playerId); }
 
   Calls lines;
 
@@ -191,6 +158,28 @@ TEST_F(MatchMessageTest, RuleMessagesReachTheSinkDecoded) {
   client_->Match().SetMatchSink(nullptr);
 }
 
+// The match's start and a member leaving it reach the sink after the client's records.
+TEST_F(MatchMessageTest, TheMatchStartAndALeavingMember) {
+  GameClient& c = *client_;
+  RecordingSink sink;
+  c.Match().SetMatchSink(&sink);
+  c.Match().Records().matchRunning = 0;
+  Handle(MSG_LOCATION, {8});
+  EXPECT_EQ(c.Match().Records().matchRunning, 1);
+  Handle(MSG_ROOM_USER_LEFT, Le(7171, 4));
+  EXPECT_EQ(c.Session().members.size(), 2u);
+  EXPECT_EQ(sink.lines, (Calls{"MatchStart()", "PlayerLeft(7171)"}));
+  sink.lines.clear();
+  c.Match().Records().matchRunning = 0;
+  Handle(MSG_ROOM_USER_LEFT, Le(5151, 4));
+  EXPECT_EQ(c.Session().members.size(), 1u);
+  EXPECT_EQ(sink.lines, Calls{}) << "outside a match nothing is handed on";
+  c.Match().SetMatchSink(nullptr);
+  c.Match().Records().matchRunning = 1;
+  Handle(MSG_ROOM_USER_LEFT, Le(6161, 4));
+  EXPECT_TRUE(c.Session().members.empty()) << "without a sink the client keeps its records";
+}
+
 // ---- hostile payloads ----
 
 // Every received match message, cut short, with huge counts, and with every float slot
@@ -248,7 +237,6 @@ TEST_F(MatchMessageTest, HostilePayloadsCallNothingUnsafe) {
   // Every match message cut to each length, and with no link and no sink.
   for (int pass = 0; pass < 2; ++pass) {
     HandleEveryCut(std::vector<MatchCallRow>(std::begin(kSinkRows), std::end(kSinkRows)));
-    c.Match().SetMatchLink(nullptr);
     c.Match().SetMatchSink(nullptr);
   }
 }

@@ -1,24 +1,13 @@
-// The match world as the protocol client and the match's rules reach it; the world lives
-// above the network part: the player characters, the cube field, the world items and the
-// item bar, the event objects, the special attacks, the HUD and its two gauges. The match
-// implements these interfaces; the game screen registers its MatchLink with the client
-// while the match world is built (MatchMessages::SetMatchLink) and clears it first when it
-// closes. The client's cube handlers and senders use it directly; every other match
-// message goes decoded to the match's sink (net/matchsink.h), whose rules reach the world
-// through this link. Without a link the handlers only update the client's records.
+// The match world as the match's rules reach it: the player characters, the cube field,
+// the world items and the item bar, the event objects, the special attacks, the HUD and
+// its two gauges. The match objects implement these interfaces; the game screen hands
+// its MatchLink to the rules (match/matchrules.h) it registers as the protocol client's
+// match sink while the match lives. A test gives the rules a recording world instead.
 #pragma once
 
 #include <windows.h>
 
-// Where a character stands and faces, as the position broadcast sends it.
-struct CharacterPose {
-  BYTE flags;
-  BYTE state;
-  float x, y, z;
-  float heading;  // radians; the broadcast adds pi
-  float rotationX;
-  float rotationZ;
-};
+#include "net/matchsender.h"
 
 // One player character, the local one or a remote one. Its player id is a plain field,
 // given when the character is made: every received move looks its character up by id,
@@ -30,7 +19,7 @@ class MatchCharacter {
   virtual INT IsLeft() const = 0;
   virtual void SetLeft(INT left) = 0;
   virtual INT GetTeam() const = 0;
-  virtual void GetPose(CharacterPose* pose) const = 0;
+  virtual void GetPose(PoseRecord* pose) const = 0;
 
   // A remote character's state, next state, move bits, flags and position.
   virtual void ApplyRemoteMove(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y,
@@ -171,8 +160,8 @@ class MatchGauge {
   ~MatchGauge() = default;
 };
 
-// The match world as the handlers reach it. Every object may be absent (null): a handler
-// that needs one does nothing without it.
+// The match world as the rules reach it. Every object may be absent (null): a rule that
+// needs one does nothing without it.
 class MatchLink {
  public:
   virtual MatchCharacter* LocalCharacter() = 0;

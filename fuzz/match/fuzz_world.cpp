@@ -65,17 +65,6 @@ const WORD kSpecialMessages[] = {MSG_SPECIAL_STATE, MSG_SPECIAL_GAUGE, MSG_KILL_
 const WORD kSceneMessages[] = {MSG_MATCH_RESULT, MSG_TEAM_MATCH_RESULT, MSG_CHAT,
                                MSG_TIME,         MSG_RESULT_VALUES,     MSG_LOCATION};
 
-// The match world's link, with the world's HUD board.
-class FuzzWorldLink final : public MatchWorldLink {
- public:
-  using MatchWorldLink::MatchWorldLink;
-  MatchHudLink* Hud() override { return hud; }
-  MatchGauge* HpGauge() override { return nullptr; }
-  MatchGauge* BoosterGauge() override { return nullptr; }
-
-  MatchHud* hud = nullptr;
-};
-
 // A loaded character of `team` in the world.
 std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world, MatchWorld& match) {
   auto pc = std::make_unique<zyvPC>(player_id);
@@ -140,7 +129,6 @@ class FuzzWorld {
     m_pOpponent = MakeCharacter(9, 2, &m_World, m_Match);
     m_Hud.m_nPlayers = 3;
     m_Hud.Create();
-    m_Link.hud = &m_Hud;
     // The special attacks' rings test the local player.
     m_Attacks.m_pTemplate = KitHammer();
     m_Attacks.m_pWorld = &m_World;
@@ -196,7 +184,7 @@ class FuzzWorld {
   }
 
   MatchHud& Hud() { return m_Hud; }
-  FuzzWorldLink& Link() { return m_Link; }
+  MatchWorldLink& Link() { return m_Link; }
 
  private:
   std::array<zyvPC*, 3> Characters() const { return {m_pLocal.get(), m_pTeamMate.get(), m_pOpponent.get()}; }
@@ -220,7 +208,7 @@ class FuzzWorld {
   WorldQuery m_World;
   std::unique_ptr<zyvPC> m_pLocal, m_pTeamMate, m_pOpponent;
   MatchHud m_Hud;
-  FuzzWorldLink m_Link;
+  MatchWorldLink m_Link;
   SpecialAttackManager m_Attacks;
   MatchFingerprint m_Loaded;
 };

@@ -20,7 +20,7 @@ class RecordingLink : public MatchLink,
                       public MatchItemBar,
                       public MatchEventGroup,
                       public MatchSpecialAttacks,
-                      public MatchHudLink {
+                      public MatchHudBoard {
  public:
   class Character final : public MatchCharacter {
    public:
@@ -146,16 +146,6 @@ class RecordingLink : public MatchLink,
     INT id_ = 0;
   };
 
-  class Gauge final : public MatchGauge {
-   public:
-    Gauge(RecordingLink* link, const char* name) : link_(link), format_(std::string(name) + ".SetMax(%d)") {}
-    void SetMax(INT maximum) override { link_->Note(format_.c_str(), maximum); }
-
-   private:
-    RecordingLink* link_;
-    std::string format_;
-  };
-
   // Sets the local character, or adds a remote entry (playerId 0: an empty entry). Its
   // lines start with its label, "P<id>" unless given.
   Character* SetLocal(INT playerId, INT team) {
@@ -182,9 +172,7 @@ class RecordingLink : public MatchLink,
   MatchItemBar* ItemBar() override { return hasItemBar ? this : nullptr; }
   MatchEventGroup* EventGroup() override { return hasEvents ? this : nullptr; }
   MatchSpecialAttacks* SpecialAttacks() override { return hasSpecialAttacks ? this : nullptr; }
-  MatchHudLink* Hud() override { return hasHud ? this : nullptr; }
-  MatchGauge* HpGauge() override { return hasHud ? &hpGauge_ : nullptr; }
-  MatchGauge* BoosterGauge() override { return hasHud ? &boosterGauge_ : nullptr; }
+  MatchHudBoard* Hud() override { return hasHud ? this : nullptr; }
 
   // ---- the cube field: every cube of key 7 exists ----
   MatchCube* FindCube(INT key, INT id) override {
@@ -217,6 +205,20 @@ class RecordingLink : public MatchLink,
   }
   void SetState(INT playerId, INT state) override { Note("SA.SetState(%d,%d)", playerId, state); }
   // ---- HUD ----
+  void ShowPiece(INT show) override { Note("Hud.ShowPiece(%d)", show); }
+  void PickRandomTip() override { Note("Hud.PickRandomTip()"); }
+  void ShowModeWidgets(INT show, float progress) override { Note("Hud.ShowModeWidgets(%d,%g)", show, progress); }
+  void SetSlotRect(INT index, INT cell) override { Note("Hud.SetSlotRect(%d,%d)", index, cell); }
+  void SetArmSlot(INT load, INT unlimited, INT slot, float value, INT rounds) override {
+    Note("Hud.SetArmSlot(%d,%d,%d,%g,%d)", load, unlimited, slot, value, rounds);
+  }
+  void SetArmTimer(INT rounds, INT unlimited, float interval) override {
+    Note("Hud.SetArmTimer(%d,%d,%g)", rounds, unlimited, interval);
+  }
+  void SetSlotsVisible(INT show) override { Note("Hud.SetSlotsVisible(%d)", show); }
+  void ResetCounter(INT flag) override { Note("Hud.ResetCounter(%d)", flag); }
+  void SetHpMax(INT maximum) override { Note("Hud.SetHpMax(%d)", maximum); }
+  void SetBoosterMax(INT maximum) override { Note("Hud.SetBoosterMax(%d)", maximum); }
   void ShowHitWord(INT word) override { Note("Hud.ShowHitWord(%d)", word); }
   void ShowStateWord(INT word) override { Note("Hud.ShowStateWord(%d)", word); }
   void SetSpecialGauge(INT value, INT form) override { Note("Hud.SetSpecialGauge(%d,%d)", value, form); }
@@ -251,6 +253,4 @@ class RecordingLink : public MatchLink,
   std::vector<std::unique_ptr<Character>> remotes_;
   std::vector<MatchCharacter*> list_;  // the same entries, as the match keeps them
   Cube cube_{this};
-  Gauge hpGauge_{this, "HpGauge"};
-  Gauge boosterGauge_{this, "BoosterGauge"};
 };

@@ -109,6 +109,8 @@ void CreateMatchObjects(GameScene& scene) {
   g_pWorldQuery = new WorldQuery();
   scene.m_pHpGauge = new Gauge();
   scene.m_pBpGauge = new Gauge();
+  scene.m_pHud->m_pHpGauge = scene.m_pHpGauge;
+  scene.m_pHud->m_pBpGauge = scene.m_pBpGauge;
   world.m_pItemSlotBar = new ItemSlotBar();
   world.m_pSpecialAttack = new SpecialAttackManager();
   world.m_pSpecialAttack->m_pMatchWorld = &world;

@@ -8,7 +8,6 @@
 #include "fx/fxlinks.h"
 #include "fx/zyvsnoweffect.h"
 #include "gamescreen/gamerules.h"
-#include "gamescreen/gamescenelink.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "hud/zyvradar.h"
@@ -17,6 +16,7 @@
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
 #include "match/matchrules.h"
+#include "match/matchworldlink.h"
 #include "match/matchworld.h"
 #include "match/specialattack.h"
 #include "match/zyvcube.h"
@@ -160,7 +160,7 @@ GameScene::GameScene()
 GameScene::~GameScene() { DetachMatch(); }
 
 void GameScene::AttachMatch() {
-  if (!m_pLink) m_pLink = std::make_unique<GameSceneLink>(*this);
+  if (!m_pLink) m_pLink = std::make_unique<MatchWorldLink>(m_World);
   if (g_pGameClient != nullptr) {
     if (!m_pRules) m_pRules = std::make_unique<MatchRules>(*m_pLink, g_pGameClient->Session(), g_pGameClient->Match());
     g_pGameClient->Match().SetMatchSink(m_pRules.get());

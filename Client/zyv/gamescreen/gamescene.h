@@ -26,7 +26,7 @@ class NumericDisplay;
 class zyvPC;
 class zyvRadar;
 class zyvUIComponent;
-class GameSceneLink;
+class MatchWorldLink;
 class MatchRules;
 
 class GameScene : public Module {
@@ -103,11 +103,11 @@ class GameScene : public Module {
   FrameTimeLog m_FrameTimes;  // of the match in play, from the clock's start
   // Keeps the match-running flag over the result messages; this screen never sets it.
   INT m_bKeep;
-  // The protocol client's view of the match world, completed with the HUD and the
-  // gauges; registered while the match lives, cleared first at Close.
-  std::unique_ptr<GameSceneLink> m_pLink;
-  // The match's rules for the messages the client hands on decoded; registered with the
-  // link.
+  // The rules' view of the match world, the HUD board included; lives while the match
+  // does and goes first at Close.
+  std::unique_ptr<MatchWorldLink> m_pLink;
+  // The match's rules for the messages the client hands on decoded, over the link;
+  // registered as the client's match sink while the match lives.
   std::unique_ptr<MatchRules> m_pRules;
 
  private:

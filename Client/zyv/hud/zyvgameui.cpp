@@ -5,6 +5,7 @@
 #include <new>
 
 #include "hud/hudwidgets.h"
+#include "hud/zyvgauge.h"
 #include "match/zyvtarget.h"
 #include "shell/gamerandom.h"
 
@@ -395,6 +396,14 @@ void MatchHud::ShowStateWord(INT word) {
 }
 
 void MatchHud::OnScoreGained(INT) {}
+
+void MatchHud::SetHpMax(INT maximum) {
+  if (m_pHpGauge != nullptr) m_pHpGauge->SetMax(static_cast<float>(maximum));
+}
+
+void MatchHud::SetBoosterMax(INT maximum) {
+  if (m_pBpGauge != nullptr) m_pBpGauge->SetMax(static_cast<float>(maximum));
+}
 
 void MatchHud::SetCounter(INT value) {
   if (value == m_nCounter || m_pCounterDigits == nullptr) return;

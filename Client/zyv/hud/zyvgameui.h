@@ -12,13 +12,15 @@
 #include "hud/gameuilayout.h"
 #include "hud/zyvscorefx.h"
 #include "match/loadedvalues.h"
-#include "match/matchworld.h"
 #include "match/matchlink.h"
 #include "net/playerrecords.h"
 #include "shell/uicnumbers.h"
 #include "shell/uicomponent.h"
 #include "shell/uiprogress.h"
 #include "shell/zyvobject.h"
+
+class AimTarget;
+class Gauge;
 
 // Room kinds as the board tells them apart.
 #define HUD_ROOM_NORMAL 1
@@ -35,7 +37,7 @@ int HurryUpFrame(float t, float* x, int* shown);
 // The time-out banner's top edge `t` seconds into its drop.
 float TimeOutY(float t);
 
-class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
+class MatchHud : public zyvObject, public MatchHudBoard {
  public:
   MatchHud() = default;
   ~MatchHud() override = default;  // the owner calls Release first
@@ -68,6 +70,9 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   void AddKillLine(const char* first, const char* second, INT icon) override;
   void OnScoreGained(INT difference) override;
   void SetCounter(INT value) override;
+  // The maxima go to the gauges the game screen handed the board (none without them).
+  void SetHpMax(INT maximum) override;
+  void SetBoosterMax(INT maximum) override;
   // A chat line in `font` (font B when null).
   void AddChatLine(const char* text, FontResource* font);
   // The input line's text as typed so far, in `font` (font B when null).
@@ -88,6 +93,9 @@ class MatchHud : public zyvObject, public MatchHudBoard, public MatchHudLink {
   void SetLoadingList(INT show, const char* const texts[], const DWORD colours[]);
   void ResetCounter(INT flag) override;
 
+  // The game screen's hit points' and booster's gauges, not owned; null without them.
+  Gauge* m_pHpGauge = nullptr;
+  Gauge* m_pBpGauge = nullptr;
   // Widgets, owned; null until Create.
   zyvUIComponent* m_pPortraitFrame = nullptr;
   zyvUIComponent* m_pSpecialFill = nullptr;

@@ -3,12 +3,11 @@
 // end cap. Orientation 0 fills to the right (the HP gauge), 1 upwards (the BP gauge).
 #pragma once
 
-#include "match/matchlink.h"
 #include "shell/uicomponent.h"
 #include "shell/uiprogress.h"
 #include "shell/zyvobject.h"
 
-class Gauge : public zyvObject, public MatchGauge {
+class Gauge : public zyvObject {
  public:
   Gauge();
   ~Gauge() override;  // slot 1: the parts go with Release
@@ -22,8 +21,6 @@ class Gauge : public zyvObject, public MatchGauge {
   void SetValue(float value);
   // Stretches the frame so that the bar keeps its pixels per point for the new maximum.
   void SetMax(float maximum);
-  // The protocol client's new maximum (the player's stats).
-  void SetMax(INT maximum) override { SetMax(static_cast<float>(maximum)); }
   void Update(float seconds);
   // The background, the bar, the middle piece and the cap, in this order.
   void Render(float seconds);

@@ -76,7 +76,7 @@ void MatchRules::OnKillLine(const PlayerPairRecord& kill) {
     first->GetPose(&pose);
     attacks->ShowCutIn(pose.x, pose.y, pose.z, 1);
   }
-  MatchHudLink* hud = m_World.Hud();
+  MatchHudBoard* hud = m_World.Hud();
   if (second == nullptr || hud == nullptr) return;
   hud->AddKillLine(m_Session.NicknameOf(kill.firstId), m_Session.NicknameOf(kill.secondId), KillIcon(kill.cause));
 }
@@ -96,7 +96,7 @@ void MatchRules::OnFlattened(const PlayerPairRecord& flattened) {
     victim->Flatten();
   }
   if (attacker == nullptr || attacker != local || cause == 4 || victim == nullptr || attacker == victim) return;
-  if (MatchHudLink* hud = m_World.Hud()) hud->ShowHitWord(cause);
+  if (MatchHudBoard* hud = m_World.Hud()) hud->ShowHitWord(cause);
   if (cause == 0 || cause == 2) attacker->PlayHitVoice();
   if (cause == 1) attacker->PlayHitVoiceAlt();
 }
@@ -111,7 +111,7 @@ void MatchRules::OnHitPoints(const HitPointsRecord& hit) {
     return;
   }
   MatchCharacter* local = m_World.LocalCharacter();
-  MatchHudLink* hud = m_World.Hud();
+  MatchHudBoard* hud = m_World.Hud();
   if (hit.kind == kCriticalHit) {
     if (hud != nullptr) hud->ShowHitWord(kCriticalWord);
     if (local != nullptr) local->PlayCriticalSound();

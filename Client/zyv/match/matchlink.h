@@ -1,8 +1,10 @@
-// The match world as the match's rules reach it: the player characters, the cube field,
-// the world items and the item bar, the event objects, the special attacks, the HUD and
-// its two gauges. The match objects implement these interfaces; the game screen hands
-// its MatchLink to the rules (match/matchrules.h) it registers as the protocol client's
-// match sink while the match lives. A test gives the rules a recording world instead.
+// The match's interfaces, one set: the match world as the match's rules reach it (the
+// player characters, the cube field, the world items and the item bar, the event
+// objects, the special attacks) and the HUD as the match reaches it (the board with its
+// gauges, and the radar). The match objects implement the world's, the HUD part the
+// HUD's; the game screen hands its MatchLink to the rules (match/matchrules.h) it
+// registers as the protocol client's match sink while the match lives. A test gives the
+// rules a recording world instead.
 #pragma once
 
 #include <windows.h>
@@ -139,25 +141,66 @@ class MatchSpecialAttacks {
   ~MatchSpecialAttacks() = default;
 };
 
-class MatchHudLink {
+// The HUD as the match sees it: the 2D board with the two gauges the game screen hands
+// it. The HUD part implements it and the game screen holds it typed; the character and
+// the rules call it. Each match object or rule that calls the board adds the operation
+// it calls here.
+class MatchHudBoard {
  public:
+  MatchHudBoard() = default;
+  MatchHudBoard(const MatchHudBoard&) = delete;
+  MatchHudBoard& operator=(const MatchHudBoard&) = delete;
+  virtual ~MatchHudBoard() = default;
+
+  // The player character's calls.
+  // The dash overlay: shown (and its clock restarted) or hidden.
+  virtual void ShowPiece(INT show) = 0;
+  // Picks the tip of the respawn panel.
+  virtual void PickRandomTip() = 0;
+  // The respawn panel shown or hidden, its bar at `progress` (0 to 1).
+  virtual void ShowModeWidgets(INT show, float progress) = 0;
+  // The weapon picture `cell` (0-based) for the arm slot at `index`.
+  virtual void SetSlotRect(INT index, INT cell) = 0;
+  // The selected arm's slot display: its load, unlimited mark, slot, value and rounds.
+  virtual void SetArmSlot(INT load_rounds, INT unlimited, INT slot, float value, INT rounds) = 0;
+  // After a shot: the rounds left and the reload clock of the arm's interval.
+  virtual void SetArmTimer(INT rounds, INT unlimited, float interval) = 0;
+  // The arm-slot list shown while Tab is held.
+  virtual void SetSlotsVisible(INT show) = 0;
+  // The ice warning's clock restarted and its flag stored (1 frozen, 0 thawed).
+  virtual void ResetCounter(INT flag) = 0;
+  // The special gauge at `value` (full at 500); reset 1 plays the used animation.
+  virtual void SetSpecialGauge(INT value, INT reset) = 0;
+
+  // The rules' calls.
+  // A word over the player: a hit he made (by its cause) or a critical hit he took.
   virtual void ShowHitWord(INT word) = 0;
   virtual void ShowStateWord(INT word) = 0;
-  virtual void SetSpecialGauge(INT value, INT form) = 0;
+  // A score the player gained, and the counter a game of kind 1 shows.
   virtual void OnScoreGained(INT difference) = 0;
   virtual void SetCounter(INT value) = 0;
+  // A line of the kill feed: the two players' nicknames and the cause's icon.
   virtual void AddKillLine(const char* first, const char* second, INT icon) = 0;
+  // The hit points' and the booster's gauge maxima from the player's statistics.
+  virtual void SetHpMax(INT maximum) = 0;
+  virtual void SetBoosterMax(INT maximum) = 0;
 
- protected:
-  ~MatchHudLink() = default;
+  // Read by the character's physics step: the arm is ready again once the selected
+  // arm's value is at most the reload value (which stays 0).
+  float m_fReloadValue = 0.0f;
+  float m_fArmValue = 1.0f;
 };
 
-class MatchGauge {
+// The radar overlay as match objects see it; implemented by the HUD part like the board.
+class MatchRadar {
  public:
-  virtual void SetMax(INT maximum) = 0;
+  MatchRadar() = default;
+  MatchRadar(const MatchRadar&) = delete;
+  MatchRadar& operator=(const MatchRadar&) = delete;
+  virtual ~MatchRadar() = default;
 
- protected:
-  ~MatchGauge() = default;
+  // Switched on or off; switching on fades it in with a sound.
+  virtual void SetActive(INT on) = 0;
 };
 
 // The match world as the rules reach it. Every object may be absent (null): a rule that
@@ -173,9 +216,7 @@ class MatchLink {
   virtual MatchItemBar* ItemBar() = 0;
   virtual MatchEventGroup* EventGroup() = 0;
   virtual MatchSpecialAttacks* SpecialAttacks() = 0;
-  virtual MatchHudLink* Hud() = 0;
-  virtual MatchGauge* HpGauge() = 0;
-  virtual MatchGauge* BoosterGauge() = 0;
+  virtual MatchHudBoard* Hud() = 0;
 
  protected:
   ~MatchLink() = default;

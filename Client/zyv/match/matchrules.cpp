@@ -26,7 +26,7 @@ void MatchRules::OnCountersA(const MatchCountersRecord& counters) {
   INT team = m_Session.ownRecord.user.team;
   if (mode == 1 || (mode == kTeamRoom && team == 0)) {
     INT gain = counters.first - local->GetOwnCounter();
-    MatchHudLink* hud = m_World.Hud();
+    MatchHudBoard* hud = m_World.Hud();
     if (mode == 1 && gain > 0 && hud != nullptr) hud->OnScoreGained(gain);
     local->SetOwnCounter(counters.first);
   } else {
@@ -41,7 +41,7 @@ void MatchRules::OnCountersA(const MatchCountersRecord& counters) {
 // first is the own one unless the player is on the first team of a team room, and its
 // gain shows.
 void MatchRules::OnCountersB(const MatchCountersRecord& counters) {
-  MatchHudLink* hud = m_World.Hud();
+  MatchHudBoard* hud = m_World.Hud();
   if (m_Session.ownRecord.room.gameKind == 1) {
     if (hud != nullptr) hud->SetCounter(counters.first);
     if (MatchItemBar* bar = m_World.ItemBar()) bar->PlayPickupSound(0, 0, 0);
@@ -82,10 +82,9 @@ void MatchRules::OnStats(const StatsRecord& stats, INT update) {
   MatchCharacter* local = m_World.LocalCharacter();
   MatchCharacter* character = nullptr;
   if (stats.playerId == OwnPlayerId()) {
-    MatchGauge* hpGauge = m_World.HpGauge();
-    MatchGauge* boosterGauge = m_World.BoosterGauge();
-    if (hpGauge != nullptr && stats.hpMax != 0) hpGauge->SetMax(stats.hpMax);
-    if (boosterGauge != nullptr && stats.bpMax != 0) boosterGauge->SetMax(stats.bpMax);
+    MatchHudBoard* hud = m_World.Hud();
+    if (hud != nullptr && stats.hpMax != 0) hud->SetHpMax(stats.hpMax);
+    if (hud != nullptr && stats.bpMax != 0) hud->SetBoosterMax(stats.bpMax);
     character = local;
   } else {
     character = Find(stats.playerId, kRemoteOnly | kSkipLeft);
@@ -115,7 +114,7 @@ void MatchRules::OnSpecialState(const PlayerValueRecord& state) {
       }
       break;
     case 2: {
-      MatchHudLink* hud = m_World.Hud();
+      MatchHudBoard* hud = m_World.Hud();
       if (character == m_World.LocalCharacter() && hud != nullptr) hud->SetSpecialGauge(0, 1);
       if (attacks != nullptr) attacks->SetState(playerId, 2);
       character->SetSpecialAttackState(2);
@@ -130,7 +129,7 @@ void MatchRules::OnSpecialState(const PlayerValueRecord& state) {
 void MatchRules::OnSpecialGauge(INT value) {
   MatchCharacter* local = m_World.LocalCharacter();
   if (local != nullptr) local->SetSpecialGauge(value);
-  if (MatchHudLink* hud = m_World.Hud()) hud->SetSpecialGauge(value, 0);
+  if (MatchHudBoard* hud = m_World.Hud()) hud->SetSpecialGauge(value, 0);
   if (value >= kSpecialGaugeFull && local != nullptr && local->IsInSpecialAttack() == 0)
     m_Sender.SendMsg8201(1);
 }

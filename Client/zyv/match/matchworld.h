@@ -1,5 +1,5 @@
-// The match world: the objects of the match being played, and the views of the HUD
-// board and the radar the match objects call.
+// The match world: the objects of the match being played. The views of the HUD board
+// and the radar the match objects call are the match's interfaces (match/matchlink.h).
 //
 // The camera (g_pCamera) and the collision hub (g_pWorldQuery) are the shell's; the
 // gauges and the numeric displays, which only the HUD reads, are held by the game screen.
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kzdef.h"
+#include "match/matchlink.h"
 
 // Classes of the match built elsewhere in this part or above it, reached through the
 // world's pointers.
@@ -26,54 +27,6 @@ class zyvPC;
 class zyvSnowEffect;
 class zyvStaticObject;
 struct SessionRecords;
-
-// The 2D HUD board as match objects see it: the HUD part implements it and the game
-// screen holds it typed. Each match object that calls the board adds
-// the operation it calls here.
-class MatchHudBoard {
- public:
-  MatchHudBoard() = default;
-  MatchHudBoard(const MatchHudBoard&) = delete;
-  MatchHudBoard& operator=(const MatchHudBoard&) = delete;
-  virtual ~MatchHudBoard() = default;
-
-  // The player character's calls.
-  // The dash overlay: shown (and its clock restarted) or hidden.
-  virtual void ShowPiece(INT show) = 0;
-  // Picks the tip of the respawn panel.
-  virtual void PickRandomTip() = 0;
-  // The respawn panel shown or hidden, its bar at `progress` (0 to 1).
-  virtual void ShowModeWidgets(INT show, float progress) = 0;
-  // The weapon picture `cell` (0-based) for the arm slot at `index`.
-  virtual void SetSlotRect(INT index, INT cell) = 0;
-  // The selected arm's slot display: its load, unlimited mark, slot, value and rounds.
-  virtual void SetArmSlot(INT load_rounds, INT unlimited, INT slot, float value, INT rounds) = 0;
-  // After a shot: the rounds left and the reload clock of the arm's interval.
-  virtual void SetArmTimer(INT rounds, INT unlimited, float interval) = 0;
-  // The arm-slot list shown while Tab is held.
-  virtual void SetSlotsVisible(INT show) = 0;
-  // The ice warning's clock restarted and its flag stored (1 frozen, 0 thawed).
-  virtual void ResetCounter(INT flag) = 0;
-  // The special gauge at `value` (full at 500); reset 1 plays the used animation.
-  virtual void SetSpecialGauge(INT value, INT reset) = 0;
-
-  // Read by the character's physics step: the arm is ready again once the selected
-  // arm's value is at most the reload value (which stays 0).
-  float m_fReloadValue = 0.0f;
-  float m_fArmValue = 1.0f;
-};
-
-// The radar overlay as match objects see it; implemented by the HUD part like the board.
-class MatchRadar {
- public:
-  MatchRadar() = default;
-  MatchRadar(const MatchRadar&) = delete;
-  MatchRadar& operator=(const MatchRadar&) = delete;
-  virtual ~MatchRadar() = default;
-
-  // Switched on or off; switching on fades it in with a sound.
-  virtual void SetActive(INT on) = 0;
-};
 
 // The objects of one match. The game screen owns one, fills it while it loads its match
 // and empties it when it closes; the match objects it makes get a pointer to it as they

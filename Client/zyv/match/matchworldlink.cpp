@@ -8,8 +8,8 @@
 #include "match/zyvcube.h"
 #include "match/zyvpc.h"
 
-// The characters, the items, the item bar, the event objects and the special attacks join
-// the world with the match objects that implement their interfaces.
+// The characters, the items, the item bar, the event objects, the special attacks and the
+// HUD board join the world with the objects that implement their interfaces.
 MatchCharacter* MatchWorldLink::LocalCharacter() { return m_World.m_pLocalPlayer; }
 
 // The list is copied because a character's link interface does not sit at the start of
@@ -27,3 +27,4 @@ MatchItems* MatchWorldLink::Items() { return m_World.m_pItemManager; }
 MatchItemBar* MatchWorldLink::ItemBar() { return m_World.m_pItemSlotBar; }
 MatchEventGroup* MatchWorldLink::EventGroup() { return m_World.m_pEventGroup; }
 MatchSpecialAttacks* MatchWorldLink::SpecialAttacks() { return m_World.m_pSpecialAttack; }
+MatchHudBoard* MatchWorldLink::Hud() { return m_World.m_pMatchHud; }

@@ -1,7 +1,6 @@
-// The match rules' link over the match world: each match object the rules drive is
-// handed out from its pointer of the world, null while it is missing. The game screen
-// completes the link with the board and the gauges it holds and hands the completed link
-// to the rules while the match lives.
+// The match rules' link over the match world: each match object the rules drive, the HUD
+// board among them, is handed out from its pointer of the world, null while it is
+// missing. The game screen hands one to the rules while the match lives.
 #pragma once
 
 #include <vector>
@@ -13,6 +12,7 @@ struct MatchWorld;
 class MatchWorldLink : public MatchLink {
  public:
   explicit MatchWorldLink(const MatchWorld& world) : m_World(world) {}
+  virtual ~MatchWorldLink() = default;
 
   MatchCharacter* LocalCharacter() override;
   MatchCharacter* const* RemoteCharacters(INT* count) override;
@@ -21,9 +21,7 @@ class MatchWorldLink : public MatchLink {
   MatchItemBar* ItemBar() override;
   MatchEventGroup* EventGroup() override;
   MatchSpecialAttacks* SpecialAttacks() override;
-
- protected:
-  ~MatchWorldLink() = default;
+  MatchHudBoard* Hud() override;
 
  private:
   const MatchWorld& m_World;

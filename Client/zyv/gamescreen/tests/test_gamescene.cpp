@@ -13,12 +13,12 @@
 #include "fx/fxlinks.h"
 #include "gamescreen/gamerules.h"
 #include "gamescreen/gamescene.h"
-#include "gamescreen/gamescenelink.h"
 #include "hud/hudwidgets.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
 #include "match/inputcontroller.h"
 #include "match/matchworld.h"
+#include "match/matchworldlink.h"
 #include "match/zyvpc.h"
 #include "match/zyvtarget.h"
 #include "net/matchsink.h"
@@ -413,20 +413,19 @@ TEST_F(GameScreen, ThePositionGoesOutOncePerTwentiethOfASecond) {
 TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   Gauge hp;
   AimTarget target;
-  scene_->m_pHpGauge = &hp;
+  hud_.m_pHpGauge = &hp;
   scene_->m_World.m_pAimTarget = &target;
   scene_->AttachMatch();
   MatchLink* link = scene_->m_pLink.get();
   ASSERT_NE(link, nullptr);
-  EXPECT_EQ(link->Hud(), static_cast<MatchHudLink*>(&hud_));
-  EXPECT_EQ(link->HpGauge(), static_cast<MatchGauge*>(&hp));
-  EXPECT_EQ(link->BoosterGauge(), nullptr);
+  EXPECT_EQ(link->Hud(), static_cast<MatchHudBoard*>(&hud_));
   EXPECT_EQ(link->LocalCharacter(), static_cast<MatchCharacter*>(&local_));
-  // The rules reach the screen's gauges through its link.
+  // The rules reach the screen's gauges through the HUD board, the booster's missing.
   ASSERT_NE(client_->Match().GetMatchSink(), nullptr);
   StatsRecord stats = {};
   stats.playerId = kOwnId;
   stats.hpMax = 300;
+  stats.bpMax = 80;
   client_->Match().GetMatchSink()->OnStats(stats, 1);
   EXPECT_EQ(hp.m_fMax, 300.0f);
   // The effects count their hits on the world's aim target.
@@ -435,7 +434,7 @@ TEST_F(GameScreen, TheLinkTheRulesAndTheHitCounterLiveFromAttachToDetach) {
   GetAimHitCounter()->CountHit();
   EXPECT_EQ(target.m_nHits, hits + 1);
   scene_->DetachMatch();
-  scene_->m_pHpGauge = nullptr;
+  hud_.m_pHpGauge = nullptr;
   EXPECT_EQ(scene_->m_pLink, nullptr);
   EXPECT_EQ(client_->Match().GetMatchSink(), nullptr);
   EXPECT_EQ(GetAimHitCounter(), nullptr);

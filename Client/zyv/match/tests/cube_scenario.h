@@ -131,17 +131,9 @@ class CubeScenario : public GameMessages {
 
   ScenarioPlayer local_{kOwnId, 0.0f, 1.0f, 60.0f};
   ScenarioPlayer remote_{kRemoteId, 0.0f, 1.0f, 62.0f};
-  // The world's link with no HUD.
-  struct Link : MatchWorldLink {
-    using MatchWorldLink::MatchWorldLink;
-    MatchHudLink* Hud() override { return nullptr; }
-    MatchGauge* HpGauge() override { return nullptr; }
-    MatchGauge* BoosterGauge() override { return nullptr; }
-  };
-
   CubeField field_;
   WorldQuery world_;
   MatchWorld match_;
-  Link link_{match_};
+  MatchWorldLink link_{match_};
   std::unique_ptr<MatchRules> rules_;
 };

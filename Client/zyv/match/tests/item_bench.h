@@ -62,14 +62,11 @@ class MatchObjectBench : public GameMessages {
     Handle(MSG_ITEM_USED, RecordBytes(record));
   }
 
-  // The world's link with recording stand-ins for the characters and no HUD.
+  // The world's link with recording stand-ins for the characters (the world has no HUD).
   struct Link : MatchWorldLink {
     using MatchWorldLink::MatchWorldLink;
     MatchCharacter* LocalCharacter() override { return characters.LocalCharacter(); }
     MatchCharacter* const* RemoteCharacters(INT* count) override { return characters.RemoteCharacters(count); }
-    MatchHudLink* Hud() override { return nullptr; }
-    MatchGauge* HpGauge() override { return nullptr; }
-    MatchGauge* BoosterGauge() override { return nullptr; }
 
     RecordingLink characters;
   };

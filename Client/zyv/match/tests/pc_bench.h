@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "character_hud.h"
 #include "fx/zyvchickenfx.h"
 #include "fx/zyvfreezefx.h"
 #include "fx/zyvmesheffect.h"
@@ -59,7 +60,7 @@ class RecordingOutlet : public CharacterOutlet {
   INT room_kind = 1;
 };
 
-class RecordingHud : public MatchHudBoard {
+class RecordingHud : public CharacterHud {
  public:
   struct ArmSlotCall {
     INT load, unlimited, slot;

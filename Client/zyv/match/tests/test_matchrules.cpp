@@ -33,9 +33,9 @@ const std::vector<MatchCallRow> kRuleRows = {
     {"8155 of the player, hpMax 0",
      8155,
      Stats(4242, 150, 0, 80),
-     {"BoosterGauge.SetMax(80)", "P4242.SetAbilityFactor(1.5)"}},
+     {"Hud.SetBoosterMax(80)", "P4242.SetAbilityFactor(1.5)"}},
     {"8155 of another", 8155, Stats(5151, 200, 300, 80), {"P5151.SetAbilityFactor(2)"}},
-    {"8195 of the player", 8195, StatsUpdate(4242, 150, 300, 80), {"HpGauge.SetMax(300)", "BoosterGauge.SetMax(80)"}},
+    {"8195 of the player", 8195, StatsUpdate(4242, 150, 300, 80), {"Hud.SetHpMax(300)", "Hud.SetBoosterMax(80)"}},
     {"8195 of another", 8195, StatsUpdate(5151, 150, 300, 80), {"P5151.SetHpBase(300)"}},
     {"8195 of a player without a member record", 8195, StatsUpdate(999, 150, 300, 80), {}},
 };

@@ -1,28 +1,24 @@
-// The protocol client's link over the match world: the cube field, the items, the item
-// bar and the event group from their pointers of the world (absent while a pointer is
-// null), and no character or object the world does not hold yet.
+// The rules' link over the match world: the cube field, the items, the item bar, the
+// event group and the HUD board from their pointers of the world (absent while a pointer
+// is null), and no character or object the world does not hold yet.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "match/eventgroup.h"
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
 #include "match/matchworld.h"
 #include "match/matchworldlink.h"
+#include "recording_match_link.h"
 #include "match/zyvcube.h"
 
 namespace {
 
-class WorldLink final : public MatchWorldLink {
- public:
-  using MatchWorldLink::MatchWorldLink;
-  MatchHudLink* Hud() override { return nullptr; }
-  MatchGauge* HpGauge() override { return nullptr; }
-  MatchGauge* BoosterGauge() override { return nullptr; }
-};
-
 TEST(MatchWorldLink, HandsOutTheWorldsCubeFieldWhileItExists) {
   MatchWorld world;
-  WorldLink link(world);
+  MatchWorldLink link(world);
   EXPECT_EQ(link.CubeField(), nullptr);
   CubeField field;
   const __KZVECTOR at{-19.0f, 1.0f, -41.0f};
@@ -44,11 +40,12 @@ TEST(MatchWorldLink, HandsOutTheWorldsCubeFieldWhileItExists) {
   EXPECT_EQ(link.ItemBar(), nullptr);
   EXPECT_EQ(link.EventGroup(), nullptr);
   EXPECT_EQ(link.SpecialAttacks(), nullptr);
+  EXPECT_EQ(link.Hud(), nullptr);
 }
 
 TEST(MatchWorldLink, HandsOutTheItemsTheItemBarAndTheEventGroupWhileTheWorldHoldsThem) {
   MatchWorld world;
-  WorldLink link(world);
+  MatchWorldLink link(world);
   ItemManager items;
   ItemSlotBar bar;
   EventGroup group;
@@ -71,6 +68,18 @@ TEST(MatchWorldLink, HandsOutTheItemsTheItemBarAndTheEventGroupWhileTheWorldHold
   EXPECT_EQ(link.ItemBar(), nullptr);
   EXPECT_EQ(link.EventGroup(), nullptr);
   bar.Release();
+}
+
+TEST(MatchWorldLink, HandsOutTheWorldsHudBoard) {
+  MatchWorld world;
+  MatchWorldLink link(world);
+  RecordingLink board;
+  world.m_pMatchHud = &board;
+  EXPECT_EQ(link.Hud(), static_cast<MatchHudBoard*>(&board));
+  link.Hud()->SetHpMax(300);
+  EXPECT_EQ(board.calls, std::vector<std::string>{"Hud.SetHpMax(300)"});
+  world.m_pMatchHud = nullptr;
+  EXPECT_EQ(link.Hud(), nullptr);
 }
 
 }  // namespace

@@ -18,14 +18,6 @@
 
 namespace {
 
-class PcWorldLink final : public MatchWorldLink {
- public:
-  using MatchWorldLink::MatchWorldLink;
-  MatchHudLink* Hud() override { return nullptr; }
-  MatchGauge* HpGauge() override { return nullptr; }
-  MatchGauge* BoosterGauge() override { return nullptr; }
-};
-
 constexpr INT kPal = 5151;
 constexpr INT kMate = 6161;
 
@@ -69,7 +61,7 @@ class PcLink : public GameMessages {
 
   std::unique_ptr<zyvPC> local_, pal_, mate_;
   MatchWorld world_;
-  PcWorldLink link_{world_};
+  MatchWorldLink link_{world_};
   std::unique_ptr<MatchRules> rules_;
 };
 

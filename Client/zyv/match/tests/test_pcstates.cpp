@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "avatar/accessorymodels.h"
+#include "character_hud.h"
 #include "avatar/avatarmodel.h"
 #include "avatar/changecharacter.h"
 #include "avatar/partloading.h"
@@ -62,7 +63,7 @@ class StateOutlet : public CharacterOutlet {
   INT room_mode = 0;
 };
 
-class StateHud : public MatchHudBoard {
+class StateHud : public CharacterHud {
  public:
   void ShowPiece(INT show) override { pieces.push_back(show); }
   void PickRandomTip() override { ++tips; }

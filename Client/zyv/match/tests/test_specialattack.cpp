@@ -357,9 +357,7 @@ class WorldLinkWithCharacters final : public MatchWorldLink {
   using MatchWorldLink::MatchWorldLink;
   MatchCharacter* LocalCharacter() override { return recorded.LocalCharacter(); }
   MatchCharacter* const* RemoteCharacters(INT* count) override { return recorded.RemoteCharacters(count); }
-  MatchHudLink* Hud() override { return recorded.Hud(); }
-  MatchGauge* HpGauge() override { return nullptr; }
-  MatchGauge* BoosterGauge() override { return nullptr; }
+  MatchHudBoard* Hud() override { return recorded.Hud(); }
   RecordingLink recorded;
 };
 

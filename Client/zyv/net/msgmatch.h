@@ -16,7 +16,7 @@ class GameClient;
 class MatchSink;
 class WireReader;
 
-class MatchMessages : public MessageFamily<MatchRecords>, public MatchSender {
+class MatchMessages final : public MessageFamily<MatchRecords>, public MatchSender {
  public:
   using MessageFamily::MessageFamily;
 

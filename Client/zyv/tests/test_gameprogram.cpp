@@ -393,13 +393,13 @@ TEST_F(GameProgram, TheStartGoesFromTheSplashToTheIntro) {
   pid_t game = run.Start(BX_BRALLOX_PATH, "road");
   const bool logged_in = servers.WaitForMessage(StandInServers::kGame, 8000, 60000);
   const bool messenger_login = logged_in && servers.WaitForMessage(StandInServers::kMessenger, 9001, 60000);
-  // The intro's own picture, as the engine's log names it when it is loaded.
-  const std::string kIntroPicture = "File loaded. (File name: \".\\Textures\\UI_main_cha.png\")";
+  // The log's line for the intro, once it is the current screen.
+  const std::string kIntroEntered = "[Game] Screen entered: Intro.";
   std::string errors;
   const bool intro = messenger_login && PollUntil(
                                             [&] {
                                               errors = ReadFile(errors_path);
-                                              return errors.find(kIntroPicture) != std::string::npos;
+                                              return errors.find(kIntroEntered) != std::string::npos;
                                             },
                                             60000);
   int status = 0;

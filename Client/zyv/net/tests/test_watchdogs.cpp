@@ -49,8 +49,9 @@ class Watchdogs : public ClientBench {
 TEST_F(Watchdogs, TheConnectionSequenceArmsEveryWatchdogAndLogsIntoEachServer) {
   LogCapture log;
   ConnectGameMessengerAndRelay();
-  // The log tells each connection made, with the server's address, once.
-  for (int connection : {NET_LOGIN, NET_GAME, NET_MESSENGER, NET_RELAY}) {
+  // The log tells each connection the client made, with the server's address, once (the
+  // bench connects the login server itself).
+  for (int connection : {NET_GAME, NET_MESSENGER, NET_RELAY}) {
     static const char* const kNames[] = {"login", "game", "relay", "messenger"};
     const ServerEndpoint* server = framework_->GetEndpoint(connection);
     const std::string line = std::string("[Game] Connected to the ") + kNames[connection] + " server (" + server->ip +

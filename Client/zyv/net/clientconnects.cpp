@@ -30,6 +30,7 @@ void GameClient::ConnectGameServers(ServerEndpoint game, ServerEndpoint messenge
   CopyField(m_Session.ownRecord.user.gameServerAddress, game.ip);
   m_Session.ownRecord.user.gameServerPort = game.port;
   if (gameConnection->m_nConnected != 0) {
+    LogConnection(NET_GAME, "Connected to");
     m_pLogin->SendGameLogin(0);
     // Armed, so that losing the connection later is reported.
     m_aWatchdogs[NET_GAME] = kUp;
@@ -45,6 +46,7 @@ void GameClient::ConnectGameServers(ServerEndpoint game, ServerEndpoint messenge
     Watch(NET_MESSENGER, kWaiting, kConnectWait);
     AwaitConnect(NET_MESSENGER, kMessengerConnectFailed, kConnectQuit);
   } else {
+    LogConnection(NET_MESSENGER, "Connected to");
     m_aWatchdogs[NET_MESSENGER] = kUp;
   }
 }
@@ -58,6 +60,7 @@ void GameClient::ConnectRelay(const ServerEndpoint& address) {
     return;
   }
   if (relayConnection->m_nConnected != 0) {
+    LogConnection(NET_RELAY, "Connected to");
     m_pLogin->SendRelayLogin();
     m_aWatchdogs[NET_RELAY] = kUp;
   } else {
@@ -86,6 +89,7 @@ int GameClient::MoveToGameServer(const char* address, WORD port) {
   game->m_nScramble = 1;
   m_pFramework->GetEndpoint(NET_GAME)->Set(address, port);
   if (game->m_nConnected != 0) {
+    LogConnection(NET_GAME, "Connected to");
     m_pLogin->SendGameLogin(1);
     m_aWatchdogs[NET_GAME] = kUp;
   } else {

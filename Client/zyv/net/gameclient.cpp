@@ -47,16 +47,17 @@ INT RoomMapIndex() {
 }
 INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->Room().Records().roomKind; }
 
+
+}  // namespace
+
 // The log's line for a connection made or lost: `event` and the server with its address.
-void LogConnection(NetFramework* framework, int connection, const char* event) {
+void GameClient::LogConnection(int connection, const char* event) const {
   static const char* const kServers[] = {"login", "game", "relay", "messenger"};
   static_assert(sizeof(kServers) / sizeof(kServers[0]) == NET_CONNECTION_COUNT, "a name for every connection");
-  const ServerEndpoint* server = framework->GetEndpoint(connection);
+  const ServerEndpoint* server = m_pFramework->GetEndpoint(connection);
   KZOutputLevelStringASC(kGameNoticeLevel, "[Game] %s the %s server (%s:%u).\n", event, kServers[connection],
                          server->ip, static_cast<unsigned>(server->port));
 }
-
-}  // namespace
 
 GameClient::GameClient(NetFramework* framework)
     : m_pFramework(framework),
@@ -190,7 +191,7 @@ bool GameClient::DrainRelay(int* lastId, int* code) {
   NetConnection* relay = Connection(NET_RELAY);
   if (relay->m_nConnected == 1) {
     if (m_aWatchdogs[NET_RELAY] == kWaiting) {
-      LogConnection(m_pFramework, NET_RELAY, "Connected to");
+      LogConnection(NET_RELAY, "Connected to");
       m_aAwaitedConnects[NET_RELAY] = AwaitedConnect();
       m_aWatchdogs[NET_RELAY] = kUp;
       m_pLogin->SendRelayLogin();
@@ -207,7 +208,7 @@ bool GameClient::DrainRelay(int* lastId, int* code) {
   if (m_aWatchdogs[NET_RELAY] == kWaiting && (m_aConnectTimers[NET_RELAY] <= 0 || AwaitedConnectFailed(NET_RELAY))) {
     if (!ReportAwaitedConnect(NET_RELAY)) ReportFailure(kRelayNeverUp, 5);
   } else if (m_aWatchdogs[NET_RELAY] == kUp) {
-    LogConnection(m_pFramework, NET_RELAY, "Lost the connection to");
+    LogConnection(NET_RELAY, "Lost the connection to");
     ReportFailure(kRelayLost, 10);
   } else {
     return false;
@@ -232,7 +233,7 @@ void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
 void GameClient::DrainLogin(int* lastId) {
   NetConnection* login = Connection(NET_LOGIN);
   if (login->m_nConnected != 0 && m_aWatchdogs[NET_LOGIN] != kIdle) {
-    LogConnection(m_pFramework, NET_LOGIN, "Connected to");
+    LogConnection(NET_LOGIN, "Connected to");
     m_aConnectTimers[NET_LOGIN] = 0;
     m_aWatchdogs[NET_LOGIN] = kIdle;
     m_pLogin->SendVersionCheck();
@@ -266,7 +267,7 @@ bool GameClient::DrainMessenger(int* lastId, int* code) {
   NetConnection* messenger = Connection(NET_MESSENGER);
   if (messenger->m_nConnected == 1) {
     if (m_aWatchdogs[NET_MESSENGER] == kWaiting) {
-      LogConnection(m_pFramework, NET_MESSENGER, "Connected to");
+      LogConnection(NET_MESSENGER, "Connected to");
       m_aAwaitedConnects[NET_MESSENGER] = AwaitedConnect();
       m_aWatchdogs[NET_MESSENGER] = kUp;
       m_aConnectTimers[NET_MESSENGER] = 0;
@@ -287,7 +288,7 @@ bool GameClient::DrainMessenger(int* lastId, int* code) {
               (m_aConnectTimers[NET_MESSENGER] <= 0 || AwaitedConnectFailed(NET_MESSENGER))) ||
              m_aWatchdogs[NET_MESSENGER] == kUp;
   if (!due) return false;
-  if (m_aWatchdogs[NET_MESSENGER] == kUp) LogConnection(m_pFramework, NET_MESSENGER, "Lost the connection to");
+  if (m_aWatchdogs[NET_MESSENGER] == kUp) LogConnection(NET_MESSENGER, "Lost the connection to");
   if (m_aWatchdogs[NET_MESSENGER] == kWaiting) {
     bool retry = m_aAwaitedConnects[NET_MESSENGER].kind == kMessengerReconnect;
     if (ReportAwaitedConnect(NET_MESSENGER)) {
@@ -364,14 +365,14 @@ int GameClient::DrainGame(int lastId) {
       if (!ReportAwaitedConnect(NET_GAME)) ReportFailure(kGameNeverUp, 5);
       m_aWatchdogs[NET_GAME] = kIdle;
     } else if (m_aWatchdogs[NET_GAME] == kUp) {
-      LogConnection(m_pFramework, NET_GAME, "Lost the connection to");
+      LogConnection(NET_GAME, "Lost the connection to");
       ReportFailure(kGameLost, 10);
       m_aWatchdogs[NET_GAME] = kIdle;
     }
     return 0;
   }
   if (m_aWatchdogs[NET_GAME] == kWaiting) {
-    LogConnection(m_pFramework, NET_GAME, "Connected to");
+    LogConnection(NET_GAME, "Connected to");
     bool serverChange = m_aAwaitedConnects[NET_GAME].kind == kServerChange;
     m_aAwaitedConnects[NET_GAME] = AwaitedConnect();
     m_aConnectTimers[NET_GAME] = 0;

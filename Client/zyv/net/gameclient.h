@@ -135,6 +135,8 @@ class GameClient {
   // timer runs out; up reports the connection's loss. The login's waiting watchdog sends
   // the version check once the connection is up.
   void Watch(int connection, Watchdog state, float seconds = 0);
+  // Writes the log's line for a connection made or lost, naming the server and its address.
+  void LogConnection(int connection, const char* event) const;
   Watchdog WatchdogOf(int connection) const { return m_aWatchdogs[connection]; }
   float ConnectTimerOf(int connection) const { return m_aConnectTimers[connection]; }
   // 1 once the relay server accepted the relay login.

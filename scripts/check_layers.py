@@ -10,6 +10,8 @@
 3. A library declares `extern` no symbol that a library it may not include defines.
 4. A CMake target links (target_link_libraries) no target of a library its own library
    may not include.
+5. A screen's file reaches the protocol client through one message family header
+   (net/msg<family>.h) at most, counting those its own part's headers bring.
 
 Usage: check_layers.py [source root]. Prints one line per violation; exit status 1 when
 there is any. The tables below are the rules: extend them as folders arrive.
@@ -76,6 +78,12 @@ MAY_INCLUDE = {
 # Tests of a library may also use the project's test helpers, servers and generators, and
 # the game's shared test fixtures.
 TESTS_MAY_ALSO_INCLUDE = ["tools", "gametests"]
+
+# ---- the screens read one message family each: what they need of another family comes
+# through their own family, the session, or the screens' frame (screen/, which sends the
+# common menu's requests of every family) ----
+SCREEN_PARTS = ["frontend", "shop", "hud", "gamescreen"]
+MESSAGE_FAMILY = re.compile(r"^net/msg\w+\.h$")
 
 # ---- system headers and functions, allowed only in these folders and in tests ----
 SYSTEM_FOLDERS = ["platform/", "tools/", "bench/", "fuzz/"]
@@ -186,6 +194,9 @@ def check_file(root, path, index, problems):
             continue
         check_project_include(library, path, test, name, target, where, problems)
 
+    if library in SCREEN_PARTS and not test:
+        check_message_families(root, path, text, library, index, problems)
+
     code = strip_comments_and_strings(text)
     for match in SYSTEM_CALLS.finditer(code):
         if not system_allowed:
@@ -227,6 +238,22 @@ def check_project_include(library, path, test, name, target, where, problems):
     if owner not in allowed:
         problems.append('%s: %s includes "%s" of %s, which it may not (allowed: %s)'
                         % (where, library, name, owner, ", ".join(allowed) or "nothing"))
+
+
+def message_families(text):
+    return {m.group(2).strip() for m in INCLUDE.finditer(text) if MESSAGE_FAMILY.match(m.group(2).strip())}
+
+
+def check_message_families(root, path, text, library, index, problems):
+    families = message_families(text)
+    for match in INCLUDE.finditer(text):
+        header = index.resolve(path, match.group(2).strip()) if match.group(1) == '"' else None
+        if header is not None and header != path and library_of(header) == library:
+            with open(os.path.join(root, header), encoding="utf-8", errors="replace") as source:
+                families |= message_families(source.read())
+    if len(families) > 1:
+        problems.append("%s: a screen's file reads the message families %s; it reads one, and what it needs of "
+                        "another comes through that family" % (path, ", ".join(sorted(families))))
 
 
 # ---- extern declarations and the definitions they name ----
@@ -393,6 +420,18 @@ SELF_TEST_TREE = {
     "tools/testsupport/log_capture.h": ("#include <unistd.h>\n", None),
     "ZyvTools/ZyvLauncher/downloaddlg.cpp": ('#include <curl/curl.h>\n#include "kz.h"\n', "curl/curl.h"),
     "vyr7/kz/kz.h": ("#pragma once\n", None),
+    # A screen reads one message family, also through its own part's headers; the screens'
+    # frame and the screens' tests read several.
+    "Client/zyv/net/msglobby.h": ("#pragma once\n", None),
+    "Client/zyv/net/msgroom.h": ("#pragma once\n", None),
+    "Client/zyv/frontend/zyvlobby.cpp": ('#include "net/gameclient.h"\n#include "net/msglobby.h"\n'
+                                         '#include "net/msgroom.h"\n', "net/msglobby.h, net/msgroom.h"),
+    "Client/zyv/frontend/zyvroom.h": ('#pragma once\n#include "net/msgroom.h"\n', None),
+    "Client/zyv/frontend/zyvroom.cpp": ('#include "frontend/zyvroom.h"\n#include "net/msglobby.h"\n',
+                                        "net/msglobby.h, net/msgroom.h"),
+    "Client/zyv/frontend/roomchat.cpp": ('#include "frontend/zyvroom.h"\n#include "net/msgroom.h"\n', None),
+    "Client/zyv/frontend/tests/test_room.cpp": ('#include "net/msglobby.h"\n#include "net/msgroom.h"\n', None),
+    "Client/zyv/screen/basemodule.cpp": ('#include "net/msglobby.h"\n#include "net/msgroom.h"\n', None),
     # An extern to a higher part; one to a lower part and a member of the same name pass.
     "Client/zyv/net/netstate.h": ("#pragma once\nextern INT g_nMatchPhase;\nextern GameClient* g_pClient;\n",
                                   "extern g_nMatchPhase, which match defines"),

@@ -1,6 +1,8 @@
 #include "frontend/messengerhost.h"
 
 #include "frontend/zyvmessenger.h"
+#include "net/gameclient.h"
+#include "net/msgmessenger.h"
 
 BaseModule* MakeEmbeddedMessenger() {
   MessengerWindow* window = nullptr;
@@ -15,3 +17,20 @@ BaseModule* MakeEmbeddedMessenger() {
 }
 
 MessengerWindow* HostedMessenger(const BaseModule& host) { return dynamic_cast<MessengerWindow*>(host.messenger); }
+
+void PopPendingNote(const BaseModule& host) {
+  MessengerWindow* window = HostedMessenger(host);
+  if (g_pGameClient == nullptr || window == nullptr || !g_pGameClient->Messenger().Records().notePending) return;
+  window->ShowMsgPop(1);
+  g_pGameClient->Messenger().Records().notePending = 0;
+}
+
+bool MessengerTyping() { return g_pGameClient != nullptr && g_pGameClient->Messenger().Records().textInputActive != 0; }
+
+void AskUserInfo(const char* nickname) {
+  if (g_pGameClient != nullptr) g_pGameClient->Messenger().SendFindUser(nickname);
+}
+
+void InviteAnyone() {
+  if (g_pGameClient != nullptr) g_pGameClient->Messenger().SendMsg9034(0);
+}

@@ -1,12 +1,12 @@
 // The room's chat: the input line mirrored from the hidden edit window, the eight lines
 // of the chat list with their wrapping and ageing, and the speech bubbles over the slots
 // with the emotes their words suggest.
+#include "frontend/messengerhost.h"
 #include "frontend/roomcontrols.h"
 #include "frontend/zyvmessagewindow.h"
 #include "frontend/zyvroom.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/gameclient.h"
-#include "net/msgmessenger.h"
 #include "net/msgroom.h"
 #include "shell/statictables.h"
 #include "shell/textentry.h"
@@ -155,8 +155,7 @@ void RoomScene::UpdateBubbles(float dt) {
 }
 
 void RoomScene::UpdateChatInput(float dt) {
-  const bool messengerTyping = g_pGameClient != nullptr && g_pGameClient->Messenger().Records().textInputActive != 0;
-  if (!ControlShown(m_pChatInput) || messengerTyping) return;
+  if (!ControlShown(m_pChatInput) || MessengerTyping()) return;
   const WideString text = caret.Mirror(app != nullptr ? app->EditWindow() : nullptr, kChatRead, dt);
   m_pChatInput->SetWrappedText(text.text, 0);
 }

@@ -9,10 +9,6 @@
 #include "net/gameclient.h"
 #include "net/messagelist.h"
 #include "net/msglobby.h"
-#include "net/msglogin.h"
-#include "net/msgmessenger.h"
-#include "net/msgroom.h"
-#include "net/netframework.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 #include "shell/uicmodelview.h"
@@ -392,13 +388,9 @@ int AvatarSelectScene::OnNetEvent(int code) {
   if (client == nullptr) return 0;
   if (code == MSG_AVATAR_RESULT) {
     client->Lobby().SendMsg8150();
-    NetFramework* framework = GetFramework();
-    if (framework != nullptr) {
-      const ServerEndpoint* game = framework->GetEndpoint(NET_GAME);
-      client->Messenger().SendMessengerLogin(game->ip, game->port);
-    }
+    client->LogInMessenger();
     m_nState = kHatching;
-  } else if (code == MSG_RESULT && client->Login().Records().resultCode != 0 && texts != nullptr) {
+  } else if (code == MSG_RESULT && client->Session().resultCode != 0 && texts != nullptr) {
     ShowMessage(texts->GetText(kTextSection, "BeName").text, 1, kRefusedCommand);
   }
   return 0;
@@ -407,8 +399,7 @@ int AvatarSelectScene::OnNetEvent(int code) {
 void AvatarSelectScene::OnCommand(int command_id, int confirmed) {
   if (!confirmed) return;
   if (command_id == kQuitCommand) {
-    if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
-    VYRClose();
+    QuitGame();
     return;
   }
   // A refused choice leaves the player free to choose again, unless the server has

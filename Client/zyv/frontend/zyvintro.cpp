@@ -3,8 +3,6 @@
 #include "frontend/messengerhost.h"
 #include "net/gameclient.h"
 #include "net/msgmatch.h"
-#include "net/msgmessenger.h"
-#include "net/msgroom.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 
@@ -103,6 +101,5 @@ MessengerWindow* IntroScene::Messenger() const { return HostedMessenger(*this); 
 
 void IntroScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }

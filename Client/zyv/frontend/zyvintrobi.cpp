@@ -3,8 +3,6 @@
 #include "net/gameclient.h"
 #include "net/messagelist.h"
 #include "net/msglogin.h"
-#include "net/msgmessenger.h"
-#include "net/netframework.h"
 #include "screen/basemodule.h"
 #include "shell/soundmanager.h"
 
@@ -172,8 +170,7 @@ void SplashScene::LeaveForLocation() {
     m_bLeaving = host->ChangeModule(MODULE_AVATAR_SELECT, 1);
   } else if (location == kReturningLocation) {
     if (!m_bMessengerLoginSent) {
-      const ServerEndpoint* game = GetFramework()->GetEndpoint(NET_GAME);
-      g_pGameClient->Messenger().SendMessengerLogin(game->ip, game->port);
+      g_pGameClient->LogInMessenger();
       m_bMessengerLoginSent = 1;
     }
     m_bLeaving = host->ChangeModule(MODULE_INTRO, 1);

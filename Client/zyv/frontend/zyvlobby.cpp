@@ -8,10 +8,7 @@
 #include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
-#include "net/msginventory.h"
 #include "net/msglobby.h"
-#include "net/msgmessenger.h"
-#include "net/msgroom.h"
 #include "shell/application.h"
 #include "shell/classinfo.h"
 #include "shell/gamerandom.h"
@@ -72,12 +69,6 @@ __KZRECT DigitCell(int digit) {
 float RowY(int row) { return kRowTop + kRowStep * static_cast<float>(row); }
 
 GameClient* Client() { return g_pGameClient; }
-
-bool IsFriend(const MessengerRecords& records, const char* name) {
-  for (const FriendRecord& entry : records.friends)
-    if (strncmp(entry.name, name, sizeof(entry.name)) == 0) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -144,7 +135,7 @@ void LobbyScene::OnLoad() {
   GameClient* client = Client();
   SetStateOf(ControlAt(kNormalTab), kButtonDisabled);
   SetStateOf(ControlAt(kFirstOptionMark + 3), kButtonDisabled);
-  const bool push = client != nullptr && client->Room().Records().roomKind == 2;
+  const bool push = EnteredRoomKind() == 2;
   m_nKindTab = push ? 2 : 1;
   if (push) {
     SetStateOf(ControlAt(kPushTab), kButtonDisabled);
@@ -157,7 +148,7 @@ void LobbyScene::OnLoad() {
   for (int option = 0; option < 4; ++option)
     SetStateOf(ControlAt(kFirstOptionMark + option), option == m_nListOption ? kButtonDisabled : kButtonNormal);
   if (m_nListOption == 1) RequestPage(0);
-  if (client != nullptr) client->Messenger().SendMsg9051(0);
+  RequestUserList();
 }
 
 void LobbyScene::BuildControls() {
@@ -395,47 +386,27 @@ void LobbyScene::JoinWithPassword(bool by_enter) {
 }
 
 void LobbyScene::OnEnterResult() {
-  GameClient* client = Client();
-  if (client->Room().Records().enterRefused) {
-    client->Room().Records().enterRefused = 0;
+  if (Client()->Lobby().TakeRoomRefusal()) {
     ShowNotice("ERInvalidRoom", kNoticeBox);
     return;
   }
-  client->Messenger().SendMessengerStatus();
+  SendMessengerStatus();
 }
 
-void LobbyScene::OnInvitation() {
-  GameClient* client = Client();
-  const MessengerRecords& records = client->Messenger().Records();
-  if (!records.invitationPending) return;
-  InvitationView view{records.inviteGameKind,     client->Room().Records().roomKind,
-                      CreateDialogOpen(),         records.friends.empty(),
-                      records.refuseInvites != 0, IsFriend(records, records.inviterName)};
-  if (ShowsInvitation(view)) Messenger()->ShowInvite(1);
-}
+int LobbyScene::EnteredRoomKind() const { return Client() != nullptr ? Client()->Lobby().EnteredRoomKind() : 0; }
 
 // ---- frame ----
 
 void LobbyScene::OnUpdate(float dt) {
   GameClient* client = Client();
   PollUserList(dt);
-  if (client != nullptr && client->Room().Records().returnedToLobby) {
-    client->Room().Records().returnedToLobby = 0;
-    ShowNotice("RIRoomOut", kNoticeBox);
-  }
-  if (client != nullptr && client->Inventory().Records().presentKindFlag) {
-    // A copy of the list, freed with it at the end of the block.
-    if (!client->Inventory().CopyPresentList().empty()) ShowNotice("RecvPresent", kNoticeBox);
-    client->Inventory().Records().presentKindFlag = 0;
-  }
+  if (client != nullptr && client->Lobby().TakeReturnToLobby()) ShowNotice("RIRoomOut", kNoticeBox);
+  if (client != nullptr && client->Lobby().TakePresentNotice()) ShowNotice("RecvPresent", kNoticeBox);
   if (client != nullptr && client->Lobby().Records().roomListEmptied) {
     HideRows();
     client->Lobby().Records().roomListEmptied = 0;
   }
-  if (client != nullptr && client->Messenger().Records().userListArrived) {
-    client->Messenger().Records().userListArrived = 0;
-    ShowUserList();
-  }
+  ShowArrivedUserList();
   UpdateTextEntry();
 }
 
@@ -478,8 +449,7 @@ void LobbyScene::ResetRenderStates() {
 
 void LobbyScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (Client() != nullptr) Client()->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }
 
 // ---- events ----
@@ -503,11 +473,7 @@ int LobbyScene::OnNetEvent(int code) {
       OnInvitation();
       return 1;
     case kEventMessengerChat:
-      if (const MessengerRecords& records = Client()->Messenger().Records(); records.whisperText[0] != 0) {
-        WideString line;
-        line.Format("[ %s ]:%s", records.whisperName, records.whisperText);
-        AddChatLine(line.text, records.whisperValue);
-      }
+      ShowWhisper();
       return 1;
     case kEventUserList:
       // Shown by the arrival flag: the list's code reaches the screen only when nothing

@@ -152,7 +152,15 @@ class LobbyScene : public BaseModule {
   void OnRowDoubleClick(float x, float y);
   void JoinWithPassword(bool by_enter);
   void OnEnterResult();
+  // The game kind of the room last entered (0 without a protocol client).
+  int EnteredRoomKind() const;
+  // What the lobby reads and tells of the messenger (zyvlobbychat.cpp).
   void OnInvitation();
+  void ShowWhisper();
+  void SendMessengerStatus();
+  void RequestUserList();
+  // Shows the user list when one arrived since the last look.
+  void ShowArrivedUserList();
   void ShowUserList();
   void SendChatLine();
   void PollUserList(float dt);

@@ -1,7 +1,10 @@
 // The lobby's chat, which runs through the messenger server, the hold of the chat input
-// on the hidden text-entry control, the text fields' carets, and the list of users in
-// the lobby that the lobby polls for.
+// on the hidden text-entry control, the text fields' carets, the list of users in the
+// lobby that the lobby polls for, and the rest the lobby reads and tells of the
+// messenger: whispers, invitations and the player's status.
 #include <mmsystem.h>
+
+#include <cstring>
 
 #include "frontend/frontcontrols.h"
 #include "frontend/lobbycontrols.h"
@@ -25,6 +28,12 @@ const BYTE kChatKind = 2;
 const BYTE kNoticeKind = 3;
 const D3DCOLOR kChatColor = 0xFFF0F0F0;
 const WCHAR kPatchDate[] = u"패치버젼날자 12월 15일";
+
+bool IsFriend(const MessengerRecords& records, const char* name) {
+  for (const FriendRecord& entry : records.friends)
+    if (strncmp(entry.name, name, sizeof(entry.name)) == 0) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -146,3 +155,31 @@ void LobbyScene::ShowUserList() {
       UserListNames(records.userListText, sizeof(records.userListText), records.userCount);
   SetText(ControlAt(kUserList), UserListText(records.userCount, names));
 }
+
+void LobbyScene::RequestUserList() {
+  if (g_pGameClient != nullptr) g_pGameClient->Messenger().SendMsg9051(0);
+}
+
+void LobbyScene::ShowArrivedUserList() {
+  if (g_pGameClient == nullptr || !g_pGameClient->Messenger().Records().userListArrived) return;
+  g_pGameClient->Messenger().Records().userListArrived = 0;
+  ShowUserList();
+}
+
+void LobbyScene::ShowWhisper() {
+  const MessengerRecords& records = g_pGameClient->Messenger().Records();
+  if (records.whisperText[0] == 0) return;
+  WideString line;
+  line.Format("[ %s ]:%s", records.whisperName, records.whisperText);
+  AddChatLine(line.text, records.whisperValue);
+}
+
+void LobbyScene::OnInvitation() {
+  const MessengerRecords& records = g_pGameClient->Messenger().Records();
+  if (!records.invitationPending) return;
+  InvitationView view{records.inviteGameKind,  EnteredRoomKind(),          CreateDialogOpen(),
+                      records.friends.empty(), records.refuseInvites != 0, IsFriend(records, records.inviterName)};
+  if (ShowsInvitation(view)) Messenger()->ShowInvite(1);
+}
+
+void LobbyScene::SendMessengerStatus() { g_pGameClient->Messenger().SendMessengerStatus(); }

@@ -12,10 +12,7 @@
 #include "frontend/frontcontrols.h"
 #include "frontend/messengertext.h"
 #include "net/gameclient.h"
-#include "net/msglobby.h"
-#include "net/msglogin.h"
 #include "net/msgmessenger.h"
-#include "net/msgroom.h"
 #include "net/netframework.h"
 #include "shell/leveltables.h"
 #include "shell/textformat.h"
@@ -552,7 +549,7 @@ void MessengerWindow::JoinRoom(const char* address, WORD port, INT room) {
   if (client == nullptr || framework == nullptr) return;
   const ServerEndpoint* current = framework->GetEndpoint(NET_GAME);
   if (strncmp(address, current->ip, sizeof(current->ip)) == 0) {
-    client->Lobby().SendJoinRoom(room, nullptr, 0);
+    client->Messenger().JoinInvitedRoom(room);
     return;
   }
   client->MoveToGameServer(address, port);
@@ -805,7 +802,7 @@ int MessengerWindow::OnNetEvent(int code) {
 }
 
 void MessengerWindow::ShowResultCode() {
-  const INT code = Client()->Login().Records().resultCode;
+  const INT code = Client()->Session().resultCode;
   const char* key = MessengerResultKey(code);
   if (key == nullptr) return;
   if (code == 7 && Client()->Session().clientLocation == kInRoom) return;
@@ -814,6 +811,5 @@ void MessengerWindow::ShowResultCode() {
 
 void MessengerWindow::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (Client() != nullptr) Client()->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }

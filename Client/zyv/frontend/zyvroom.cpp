@@ -1,12 +1,10 @@
 #include "frontend/zyvroom.h"
 
+#include "frontend/messengerhost.h"
 #include "frontend/roomcontrols.h"
 #include "frontend/zyvsetupuser.h"
 #include "net/gameclient.h"
 #include "net/messagelist.h"
-#include "net/msginventory.h"
-#include "net/msglobby.h"
-#include "net/msgmessenger.h"
 #include "net/msgroom.h"
 #include "shell/application.h"
 #include "shell/gamerandom.h"
@@ -89,7 +87,7 @@ void RoomScene::OnLoad() {
     m_nShownMode = client->Session().ownRecord.room.roomMode;
   }
   // The closed markers are known before anybody sits, so nobody is seated under one.
-  ClosedSlotMarkers(client != nullptr ? client->Lobby().Records().roomMaxPlayers : 0, m_abClosed);
+  ClosedSlotMarkers(client != nullptr ? client->Room().ListedMaxPlayers() : 0, m_abClosed);
   AssignSlots();
   CreateControls();
   if (client != nullptr) {
@@ -322,8 +320,7 @@ int RoomScene::OnSlotClick(float x, float y) {
       const std::vector<size_t> found = client != nullptr && m_anSlot[slot] != 0
                                             ? FindMembers(client->Session().members, m_anSlot[slot])
                                             : std::vector<size_t>();
-      if (!found.empty())
-        client->Messenger().SendFindUser(client->Session().members[found.front()].user.profile.nickname);
+      if (!found.empty()) AskUserInfo(client->Session().members[found.front()].user.profile.nickname);
       return 1;
     }
   }
@@ -335,15 +332,14 @@ int RoomScene::OnSceneRelease(float x, float y) {
   GameClient* client = g_pGameClient;
   if (Button(kInventoryButton)->OnLButtonUp(x, y)) {
     if (client != nullptr) {
-      client->Lobby().SendMsg8133(1);
-      client->Room().SendMsg8197(1);
+      client->Room().RequestInventory();
       client->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 1;
     }
     return 1;
   }
   if (Button(kInviteButton)->OnLButtonUp(x, y)) {
     ShowMessage(texts->GetText("Room", "SendInvite").text, 1, 0);
-    if (client != nullptr) client->Messenger().SendMsg9034(0);
+    InviteAnyone();
     return 1;
   }
   if (Button(kReadyButton)->OnLButtonUp(x, y)) {
@@ -376,8 +372,7 @@ int RoomScene::OnSceneRelease(float x, float y) {
 
 void RoomScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }
 
 // ---- server events ----
@@ -419,7 +414,7 @@ int RoomScene::OnNetEvent(int code) {
         app->ChangeModule(MODULE_INVENTORY, 1);
       return 0;
     case MSG_EQUIP_CHANGED:
-      if (m_pAvatars != nullptr) m_pAvatars->Reload(client->Inventory().Records().lastEquipmentUser);
+      if (m_pAvatars != nullptr) m_pAvatars->Reload(client->Room().LastEquipmentUser());
       return 0;
     default:
       return 0;

@@ -28,7 +28,6 @@
 #include "match/zyvtarget.h"
 #include "net/gameclient.h"
 #include "net/msgmatch.h"
-#include "net/msgroom.h"
 #include "screen/basemodule.h"
 #include "shell/application.h"
 #include "shell/cameracontroller.h"

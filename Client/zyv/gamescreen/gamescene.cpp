@@ -27,7 +27,6 @@
 #include "net/gameclient.h"
 #include "net/messagelist.h"
 #include "net/msgmatch.h"
-#include "net/msgroom.h"
 #include "screen/basemodule.h"
 #include "shell/application.h"
 #include "shell/cameracontroller.h"
@@ -448,7 +447,7 @@ void GameScene::SendTypedChat() {
   WideString text = TypedText();
   if (!text.IsEmpty()) {
     if (IsProfane(text)) text = WideString(kProfanityStandIn);
-    if (g_pGameClient != nullptr) g_pGameClient->Room().SendChat(1, text);
+    if (g_pGameClient != nullptr) g_pGameClient->Match().SendChat(1, text);
   }
   HWND edit = EditWindow();
   if (edit != nullptr) SetWindowTextW(edit, u"");
@@ -506,7 +505,7 @@ int GameScene::OnEvent(VYREVENT* event) {
 // ---- the server's messages ----
 
 void GameScene::ShowChat() {
-  const RoomRecords& chat = g_pGameClient->Room().Records();
+  const RoomRecords& chat = g_pGameClient->Match().Chat();
   MatchHud* hud = Hud();
   if (!m_bLoaded || hud == nullptr || chat.chatText.IsEmpty()) return;
   if (chat.chatKind == 1) {

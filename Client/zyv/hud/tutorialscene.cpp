@@ -4,7 +4,6 @@
 
 #include "hud/hudwidgets.h"
 #include "net/gameclient.h"
-#include "net/msgroom.h"
 #include "shell/soundmanager.h"
 
 namespace {
@@ -115,8 +114,7 @@ void TutorialScene::OnRender(float dt) {
 
 void TutorialScene::OnCommand(int command_id, int confirmed) {
   if (command_id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }
 
 int TutorialScene::OnMove(float x, float y) {

@@ -5,7 +5,6 @@
 #include "hud/hudwidgets.h"
 #include "net/gameclient.h"
 #include "net/msgmatch.h"
-#include "net/msgroom.h"
 #include "shell/application.h"
 #include "shell/gamerandom.h"
 #include "shell/leveltables.h"
@@ -440,7 +439,7 @@ void zyvResultScene::SendChatEntry() {
   WideString text(entry);
   if (text.IsEmpty()) return;
   if (IsProfane(text)) text = texts->GetText("Commons", "SlangFilter");
-  if (g_pGameClient != nullptr) g_pGameClient->Room().SendChat(1, text);
+  if (g_pGameClient != nullptr) g_pGameClient->Match().SendChat(1, text);
   SetWindowTextW(edit, u"");
   SetHudText(m_pChatInput, WideString());
 }
@@ -450,7 +449,7 @@ void zyvResultScene::SendChatEntry() {
 int zyvResultScene::OnNetEvent(int code) {
   switch (code) {
     case kEventChat:
-      AddChatLine(g_pGameClient != nullptr ? g_pGameClient->Room().Records().chatText.text : nullptr);
+      AddChatLine(g_pGameClient != nullptr ? g_pGameClient->Match().Chat().chatText.text : nullptr);
       return 1;
     case MSG_EQUIPMENT_LIST:
       return 1;

@@ -1,8 +1,9 @@
 // The protocol client's connects to the servers that the login messages name: the game
-// server and the messenger, the relay, and the move to another game server. A connect
-// still under way leaves its watchdog waiting.
+// server and the messenger, the relay, the messenger's login and the move to another
+// game server. A connect still under way leaves its watchdog waiting.
 #include "net/gameclient.h"
 #include "net/msglogin.h"
+#include "net/msgmessenger.h"
 #include "net/netframework.h"
 
 namespace {
@@ -97,4 +98,9 @@ int GameClient::MoveToGameServer(const char* address, WORD port) {
     AwaitConnect(NET_GAME, kServerChangeFailed, kNoQuit, kServerChange);
   }
   return 1;
+}
+
+void GameClient::LogInMessenger() {
+  const ServerEndpoint* game = m_pFramework->GetEndpoint(NET_GAME);
+  m_pMessenger->SendMessengerLogin(game->ip, game->port);
 }

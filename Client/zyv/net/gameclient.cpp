@@ -345,17 +345,16 @@ bool GameClient::ReportAwaitedConnect(int connection) {
 
 bool GameClient::HandleMessengerMessage(WORD id, const BYTE* packet, UINT length) {
   if (id != MSG_MSGR_SESSION) return Dispatch(message::Messenger, id, packet, length);
-  LoginRecords& records = m_pLogin->Records();
-  records.resultCode = WireReader(packet, length).Word(0);
-  if (records.resultCode == kNoticeCode) records.resultFlag = 1;
+  m_Session.resultCode = WireReader(packet, length).Word(0);
+  if (m_Session.resultCode == kNoticeCode) m_Session.resultFlag = 1;
   return true;
 }
 
 void GameClient::CheckDoubleLogin() {
-  if (m_pLogin->Records().resultCode != kDoubleLoginCode) return;
+  if (m_Session.resultCode != kDoubleLoginCode) return;
   ReportFailure(kDoubleLogin, 12);
   m_aWatchdogs[NET_GAME] = kIdle;
-  m_pLogin->Records().resultCode = 0;
+  m_Session.resultCode = 0;
 }
 
 int GameClient::DrainGame(int lastId) {

@@ -66,6 +66,8 @@ class GameClient {
   void ConnectRelay(const ServerEndpoint& relay);
   // Moves the game connection to another game server; 1 when it was made.
   int MoveToGameServer(const char* address, WORD port);
+  // Logs the player in at the messenger, naming the game server the client is on.
+  void LogInMessenger();
 
   // The room mode of the own record (1 or 2).
   INT GetRoomMode() const { return m_Session.ownRecord.room.roomMode; }

@@ -6,8 +6,6 @@
 
 struct LoginRecords {
   INT gameLoginAccepted = 0;
-  INT resultCode = 0;  // 30 from any source is the double login
-  INT resultFlag = 0;
   INT loginValue1 = 0;
   INT loginValue2 = 0;
   INT loginValue3 = 1;

@@ -1,9 +1,14 @@
 #include "net/msginventory.h"
 
+#include <cstring>
+
 #include "net/gameclient.h"
 #include "net/messages.h"
+#include "net/msgfactory.h"
 #include "net/msglobby.h"
 #include "net/msgmatch.h"
+#include "net/msgroom.h"
+#include "net/msgshop.h"
 #include "net/netframework.h"
 #include "net/shoprecords.h"
 #include "net/wirereader.h"
@@ -271,3 +276,23 @@ void InventoryMessages::OnPresentList(const BYTE* packet, UINT length) {
     records.presentList.push_back(present);
   }
 }
+
+// ---- what the inventory screen reads and sends of the other families ----
+
+const ShopRecords& InventoryMessages::Catalogue() const { return m_pClient->Shop().Records(); }
+
+INT InventoryMessages::TakeUpgradeCounts() {
+  INT& kind = m_pClient->Factory().Records().upgradeCountKind;
+  const INT taken = kind;
+  kind = 0;
+  return taken;
+}
+
+void InventoryMessages::SendPurchaseConfirmation(INT id, INT firstValue) {
+  ShopMessages& shop = m_pClient->Shop();
+  char text[sizeof(ShopRecords::confirmText) + 1] = {};
+  std::memcpy(text, shop.Records().confirmText, sizeof(ShopRecords::confirmText));
+  shop.SendMsg8131(id, 2, firstValue, text);
+}
+
+void InventoryMessages::SendBackInRoom() { m_pClient->Room().SendMsg8197(0); }

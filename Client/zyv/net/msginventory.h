@@ -1,7 +1,8 @@
 // The inventory's messages: the player's item list, equipping and taking off items, the
 // equipment of the player and of the room's members, deleting items, and the received
 // presents. The protocol client owns the one object and hands it the messages it
-// registers; the inventory and the screens that show presents read its records.
+// registers; the inventory screen reads its records, the room, the shop and the lobby
+// what of them they need through their own families.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +33,17 @@ class InventoryMessages : public MessageFamily<InventoryRecords> {
   // Fresh copies for the screens; the family's own lists stay as they are.
   std::vector<OwnedItem> CopyItemList() const { return m_Records.itemList; }
   std::vector<ReceivedPresent> CopyPresentList() const { return m_Records.presentList; }
+
+  // ---- what the inventory screen reads and sends of the other families ----
+  // The shop's records, which the item tooltips read beside the inventory's.
+  const ShopRecords& Catalogue() const;
+  // The bean factory's new upgrade counts (1: extra upgrades, 2: removals, 0: none),
+  // taken once: the factory's mark is cleared.
+  INT TakeUpgradeCounts();
+  // Confirms the purchase of a present with the shop's confirmation text.
+  void SendPurchaseConfirmation(INT id, INT firstValue);
+  // Tells the room the player is back from the inventory.
+  void SendBackInRoom();
 
  private:
   void OnMyEquipment(const BYTE* packet, UINT length);

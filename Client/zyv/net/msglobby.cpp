@@ -7,6 +7,7 @@
 #include "net/lobbywire.h"
 #include "net/matchsink.h"
 #include "net/messages.h"
+#include "net/msginventory.h"
 #include "net/msgmatch.h"
 #include "net/msgmessenger.h"
 #include "net/msgroom.h"
@@ -28,6 +29,13 @@ INT RoomListState(BYTE state, BYTE players, BYTE maxPlayers) {
   if (state == 0) return kWaiting;
   if (state == 1) return kPlaying;
   return players == maxPlayers ? kFull : kOther;
+}
+
+// A mark another family sets for the lobby's screen: true when it was set; cleared.
+bool Take(INT& mark) {
+  const bool taken = mark != 0;
+  mark = 0;
+  return taken;
 }
 
 template <void (LobbyMessages::*Handler)(const BYTE*, UINT)>
@@ -265,4 +273,17 @@ void LobbyMessages::OnValueListAdd(const BYTE* packet, UINT length) {
   UserProfile& profile = m_pClient->Session().ownRecord.user.profile;
   if (list == 1) profile.listA.push_back(0);
   if (list == 2) profile.listB.push_back(0);
+}
+
+// ---- what the lobby's screens read of the other families ----
+
+INT LobbyMessages::EnteredRoomKind() const { return m_pClient->Room().Records().roomKind; }
+
+bool LobbyMessages::TakeRoomRefusal() { return Take(m_pClient->Room().Records().enterRefused); }
+
+bool LobbyMessages::TakeReturnToLobby() { return Take(m_pClient->Room().Records().returnedToLobby); }
+
+bool LobbyMessages::TakePresentNotice() {
+  InventoryMessages& inventory = m_pClient->Inventory();
+  return Take(inventory.Records().presentKindFlag) && !inventory.Records().presentList.empty();
 }

@@ -2,7 +2,8 @@
 // requests and the location answer that switches screens, the room list with its updates
 // and pages, creating and joining a room from it, the lobby's game-kind requests, and the
 // value lists. The protocol client owns the one object and hands it the messages it
-// registers; the lobby and the room read its records.
+// registers; the lobby and the avatar selection read its records, and the lobby what it
+// needs of the room and the inventory through it.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +34,17 @@ class LobbyMessages : public MessageFamily<LobbyRecords> {
   void SendMsg8112(BYTE gameKind);
   // Sends nothing for room 0; a null password sends none.
   void SendJoinRoom(INT roomNumber, const char* password, BYTE joinValue);
+
+  // ---- what the lobby's screens read of the other families, each mark taken once ----
+  // The game kind of the room last entered.
+  INT EnteredRoomKind() const;
+  // True when the last room-entry result refused the room.
+  bool TakeRoomRefusal();
+  // True when a member list sent the player back to the lobby.
+  bool TakeReturnToLobby();
+  // True when presents arrived and the present list holds any; the arrival mark is
+  // cleared either way.
+  bool TakePresentNotice();
 
  private:
   void OnRoomList(const BYTE* packet, UINT length);

@@ -148,8 +148,9 @@ void LoginMessages::OnRelayAddress(const BYTE* packet, UINT length) {
 }
 
 void LoginMessages::OnResult(const BYTE* packet, UINT length) {
-  m_Records.resultCode = WireReader(packet, length).Word(0);
-  if (m_Records.resultCode == kNoticeCode) m_Records.resultFlag = 1;
+  SessionRecords& session = m_pClient->Session();
+  session.resultCode = WireReader(packet, length).Word(0);
+  if (session.resultCode == kNoticeCode) session.resultFlag = 1;
 }
 
 void LoginMessages::OnServerValue(const BYTE* packet, UINT length) {

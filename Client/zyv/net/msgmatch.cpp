@@ -15,6 +15,7 @@
 #include "net/matchsink.h"
 #include "net/matchwire.h"
 #include "net/messages.h"
+#include "net/msgroom.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"
@@ -309,6 +310,10 @@ void MatchMessages::SendMsg9304(BYTE value) {
   message.Byte(0, value);
   m_pFramework->SendGame(message.Packet());
 }
+
+const RoomRecords& MatchMessages::Chat() const { return m_pClient->Room().Records(); }
+
+void MatchMessages::SendChat(BYTE kind, WideString text) { m_pClient->Room().SendChat(kind, std::move(text)); }
 
 // ---- handlers: characters ----
 

@@ -7,10 +7,12 @@
 
 #include <windows.h>
 
+#include "net/lobbyrecords.h"
 #include "net/matchrecords.h"
 #include "net/matchsender.h"
 #include "net/messagedispatch.h"
 #include "net/messagefamily.h"
+#include "shell/widestring.h"
 
 class GameClient;
 class MatchSink;
@@ -27,6 +29,10 @@ class MatchMessages final : public MessageFamily<MatchRecords>, public MatchSend
   void SendMsg8049(BYTE progress);
   void SendTutorialProgress(float time, BYTE result);
   void SendMsg9304(BYTE value);
+  // The room's chat, which goes on through the match and its result: its last line as
+  // the room family keeps it, and a line sent (the text is taken over).
+  const RoomRecords& Chat() const;
+  void SendChat(BYTE kind, WideString text);
   // What the match sends (net/matchsender.h).
   void BroadcastState(BYTE previousState, BYTE state, BYTE moveBits, BYTE flags, float x, float y, float z) override;
   void BroadcastPosition(const PoseRecord& pose) override;

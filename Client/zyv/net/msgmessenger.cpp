@@ -4,6 +4,7 @@
 
 #include "net/gameclient.h"
 #include "net/messages.h"
+#include "net/msglobby.h"
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "net/wirewriter.h"
@@ -118,6 +119,8 @@ void MessengerMessages::SendMsg9051(BYTE firstPoll) {
   message.Int(0, m_Records.userListValue).Byte(4, firstPoll);
   m_pFramework->SendMessenger(message.Packet());
 }
+
+void MessengerMessages::JoinInvitedRoom(INT roomNumber) { m_pClient->Lobby().SendJoinRoom(roomNumber, nullptr, 0); }
 
 // ---- handlers ----
 

@@ -33,6 +33,9 @@ class MessengerMessages : public MessageFamily<MessengerRecords> {
   void SendMessengerStatus();
   void SendMsg9034(BYTE value);
   void SendMsg9051(BYTE firstPoll);
+  // Joins the room an invitation names on the game server the client is on: the lobby's
+  // join, without a password.
+  void JoinInvitedRoom(INT roomNumber);
 
  private:
   void SendFriendReply(WORD id, const char* name, INT value);

@@ -6,6 +6,8 @@
 #include "net/lobbywire.h"
 #include "net/matchsink.h"
 #include "net/messages.h"
+#include "net/msginventory.h"
+#include "net/msglobby.h"
 #include "net/msglogin.h"
 #include "net/msgmatch.h"
 #include "net/netframework.h"
@@ -408,4 +410,15 @@ void RoomMessages::OnChat(const BYTE* packet, UINT length) {
 void RoomMessages::OnGameStart(const BYTE* packet, UINT length) {
   m_pClient->Match().Records().matchStartReceived = 1;
   m_pClient->Match().Records().matchTime = WireReader(packet, length).Word(0);
+}
+
+// ---- what the room screen reads and sends of the other families ----
+
+INT RoomMessages::ListedMaxPlayers() const { return m_pClient->Lobby().Records().roomMaxPlayers; }
+
+INT RoomMessages::LastEquipmentUser() const { return m_pClient->Inventory().Records().lastEquipmentUser; }
+
+void RoomMessages::RequestInventory() {
+  m_pClient->Lobby().SendMsg8133(1);
+  SendMsg8197(1);
 }

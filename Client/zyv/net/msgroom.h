@@ -1,8 +1,8 @@
 // A room's messages: entering and leaving it, its members with their ready flags, teams,
 // orders, statuses and equipment, the host, the mode and the map, chat and the start of
 // the match. The protocol client owns the one object and hands it the messages it
-// registers; the room, the lobby, the game and result screens and the screens' common
-// frame read its records.
+// registers; the room screen and the screens' common frame read its records, the lobby
+// and the match's screens what of them they need through their own families.
 #pragma once
 
 #include <windows.h>
@@ -32,6 +32,14 @@ class RoomMessages : public MessageFamily<RoomRecords> {
   void SendMsg8197(BYTE value);
   // Takes the text over: it is converted to CP949 and released.
   void SendChat(BYTE kind, WideString text);
+
+  // ---- what the room screen reads and sends of the other families ----
+  // The size of the room created or joined from the lobby's list; 0 when not known.
+  INT ListedMaxPlayers() const;
+  // The member whose equipment changed last.
+  INT LastEquipmentUser() const;
+  // Asks for the inventory from the room and tells the room the player is away.
+  void RequestInventory();
 
  private:
   void OnRoomEnterResult(const BYTE* packet, UINT length);

@@ -2,6 +2,7 @@
 
 #include "net/gameclient.h"
 #include "net/messages.h"
+#include "net/msginventory.h"
 #include "net/netframework.h"
 #include "net/shoprecords.h"
 #include "net/wirereader.h"
@@ -127,3 +128,5 @@ void ShopMessages::OnMoney(const BYTE* packet, UINT length) {
       break;
   }
 }
+
+const InventoryRecords& ShopMessages::Owned() const { return m_pClient->Inventory().Records(); }

@@ -27,6 +27,8 @@ class ShopMessages : public MessageFamily<ShopRecords> {
 
   // A fresh copy for a screen; the family's own list stays as it is.
   std::vector<ShopPriceEntry> CopyShopPriceList() const { return m_Records.shopPriceList; }
+  // The inventory's records, which the shop's item tooltips read beside the shop's.
+  const InventoryRecords& Owned() const;
 
  private:
   void OnShopList(const BYTE* packet, UINT length);

@@ -9,7 +9,8 @@ void Zero(T (&array)[N]) {
 }
 }  // namespace
 
-SessionRecords::SessionRecords() : observer(0), clientLocation(0), pendingJoin(0), pendingJoinRoom(-1), chatTag(0) {
+SessionRecords::SessionRecords()
+    : observer(0), clientLocation(0), pendingJoin(0), pendingJoinRoom(-1), chatTag(0), resultCode(0), resultFlag(0) {
   Zero(screenFlags);
 }
 

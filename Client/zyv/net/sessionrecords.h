@@ -25,6 +25,10 @@ struct SessionRecords {
   INT pendingJoin;      // also the server-change flag of the game login
   INT pendingJoinRoom;  // starts at -1
   INT chatTag;
+  // The last result code a server sent, the game server's or the messenger's (30 from
+  // either is the double login); the flag is set by the notice's code and never cleared.
+  INT resultCode;
+  INT resultFlag;
   // Flags the screens set; the location message clears both. The room sets the visit
   // flag when it opens the inventory and clears it when it loads; the inventory returns
   // to the room while it is set.

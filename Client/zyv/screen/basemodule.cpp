@@ -7,7 +7,6 @@
 #include "net/gameclient.h"
 #include "net/msgfactory.h"
 #include "net/msglobby.h"
-#include "net/msglogin.h"
 #include "net/msgmatch.h"
 #include "net/msgmessenger.h"
 #include "net/msgroom.h"
@@ -116,7 +115,7 @@ int OfferUp(zyvUIComponent* widget, float x, float y) { return Visible(widget) &
 // screen driven alone), which then sends nothing either.
 GameClient* Client() { return g_pGameClient; }
 int ClientLocation() { return Client() != nullptr ? Client()->Session().clientLocation : 0; }
-int ResultFlag() { return Client() != nullptr ? Client()->Login().Records().resultFlag : 0; }
+int ResultFlag() { return Client() != nullptr ? Client()->Session().resultFlag : 0; }
 int ChatKind() { return Client() != nullptr ? Client()->Room().Records().chatKind : 0; }
 const WCHAR* ChatText() {
   const WCHAR* text = Client() != nullptr ? Client()->Room().Records().chatText.text : nullptr;
@@ -527,6 +526,11 @@ void BaseModule::ShowQuitDialog() {
   Show(cancelButton, 1);
   dialogOpen = 1;
   messageCommand = kQuitCommand;
+}
+
+void BaseModule::QuitGame() {
+  if (Client() != nullptr) Client()->Room().SendQuit();
+  VYRClose();
 }
 
 void BaseModule::HideMessage() {

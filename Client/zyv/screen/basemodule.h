@@ -129,6 +129,9 @@ class BaseModule : public Module {
   int OpenMessenger();
 
   void ShowQuitDialog();
+  // What the quit dialog's confirmation does: tells the server the player quits and
+  // closes the engine, which ends the program.
+  void QuitGame();
   void HideMessage();
   void OpenOptions();
   void CloseOptions();

@@ -9,8 +9,6 @@
 #include "fx/zyvmesheffect.h"
 #include "net/gameclient.h"
 #include "net/msgfactory.h"
-#include "net/msgmessenger.h"
-#include "net/msgroom.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 #include "shell/uiprogress.h"
@@ -484,8 +482,7 @@ void BeanFactoryScene::OnCommand(int id, int confirmed) {
     return;
   }
   if (id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }
 
 WideString BeanFactoryScene::FactoryText(const char* key) const { return texts->GetText("Factory", key); }

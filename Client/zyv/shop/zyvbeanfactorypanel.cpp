@@ -13,7 +13,6 @@
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
 #include "net/msgfactory.h"
-#include "net/msgmessenger.h"
 #include "shell/texttable.h"
 #include "shell/uiprogress.h"
 #include "shop/factoryframe.h"

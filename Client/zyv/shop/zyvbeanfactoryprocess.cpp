@@ -5,13 +5,12 @@
 
 #include "avatar/itemcodes.h"
 #include "frontend/frontcontrols.h"
+#include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "fx/zyvmesheffect.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
 #include "net/msgfactory.h"
-#include "net/msglogin.h"
-#include "net/msgmessenger.h"
 #include "shell/soundmanager.h"
 #include "shell/textentry.h"
 #include "shell/texttable.h"
@@ -55,10 +54,7 @@ void BeanFactoryScene::OnUpdate(float dt) {
   }
   if (!m_bMechroChosen && !Shown(kMechroPanel))
     Control(kChooseLook)->SetTextureRect(phase == 0 ? Cell(0, 200, 110, 290) : Cell(0, 290, 110, 380));
-  if (g_pGameClient != nullptr && g_pGameClient->Messenger().Records().notePending && Messenger() != nullptr) {
-    Messenger()->ShowMsgPop(1);
-    g_pGameClient->Messenger().Records().notePending = 0;
-  }
+  PopPendingNote(*this);
   ActOnArrivals();
   if (m_bRunning) {
     if (WrapFactoryWorkCycle(&screenClock)) PlayIdleAnimation(1);
@@ -441,9 +437,9 @@ void BeanFactoryScene::RestoreProcess() {
 }
 
 void BeanFactoryScene::OnResultCode() {
-  const char* key = g_pGameClient != nullptr ? FactoryResultKey(g_pGameClient->Login().Records().resultCode) : nullptr;
+  const char* key = g_pGameClient != nullptr ? FactoryResultKey(g_pGameClient->Session().resultCode) : nullptr;
   if (key == nullptr) return;
-  const int code = g_pGameClient->Login().Records().resultCode;
+  const int code = g_pGameClient->Session().resultCode;
   if (code == 22) {
     DropPreview();
     m_nSetupCode = 0;

@@ -4,9 +4,7 @@
 #include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
-#include "net/msgfactory.h"
-#include "net/msgmessenger.h"
-#include "net/msgroom.h"
+#include "net/msginventory.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 #include "shop/zyvtooltip.h"
@@ -295,10 +293,7 @@ void InventoryScene::OnUnload() {
 void InventoryScene::OnUpdate(float dt) {
   if (m_nPendingDelete != -1 && messageCommand == kDeleteQuestion) ConfirmDelete();
   SpinHovered(dt);
-  if (Client() != nullptr && Client()->Messenger().Records().notePending && Messenger() != nullptr) {
-    Messenger()->ShowMsgPop(1);
-    Client()->Messenger().Records().notePending = 0;
-  }
+  PopPendingNote(*this);
   if (m_bItemFillPending && !PresentView()) FillItems();
   if (m_bPresentFillPending && PresentView()) FillPresents();
   m_Preview.SpringBack(dt);
@@ -352,8 +347,7 @@ MessengerWindow* InventoryScene::Messenger() const { return HostedMessenger(*thi
 
 void InventoryScene::OnCommand(int id, int confirmed) {
   if (id != kQuitCommand || !confirmed) return;
-  if (Client() != nullptr) Client()->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }
 
 int InventoryScene::OnNetEvent(int code) {
@@ -384,12 +378,11 @@ void InventoryScene::ShowUpgradeCounts() {
   GameClient* client = Client();
   if (client == nullptr) return;
   const UserRecord& own = client->Session().ownRecord.user;
-  INT& kind = client->Factory().Records().upgradeCountKind;
+  const INT kind = client->Inventory().TakeUpgradeCounts();
   WideString text;
   if (kind == 1) text.Format("You now have %d extra upgrades!", own.upgradesPerMechro);
   if (kind == 2) text.Format("You now have %d remove upgrades!", own.upgradeRemovals);
   if (kind == 1 || kind == 2) ShowMessage(text.text, 1, 1);
-  kind = 0;
 }
 
 // ---- input ----

@@ -8,8 +8,6 @@
 #include "avatar/parttables.h"
 #include "net/gameclient.h"
 #include "net/msginventory.h"
-#include "net/msgroom.h"
-#include "net/msgshop.h"
 #include "shell/texttable.h"
 #include "shop/shopmodels.h"
 #include "shop/zyvinventory.h"
@@ -286,7 +284,7 @@ void InventoryScene::BackToRoom() {
   GameClient* client = Client();
   if (client != nullptr) {
     client->Session().screenFlags[SessionRecords::kRoomVisitFlag] = 0;
-    client->Room().SendMsg8197(0);
+    client->Inventory().SendBackInRoom();
   }
   if (app != nullptr) app->ChangeModule(MODULE_ROOM, 1);
 }
@@ -294,8 +292,5 @@ void InventoryScene::BackToRoom() {
 void InventoryScene::SendPurchaseConfirmation() {
   GameClient* client = Client();
   if (client == nullptr) return;
-  ShopMessages& shop = client->Shop();
-  char text[sizeof(ShopRecords::confirmText) + 1] = {};
-  std::memcpy(text, shop.Records().confirmText, sizeof(ShopRecords::confirmText));
-  shop.SendMsg8131(m_nPresentB, 2, m_nPresentC, text);
+  client->Inventory().SendPurchaseConfirmation(m_nPresentB, m_nPresentC);
 }

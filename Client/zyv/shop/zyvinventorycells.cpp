@@ -5,7 +5,6 @@
 #include "avatar/itemcodes.h"
 #include "net/gameclient.h"
 #include "net/msginventory.h"
-#include "net/msgshop.h"
 #include "shell/texttable.h"
 #include "shop/shopmodels.h"
 #include "shop/zyvinventory.h"
@@ -228,7 +227,7 @@ void InventoryScene::HoverCells(float x, float y) {
     m_bHovering = 1;
     if (!m_bToolTipShown && !PresentView() && Client() != nullptr) {
       m_pToolTip->m_bPresentView = 0;
-      m_pToolTip->Show(i, cell.itemIndex, Client()->Shop().Records(), Client()->Inventory().Records());
+      m_pToolTip->Show(i, cell.itemIndex, Client()->Inventory().Catalogue(), Client()->Inventory().Records());
       m_bToolTipShown = 1;
     }
     return;

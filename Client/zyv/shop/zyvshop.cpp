@@ -6,8 +6,6 @@
 #include "frontend/messengerhost.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
-#include "net/msgmessenger.h"
-#include "net/msgroom.h"
 #include "shell/soundmanager.h"
 #include "shell/texttable.h"
 #include "shop/zyvtooltip.h"
@@ -303,10 +301,7 @@ void ShopScene::OnUpdate(float dt) {
     if (g_pSoundManager != nullptr) g_pSoundManager->Play(kEntrySound, nullptr, nullptr, 0);
     m_bStartSoundPlayed = 1;
   }
-  if (g_pGameClient != nullptr && g_pGameClient->Messenger().Records().notePending && Messenger() != nullptr) {
-    Messenger()->ShowMsgPop(1);
-    g_pGameClient->Messenger().Records().notePending = 0;
-  }
+  PopPendingNote(*this);
   AnimateHover(dt);
   if (m_bRefreshCells) FillCells();
   m_Preview.SpringBack(dt);
@@ -357,8 +352,7 @@ MessengerWindow* ShopScene::Messenger() const { return HostedMessenger(*this); }
 
 void ShopScene::OnCommand(int id, int confirmed) {
   if (id != kQuitCommand || !confirmed) return;
-  if (g_pGameClient != nullptr) g_pGameClient->Room().SendQuit();
-  VYRClose();
+  QuitGame();
 }
 
 int ShopScene::OnNetEvent(int code) {

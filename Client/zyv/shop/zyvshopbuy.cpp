@@ -6,7 +6,6 @@
 #include "avatar/itemcodes.h"
 #include "frontend/zyvmessenger.h"
 #include "net/gameclient.h"
-#include "net/msglogin.h"
 #include "net/msgshop.h"
 #include "shell/texttable.h"
 #include "shop/shopmodels.h"
@@ -212,7 +211,7 @@ void ShopScene::ShowResultPicture(int show, const __KZRECT& cell) {
 void ShopScene::OnResult() {
   ShowBuyPanel(0, 1);
   __KZRECT cell{};
-  if (g_pGameClient != nullptr && ResultPictureCell(g_pGameClient->Login().Records().resultCode, &cell))
+  if (g_pGameClient != nullptr && ResultPictureCell(g_pGameClient->Session().resultCode, &cell))
     ShowResultPicture(1, cell);
 }
 

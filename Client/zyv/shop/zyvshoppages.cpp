@@ -4,7 +4,6 @@
 
 #include "avatar/itemcodes.h"
 #include "net/gameclient.h"
-#include "net/msginventory.h"
 #include "net/msgshop.h"
 #include "shell/meshresource.h"
 #include "shell/textformat.h"
@@ -147,7 +146,7 @@ void ShopScene::HoverCells(float x, float y) {
       m_bHovering = 1;
       m_bHoverAnimStart = 1;
       if (!m_bToolTipShown && g_pGameClient != nullptr) {
-        m_pToolTip->Show(k, m_anCellItem[k], g_pGameClient->Shop().Records(), g_pGameClient->Inventory().Records());
+        m_pToolTip->Show(k, m_anCellItem[k], g_pGameClient->Shop().Records(), g_pGameClient->Shop().Owned());
         m_bToolTipShown = 1;
       }
       m_bHoverAnimOn = 1;

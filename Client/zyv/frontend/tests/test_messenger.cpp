@@ -196,7 +196,7 @@ TEST_F(Messenger, ResultCodesShowTheirTextsWithTheirMessageIds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     window_->HideMessage();
-    client_->Login().Records().resultCode = c.code;
+    client_->Session().resultCode = c.code;
     client_->Session().clientLocation = c.location;
     for (int event : {MSG_RESULT, MSG_MSGR_SESSION}) {
       EXPECT_EQ(window_->OnNetEvent(event), 0) << "the host sees the code too";

@@ -189,7 +189,7 @@ TEST_F(Conversation, MessengerFindDeleteInviteAndChat) {
   ASSERT_EQ(records.friends.size(), 1u);
   messenger.SendFriendDelete("Pal");
   ASSERT_TRUE(RunUntilEvent(MSG_MSGR_SESSION));
-  EXPECT_EQ(c.Login().Records().resultCode, 0);
+  EXPECT_EQ(c.Session().resultCode, 0);
   messenger.RequestFriendList();
   ASSERT_TRUE(RunUntilEvent(MSG_FRIEND_LIST));
   EXPECT_TRUE(records.friends.empty()) << "Pal is gone";

@@ -111,7 +111,7 @@ TEST_F(Handlers, AFieldTheServerDidNotSendReadsAsZero) {
       {"money3 high word", NET_GAME, MSG_PLAYER_INFO, 60, [&] { return c.Session().ownRecord.user.money3; },
        0x11111111},
       {"profile value", NET_GAME, MSG_PLAYER_INFO, 84, [&] { return c.Session().ownRecord.user.profileValue; }, 0x1111},
-      {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.Login().Records().resultCode; }, 0x11},
+      {"result code", NET_GAME, MSG_RESULT, 1, [&] { return c.Session().resultCode; }, 0x11},
       {"account name", NET_LOGIN, MSG_LOGIN_RESULT, 3,
        [&] { return (long long)strlen(c.Session().ownRecord.user.accountName); }, 2},
       {"invited room", NET_MESSENGER, MSG_ROOM_INVITE, 23, [&] { return messenger.inviteRoomNumber; }, 0x1111},
@@ -309,8 +309,8 @@ TEST_F(Handlers, MessengerMessagesByKind) {
 
 TEST_F(Handlers, ResultCodesAndLoginAnswers) {
   Handle(NET_GAME, MSG_RESULT, Le(4, 2));
-  EXPECT_EQ(client_->Login().Records().resultCode, 4);
-  EXPECT_EQ(client_->Login().Records().resultFlag, 1);
+  EXPECT_EQ(client_->Session().resultCode, 4);
+  EXPECT_EQ(client_->Session().resultFlag, 1);
 
   Handle(NET_GAME, MSG_GAME_LOGIN_RESULT, {1});
   EXPECT_EQ(client_->Login().Records().gameLoginAccepted, 1);

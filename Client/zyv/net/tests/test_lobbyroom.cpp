@@ -1,5 +1,6 @@
 // The lobby and room messages: every builder's bytes, and each handler's effect on the
 // records for well-formed packets.
+#include "net/msginventory.h"
 #include "net/msglobby.h"
 #include "net/msglogin.h"
 #include "net/msgmatch.h"
@@ -109,6 +110,37 @@ TEST_F(LobbyRoom, BuildersThatSendNothing) {
   c.Session().clientLocation = 5;
   EXPECT_TRUE(SentBy([&] { c.Lobby().SendMsg8114(1, 1, 0); }, 0).empty()) << "room pages only from the lobby";
   EXPECT_TRUE(SentBy([&] { c.Lobby().SendJoinRoom(0, "pw", 0); }, 0).empty()) << "no room 0";
+}
+
+// A screen reads one family: the lobby's screen takes the marks the room and the
+// inventory set for it through the lobby, the room's screen asks for the inventory
+// through the room, and each mark is taken once.
+TEST_F(LobbyRoom, TheScreensReachOtherFamiliesThroughTheirOwn) {
+  GameClient& c = *client_;
+  Handle(MSG_ROOM_ENTER_RESULT, At(47, {{45, {2}}}));
+  EXPECT_TRUE(c.Lobby().TakeRoomRefusal());
+  EXPECT_FALSE(c.Lobby().TakeRoomRefusal()) << "taken once";
+  c.Room().Records().returnedToLobby = 1;
+  EXPECT_TRUE(c.Lobby().TakeReturnToLobby());
+  EXPECT_FALSE(c.Lobby().TakeReturnToLobby());
+
+  InventoryRecords& inventory = c.Inventory().Records();
+  inventory.presentKindFlag = 1;
+  EXPECT_FALSE(c.Lobby().TakePresentNotice()) << "no present listed";
+  EXPECT_EQ(inventory.presentKindFlag, 0) << "the mark goes all the same";
+  inventory.presentList.resize(1);
+  inventory.presentKindFlag = 1;
+  EXPECT_TRUE(c.Lobby().TakePresentNotice());
+  EXPECT_FALSE(c.Lobby().TakePresentNotice());
+
+  c.Session().ownRecord.room.roomNumber = 0x0A0B;
+  c.Session().ownRecord.user.playerId = 7;
+  std::vector<FramedPacket> got = SentBy([&] { c.Room().RequestInventory(); }, 2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].id, MSG_MENU_BUTTON_3);
+  EXPECT_EQ(got[0].payload, Bytes({0, 0x0B, 0x0A, 0, 0})) << "the menu's inventory request from a room";
+  EXPECT_EQ(got[1].id, MSG_MEMBER_BYTE);
+  EXPECT_EQ(got[1].payload, Bytes({7, 0, 0, 0, 1})) << "away from the room";
 }
 
 TEST_F(LobbyRoom, AChatTextOf200BytesSendsItsFirst160AndATerminator) {

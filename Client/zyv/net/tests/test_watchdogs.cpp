@@ -202,7 +202,7 @@ TEST_F(Watchdogs, RefusalsAndTheDoubleLoginAreReported) {
   client_->ProcessMessages();
   ExpectFailure("Double character login.\nYour connection to the server\nhas been lost.", 12);
   EXPECT_EQ(client_->WatchdogOf(NET_GAME), 0);
-  EXPECT_EQ(client_->Login().Records().resultCode, 0);
+  EXPECT_EQ(client_->Session().resultCode, 0);
 }
 
 TEST_F(Watchdogs, AServerChangeLogsInWithFlagOneAndLeavesTheRelayUnreported) {

@@ -226,7 +226,7 @@ TEST_F(Dialogs, NoticeShowsTheChatText) {
 TEST_F(Dialogs, UpdateShowsTheBarsAgainAfterTheResult) {
   const struct { int resultFlag, hideBarsAfter, roomLeftAfter; } cases[] = {{0, 1, 1}, {1, 0, 0}, {2, 1, 1}};
   for (const auto& c : cases) {
-    client_->Login().Records().resultFlag = c.resultFlag;
+    client_->Session().resultFlag = c.resultFlag;
     host.roomLeft = 1;
     host.elapsed = 0.25f;
     screen.hideBars = 1;

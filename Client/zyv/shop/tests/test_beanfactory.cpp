@@ -575,7 +575,7 @@ TEST_F(Factory, RefusalsByResultCode) {
     client_->Factory().Records().factoryState = FactoryState{12003, kHp, 0, 600, 100, 0, 1};
     Open();
     TakeMessage();
-    client_->Login().Records().resultCode = row.code;
+    client_->Session().resultCode = row.code;
     screen->OnNetEvent(MSG_RESULT);
     EXPECT_EQ(screen->dialogOpen ? TextOf(screen->messageText) : u"", row.message);
     EXPECT_EQ(screen->m_pEggro->Model() != nullptr, row.previewKept);

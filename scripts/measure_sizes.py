@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Measures the game's parts for docs/ARCHITECTURE.md: the largest classes (lines of the
 class body and of its members defined outside it, member functions declared, files) and
-the variables each part keeps at namespace scope (mutable, and constant).
+the variables each part keeps at namespace scope (mutable, and constant); with --parts,
+the parts' diagram instead.
 
 Usage: measure_sizes.py [source root] [--most N] [--class NAME ...]. Prints two Markdown
 tables, and a third of the classes named by --class, in the order named. The tests,
 the game's test fixtures and comments do not count; a class is counted by name, so a
 class name used in two parts counts once, with all its members.
+
+measure_sizes.py [source root] --parts prints the diagram of the parts from their CMake
+link lists: an arrow from a part to each part its library links that it does not already
+reach through another, the parts that link the same ones on one line.
 """
 import os
 import re
@@ -165,6 +170,47 @@ def measure_globals(root):
     return globals_by_part
 
 
+LINK_LIST = re.compile(r"\btarget_link_libraries\s*\(\s*zyv(\w+)\b([^)]*)\)")
+
+
+def part_links(root):
+    """Each part's links to other parts, as its library's link lists name them."""
+    links = {}
+    for part in GAME_PARTS:
+        with open(os.path.join(root, GAME_ROOT, part, "CMakeLists.txt"), encoding="utf-8") as cmake:
+            text = re.sub(r"#[^\n]*", "", cmake.read())
+        links[part] = {target[len("zyv"):] for match in LINK_LIST.finditer(text) if match.group(1) == part
+                       for target in match.group(2).split() if target[len("zyv"):] in GAME_PARTS}
+    return links
+
+
+def print_parts_diagram(links):
+    def reached(part):
+        found = set()
+        for linked in links[part]:
+            found |= {linked} | reached(linked)
+        return found
+
+    direct = {part: {linked for linked in links[part]
+                     if not any(linked in reached(other) for other in links[part] - {linked})}
+              for part in GAME_PARTS}
+    lines = []
+    for part in reversed(GAME_PARTS):
+        if not direct[part]:
+            continue
+        targets = sorted(direct[part], key=GAME_PARTS.index)
+        for line in lines:
+            if line[1] == targets:
+                line[0].append(part)
+                break
+        else:
+            lines.append(([part], targets))
+    print("```")
+    for parts, targets in lines:
+        print("%s ──► %s" % (", ".join(parts), ", ".join(targets)))
+    print("```")
+
+
 def print_classes(classes, names):
     print("| class | part | lines | member functions | files |")
     print("|---|---|---:|---:|---:|")
@@ -187,7 +233,12 @@ def main():
         at = args.index("--most")
         most = int(args[at + 1])
         del args[at:at + 2]
+    parts = "--parts" in args
+    args = [arg for arg in args if arg != "--parts"]
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    if parts:
+        print_parts_diagram(part_links(root))
+        return 0
     classes = measure_classes(root)
     unknown = [name for name in named if name not in classes]
     if unknown:

@@ -16,7 +16,7 @@
 #include "match/pcoutlet.h"
 #include "match/pcoverlayrules.h"
 #include "match/zyvpc.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "shell/worldquery.h"
 #include "testsupport/kit_arena.h"
 

@@ -39,7 +39,7 @@
 #include "net/messages.h"
 #include "net/msgmatch.h"
 #include "net/netframework.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "shell/worldquery.h"
 #include "testsupport/hud_fingerprint.h"
 #include "testsupport/kit_arena.h"

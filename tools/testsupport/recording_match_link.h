@@ -26,6 +26,8 @@ class RecordingLink : public MatchLink,
    public:
     Character(RecordingLink* link, INT playerId, INT team, std::string label)
         : MatchCharacter(playerId), link_(link), team_(team), label_(std::move(label)) {}
+    // Only the match's scene objects ask it; the rules do not.
+    INT GetSizeState() const override { return PLAYER_SIZE_NORMAL; }
     INT IsLeft() const override { return left_; }
     void SetLeft(INT left) override {
       left_ = left;

@@ -6,7 +6,7 @@
 
 #include "fx/meshsprite.h"
 #include "kzzga.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "vyr.h"
 
 namespace {

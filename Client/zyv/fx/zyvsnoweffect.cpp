@@ -5,7 +5,7 @@
 #include <new>
 
 #include "kzzga.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "vyr.h"
 
 namespace {

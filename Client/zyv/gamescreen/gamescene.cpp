@@ -260,7 +260,7 @@ void GameScene::UpdateRemotes(float dt) {
       radar->m_vPoints[i].x = remote->m_vPosition.x;
       radar->m_vPoints[i].z = remote->m_vPosition.z;
     }
-    if (remote == subject && g_pCamera != nullptr) g_pCamera->Follow(remote, dt);
+    if (remote == subject && g_pCamera != nullptr) g_pCamera->Follow(remote, dt, remote->IsStepping());
   }
   if (m_pBroadcastTimer != nullptr && KZTimerGetTime(m_pBroadcastTimer) >= kBroadcastSeconds) {
     KZTimerReset(m_pBroadcastTimer);
@@ -283,7 +283,7 @@ void GameScene::UpdateLocal(float dt) {
     radar->m_fYaw = local->m_vRotation.y;
   }
   local->Update(dt);
-  if (CameraSubject() == local && g_pCamera != nullptr) g_pCamera->Follow(local, dt);
+  if (CameraSubject() == local && g_pCamera != nullptr) g_pCamera->Follow(local, dt, local->IsStepping());
   if (dynamic_cast<ObserverInputController*>(m_World.m_pInputController) != nullptr) m_Helper.FollowTarget(local, dt);
 }
 

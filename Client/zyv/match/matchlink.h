@@ -1,22 +1,33 @@
-// The match's interfaces, one set: the match world as the match's rules reach it (the
-// player characters, the cube field, the world items and the item bar, the event
-// objects, the special attacks) and the HUD as the match reaches it (the board with its
-// gauges, and the radar). The match objects implement the world's, the HUD part the
-// HUD's; the game screen hands its MatchLink to the rules (match/matchrules.h) it
-// registers as the protocol client's match sink while the match lives. A test gives the
-// rules a recording world instead.
+// The match's interfaces, one set: the match world as the match's rules and its scene
+// objects reach it (the player characters, the cube field, the world items and the item
+// bar, the event objects, the special attacks) and the HUD as the match reaches it (the
+// board with its gauges, and the radar). The match objects implement the world's, the
+// HUD part the HUD's; the game screen hands its MatchLink to the rules
+// (match/matchrules.h) it registers as the protocol client's match sink while the match
+// lives. A test gives the rules a recording world instead.
 #pragma once
 
 #include <windows.h>
 
 #include "net/matchsender.h"
 
-// One player character, the local one or a remote one. Its player id is a plain field,
-// given when the character is made: every received move looks its character up by id,
-// and asking each character of the list through a virtual call cost more than the move.
+class zyvActor;
+
+// A player character's size state.
+#define PLAYER_SIZE_NORMAL 0
+#define PLAYER_SIZE_ENLARGED 1
+#define PLAYER_SIZE_SHRUNK 2
+
+// One player character, the local one or a remote one, as the rules and the match's
+// scene objects (cubes, rocket arms, event objects) see it. Its player id is a plain
+// field, given when the character is made: every received move looks its character up
+// by id, and asking each character of the list through a virtual call cost more than
+// the move.
 class MatchCharacter {
  public:
   INT GetPlayerId() const { return m_nPlayerId; }
+  // One of the PLAYER_SIZE_ states.
+  virtual INT GetSizeState() const = 0;
   // 1 once the player's room member left during the match.
   virtual INT IsLeft() const = 0;
   virtual void SetLeft(INT left) = 0;
@@ -74,13 +85,15 @@ class MatchCharacter {
   virtual INT GetOtherCounter() const = 0;
   virtual void SetOtherCounter(INT value) = 0;
 
+  INT m_nPlayerId;
+
  protected:
   explicit MatchCharacter(INT playerId) : m_nPlayerId(playerId) {}
   ~MatchCharacter() = default;
-
- private:
-  INT m_nPlayerId;
 };
+
+// The player character behind a scene object, or null for any other object.
+MatchCharacter* AsMatchCharacter(zyvActor* actor);
 
 class MatchCube {
  public:

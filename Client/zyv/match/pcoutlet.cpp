@@ -4,7 +4,7 @@
 #include "match/zyvpc.h"
 #include "net/matchsender.h"
 #include "net/sessionrecords.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "shell/soundmanager.h"
 
 namespace {

@@ -582,8 +582,6 @@ zyvCubeObj* CubeField::FindCubeObj(INT key, INT id) {
   return nullptr;
 }
 
-zyvActor* CubeField::FindCube(INT key, INT id) { return FindCubeObj(key, id); }
-
 void CubeField::CountPushCubes(INT* team_one, INT* team_two) const {
   INT counts[3] = {0, 0, 0};
   for (const zyvCubeObj* cube : m_Cubes) {

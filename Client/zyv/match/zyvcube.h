@@ -14,7 +14,6 @@
 #include "match/cubestore.h"
 #include "match/zyvcubeobj.h"
 #include "match/matchlink.h"
-#include "shell/matchlinks.h"
 #include "shell/zyvactor.h"
 
 #define CUBE_KIND_COUNT 11
@@ -45,7 +44,7 @@ constexpr INT kBombCubeKey = 11;
 // No kind can hold more cubes than its spawn frames can number.
 constexpr INT kCubeKindMaxCount = 999;
 
-class CubeField : public zyvActor, public CubeFieldLink {
+class CubeField : public zyvActor {
  public:
   CubeField();
   ~CubeField() override;
@@ -86,7 +85,7 @@ class CubeField : public zyvActor, public CubeFieldLink {
   // The effects of the cubes the frames step: a resting cube shows none.
   void RenderCubeEffects(float seconds);
 
-  zyvActor* FindCube(INT key, INT id) override;
+  // The cube of kind key `key` (cube kind + 6) with that id, or null.
   zyvCubeObj* FindCubeObj(INT key, INT id);
   // The first cube standing there that is neither disabled nor `excluded`.
   zyvCubeObj* FindAt(INT cell, UINT layer, const zyvCubeObj* excluded);

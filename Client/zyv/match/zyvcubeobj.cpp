@@ -6,10 +6,10 @@
 
 #include "fx/zyvcubeexplo.h"
 #include "match/cubesparkfx.h"
+#include "match/matchlink.h"
 #include "match/zyvcube.h"
 #include "match/zyvmap.h"
 #include "net/matchsender.h"
-#include "shell/matchlinks.h"
 #include "shell/resourceobject.h"
 #include "shell/soundmanager.h"
 #include "shell/worldquery.h"
@@ -288,17 +288,26 @@ bool zyvCubeObj::CreditedToLocalPlayer() const {
   return m_pOwner != nullptr && m_pWorld != nullptr && m_pOwner == m_pWorld->m_pLocalPlayer;
 }
 
+bool StopsCube(zyvActor* character) {
+  MatchCharacter* player = AsMatchCharacter(character);
+  return player != nullptr && player->GetSizeState() == PLAYER_SIZE_ENLARGED;
+}
+
+bool StopsSlidingCube(zyvActor* character) {
+  MatchCharacter* player = AsMatchCharacter(character);
+  return player != nullptr && player->GetSizeState() != PLAYER_SIZE_NORMAL;
+}
+
 zyvActor* zyvCubeObj::CollideFromCube(__KZVECTOR* point, float size, bool shrunk_stops) {
   if (m_pWorld == nullptr) return nullptr;
   __KZVECTOR normal{0.0f, 0.0f, 0.0f};
-  return m_pWorld->CollideFromCube(this, point, size, &normal, nullptr, shrunk_stops ? 1 : 0);
+  return m_pWorld->CollideFromCube(this, point, size, &normal, nullptr, shrunk_stops ? StopsSlidingCube : StopsCube);
 }
 
 zyvCubeObj::Contact zyvCubeObj::Classify(zyvActor* hit, bool stop_on_any_resize) const {
   if (hit == nullptr || hit->IsKindOf(&classzyvItemObj)) return Contact::kNone;
-  if (PlayerCharacterLink* player = AsPlayerCharacter(hit)) {
-    const INT size = player->GetSizeState();
-    const bool resized = stop_on_any_resize ? size != PLAYER_SIZE_NORMAL : size == PLAYER_SIZE_ENLARGED;
+  if (AsMatchCharacter(hit) != nullptr) {
+    const bool resized = stop_on_any_resize ? StopsSlidingCube(hit) : StopsCube(hit);
     return resized ? Contact::kGrownPlayer : Contact::kSmallPlayer;
   }
   if (hit->IsKindOf(&classzyvCubeObj)) return Contact::kCube;
@@ -314,7 +323,7 @@ Vec3 zyvCubeObj::PushAxis(const __KZVECTOR& hit_point, const __KZVECTOR& directi
 
 zyvActor* zyvCubeObj::CreditOf(zyvActor* hitter) {
   if (CubeRocketArm* arm = AsRocketArm(hitter)) return arm->ArmOwner();
-  if (AsPlayerCharacter(hitter) != nullptr) return hitter;
+  if (AsMatchCharacter(hitter) != nullptr) return hitter;
   return nullptr;
 }
 
@@ -340,7 +349,7 @@ void zyvCubeObj::PlaySound(int id) {
 }
 
 void zyvCubeObj::SendImpact(const __KZVECTOR& at) {
-  PlayerCharacterLink* player = AsPlayerCharacter(m_pOwner);
+  MatchCharacter* player = AsMatchCharacter(m_pOwner);
   MatchSender* sender = Sender();
   if (sender == nullptr || player == nullptr) return;
   sender->SendCubeImpact(player->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()), at.x, at.y,

@@ -65,6 +65,10 @@ class CubeRocketArm {
 CubeRocketArm* AsRocketArm(zyvActor* actor);
 // Loads the slide spark's mesh from its archive into `actor`.
 void LoadCubeSparkMesh(zyvActor* actor);
+// The stop tests of a moving cube's walk through the world query: an enlarged character
+// stops every cube, a shrunk one only the sliding kinds; anything else is no character.
+bool StopsCube(zyvActor* character);
+bool StopsSlidingCube(zyvActor* character);
 
 class zyvCubeObj : public zyvDynamicObject, public MatchCube {
  public:

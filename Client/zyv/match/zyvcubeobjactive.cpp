@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "fx/zyvcubeexplo.h"
+#include "match/matchlink.h"
 #include "net/matchsender.h"
-#include "shell/matchlinks.h"
 #include "shell/resourceobject.h"
 #include "shell/worldquery.h"
 
@@ -87,12 +87,12 @@ void zyvCubeObjActive::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZV
   if (CubeRocketArm* arm = AsRocketArm(hitter)) {
     if (!arm->IsFlying()) return;
     m_pOwner = arm->ArmOwner();
-    PlayerCharacterLink* owner = AsPlayerCharacter(m_pOwner);
+    MatchCharacter* owner = AsMatchCharacter(m_pOwner);
     if (CreditedToLocalPlayer() && owner != nullptr && Sender() != nullptr) {
       Sender()->SendCubeImpact(owner->GetPlayerId(), static_cast<BYTE>(NetKey()), static_cast<WORD>(NetId()),
                                position->x, position->y, position->z, vector->x, vector->y, vector->z);
     }
-  } else if (AsPlayerCharacter(hitter) != nullptr) {
+  } else if (AsMatchCharacter(hitter) != nullptr) {
     m_pOwner = hitter;
   }
   if (m_pWorld == nullptr) return;

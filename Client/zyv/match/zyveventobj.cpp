@@ -12,7 +12,6 @@
 #include "net/matchsender.h"
 #include "shell/cameracontroller.h"
 #include "shell/classinfo.h"
-#include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 
 namespace {
@@ -42,7 +41,7 @@ bool SamePlayer(const zyvActor* a, const zyvActor* b) {
 zyvActor* LocalPlayer(const MatchWorld* world) { return world != nullptr ? world->m_pLocalPlayer : nullptr; }
 
 INT LocalPlayerId(const MatchWorld* world) {
-  PlayerCharacterLink* local = AsPlayerCharacter(LocalPlayer(world));
+  const zyvPC* local = world != nullptr ? world->m_pLocalPlayer : nullptr;
   return local != nullptr ? local->GetPlayerId() : 0;
 }
 

@@ -11,7 +11,7 @@
 #include "match/zyvcube.h"
 #include "match/zyvmap.h"
 #include "match/zyvstaticobject.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "vstanalyzer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 zyvPC::zyvPC() : zyvPC(0) {}
 
-zyvPC::zyvPC(INT player_id) : MatchCharacter(player_id), m_pOutlet(GameCharacterOutlet()), m_nPlayerId(player_id) {}
+zyvPC::zyvPC(INT player_id) : MatchCharacter(player_id), m_pOutlet(GameCharacterOutlet()) {}
 
 zyvPC::~zyvPC() { FreeBody(); }
 

@@ -12,7 +12,6 @@
 #include "match/loadedvalues.h"
 #include "match/pcoverlayrules.h"
 #include "match/matchlink.h"
-#include "shell/matchlinks.h"
 #include "shell/zyvmath.h"
 
 class AvatarModel;
@@ -158,7 +157,7 @@ const ArmSlot& PcDefaultArmSlot(INT body_colour);
 // camera.
 Vec3 CameraViewDirection(const CameraController* camera);
 
-class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchCharacter {
+class zyvPC : public zyvCharacter, public MatchCharacter {
  public:
   zyvPC();
   // The character of player `player_id`: the key of every lookup by id, fixed for the
@@ -215,14 +214,11 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   // The spawn frame index of one random draw.
   INT PickSpawnPoint();
 
-  // What the scene bases read of a player character.
-  INT GetPlayerId() const override { return m_nPlayerId; }
+  // The size the cubes go by.
   INT GetSizeState() const override {
     if (m_bGrown) return PLAYER_SIZE_ENLARGED;
     return m_bShrunk ? PLAYER_SIZE_SHRUNK : PLAYER_SIZE_NORMAL;
   }
-  const __KZVECTOR& GetMovement() const override { return m_vMove; }
-  DWORD GetStateFlags() const override { return static_cast<DWORD>(m_nMoveFlags); }
 
   // The body of the current form: a transformation body in forms 1 and 2, else this.
   zyvActor* FormBody();
@@ -243,6 +239,9 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   void SetDash(int on);
   void ToggleRadar(int unused);
   int IsDashing() const;
+  // 1 while the character walks on its feet: it moves, neither in a boost jump nor with
+  // its move bits held; the follow camera bobs with its steps.
+  int IsStepping() const;
 
   // Arms and firing. `basic` is the right button's shot, which needs no rounds.
   int CanFire(int basic) const;
@@ -485,7 +484,6 @@ class zyvPC : public zyvCharacter, public PlayerCharacterLink, public MatchChara
   float m_fRespawnTime = 0.0f;
   INT m_nFormSavedScale = 0;
   INT m_nShotVariant = 0;
-  INT m_nPlayerId = 0;
   INT m_nRounds = 10;
   INT m_nStatusKind = 0;
   INT m_nStatusAlpha = 0;

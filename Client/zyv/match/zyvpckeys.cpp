@@ -68,6 +68,11 @@ void TakeMoveBit(zyvPC& pc, INT bit, INT opposite) {
 
 int zyvPC::IsDashing() const { return (m_nMoveFlags & PC_MOVE_DASH) != 0 ? 1 : 0; }
 
+int zyvPC::IsStepping() const {
+  const bool moving = m_vMove.x != 0.0f || m_vMove.y != 0.0f || m_vMove.z != 0.0f;
+  return moving && (m_nMoveFlags & (PC_MOVE_BOOST | PC_MOVE_DISABLED)) == 0 ? 1 : 0;
+}
+
 // Forward and back: a release acts only when its own bit (or, while the bits are held
 // aside, its saved bit) is set, and the last release also stops the character.
 void zyvPC::OnZKey(int down, INT bit, INT opposite, float speed) {

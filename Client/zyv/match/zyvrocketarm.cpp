@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "match/matchlink.h"
 #include "match/rocketarmlink.h"
-#include "shell/matchlinks.h"
 #include "shell/soundmanager.h"
 #include "shell/worldquery.h"
 #include "vyrstate.h"
@@ -30,10 +30,6 @@ const float kPi = 3.14159265f;
 const float kBulletScale = 3.0f;
 const float kFloor = -0.5f;
 const float kBroadcastShare = 0.75f;  // the hit point the other clients are told
-// The network key a player is found by (a cube's is its kind + 6, 6 to 16).
-const INT kPlayerKey = 5;
-const INT kFirstCubeKey = 6;
-const INT kLastCubeKey = 16;
 
 const float kShieldGrown = 3.0f, kShieldShrunk = 1.0f, kShieldNormal = 1.5f;
 const float kShieldDelay = 0.15f;
@@ -188,10 +184,10 @@ int zyvRocketArm::TestHit(float seconds) {
   const Vec3 told(m_vRayPos.x + unit.x * distance * kBroadcastShare, m_vRayPos.y + unit.y * distance * kBroadcastShare,
                   m_vRayPos.z + unit.z * distance * kBroadcastShare);
   if (!m_bNoBroadcast && m_pLink != nullptr) {
-    PlayerCharacterLink* shooter = AsPlayerCharacter(m_pOwner);
-    PlayerCharacterLink* player = AsPlayerCharacter(target);
+    MatchCharacter* shooter = AsMatchCharacter(m_pOwner);
+    MatchCharacter* player = AsMatchCharacter(target);
     m_pLink->SendHit(shooter != nullptr ? shooter->GetPlayerId() : 0,
-                     player != nullptr ? kPlayerKey : target->m_nValue0, static_cast<BYTE>(m_nArmIndex),
+                     player != nullptr ? kPlayerNetKey : target->m_nValue0, static_cast<BYTE>(m_nArmIndex),
                      static_cast<WORD>(player != nullptr ? player->GetPlayerId() : target->m_nValue1), told);
   }
   Vec3 point(m_vRayPos.x + unit.x * distance, m_vRayPos.y + unit.y * distance, m_vRayPos.z + unit.z * distance);
@@ -268,10 +264,10 @@ int zyvRocketArm::Render(float seconds) {
 
 void zyvRocketArm::ApplyHit(INT key, INT id, float x, float y, float z) {
   if (m_pWorld != nullptr) {
-    zyvActor* target = m_pWorld->FindObject(key, id);
+    zyvActor* target = m_pLink != nullptr ? m_pLink->FindTarget(key, id) : nullptr;
     Vec3 point(x, y, z);
     // A cube's push comes with its own message.
-    const bool cube = key >= kFirstCubeKey && key <= kLastCubeKey;
+    const bool cube = key >= kFirstCubeNetKey && key <= kLastCubeNetKey;
     if (target != nullptr && !cube) target->OnHit(this, &point, &m_vStep);
     ShowHitEffect(target, point, Vec3());
   }
@@ -318,7 +314,7 @@ void zyvRocketArm::ShowPlayerHit(const __KZVECTOR& point, const __KZVECTOR& rota
 }
 
 void zyvRocketArm::ShowHitEffect(zyvActor* target, const __KZVECTOR& point, const __KZVECTOR& rotation) {
-  if (AsPlayerCharacter(target) == nullptr) {
+  if (AsMatchCharacter(target) == nullptr) {
     StartPair(IsSmallHitWeapon(m_nWeapon) ? m_pFxHitSmall : m_pFxHit, nullptr, point, rotation);
     return;
   }

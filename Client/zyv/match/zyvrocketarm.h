@@ -82,8 +82,9 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   zyvStaticSpriteFX_EX* m_pFxTextPang = nullptr;
   zyvStaticSpriteFX_EX* m_pFxTextHot = nullptr;
   WorldQuery* m_pWorld = nullptr;  // the owner's; not owned
-  // The owner's match: who is local, how a struck player looks, where a hit goes. Without
-  // one the arm flies as another player's does and struck players count as bare.
+  // The owner's match: who is local, how a struck player looks, which object a reported
+  // hit names, where a hit goes. Without one the arm flies as another player's does,
+  // struck players count as bare and a reported hit strikes nothing.
   RocketArmLink* m_pLink = nullptr;
   float m_fSpeed = 0.0f;
   float m_fRange = 0.0f;

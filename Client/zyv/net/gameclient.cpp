@@ -13,7 +13,7 @@
 #include "net/netframework.h"
 #include "net/wirereader.h"
 #include "shell/gamelog.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 
 GameClient* g_pGameClient = nullptr;
 
@@ -33,12 +33,9 @@ const WCHAR kGameLost[] = u"Connection Failure (Game server, 0xE3)";
 constexpr INT kDoubleLoginCode = 30;
 constexpr INT kNoticeCode = 4;
 
-// The client whose room values the scene bases read.
+// The client whose room values the parts below it read.
 GameClient* g_pRoomValuesClient = nullptr;
 
-INT RoomMemberCount() {
-  return g_pRoomValuesClient == nullptr ? 0 : static_cast<INT>(g_pRoomValuesClient->Session().members.size());
-}
 INT RoomGameKind() {
   return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->Session().ownRecord.room.gameKind;
 }
@@ -85,7 +82,6 @@ GameClient::~GameClient() { WithdrawRoomValues(); }
 
 void GameClient::PublishRoomValues() {
   g_pRoomValuesClient = this;
-  g_pfnRoomMemberCount = RoomMemberCount;
   g_pfnRoomGameKind = RoomGameKind;
   g_pfnRoomMapIndex = RoomMapIndex;
   g_pfnRoomKind = RoomKind;
@@ -94,7 +90,6 @@ void GameClient::PublishRoomValues() {
 void GameClient::WithdrawRoomValues() {
   if (g_pRoomValuesClient != this) return;
   g_pRoomValuesClient = nullptr;
-  g_pfnRoomMemberCount = nullptr;
   g_pfnRoomGameKind = nullptr;
   g_pfnRoomMapIndex = nullptr;
   g_pfnRoomKind = nullptr;

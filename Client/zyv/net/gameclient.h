@@ -186,7 +186,7 @@ class GameClient {
   bool Dispatch(BYTE connection, WORD id, const BYTE* packet, UINT length);
   NetConnection* Connection(int index) const;
 
-  // The room values the scene bases read (shell/matchlinks.h) come from this client
+  // The room values the parts below read (shell/roomvalues.h) come from this client
   // from its construction to its destruction.
   void PublishRoomValues();
   void WithdrawRoomValues();

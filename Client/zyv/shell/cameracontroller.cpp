@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "shell/cameraresource.h"
-#include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 #include "shell/zyvactor.h"
 
@@ -21,8 +20,6 @@ constexpr float kFarPlane = 350.0f;
 constexpr float kZoomRate = 0.17f * 5.0f;  // field-of-view factor per second
 constexpr float kZoomedIn = 0.08f;
 constexpr float kZoomedOut = 0.25f;
-// Character states in which the head does not bob.
-constexpr DWORD kNoBobFlags = 0x10u | 0x20u;
 
 float RandomFactor() { return static_cast<float>(rand() % 1000) / 1000.0f; }
 
@@ -158,12 +155,8 @@ void CameraController::RunShake(float seconds) {
   if (m_fShakeElapsed >= m_fShakeDuration) m_fShakeDuration = m_fShakeElapsed = m_fShakeValue = 0.0f;
 }
 
-float CameraController::HeadBob(zyvActor* target, float seconds) {
-  PlayerCharacterLink* character = AsPlayerCharacter(target);
-  if (character == nullptr) return 0.0f;
-  const __KZVECTOR& movement = character->GetMovement();
-  const bool moving = movement.x != 0.0f || movement.y != 0.0f || movement.z != 0.0f;
-  if (!moving || (character->GetStateFlags() & kNoBobFlags) != 0) return 0.0f;
+float CameraController::HeadBob(int stepping, float seconds) {
+  if (!stepping) return 0.0f;
   m_fBobTimer += seconds;
   const float bob = BobCurve(m_fBobTimer);
   if (bob >= 0.0f) return bob;
@@ -190,7 +183,7 @@ void CameraController::RunZoom(float seconds) {
   SetSceneProjection(m_fFovFactor * kPi);
 }
 
-int CameraController::Follow(zyvActor* target, float seconds) {
+int CameraController::Follow(zyvActor* target, float seconds, int stepping) {
   RunShake(seconds);
 
   m_fPitchOffset += m_fPitchDelta;
@@ -252,7 +245,7 @@ int CameraController::Follow(zyvActor* target, float seconds) {
   m._41 = position.x, m._42 = position.y, m._43 = position.z;
   direction.Normalize();
 
-  const float bob = HeadBob(target, seconds);
+  const float bob = HeadBob(stepping, seconds);
   Vec3 look(0.0f, height + bob, -0.1f);
   look.TransformCoord(m);
   Vec3 eye(distance * direction.x, distance * direction.y + height, distance * direction.z);

@@ -22,8 +22,9 @@ class CameraController : public zyvObject {
   void Update(float seconds);
   // The camera's projection and view onto the device.
   void Apply(float seconds);
-  // Places eye and look-at around `target`; the camera's SetView result.
-  int Follow(zyvActor* target, float seconds);
+  // Places eye and look-at around `target`; the camera's SetView result. `stepping` is 1
+  // while the target walks on its feet, which bobs the view with its steps.
+  int Follow(zyvActor* target, float seconds, int stepping = 0);
   void StartShake(float amplitude, float amplitude2, float duration, DWORD count);
   // The recoil of an attack, eight values as the attack gives them; the attack's end
   // sets them back to 0.
@@ -67,7 +68,8 @@ class CameraController : public zyvObject {
 
  private:
   void RunShake(float seconds);
-  float HeadBob(zyvActor* target, float seconds);
+  // The bob height of this frame; the step's clock runs only while the target steps.
+  float HeadBob(int stepping, float seconds);
   void RunZoom(float seconds);
   void SetSceneProjection(float fov);
 };

@@ -2,25 +2,12 @@
 
 #include <algorithm>
 
-#include "shell/matchlinks.h"
-
 WorldQuery* g_pWorldQuery = nullptr;
 
 namespace {
 
-constexpr INT kPlayerKind = 5;
-constexpr INT kFirstCubeKind = 6;
-constexpr INT kLastCubeKind = 16;  // cube kinds 0 to 10
 // Moving cubes meet the cube field with this size whatever their own.
 constexpr float kCubeFieldSize = 1.7f;
-
-// An enlarged character stops a moving cube; a shrunk one only where the cube asks for it.
-bool StopsCube(zyvActor* actor, INT shrunk_stops) {
-  PlayerCharacterLink* character = AsPlayerCharacter(actor);
-  if (character == nullptr) return false;
-  const INT size = character->GetSizeState();
-  return size == PLAYER_SIZE_ENLARGED || (shrunk_stops != 0 && size == PLAYER_SIZE_SHRUNK);
-}
 
 zyvActor* Collide(zyvActor* provider, zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
                   void* extra) {
@@ -121,18 +108,18 @@ zyvActor* WorldQuery::CollideAll(zyvActor* mover, __KZVECTOR* position, float si
 }
 
 zyvActor* WorldQuery::CollideFromCube(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
-                                      void* extra, INT shrunk_stops) {
+                                      void* extra, CubeStopTest stops) {
   if (zyvActor* hit = Collide(m_pCubeField, mover, position, kCubeFieldSize, out_normal, extra)) return hit;
   __KZVECTOR copy = *position;
   if (zyvActor* hit = Collide(m_pLocalPlayer, mover, &copy, size, out_normal, nullptr)) {
-    if (StopsCube(m_pLocalPlayer, shrunk_stops)) return hit;
+    if (stops(m_pLocalPlayer)) return hit;
     const __KZVECTOR still{0.0f, 0.0f, 0.0f};
     m_pLocalPlayer->OnHit(mover, position, &still);
   }
   if (zyvActor* hit = StaticAreaTest(mover, position, size, out_normal)) return hit;
   if (zyvActor* hit = Collide(m_pMap, mover, position, size, out_normal, nullptr)) return hit;
   zyvActor* player = PlayerCollision(mover, position, size, nullptr, nullptr);
-  if (player != nullptr && StopsCube(player, shrunk_stops)) return player;
+  if (player != nullptr && stops(player)) return player;
   if (zyvActor* hit = ItemCollision(mover, position, size, out_normal)) return hit;
   return ExtraCollision(mover, position, size, out_normal);
 }
@@ -203,26 +190,6 @@ __KZVECTOR* WorldQuery::RayHitNormal(__KZVECTOR* out_normal, float ox, float oy,
     if (AskRay(provider, ox, oy, oz, dx, dy, dz, nearest, skip, &normal) != nullptr) *out_normal = normal;
   }
   return out_normal;
-}
-
-zyvActor* WorldQuery::FindObject(INT kind, INT id) {
-  if (kind == kPlayerKind) {
-    PlayerCharacterLink* local = AsPlayerCharacter(m_pLocalPlayer);
-    if (local != nullptr && local->GetPlayerId() == id) return m_pLocalPlayer;
-    // Never past the slots in use, whatever the room's member list says.
-    INT slots = PlayerSlots();
-    if (g_pfnRoomMemberCount != nullptr) slots = std::min(slots, g_pfnRoomMemberCount());
-    for (INT i = 0; i < slots; ++i) {
-      PlayerCharacterLink* player = AsPlayerCharacter(m_apPlayers[i]);
-      if (player != nullptr && player->GetPlayerId() == id) return m_apPlayers[i];
-    }
-    return nullptr;
-  }
-  if (kind >= kFirstCubeKind && kind <= kLastCubeKind) {
-    auto* field = dynamic_cast<CubeFieldLink*>(m_pCubeField);
-    return field != nullptr ? field->FindCube(kind, id) : nullptr;
-  }
-  return nullptr;
 }
 
 int MeshFrameCollision(__VYRVMHMODEL* model, const __KZVECTOR* point, float radius, __VYRVMHFRAME** out_frame,

@@ -8,6 +8,10 @@
 
 #define WORLD_QUERY_MAX_PLAYERS 7
 
+// Whether a character a moving cube met stops the cube; the match, which knows its
+// characters' sizes and its cubes' kinds, gives the test with each walk.
+typedef bool (*CubeStopTest)(zyvActor* character);
+
 class WorldQuery {
  public:
   WorldQuery() = default;
@@ -38,10 +42,10 @@ class WorldQuery {
   zyvActor* PlayerCollision(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra);
   // Players, local player, cube field, static objects, map: the first hit wins.
   zyvActor* CollideAll(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra);
-  // A moving cube stops at enlarged characters, and at shrunk ones too when `shrunk_stops`
-  // (the sliding kinds); the local player, when passed over, is told it was hit.
+  // A moving cube stops at the characters `stops` accepts; the local player, when passed
+  // over, is told it was hit.
   zyvActor* CollideFromCube(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal, void* extra,
-                            INT shrunk_stops);
+                            CubeStopTest stops);
   zyvActor* CollideCubeFieldFirst(zyvActor* mover, __KZVECTOR* position, float size, __KZVECTOR* out_normal,
                                   void* extra);
   zyvActor* LocalPlayerProximity(zyvActor* mover, const __KZVECTOR* point, float radius, __KZVECTOR* value);
@@ -55,8 +59,6 @@ class WorldQuery {
   // The normal of the nearest of the cube field's, map's and static objects' hits.
   __KZVECTOR* RayHitNormal(__KZVECTOR* out_normal, float ox, float oy, float oz, float dx, float dy, float dz,
                            float* nearest, zyvActor* skip);
-  // Kind 5: a player by id; kinds 6 to 16: a cube by kind key and id.
-  zyvActor* FindObject(INT kind, INT id);
   // How many player slots a walk may visit: the player count, at most 7.
   INT PlayerSlots() const;
 

@@ -14,7 +14,7 @@
 #include "fx/zyvsky.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "arena_scene.h"
 #include "fx/zyvsnoweffect.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "character_stand_in.h"
 #include "fx/zyvcubeexplo.h"
 #include "match/matchrules.h"
 #include "match/matchworld.h"
@@ -18,25 +19,20 @@
 #include "match/zyvcubeobjslide.h"
 #include "net/matchwire.h"
 #include "net/msgmatch.h"
-#include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 #include "testsupport/game_messages_support.h"
 #include "testsupport/stand_ins.h"
 
 // A player: a box of 0.5 units around its position that answers collision tests while
 // solid, and records every hit handed to it.
-class ScenarioPlayer : public StandIn<classzyvPC>, public PlayerCharacterLink {
+class ScenarioPlayer : public CharacterStandIn<> {
  public:
   struct Hit {
     zyvActor* hitter;
     Vec3 at;
     Vec3 vector;
   };
-  ScenarioPlayer(INT id, float x, float y, float z) : id_(id) { SetPosition(x, y, z); }
-  INT GetPlayerId() const override { return id_; }
-  INT GetSizeState() const override { return size_; }
-  const __KZVECTOR& GetMovement() const override { return movement_; }
-  DWORD GetStateFlags() const override { return 0; }
+  ScenarioPlayer(INT id, float x, float y, float z) : CharacterStandIn(id) { SetPosition(x, y, z); }
   zyvActor* CollisionTest(zyvActor*, __KZVECTOR* position, float size, __KZVECTOR*, void*) override {
     if (!solid_) return nullptr;
     const float reach = 0.5f + size;
@@ -48,13 +44,8 @@ class ScenarioPlayer : public StandIn<classzyvPC>, public PlayerCharacterLink {
     hits.push_back({hitter, Vec3(position->x, position->y, position->z), Vec3(vector->x, vector->y, vector->z)});
   }
 
-  INT size_ = 0;
   bool solid_ = true;
   std::vector<Hit> hits;
-
- private:
-  INT id_;
-  Vec3 movement_;
 };
 
 // A rocket arm of `owner`, flying unless told otherwise.

@@ -16,7 +16,7 @@
 #include "match/cubegrid.h"
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "testsupport/engine_scene.h"
 #include "testsupport/kit_arena.h"
 

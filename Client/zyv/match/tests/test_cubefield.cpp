@@ -3,6 +3,8 @@
 // cubes' team counts.
 #include <gtest/gtest.h>
 
+#include "match/matchworld.h"
+#include "match/pcrocketarmlink.h"
 #include "match/zyvcube.h"
 #include "match/zyvcubeobjactive.h"
 #include "match/zyvcubeobjslide.h"
@@ -56,11 +58,14 @@ TEST_F(FieldTest, KindsGetTheirClassStateAndKey) {
 TEST_F(FieldTest, FindCubeAndFindAtSkipDisabledAndExcludedCubes) {
   zyvCubeObj* low = Cube(0, 0, 500, 1);
   zyvCubeObj* high = Cube(0, 1, 500, 2);
-  EXPECT_EQ(field_.FindCube(6, 1), high);
-  EXPECT_EQ(field_.FindCube(7, 1), nullptr);
-  EXPECT_EQ(world_.FindObject(6, 0), nullptr);  // the world has no field yet
-  world_.Init(nullptr, nullptr, &field_, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(world_.FindObject(6, 0), low);
+  EXPECT_EQ(field_.FindCubeObj(6, 1), high);
+  EXPECT_EQ(field_.FindCubeObj(7, 1), nullptr);
+  // A rocket arm's reported hit finds the cube through the match's arm link.
+  MatchWorld match;
+  PlayerRocketArmLink link(match);
+  EXPECT_EQ(link.FindTarget(6, 0), nullptr) << "the match has no field yet";
+  match.m_pCubeField = &field_;
+  EXPECT_EQ(link.FindTarget(6, 0), low);
   EXPECT_EQ(field_.FindAt(500, 1, nullptr), low);
   EXPECT_EQ(field_.FindAt(500, 1, low), nullptr);
   EXPECT_EQ(field_.FindAt(500, 2, nullptr), high);
@@ -68,9 +73,8 @@ TEST_F(FieldTest, FindCubeAndFindAtSkipDisabledAndExcludedCubes) {
   low->m_bDisabled = 1;
   EXPECT_EQ(field_.FindAt(500, 1, nullptr), nullptr);
   // A disabled cube is still found by its key for the network.
-  EXPECT_EQ(field_.FindCube(6, 0), low);
+  EXPECT_EQ(field_.FindCubeObj(6, 0), low);
   EXPECT_EQ(field_.NetLink()->FindCube(6, 1), high);
-  world_.Close();
 }
 
 TEST_F(FieldTest, APlayerTouchingACubeEastOfItGetsTheNormalTowardItself) {

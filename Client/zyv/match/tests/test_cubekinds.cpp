@@ -17,6 +17,25 @@ std::vector<INT> ShownSlots(CubeField& field, zyvCubeObj* cube, float seconds) {
 
 }  // namespace
 
+// The stop tests a moving cube gives the world query: an enlarged character stops every
+// cube, a shrunk one only the sliding kinds, and nothing but a character stops one.
+TEST(CubeStops, OnlyASlidingCubeStopsAtAShrunkCharacter) {
+  const struct {
+    INT size;
+    bool stops, stops_sliding;
+  } cases[] = {
+      {PLAYER_SIZE_NORMAL, false, false}, {PLAYER_SIZE_ENLARGED, true, true}, {PLAYER_SIZE_SHRUNK, false, true}};
+  for (const auto& c : cases) {
+    CharacterStandIn<> character(1);
+    character.size_ = c.size;
+    EXPECT_EQ(StopsCube(&character), c.stops) << c.size;
+    EXPECT_EQ(StopsSlidingCube(&character), c.stops_sliding) << c.size;
+  }
+  CubeLike cube;
+  EXPECT_FALSE(StopsCube(&cube));
+  EXPECT_FALSE(StopsSlidingCube(&cube));
+}
+
 TEST_F(CubeScenario, APplCubeSlidesTwentyUnitsAndNeverCracks) {
   zyvCubeObj* ppl = Cube(3, 0, 10, 10);
   auto sent = Sent(

@@ -112,9 +112,9 @@ TEST_F(CubeLoad, EveryKitKindLoadsOnItsSpawnFrames) {
       EXPECT_EQ(cube->m_pSpark->Model()->vertex_buffer, spark_vertices);
     }
   }
-  EXPECT_EQ(field_.FindCube(16, 0), field_.m_Cubes.back());
-  EXPECT_EQ(field_.FindCube(16, 1), nullptr);
-  EXPECT_EQ(field_.FindCube(10, 0), nullptr);
+  EXPECT_EQ(field_.FindCubeObj(16, 0), field_.m_Cubes.back());
+  EXPECT_EQ(field_.FindCubeObj(16, 1), nullptr);
+  EXPECT_EQ(field_.FindCubeObj(10, 0), nullptr);
   EXPECT_STREQ(field_.m_pPntName[0], "Cube_00");
 }
 

@@ -15,7 +15,7 @@
 #include "match/zyvmap.h"
 #include "match/zyvstaticobject.h"
 #include "scratch_folder.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "vstanalyzer.h"
 #include "zgawriter.h"
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
@@ -61,6 +63,37 @@ TEST_F(PcNet, TheArmLinkKnowsTheLocalCharacterAndHowAStruckOneLooks) {
   EXPECT_EQ(look.bShield + look.bGrown + look.bShrunk, 0) << "not a character: bare";
   look = link_.DescribePlayer(nullptr);
   EXPECT_EQ(look.bShield + look.bGrown + look.bShrunk, 0);
+}
+
+// Another player's hit names a character by player id: the local one first, then the
+// remote ones, never past the room's members (at most seven); a cube key reaches the
+// field (covered with the field's own tests), any other key nothing.
+TEST_F(PcNet, TheArmLinkFindsTheCharacterAHitNames) {
+  zyvPC local(100);
+  std::vector<std::unique_ptr<zyvPC>> remotes;
+  for (INT id : {200, 300, 400, 500, 600, 700, 800, 900}) remotes.push_back(std::make_unique<zyvPC>(id));
+  world_.m_pLocalPlayer = &local;
+  world_.m_vRemotePlayers = {remotes[0].get(), nullptr, remotes[1].get()};
+  client_->Session().members.resize(3);
+  const struct {
+    INT key, id;
+    zyvActor* found;
+  } cases[] = {{5, 100, &local},  {5, 200, remotes[0].get()}, {5, 300, remotes[1].get()}, {5, 999, nullptr},
+               {4, 100, nullptr}, {17, 100, nullptr},         {6, 100, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(link_.FindTarget(c.key, c.id), c.found) << c.key << "/" << c.id;
+
+  client_->Session().members.resize(2);
+  EXPECT_EQ(link_.FindTarget(5, 300), nullptr) << "past the members";
+  world_.m_pSession = nullptr;
+  EXPECT_EQ(link_.FindTarget(5, 300), remotes[1].get()) << "no session: the whole list";
+  world_.m_pSession = &client_->Session();
+  client_->Session().members.resize(8);
+  world_.m_vRemotePlayers.clear();
+  for (const auto& remote : remotes) world_.m_vRemotePlayers.push_back(remote.get());
+  EXPECT_EQ(link_.FindTarget(5, 800), remotes[6].get());
+  EXPECT_EQ(link_.FindTarget(5, 900), nullptr) << "an eighth other is past any room";
+  world_.m_pLocalPlayer = nullptr;
+  world_.m_vRemotePlayers.clear();
 }
 
 TEST_F(PcNet, AHitIsOneRocketHitMessageToTheGameServer) {

@@ -5,6 +5,7 @@
 
 #include "match/pcmotions.h"
 #include "match/zyvpc.h"
+#include "testsupport/stand_ins.h"
 
 namespace {
 
@@ -28,7 +29,32 @@ TEST(PcDefaults, AFreshCharacterIsIdleWithFullEnergiesAndNothingPending) {
   EXPECT_TRUE(pc.IsKindOf(&classzyvPC));
   EXPECT_TRUE(pc.IsKindOf(&classzyvCharacter));
   EXPECT_FALSE(pc.IsKindOf(&classzyvCubeObj));
-  EXPECT_EQ(AsPlayerCharacter(&pc), static_cast<PlayerCharacterLink*>(&pc));
+  EXPECT_EQ(AsMatchCharacter(&pc), static_cast<MatchCharacter*>(&pc));
+  PlayerLike stand_in;
+  EXPECT_EQ(AsMatchCharacter(&stand_in), nullptr) << "registered as a character, yet none";
+  EXPECT_EQ(AsMatchCharacter(nullptr), nullptr);
+}
+
+// The follow camera bobs while the character walks on its feet: moving, neither in a
+// boost jump nor with its move bits held; a dash still bobs.
+TEST(PcDefaults, TheCharacterStepsWhileItWalksOnItsFeet) {
+  const struct {
+    float x, z;
+    INT flags;
+    int stepping;
+  } cases[] = {{0.0f, 0.0f, 0, 0},
+               {1.0f, 0.0f, 0, 1},
+               {0.0f, -1.0f, PC_MOVE_BACK, 1},
+               {0.0f, 1.0f, PC_MOVE_FORWARD | PC_MOVE_DASH, 1},
+               {0.0f, 1.0f, PC_MOVE_BOOST, 0},
+               {1.0f, 0.0f, PC_MOVE_DISABLED, 0},
+               {0.0f, 0.0f, PC_MOVE_FORWARD, 0}};
+  for (const auto& c : cases) {
+    zyvPC pc;
+    pc.m_vMove = Vec3(c.x, 0.0f, c.z);
+    pc.m_nMoveFlags = c.flags;
+    EXPECT_EQ(pc.IsStepping(), c.stepping) << c.x << "," << c.z << " flags " << c.flags;
+  }
 }
 
 TEST(PcRequests, PriorityRules) {

@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
+#include "character_stand_in.h"
 #include "fxwriters.h"
 #include "match/rocketarmlink.h"
 #include "match/zyvrocketarm.h"
 #include "obstacle.h"
-#include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 #include "shell/zyvmath.h"
 #include "testsupport/engine_scene.h"
@@ -21,34 +23,18 @@
 
 namespace {
 
-class TestPlayer : public Obstacle<StandIn<classzyvPC>>, public PlayerCharacterLink {
- public:
-  explicit TestPlayer(INT id) : id_(id) {}
-  INT GetPlayerId() const override { return id_; }
-  INT GetSizeState() const override { return 0; }
-  const __KZVECTOR& GetMovement() const override { return still_; }
-  DWORD GetStateFlags() const override { return 0; }
-
- private:
-  INT id_;
-  __KZVECTOR still_{0, 0, 0};
-};
-
+using TestPlayer = CharacterStandIn<Obstacle<PlayerLike>>;
 using TestCube = Obstacle<StandIn<classzyvCubeObj>>;
 using TestWall = Obstacle<zyvActor>;
-
-class TestCubeField : public zyvActor, public CubeFieldLink {
- public:
-  zyvActor* FindCube(INT kind, INT id) override {
-    return cube != nullptr && cube->m_nValue0 == kind && cube->m_nValue1 == id ? cube : nullptr;
-  }
-  TestCube* cube = nullptr;
-};
 
 class ArmLinkRecorder : public RocketArmLink {
  public:
   int IsLocalPlayer(const zyvActor* character) override { return character == local; }
   StruckPlayer DescribePlayer(zyvActor*) override { return look; }
+  zyvActor* FindTarget(INT key, INT id) override {
+    auto found = targets.find({key, id});
+    return found != targets.end() ? found->second : nullptr;
+  }
   void SendHit(INT player_id, INT key, BYTE arm_index, WORD id, const __KZVECTOR& point) override {
     sent.push_back({player_id, key, arm_index, id, point});
   }
@@ -61,6 +47,7 @@ class ArmLinkRecorder : public RocketArmLink {
   };
   const zyvActor* local = nullptr;
   StruckPlayer look;
+  std::map<std::pair<INT, INT>, zyvActor*> targets;  // by network key and id
   std::vector<Sent> sent;
 };
 
@@ -71,7 +58,7 @@ class RocketArmTest : public EngineSceneTest {
     world.Init(nullptr, &wall, &field, nullptr, &shooter, nullptr, nullptr);
     world.SetPlayer(0, &victim);
     world.m_nPlayerCount = 1;
-    field.cube = &cube;
+    link.targets = {{{5, 77}, &victim}, {{8, 3}, &cube}};
     cube.m_nValue0 = 8;
     cube.m_nValue1 = 3;
     wall.m_nValue0 = 0;
@@ -123,7 +110,7 @@ class RocketArmTest : public EngineSceneTest {
   TestPlayer victim{77};
   TestWall wall;
   TestCube cube;
-  TestCubeField field;
+  zyvActor field;
   zyvRocketArm arm;
 };
 

@@ -6,7 +6,7 @@
 #include "net/msglogin.h"
 #include "net/msgmatch.h"
 #include "net/msgroom.h"
-#include "shell/matchlinks.h"
+#include "shell/roomvalues.h"
 #include "testsupport/match_messages_support.h"
 
 namespace {
@@ -106,15 +106,13 @@ TEST_F(MatchMessageTest, TheClientPublishesTheRoomValues) {
   c.Session().ownRecord.room.gameKind = 2;
   c.Session().ownRecord.room.mapIndex = 7;
   c.Room().Records().roomKind = 1;
-  ASSERT_NE(g_pfnRoomMemberCount, nullptr);
-  EXPECT_EQ(g_pfnRoomMemberCount(), 3);
+  ASSERT_NE(g_pfnRoomGameKind, nullptr);
   EXPECT_EQ(g_pfnRoomGameKind(), 2);
   EXPECT_EQ(g_pfnRoomMapIndex(), 7);
   EXPECT_EQ(CurrentRoomKind(), 1) << "the room kind, not the game kind";
   c.Room().Records().roomKind = 2;
   EXPECT_EQ(CurrentRoomKind(), 2);
   client_.reset();
-  EXPECT_EQ(g_pfnRoomMemberCount, nullptr);
   EXPECT_EQ(g_pfnRoomGameKind, nullptr);
   EXPECT_EQ(g_pfnRoomMapIndex, nullptr);
   EXPECT_EQ(g_pfnRoomKind, nullptr);

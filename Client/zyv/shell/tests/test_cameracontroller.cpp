@@ -7,7 +7,6 @@
 
 #include "shell/cameracontroller.h"
 #include "shell/cameraresource.h"
-#include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 #include "testsupport/engine_scene.h"
 
@@ -20,19 +19,6 @@ void ExpectVector(const __KZVECTOR& v, float x, float y, float z) {
   EXPECT_NEAR(v.y, y, kTolerance);
   EXPECT_NEAR(v.z, z, kTolerance);
 }
-
-// A player character standing at the origin, moving or not.
-class Walker : public zyvActor, public PlayerCharacterLink {
- public:
-  int IsKindOf(const ClassInfo* target) const override { return classzyvPC.IsA(target); }
-  INT GetPlayerId() const override { return 1; }
-  INT GetSizeState() const override { return 0; }
-  const __KZVECTOR& GetMovement() const override { return movement; }
-  DWORD GetStateFlags() const override { return flags; }
-
-  __KZVECTOR movement{0.0f, 0.0f, 0.0f};
-  DWORD flags = 0;
-};
 
 // The map of a scene whose ray test reports a wall at a fixed distance.
 class Wall : public zyvActor {
@@ -195,23 +181,19 @@ TEST_F(CameraControllerTest, ShakeValueRaisesTheView) {
   EXPECT_FLOAT_EQ(camera_.m_vAt.y, 3.0f);
 }
 
-TEST_F(CameraControllerTest, HeadBobsOnlyWhileTheCharacterMoves) {
-  Walker walker;
-  camera_.Follow(&walker, 0.05f);
+TEST_F(CameraControllerTest, HeadBobsOnlyWhileTheTargetSteps) {
+  camera_.Follow(&target_, 0.05f, 0);
   EXPECT_FLOAT_EQ(camera_.m_vAt.y, 2.0f);
   EXPECT_FLOAT_EQ(camera_.m_fBobTimer, 0.0f);
 
-  walker.movement = {1.0f, 0.0f, 0.0f};
-  camera_.Follow(&walker, 0.05f);
+  camera_.Follow(&target_, 0.05f, 1);
   EXPECT_NEAR(camera_.m_vAt.y, 2.009f, 1e-5f);
-  walker.flags = 0x20;
-  camera_.Follow(&walker, 0.05f);
+  camera_.Follow(&target_, 0.05f, 0);
   EXPECT_FLOAT_EQ(camera_.m_vAt.y, 2.0f);
   EXPECT_FLOAT_EQ(camera_.m_fBobTimer, 0.05f) << "paused, not reset";
-  walker.flags = 0;
-  camera_.Follow(&walker, 0.075f);  // 0.125: 0.013 - 0.2 x 0.025
+  camera_.Follow(&target_, 0.075f, 1);  // 0.125: 0.013 - 0.2 x 0.025
   EXPECT_NEAR(camera_.m_vAt.y, 2.008f, 1e-5f);
-  camera_.Follow(&walker, 0.1f);  // past 0.2: the step is over
+  camera_.Follow(&target_, 0.1f, 1);  // past 0.2: the step is over
   EXPECT_FLOAT_EQ(camera_.m_vAt.y, 2.0f);
   EXPECT_FLOAT_EQ(camera_.m_fBobTimer, 0.0f);
 }

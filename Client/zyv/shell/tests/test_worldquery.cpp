@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/matchlinks.h"
 #include "shell/worldquery.h"
 
 namespace {
@@ -66,30 +65,15 @@ class Provider : public zyvActor {
   __KZVECTOR* last_position = nullptr;
 };
 
-// A player character: registered as zyvPC, with an id and a size state.
-class Player : public Provider, public PlayerCharacterLink {
+// A player character, which stops a moving cube when the case says so.
+class Player : public Provider {
  public:
-  Player(std::string name, INT id) : Provider(std::move(name)), id_(id) {}
-  int IsKindOf(const ClassInfo* target) const override { return classzyvPC.IsA(target); }
-  INT GetPlayerId() const override { return id_; }
-  INT GetSizeState() const override { return enlarged ? PLAYER_SIZE_ENLARGED : size; }
-  const __KZVECTOR& GetMovement() const override { return movement_; }
-  DWORD GetStateFlags() const override { return 0; }
-
-  INT id_;
-  bool enlarged = false;
-  INT size = PLAYER_SIZE_NORMAL;  // the size state while not enlarged
-  __KZVECTOR movement_{0.0f, 0.0f, 0.0f};
+  using Provider::Provider;
+  bool stops_cubes = false;
 };
 
-class CubeField : public Provider, public CubeFieldLink {
- public:
-  CubeField() : Provider("cubes") {}
-  zyvActor* FindCube(INT kind, INT id) override {
-    g_calls.push_back("cubes.Find" + std::to_string(kind) + "/" + std::to_string(id));
-    return this;
-  }
-};
+// The stop test a cube's walk is given: what the case set on the character.
+bool StopsCube(zyvActor* character) { return static_cast<Player*>(character)->stops_cubes; }
 
 class WorldQueryTest : public ::testing::Test {
  protected:
@@ -105,7 +89,6 @@ class WorldQueryTest : public ::testing::Test {
     hub_.SetPlayer(1, &remote1_);
     hub_.m_nPlayerCount = 2;
   }
-  void TearDown() override { g_pfnRoomMemberCount = nullptr; }
 
   std::map<std::string, Provider*> Named() {
     return {{"map", &map_},     {"statics", &statics_}, {"cubes", &cubes_},
@@ -114,9 +97,8 @@ class WorldQueryTest : public ::testing::Test {
   }
 
   WorldQuery hub_;
-  Provider map_{"map"}, statics_{"statics"}, items_{"items"}, events_{"events"}, extra_{"extra"};
-  CubeField cubes_;
-  Player local_{"local", 100}, remote0_{"remote0", 200}, remote1_{"remote1", 300};
+  Provider map_{"map"}, statics_{"statics"}, cubes_{"cubes"}, items_{"items"}, events_{"events"}, extra_{"extra"};
+  Player local_{"local"}, remote0_{"remote0"}, remote1_{"remote1"};
   __KZVECTOR position_{1.0f, 2.0f, 3.0f};
   __KZVECTOR normal_{0.0f, 0.0f, 0.0f};
 };
@@ -130,14 +112,13 @@ TEST_F(WorldQueryTest, NewHubHasNoProvidersOrPlayers) {
   float nearest = 100.0f;
   EXPECT_EQ(hub.PickAt(0, 0, 0, 0, 0, 1, &nearest, nullptr, 1), nullptr);
   EXPECT_EQ(hub.CollideAll(nullptr, &position_, 1.0f, &normal_, nullptr), nullptr);
-  EXPECT_EQ(hub.FindObject(5, 1), nullptr);
   EXPECT_FLOAT_EQ(hub.GetGroundHeight(1, 2), -10000.0f);
 }
 
 struct CollisionCase {
   const char* name;
   std::vector<const char*> colliding;
-  std::vector<const char*> enlarged;
+  std::vector<const char*> stopping;
   std::function<zyvActor*(WorldQuery&, __KZVECTOR*, __KZVECTOR*)> query;
   std::vector<std::string> calls;
   const char* result;  // null: no hit
@@ -146,7 +127,7 @@ struct CollisionCase {
 TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
   auto all = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) { return q.CollideAll(nullptr, p, 1.0f, n, nullptr); };
   auto from_cube = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) {
-    return q.CollideFromCube(nullptr, p, 1.0f, n, nullptr, 0);
+    return q.CollideFromCube(nullptr, p, 1.0f, n, nullptr, StopsCube);
   };
   auto field_first = [](WorldQuery& q, __KZVECTOR* p, __KZVECTOR* n) {
     return q.CollideCubeFieldFirst(nullptr, p, 1.0f, n, nullptr);
@@ -175,25 +156,25 @@ TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
        {"remote0.Collision", "remote1.Collision", "local.Collision", "cubes.Collision", "statics.Area"},
        "statics"},
       {"cube: the field first", {"cubes", "local"}, {}, from_cube, {"cubes.Collision"}, "cubes"},
-      {"cube: a normal local player is told and passed",
+      {"cube: a local player it passes is told and passed over",
        {"local", "statics"},
        {},
        from_cube,
        {"cubes.Collision", "local.Collision", "local.OnHit", "statics.Area"},
        "statics"},
-      {"cube: an enlarged local player stops it",
+      {"cube: a local player the stop test accepts stops it",
        {"local", "statics"},
        {"local"},
        from_cube,
        {"cubes.Collision", "local.Collision"},
        "local"},
-      {"cube: a normal remote player is passed over",
+      {"cube: a remote player it passes is passed over",
        {"remote0", "remote1", "items"},
        {},
        from_cube,
        {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision", "items.Collision"},
        "items"},
-      {"cube: an enlarged remote player stops it",
+      {"cube: a remote player the stop test accepts stops it",
        {"remote1"},
        {"remote1"},
        from_cube,
@@ -213,9 +194,9 @@ TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
     SCOPED_TRACE(c.name);
     auto named = Named();
     for (auto& entry : named) entry.second->collides = false;
-    local_.enlarged = remote0_.enlarged = remote1_.enlarged = false;
+    local_.stops_cubes = remote0_.stops_cubes = remote1_.stops_cubes = false;
     for (const char* n : c.colliding) named[n]->collides = true;
-    for (const char* n : c.enlarged) static_cast<Player*>(named[n])->enlarged = true;
+    for (const char* n : c.stopping) static_cast<Player*>(named[n])->stops_cubes = true;
     g_calls.clear();
     zyvActor* hit = c.query(hub_, &position_, &normal_);
     EXPECT_EQ(g_calls, c.calls);
@@ -223,45 +204,9 @@ TEST_F(WorldQueryTest, CollisionQueriesAskInTheirFixedOrder) {
   }
 }
 
-// A sliding cube stops at a shrunk character as at an enlarged one; the other cubes pass
-// a shrunk character over, telling the local player it was hit.
-TEST_F(WorldQueryTest, OnlyASlidingCubeStopsAtAShrunkCharacter) {
-  const struct {
-    Player* shrunk;
-    INT shrunk_stops;
-    std::vector<std::string> calls;
-    Provider* result;
-  } rows[] = {
-      {&local_, 1, {"cubes.Collision", "local.Collision"}, &local_},
-      {&local_, 0, {"cubes.Collision", "local.Collision", "local.OnHit", "statics.Area"}, &statics_},
-      {&remote1_,
-       1,
-       {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision",
-        "remote1.Collision"},
-       &remote1_},
-      {&remote1_,
-       0,
-       {"cubes.Collision", "local.Collision", "statics.Area", "map.Collision", "remote0.Collision", "remote1.Collision",
-        "items.Collision"},
-       &items_},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.shrunk->name_ + (row.shrunk_stops ? " stops" : " passed"));
-    for (auto& entry : Named()) entry.second->collides = false;
-    row.shrunk->collides = true;
-    row.shrunk->size = PLAYER_SIZE_SHRUNK;
-    statics_.collides = row.shrunk == &local_;
-    items_.collides = true;
-    g_calls.clear();
-    EXPECT_EQ(hub_.CollideFromCube(nullptr, &position_, 1.0f, &normal_, nullptr, row.shrunk_stops), row.result);
-    EXPECT_EQ(g_calls, row.calls);
-    row.shrunk->size = PLAYER_SIZE_NORMAL;
-  }
-}
-
 TEST_F(WorldQueryTest, ArgumentsPassedOnAsTheHubPromises) {
   int extra = 0;
-  hub_.CollideFromCube(nullptr, &position_, 0.5f, &normal_, &extra, 0);
+  hub_.CollideFromCube(nullptr, &position_, 0.5f, &normal_, &extra, StopsCube);
   EXPECT_FLOAT_EQ(cubes_.last_size, 1.7f) << "the cube field sees a cube's own size";
   EXPECT_EQ(cubes_.last_extra, &extra);
   EXPECT_FLOAT_EQ(local_.last_size, 0.5f);
@@ -388,29 +333,6 @@ TEST_F(WorldQueryTest, ProximityHitsTheLocalPlayerInsideTheRadius) {
   EXPECT_TRUE(g_calls.empty());
   EXPECT_EQ(hub_.LocalPlayerProximity(nullptr, &point, 3.5f, &value), &local_);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"local.OnHit"}));
-}
-
-TEST_F(WorldQueryTest, FindObjectLooksUpPlayersAndCubes) {
-  EXPECT_EQ(hub_.FindObject(5, 100), &local_);
-  EXPECT_EQ(hub_.FindObject(5, 300), &remote1_);
-  EXPECT_EQ(hub_.FindObject(5, 999), nullptr);
-  EXPECT_EQ(hub_.FindObject(17, 100), nullptr);
-  EXPECT_EQ(hub_.FindObject(4, 100), nullptr);
-  // Every cube kind's key, 6 to 16, reaches the cube field.
-  EXPECT_EQ(hub_.FindObject(6, 17), &cubes_);
-  EXPECT_EQ(hub_.FindObject(12, 18), &cubes_);
-  EXPECT_EQ(hub_.FindObject(13, 19), &cubes_);
-  EXPECT_EQ(hub_.FindObject(16, 20), &cubes_);
-  EXPECT_EQ(g_calls,
-            (std::vector<std::string>{"cubes.Find6/17", "cubes.Find12/18", "cubes.Find13/19", "cubes.Find16/20"}));
-
-  // The walk stops at the smaller of the member count, the player count and seven.
-  g_pfnRoomMemberCount = [] { return INT{1}; };
-  EXPECT_EQ(hub_.FindObject(5, 300), nullptr);
-  g_pfnRoomMemberCount = [] { return INT{8}; };
-  hub_.m_nPlayerCount = 8;
-  EXPECT_EQ(hub_.FindObject(5, 300), &remote1_);
-  EXPECT_EQ(hub_.FindObject(5, 12345), nullptr);
 }
 
 TEST_F(WorldQueryTest, SetPlayerIgnoresSlotsOutsideTheSeven) {

@@ -183,7 +183,7 @@ class RecordingLink : public MatchLink,
     return &cube_;
   }
   void StartBombChain(MatchCharacter* credited) override { Note("Cubes.StartBombChain(P%d)", credited->GetPlayerId()); }
-  void CountPushCubes(INT* teamOne, INT* teamTwo) override {
+  void CountPushCubes(INT* teamOne, INT* teamTwo) const override {
     *teamOne = 3;
     *teamTwo = 9;
   }

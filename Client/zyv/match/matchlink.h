@@ -111,7 +111,7 @@ class MatchCubeField {
   virtual MatchCube* FindCube(INT key, INT id) = 0;
   virtual void StartBombChain(MatchCharacter* credited) = 0;
   // The push cubes owned by team 1 and by team 2.
-  virtual void CountPushCubes(INT* teamOne, INT* teamTwo) = 0;
+  virtual void CountPushCubes(INT* teamOne, INT* teamTwo) const = 0;
 
  protected:
   ~MatchCubeField() = default;

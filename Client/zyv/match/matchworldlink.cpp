@@ -8,8 +8,9 @@
 #include "match/zyvcube.h"
 #include "match/zyvpc.h"
 
-// The characters, the items, the item bar, the event objects, the special attacks and the
-// HUD board join the world with the objects that implement their interfaces.
+// The characters, the cube field, the items, the item bar, the event objects, the special
+// attacks and the HUD board join the world with the objects that implement their
+// interfaces.
 MatchCharacter* MatchWorldLink::LocalCharacter() { return m_World.m_pLocalPlayer; }
 
 // The list is copied because a character's link interface does not sit at the start of
@@ -20,9 +21,7 @@ MatchCharacter* const* MatchWorldLink::RemoteCharacters(INT* count) {
   return m_vRemotes.empty() ? nullptr : m_vRemotes.data();
 }
 
-MatchCubeField* MatchWorldLink::CubeField() {
-  return m_World.m_pCubeField != nullptr ? m_World.m_pCubeField->NetLink() : nullptr;
-}
+MatchCubeField* MatchWorldLink::CubeField() { return m_World.m_pCubeField; }
 MatchItems* MatchWorldLink::Items() { return m_World.m_pItemManager; }
 MatchItemBar* MatchWorldLink::ItemBar() { return m_World.m_pItemSlotBar; }
 MatchEventGroup* MatchWorldLink::EventGroup() { return m_World.m_pEventGroup; }

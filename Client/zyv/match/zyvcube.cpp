@@ -601,6 +601,4 @@ void CubeField::StartBombChain(void*, zyvActor* player) {
   m_nChainNext = 0;
 }
 
-void CubeField::NetLinkAdapter::StartBombChain(MatchCharacter* credited) {
-  m_pField->StartBombChain(nullptr, dynamic_cast<zyvActor*>(credited));
-}
+void CubeField::StartBombChain(MatchCharacter* credited) { StartBombChain(nullptr, dynamic_cast<zyvActor*>(credited)); }

@@ -1,8 +1,8 @@
 // The arena of cubes of one match: builds every cube of the level from the stage
 // script's cube section onto the map's spawn frames, updates and draws them each frame,
 // answers the collision, pick and neighbour questions the world query forwards, finds
-// cubes for the network handlers, runs the bomb chain and counts each team's push
-// cubes.
+// cubes for the match's rules and the rocket arms, runs the bomb chain and counts each
+// team's push cubes; to the rules it is the match's cube field (match/matchlink.h).
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,7 @@ constexpr INT kBombCubeKey = 11;
 // No kind can hold more cubes than its spawn frames can number.
 constexpr INT kCubeKindMaxCount = 999;
 
-class CubeField : public zyvActor {
+class CubeField : public zyvActor, public MatchCubeField {
  public:
   CubeField();
   ~CubeField() override;
@@ -87,10 +87,13 @@ class CubeField : public zyvActor {
 
   // The cube of kind key `key` (cube kind + 6) with that id, or null.
   zyvCubeObj* FindCubeObj(INT key, INT id);
+  MatchCube* FindCube(INT key, INT id) override { return FindCubeObj(key, id); }
   // The first cube standing there that is neither disabled nor `excluded`.
   zyvCubeObj* FindAt(INT cell, UINT layer, const zyvCubeObj* excluded);
-  void CountPushCubes(INT* team_one, INT* team_two) const;
+  void CountPushCubes(INT* team_one, INT* team_two) const override;
   void StartBombChain(void* unused, zyvActor* player);
+  // The bomb chain a message starts, credited to that character.
+  void StartBombChain(MatchCharacter* credited) override;
   // A cube of the field changed cell (it stood at `from`).
   void OnCubeMoved(const zyvCubeObj* cube, const CubeCell& from);
   // A cube of the field was placed anew.
@@ -99,9 +102,6 @@ class CubeField : public zyvActor {
   void WakeCube(INT slot);
   // Whether the frames step the cube at `slot`.
   bool IsAwake(INT slot) const;
-
-  // What the protocol client's handlers reach.
-  MatchCubeField* NetLink() { return &m_NetLink; }
 
   INT m_nCubeCount = 0;
   char* m_pBaseDir = nullptr;
@@ -122,17 +122,6 @@ class CubeField : public zyvActor {
   MatchSender* m_pSender = nullptr;
 
  private:
-  class NetLinkAdapter : public MatchCubeField {
-   public:
-    explicit NetLinkAdapter(CubeField* field) : m_pField(field) {}
-    MatchCube* FindCube(INT key, INT id) override { return m_pField->FindCubeObj(key, id); }
-    void StartBombChain(MatchCharacter* credited) override;
-    void CountPushCubes(INT* team_one, INT* team_two) override { m_pField->CountPushCubes(team_one, team_two); }
-
-   private:
-    CubeField* m_pField;
-  };
-
   // A ray of the aim pick, as the cubes' own pick takes it.
   struct PickRay {
     VYRIPICKRAY* ray;
@@ -173,7 +162,6 @@ class CubeField : public zyvActor {
   // Whether `cube`, standing in a probe cell, stops `mover` at `position`.
   bool Blocks(const zyvCubeObj* cube, const zyvActor* mover, const __KZVECTOR& position, float reach) const;
 
-  NetLinkAdapter m_NetLink{this};
   CubeCellIndex m_CellIndex;
   // The cubes and their mesh holders live here for the match; m_Holders[slot] is the
   // holder placed for the cube at that slot.

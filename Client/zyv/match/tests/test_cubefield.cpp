@@ -74,7 +74,7 @@ TEST_F(FieldTest, FindCubeAndFindAtSkipDisabledAndExcludedCubes) {
   EXPECT_EQ(field_.FindAt(500, 1, nullptr), nullptr);
   // A disabled cube is still found by its key for the network.
   EXPECT_EQ(field_.FindCubeObj(6, 0), low);
-  EXPECT_EQ(field_.NetLink()->FindCube(6, 1), high);
+  EXPECT_EQ(field_.FindCube(6, 1), static_cast<MatchCube*>(high));
 }
 
 TEST_F(FieldTest, APlayerTouchingACubeEastOfItGetsTheNormalTowardItself) {

@@ -25,7 +25,7 @@ TEST(MatchWorldLink, HandsOutTheWorldsCubeFieldWhileItExists) {
   zyvCubeObj* cube = field.Spawn(2, 3, at, nullptr);
   ASSERT_NE(cube, nullptr);
   world.m_pCubeField = &field;
-  ASSERT_EQ(link.CubeField(), field.NetLink());
+  ASSERT_EQ(link.CubeField(), static_cast<MatchCubeField*>(&field));
   EXPECT_EQ(link.CubeField()->FindCube(8, 3), static_cast<MatchCube*>(cube)) << "kind 2 has the key 8";
   EXPECT_EQ(link.CubeField()->FindCube(8, 4), nullptr);
   world.m_pCubeField = nullptr;

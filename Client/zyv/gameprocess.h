@@ -9,9 +9,10 @@
 // ("1"; empty or "0" leaves it off): a player's log keeps the warnings and errors only.
 inline constexpr const char* kDebugOutputSetting = "BX_DEBUG_OUTPUT";
 
-// The C heap the program readies when it starts (BxWarmHeap): about what a match load
-// with eight players takes, so the first match does not wait on fresh memory.
-inline constexpr size_t kMatchHeapBytes = size_t{128} << 20;
+// The C heap the program readies when it starts (BxWarmHeap): about what the program
+// holds before its first match and the peak of a match load with eight players, so the
+// first match does not wait on fresh memory.
+inline constexpr size_t kMatchHeapBytes = size_t{160} << 20;
 
 // Whether the environment asks for the debug output.
 int DebugOutputAsked();

@@ -32,6 +32,7 @@
 
 #include "kzerror.h"
 #include "kzoutput.h"
+#include "win32/bxplatform.h"
 
 #if defined(__GNUC__)
 #define KZ_FAST_TLS __attribute__((tls_model("initial-exec")))
@@ -142,7 +143,7 @@ constexpr int kHeldFreeTop = 256 << 20;
 struct HeapReuse {
   HeapReuse() {
     mallopt(M_MMAP_THRESHOLD, kLargestHeapServedBlock);
-    mallopt(M_TRIM_THRESHOLD, kHeldFreeTop);
+    BxKeepFreedHeap(kHeldFreeTop);
   }
 };
 const HeapReuse g_heap_reuse;

@@ -1,8 +1,7 @@
 #include "gl_context.h"
 
-#include <malloc.h>
-
 #include "gl_api.h"
+#include "win32/bxplatform.h"
 
 namespace bxd3d9 {
 namespace {
@@ -67,7 +66,7 @@ std::unique_ptr<GlContext> GlContext::Create(HWND window) {
     SDL_GL_DeleteContext(context);
     return nullptr;
   }
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+  BxKeepFreedHeap(kKeptFreeHeap);
   return std::unique_ptr<GlContext>(new GlContext(context, window, sdl));
 }
 

@@ -50,6 +50,11 @@ void BxSetBeforeProgramStart(void (*call)());
 // it is: already so, or not started again. Call it first thing in main.
 void BxUseHugePageHeap(char** argv);
 
+// Lets the C library's heap keep up to `bytes` of freed memory at its top rather than
+// give it back to the system. Each caller asks for what its own work needs; the largest
+// figure asked so far stands, so a smaller one never gives back memory another readied.
+void BxKeepFreedHeap(size_t bytes);
+
 // Grows the C library's heap by `bytes` and has a thread fault its pages in, so the
 // memory a large load takes later is ready when the load asks for it; the heap then
 // serves blocks up to 32 MiB itself, keeps up to twice `bytes` free, and serves the

@@ -63,7 +63,18 @@ Warming& TheWarming() {
   return warming;
 }
 
+// The most freed memory any caller has let the heap keep, and the lock that sets it.
+std::mutex g_kept_free_heap_lock;
+size_t g_kept_free_heap = 0;
+
 }  // namespace
+
+void BxKeepFreedHeap(size_t bytes) {
+  bytes = std::min<size_t>(bytes, INT_MAX);
+  std::lock_guard<std::mutex> hold(g_kept_free_heap_lock);
+  if (bytes <= g_kept_free_heap || mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes)) == 0) return;
+  g_kept_free_heap = bytes;
+}
 
 void BxWarmHeap(size_t bytes) {
   // Blocks as large as a picture's texels come from the heap, and the heap keeps what is
@@ -72,12 +83,15 @@ void BxWarmHeap(size_t bytes) {
   // fresh ones of their own, so the warm pages serve them too (a thread that decodes
   // pictures for the load, say). A heap the C library does not run (a sanitizer's)
   // refuses.
-  if (bytes == 0 || mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 ||
-      mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::min<size_t>(bytes * 2, INT_MAX))) == 0 ||
-      mallopt(M_ARENA_MAX, 1) == 0)
-    return;
+  if (bytes == 0 || mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 || mallopt(M_ARENA_MAX, 1) == 0) return;
+  BxKeepFreedHeap(bytes * 2);
+  // The lists are made before the pieces, so the pieces lie side by side and are freed
+  // into one free top the heap can cut any block from.
+  const size_t piece_count = (bytes + kPiece - 1) / kPiece;
   std::vector<void*> blocks;
   std::vector<Pages> pieces;
+  blocks.reserve(piece_count);
+  pieces.reserve(piece_count);
   for (size_t grown = 0; grown < bytes; grown += kPiece) {
     void* block = malloc(kPiece);
     if (block == nullptr) break;

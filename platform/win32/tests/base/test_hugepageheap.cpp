@@ -50,7 +50,9 @@ TEST(WarmHeap, ABlockTakenAfterTheWarmUpIsInMemoryUntouched) {
     const char* argument;
     const char* line;
   };
-  const Case cases[] = {{"warm", "resident\n"}, {"cold", "not resident\n"}};
+  // A later, smaller figure for the freed memory the heap keeps gives back nothing warmed.
+  const Case cases[] = {
+      {"warm", "resident\n"}, {"cold", "not resident\n"}, {"warm-then-keep-less", "resident\n"}};
   for (const Case& c : cases) {
     const ProbeRun run = RunProbe(std::string("'" WARMHEAP_PROBE "' ") + c.argument);
     EXPECT_EQ(run.status, 0) << c.argument;

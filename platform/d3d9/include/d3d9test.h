@@ -1,6 +1,6 @@
 // Hooks through which tests reach what the Direct3D layer only shows on real
 // hardware: a lost device, missing vertex processing, the pixels drawn, and the draws
-// that reached the GPU.
+// and buffer bytes that reached the GPU.
 #pragma once
 
 #include <d3d9.h>
@@ -32,3 +32,11 @@ struct BxD3D9DrawCounts {
   UINT alpha_tested_primitives;
 };
 HRESULT BxD3D9TestDrawCounts(IDirect3DDevice9* device, BxD3D9DrawCounts* counts);
+
+// The copies of vertex and index buffer bytes to the GPU since the device was made, and
+// the bytes they carried.
+struct BxD3D9BufferUploads {
+  UINT copies;
+  ULONGLONG bytes;
+};
+HRESULT BxD3D9TestBufferUploads(IDirect3DDevice9* device, BxD3D9BufferUploads* uploads);

@@ -19,8 +19,25 @@ bool BufferStorage::Allocate() {
   }
   glGenBuffers(1, &name_);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  glBufferData(GL_COPY_WRITE_BUFFER, length_, bytes_.get(), dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  glBufferData(GL_COPY_WRITE_BUFFER, length_, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   return name_ != 0 && glGetError() == GL_NO_ERROR;
+}
+
+GLuint BufferStorage::GlBuffer() {
+  if (!filled_) Upload(0, length_, false);
+  return name_;
+}
+
+void BufferStorage::Upload(UINT offset, UINT size, bool respecify) {
+  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  if (respecify) {
+    glBufferData(GL_COPY_WRITE_BUFFER, length_, bytes_.get(), GL_DYNAMIC_DRAW);
+  } else {
+    glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, bytes_.get() + offset);
+  }
+  filled_ = true;
+  ++uploads_.copies;
+  uploads_.bytes += size;
 }
 
 HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
@@ -47,12 +64,12 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 HRESULT BufferStorage::Unlock() {
   if (locks_ == 0) return D3DERR_INVALIDCALL;
   if (--locks_ > 0 || dirty_begin_ == dirty_end_) return D3D_OK;
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  if (discard_) {
-    glBufferData(GL_COPY_WRITE_BUFFER, length_, bytes_.get(), GL_DYNAMIC_DRAW);
-  } else {
-    glBufferSubData(GL_COPY_WRITE_BUFFER, dirty_begin_, dirty_end_ - dirty_begin_, bytes_.get() + dirty_begin_);
-  }
+  if (!filled_)
+    Upload(0, length_, false);
+  else if (discard_)
+    Upload(0, length_, true);
+  else
+    Upload(dirty_begin_, dirty_end_ - dirty_begin_, false);
   dirty_begin_ = dirty_end_ = 0;
   discard_ = false;
   return D3D_OK;
@@ -72,7 +89,7 @@ VertexBuffer* VertexBuffer::Create(Device& device, UINT length, DWORD usage, DWO
 
 VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : DeviceObject(device, Owner::kCaller, pool == D3DPOOL_DEFAULT),
-      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0),
+      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0, device.buffer_uploads()),
       usage_(usage),
       fvf_(fvf),
       pool_(pool) {}
@@ -111,7 +128,7 @@ IndexBuffer* IndexBuffer::Create(Device& device, UINT length, DWORD usage, D3DFO
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : DeviceObject(device, Owner::kCaller, pool == D3DPOOL_DEFAULT),
-      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0),
+      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0, device.buffer_uploads()),
       usage_(usage),
       format_(format),
       pool_(pool) {}

@@ -137,6 +137,8 @@ class Device final : public IDirect3DDevice9 {
   HRESULT LoseForTest(HRESULT present_error, UINT lost_checks);
   HRESULT ReadRenderTarget(const RECT* rect, D3DCOLOR* pixels);
   const BxD3D9DrawCounts& DrawCounts() const { return draw_counts_; }
+  // Counted by the device's buffers as they copy their bytes to GL.
+  BxD3D9BufferUploads& buffer_uploads() { return buffer_uploads_; }
 
  private:
   enum class Loss { kNone, kLost, kNotReset };
@@ -209,6 +211,7 @@ class Device final : public IDirect3DDevice9 {
   UINT lost_checks_ = 0;
   bool in_scene_ = false;
   BxD3D9DrawCounts draw_counts_{};
+  BxD3D9BufferUploads buffer_uploads_{};
   // `call` indexes BxD3D9DrawCounts::calls.
   void CountDraw(int call, UINT primitives) {
     ++draw_counts_.calls[call];

@@ -224,7 +224,7 @@ const VertexLayout* Device::PrepareStreams() {
     ArraySource sources[kMaxStreams] = {};
     for (UINT index = 0; index < kMaxStreams; ++index) {
       const Stream& stream = streams_[index];
-      if (stream.buffer != nullptr) sources[index] = {stream.buffer->storage().name(), stream.offset, stream.stride};
+      if (stream.buffer != nullptr) sources[index] = {stream.buffer->GlBuffer(), stream.offset, stream.stride};
     }
     BindArrays(*layout, sources);
     arrays_dirty_ = false;
@@ -382,7 +382,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
     glDrawArrays(mode, static_cast<GLint>(base_vertex + static_cast<INT>(range.lowest)), static_cast<GLsizei>(count));
     return D3D_OK;
   }
-  BindElementBuffer(storage.name());
+  BindElementBuffer(indices_->GlBuffer());
   // With the range given, GL need not read the indices back to find it.
   glDrawRangeElementsBaseVertex(mode, range.lowest, range.highest, static_cast<GLsizei>(count), indices_->gl_type(),
                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(start_index) * index_size),

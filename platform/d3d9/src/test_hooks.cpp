@@ -20,3 +20,9 @@ HRESULT BxD3D9TestDrawCounts(IDirect3DDevice9* device, BxD3D9DrawCounts* counts)
   *counts = static_cast<bxd3d9::Device*>(device)->DrawCounts();
   return D3D_OK;
 }
+
+HRESULT BxD3D9TestBufferUploads(IDirect3DDevice9* device, BxD3D9BufferUploads* uploads) {
+  if (device == nullptr || uploads == nullptr) return D3DERR_INVALIDCALL;
+  *uploads = static_cast<bxd3d9::Device*>(device)->buffer_uploads();
+  return D3D_OK;
+}

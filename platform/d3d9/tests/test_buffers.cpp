@@ -156,5 +156,91 @@ TEST_F(BufferTest, WritesReachTheNextDraw) {
   indices->Release();
 }
 
+// A buffer's bytes are copied to GL once, whole, when first needed: at the first Unlock
+// that wrote, or at a draw before any (which sees the zeros a new buffer holds); later
+// Unlocks copy only what they locked.
+TEST_F(BufferTest, BytesAreCopiedToGlOnceWhenFirstNeeded) {
+  // One quad's vertices fill the buffer.
+  const UINT length = sizeof(ScreenVertex) * 6;
+  auto uploads = [&] {
+    BxD3D9BufferUploads counted{};
+    EXPECT_EQ(BxD3D9TestBufferUploads(device_, &counted), D3D_OK);
+    return counted;
+  };
+  auto draw = [&](IDirect3DVertexBuffer9* buffer) {
+    ClearTo(kBlack);
+    device_->SetFVF(kScreenFvf);
+    device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    device_->EndScene();
+    device_->SetStreamSource(0, nullptr, 0, 0);
+  };
+  auto write = [&](IDirect3DVertexBuffer9* buffer, UINT offset, UINT size, D3DCOLOR color) {
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(offset, size, &bytes, 0), D3D_OK);
+    const std::vector<ScreenVertex> quad = ScreenQuad(0, 0, 8, 8, color);
+    std::memcpy(bytes, reinterpret_cast<const BYTE*>(quad.data()) + offset, size);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  };
+
+  struct Case {
+    const char* name;
+    bool drawn_before_written;
+  };
+  const Case cases[] = {{"written, then drawn", false}, {"drawn before it is written", true}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const BxD3D9BufferUploads before = uploads();
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    EXPECT_EQ(uploads().copies, before.copies) << "a new buffer copies nothing";
+    if (test.drawn_before_written) {
+      draw(buffer);
+      EXPECT_EQ(Pixel(4, 4), kBlack) << "the zeros of a new buffer draw nothing";
+      EXPECT_EQ(uploads().copies, before.copies + 1);
+      write(buffer, 0, length, kRed);
+      EXPECT_EQ(uploads().bytes, before.bytes + 2 * length);
+    } else {
+      void* bytes = nullptr;
+      ASSERT_EQ(buffer->Lock(0, 0, &bytes, D3DLOCK_READONLY), D3D_OK);
+      ASSERT_EQ(buffer->Unlock(), D3D_OK);
+      EXPECT_EQ(uploads().copies, before.copies) << "a lock that writes nothing copies nothing";
+      // The first write is of part of the buffer; the rest keeps its zeros.
+      write(buffer, 0, length / 2, kRed);
+      EXPECT_EQ(uploads().bytes, before.bytes + length);
+      write(buffer, length / 2, length / 2, kRed);
+      EXPECT_EQ(uploads().bytes, before.bytes + length + length / 2);
+    }
+    EXPECT_EQ(uploads().copies, before.copies + 2);
+    draw(buffer);
+    EXPECT_EQ(Pixel(4, 4), kRed);
+    EXPECT_EQ(uploads().copies, before.copies + 2) << "drawing copies nothing more";
+    buffer->Release();
+  }
+
+  // An index buffer drawn before it is written reads its zeros: the first vertex, thrice.
+  const std::vector<ScreenVertex> quad = ScreenQuad(0, 0, 8, 8, kGreen);
+  IDirect3DVertexBuffer9* vertices = MakeVertexBuffer(quad.data(), length);
+  IDirect3DIndexBuffer9* indices = nullptr;
+  ASSERT_EQ(device_->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+            D3D_OK);
+  const BxD3D9BufferUploads before = uploads();
+  ClearTo(kBlack);
+  device_->SetFVF(kScreenFvf);
+  device_->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+  device_->SetIndices(indices);
+  device_->BeginScene();
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 2), D3D_OK);
+  device_->EndScene();
+  EXPECT_EQ(Pixel(4, 4), kBlack);
+  EXPECT_EQ(uploads().copies, before.copies + 1);
+  EXPECT_EQ(uploads().bytes, before.bytes + 12);
+  device_->SetStreamSource(0, nullptr, 0, 0);
+  device_->SetIndices(nullptr);
+  vertices->Release();
+  indices->Release();
+}
+
 }  // namespace
 }  // namespace d3d9test

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "d3dximage.h"
 
 namespace d3dximage {
@@ -156,14 +160,39 @@ inline uint32_t MeanOfLanes(uint64_t lanes) {
   return ((sums + 0x00020002u) >> 2) & 0x00FF00FFu;
 }
 
+#if defined(__SSE2__)
+// Four texels of the half row from two 8-texel runs of the rows above: the bytes widened
+// to 16 bits, summed down the columns, then across each pair, rounded and narrowed.
+inline void HalveFour(const uint8_t* top, const uint8_t* bottom, uint8_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rounding = _mm_set1_epi16(2);
+  __m128i means[2];
+  for (int half = 0; half < 2; ++half) {
+    const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + half * 16));
+    const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + half * 16));
+    // Column sums of texels 0 and 1, and of texels 2 and 3, four channels each.
+    const __m128i first = _mm_add_epi16(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero));
+    const __m128i second = _mm_add_epi16(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero));
+    const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+    means[half] = _mm_srli_epi16(_mm_add_epi16(sums, rounding), 2);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(means[0], means[1]));
+}
+#endif
+
 // Exact halving of a picture at least 2 texels on each side: the rounded mean of each
-// 2 x 2 block, two texels of each row read as one word.
+// 2 x 2 block, four texels of the result at a time where the processor can, and two
+// texels of each row read as one word for the rest.
 void HalveBlocks(const Picture& source, Picture* result) {
   for (uint32_t y = 0; y < result->height; ++y) {
     const uint8_t* top = source.Row(y * 2);
     const uint8_t* bottom = source.Row(y * 2 + 1);
     uint8_t* out = result->Row(y);
-    for (uint32_t x = 0; x < result->width; ++x, top += 8, bottom += 8, out += 4) {
+    uint32_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= result->width; x += 4, top += 32, bottom += 32, out += 16) HalveFour(top, bottom, out);
+#endif
+    for (; x < result->width; ++x, top += 8, bottom += 8, out += 4) {
       uint64_t even, odd;
       SumColumns(top, bottom, &even, &odd);
       const uint32_t texel = MeanOfLanes(even) | MeanOfLanes(odd) << 8;

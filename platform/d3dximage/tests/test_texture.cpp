@@ -222,34 +222,41 @@ TEST(ImageMipChain, EachLevelAveragesTheOneAbove) {
 }
 
 // Every channel of every 2 x 2 block, extremes included, so a sum carried into a
-// neighbouring channel or texel, or a channel taken from the wrong byte, shows.
+// neighbouring channel or texel, or a channel taken from the wrong byte, shows; in
+// pictures whose half rows are whole runs of four texels, end in a shorter run, or are
+// shorter than a run.
 TEST(ImageMipChain, EveryBlockOfAWidePictureAveragesEachChannel) {
-  Pixels picture(8, 6);
-  uint32_t seed = 12345;
-  for (uint32_t& argb : picture.argb) {
-    seed = seed * 1103515245u + 12345u;
-    argb = seed ^ (seed >> 13);
-  }
-  picture.argb[0] = picture.argb[1] = picture.argb[8] = picture.argb[9] = 0xFFFFFFFFu;
-  picture.argb[2] = picture.argb[11] = 0xFF00FF00u;
-  picture.argb[3] = picture.argb[10] = 0x00FF00FFu;
-  TextureRequest request = Sized(8, 6);
-  request.mip_levels = 2;
-  TextureImage texture;
-  ASSERT_EQ(Build(imagegen::WritePng(picture), request, &texture), Result::kOk);
-  const Picture& half = texture.faces[0][1];
-  ASSERT_EQ(half.width, 4u);
-  ASSERT_EQ(half.height, 3u);
-  for (uint32_t y = 0; y < 3; ++y) {
-    for (uint32_t x = 0; x < 4; ++x) {
-      uint32_t expected = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t sum = 2;
-        for (uint32_t dy = 0; dy < 2; ++dy)
-          for (uint32_t dx = 0; dx < 2; ++dx) sum += picture.argb[(y * 2 + dy) * 8 + x * 2 + dx] >> shift & 0xFF;
-        expected |= (sum / 4) << shift;
+  const uint32_t widths[] = {16, 14, 8, 6};
+  for (uint32_t width : widths) {
+    SCOPED_TRACE(width);
+    Pixels picture(width, 6);
+    uint32_t seed = 12345;
+    for (uint32_t& argb : picture.argb) {
+      seed = seed * 1103515245u + 12345u;
+      argb = seed ^ (seed >> 13);
+    }
+    picture.argb[0] = picture.argb[1] = picture.argb[width] = picture.argb[width + 1] = 0xFFFFFFFFu;
+    picture.argb[2] = picture.argb[width + 3] = 0xFF00FF00u;
+    picture.argb[3] = picture.argb[width + 2] = 0x00FF00FFu;
+    TextureRequest request = Sized(width, 6);
+    request.mip_levels = 2;
+    TextureImage texture;
+    ASSERT_EQ(Build(imagegen::WritePng(picture), request, &texture), Result::kOk);
+    const Picture& half = texture.faces[0][1];
+    ASSERT_EQ(half.width, width / 2);
+    ASSERT_EQ(half.height, 3u);
+    for (uint32_t y = 0; y < 3; ++y) {
+      for (uint32_t x = 0; x < width / 2; ++x) {
+        uint32_t expected = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          uint32_t sum = 2;
+          for (uint32_t dy = 0; dy < 2; ++dy)
+            for (uint32_t dx = 0; dx < 2; ++dx)
+              sum += picture.argb[(y * 2 + dy) * width + x * 2 + dx] >> shift & 0xFF;
+          expected |= (sum / 4) << shift;
+        }
+        EXPECT_EQ(half.At(x, y), expected) << x << "," << y;
       }
-      EXPECT_EQ(half.At(x, y), expected) << x << "," << y;
     }
   }
 }

@@ -3,9 +3,32 @@
 #include <kzfile.h>
 #include <kzoutput.h>
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace vyr {
+
+namespace {
+
+// The hash sees the length, the first and last bytes and words spread evenly between.
+constexpr size_t kHashedEdge = 64;
+constexpr size_t kHashedWords = 64;
+
+}  // namespace
+
+size_t KeptImages::ImageHash::operator()(const Image& image) const {
+  const std::string_view bytes = image.bytes;
+  constexpr size_t kSample = 2 * kHashedEdge + kHashedWords * sizeof(uint64_t);
+  if (bytes.size() <= kSample) return std::hash<std::string_view>()(bytes) ^ image.flags;
+  char sample[kSample];
+  memcpy(sample, bytes.data(), kHashedEdge);
+  memcpy(sample + kHashedEdge, bytes.data() + bytes.size() - kHashedEdge, kHashedEdge);
+  const size_t step = (bytes.size() - sizeof(uint64_t)) / (kHashedWords - 1);
+  for (size_t word = 0; word < kHashedWords; ++word)
+    memcpy(sample + 2 * kHashedEdge + word * sizeof(uint64_t), bytes.data() + word * step, sizeof(uint64_t));
+  return std::hash<std::string_view>()(std::string_view(sample, kSample)) ^ bytes.size() ^ image.flags;
+}
 
 void* KeptImages::Find(std::string_view image, DWORD flags) {
   std::lock_guard<std::recursive_mutex> hold(lock_);

@@ -54,8 +54,10 @@ class KeptImages {
     std::string_view bytes;
     bool operator==(const Image& other) const { return flags == other.flags && bytes == other.bytes; }
   };
+  // Of a sample of the bytes: hashing every byte of a file at each of its loads would cost
+  // more than the comparison that follows, which reads them all anyway.
   struct ImageHash {
-    size_t operator()(const Image& image) const { return std::hash<std::string_view>()(image.bytes) ^ image.flags; }
+    size_t operator()(const Image& image) const;
   };
   struct Kept {
     std::string bytes;  // the key's view

@@ -28,6 +28,7 @@
 #include "shell/uicomponent.h"
 #include "shell/uiprogress.h"
 #include "shell/zyvactor.h"
+#include "win32/bxplatform.h"
 
 PhotoPartFlags* g_pPhotoPartFlags = nullptr;
 TextTable* g_pTooltipTexts = nullptr;
@@ -325,7 +326,7 @@ int GameApplication::OnRenderFrame(double, float) {
     }
   }
   if (IDirect3DDevice9* device = VYRGetDeviceInterface()) device->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, TRUE);
-  if (moduleManager != nullptr && moduleManager->Switch()) {
+  if (moduleManager != nullptr && SwitchModule()) {
     DrawLoadingScreen();
     return 0;
   }
@@ -347,6 +348,22 @@ int GameApplication::OnRenderFrame(double, float) {
     SetFocus(editWindow);
   }
   return 1;
+}
+
+// Carries out a pending switch. When it leaves a match's screens (the result screen, or
+// the game screen for another than the result), everything the match loaded has been
+// freed: the heap keeps freed blocks for the next load, and over matches those lie ever
+// more scattered between the blocks that stay, so the process would grow by a few
+// megabytes a match. Their pages go back to the system instead; a later load takes them
+// again.
+int GameApplication::SwitchModule() {
+  const Module* left = moduleManager->next != nullptr && moduleManager->deleteOld ? moduleManager->current : nullptr;
+  const bool match_left =
+      left != nullptr && (left->m_dwTypeId == MODULE_RESULT ||
+                          (left->m_dwTypeId == MODULE_GAME && moduleManager->next->m_dwTypeId != MODULE_RESULT));
+  const int loading = moduleManager->Switch();
+  if (match_left) BxTrimHeap();
+  return loading;
 }
 
 int GameApplication::OnRenderDevice(double, float) {

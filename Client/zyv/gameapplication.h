@@ -89,6 +89,7 @@ class GameApplication : public Application {
   HWND editWindow;
 
  private:
+  int SwitchModule();
   int ApplyLoginServerFromEnvironment(LoginServerSettings* settings);
   void CreateEditWindow();
   void DestroyEditWindow();

@@ -63,6 +63,11 @@ void BxKeepFreedHeap(size_t bytes);
 void BxWarmHeap(size_t bytes);
 // Returns once the pages BxWarmHeap asked for are in (at once when none are coming).
 void BxWaitForWarmHeap();
+// Gives the pages of the C library's free heap blocks back to the system (they are
+// faulted in again when next used), wherever the blocks lie in the heap: what a large
+// stretch of work freed stops counting in the process's memory. A heap the C library
+// does not run is left as it is.
+void BxTrimHeap();
 
 // Asks a process to close, as the system asks a program it wants to end (SIGTERM); the
 // program may take its time or refuse, so wait on the handle for its end and end it

@@ -3,7 +3,8 @@
 // work done in it: each first touch is a page fault, and on a virtual machine the host
 // may have to find the page as well. The heap is grown once when the program starts, and
 // a thread of its own faults the pages in while the program opens its window and logs
-// in, so the load finds them ready.
+// in, so the load finds them ready. The heap may also be told to give its free pages
+// back, once a large stretch of work has freed what it made.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -110,3 +111,5 @@ void BxWaitForWarmHeap() {
   std::lock_guard<std::mutex> hold(warming.lock);
   if (warming.thread.joinable()) warming.thread.join();
 }
+
+void BxTrimHeap() { malloc_trim(0); }

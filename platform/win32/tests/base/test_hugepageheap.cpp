@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,21 +44,30 @@ TEST(HugePageHeap, TheProgramStartsAgainOnceUnderItsOwnNameWithTheTunableAddedTo
   for (const Case& c : cases) EXPECT_EQ(ProbeLine(c.environment), c.line + name + "\n") << c.environment;
 }
 
-// The heap warmed at the start hands out blocks whose pages are in memory before
-// anything touches them; without it a fresh block's pages are not.
-TEST(WarmHeap, ABlockTakenAfterTheWarmUpIsInMemoryUntouched) {
-  struct Case {
-    const char* argument;
-    const char* line;
-  };
-  // A later, smaller figure for the freed memory the heap keeps gives back nothing warmed.
-  const Case cases[] = {
-      {"warm", "resident\n"}, {"cold", "not resident\n"}, {"warm-then-keep-less", "resident\n"}};
-  for (const Case& c : cases) {
+// The warm-up probe's line for each argument.
+struct WarmHeapCase {
+  const char* argument;
+  const char* line;
+};
+void ExpectWarmHeapLines(const std::vector<WarmHeapCase>& cases) {
+  for (const WarmHeapCase& c : cases) {
     const ProbeRun run = RunProbe(std::string("'" WARMHEAP_PROBE "' ") + c.argument);
     EXPECT_EQ(run.status, 0) << c.argument;
     EXPECT_EQ(run.line, c.line) << c.argument;
   }
+}
+
+// The heap warmed at the start hands out blocks whose pages are in memory before
+// anything touches them; without it a fresh block's pages are not. A later, smaller
+// figure for the freed memory the heap keeps gives back nothing warmed.
+TEST(WarmHeap, ABlockTakenAfterTheWarmUpIsInMemoryUntouched) {
+  ExpectWarmHeapLines({{"warm", "resident\n"}, {"cold", "not resident\n"}, {"warm-then-keep-less", "resident\n"}});
+}
+
+// The warmed heap keeps a freed block's pages for the next block it hands out; trimmed,
+// it gives them back to the system, though the block lies below others still in use.
+TEST(WarmHeap, AFreedBlockKeepsItsPagesUntilTheHeapIsTrimmed) {
+  ExpectWarmHeapLines({{"kept", "freed pages in memory\n"}, {"trimmed", "freed pages given back\n"}});
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // "warm-then-keep-less" (the latter then lets the heap keep less freed memory than the
 // warm-up did and frees a block, as a later part of a program may), then takes an 8 MiB
 // block without touching it and prints whether all of the block's pages are in memory.
+// With "kept" or "trimmed" it warms the heap likewise, takes an 8 MiB block and a small
+// one after it (so the large one is not at the heap's top), frees the large one, trims
+// the heap when the argument is "trimmed", and prints whether any page inside the freed
+// block is still in memory.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "win32/bxplatform.h"
@@ -18,25 +23,41 @@ namespace {
 constexpr size_t kBlock = size_t{8} << 20;
 constexpr size_t kFreedBlock = size_t{256} << 10;
 
-bool AllResident(const void* block) {
+// How many of the whole pages inside `block` are in memory, and how many there are; the
+// first page is left out, as a freed block's links are written there.
+std::pair<size_t, size_t> ResidentPages(const void* block) {
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+  const uintptr_t start = ((reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1)) + page;
   const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + kBlock) & ~(page - 1);
   std::vector<unsigned char> resident((end - start) / page);
-  if (mincore(reinterpret_cast<void*>(start), end - start, resident.data()) != 0) return false;
-  for (unsigned char in_memory : resident)
-    if ((in_memory & 1) == 0) return false;
-  return true;
+  if (mincore(reinterpret_cast<void*>(start), end - start, resident.data()) != 0) return {0, 1};
+  size_t in = 0;
+  for (unsigned char in_memory : resident) in += in_memory & 1;
+  return {in, resident.size()};
+}
+
+void Warm() {
+  BxWarmHeap(size_t{64} << 20);
+  BxWaitForWarmHeap();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool keep_less = argc > 1 && strcmp(argv[1], "warm-then-keep-less") == 0;
-  if (keep_less || (argc > 1 && strcmp(argv[1], "warm") == 0)) {
-    BxWarmHeap(size_t{64} << 20);
-    BxWaitForWarmHeap();
+  const char* mode = argc > 1 ? argv[1] : "";
+  if (strcmp(mode, "kept") == 0 || strcmp(mode, "trimmed") == 0) {
+    Warm();
+    void* large = malloc(kBlock);
+    void* small = malloc(64);
+    if (large == nullptr || small == nullptr) return 1;
+    free(large);
+    if (strcmp(mode, "trimmed") == 0) BxTrimHeap();
+    printf("%s\n", ResidentPages(large).first != 0 ? "freed pages in memory" : "freed pages given back");
+    free(small);
+    return 0;
   }
+  const bool keep_less = strcmp(mode, "warm-then-keep-less") == 0;
+  if (keep_less || strcmp(mode, "warm") == 0) Warm();
   if (keep_less) {
     BxKeepFreedHeap(size_t{1} << 20);
     // A freed block of this size makes the heap give back what it holds beyond that
@@ -46,7 +67,8 @@ int main(int argc, char** argv) {
   }
   void* block = malloc(kBlock);
   if (block == nullptr) return 1;
-  printf("%s\n", AllResident(block) ? "resident" : "not resident");
+  const std::pair<size_t, size_t> pages = ResidentPages(block);
+  printf("%s\n", pages.first == pages.second ? "resident" : "not resident");
   free(block);
   return 0;
 }

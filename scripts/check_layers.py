@@ -14,7 +14,7 @@
    (net/msg<family>.h) at most, counting those its own part's headers bring.
 
 Usage: check_layers.py [source root]. Prints one line per violation; exit status 1 when
-there is any. The tables below are the rules: extend them as folders arrive.
+there is any. The tables below are the rules: a new folder needs its row in them.
 """
 import os
 import re

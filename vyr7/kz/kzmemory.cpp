@@ -26,10 +26,6 @@
 #include <mutex>
 #include <new>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "kzerror.h"
 #include "kzoutput.h"
 #include "win32/bxplatform.h"
@@ -137,17 +133,15 @@ std::atomic<KZMEMORYWATCH> g_watch{nullptr};
 // heap would give large freed blocks back to the system (unmapped, or trimmed off the
 // heap's top) and take the pages again, a page fault for each, at the next load; it keeps
 // them for reuse instead, blocks up to its largest heap-served size included.
-#if defined(__GLIBC__)
-constexpr int kLargestHeapServedBlock = 32 << 20;
-constexpr int kHeldFreeTop = 256 << 20;
+constexpr size_t kLargestHeapServedBlock = size_t{32} << 20;
+constexpr size_t kHeldFreeTop = size_t{256} << 20;
 struct HeapReuse {
   HeapReuse() {
-    mallopt(M_MMAP_THRESHOLD, kLargestHeapServedBlock);
+    BxServeHeapBlocksUpTo(kLargestHeapServedBlock);
     BxKeepFreedHeap(kHeldFreeTop);
   }
 };
 const HeapReuse g_heap_reuse;
-#endif
 
 thread_local Heap* t_heap KZ_FAST_TLS = nullptr;
 thread_local bool t_heap_released KZ_FAST_TLS = false;

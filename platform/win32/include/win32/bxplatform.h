@@ -50,6 +50,11 @@ void BxSetBeforeProgramStart(void (*call)());
 // it is: already so, or not started again. Call it first thing in main.
 void BxUseHugePageHeap(char** argv);
 
+// Lets the C library's heap serve blocks up to `bytes` itself, where a larger one gets a
+// mapping of its own, fresh each time and given back when freed. False when the heap
+// refuses (one the C library does not run, a sanitizer's).
+bool BxServeHeapBlocksUpTo(size_t bytes);
+
 // Lets the C library's heap keep up to `bytes` of freed memory at its top rather than
 // give it back to the system. Each caller asks for what its own work needs; the largest
 // figure asked so far stands, so a smaller one never gives back memory another readied.

@@ -28,7 +28,7 @@ namespace {
 
 // The largest block the C library lets its heap serve; a larger one gets a mapping of
 // its own, fresh each time.
-constexpr int kLargestHeapBlock = 32 << 20;
+constexpr size_t kLargestHeapBlock = size_t{32} << 20;
 // The heap grows in pieces the heap itself serves.
 constexpr size_t kPiece = size_t{16} << 20;
 
@@ -70,6 +70,10 @@ size_t g_kept_free_heap = 0;
 
 }  // namespace
 
+bool BxServeHeapBlocksUpTo(size_t bytes) {
+  return mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min<size_t>(bytes, INT_MAX))) != 0;
+}
+
 void BxKeepFreedHeap(size_t bytes) {
   bytes = std::min<size_t>(bytes, INT_MAX);
   std::lock_guard<std::mutex> hold(g_kept_free_heap_lock);
@@ -84,7 +88,7 @@ void BxWarmHeap(size_t bytes) {
   // fresh ones of their own, so the warm pages serve them too (a thread that decodes
   // pictures for the load, say). A heap the C library does not run (a sanitizer's)
   // refuses.
-  if (bytes == 0 || mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 || mallopt(M_ARENA_MAX, 1) == 0) return;
+  if (bytes == 0 || !BxServeHeapBlocksUpTo(kLargestHeapBlock) || mallopt(M_ARENA_MAX, 1) == 0) return;
   BxKeepFreedHeap(bytes * 2);
   // The lists are made before the pieces, so the pieces lie side by side and are freed
   // into one free top the heap can cut any block from.

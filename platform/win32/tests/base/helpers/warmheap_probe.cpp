@@ -5,7 +5,10 @@
 // With "kept" or "trimmed" it warms the heap likewise, takes an 8 MiB block and a small
 // one after it (so the large one is not at the heap's top), frees the large one, trims
 // the heap when the argument is "trimmed", and prints whether any page inside the freed
-// block is still in memory.
+// block is still in memory. With "served" it lets the heap serve blocks up to 32 MiB, with
+// "mapped" it does not, then takes an 8 MiB block and prints whether the block has a
+// mapping of its own.
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -41,10 +44,24 @@ void Warm() {
   BxWaitForWarmHeap();
 }
 
+// Whether a fresh block of kBlock bytes gets a mapping of its own.
+bool BlockIsMapped() {
+  const size_t mappings = mallinfo2().hblks;
+  void* volatile block = malloc(kBlock);
+  const bool mapped = mallinfo2().hblks > mappings;
+  free(block);
+  return mapped;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
+  if (strcmp(mode, "served") == 0 || strcmp(mode, "mapped") == 0) {
+    if (strcmp(mode, "served") == 0 && !BxServeHeapBlocksUpTo(size_t{32} << 20)) return 1;
+    printf("%s\n", BlockIsMapped() ? "a mapping of its own" : "from the heap");
+    return 0;
+  }
   if (strcmp(mode, "kept") == 0 || strcmp(mode, "trimmed") == 0) {
     Warm();
     void* large = malloc(kBlock);

@@ -89,7 +89,7 @@ void CharacterOutlet::SendHitResult(INT kind, INT attacker) {
   if (MatchSender* sender = SenderOf(m_pWorld)) sender->SendMsg8122(static_cast<BYTE>(kind), attacker);
 }
 
-void CharacterOutlet::ClearOpponentNameTags() {
+void CharacterOutlet::ClearOpponentAttachedFlags() {
   if (m_pWorld == nullptr || m_pWorld->m_pSession == nullptr) return;
   const zyvPC* local = m_pWorld->m_pLocalPlayer;
   const bool everyone = RoomMode() == 1;

@@ -55,7 +55,7 @@ class CharacterOutlet {
   virtual void SendHitResult(INT kind, INT attacker);
   // The name tags of the world's remote characters the local player does not team with
   // (every one in a room each for himself) hidden before the aim looks for one.
-  virtual void ClearOpponentNameTags();
+  virtual void ClearOpponentAttachedFlags();
   // The room kind of the protocol client (1 normal, 2 push; 1 without one).
   virtual INT RoomKind();
 

@@ -305,7 +305,7 @@ void zyvPC::RunSquash(float seconds) {
 }
 
 zyvPC* zyvPC::OpponentUnderCursor() {
-  m_pOutlet->ClearOpponentNameTags();
+  m_pOutlet->ClearOpponentAttachedFlags();
   if (m_pCamera == nullptr) return nullptr;
   const Vec3& eye = m_pCamera->m_vEye;
   const Vec3 dir = CameraViewDirection(m_pCamera);

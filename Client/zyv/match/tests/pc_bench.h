@@ -47,7 +47,7 @@ class RecordingOutlet : public CharacterOutlet {
   void SendHitResult(INT kind, INT attacker) override {
     Sent("8122 " + std::to_string(kind) + " " + std::to_string(attacker));
   }
-  void ClearOpponentNameTags() override {}
+  void ClearOpponentAttachedFlags() override {}
   INT RoomKind() override { return room_kind; }
 
   void Sent(const std::string& line) { messages.push_back(line); }

@@ -204,7 +204,7 @@ TEST_F(PcLink, TheWorldsOutletHidesTheOpponentsNameTags) {
     mate_->m_pNameTag = &mate_tag;
     client_->Session().ownRecord.room.roomMode = row.roomMode;
     world_.m_pSession = row.session ? &client_->Session() : nullptr;
-    outlet.ClearOpponentNameTags();
+    outlet.ClearOpponentAttachedFlags();
     EXPECT_EQ(pal_tag.m_bVisible, row.palVisible) << row.what;
     EXPECT_EQ(mate_tag.m_bVisible, row.mateVisible) << row.what;
     pal_->m_pNameTag = mate_->m_pNameTag = nullptr;

@@ -11,7 +11,17 @@
 4. A CMake target links (target_link_libraries) no target of a library its own library
    may not include.
 5. A screen's file reaches the protocol client through one message family header
-   (net/msg<family>.h) at most, counting those its own part's headers bring.
+   (net/msg<family>.h) at most, counting those the game headers it includes bring, at
+   any depth.
+6. The match reaches net through its seam only: no file of the match (its tests aside)
+   includes the protocol client's header (net/gameclient.h) or names the client
+   (g_pGameClient).
+7. net declares no interface of the match but the seam's two, MatchSink and MatchSender:
+   an interface is a class with a pure virtual function of its own; it is the match's
+   when the match's files name it (derive from it, hold it, call it) or its name says so.
+8. The C heap is tuned only in the platform layer (mallopt, malloc_trim, their M_*
+   parameters, the heap's environment tunables), tests and tools included; the code
+   above asks through the platform's Bx heap calls.
 
 Usage: check_layers.py [source root]. Prints one line per violation; exit status 1 when
 there is any. The tables below are the rules: a new folder needs its row in them.
@@ -85,6 +95,22 @@ TESTS_MAY_ALSO_INCLUDE = ["tools", "gametests"]
 SCREEN_PARTS = ["frontend", "shop", "hud", "gamescreen"]
 MESSAGE_FAMILY = re.compile(r"^net/msg\w+\.h$")
 
+# ---- net and the match meet at one seam: the match is handed its messages through the
+# sink and sends through the sender; it never reaches the protocol client itself ----
+MATCH_SEAM = ["MatchSink", "MatchSender"]
+PROTOCOL_CLIENT_HEADER = GAME_ROOT + "net/gameclient.h"
+PROTOCOL_CLIENT = re.compile(r"(?<![\w:.>])g_pGameClient\b")
+
+# ---- the C heap is tuned in the platform layer only (warmheap.cpp, hugepageheap.cpp) ----
+HEAP_FOLDER = "platform/"
+HEAP_TUNING = re.compile(
+    r"(?<![\w:.>])(mallopt|malloc_trim)\s*\(|\b(M_(?:MXFAST|TRIM_THRESHOLD|TOP_PAD|MMAP_THRESHOLD|MMAP_MAX|"
+    r"CHECK_ACTION|PERTURB|ARENA_TEST|ARENA_MAX))\b")
+# The same tunables given to the C library through the environment (as texts).
+HEAP_TUNABLE_TEXT = re.compile(
+    r"\b(glibc\.malloc\.\w+|MALLOC_(?:ARENA_MAX|ARENA_TEST|CHECK_|MMAP_MAX_|MMAP_THRESHOLD_|PERTURB_|TOP_PAD_|"
+    r"TRIM_THRESHOLD_))")
+
 # ---- system headers and functions, allowed only in these folders and in tests ----
 SYSTEM_FOLDERS = ["platform/", "tools/", "bench/", "fuzz/"]
 # The platform's public headers are what the code above sees: no system header leaks
@@ -133,12 +159,23 @@ def is_test(path):
     return "/tests/" in "/" + path or "/test/" in "/" + path or path.startswith(GAME_ROOT + "testsupport/")
 
 
+COMMENT_OR_LITERAL = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def blank(text):
+    return re.sub(r"[^\n]", " ", text)
+
+
 def strip_comments_and_strings(text):
     """Blanks comments, string and character literals, keeping line numbers."""
-    pattern = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
-
     # Include lines are read from the original text, so their names may go too.
-    return pattern.sub(lambda match: re.sub(r"[^\n]", " ", match.group(0)), text)
+    return COMMENT_OR_LITERAL.sub(lambda match: blank(match.group(0)), text)
+
+
+def strip_comments(text):
+    """Blanks comments only, keeping the literals and the line numbers."""
+    return COMMENT_OR_LITERAL.sub(lambda match: match.group(0) if match.group(0)[0] in "\"'" else blank(match.group(0)),
+                                  text)
 
 
 def source_files(root):
@@ -176,9 +213,20 @@ class HeaderIndex:
         return mine[0] if len(mine) == 1 else (candidates[0] if candidates else None)
 
 
+# Files read once: the message family walk reads headers many times over.
+TEXTS = {}
+
+
+def read_text(root, path):
+    key = (root, path)
+    if key not in TEXTS:
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            TEXTS[key] = source.read()
+    return TEXTS[key]
+
+
 def check_file(root, path, index, problems):
-    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-        text = source.read()
+    text = read_text(root, path)
     library = library_of(path)
     test = is_test(path)
     system_allowed = (test or any(path.startswith(folder) for folder in SYSTEM_FOLDERS)) and \
@@ -195,21 +243,40 @@ def check_file(root, path, index, problems):
         check_project_include(library, path, test, name, target, where, problems)
 
     if library in SCREEN_PARTS and not test:
-        check_message_families(root, path, text, library, index, problems)
+        check_message_families(root, path, index, problems)
 
     code = strip_comments_and_strings(text)
     for match in SYSTEM_CALLS.finditer(code):
         if not system_allowed:
-            line = code.count("\n", 0, match.start()) + 1
             problems.append("%s:%d: calls the system function %s outside the platform layer"
-                            % (path, line, match.group(1)))
+                            % (path, line_at(code, match), match.group(1)))
     for name, _, calls, allowed in DEPENDENCIES:
         if system_allowed or allowed(library, path):
             continue
         for match in calls.finditer(code):
-            line = code.count("\n", 0, match.start()) + 1
             problems.append("%s:%d: calls %s (%s) outside the library allowed to use it"
-                            % (path, line, match.group(0).rstrip("( "), name))
+                            % (path, line_at(code, match), match.group(0).rstrip("( "), name))
+    if library == "match" and not test:
+        for match in PROTOCOL_CLIENT.finditer(code):
+            problems.append("%s:%d: the match names the protocol client g_pGameClient; it sends through "
+                            "MatchSender and is handed its messages through MatchSink" % (path, line_at(code, match)))
+    if not path.startswith(HEAP_FOLDER):
+        check_heap_tuning(path, code, strip_comments(text), problems)
+
+
+def line_at(text, match):
+    return text.count("\n", 0, match.start()) + 1
+
+
+def check_heap_tuning(path, code, literals, problems):
+    """`code` without comments and literals, `literals` without comments only."""
+    names_by_line = {}
+    for text, pattern in ((code, HEAP_TUNING), (literals, HEAP_TUNABLE_TEXT)):
+        for match in pattern.finditer(text):
+            names_by_line.setdefault(line_at(text, match), []).append(match.group(match.lastindex))
+    for line, names in sorted(names_by_line.items()):
+        problems.append("%s:%d: tunes the C heap (%s) outside the platform layer; ask through the platform's "
+                        "Bx heap calls" % (path, line, ", ".join(names)))
 
 
 def check_system_include(library, path, name, system_allowed, where, problems):
@@ -224,6 +291,9 @@ def check_system_include(library, path, name, system_allowed, where, problems):
 
 
 def check_project_include(library, path, test, name, target, where, problems):
+    if library == "match" and not test and target == PROTOCOL_CLIENT_HEADER:
+        problems.append('%s: the match includes the protocol client "%s"; it reaches net through '
+                        '"net/matchsink.h" and "net/matchsender.h"' % (where, name))
     owner = library_of(target)
     if owner is None or library is None:
         return
@@ -240,20 +310,87 @@ def check_project_include(library, path, test, name, target, where, problems):
                         % (where, library, name, owner, ", ".join(allowed) or "nothing"))
 
 
-def message_families(text):
-    return {m.group(2).strip() for m in INCLUDE.finditer(text) if MESSAGE_FAMILY.match(m.group(2).strip())}
+def included_game_headers(root, path, index):
+    """The game's files that `path` includes directly."""
+    for match in INCLUDE.finditer(read_text(root, path)):
+        name = match.group(2).strip()
+        if match.group(1) == "<" and SYSTEM_HEADERS.match(name):
+            continue
+        header = index.resolve(path, name)
+        if header is not None and header != path and header.startswith(GAME_ROOT):
+            yield header
 
 
-def check_message_families(root, path, text, library, index, problems):
-    families = message_families(text)
-    for match in INCLUDE.finditer(text):
-        header = index.resolve(path, match.group(2).strip()) if match.group(1) == '"' else None
-        if header is not None and header != path and library_of(header) == library:
-            with open(os.path.join(root, header), encoding="utf-8", errors="replace") as source:
-                families |= message_families(source.read())
+def reached_families(root, path, index):
+    """The message family headers `path` reaches through its includes at any depth, each
+    with the header of its own include that brings it. A family header's own includes
+    are the family's."""
+    families = {}
+    for top in included_game_headers(root, path, index):
+        seen, todo = {path, top}, [top]
+        while todo:
+            header = todo.pop()
+            family = header[len(GAME_ROOT):]
+            if MESSAGE_FAMILY.match(family):
+                families.setdefault(family, top[len(GAME_ROOT):])
+                continue
+            for deeper in included_game_headers(root, header, index):
+                if deeper not in seen:
+                    seen.add(deeper)
+                    todo.append(deeper)
+    return families
+
+
+def check_message_families(root, path, index, problems):
+    families = reached_families(root, path, index)
     if len(families) > 1:
+        reached = ["%s%s" % (family, "" if via == family else " (through %s)" % via)
+                   for family, via in sorted(families.items())]
         problems.append("%s: a screen's file reads the message families %s; it reads one, and what it needs of "
-                        "another comes through that family" % (path, ", ".join(sorted(families))))
+                        "another comes through that family" % (path, ", ".join(reached)))
+
+
+# ---- the interfaces net declares for the match ----
+CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{")
+PURE_VIRTUAL = re.compile(r"\bvirtual\b[^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?=\s*0\s*;")
+
+
+def own_level(code, start):
+    """The text of the braces opened at `start`, without what nested braces hold."""
+    depth, kept = 0, []
+    for position in range(start, len(code)):
+        char = code[position]
+        if char == "{":
+            depth += 1
+        elif char == "}":
+            depth -= 1
+            if depth == 0:
+                break
+        elif depth == 1:
+            kept.append(char)
+    return "".join(kept)
+
+
+def abstract_classes(code):
+    """(name, match) of each class with a pure virtual function of its own."""
+    for match in CLASS_HEAD.finditer(code):
+        if PURE_VIRTUAL.search(own_level(code, match.end() - 1)):
+            yield match.group(1), match
+
+
+def check_match_interfaces(root, files, problems):
+    match_code = [read_code(root, path) for path in files if library_of(path) == "match" and not is_test(path)]
+    for path in files:
+        if library_of(path) != "net" or is_test(path) or not path.endswith((".h", ".hpp")):
+            continue
+        code = read_code(root, path)
+        for name, match in abstract_classes(code):
+            if name in MATCH_SEAM:
+                continue
+            named = re.compile(r"\b%s\b" % name)
+            if "match" in name.lower() or any(named.search(text) for text in match_code):
+                problems.append("%s:%d: net declares %s, an interface of the match; the seam has two, %s"
+                                % (path, line_at(code, match), name, " and ".join(MATCH_SEAM)))
 
 
 # ---- extern declarations and the definitions they name ----
@@ -274,8 +411,7 @@ def declared_name(declaration):
 
 
 def read_code(root, path):
-    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-        return strip_comments_and_strings(source.read())
+    return strip_comments_and_strings(read_text(root, path))
 
 
 def extern_declarations(root, files):
@@ -384,6 +520,7 @@ def check_tree(root):
     problems = []
     for path in files:
         check_file(root, path, index, problems)
+    check_match_interfaces(root, files, problems)
     check_externs(root, files, problems)
     check_link_lists(root, problems)
     return files, problems
@@ -404,7 +541,8 @@ SELF_TEST_TREE = {
     "Client/zyv/shell/soundmanager.cpp": ("#include <vorbis/vorbisfile.h>\n", None),
     "Client/zyv/shell/ui/button.cpp": ("#include <vorbis/vorbisfile.h>\n", "(vorbisfile) outside"),
     "Client/zyv/shell/ui/button.h": ('#include "match/zyvpc.h"\n', 'shell includes "match/zyvpc.h" of match'),
-    "Client/zyv/match/zyvpc.h": ('#include "net/gameclient.h"\n#include "shell/ui/button.h"\n', None),
+    "Client/zyv/match/zyvpc.h": ('#include "net/gameclient.h"\n#include "shell/ui/button.h"\n',
+                                 'the match includes the protocol client "net/gameclient.h"'),
     # The screens' base sits above the protocol client and below the screens.
     "Client/zyv/shell/module.cpp": ('#include "screen/basemodule.h"\n', 'shell includes "screen/basemodule.h" of screen'),
     "Client/zyv/screen/basemodule.h": ('#include "net/gameclient.h"\n#include "hud/gamescene.h"\n',
@@ -432,6 +570,50 @@ SELF_TEST_TREE = {
     "Client/zyv/frontend/roomchat.cpp": ('#include "frontend/zyvroom.h"\n#include "net/msgroom.h"\n', None),
     "Client/zyv/frontend/tests/test_room.cpp": ('#include "net/msglobby.h"\n#include "net/msgroom.h"\n', None),
     "Client/zyv/screen/basemodule.cpp": ('#include "net/msglobby.h"\n#include "net/msgroom.h"\n', None),
+    # The match reaches net through the sink and the sender only; its tests may drive the client.
+    "Client/zyv/match/zyvpcsend.cpp": ('#include "match/zyvpc.h"\nvoid Send() { g_pGameClient->Match(); }\n',
+                                       "the match names the protocol client g_pGameClient"),
+    "Client/zyv/match/tests/test_pcsend.cpp": ('#include "net/gameclient.h"\nGameClient* c = g_pGameClient;\n', None),
+    "Client/zyv/hud/zyvgauge.cpp": ('#include "net/gameclient.h"\nINT g = g_pGameClient->Kind();\n', None),
+    # net declares no interface of the match but the seam's two: one named for the match, one
+    # the match implements; net's own interfaces, its records, a family and a family's own
+    # helper pass.
+    "Client/zyv/net/matchsink.h": ("class MatchSink {\n public:\n  virtual void OnShot(const ShotRecord& s) = 0;\n};\n",
+                                   None),
+    "Client/zyv/net/matchsender.h": ("class MatchSender {\n  virtual void SendMsg8098() = 0;\n};\n", None),
+    "Client/zyv/net/matchhooks.h": ("#pragma once\nclass MatchHooks {\n public:\n  virtual ~MatchHooks() = default;\n"
+                                    "  virtual void OnRoundEnd(INT winner) const = 0;\n};\n",
+                                    "net declares MatchHooks, an interface of the match"),
+    "Client/zyv/net/scorefeed.h": ("#pragma once\nstruct Score { INT points; };\n\nclass ScoreFeed {\n"
+                                   "  virtual void Add(const Score& score) = 0;\n};\n",
+                                   "4: net declares ScoreFeed, an interface of the match"),
+    "Client/zyv/match/scorekeeper.h": ('#include "net/matchsink.h"\n#include "net/scorefeed.h"\n'
+                                       "class ScoreKeeper final : public MatchSink, public ScoreFeed {\n"
+                                       "  void Add(const Score& score) override { m_pSender->SendMsg8098(); }\n"
+                                       "  MatchSender* m_pSender;\n};\n", None),
+    "Client/zyv/net/serverconnector.h": ("class ServerConnector {\n public:\n  virtual int StartConnectServer("
+                                         "NetConnection* c) = 0;\n  struct Match { INT id; };\n};\n", None),
+    "Client/zyv/net/matchrecords.h": ("struct MatchRecords {\n  INT count;\n  void (*pfnDone)() = 0;\n"
+                                       "  void Clear() { count = 0; }\n};\n", None),
+    "Client/zyv/net/msgmatch.h": ("#pragma once\ntemplate <typename R>\nclass MessageFamily {\n  R m_Records;\n};\n"
+                                  "class MatchMessages final : public MessageFamily<MatchRecords>, public MatchSender {\n"
+                                  "  void SendMsg8098() override {}\n  struct Pending {\n    virtual void Run() = 0;\n  };\n};\n",
+                                  None),
+    # A screen reaches a family through another part's header, at any depth.
+    "Client/zyv/match/matchchat.h": ('#pragma once\n#include "match/matchtext.h"\n', None),
+    "Client/zyv/match/matchtext.h": ('#pragma once\n#include "net/msgmatch.h"\n', None),
+    "Client/zyv/hud/zyvresult.cpp": ('#include "match/matchchat.h"\n#include "net/msgroom.h"\n',
+                                     "net/msgmatch.h (through match/matchchat.h), net/msgroom.h"),
+    "Client/zyv/hud/zyvchatline.cpp": ('#include "match/matchchat.h"\n#include "net/msgmatch.h"\n', None),
+    # The C heap is tuned in the platform layer only, also in tests and tools; a comment, a
+    # constant of another kind and the platform's own calls pass.
+    "vyr7/kz/kzheap.cpp": ("// mallopt(M_MMAP_THRESHOLD) is the platform's\nconst double r = M_PI;\n"
+                           "void F() {\n  mallopt(M_MMAP_THRESHOLD, 1 << 25);\n}\n",
+                           "kzheap.cpp:4: tunes the C heap (mallopt, M_MMAP_THRESHOLD)"),
+    "vyr7/tests/test_heap.cpp": ("void F() { malloc_trim(0); }\n", "tunes the C heap (malloc_trim)"),
+    "tools/standins/standin.cpp": ('void F() { setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=1", 1); }\n',
+                                   "tunes the C heap (glibc.malloc.arena_max)"),
+    "platform/win32/src/base/warmheap.cpp": ("#include <malloc.h>\nvoid BxTrimHeap() { malloc_trim(0); }\n", None),
     # An extern to a higher part; one to a lower part and a member of the same name pass.
     "Client/zyv/net/netstate.h": ("#pragma once\nextern INT g_nMatchPhase;\nextern GameClient* g_pClient;\n",
                                   "extern g_nMatchPhase, which match defines"),

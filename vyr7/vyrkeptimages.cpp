@@ -1,4 +1,4 @@
-#include "vyrkeptimages.h"
+#include "vyrkeptimagesinternal.h"
 
 #include <kzfile.h>
 #include <kzoutput.h>
@@ -17,37 +17,36 @@ constexpr size_t kHashedWords = 64;
 
 }  // namespace
 
-size_t KeptImages::ImageHash::operator()(const Image& image) const {
-  const std::string_view bytes = image.bytes;
+size_t SampledHash(std::string_view bytes) {
   constexpr size_t kSample = 2 * kHashedEdge + kHashedWords * sizeof(uint64_t);
-  if (bytes.size() <= kSample) return std::hash<std::string_view>()(bytes) ^ image.flags;
+  if (bytes.size() <= kSample) return std::hash<std::string_view>()(bytes);
   char sample[kSample];
   memcpy(sample, bytes.data(), kHashedEdge);
   memcpy(sample + kHashedEdge, bytes.data() + bytes.size() - kHashedEdge, kHashedEdge);
   const size_t step = (bytes.size() - sizeof(uint64_t)) / (kHashedWords - 1);
   for (size_t word = 0; word < kHashedWords; ++word)
     memcpy(sample + 2 * kHashedEdge + word * sizeof(uint64_t), bytes.data() + word * step, sizeof(uint64_t));
-  return std::hash<std::string_view>()(std::string_view(sample, kSample)) ^ bytes.size() ^ image.flags;
+  return std::hash<std::string_view>()(std::string_view(sample, kSample)) ^ bytes.size();
 }
 
-void* KeptImages::Find(std::string_view image, DWORD flags) {
+void* KeptImages::Find(std::string_view image, Parser parser, DWORD flags) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  const auto found = by_image_.find(Image{flags, image});
+  const auto found = by_image_.find(Image{parser, flags, image});
   return found != by_image_.end() ? found->second->source : nullptr;
 }
 
-bool KeptImages::Keep(void* source, std::string_view image, DWORD flags, const void* first_user) {
+bool KeptImages::Keep(void* source, std::string_view image, Parser parser, DWORD flags, const void* first_user) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  auto* kept = new (std::nothrow) Kept{{}, flags, source, 1};
+  auto* kept = new (std::nothrow) Kept{{}, parser, flags, source, 1};
   if (kept == nullptr) return false;
   try {
     kept->bytes.assign(image);
-    by_image_.emplace(Image{flags, kept->bytes}, kept);
+    by_image_.emplace(Image{parser, flags, kept->bytes}, kept);
     by_source_.emplace(source, kept);
     by_user_.emplace(first_user, kept);
     return true;
   } catch (const std::bad_alloc&) {
-    by_image_.erase(Image{flags, kept->bytes});
+    by_image_.erase(Image{parser, flags, kept->bytes});
     by_source_.erase(source);
     delete kept;
     return false;
@@ -82,7 +81,7 @@ void KeptImages::Release(const void* user) {
     Kept* kept = found->second;
     by_user_.erase(found);
     if (--kept->users != 0) return;
-    by_image_.erase(Image{kept->flags, kept->bytes});
+    by_image_.erase(Image{kept->parser, kept->flags, kept->bytes});
     by_source_.erase(kept->source);
     unused = kept;
   }
@@ -90,11 +89,11 @@ void KeptImages::Release(const void* user) {
   delete unused;
 }
 
-void* KeptImages::Use(std::string_view image, DWORD key_flags, const std::function<void*()>& parse,
+void* KeptImages::Use(std::string_view image, Parser parser, DWORD key_flags, const std::function<void*()>& parse,
                       const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user),
                       bool* shared) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
-  void* source = Find(image, key_flags);
+  void* source = Find(image, parser, key_flags);
   *shared = source != nullptr;
   if (source != nullptr) {
     void* user = new_user(source);
@@ -107,7 +106,7 @@ void* KeptImages::Use(std::string_view image, DWORD key_flags, const std::functi
   source = parse();
   if (source == nullptr) return nullptr;
   void* user = new_user(source);
-  if (user != nullptr && !Keep(source, image, key_flags, user)) {
+  if (user != nullptr && !Keep(source, image, parser, key_flags, user)) {
     drop_user(user);
     user = nullptr;
   }
@@ -120,7 +119,8 @@ size_t KeptImages::Count() {
   return by_image_.size();
 }
 
-void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, const char16_t* tag, DWORD key_flags,
+void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, const char16_t* tag,
+                   KeptImages::Parser parser, DWORD key_flags,
                    const std::function<void*(const void* image, DWORD size)>& parse,
                    const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user)) {
   if (file_name == nullptr) {
@@ -136,7 +136,7 @@ void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, co
   KZOutputTraceString(6, u"[+%ls] File loaded. (File name: \"%hs\")\n", tag, file_name);
   bool shared = false;
   void* user = kept.Use(
-      std::string_view(reinterpret_cast<const char*>(data), size), key_flags, [&] { return parse(data, size); },
+      std::string_view(reinterpret_cast<const char*>(data), size), parser, key_flags, [&] { return parse(data, size); },
       new_user, drop_user, &shared);
   if (shared) KZOutputTraceString(6, u"[+%ls] Add reference. (File name: \"%hs\")\n", tag, file_name);
   KZFileBufferRelease(data);

@@ -1,7 +1,6 @@
 #include <d3dx9tex.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "kzlru.h"
+#include "vyrkeptimagesinternal.h"
 #include "vyrtexturecacheinternal.h"
 
 namespace {
@@ -26,15 +26,10 @@ struct PictureKey {
   }
 };
 
-// Hashes the file's size, head and tail: enough to tell files apart cheaply, the whole
-// bytes decide.
+// Of a sample of the file: the whole bytes decide.
 struct PictureKeyHash {
   size_t operator()(const PictureKey& key) const {
-    constexpr size_t kSample = 4096;
-    const std::string_view& file = key.file;
-    const size_t head = std::hash<std::string_view>()(file.substr(0, kSample));
-    const size_t tail = file.size() > kSample ? std::hash<std::string_view>()(file.substr(file.size() - kSample)) : 0;
-    return head ^ (tail * 31) ^ file.size() ^ (size_t{key.filter} << 8) ^ (size_t{key.color_key} << 16);
+    return vyr::SampledHash(key.file) ^ (size_t{key.filter} << 8) ^ (size_t{key.color_key} << 16);
   }
 };
 

@@ -26,7 +26,7 @@ void SetTrackKeys(__VYRVANTRACK* track, BYTE** keys, const void* positions, DWOR
 // Reference count 1, unit 0 current, registered unless the flags say otherwise.
 void FinishAnimation(__VYRVANANIMATION* animation, void** out);
 // Reads an animation file whole and builds it with `create`; the log lines carry `tag`.
-// The keys of bytes read before are not parsed again (vyrvankeys).
+// The keys of bytes `create` read before are not parsed again (vyrvankeys).
 int LoadAnimationFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
                       int (*create)(void**, const void*, DWORD, DWORD));
 

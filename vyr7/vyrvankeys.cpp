@@ -1,12 +1,12 @@
 #include <cstring>
 
-#include "vyrkeptimages.h"
+#include "vyrkeptimagesinternal.h"
 #include "vyrvaninternal.h"
 
 namespace {
 
-// The keys of each animation file, parsed once into a source animation (unregistered,
-// never handed out): they never change after parsing. Each user keeps its own units and
+// The keys of each animation file, parsed once by its format's reader into a source
+// animation (unregistered, never handed out): they never change after parsing. Each user keeps its own units and
 // tracks, whose times and bound frames it writes. Parsing does not depend on the flags.
 vyr::KeptImages& KeptKeys() {
   static auto* kept = new vyr::KeptImages([](void* source) {
@@ -58,9 +58,9 @@ int LoadAnimationFile(void** out, __KZZGA* archive, const char* file_name, DWORD
   auto new_user = [flags](void* source) -> void* {
     return NewUser(static_cast<const __VYRVANANIMATION*>(source), flags);
   };
-  auto* animation = static_cast<__VYRVANANIMATION*>(LoadKeptFile(
-      KeptKeys(), archive, file_name, tag, kAnyFlags, parse, new_user,
-      [](void* user) { DestroyAnimation(static_cast<__VYRVANANIMATION*>(user)); }));
+  auto* animation = static_cast<__VYRVANANIMATION*>(
+      LoadKeptFile(KeptKeys(), archive, file_name, tag, create, kAnyFlags, parse, new_user,
+                   [](void* user) { DestroyAnimation(static_cast<__VYRVANANIMATION*>(user)); }));
   if (animation == nullptr) return 0;
   FinishAnimation(animation, out);
   return 1;

@@ -64,7 +64,7 @@ bool PrepareModelBuffers(__VYRVMHMODEL* model);
 // (whoever comes first) and filled anew.
 void RefillModelBuffer(__VYRVMHMODEL* model);
 // Reads a model file whole and builds it with `create`; the log lines carry `tag`. The
-// same bytes with the same flags are parsed once (vyrvmhkeep).
+// same bytes with the same `create` and flags are parsed once (vyrvmhkeep).
 int LoadModelFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
                   int (*create)(void**, const void*, DWORD, DWORD));
 

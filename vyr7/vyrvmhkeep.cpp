@@ -1,15 +1,16 @@
 #include <cstring>
 
 #include "vyrdeviceinternal.h"
-#include "vyrkeptimages.h"
+#include "vyrkeptimagesinternal.h"
 #include "vyrvmhinternal.h"
 
 namespace {
 
 // Each model file parsed once into a source model (unregistered, never drawn, its
-// stage names kept): every later load of the same bytes with the same flags is a copy
-// of it, as a clone is, with its own frames, vertices, buffers and textures, since a
-// model's users move its frames, blend its vertices and change its textures.
+// stage names kept): every later load of the same bytes by the same format's reader
+// with the same flags is a copy of it, as a clone is, with its own frames, vertices,
+// buffers and textures, since a model's users move its frames, blend its vertices and
+// change its textures.
 vyr::KeptImages& KeptModels() {
   static auto* kept = new vyr::KeptImages([](void* source) { vyr::DestroyModel(static_cast<__VYRVMHMODEL*>(source)); });
   return *kept;
@@ -51,7 +52,7 @@ int LoadModelFile(void** out, __KZZGA* archive, const char* file_name, DWORD loa
     return source;
   };
   void* model = LoadKeptFile(
-      KeptModels(), archive, file_name, tag, flags, parse,
+      KeptModels(), archive, file_name, tag, create, flags, parse,
       [](void* source) -> void* { return NewUser(static_cast<__VYRVMHMODEL*>(source)); },
       [](void* user) { VYRCloseVMH(user); });
   if (model == nullptr) return 0;

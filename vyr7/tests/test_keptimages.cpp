@@ -1,10 +1,16 @@
-// What parsed files share: the same bytes under the same flags, and nothing else.
+// What parsed files share: the same bytes read by the same format's reader under the
+// same flags, and nothing else.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "vyrkeptimages.h"
+#include "modelwriter.h"
+#include "vyr.h"
+#include "vyrkeptimagesinternal.h"
+#include "vyrvan.h"
+#include "vyrwriters.h"
 
 namespace {
 
@@ -21,19 +27,24 @@ struct User {
 };
 void DropUser(void* user) { delete static_cast<User*>(user); }
 
+// Two formats' readers; only their addresses matter here.
+int ReadOneFormat(void**, const void*, DWORD, DWORD) { return 1; }
+int ReadAnotherFormat(void**, const void*, DWORD, DWORD) { return 2; }
+
 struct Loads {
   vyr::KeptImages kept{&DestroySource};
   int parses = 0;
 
-  User* Load(const std::string& image, DWORD flags, bool* shared) {
+  User* Load(const std::string& image, DWORD flags, bool* shared, vyr::KeptImages::Parser parser = &ReadOneFormat) {
     return static_cast<User*>(kept.Use(
-        image, flags, [&] { return static_cast<void*>(new int(++parses)); },
+        image, parser, flags, [&] { return static_cast<void*>(new int(++parses)); },
         [](void* source) { return static_cast<void*>(new User{source}); }, &DropUser, shared));
   }
 };
 
 // Images of every size class the lookup treats apart (short ones, long ones) that differ
-// in one byte only, wherever it lies, are parsed apart; the same bytes again share.
+// in one byte only, wherever it lies, are parsed apart; the same bytes again share, but
+// not under other flags nor by another format's reader.
 TEST(KeptImages, BytesAlikeButForOneAreParsedApartAndTheSameBytesShare) {
   const size_t sizes[] = {16, 700, 5000};
   for (size_t size : sizes) {
@@ -57,15 +68,59 @@ TEST(KeptImages, BytesAlikeButForOneAreParsedApartAndTheSameBytesShare) {
       EXPECT_EQ(again->source, first->source);
       User* flagged = loads.Load(image, 1, &shared);
       EXPECT_FALSE(shared) << "other flags parse anew";
-      EXPECT_EQ(loads.parses, 3);
-      EXPECT_EQ(loads.kept.Count(), 3u);
-      for (User* user : {first, different, again, flagged}) {
+      User* read_otherwise = loads.Load(image, 0, &shared, &ReadAnotherFormat);
+      EXPECT_FALSE(shared) << "another reader parses anew";
+      EXPECT_EQ(loads.parses, 4);
+      EXPECT_EQ(loads.kept.Count(), 4u);
+      for (User* user : {first, different, again, flagged, read_otherwise}) {
         loads.kept.Release(user);
         DropUser(user);
       }
-      EXPECT_EQ(g_destroyed, 3);
+      EXPECT_EQ(g_destroyed, 4);
     }
   }
+}
+
+// Bytes one loader has read (and keeps) are still refused by the other loader of their
+// kind, as they are before any load.
+TEST(KeptImages, BytesOneLoaderKeptAreRefusedByTheOtherLoaderOfTheirKindTable) {
+  using Load = int (*)(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags);
+  const vyrwriters::Animation walk{"walk", {{"idle", 0, 4800, {}}}};
+  const vyrwriters::Bytes van = vyrwriters::WriteVan(walk);
+  const vyrwriters::Bytes vax = vyrwriters::WriteVax(walk);
+  modelwriter::Model model = modelwriter::SampleModel(30, 36, false, 3);
+  const std::string vmh = modelwriter::WriteVmh(model);
+  model.frames[0].type = 0;
+  const std::string vmx = modelwriter::WriteVmx(model);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Load own;
+    Load other;
+    int (*close)(void*);
+  };
+  const Case cases[] = {
+      {"VAN by VAX", {van.begin(), van.end()}, &VYRLoadVAN, &VYRLoadVAX, &VYRCloseVAN},
+      {"VAX by VAN", {vax.begin(), vax.end()}, &VYRLoadVAX, &VYRLoadVAN, &VYRCloseVAN},
+      {"VMH by VMX", vmh, &VYRLoadVMH, &VYRLoadVMX, &VYRCloseVMH},
+      {"VMX by VMH", vmx, &VYRLoadVMX, &VYRLoadVMH, &VYRCloseVMH},
+  };
+  const std::string path = testing::TempDir() + "kept_image_file";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+    fclose(file);
+    void* refused = nullptr;
+    EXPECT_EQ(c.other(&refused, nullptr, path.c_str(), 0), 0) << "before any load";
+    void* loaded = nullptr;
+    ASSERT_EQ(c.own(&loaded, nullptr, path.c_str(), 0), 1);
+    EXPECT_EQ(c.other(&refused, nullptr, path.c_str(), 0), 0) << "while its own loader keeps it";
+    if (refused != nullptr) c.close(refused);
+    c.close(loaded);
+  }
+  remove(path.c_str());
 }
 
 }  // namespace

@@ -178,11 +178,9 @@ void* LockedBits(HRESULT result, const D3DLOCKED_RECT& locked, DWORD* pitch) {
   return locked.pBits;
 }
 
-}  // namespace
-
-// ---- creation ----
-
-int VYRCreateTexture(void** out, const void* data, DWORD size, D3DCOLOR color_key, const char* name) {
+// A managed texture of the picture file in `data`, named `name`. A file loaded by name
+// (`loaded`) whose picture was decoded before tells so in the trace.
+int CreatePicture(void** out, const void* data, DWORD size, D3DCOLOR color_key, const char* name, bool loaded) {
   VYRDEVICE* device = vyr::Device();
   if (out == nullptr || data == nullptr || size == 0 || device == nullptr)
     return CreationFailed(out, u"[+TEXTURE] Cannot create texture.\n");
@@ -191,8 +189,10 @@ int VYRCreateTexture(void** out, const void* data, DWORD size, D3DCOLOR color_ke
   texture->fields.format = D3DFMT_UNKNOWN;  // the file's own
   texture->fields.color_key = color_key;
   IDirect3DTexture9* made = nullptr;
-  HRESULT result = vyr::CreatePictureTexture(device->device, data, size,
-                                             VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER), color_key, &made);
+  bool was_kept = false;
+  HRESULT result = vyr::CreatePictureTexture(
+      device->device, data, size, VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER), color_key, &made, &was_kept);
+  if (was_kept && loaded) KZOutputTraceString(6, u"[+TEXTURE] Add reference. (File name: \"%hs\")\n", name);
   if (FAILED(result) || !CopyName(texture, name)) {
     if (made != nullptr) made->Release();
     FreeTexture(texture);
@@ -203,6 +203,14 @@ int VYRCreateTexture(void** out, const void* data, DWORD size, D3DCOLOR color_ke
   Describe(texture);
   KZOutputTraceString(6, u"[+TEXTURE] Create. (Size: %d, Sub Color: %08X).\n", size, color_key);
   return Register(texture, out);
+}
+
+}  // namespace
+
+// ---- creation ----
+
+int VYRCreateTexture(void** out, const void* data, DWORD size, D3DCOLOR color_key, const char* name) {
+  return CreatePicture(out, data, size, color_key, name, false);
 }
 
 int VYRLoadTexture(void** out, __KZZGA* archive, const char* file_name, D3DCOLOR color_key) {
@@ -218,9 +226,7 @@ int VYRLoadTexture(void** out, __KZZGA* archive, const char* file_name, D3DCOLOR
     return 0;
   }
   KZOutputTraceString(6, u"[+TEXTURE] File loaded. (File name: \"%hs\")\n", file_name);
-  if (vyr::IsPictureKept(buffer, size, VYRGetDeviceState(VYR_DEVICE_STATE_TEXTURE_FILTER), color_key))
-    KZOutputTraceString(6, u"[+TEXTURE] Add reference. (File name: \"%hs\")\n", file_name);
-  const int created = VYRCreateTexture(out, buffer, size, color_key, file_name);
+  const int created = CreatePicture(out, buffer, size, color_key, file_name, true);
   KZFileBufferRelease(buffer);
   return created;
 }

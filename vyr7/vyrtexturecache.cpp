@@ -66,6 +66,7 @@ class KeptTexture {
 // bytes and its texels.
 constexpr size_t kKeptBytesBudget = 48u << 20;
 KZLeastRecentlyUsed<PictureKey, KeptTexture, PictureKeyHash> g_pictures(kKeptBytesBudget);
+size_t g_lookups = 0;
 
 // The bytes one level of `texture` holds as its locks give them, or 0 when it cannot be
 // read.
@@ -138,12 +139,15 @@ void Keep(IDirect3DTexture9* texture, const PictureKey& key) {
 namespace vyr {
 
 HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT size, DWORD filter, D3DCOLOR color_key,
-                             IDirect3DTexture9** texture) {
+                             IDirect3DTexture9** texture, bool* was_kept) {
   *texture = nullptr;
+  *was_kept = false;
   const PictureKey key{std::string_view(static_cast<const char*>(data), size), filter, color_key};
+  ++g_lookups;
   if (const KeptTexture* kept = g_pictures.Find(key)) {
     kept->get()->AddRef();
     *texture = kept->get();
+    *was_kept = true;
     return D3D_OK;
   }
   const HRESULT result = DecodePicture(device, data, size, filter, color_key, texture);
@@ -151,10 +155,7 @@ HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT si
   return result;
 }
 
-bool IsPictureKept(const void* data, UINT size, DWORD filter, D3DCOLOR color_key) {
-  return g_pictures.Find(PictureKey{std::string_view(static_cast<const char*>(data), size), filter, color_key}) !=
-         nullptr;
-}
+size_t PictureLookups() { return g_lookups; }
 
 IDirect3DTexture9* TextureForWriting(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
   D3DSURFACE_DESC top{};

@@ -10,13 +10,13 @@ namespace vyr {
 // A managed texture from image data in memory, as D3DXCreateTextureFromFileInMemoryEx
 // makes it with the file's size, format and whole mip chain, the filter and the colour
 // key. Data already decoded with the same filter and key is not decoded again: the
-// texture made then, which is kept, is handed out again (one more reference).
+// texture made then, which is kept, is handed out again (one more reference) and
+// *was_kept is set.
 HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT size, DWORD filter, D3DCOLOR color_key,
-                             IDirect3DTexture9** texture);
+                             IDirect3DTexture9** texture, bool* was_kept);
 
-// Whether data decoded with this filter and key is kept, so a texture of it decodes
-// nothing.
-bool IsPictureKept(const void* data, UINT size, DWORD filter, D3DCOLOR color_key);
+// How many times the kept pictures were looked up (for tests: once per texture made).
+size_t PictureLookups();
 
 // The texture to write instead of `texture`: `texture` itself when its holder is the
 // only one (or it is not managed), otherwise a new managed copy of it with one reference,

@@ -82,13 +82,18 @@ TEST_F(Textures, BrokenImagesTable) {
   EXPECT_EQ(Registered(VYRSUBSET_TEXTURE), 0);
 }
 
+// Each load looks its picture up among the kept ones once, the trace of a picture kept
+// before included.
 TEST_F(Textures, APictureLoadedAgainIsNotDecodedAgainButIsItsOwnTexture) {
   __KZZGA* archive =
       Archive({ZgaDirectory("ui", {ZgaFile("b.png", imagegen::WritePng(imagegen::Gradient(6, 5, true)))})});
   void* first = nullptr;
   void* second = nullptr;
+  const size_t lookups = vyr::PictureLookups();
   ASSERT_EQ(VYRLoadTexture(&first, archive, "ui\\b.png", 0), 1);
+  EXPECT_EQ(vyr::PictureLookups(), lookups + 1);
   ASSERT_EQ(VYRLoadTexture(&second, archive, "ui\\b.png", 0), 1);
+  EXPECT_EQ(vyr::PictureLookups(), lookups + 2);
   EXPECT_NE(first, second);
   EXPECT_EQ(LogCount("[+TEXTURE] File loaded. (File name: \"ui\\b.png\")\n"), 2);
   EXPECT_EQ(LogCount("[+TEXTURE] Add reference. (File name: \"ui\\b.png\")\n"), 1);

@@ -480,6 +480,37 @@ TEST_F(VanTest, LoadsOfOneFileParseItOnceAndShareOnlyTheKeys) {
   rmdir(folder);
 }
 
+// A clone of a loaded animation after it was linked shares its keys but none of its
+// bound frames: every track of every unit starts unbound, as the clone's model is none.
+TEST_F(VanTest, ACloneOfALinkedLoadedAnimationHasEveryTrackUnbound) {
+  char folder[] = "/tmp/vantestXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/walk.van";
+  AnimTrack leg = Walker();
+  leg.name = "leg";
+  leg.frame_id = 9;
+  WriteFile(path, vyrwriters::WriteVan({"walk", {Unit("idle", 4800, {Walker(), leg}), Unit("run", 2400, {leg})}}));
+  void* out = nullptr;
+  ASSERT_EQ(VYRLoadVAN(&out, nullptr, path.c_str(), 0), 1);
+  auto* linked = Keep(static_cast<__VYRVANANIMATION*>(out));
+  ASSERT_EQ(VYRVANLinkVMH(linked, Body(), 1), 1);
+  ASSERT_EQ(VYRCloneVAN(&out, linked), 1);
+  auto* clone = Keep(static_cast<__VYRVANANIMATION*>(out));
+  EXPECT_EQ(clone->model, nullptr);
+  ASSERT_EQ(clone->unit_count, 2u);
+  for (DWORD u = 0; u < clone->unit_count; ++u) {
+    ASSERT_EQ(clone->units[u].track_count, linked->units[u].track_count);
+    for (DWORD k = 0; k < clone->units[u].track_count; ++k) {
+      SCOPED_TRACE("unit " + std::to_string(u) + ", track " + std::to_string(k));
+      EXPECT_NE(linked->units[u].tracks[k].frame, nullptr) << "the source is bound";
+      EXPECT_EQ(clone->units[u].tracks[k].frame, nullptr);
+      EXPECT_EQ(clone->units[u].tracks[k].positions, linked->units[u].tracks[k].positions) << "keys shared";
+    }
+  }
+  remove(path.c_str());
+  rmdir(folder);
+}
+
 TEST_F(VanTest, FileLoadersLogAndMarkTheirObjects) {
   char folder[] = "/tmp/vantestXXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);

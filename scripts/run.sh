@@ -174,7 +174,8 @@ fi
 # own folder): the login server on the game's login port (a free one when that
 # is taken, handed to the game through BX_LOGIN_SERVER), the others on ports the login
 # server hands out. They serve until their input ends; a FIFO they hold open for reading
-# and writing never ends.
+# and writing never ends. A login server the user names in BX_LOGIN_SERVER (his own,
+# say) is the one the game connects to, as given: the stand-in's takes a free port.
 start_game_servers() {
   local port=$1
   rm -f "$game/gameservers.fifo"
@@ -186,6 +187,8 @@ start_game_servers() {
 }
 login_port=9001
 [ "$free_ports" = 1 ] && login_port=0
+given_login_server=${BX_LOGIN_SERVER:-}
+[ -n "$given_login_server" ] && login_port=0
 if ! start_game_servers "$login_port"; then
   if [ "$login_port" != 0 ] && grep -q "cannot listen for the login server" "$game/gameservers.log"; then
     echo "The login port is not free: $(cat "$game/gameservers.log"); the login server takes a free port."
@@ -195,7 +198,13 @@ if ! start_game_servers "$login_port"; then
   fi
 fi
 login_address=$(sed -n 's/^login server on //p' "$game/gameservers.log")
-[ "${login_address##*:}" != 9001 ] && export BX_LOGIN_SERVER="$login_address"
+if [ -n "$given_login_server" ]; then
+  echo "BX_LOGIN_SERVER is set: the game connects to the login server at $given_login_server, as given, not to the stand-in's at $login_address."
+  login_target="the login server BX_LOGIN_SERVER names, $given_login_server"
+else
+  [ "${login_address##*:}" = 9001 ] || export BX_LOGIN_SERVER="$login_address"
+  login_target="the stand-in login server at $login_address"
+fi
 
 # The stand-in lists the game folder's programs with their digests, so the launcher
 # finds itself up to date; it writes the launcher's settings for its own addresses on
@@ -275,7 +284,7 @@ Log in with the demo account:
 $(sed -n 's/^account: */  /p' "$game/standin.log")
 Choosing a character ends the launcher, which then starts Brallox.exe in $game with the
 character's name and login key; the game logs to $game/Brallox.log and connects to
-the stand-in login server${BX_LOGIN_SERVER:+ at $BX_LOGIN_SERVER}.
+$login_target.
 
 Stop everything with:
   bash scripts/run.sh${game:+ --folder $game} stop

@@ -56,6 +56,7 @@ class Road:
         self.env = dict(os.environ)
         self.env.pop("DISPLAY", None)
         self.env.pop("BX_DEBUG_OUTPUT", None)
+        self.env.pop("BX_LOGIN_SERVER", None)
         self.env["XDG_RUNTIME_DIR"] = os.path.join(self.work, "runtime")
         os.mkdir(self.env["XDG_RUNTIME_DIR"], 0o700)
         self.env["BX_STANDIN_SCRIPTS"] = self.short_match_scripts()

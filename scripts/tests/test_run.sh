@@ -28,6 +28,8 @@ with_given_display() {
 }
 start_run() { with_given_display "${run[@]}" "$@"; }
 
+# The game connects to this run's stand-in login server, whatever a user set.
+unset BX_LOGIN_SERVER
 # The launcher's single-copy lock lives in a runtime folder of this test's own.
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -17,9 +17,11 @@ The run command's --play uses it on a run it started:
   python3 scripts/road.py --bin DIR --game DIR --launcher PID --shots DIR [--summary FILE]
 
 It ends with one line: the screens reached, whether a match was played, where the
-pictures are (also written to FILE).
+pictures are (also written to FILE). A game that ends before the road does stops it at
+once: the game's last lines are printed first, and the line says the road stopped.
 """
 import argparse
+import glob
 import os
 import re
 import subprocess
@@ -42,8 +44,36 @@ ARENA_MOST_DOMINANT = 0.6
 LONGEST_MATCH_SECONDS = 180
 
 
+# The game's own lines in its log (its story), the one that says why it ends and the one
+# of each screen it enters.
+GAME_STORY_LINE = "[Game] "
+GAME_END_LINE = "[Game] The game ends: "
+GAME_SCREEN_LINE = "[Game] Screen entered: "
+# The log's last lines shown of a game that ended without saying why.
+UNTOLD_END_LINES = 10
+
+
 class RoadFailure(Exception):
     pass
+
+
+class GameEnded(RoadFailure):
+    """The game's process ended before the road did; `lines` are what its log tells of
+    the end: its story from the last screen it entered through the line that says why it
+    ends, or the log's last lines where none says."""
+
+    def __init__(self, log):
+        lines = log.splitlines()
+        ends = [number for number, line in enumerate(lines) if line.startswith(GAME_END_LINE)]
+        if ends:
+            story = [line for line in lines[:ends[-1] + 1] if line.startswith(GAME_STORY_LINE)]
+            screens = [number for number, line in enumerate(story) if line.startswith(GAME_SCREEN_LINE)]
+            self.lines = story[screens[-1] if screens else 0:]
+            why = self.lines[-1]
+        else:
+            self.lines = lines[-UNTOLD_END_LINES:]
+            why = "its log does not say why"
+        super().__init__("the game ended before the road did (%s)" % why)
 
 
 class Player:
@@ -99,6 +129,8 @@ class Player:
         out = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, text=True, timeout=60)
         if check and out.returncode != 0:
+            # A window gone with its game: the game's end is the failure.
+            self.check_game()
             raise RoadFailure("xdotool %s failed" % " ".join(str(a) for a in args))
         return out.stdout.strip()
 
@@ -115,6 +147,7 @@ class Player:
             value = condition()
             if value:
                 return value
+            self.check_game()
             time.sleep(0.25)
         value = condition()
         if not value:
@@ -143,6 +176,7 @@ class Player:
         out = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                              timeout=60)
         if out.returncode != 0:
+            self.check_game()
             raise RoadFailure("no picture of %s: %s" % (name, out.stdout))
         figures = dict(zip(out.stdout.split()[0::2], map(float, out.stdout.split()[1::2])))
         self.last_shot = path
@@ -168,13 +202,14 @@ class Player:
                 if screen:
                     self.reached(name)
                 return
+            self.check_game()
             if time.monotonic() > deadline:
                 if blank:
                     raise RoadFailure("%s shows nothing a player could see: %s" % (name, figures))
                 raise RoadFailure("%s looks as the screen before it: %s" % (name, figures))
             time.sleep(0.5)
 
-    # ---- the game's log ----
+    # ---- the game's log and process ----
 
     def game_log(self):
         try:
@@ -182,6 +217,26 @@ class Player:
                 return f.read()
         except OSError:
             return ""
+
+    def game_runs(self):
+        """Whether a process runs the game folder's program (an ended one, not yet
+        collected, has no program file). The kernel names a process's program by its
+        resolved path."""
+        program = os.path.realpath(os.path.join(self.game, "Brallox.exe"))
+        for link in glob.glob("/proc/[0-9]*/exe"):
+            try:
+                if os.readlink(link) == program:
+                    return True
+            except OSError:
+                pass
+        return False
+
+    def check_game(self):
+        """Fails the road once the game has ended: its log is there (the game writes it
+        from its start on; the run removed the last run's) and no process runs it."""
+        if not os.path.exists(os.path.join(self.game, "Brallox.log")) or self.game_runs():
+            return
+        raise GameEnded(self.game_log())
 
     def entered(self, screen):
         """Whether the game entered the screen named `screen` since the last screen."""
@@ -197,10 +252,7 @@ class Player:
                 raise RoadFailure("the %s never came (the game's log names no screen %s)" % (name, screen))
             if action:
                 action()
-            for _ in range(40):
-                if self.entered(screen):
-                    break
-                time.sleep(0.25)
+            self.wait_entered(screen, 10)
         self.log_offset = len(self.game_log())
         time.sleep(settle)
         self.expect_drawn(name)
@@ -308,6 +360,7 @@ class Player:
         while time.monotonic() < deadline:
             if self.entered(screen):
                 return True
+            self.check_game()
             time.sleep(0.25)
         return False
 
@@ -381,6 +434,12 @@ def main():
     failure = None
     try:
         player.play()
+    except GameEnded as ended:
+        player.end_stage()
+        print("The game's last lines (%s):" % os.path.join(player.game, "Brallox.log"))
+        for line in ended.lines:
+            print("  " + line)
+        failure = str(ended)
     except (RoadFailure, subprocess.TimeoutExpired) as error:
         player.end_stage()
         failure = str(error)

@@ -10,7 +10,9 @@
 #   bash scripts/run.sh [options] --play also play the returning player's road through a
 #                                        whole match (scripts/road.py), write a picture of
 #                                        each screen into the game folder's screens/, stop
-#                                        the run and end with a one-line summary
+#                                        the run and end with a one-line summary; a
+#                                        road that stops (the game ended under it, say:
+#                                        its last lines are printed) fails the command
 #   bash scripts/run.sh [options] stop   stop every process the last run started
 #
 # Options:

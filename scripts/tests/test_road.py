@@ -12,12 +12,18 @@ free port and the stand-in's match cut to a length a test can wait for.
   new        the avatar selection, the hatching, the tutorial and the lobby; then the
              game servers stop: the game's log says which connection was lost and that
              the game ends because of it, and the game ends.
+  game-ends  the run command's --play on games that end under the road: the login
+             refused by the stand-in's script, and a login server setting of the
+             user's that the game refuses (the run keeps it and says so). The road
+             stops on the game's end, not on a wait of its own; the run fails, prints
+             the game's last lines (why it ended and the failure before) and says the
+             road stopped.
 
 Any "File loading fail" line of the game fails the road, and so does any process of the
 run left after it. With BX_ROAD_SHOTS set, the pictures are copied into that folder.
 Each stage says how long it took.
 
-  python3 scripts/tests/test_road.py <build tree> returning|new
+  python3 scripts/tests/test_road.py <build tree> returning|new|game-ends
 """
 import fcntl
 import glob
@@ -45,6 +51,17 @@ STORY = ["[Game] Connected to the login server (127.0.0.1:", "[Game] Logged in a
          "[Game] Screen entered: Intro.", "[Game] Screen entered: Lobby.", "[Game] Screen entered: Room.",
          "[Game] Screen entered: GAME.", "[Game] The match starts (", "[Game] The match ends (",
          "[Game] Screen entered: Result."]
+# The games that end under the road: a case's name, its edits of the stand-in's scripts
+# (file: [(text, replacement)]), its settings and the lines the run prints of it.
+GAME_ENDS = [
+    ("login refused", {"login.script": [("send 2002 u8:1", "send 2002 u8:0")]}, {},
+     ["[Game] ===  Server Login Failure  ===", "(the game ends in 5 s)",
+      "[Game] The game ends: ===  Server Login Failure  ==="]),
+    ("setting refused", {}, {"BX_LOGIN_SERVER": "not-an-address"},
+     ["BX_LOGIN_SERVER is set: the game connects to the login server at not-an-address, as given",
+      "[Game] BX_LOGIN_SERVER=not-an-address is not a login server the game takes",
+      "[Game] The game ends: the login server's setting was refused."]),
+]
 
 
 class Road:
@@ -66,15 +83,25 @@ class Road:
         self.output = ""
 
     def short_match_scripts(self):
-        folder = os.path.join(self.work, "scripts")
+        return self.scripts("scripts", {"game.script": [
+            ("on 8030 send 8030 u16:180", "on 8030 send 8030 u16:%d" % MATCH_SECONDS),
+            ("after 188000", "after %d" % ((MATCH_SECONDS + 8) * 1000))]})
+
+    def scripts(self, name, edits):
+        """A copy of the stand-in's scripts in the folder `name`, each file's texts replaced
+        as `edits` says (file: [(text, replacement)])."""
+        folder = os.path.join(self.work, name)
         shutil.copytree(os.path.join(SOURCE, "tools", "netserver", "scripts"), folder)
-        path = os.path.join(folder, "game.script")
-        with open(path) as f:
-            text = f.read()
-        text = text.replace("on 8030 send 8030 u16:180", "on 8030 send 8030 u16:%d" % MATCH_SECONDS)
-        text = text.replace("after 188000", "after %d" % ((MATCH_SECONDS + 8) * 1000))
-        with open(path, "w") as f:
-            f.write(text)
+        for script, replacements in edits.items():
+            path = os.path.join(folder, script)
+            with open(path) as f:
+                text = f.read()
+            for old, new in replacements:
+                if old not in text:
+                    raise road.RoadFailure("%s holds no %r to replace" % (script, old))
+                text = text.replace(old, new)
+            with open(path, "w") as f:
+                f.write(text)
         return folder
 
     def run_command(self, *extra):
@@ -166,6 +193,25 @@ class Road:
         if traces:
             raise road.RoadFailure("the game's log holds per-resource lines without the debug output: %s" % traces[:3])
 
+    def game_ends(self):
+        """--play on games that end under the road: the run fails at the game's end."""
+        for number, (name, edits, settings, printed) in enumerate(GAME_ENDS):
+            start = time.monotonic()
+            env = dict(self.env, BX_STANDIN_SCRIPTS=self.scripts("scripts-%d" % number, edits), **settings)
+            out = subprocess.run(self.run_command("--play"), env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True, timeout=1100)
+            self.output = out.stdout
+            print(out.stdout, flush=True)
+            self.stage("run.sh --play, %s" % name, start)
+            if out.returncode == 0:
+                raise road.RoadFailure("%s: run.sh --play ended with status 0 on a road that stopped" % name)
+            last = out.stdout.rstrip("\n").splitlines()[-1]
+            if not last.startswith("The road stopped: the game ended before the road did ("):
+                raise road.RoadFailure("%s: the road did not stop on the game's end: %s" % (name, last))
+            missing = [line for line in printed if line not in out.stdout]
+            if missing:
+                raise road.RoadFailure("%s: the run did not print %s" % (name, missing))
+
     def new(self):
         """The new player's road, then the servers stop under the game."""
         start = time.monotonic()
@@ -227,10 +273,7 @@ class Road:
                 shutil.copy(picture, shots)
 
     def walk(self):
-        if self.account == "returning":
-            self.returning()
-        else:
-            self.new()
+        {"returning": self.returning, "new": self.new, "game-ends": self.game_ends}[self.account]()
         start = time.monotonic()
         self.stop()
         left = self.run_processes()
@@ -248,7 +291,7 @@ class Road:
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in road.CHARACTER_BUTTONS:
+    if len(sys.argv) != 3 or sys.argv[2] not in list(road.CHARACTER_BUTTONS) + ["game-ends"]:
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
     # The game ends another running copy of itself: the tests that run it take turns.

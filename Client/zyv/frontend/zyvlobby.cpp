@@ -53,6 +53,7 @@ const D3DCOLOR kPasswordColor = 0xFFFFF600;
 
 // The cells of the lobby's pictures, as the data kit draws them.
 const __KZRECT kBackgroundCell = {0, 0, 1024, 768};
+const float kBackgroundDepth = 1.0f;
 const __KZRECT kHoverCell = {0, 780, 562, 808};
 const __KZRECT kBottomCell = {0, 260, 1024, 426};  // the bar's rows, as the common frame draws them
 const __KZRECT kLockedCell = {200, 760, 230, 786};
@@ -153,7 +154,11 @@ void LobbyScene::OnLoad() {
 
 void LobbyScene::BuildControls() {
   const __KZRECT whole = kBackgroundCell;
-  ownedWidgets.push_back(MakePicture(0, 0, 1024, 768, kLobbyArchive, kBackgroundPicture, whole));
+  // Behind the common frame's title, which the frame draws after the screen with the
+  // depth test on.
+  zyvUIComponent* background = MakePicture(0, 0, 1024, 768, kLobbyArchive, kBackgroundPicture, whole);
+  background->SetDepth(kBackgroundDepth);
+  ownedWidgets.push_back(background);
   ownedWidgets.push_back(MakePicture(0, 602, 1024, 166, kLobbyCommons, kBottomPicture, kBottomCell));
   zyvUIComponent* users = MakeText(860, 150, 100, 415, font, kWhite);
   users->SetTextFormat(0);

@@ -25,9 +25,13 @@ MessengerMaker g_pfnMakeMessenger = nullptr;
 const char* const kCommonsArchive = ".\\Textures\\commons.zga";
 const int kClickSound = 45;
 const float kSwitchDelay = 0.5f;
-const float kCommentX = 679;
+const LONG kTitleWidth = 350;
+const LONG kTitleHeight = 106;
+// The comment is revealed from the lane's right end and runs left along the bar up to the
+// title box, never under it, then starts again.
+const float kCommentLane = 668;
+const float kCommentX = kTitleWidth + kCommentLane;
 const float kCommentY = 20;
-const float kCommentMaxWidth = 668;
 const float kCommentSpeed = 100;  // pixels per second
 const DWORD kWrapFormat = 0x10;
 const D3DCOLOR kLightText = 0xFFF5F5F5;
@@ -123,6 +127,19 @@ const WCHAR* ChatText() {
 }
 const UserRecord* OwnUser() { return Client() != nullptr ? &Client()->Session().ownRecord.user : nullptr; }
 
+// Each location's own screen.
+const struct {
+  int location, module;
+} kLocationScreens[] = {{4, MODULE_LOBBY},     {5, MODULE_ROOM},      {11, MODULE_SHOP},
+                        {12, MODULE_INVENTORY}, {13, MODULE_TUTORIAL}, {14, MODULE_FACTORY}};
+
+// The location a screen is opened for (0: a screen of none).
+int LocationOfModule(DWORD module) {
+  for (const auto& screen : kLocationScreens)
+    if (static_cast<DWORD>(screen.module) == module) return screen.location;
+  return 0;
+}
+
 // The comment of a room by the own record's game kind and room mode.
 const char* RoomComment() {
   if (Client() == nullptr || Client()->Session().ownRecord.room.gameKind != 1) return "RoomType3Cmt";
@@ -152,22 +169,9 @@ void SetMessengerMaker(MessengerMaker maker) { g_pfnMakeMessenger = maker; }
 MessengerMaker GetMessengerMaker() { return g_pfnMakeMessenger; }
 
 int ModuleForLocation(int location) {
-  switch (location) {
-    case 4:
-      return MODULE_LOBBY;
-    case 5:
-      return MODULE_ROOM;
-    case 11:
-      return MODULE_SHOP;
-    case 12:
-      return MODULE_INVENTORY;
-    case 13:
-      return MODULE_TUTORIAL;
-    case 14:
-      return MODULE_FACTORY;
-    default:
-      return 0;
-  }
+  for (const auto& screen : kLocationScreens)
+    if (screen.location == location) return screen.module;
+  return 0;
 }
 
 BaseModule::BaseModule() : BaseModule(0, "ZYVBASE") {}
@@ -269,8 +273,8 @@ void BaseModule::CreateFrame() {
   const __KZRECT bottom_source = Rect(0, 260, 1024, 426);
   bottomBar = MakePicture(0, 602, 1024, 166, 0.9f, "Bottom.png", &bottom_source);
   topBar = MakePicture(0, 0, 1024, 106, 0.9f, "Top.png", nullptr);
-  const __KZRECT title_source = Rect(0, 0, 350, 106);
-  locationTitle = MakePicture(0, 0, 350, 106, 0.9f, "Top2.png", &title_source);
+  const __KZRECT title_source = Rect(0, 0, kTitleWidth, kTitleHeight);
+  locationTitle = MakePicture(0, 0, kTitleWidth, kTitleHeight, 0.9f, "Top2.png", &title_source);
   for (zyvUIComponent* widget : {bottomBar, topBar, locationTitle}) widget->m_bVisible = 1;
   // The bars are drawn over the screen; screens place their own parts where the bars'
   // pictures are see-through (the bean factory's progress bar and counters under the
@@ -337,12 +341,17 @@ void BaseModule::ApplyLocation() {
       {13, 1, "TutorialCmt", 700, 0x5u | tutorial_locks, false, false, false, false},
       {14, 1, "FactoryCmt", 120, 0x20u, true, true, false, false},
   };
+  // A location's own screen names itself wherever the client is: the tutorial after the
+  // first avatar selection is still the tutorial.
+  const int titled = LocationOfModule(m_dwTypeId) != 0 ? LocationOfModule(m_dwTypeId) : location;
+  for (const Look& look : looks)
+    if (look.location == titled && look.titleTop >= 0)
+      locationTitle->SetTextureRect(Rect(0, look.titleTop, kTitleWidth, look.titleTop + kTitleHeight));
   for (const Look& look : looks) {
     if (look.location != location) continue;
     if (look.opening && transition != nullptr) transition->Start(1, 1);
     if (look.comment != nullptr && texts != nullptr)
       commentLine->SetWrappedText(texts->GetText("Commons", look.comment).text, 0);
-    if (look.titleTop >= 0) locationTitle->SetTextureRect(Rect(0, look.titleTop, 350, look.titleTop + 106));
     for (int i = 0; i < 10; ++i)
       if (look.disabled & (1u << i)) menuButtons[i]->SetState(kButtonDisabled);
     if (look.hideTitle) Show(locationTitle, 0);
@@ -385,13 +394,13 @@ int BaseModule::Update() {
 
 void BaseModule::ScrollComment(float elapsed) {
   if (commentLine == nullptr) return;
-  if (commentLine->m_fWidth > kCommentMaxWidth) {
+  if (commentLine->m_fWidth >= kCommentLane) {
     commentLine->SetSize(0, commentLine->m_fHeight);
     commentLine->SetPosition(kCommentX, kCommentY);
   } else if (commentLine->m_bVisible) {
-    const float step = elapsed * kCommentSpeed;
-    commentLine->SetSize(commentLine->m_fWidth + step, commentLine->m_fHeight);
-    commentLine->SetPosition(commentLine->m_fX - step, commentLine->m_fY);
+    const float width = std::min(commentLine->m_fWidth + elapsed * kCommentSpeed, kCommentLane);
+    commentLine->SetSize(width, commentLine->m_fHeight);
+    commentLine->SetPosition(kCommentX - width, commentLine->m_fY);
   }
 }
 

@@ -58,6 +58,24 @@ TEST_F(Lobby, TheRoomRowsShowThroughTheBackgroundOnBlack) {
   EXPECT_EQ(FramePixel(780, 400), 0xFF000000u) << "the empty last row";
 }
 
+// The frame's title box lies over the lobby's background, as on the other screens: the
+// frame drawn with its title and without it differ over most of the box (the channel
+// tabs lie over its corner).
+TEST_F(Lobby, TheFramesTitleShowsOverTheBackground) {
+  Open();
+  FramesUntilUncovered();
+  host_.elapsed = 1.0f;  // a long frame: the comment stands still
+  DrawScreenFrame(lobby_);
+  const std::vector<D3DCOLOR> titled = FrameShot();
+  lobby_->locationTitle->m_bVisible = 0;
+  DrawScreenFrame(lobby_);
+  const std::vector<D3DCOLOR> untitled = FrameShot();
+  int changed = 0;
+  for (LONG y = 0; y < 106; ++y)
+    for (LONG x = 0; x < 350; ++x) changed += titled[y * 1024 + x] != untitled[y * 1024 + x];
+  EXPECT_GT(changed, 350 * 106 * 3 / 4);
+}
+
 TEST_F(Lobby, DoubleClickJoinsByStateLockNumberAndShownKind) {
   Open();
   ReceiveRooms(1, 0, kPage);

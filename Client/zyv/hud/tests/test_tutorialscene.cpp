@@ -3,6 +3,7 @@
 // program may register.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,24 @@ TEST_F(TutorialBook, ThePagesTurnInARingWithOnePageShown) {
 
   host_.elapsed = 0.016f;
   ASSERT_TRUE(RunFrame(screen)) << "the book draws";
+}
+
+// The book's title names the tutorial wherever the client is: in the tutorial's own
+// location, after a new player's first avatar selection, a returning player's start or
+// from the lobby.
+TEST_F(TutorialBook, TheTitleNamesTheTutorialWhereverTheClientIs) {
+  for (int location : {13, 3, 2, 4}) {
+    SCOPED_TRACE(testing::Message() << "location " << location);
+    client_->Session().clientLocation = location;
+    Open();
+    const zyvUIComponent* title = screen->locationTitle;
+    const float rows = static_cast<float>(title->m_nTexHeight);
+    EXPECT_EQ(std::lround(title->m_fUV[1] * rows), 700) << "the tutorial's row of the titles";
+    EXPECT_EQ(std::lround(title->m_fUV[7] * rows), 806);
+    EXPECT_TRUE(screen->locationTitle->IsVisible());
+    screen->Release();
+    screen = nullptr;
+  }
 }
 
 TEST_F(TutorialBook, APressReleasedOutsideTheButtonDoesNotTurn) {

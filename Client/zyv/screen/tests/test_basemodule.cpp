@@ -4,6 +4,7 @@
 // menu's requests to the servers and its drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -624,10 +625,10 @@ TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
     float width, x, elapsed;
     float widthAfter, xAfter;
   } cases[] = {
-      {100, 579, 0.5f, 150, 529},  // 100 pixels per second, revealed from the right
-      {668, 11, 0.02f, 670, 9},    // not yet wider than 668
-      {669, 10, 0.02f, 0, 679},    // wider: back to the start
-      {100, 579, 1.0f, 100, 579},  // a frame of a second or more scrolls nothing
+      {100, 918, 0.5f, 150, 868},  // 100 pixels per second, revealed from the right
+      {666, 352, 0.5f, 668, 350},  // it stops at the title box
+      {668, 350, 0.02f, 0, 1018},  // there: back to the start
+      {100, 918, 1.0f, 100, 918},  // a frame of a second or more scrolls nothing
   };
   for (const auto& c : cases) {
     line->SetSize(c.width, line->m_fHeight);
@@ -658,6 +659,50 @@ TEST_F(Frame, CommentScrollsAndLongFramesAreSkipped) {
   ASSERT_EQ(host.changes.size(), 1u);
   EXPECT_EQ(host.changes[0], std::make_pair(9, 1));
   screen.Close();
+}
+
+struct LocationScreen : BaseModule {
+  explicit LocationScreen(DWORD id) : BaseModule(id, "located") {}
+};
+
+bool Overlap(const zyvUIComponent* a, const zyvUIComponent* b) {
+  return a->m_fX < b->m_fX + b->m_fWidth && b->m_fX < a->m_fX + a->m_fWidth && a->m_fY < b->m_fY + b->m_fHeight &&
+         b->m_fY < a->m_fY + a->m_fHeight;
+}
+
+// The comment runs along the bar and never under the title box: in every location the
+// frame serves, on a screen of no location and on the location's own, through whole
+// turns of its scrolling at a slow machine's pace and at long frames, the rectangle it
+// is drawn in (its text is clipped to it) stays clear of the title's.
+TEST_F(Frame, TheCommentNeverRunsUnderTheTitleBox) {
+  const int locations[] = {2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
+  for (int location : locations)
+    for (int id : {0, ModuleForLocation(location)}) {
+      SCOPED_TRACE(testing::Message() << "location " << location << " screen " << id);
+      client_->Session().clientLocation = location;
+      LocationScreen screen(static_cast<DWORD>(id));
+      ASSERT_EQ(screen.Create(), 1);
+      const zyvUIComponent* comment = screen.commentLine;
+      const zyvUIComponent* title = screen.locationTitle;
+      EXPECT_EQ(comment->m_dwTextFormat & DT_NOCLIP, 0u);
+      const bool shown = comment->m_bVisible != 0;
+      float widest = 0;
+      for (float step : {0.25f, 0.99f}) {
+        host.elapsed = step;
+        bool under = false;
+        for (int frame = 0; frame < 2 + static_cast<int>(668 / (step * 100)) && !under; ++frame) {
+          VYRBeginScene();
+          screen.Render();
+          VYREndScene();
+          widest = std::max(widest, comment->m_fWidth);
+          under = comment->m_bVisible && title->m_bVisible && Overlap(comment, title);
+        }
+        EXPECT_FALSE(under) << "step " << step << ": the comment at " << comment->m_fX << " is "
+                            << comment->m_fWidth << " wide";
+      }
+      if (shown) EXPECT_FLOAT_EQ(widest, 668) << "the comment runs its whole lane";
+      screen.Close();
+    }
 }
 
 // A screen whose load cannot make what it needs: its factory gives nothing back, and the

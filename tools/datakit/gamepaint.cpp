@@ -14,4 +14,11 @@ void Box(imagegen::Pixels& p, int left, int top, int right, int bottom, uint32_t
   Fill(p, left + 2, top + 2, right - 2, bottom - 2, colour);
 }
 
+imagegen::Pixels StretchedToSquare(const imagegen::Pixels& screen) {
+  imagegen::Pixels square(screen.width, screen.width, 0);
+  for (uint32_t y = 0; y < square.height; ++y)
+    for (uint32_t x = 0; x < square.width; ++x) square.Set(x, y, screen.At(x, y * screen.height / square.height));
+  return square;
+}
+
 }  // namespace gamepaint

@@ -1,11 +1,14 @@
 #include "gameprogram.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "fxwriters.h"
 #include "gamecaptions.h"
+#include "gamepaint.h"
 #include "imagegen.h"
 #include "shell/statictables.h"
 #include "zgawriter.h"
@@ -47,20 +50,73 @@ std::string LoadingPicture(uint32_t index, const std::string& file) {
   return imagegen::WritePng(p);
 }
 
-// The splash's logo on white: a ring with a bar across (the picture is stretched over
-// the whole client area).
-std::string LogoPicture() {
-  Pixels p(1024, 1024, 0xFFFFFFFFu);
-  for (uint32_t y = 0; y < 1024; ++y)
-    for (uint32_t x = 0; x < 1024; ++x) {
-      const int dx = static_cast<int>(x) - 512, dy = static_cast<int>(y) - 512;
-      const int d2 = dx * dx + dy * dy;
-      if (d2 < 260 * 260 && d2 > 200 * 200) p.Set(x, y, 0xFF2850B4u);
-    }
-  Fill(p, 262, 472, 762, 552, 0xFFE6782Du);
-  gamecaptions::Text(p, "BRALLOX", 262, 472, 762, 552, 0xFFF8F8F8u, 64);
-  return imagegen::WritePng(p);
+// The splash's robot: an egg standing on its broad end, in the game's blue lit from
+// above left, with a dark visor and two glowing eyes, a badge on its front, feet under
+// it and an antenna on top. (x, y) is the egg's middle; the picture is at screen shape.
+namespace logo {
+
+constexpr uint32_t kBody = 0xFF3C78C8u, kVisor = 0xFF1E2A40u, kEye = 0xFF50E6F0u, kYellow = 0xFFFFE650u;
+constexpr uint32_t kNavy = 0xFF283C5Au, kRim = 0xFF101018u;
+constexpr int kRimWidth = 5;
+
+// The egg's half width `down` texels below its middle (negative above), of half height
+// `half_height`: widest a little below the middle.
+double EggHalfWidth(double down, double half_width, double half_height) {
+  const double t = down / half_height;
+  return t <= -1 || t >= 1 ? 0 : half_width * std::sqrt(1 - t * t) * (1 + 0.18 * t);
 }
+
+// An ellipse of `colour` round (x, y), ringed by the dark rim.
+void Ellipse(Pixels& p, int x, int y, int half_width, int half_height, uint32_t colour) {
+  for (int dy = -half_height; dy <= half_height; ++dy)
+    for (int dx = -half_width; dx <= half_width; ++dx) {
+      const double outer = std::hypot(dx / static_cast<double>(half_width), dy / static_cast<double>(half_height));
+      if (outer > 1) continue;
+      const double inner = std::hypot(dx / static_cast<double>(half_width - kRimWidth),
+                                      dy / static_cast<double>(half_height - kRimWidth));
+      p.Set(static_cast<uint32_t>(x + dx), static_cast<uint32_t>(y + dy), inner > 1 ? kRim : colour);
+    }
+}
+
+uint32_t Shaded(uint32_t colour, double shade) {
+  uint32_t texel = 0xFF000000u;
+  for (int shift : {16, 8, 0})
+    texel |= static_cast<uint32_t>(std::min(255.0, (colour >> shift & 0xFF) * shade)) << shift;
+  return texel;
+}
+
+void Body(Pixels& p, int x, int y, int half_width, int half_height) {
+  for (int dy = -half_height; dy <= half_height; ++dy) {
+    const double reach = EggHalfWidth(dy, half_width, half_height);
+    const double inner = EggHalfWidth(dy, half_width - kRimWidth, half_height - kRimWidth);
+    for (int dx = static_cast<int>(-reach); dx <= static_cast<int>(reach); ++dx) {
+      const double across = dx / reach, down = dy / static_cast<double>(half_height);
+      const double shade = std::clamp(0.95 - 0.3 * across - 0.35 * down, 0.55, 1.25);
+      const bool rim = std::abs(dx) >= inner;
+      p.Set(static_cast<uint32_t>(x + dx), static_cast<uint32_t>(y + dy), rim ? kRim : Shaded(kBody, shade));
+    }
+  }
+}
+
+void Robot(Pixels& p, int x, int y, int half_width, int half_height) {
+  const int foot_x = half_width * 45 / 100, foot_y = y + half_height - 4;
+  for (int side : {-1, 1}) Ellipse(p, x + side * foot_x, foot_y, half_width * 32 / 100, 24, kNavy);
+  Fill(p, static_cast<uint32_t>(x - 4), static_cast<uint32_t>(y - half_height - 50), static_cast<uint32_t>(x + 4),
+       static_cast<uint32_t>(y - half_height + 2), kRim);
+  Ellipse(p, x, y - half_height - 54, 17, 17, kYellow);
+  Body(p, x, y, half_width, half_height);
+  const int visor_y = y - half_height * 35 / 100;
+  Ellipse(p, x, visor_y, half_width * 70 / 100, half_height * 22 / 100, kVisor);
+  for (int side : {-1, 1}) {
+    const int eye_x = x + side * half_width * 30 / 100;
+    Ellipse(p, eye_x, visor_y, half_width * 13 / 100, half_width * 13 / 100, kEye);
+    Fill(p, static_cast<uint32_t>(eye_x - 6), static_cast<uint32_t>(visor_y - 8), static_cast<uint32_t>(eye_x),
+         static_cast<uint32_t>(visor_y - 2), 0xFFF8FCFFu);
+  }
+  Ellipse(p, x, y + half_height * 35 / 100, half_width * 20 / 100, half_width * 20 / 100, kYellow);
+}
+
+}  // namespace logo
 
 // The intro's background: a vertical blend from night blue to dusk, with a floor band.
 std::string IntroBackground() {
@@ -133,6 +189,14 @@ std::string Icon() {
 
 }  // namespace
 
+Pixels LogoPicture() {
+  // Not pure white, which the screens take for their colour key and leave clear.
+  Pixels screen(1024, 768, 0xFFF4F7FCu);
+  logo::Robot(screen, 300, 420, 130, 170);
+  gamecaptions::OutlinedText(screen, "Brallox", 450, 300, 1000, 500, logo::kYellow, 130, 6);
+  return gamepaint::StretchedToSquare(screen);
+}
+
 int WriteGameProgramData(const std::string& folder) {
   std::vector<ZgaNode> files;
   std::vector<std::string> names;
@@ -142,7 +206,7 @@ int WriteGameProgramData(const std::string& folder) {
   files.push_back(ZgaFile("intro_BG.png", IntroBackground()));
   files.push_back(ZgaFile("UI_main_cha.png", IntroCharacter()));
   // The splash's logo is read from a folder spelt "Textues".
-  const ZgaNode logo = ZgaDirectory("Textues", {ZgaFile("IntroBI.png", LogoPicture())});
+  const ZgaNode logo = ZgaDirectory("Textues", {ZgaFile("IntroBI.png", imagegen::WritePng(LogoPicture()))});
   fxwriters::WriteDataArchive(folder, "Textures/intro.zga", {ZgaDirectory("Textures", files), logo});
   fxwriters::WriteDataFile(folder, "Brallox.ico", Icon());
   return static_cast<int>(names.size());

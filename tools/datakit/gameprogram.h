@@ -6,5 +6,11 @@
 
 #include <string>
 
+#include "imagegen.h"
+
+// The splash's logo, stretched over the whole client area: the game's name beside its
+// robot, an egg with a visor, on a white faintly blue.
+imagegen::Pixels LogoPicture();
+
 // Writes both into `folder`; returns the number of loading pictures.
 int WriteGameProgramData(const std::string& folder);

@@ -5,6 +5,7 @@
 
 #include "fxwriters.h"
 #include "gamecaptions.h"
+#include "gamepaint.h"
 #include "gametexts.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -55,15 +56,6 @@ void StateCell(Pixels& p, int left, int top, int right, int bottom, uint32_t col
   Label(p, "Room_btn.png", index, left, top, right, bottom, state);
 }
 
-// The screen draws the whole square picture over its 768 rows, so the backdrop is
-// painted at screen size and stretched to the square, each row to 4/3 rows.
-Pixels StretchedToSquare(const Pixels& screen) {
-  Pixels square(screen.width, screen.width, 0);
-  for (uint32_t y = 0; y < square.height; ++y)
-    for (uint32_t x = 0; x < square.width; ++x) square.Set(x, y, screen.At(x, y * screen.height / square.height));
-  return square;
-}
-
 // The backdrop, with the rest looks of the inventory and invitation buttons, which have
 // no picture of their own at rest.
 std::string Background() {
@@ -75,7 +67,7 @@ std::string Background() {
   Cell(p, 654, 80, 1024, 592, 0xFF465A50u);
   StateCell(p, 438, 291, 510, 343, 0xFF3C6EAAu, 2, State::kNormal);
   StateCell(p, 515, 291, 587, 343, 0xFF4C6EAAu, 3, State::kNormal);
-  return imagegen::WritePng(StretchedToSquare(p));
+  return imagegen::WritePng(gamepaint::StretchedToSquare(p));
 }
 
 std::string ButtonSheet() {

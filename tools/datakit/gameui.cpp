@@ -13,6 +13,7 @@
 #include "gamehud.h"
 #include "gameitems.h"
 #include "gamepaint.h"
+#include "gameresult.h"
 #include "gameshop.h"
 #include "imagegen.h"
 #include "zgawriter.h"
@@ -516,11 +517,7 @@ std::string RequestDialog() {
 
 // ---- the result screen (".\Textures\ResultScene.zga") ----
 
-// A map's result backdrop: its own artwork over the 1024 x 768 the screen shows.
-std::string ResultMap(uint32_t seed) {
-  Pixels p = imagegen::Artwork(1024, 1024, seed);
-  return imagegen::WriteJpeg(p);
-}
+std::string ResultMap(int map_number) { return imagegen::WriteJpeg(ResultMapBackdrop(map_number)); }
 
 // The summary's panel on the left (the figure's stage, the player's name and figures)
 // and the table's field behind the rows; the two stay apart, so nothing of one lies

@@ -3,6 +3,7 @@
 // and what lies under the game's own texts must let them read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "gamecaptions.h"
 #include "gamelobby.h"
 #include "gamepcfx.h"
+#include "gameprogram.h"
+#include "gameresult.h"
 #include "gamespecial.h"
 #include "gameui.h"
 #include "imagegen.h"
@@ -181,6 +184,123 @@ TEST(Bullets, EveryBulletTurnsAFaceEveryWay) {
     const uint32_t middle = fxwriters::kBulletPictureSide / 2;
     EXPECT_GT(Luminance(glow.At(middle, middle)), 200) << i;
     EXPECT_EQ(glow.At(0, 0), fxwriters::BulletColour(i)) << i;
+  }
+}
+
+// The 4-connected regions of a picture's texels that `inside` takes, each with its size
+// and bounds, and the region of every texel (-1 for the rest).
+struct Region {
+  size_t size = 0;
+  uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;  // inclusive
+  bool touches_border = false;
+};
+struct Regions {
+  std::vector<int> of;
+  std::vector<Region> regions;
+};
+
+template <class Inside>
+Regions RegionsOf(const Pixels& p, Inside inside) {
+  Regions out;
+  out.of.assign(p.argb.size(), -1);
+  for (size_t start = 0; start < p.argb.size(); ++start) {
+    if (out.of[start] >= 0 || !inside(p.argb[start])) continue;
+    const int label = static_cast<int>(out.regions.size());
+    Region region;
+    std::vector<size_t> open = {start};
+    out.of[start] = label;
+    while (!open.empty()) {
+      const size_t at = open.back();
+      open.pop_back();
+      const uint32_t x = static_cast<uint32_t>(at % p.width), y = static_cast<uint32_t>(at / p.width);
+      ++region.size;
+      region.left = std::min(region.left, x), region.right = std::max(region.right, x);
+      region.top = std::min(region.top, y), region.bottom = std::max(region.bottom, y);
+      region.touches_border = region.touches_border || x == 0 || y == 0 || x + 1 == p.width || y + 1 == p.height;
+      const std::pair<int, int> steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto& [dx, dy] : steps) {
+        const int nx = static_cast<int>(x) + dx, ny = static_cast<int>(y) + dy;
+        if (nx < 0 || ny < 0 || nx >= static_cast<int>(p.width) || ny >= static_cast<int>(p.height)) continue;
+        const size_t next = static_cast<size_t>(ny) * p.width + static_cast<size_t>(nx);
+        if (out.of[next] < 0 && inside(p.argb[next])) out.of[next] = label, open.push_back(next);
+      }
+    }
+    out.regions.push_back(region);
+  }
+  return out;
+}
+
+// The splash's logo is the game's own: its robot, an egg taller than wide and broader
+// below than above, beside the letters of its name; and no part of it closes round a
+// patch of the light ground it stands on, as a ring does (and a ring crossed by a bar).
+TEST(SplashLogo, IsAnEggRobotBesideItsNameEnclosingNothing) {
+  const Pixels logo = LogoPicture();
+  const uint32_t ground = logo.At(0, 0);
+  EXPECT_GT(Luminance(ground), 220);
+  const Regions background = RegionsOf(logo, [ground](uint32_t texel) { return texel == ground; });
+  for (const Region& region : background.regions)
+    if (!region.touches_border) EXPECT_LT(region.size, logo.argb.size() / 200) << region.left << "," << region.top;
+
+  const Regions ink = RegionsOf(logo, [ground](uint32_t texel) { return texel != ground; });
+  ASSERT_FALSE(ink.regions.empty());
+  const auto robot = std::max_element(ink.regions.begin(), ink.regions.end(),
+                                      [](const Region& a, const Region& b) { return a.size < b.size; });
+  const int label = static_cast<int>(robot - ink.regions.begin());
+  auto width_at = [&](uint32_t y) {
+    uint32_t width = 0;
+    for (uint32_t x = 0; x < logo.width; ++x) width += ink.of[size_t{y} * logo.width + x] == label ? 1 : 0;
+    return width;
+  };
+  // The picture is stretched over the 768 rows of the screen.
+  const double height = (robot->bottom - robot->top + 1) * 768.0 / 1024, width = robot->right - robot->left + 1;
+  EXPECT_GT(height / width, 1.15);
+  EXPECT_LT(height / width, 2.0);
+  const uint32_t third = (robot->bottom - robot->top) / 3;
+  EXPECT_LT(width_at(robot->top + third) * 5, width_at(robot->bottom - third) * 4);
+  // The name: letters on its right, each a region of its own or two run together.
+  size_t letters = 0;
+  for (const Region& region : ink.regions) letters += region.size > 500 && region.left > robot->right ? 1 : 0;
+  EXPECT_GE(letters, 4u);
+}
+
+// Hue in twelfths of the colour wheel, and saturation (0 to 1), of an opaque texel.
+std::pair<int, double> HueSectorAndSaturation(uint32_t texel) {
+  const double r = (texel >> 16 & 0xFF) / 255.0, g = (texel >> 8 & 0xFF) / 255.0, b = (texel & 0xFF) / 255.0;
+  const double high = std::max({r, g, b}), low = std::min({r, g, b}), chroma = high - low;
+  if (chroma <= 0) return {0, 0.0};
+  double hue = high == r   ? std::fmod((g - b) / chroma + 6, 6.0)
+               : high == g ? (b - r) / chroma + 2
+                           : (r - g) / chroma + 4;
+  return {static_cast<int>(hue * 2) % 12, chroma / high};
+}
+
+// The result screen's backdrop shows round its panels: it is the game's, not a test
+// pattern. Its colours keep to a third of the colour wheel at most (the screens' navy
+// foremost, and the map's tint) rather than sweeping round it, and each map has its own.
+TEST(ResultBackdrops, EachKeepsToAThirdOfTheWheelTheScreensNavyForemost) {
+  const int navy = HueSectorAndSaturation(0xFF2A3C5Au).first;
+  std::vector<std::vector<uint32_t>> seen;
+  for (const ResultMapTint& map : kResultMapTints) {
+    SCOPED_TRACE(map.first_map);
+    const Pixels backdrop = ResultMapBackdrop(map.first_map);
+    ASSERT_EQ(backdrop.width, 1024u);
+    ASSERT_EQ(backdrop.height, 1024u);
+    std::vector<size_t> sectors(12, 0);
+    size_t coloured = 0;
+    for (uint32_t y = 0; y < 768; ++y)
+      for (uint32_t x = 0; x < 1024; ++x) {
+        const auto [sector, saturation] = HueSectorAndSaturation(backdrop.At(x, y));
+        if (saturation < 0.15) continue;
+        ++sectors[sector];
+        ++coloured;
+      }
+    size_t occupied = 0;
+    for (size_t count : sectors) occupied += count * 100 > coloured ? 1 : 0;
+    EXPECT_LE(occupied, 4u);
+    EXPECT_EQ(std::max_element(sectors.begin(), sectors.end()) - sectors.begin(), navy);
+    const std::vector<uint32_t> screen(backdrop.argb.begin(), backdrop.argb.begin() + 1024 * 768);
+    for (const std::vector<uint32_t>& other : seen) EXPECT_NE(other, screen);
+    seen.push_back(screen);
   }
 }
 

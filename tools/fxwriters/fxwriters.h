@@ -88,10 +88,15 @@ void WriteArchiveFile(const std::string& folder, const std::string& name, const 
 // The punch archive ".\Effects\PunchEffect.zga": under "Effects/" the ten punch flash
 // meshes and the rocket smoke's "p_effect01.vmh" (unit planes; "punch_n_ef01.vmh" and
 // "punch_n_ef02.vmh" painted with their pictures, the rest white), the pictures
-// "punch_n_ef01.png" (red) and "punch_n_ef02.png" (blue), and the smoke's three-frame
-// "PunchFx.vxt".
+// "punch_n_ef01.png" and "punch_n_ef02.png" (PunchFlashPicture 0 and 1), and the smoke's
+// three-frame "PunchFx.vxt".
 extern const uint32_t kPunchFirstColour;
 extern const uint32_t kPunchSecondColour;
+// The normal flash's pictures (`second` 0: red, 1: blue): the plane they paint grows
+// round the arm as the shot leaves, so each is a round burst of light, its colour at
+// the rim, hotter towards the middle, and fading to clear at the rim and beyond.
+constexpr uint32_t kPunchFlashSide = 64;
+imagegen::Pixels PunchFlashPicture(int second);
 const std::vector<std::string>& PunchMeshNames();
 std::string PunchEffectArchive();
 void WritePunchEffectArchive(const std::string& folder);
@@ -140,11 +145,16 @@ void WriteHudArchive(const std::string& folder);
 // painted with a BulletPicture of BulletColour.
 const std::vector<std::string>& BulletMeshNames();
 uint32_t BulletColour(size_t index);
-// A bullet seen from any side: three crossed unit squares, each facing both ways, in one
-// frame named `name`, painted with `picture`.
+// A bullet seen from any side, flying towards -z: a unit square across the flight
+// showing the ball, and two crossed planes along it (one flat, one upright) showing the
+// ball with its trail reaching back along +z; each faces both ways. One frame named
+// `name`, painted with `picture`.
 modelwriter::Model BulletModel(const std::string& name, const std::string& picture);
-// Its picture: a glow of BulletColour, white-hot in the middle.
-constexpr uint32_t kBulletPictureSide = 16;
+// Its picture: in the top left square the ball, a round of BulletColour lit from the
+// front, darker at its rim, white-hot in the middle and clear round it; in the right
+// column the ball seen from the side with a fading, narrowing trail behind it, and in
+// the bottom left square that trail alone. The game draws it blended by its alpha.
+constexpr uint32_t kBulletPictureSide = 128;
 imagegen::Pixels BulletPicture(uint32_t colour);
 std::string BulletArchive();
 void WriteBulletArchive(const std::string& folder);

@@ -102,6 +102,16 @@ namespace {
 constexpr uint32_t kVertexBytes = 32;  // position, normal, texture coordinates
 constexpr uint32_t kTriangleBytes = 3 * kVertexBytes;
 
+// The bullet in units of its model: a ball round the origin, flying towards -z, its
+// trail reaching back to +kTrailEnd. The picture's top left square is the ball seen
+// along the flight; its right column the ball and its trail seen from the side, and its
+// bottom left square the trail alone, each from the front edge (top) to the trail's end.
+constexpr float kPlaneHalf = 0.5f;
+constexpr float kBallRadius = 0.22f;
+constexpr float kTrailEnd = 2.0f;
+constexpr uint32_t kBallCell = kBulletPictureSide / 2;
+constexpr float kTexelsPerUnit = kBallCell / (2 * kPlaneHalf);
+
 // The triangles of `vertices` turned the other way round (their second and third corners
 // swapped), so they face the other side.
 std::string Reversed(const std::string& vertices) {
@@ -112,53 +122,120 @@ std::string Reversed(const std::string& vertices) {
   return reversed;
 }
 
-// Every position and normal of `vertices` with its axes turned (x, y, z) -> (z, x, y).
-std::string AxesTurned(const std::string& vertices) {
-  std::string turned = vertices;
-  for (size_t at = 0; at + kVertexBytes <= turned.size(); at += kVertexBytes)
-    for (size_t vector : {size_t{0}, size_t{12}}) {
-      float xyz[3];
-      std::memcpy(xyz, &vertices[at + vector], sizeof xyz);
-      const float zxy[3] = {xyz[2], xyz[0], xyz[1]};
-      std::memcpy(&turned[at + vector], zxy, sizeof zxy);
+struct Corner {
+  float position[3];
+  float u, v;
+};
+
+// The quad of corners top left, top right, bottom left, bottom right, facing both ways.
+std::string TwoSidedQuad(const Corner (&corners)[4], const float normal[3]) {
+  std::string front;
+  for (int i : {0, 1, 2, 2, 1, 3})
+    front += modelwriter::Vertex(kVertexBytes, corners[i].position, normal, 0xFFFFFFFFu, corners[i].u, corners[i].v);
+  return front + Reversed(front);
+}
+
+// The ball seen along the flight: across the flight (x, y), the picture's top left square.
+std::string BallPlane() {
+  const float h = kPlaneHalf, normal[3] = {0, 0, -1};
+  const Corner corners[4] = {
+      {{-h, h, 0}, 0.0f, 0.0f}, {{h, h, 0}, 0.5f, 0.0f}, {{-h, -h, 0}, 0.0f, 0.5f}, {{h, -h, 0}, 0.5f, 0.5f}};
+  return TwoSidedQuad(corners, normal);
+}
+
+// The planes along the flight, from the front edge to the trail's end. The upright one
+// (across y) shows the ball and its trail, the picture's right column, so the ball is
+// seen from the side. The flat one (across x) shows the trail alone, the picture's bottom
+// left square: the camera behind the shooter sees it from above, over the ball's lower
+// half, where a second ball would cut across the first.
+std::string TrailPlane(bool upright) {
+  const float h = kPlaneHalf, left = upright ? 0.5f : 0.0f, top = upright ? 0.0f : 0.5f;
+  auto at = [upright](float across, float along, float u, float v) {
+    return Corner{{upright ? 0.0f : across, upright ? across : 0.0f, along}, u, v};
+  };
+  const float normal[3] = {upright ? 1.0f : 0.0f, upright ? 0.0f : 1.0f, 0.0f};
+  const Corner corners[4] = {at(-h, -h, left, top), at(h, -h, left + 0.5f, top), at(-h, kTrailEnd, left, 1.0f),
+                             at(h, kTrailEnd, left + 0.5f, 1.0f)};
+  return TwoSidedQuad(corners, normal);
+}
+
+uint32_t Channel(uint32_t colour, int shift) { return colour >> shift & 0xFF; }
+
+// A texel of `colour` shaded by `shade`, whitened by `heat` (0 to 1), of alpha `alpha`.
+uint32_t Texel(uint32_t colour, float shade, float heat, float alpha) {
+  uint32_t texel = static_cast<uint32_t>(std::clamp(alpha, 0.0f, 255.0f)) << 24;
+  for (int shift : {16, 8, 0}) {
+    const float shaded = static_cast<float>(Channel(colour, shift)) * shade;
+    texel |= static_cast<uint32_t>(std::min(255.0f, shaded + (0xF0 - shaded) * heat)) << shift;
+  }
+  return texel;
+}
+
+// The ball at (x, y) of its disc (y up, in model units): lit from the front, above left,
+// darker towards its rim and white-hot in the middle, its edge a texel soft.
+uint32_t BallTexel(uint32_t colour, float x, float y) {
+  const float r = std::hypot(x, y) / kBallRadius;
+  const float edge = (1.0f - r) * kBallRadius * kTexelsPerUnit + 0.5f;
+  if (edge <= 0.0f) return 0;
+  const float depth = std::sqrt(std::max(0.0f, 1.0f - r * r));
+  const float light = std::max(0.0f, -0.3f * x / kBallRadius + 0.4f * y / kBallRadius + 0.866f * depth);
+  return Texel(colour, 0.3f + 0.7f * light, std::max(0.0f, 1.0f - r * 1.8f), 255.0f * std::min(1.0f, edge));
+}
+
+// The trail at `across` the flight and `behind` the ball's middle: a streak narrowing and
+// fading towards its end, hottest along its middle; it rises from nothing at the ball's
+// middle to its full strength at the ball's rim, so it leaves no edge across the ball.
+uint32_t TrailTexel(uint32_t colour, float across, float behind) {
+  const float along = behind / kTrailEnd;
+  const float half_width = kBallRadius * 0.8f * (1.0f - along);
+  if (behind <= 0.0f || along >= 1.0f || std::fabs(across) >= half_width) return 0;
+  const float core = 1.0f - std::fabs(across) / half_width;
+  const float rise = std::min(1.0f, behind / kBallRadius);
+  return Texel(colour, 1.0f, 0.6f * core * (1.0f - along), 230.0f * rise * (1.0f - along) * std::sqrt(core));
+}
+
+// Paints the cell of `width` x `height` texels at (left, top) as a plane along the flight,
+// from the front edge to the trail's end, with `paint` (across, behind).
+template <class Paint>
+void AlongCell(imagegen::Pixels& picture, uint32_t left, uint32_t top, uint32_t width, uint32_t height, Paint paint) {
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const float across = (static_cast<float>(x) + 0.5f) / width * 2 * kPlaneHalf - kPlaneHalf;
+      const float behind = (static_cast<float>(y) + 0.5f) / height * (kTrailEnd + kPlaneHalf) - kPlaneHalf;
+      picture.Set(left + x, top + y, paint(across, behind));
     }
-  return turned;
 }
 
 }  // namespace
 
 modelwriter::Model BulletModel(const std::string& name, const std::string& picture) {
   modelwriter::Model model = NamedPlane(name, picture);
-  const std::string square = model.frames[0].vertices;
-  std::string star;
-  for (std::string plane = square; star.size() < 6 * square.size(); plane = AxesTurned(plane))
-    star += plane + Reversed(plane);
-  model.frames[0].vertices = star;
+  modelwriter::Frame& frame = model.frames[0];
+  frame.vertices = BallPlane() + TrailPlane(false) + TrailPlane(true);
   for (int axis = 0; axis < 3; ++axis) {
-    model.frames[0].box_minimum[axis] = -0.5f;
-    model.frames[0].box_maximum[axis] = 0.5f;
+    frame.box_minimum[axis] = -kPlaneHalf;
+    frame.box_maximum[axis] = axis == 2 ? kTrailEnd : kPlaneHalf;
   }
-  model.frames[0].sphere_radius = 0.8660254f;
+  const float middle = (kTrailEnd - kPlaneHalf) / 2;
+  frame.sphere_centre[2] = middle;
+  frame.sphere_radius = std::sqrt(2 * kPlaneHalf * kPlaneHalf + (kTrailEnd - middle) * (kTrailEnd - middle));
   return model;
 }
 
 imagegen::Pixels BulletPicture(uint32_t colour) {
-  imagegen::Pixels glow(kBulletPictureSide, kBulletPictureSide, colour);
-  const float centre = static_cast<float>(kBulletPictureSide) / 2.0f - 0.5f;
-  for (uint32_t y = 0; y < kBulletPictureSide; ++y)
-    for (uint32_t x = 0; x < kBulletPictureSide; ++x) {
-      const float d = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre) / centre;
-      // White-hot in the middle, the bullet's colour towards the rim: opaque throughout,
-      // as the arm draws it unblended.
-      const float heat = std::max(0.0f, 1.0f - d * 1.6f);
-      uint32_t texel = 0xFF000000u;
-      for (int shift : {16, 8, 0}) {
-        const float channel = static_cast<float>(colour >> shift & 0xFF);
-        texel |= static_cast<uint32_t>(channel + (0xF0 - channel) * heat) << shift;
-      }
-      glow.Set(x, y, texel);
+  imagegen::Pixels picture(kBulletPictureSide, kBulletPictureSide, kClear);
+  for (uint32_t y = 0; y < kBallCell; ++y)
+    for (uint32_t x = 0; x < kBallCell; ++x) {
+      const float across = (static_cast<float>(x) + 0.5f) / kTexelsPerUnit - kPlaneHalf;
+      picture.Set(x, y, BallTexel(colour, across, kPlaneHalf - (static_cast<float>(y) + 0.5f) / kTexelsPerUnit));
     }
-  return glow;
+  AlongCell(picture, kBallCell, 0, kBallCell, kBulletPictureSide, [colour](float across, float behind) {
+    const uint32_t ball = BallTexel(colour, across, behind), trail = TrailTexel(colour, across, behind);
+    return ball >> 24 >= trail >> 24 ? ball : trail;
+  });
+  AlongCell(picture, 0, kBallCell, kBallCell, kBallCell,
+            [colour](float across, float behind) { return TrailTexel(colour, across, behind); });
+  return picture;
 }
 
 std::string BulletArchive() {

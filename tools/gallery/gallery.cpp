@@ -26,6 +26,7 @@
 #include "imagegen.h"
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
 #include "net/gameclient.h"
 #include "net/msgfactory.h"
 #include "net/msglobby.h"
@@ -51,6 +52,9 @@ constexpr float kMenuStep = 1.0f / 4;
 constexpr float kCommentShown = 300;
 // How long any one step of the road may take in real time before the gallery gives up.
 constexpr auto kPatience = std::chrono::seconds(90);
+// How far the match's shot has flown when it is pictured: clear of its shooter, still
+// near enough to read.
+constexpr float kShotFlown = 12.0f;
 
 const WCHAR* const kCharacter = u"Eggbert";
 const WCHAR* const kKey = u"0123456789abcdef";
@@ -304,7 +308,7 @@ class Gallery {
   }
 
   // The match as its player sees it once he can move: the HUD, the ranking and the radar
-  // he opened.
+  // he opened, and a shot of his on its way.
   bool PlayMatch() {
     return FramesUntil(
                [&] {
@@ -312,7 +316,7 @@ class Gallery {
                  return game != nullptr && game->m_bLoaded && game->m_bClockRunning && CanAct(*game);
                },
                Drawing::kNone) &&
-           OpenRadar();
+           OpenRadar() && Shoot();
   }
 
   // The player has landed from his start and has the booster the radar runs on.
@@ -331,6 +335,23 @@ class Gallery {
     game->OnEvent(&release);
     const zyvRadar* radar = game->Radar();
     return FramesUntil([&] { return radar->m_bActive && radar->m_fAlpha >= 1.0f; }, Drawing::kNone) && Frames(1);
+  }
+
+  // The right button, the player's basic shot, then frames until the shot has flown clear
+  // of him.
+  bool Shoot() {
+    GameScene* game = CurrentAs<GameScene>();
+    if (game == nullptr || game->m_World.m_pLocalPlayer == nullptr) return false;
+    VYREVENT press{WM_RBUTTONDOWN, 0, 0, 0, 0};
+    game->OnEvent(&press);
+    VYREVENT release{WM_RBUTTONUP, 0, 0, 0, 0};
+    game->OnEvent(&release);
+    const std::vector<zyvRocketArm*>& arms = game->m_World.m_pLocalPlayer->m_RocketArms;
+    return FramesUntil([&] {
+      for (const zyvRocketArm* arm : arms)
+        if (!arm->m_bIdle && arm->m_fFlown > kShotFlown) return true;
+      return false;
+    });
   }
 
   // The result screen runs its reveal in its update, so the frames before it go undrawn.

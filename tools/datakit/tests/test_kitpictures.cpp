@@ -177,13 +177,59 @@ TEST(Bullets, EveryBulletTurnsAFaceEveryWay) {
     }
     EXPECT_EQ(facings.size(), 6u);
   }
-  // Its glow is opaque (the arm draws it unblended) and brighter in the middle.
+  // Its picture: the ball round, clear round it and lit, brighter in its middle than at
+  // its rim; beside it the trail, fading the further it lies behind the ball.
+  const uint32_t cell = fxwriters::kBulletPictureSide / 2, middle = cell / 2;
   for (size_t i = 0; i < fxwriters::BulletMeshNames().size(); ++i) {
-    const Pixels glow = fxwriters::BulletPicture(fxwriters::BulletColour(i));
-    for (uint32_t texel : glow.argb) ASSERT_EQ(Alpha(texel), 0xFFu);
-    const uint32_t middle = fxwriters::kBulletPictureSide / 2;
-    EXPECT_GT(Luminance(glow.At(middle, middle)), 200) << i;
-    EXPECT_EQ(glow.At(0, 0), fxwriters::BulletColour(i)) << i;
+    SCOPED_TRACE(i);
+    const Pixels picture = fxwriters::BulletPicture(fxwriters::BulletColour(i));
+    ASSERT_EQ(picture.width, fxwriters::kBulletPictureSide);
+    for (uint32_t x : {0u, cell - 1})
+      for (uint32_t y : {0u, cell - 1}) EXPECT_EQ(Alpha(picture.At(x, y)), 0u) << x << "," << y;
+    EXPECT_EQ(Alpha(picture.At(middle, middle)), 0xFFu);
+    EXPECT_GT(Luminance(picture.At(middle, middle)), 200);
+    uint32_t rim = middle;
+    while (Alpha(picture.At(rim + 1, middle)) == 0xFF) ++rim;
+    EXPECT_GT(Luminance(picture.At(middle, middle)) - Luminance(picture.At(rim, middle)), 60);
+    // Round: as far up as across, and clear at the square's corner of that reach.
+    uint32_t top = middle;
+    while (Alpha(picture.At(middle, top - 1)) == 0xFF) --top;
+    EXPECT_NEAR(static_cast<double>(middle - top), static_cast<double>(rim - middle), 1.0);
+    EXPECT_EQ(Alpha(picture.At(rim, top)), 0u);
+    // The trail runs down the right column's middle, from past the ball to its end.
+    uint32_t previous = 0xFF;
+    for (uint32_t y : {60u, 80u, 100u, 120u}) {
+      const uint32_t alpha = Alpha(picture.At(cell + middle, y));
+      EXPECT_GT(alpha, 0u) << y;
+      EXPECT_LT(alpha, previous) << y;
+      previous = alpha;
+    }
+  }
+}
+
+// The normal flash's planes grow round the arm as a shot leaves, seen from behind the
+// shooter: each picture must be a round burst, not a square. Clear at its corners and
+// rim, solid in the middle, fading outwards without a step, in its own colour.
+TEST(PunchFlashes, EachIsARoundBurstFadingToItsRim) {
+  const uint32_t side = fxwriters::kPunchFlashSide, middle = side / 2;
+  for (int second : {0, 1}) {
+    SCOPED_TRACE(second);
+    const Pixels flash = fxwriters::PunchFlashPicture(second);
+    ASSERT_EQ(flash.width, side);
+    for (const auto& [x, y] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {0, 0}, {side - 1, 0}, {0, side - 1}, {side - 1, side - 1}, {middle, 0}, {0, middle}})
+      EXPECT_EQ(Alpha(flash.At(x, y)), 0u) << x << "," << y;
+    EXPECT_GT(Alpha(flash.At(middle, middle)), 0xF0u);
+    uint32_t previous = Alpha(flash.At(middle, middle));
+    for (uint32_t x = middle + 1; x < side; ++x) {
+      EXPECT_LE(Alpha(flash.At(x, middle)), previous) << x;
+      EXPECT_LE(previous - Alpha(flash.At(x, middle)), 0x28u) << x;
+      previous = Alpha(flash.At(x, middle));
+    }
+    // Halfway out it shows its colour: red for the first, blue for the second.
+    const uint32_t halfway = flash.At(middle + side / 4, middle);
+    const uint32_t red = halfway >> 16 & 0xFF, blue = halfway & 0xFF;
+    EXPECT_GT(second ? blue : red, (second ? red : blue) + 0x80) << std::hex << halfway;
   }
 }
 

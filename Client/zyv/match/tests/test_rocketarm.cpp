@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -117,6 +119,23 @@ class RocketArmTest : public EngineSceneTest {
 // The culling the match draws its arena and shots with (counter-clockwise faces culled).
 constexpr int kArenaCulling = 3;
 
+// One frame of the arm over black, culled as the arena culls, seen from `eye` looking at
+// `at` the right way up.
+void DrawLookingAt(zyvRocketArm& arm, const Vec3& eye, const Vec3& at) {
+  const Vec3 up(0.0f, 1.0f, 0.0f);
+  Matrix view;
+  MatrixLookAt(&view, &eye, &at, &up);
+  VYRSetDefaultTransform();
+  VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(&view));
+  VYRTurnLighting(0);
+  VYRTurnCulling(kArenaCulling);
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  arm.Render(0.0f);
+  VYREndScene();
+}
+
 // Places in FxSets().
 enum { HIT = 0, HIT_SMALL, BLAST, SHIELD, TEXT_HIT, DA0, BOOM = DA0 + 6, COLD, PANG, HOT };
 
@@ -168,23 +187,64 @@ TEST_F(RocketArmTest, TheBulletInFlightIsSeenFromBehindAndFromAhead) {
   Fire();
   arm.Update(0.05f);  // 10 units on, at (0, 10, -10)
   ASSERT_EQ(arm.m_bIdle, 0);
-  const Vec3 bullet(0.0f, 10.0f, -10.0f), up(0.0f, 1.0f, 0.0f);
+  const Vec3 bullet(0.0f, 10.0f, -10.0f);
   for (float eye_z : {15.0f, -35.0f}) {
     SCOPED_TRACE(eye_z);
     const Vec3 eye(0.0f, 10.0f, eye_z);
-    Matrix view;
-    MatrixLookAt(&view, &eye, &bullet, &up);
-    VYRSetDefaultTransform();
-    VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(&view));
-    VYRTurnLighting(0);
-    VYRTurnCulling(kArenaCulling);
-    VYRSetBackgroundColor(0xFF000000u);
-    VYRClearDevice(1, 1, 0);
-    VYRBeginScene();
-    arm.Render(0.0f);
-    VYREndScene();
+    DrawLookingAt(arm, eye, bullet);
     EXPECT_NE(Pixel(512, 384), 0xFF000000u);
   }
+}
+
+// The shooter sees its shot as the match's camera follows it: from behind and above,
+// looking down by about a fifth of a right angle. The bullet must read as a projectile
+// there: a round ball, lit (brighter in its middle than at its rim), with a trail
+// behind it, which lies nearer the camera and so shows under the ball.
+TEST_F(RocketArmTest, FromBehindAndAboveTheBulletIsARoundLitBallWithATrailUnderIt) {
+  Fire();
+  arm.Update(0.05f);  // 10 units on, at (0, 10, -10)
+  ASSERT_EQ(arm.m_bIdle, 0);
+  const float distance = 25.0f, pitch = 0.35f;
+  const Vec3 bullet(0.0f, 10.0f, -10.0f);
+  const Vec3 eye(0.0f, 10.0f + distance * std::sin(pitch), -10.0f + distance * std::cos(pitch));
+  DrawLookingAt(arm, eye, bullet);
+  std::vector<D3DCOLOR> frame(1024 * 768);
+  const RECT whole{0, 0, 1024, 768};
+  ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &whole, frame.data()), D3D_OK);
+  auto at = [&frame](int x, int y) { return x >= 0 && x < 1024 && y >= 0 && y < 768 ? frame[y * 1024 + x] : 0u; };
+  auto lit = [&at](int x, int y) { return (at(x, y) & 0x00FFFFFFu) != 0; };
+  auto brightness = [&at](int x, int y) {
+    const D3DCOLOR c = at(x, y);
+    return static_cast<int>((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF));
+  };
+  // How many pixels on from the middle, step by step, stay lit.
+  auto reach = [&lit](int dx, int dy) {
+    int n = 0;
+    while (lit(512 + (n + 1) * dx, 384 + (n + 1) * dy)) ++n;
+    return n;
+  };
+  const int radius = (reach(1, 0) + reach(-1, 0)) / 2;
+  ASSERT_GT(radius, 10) << "no ball in the middle";
+  // Round: as far up and along the upper diagonals as across, where a square reaches
+  // half as far again along a diagonal.
+  const double diagonal = std::sqrt(2.0);
+  for (const auto& [dx, dy, scale] :
+       std::vector<std::tuple<int, int, double>>{{0, -1, 1.0}, {1, -1, diagonal}, {-1, -1, diagonal}}) {
+    SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+    EXPECT_NEAR(reach(dx, dy) * scale, radius, radius * 0.15);
+  }
+  // Lit: its middle brighter than near its rim.
+  EXPECT_GT(brightness(512, 384), brightness(512 + radius * 4 / 5, 384) + 120);
+  // The trail: under the ball, reaching well past its rim, narrower than the ball and
+  // fainter than its middle.
+  const int down = reach(0, 1);
+  EXPECT_GT(down, radius * 13 / 10);
+  const int trail_y = 384 + (radius + down) / 2;
+  int trail_width = 0;
+  for (int x = 0; x < 1024; ++x) trail_width += lit(x, trail_y) ? 1 : 0;
+  EXPECT_GT(trail_width, 0);
+  EXPECT_LT(trail_width, radius * 3 / 2);
+  EXPECT_LT(brightness(512, trail_y), brightness(512, 384));
 }
 
 TEST_F(RocketArmTest, ALocalHitSendsOneMessageAtThreeQuartersOfTheDistance) {

@@ -183,14 +183,15 @@ uint32_t BallTexel(uint32_t colour, float x, float y) {
 }
 
 // The trail at `across` the flight and `behind` the ball's middle: a streak narrowing and
-// fading towards its end, hottest along its middle; it rises from nothing at the ball's
-// middle to its full strength at the ball's rim, so it leaves no edge across the ball.
+// fading towards its end, hottest along its middle. It rises from nothing halfway to the
+// ball's rim to its full strength a radius further back, so where it lies over the ball
+// it leaves no edge across it.
 uint32_t TrailTexel(uint32_t colour, float across, float behind) {
   const float along = behind / kTrailEnd;
   const float half_width = kBallRadius * 0.8f * (1.0f - along);
   if (behind <= 0.0f || along >= 1.0f || std::fabs(across) >= half_width) return 0;
   const float core = 1.0f - std::fabs(across) / half_width;
-  const float rise = std::min(1.0f, behind / kBallRadius);
+  const float rise = std::clamp(behind / kBallRadius - 0.5f, 0.0f, 1.0f);
   return Texel(colour, 1.0f, 0.6f * core * (1.0f - along), 230.0f * rise * (1.0f - along) * std::sqrt(core));
 }
 

@@ -86,18 +86,23 @@ void WriteTextureArchive(const std::string& folder, const std::string& name, std
 void WriteArchiveFile(const std::string& folder, const std::string& name, const std::string& archive);
 
 // The punch archive ".\Effects\PunchEffect.zga": under "Effects/" the ten punch flash
-// meshes and the rocket smoke's "p_effect01.vmh" (unit planes; "punch_n_ef01.vmh" and
-// "punch_n_ef02.vmh" painted with their pictures, the rest white), the pictures
-// "punch_n_ef01.png" and "punch_n_ef02.png" (PunchFlashPicture 0 and 1), and the smoke's
-// three-frame "PunchFx.vxt".
+// meshes (unit planes, each painted with its own picture "<mesh>.png"), the rocket
+// smoke's white "p_effect01.vmh" and the smoke's three-frame "PunchFx.vxt".
 extern const uint32_t kPunchFirstColour;
 extern const uint32_t kPunchSecondColour;
-// The normal flash's pictures (`second` 0: red, 1: blue): the plane they paint grows
-// round the arm as the shot leaves, so each is a round burst of light, its colour at
-// the rim, hotter towards the middle, and fading to clear at the rim and beyond.
+// A flash's light: the colour at its rim and the hotter one its middle reaches.
+struct PunchFlash {
+  const char* mesh;
+  uint32_t rim;
+  uint32_t hot;
+};
+// Every punch flash mesh with its light; the normal flash's two first (red, then blue).
+const std::vector<PunchFlash>& PunchFlashes();
+// A flash's picture: the plane it paints grows round the arm as the shot leaves, so it
+// is a round burst of light, its colour at the rim, hotter towards the middle, and
+// fading to clear at the rim and beyond.
 constexpr uint32_t kPunchFlashSide = 64;
-imagegen::Pixels PunchFlashPicture(int second);
-const std::vector<std::string>& PunchMeshNames();
+imagegen::Pixels PunchFlashPicture(const PunchFlash& light);
 std::string PunchEffectArchive();
 void WritePunchEffectArchive(const std::string& folder);
 

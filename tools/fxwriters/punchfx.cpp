@@ -1,5 +1,5 @@
-// The punch archive: the punch flash meshes, the two pictures the normal flash
-// switches between, and the rocket smoke's plane and animated texture.
+// The punch archive: the punch flash meshes and their pictures, and the rocket smoke's
+// plane and animated texture.
 #include <algorithm>
 #include <cmath>
 
@@ -14,10 +14,6 @@ const uint32_t kPunchSecondColour = 0xFF2040FFu;  // blue
 
 namespace {
 
-// The colours the flashes' middles reach: orange for the red one, pale blue for the blue.
-const uint32_t kPunchFirstHot = 0xFFFFA030u;
-const uint32_t kPunchSecondHot = 0xFFA0D0FFu;
-
 uint32_t Mixed(uint32_t from, uint32_t to, float t) {
   uint32_t out = 0;
   for (int shift : {16, 8, 0}) {
@@ -29,9 +25,19 @@ uint32_t Mixed(uint32_t from, uint32_t to, float t) {
 
 }  // namespace
 
-imagegen::Pixels PunchFlashPicture(int second) {
-  const uint32_t rim = second ? kPunchSecondColour : kPunchFirstColour;
-  const uint32_t hot = second ? kPunchSecondHot : kPunchFirstHot;
+const std::vector<PunchFlash>& PunchFlashes() {
+  // Each weapon's flash in a light of its own, the colour its rim shows and the hotter
+  // one its middle reaches: the normal flash red to orange, then blue to pale blue.
+  static const std::vector<PunchFlash> flashes = {
+      {"punch_n_ef01", kPunchFirstColour, 0xFFFFA030u},    {"punch_n_ef02", kPunchSecondColour, 0xFFA0D0FFu},
+      {"punch_ice_ef01", 0xFF40C0FFu, 0xFFE0FFFFu},        {"punch_ice_ef02", 0xFF80E0FFu, 0xFFFFFFFFu},
+      {"punch_pow_ef01", 0xFFFF6000u, 0xFFFFE060u},        {"punch_pow_ef02", 0xFFFF2000u, 0xFFFFC040u},
+      {"punch_4s_ef01", 0xFF30E060u, 0xFFD0FFA0u},         {"punch_snip_ef", 0xFFA040FFu, 0xFFF0C0FFu},
+      {"punch_hero_ef01", 0xFFFFC000u, 0xFFFFFFC0u},       {"punch_hero_ef02", 0xFFFF8000u, 0xFFFFF080u}};
+  return flashes;
+}
+
+imagegen::Pixels PunchFlashPicture(const PunchFlash& light) {
   imagegen::Pixels flash(kPunchFlashSide, kPunchFlashSide, 0);
   const float middle = kPunchFlashSide / 2.0f;
   for (uint32_t y = 0; y < kPunchFlashSide; ++y)
@@ -40,29 +46,20 @@ imagegen::Pixels PunchFlashPicture(int second) {
       if (r >= 1.0f) continue;
       const float heat = std::max(0.0f, 1.0f - 2.0f * r);
       const uint32_t alpha = static_cast<uint32_t>(255.0f * std::pow(1.0f - r, 0.7f));
-      flash.Set(x, y, alpha << 24 | Mixed(rim, hot, heat * heat));
+      flash.Set(x, y, alpha << 24 | Mixed(light.rim, light.hot, heat * heat));
     }
   return flash;
 }
 
-const std::vector<std::string>& PunchMeshNames() {
-  static const std::vector<std::string> names = {
-      "punch_n_ef01",  "punch_n_ef02",  "punch_ice_ef01",  "punch_ice_ef02",  "punch_pow_ef01", "punch_pow_ef02",
-      "punch_4s_ef01", "punch_snip_ef", "punch_hero_ef01", "punch_hero_ef02", "p_effect01"};
-  return names;
-}
-
 std::string PunchEffectArchive() {
-  std::vector<ZgaNode> files = {ZgaFile(kSolidTextureName, SolidTexture()),
-                                ZgaFile("punch_n_ef01.png", imagegen::WritePng(PunchFlashPicture(0))),
-                                ZgaFile("punch_n_ef02.png", imagegen::WritePng(PunchFlashPicture(1)))};
-  for (const std::string& name : PunchMeshNames()) {
-    // The normal flash's meshes wear the pictures they start with; the others are white.
-    const std::string texture = name == "punch_n_ef01"   ? "punch_n_ef01.png"
-                                : name == "punch_n_ef02" ? "punch_n_ef02.png"
-                                                         : kSolidTextureName;
-    files.push_back(ZgaFile(name + ".vmh", modelwriter::WriteVmh(NamedPlane(name, texture))));
+  std::vector<ZgaNode> files = {ZgaFile(kSolidTextureName, SolidTexture())};
+  // Every flash's planes wear its burst ("<mesh>.png"); the smoke's plane is white.
+  for (const PunchFlash& flash : PunchFlashes()) {
+    const std::string picture = std::string(flash.mesh) + ".png";
+    files.push_back(ZgaFile(picture, imagegen::WritePng(PunchFlashPicture(flash))));
+    files.push_back(ZgaFile(std::string(flash.mesh) + ".vmh", modelwriter::WriteVmh(NamedPlane(flash.mesh, picture))));
   }
+  files.push_back(ZgaFile("p_effect01.vmh", modelwriter::WriteVmh(NamedPlane("p_effect01", kSolidTextureName))));
   // The rocket smoke's texture: three grey puffs at 14 frames per second.
   VxtScript smoke;
   smoke.fps = 14.0f;

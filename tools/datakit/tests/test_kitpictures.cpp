@@ -207,14 +207,15 @@ TEST(Bullets, EveryBulletTurnsAFaceEveryWay) {
   }
 }
 
-// The normal flash's planes grow round the arm as a shot leaves, seen from behind the
-// shooter: each picture must be a round burst, not a square. Clear at its corners and
+// A flash's planes grow round the arm as a shot leaves, seen from behind the shooter:
+// every weapon's picture must be a round burst, not a square. Clear at its corners and
 // rim, solid in the middle, fading outwards without a step, in its own colour.
 TEST(PunchFlashes, EachIsARoundBurstFadingToItsRim) {
   const uint32_t side = fxwriters::kPunchFlashSide, middle = side / 2;
-  for (int second : {0, 1}) {
-    SCOPED_TRACE(second);
-    const Pixels flash = fxwriters::PunchFlashPicture(second);
+  ASSERT_EQ(fxwriters::PunchFlashes().size(), 10u);
+  for (const fxwriters::PunchFlash& light : fxwriters::PunchFlashes()) {
+    SCOPED_TRACE(light.mesh);
+    const Pixels flash = fxwriters::PunchFlashPicture(light);
     ASSERT_EQ(flash.width, side);
     for (const auto& [x, y] : std::vector<std::pair<uint32_t, uint32_t>>{
              {0, 0}, {side - 1, 0}, {0, side - 1}, {side - 1, side - 1}, {middle, 0}, {0, middle}})
@@ -226,10 +227,10 @@ TEST(PunchFlashes, EachIsARoundBurstFadingToItsRim) {
       EXPECT_LE(previous - Alpha(flash.At(x, middle)), 0x28u) << x;
       previous = Alpha(flash.At(x, middle));
     }
-    // Halfway out it shows its colour: red for the first, blue for the second.
-    const uint32_t halfway = flash.At(middle + side / 4, middle);
-    const uint32_t red = halfway >> 16 & 0xFF, blue = halfway & 0xFF;
-    EXPECT_GT(second ? blue : red, (second ? red : blue) + 0x80) << std::hex << halfway;
+    // Halfway out it shows its rim's colour: red for the normal flash's first, blue
+    // for its second, each weapon's own for the rest.
+    EXPECT_EQ(flash.At(middle + side / 4, middle) & 0xFFFFFFu, light.rim & 0xFFFFFFu) << std::hex
+                                                                                       << flash.At(middle + side / 4, middle);
   }
 }
 

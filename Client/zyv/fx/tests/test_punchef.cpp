@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "fx/fxlinks.h"
@@ -76,6 +77,18 @@ TEST_F(PunchEffect, CreateLoadsEveryPartAndBothPicturesHidden) {
   }
   for (TextureResource* holder : effect_.m_apNormalTexture) EXPECT_NE(holder->GetHandle(), nullptr);
   EXPECT_NE(effect_.m_apNormalTexture[0]->GetHandle(), effect_.m_apNormalTexture[1]->GetHandle());
+}
+
+// Every weapon's flash wears a picture of its own, none the white one the smoke's plane
+// wears: a flash drawn white shows a flat square round the arm.
+TEST_F(PunchEffect, EveryFlashMeshWearsItsOwnPicture) {
+  const zyvPunchEffect& e = effect_;
+  const std::vector<zyvMeshEffect*> meshes = {e.m_apNormal[0], e.m_apNormal[2], e.m_apIce[0], e.m_apIce[2],
+                                              e.m_apPower[0],  e.m_apPower[1],  e.m_pFourShot, e.m_pSniper,
+                                              e.m_apHero[0],   e.m_apHero[2]};
+  std::set<void*> pictures;
+  for (const zyvMeshEffect* mesh : meshes) pictures.insert(Bound(mesh));
+  EXPECT_EQ(pictures.size(), meshes.size());
 }
 
 TEST_F(PunchEffect, SetActiveShowsOnlyTheCurrentVariant) {

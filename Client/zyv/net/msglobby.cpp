@@ -238,8 +238,9 @@ void LobbyMessages::OnLocation(const BYTE* packet, UINT length) {
       room.mapIndex = 0;
       break;
     case 8:
+      // The member list holds the room's other players; the player plays too.
       KZOutputLevelStringASC(kGameNoticeLevel, "[Game] The match starts (%d players).\n",
-                             static_cast<int>(client.Session().members.size()));
+                             static_cast<int>(client.Session().members.size()) + 1);
       client.Match().Records().matchRunning = 1;
       if (MatchSink* sink = client.Match().GetMatchSink()) sink->OnMatchStart();
       break;

@@ -1,5 +1,8 @@
 // The lobby and room messages: every builder's bytes, and each handler's effect on the
 // records for well-formed packets.
+#include <vector>
+
+#include "log_capture.h"
 #include "net/msginventory.h"
 #include "net/msglobby.h"
 #include "net/msglogin.h"
@@ -287,6 +290,28 @@ TEST_F(LobbyRoom, LocationsSwitchTheClientsPlace) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].id, MSG_MSGR_STATUS);
   EXPECT_EQ(got[0].payload[0], 4);
+}
+
+// The member list holds the room's other players: the match's line counts the player
+// with them, as the result's line counts every entry.
+TEST_F(LobbyRoom, TheMatchStartsLineCountsThePlayerWithTheMembers) {
+  struct Row {
+    std::vector<INT> members;
+    const char* line;
+  };
+  const Row rows[] = {
+      {{}, "[Game] The match starts (1 players).\n"},
+      {{5151}, "[Game] The match starts (2 players).\n"},
+      {{5151, 6161, 7171}, "[Game] The match starts (4 players).\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    client_->Session().members.clear();
+    for (INT id : row.members) client_->Session().members.push_back(Member(id, "Pal"));
+    LogCapture log;
+    Handle(MSG_LOCATION, {8});
+    EXPECT_EQ(log.Text(), row.line);
+  }
 }
 
 TEST_F(LobbyRoom, CreatingJoiningAndEnteringARoom) {

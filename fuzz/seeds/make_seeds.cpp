@@ -26,6 +26,7 @@
 //                                settings and the picture upload's path and account
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -396,9 +397,9 @@ void WriteResultSeeds(const fs::path& folder) {
 // colour, avatar, goggles, helmet, motion set, room slot), abilities and arm slots, then
 // calls. The data kit's bodies, avatars and arms, as the stand-in's players wear them.
 void WriteCharacterSeeds(const fs::path& folder) {
-  auto character = [](int32_t colour, int32_t avatar, int32_t slot, int arms) {
+  auto dressed = [](std::initializer_list<int32_t> looks, int arms) {
     std::string bytes;
-    for (int32_t look : {int32_t{0}, colour, avatar, int32_t{0}, int32_t{0}, int32_t{0}, slot}) Put(&bytes, look);
+    for (int32_t look : looks) Put(&bytes, look);
     for (float ability : {500.0f, 400.0f, 300.0f}) Put(&bytes, ability);
     bytes.push_back(static_cast<char>(arms));
     for (int arm = 0; arm < arms; ++arm) {
@@ -413,6 +414,9 @@ void WriteCharacterSeeds(const fs::path& folder) {
       bytes += {static_cast<char>(arm == 2), static_cast<char>(arm)};
     }
     return bytes;
+  };
+  auto character = [&dressed](int32_t colour, int32_t avatar, int32_t slot, int arms) {
+    return dressed({0, colour, avatar, 0, 0, 0, slot}, arms);
   };
   auto vector = [](float x, float y, float z) {
     std::string bytes;
@@ -438,6 +442,10 @@ void WriteCharacterSeeds(const fs::path& folder) {
   calls += {0, 7, 7};
   Save(folder / "two.bin", std::string(1, 1) + character(2, 3, 0, 3) + character(12, 1, 1, 1) + calls);
   Save(folder / "one.bin", std::string(1, 0) + character(0, 0, 0, 0) + std::string{0, 7, 7, 0, 0, 0, 2, 1, 0});
+  // A second character whose looks no model has: a back item and an avatar far past their
+  // tables, goggles at the int's smallest value, a helmet and a motion set past theirs.
+  Save(folder / "looks_off_the_tables.bin",
+       std::string(1, 1) + character(2, 6, 1, 2) + dressed({503316994, 0, 41057, INT32_MIN, 63, 1580544, 0}, 0));
 }
 
 }  // namespace

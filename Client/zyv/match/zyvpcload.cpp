@@ -5,6 +5,7 @@
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
 #include "avatar/changecharacter.h"
+#include "avatar/itemcodes.h"
 #include "avatar/partloading.h"
 #include "avatar/parttables.h"
 #include "fx/zyvchickenfx.h"
@@ -56,6 +57,11 @@ int MotionSetOf(INT selector) {
 }
 
 INT BodyColourIndex(INT colour) { return colour >= 0 && colour < PC_BODY_COLOURS ? colour : 0; }
+
+// The back item and goggles looks count their models from 1, 0 wearing none; a look no
+// model has wears none either, as an unknown item shows nothing. The model, or -1.
+int BackItemModel(INT look) { return ItemTableIndex(look, 1, BAG_COUNT); }
+int GogglesModel(INT look) { return ItemTableIndex(look, 1, GOGGLE_COUNT); }
 
 void GiveCamera(zyvActor* actor, CameraController* camera) {
   if (actor == nullptr) return;
@@ -196,9 +202,11 @@ void zyvPC::LoadParts(INT colour, int set) {
     m_pHelmet->LoadVariant(avatar, 0);
   }
   m_pBag = new BagModel();
-  if (m_nLook[PC_LOOK_BACK_ITEM] != 0) m_pBag->Load(m_nLook[PC_LOOK_BACK_ITEM] - 1);
+  const int bag = BackItemModel(m_nLook[PC_LOOK_BACK_ITEM]);
+  if (bag >= 0) m_pBag->Load(bag);
   m_pGoggle = new GoggleModel();
-  if (m_nLook[PC_LOOK_GOGGLE] != 0) m_pGoggle->Load(m_nLook[PC_LOOK_GOGGLE] - 1);
+  const int goggles = GogglesModel(m_nLook[PC_LOOK_GOGGLE]);
+  if (goggles >= 0) m_pGoggle->Load(goggles);
   m_pFormBody1 = new ChangeCharacter();
   m_pFormBody1->Load(0);
   m_pFormBody2 = new ChangeCharacter();
@@ -207,8 +215,8 @@ void zyvPC::LoadParts(INT colour, int set) {
 }
 
 void zyvPC::PlaceParts() {
-  const bool bag = m_nLook[PC_LOOK_BACK_ITEM] != 0;
-  const bool goggles = m_nLook[PC_LOOK_GOGGLE] != 0;
+  const bool bag = BackItemModel(m_nLook[PC_LOOK_BACK_ITEM]) >= 0;
+  const bool goggles = GogglesModel(m_nLook[PC_LOOK_GOGGLE]) >= 0;
   zyvActor* placed[] = {
       m_pHand, bag ? m_pBag : nullptr, m_pAvatar, m_pHelmet, goggles ? m_pGoggle : nullptr, m_pFormBody1, m_pFormBody2};
   for (zyvActor* actor : placed) {
@@ -221,12 +229,13 @@ void zyvPC::PlaceParts() {
 void zyvPC::BindParts() {
   LinkPartFrame(m_pAvatar, "avatar_Bip01", this, "Head");
   BindPartFrame(m_pHand, "Head", this, "Head");
-  if (m_nLook[PC_LOOK_BACK_ITEM] != 0) {
+  if (BackItemModel(m_nLook[PC_LOOK_BACK_ITEM]) >= 0) {
     LinkPartFrame(m_pBag, "Head", this, "Head");
     LinkPartFrame(m_pBag, "item_back_Bone01", this, "Head");
   }
   LinkPartFrame(m_pHelmet, "avatar_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
-  if (m_nLook[PC_LOOK_GOGGLE] != 0) LinkPartFrame(m_pGoggle, "item_Gogul_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
+  if (GogglesModel(m_nLook[PC_LOOK_GOGGLE]) >= 0)
+    LinkPartFrame(m_pGoggle, "item_Gogul_Bone01", m_pAvatar, "avatar_Bip01_HeadNub");
 }
 
 void zyvPC::MakeRocketArms() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -332,6 +333,45 @@ TEST_F(PcTest, ValuesOutsideTheTablesLoadTheDefaultsAndSelectorFiveNoMotions) {
   for (INT state : {0, 2, 5, 6, 7, 8, 11, 15, 17}) {
     pc_->m_nState = state;
     Frame();
+  }
+}
+
+// The back item and goggles looks count their models from 1, 0 wearing none; a look no
+// model has, down to the int's limits, wears none as well.
+TEST_F(PcTest, BackItemAndGogglesLooksThatNoModelHasLoadNothing) {
+  struct Row {
+    INT look;
+    const char* bag;
+    const char* goggles;
+  };
+  const Row rows[] = {
+      {INT_MIN, nullptr, nullptr},
+      {-1, nullptr, nullptr},
+      {0, nullptr, nullptr},
+      {1, BagMeshName(0), GoggleMeshName(0)},
+      {GOGGLE_COUNT, BagMeshName(GOGGLE_COUNT - 1), GoggleMeshName(GOGGLE_COUNT - 1)},
+      {GOGGLE_COUNT + 1, BagMeshName(GOGGLE_COUNT), nullptr},
+      {BAG_COUNT, BagMeshName(BAG_COUNT - 1), nullptr},
+      {BAG_COUNT + 1, nullptr, nullptr},
+      {INT_MAX, nullptr, nullptr},
+  };
+  auto expect_worn = [](const zyvActor& part, const char* mesh) {
+    if (mesh == nullptr) {
+      EXPECT_EQ(part.Model(), nullptr);
+      return;
+    }
+    ASSERT_NE(part.Model(), nullptr);
+    EXPECT_NE(part.m_pMesh->m_strMeshFile.find(mesh), std::string::npos) << mesh;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.look);
+    std::unique_ptr<zyvPC> pc = MakeCharacter(0);
+    pc->m_nLook[PC_LOOK_BACK_ITEM] = row.look;
+    pc->m_nLook[PC_LOOK_GOGGLE] = row.look;
+    pc->Load();
+    expect_worn(*pc->m_pBag, row.bag);
+    expect_worn(*pc->m_pGoggle, row.goggles);
+    pc->Release();
   }
 }
 

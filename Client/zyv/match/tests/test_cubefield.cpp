@@ -77,6 +77,21 @@ TEST_F(FieldTest, FindCubeAndFindAtSkipDisabledAndExcludedCubes) {
   EXPECT_EQ(field_.FindCube(6, 1), static_cast<MatchCube*>(high));
 }
 
+// A rocket arm's reported hit names a cube by key 6 (the first kind) to 16 (the last)
+// and its id; the keys either side name none: 5 is a player's, and no kind follows 16.
+TEST_F(FieldTest, TheArmLinkFindsTheCubesOfTheFirstAndLastKeysAndNoneBeyond) {
+  zyvCubeObj* first = Cube(0, 3, 500);
+  zyvCubeObj* last = Cube(10, 3, 501);
+  MatchWorld match;
+  match.m_pCubeField = &field_;
+  PlayerRocketArmLink link(match);
+  const struct {
+    INT key;
+    zyvActor* found;
+  } cases[] = {{5, nullptr}, {6, first}, {16, last}, {17, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(link.FindTarget(c.key, 3), c.found) << c.key;
+}
+
 TEST_F(FieldTest, APlayerTouchingACubeEastOfItGetsTheNormalTowardItself) {
   PlayerLike player;
   zyvCubeObj* east = Cube(0, 0, 2212);  // the cell east of (1, 1, 1)

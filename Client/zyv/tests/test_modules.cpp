@@ -1,6 +1,7 @@
 // The module framework: the factory table, the switch at the next frame, the frame's
 // order of steps with test modules (with a protocol client whose connections are up to
-// loopback servers), and the loading progress.
+// loopback servers), the loading progress, and the heap trimmed when a match's screens
+// are left.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "net/messages.h"
 #include "shell/module.h"
 #include "testsupport/client_test_support.h"
+#include "win32/bxplatform.h"
 
 namespace {
 
@@ -208,6 +210,32 @@ TEST_F(ModuleFramework, ALoadingScreenGetsNoStepsAndItsProgressIsClamped) {
   g_log.clear();
   EXPECT_EQ(app_.OnRenderFrame(0, 0.016f), 1);
   EXPECT_EQ(g_log, (std::vector<std::string>{"update 5"}));
+}
+
+// Leaving a match's screens trims the heap once, after the frame's switch: the result
+// screen for any other, or the game screen for another than the result (a match left
+// early). No other change trims.
+TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenTheSwitchLeavesAMatchsScreens) {
+  RegisterModuleFactory(MODULE_RESULT, MakeTestModule<MODULE_RESULT>);
+  const struct {
+    int from, to;
+    DWORD trims;
+  } cases[] = {
+      {MODULE_GAME, MODULE_RESULT, 0}, {MODULE_RESULT, MODULE_ROOM, 1}, {MODULE_RESULT, MODULE_LOBBY, 1},
+      {MODULE_GAME, MODULE_ROOM, 1},   {MODULE_GAME, MODULE_LOBBY, 1},  {MODULE_LOBBY, MODULE_ROOM, 0},
+      {MODULE_ROOM, MODULE_GAME, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    ASSERT_EQ(app_.ChangeModule(c.from, 1), 1);
+    app_.OnRenderFrame(0, 0.016f);
+    const DWORD before = BxTestHeapTrims();
+    ASSERT_EQ(app_.ChangeModule(c.to, 1), 1);
+    EXPECT_EQ(BxTestHeapTrims(), before) << "the old screen still runs this frame";
+    app_.OnRenderFrame(0, 0.016f);
+    EXPECT_EQ(app_.moduleManager->current->m_dwTypeId, static_cast<DWORD>(c.to));
+    EXPECT_EQ(BxTestHeapTrims() - before, c.trims);
+  }
 }
 
 // The frame with the protocol client: the logo screen current, the client's

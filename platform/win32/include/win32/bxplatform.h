@@ -73,6 +73,9 @@ void BxWaitForWarmHeap();
 // stretch of work freed stops counting in the process's memory. A heap the C library
 // does not run is left as it is.
 void BxTrimHeap();
+// How many times BxTrimHeap has been called since the process started, a heap the C
+// library does not run included: a caller's test counts the trims its steps asked for.
+DWORD BxTestHeapTrims();
 
 // Asks a process to close, as the system asks a program it wants to end (SIGTERM); the
 // program may take its time or refuse, so wait on the handle for its end and end it

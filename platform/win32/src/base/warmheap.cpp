@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -68,6 +69,9 @@ Warming& TheWarming() {
 std::mutex g_kept_free_heap_lock;
 size_t g_kept_free_heap = 0;
 
+// The trims asked for, for the tests.
+std::atomic<DWORD> g_heap_trims{0};
+
 }  // namespace
 
 bool BxServeHeapBlocksUpTo(size_t bytes) {
@@ -116,4 +120,9 @@ void BxWaitForWarmHeap() {
   if (warming.thread.joinable()) warming.thread.join();
 }
 
-void BxTrimHeap() { malloc_trim(0); }
+void BxTrimHeap() {
+  g_heap_trims.fetch_add(1, std::memory_order_relaxed);
+  malloc_trim(0);
+}
+
+DWORD BxTestHeapTrims() { return g_heap_trims.load(std::memory_order_relaxed); }

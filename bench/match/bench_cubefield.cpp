@@ -33,6 +33,8 @@ constexpr float kCharacterRadius = 1.2f;
 // What a cube's step asks the field with: the field's probe size, whatever the cube's.
 constexpr float kFieldProbe = 1.7f;
 constexpr float kCubeReach = 1.7320508f;
+// A slide stops at the field's edge, as at a cube in its way.
+constexpr float kFieldHalfExtent = static_cast<float>(kCubeGridSize);
 
 // A character as the field sees it: a scene object of the player character's class.
 class Character : public zyvActor {
@@ -312,7 +314,8 @@ class PlainField {
     const float speed = kSlideSpeed * seconds;
     const Vec3 step(cube.velocity.x * speed, cube.velocity.y * speed, cube.velocity.z * speed);
     *n = Vec3(n->x + step.x, n->y + step.y, n->z + step.z);
-    if (FirstBlocking(index, *n) >= 0) {
+    const bool off_the_field = std::fabs(n->x) >= kFieldHalfExtent || std::fabs(n->z) >= kFieldHalfExtent;
+    if (off_the_field || FirstBlocking(index, *n) >= 0) {
       *n = CubeCellCentre(cube.cell.layer, cube.cell.cell);
       EndSlide(index, *n);
       return;

@@ -601,6 +601,10 @@ void WriteArenaMessages(const fs::path& folder) {
   // far off the field.
   Save(folder / "impact_far", ArenaInput(false, {{1, CubeMessage(8, 6, 0, {-2.4e33f, 1, -41, 1, 0, 0}), 15},
                                                  {1, CubeMessage(8, 9, 0, {-2.4e33f, 1, -41, 1, 0, 0}), 15}}));
+  // Player 8 pushes the first plain cube toward the field's edge from three layers up,
+  // above the arena's walls, then from far above the field: the edge stops both slides.
+  Save(folder / "impact_above_the_walls", ArenaInput(false, {{1, CubeMessage(8, 6, 0, {0, 5, 52.5f, 0, 0, 1}), 40}}));
+  Save(folder / "impact_far_above", ArenaInput(false, {{1, CubeMessage(8, 6, 0, {0, 1.6e19f, 52.5f, 0, 0, 1}), 40}}));
 }
 
 int main(int argc, char** argv) {

@@ -606,6 +606,13 @@ bool zyvCubeObj::StepSlide(float seconds, __KZVECTOR* n) {
   const float speed = SlideSpeed();
   const Vec3 step(m_vVelocity.x * seconds * speed, m_vVelocity.y * seconds * speed, m_vVelocity.z * seconds * speed);
   *n = Vec3(n->x + step.x, n->y + step.y, n->z + step.z);
+  // The arena's walls stop a cube only as high as they stand: above them the field's
+  // edge does, in the last cell it reached, so no cube leaves every player's reach (the
+  // edge itself already lies in a cell past the last).
+  if (std::fabs(n->x) >= MAP_HALF_EXTENT || std::fabs(n->z) >= MAP_HALF_EXTENT) {
+    *n = CellCentre();
+    return EndSlide(*n);
+  }
   Vec3 probe(n->x, n->y, n->z);
   const bool through_players_counts = SlideCountsThroughPlayers();
   zyvActor* hit = CollideFromCube(&probe, kSlideProbe, through_players_counts);

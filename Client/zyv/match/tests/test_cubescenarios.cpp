@@ -162,6 +162,31 @@ TEST_F(CubeScenario, ANetworkPushFromOffTheFieldIsDropped) {
   }
 }
 
+// A cube slid toward the field's edge stops in its last cell, on any layer: beyond the
+// edge nothing would stop it, and a cube off the field is out of every player's reach.
+TEST_F(CubeScenario, ASlideStopsAtTheFieldsEdgeOnEveryLayer) {
+  const struct {
+    float dx, dz;
+    INT column, row, last_column, last_row;
+  } toward[] = {{1.0f, 0.0f, 60, 10, 65, 10}, {-1.0f, 0.0f, 5, 10, 0, 10},
+                {0.0f, 1.0f, 10, 60, 10, 65}, {0.0f, -1.0f, 10, 5, 10, 0}};
+  INT id = 0;
+  for (UINT layer : {1u, 3u}) {
+    for (const auto& t : toward) {
+      SCOPED_TRACE(testing::Message() << "layer " << layer << " toward " << t.dx << "," << t.dz);
+      for (UINT below = 1; below < layer; ++below) Cube(0, id++, t.column, t.row, below);
+      zyvCubeObj* cube = Cube(0, id++, t.column, t.row, layer);
+      cube->Push(&remote_, cube->m_vPosition, Vec3(t.dx, 0.0f, t.dz));
+      Run(2.0f);
+      EXPECT_FALSE(cube->IsMoving());
+      EXPECT_LE(std::fabs(cube->m_vPosition.x), MAP_HALF_EXTENT);
+      EXPECT_LE(std::fabs(cube->m_vPosition.z), MAP_HALF_EXTENT);
+      EXPECT_EQ(cube->m_nCell % kCubeGridSize, t.last_column);
+      EXPECT_EQ(cube->m_nCell / kCubeGridSize, t.last_row);
+    }
+  }
+}
+
 TEST_F(CubeScenario, AReportIntoAnOccupiedCellKeepsTheCubeWhereItIs) {
   zyvCubeObj* cube = Cube(0, 0, 10, 10);
   Cube(0, 1, 12, 10);

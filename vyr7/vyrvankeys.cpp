@@ -6,8 +6,9 @@
 namespace {
 
 // The keys of each animation file, parsed once by its format's reader into a source
-// animation (unregistered, never handed out): they never change after parsing. Each user keeps its own units and
-// tracks, whose times and bound frames it writes. Parsing does not depend on the flags.
+// animation (unregistered, never handed out): they never change after parsing. Each user
+// keeps its own units and tracks, whose times and bound frames it writes. Parsing does
+// not depend on the flags.
 vyr::KeptImages& KeptKeys() {
   static auto* kept = new vyr::KeptImages([](void* source) {
     vyr::DestroyAnimation(static_cast<__VYRVANANIMATION*>(source));

@@ -29,11 +29,11 @@ const std::vector<PunchFlash>& PunchFlashes() {
   // Each weapon's flash in a light of its own, the colour its rim shows and the hotter
   // one its middle reaches: the normal flash red to orange, then blue to pale blue.
   static const std::vector<PunchFlash> flashes = {
-      {"punch_n_ef01", kPunchFirstColour, 0xFFFFA030u},    {"punch_n_ef02", kPunchSecondColour, 0xFFA0D0FFu},
-      {"punch_ice_ef01", 0xFF40C0FFu, 0xFFE0FFFFu},        {"punch_ice_ef02", 0xFF80E0FFu, 0xFFFFFFFFu},
-      {"punch_pow_ef01", 0xFFFF6000u, 0xFFFFE060u},        {"punch_pow_ef02", 0xFFFF2000u, 0xFFFFC040u},
-      {"punch_4s_ef01", 0xFF30E060u, 0xFFD0FFA0u},         {"punch_snip_ef", 0xFFA040FFu, 0xFFF0C0FFu},
-      {"punch_hero_ef01", 0xFFFFC000u, 0xFFFFFFC0u},       {"punch_hero_ef02", 0xFFFF8000u, 0xFFFFF080u}};
+      {"punch_n_ef01", kPunchFirstColour, 0xFFFFA030u}, {"punch_n_ef02", kPunchSecondColour, 0xFFA0D0FFu},
+      {"punch_ice_ef01", 0xFF40C0FFu, 0xFFE0FFFFu},     {"punch_ice_ef02", 0xFF80E0FFu, 0xFFFFFFFFu},
+      {"punch_pow_ef01", 0xFFFF6000u, 0xFFFFE060u},     {"punch_pow_ef02", 0xFFFF2000u, 0xFFFFC040u},
+      {"punch_4s_ef01", 0xFF30E060u, 0xFFD0FFA0u},      {"punch_snip_ef", 0xFFA040FFu, 0xFFF0C0FFu},
+      {"punch_hero_ef01", 0xFFFFC000u, 0xFFFFFFC0u},    {"punch_hero_ef02", 0xFFFF8000u, 0xFFFFF080u}};
   return flashes;
 }
 

@@ -130,7 +130,7 @@ const UserRecord* OwnUser() { return Client() != nullptr ? &Client()->Session().
 // Each location's own screen.
 const struct {
   int location, module;
-} kLocationScreens[] = {{4, MODULE_LOBBY},     {5, MODULE_ROOM},      {11, MODULE_SHOP},
+} kLocationScreens[] = {{4, MODULE_LOBBY},      {5, MODULE_ROOM},      {11, MODULE_SHOP},
                         {12, MODULE_INVENTORY}, {13, MODULE_TUTORIAL}, {14, MODULE_FACTORY}};
 
 // The location a screen is opened for (0: a screen of none).

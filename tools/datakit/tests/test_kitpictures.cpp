@@ -229,8 +229,8 @@ TEST(PunchFlashes, EachIsARoundBurstFadingToItsRim) {
     }
     // Halfway out it shows its rim's colour: red for the normal flash's first, blue
     // for its second, each weapon's own for the rest.
-    EXPECT_EQ(flash.At(middle + side / 4, middle) & 0xFFFFFFu, light.rim & 0xFFFFFFu) << std::hex
-                                                                                       << flash.At(middle + side / 4, middle);
+    EXPECT_EQ(flash.At(middle + side / 4, middle) & 0xFFFFFFu, light.rim & 0xFFFFFFu)
+        << std::hex << flash.At(middle + side / 4, middle);
   }
 }
 

@@ -83,7 +83,7 @@ TEST_F(PunchEffect, CreateLoadsEveryPartAndBothPicturesHidden) {
 // wears: a flash drawn white shows a flat square round the arm.
 TEST_F(PunchEffect, EveryFlashMeshWearsItsOwnPicture) {
   const zyvPunchEffect& e = effect_;
-  const std::vector<zyvMeshEffect*> meshes = {e.m_apNormal[0], e.m_apNormal[2], e.m_apIce[0], e.m_apIce[2],
+  const std::vector<zyvMeshEffect*> meshes = {e.m_apNormal[0], e.m_apNormal[2], e.m_apIce[0],  e.m_apIce[2],
                                               e.m_apPower[0],  e.m_apPower[1],  e.m_pFourShot, e.m_pSniper,
                                               e.m_apHero[0],   e.m_apHero[2]};
   std::set<void*> pictures;

@@ -168,8 +168,10 @@ TEST_F(CubeScenario, ASlideStopsAtTheFieldsEdgeOnEveryLayer) {
   const struct {
     float dx, dz;
     INT column, row, last_column, last_row;
-  } toward[] = {{1.0f, 0.0f, 60, 10, 65, 10}, {-1.0f, 0.0f, 5, 10, 0, 10},
-                {0.0f, 1.0f, 10, 60, 10, 65}, {0.0f, -1.0f, 10, 5, 10, 0}};
+  } toward[] = {{1.0f, 0.0f, 60, 10, 65, 10},
+                {-1.0f, 0.0f, 5, 10, 0, 10},
+                {0.0f, 1.0f, 10, 60, 10, 65},
+                {0.0f, -1.0f, 10, 5, 10, 0}};
   INT id = 0;
   for (UINT layer : {1u, 3u}) {
     for (const auto& t : toward) {

@@ -697,8 +697,8 @@ TEST_F(Frame, TheCommentNeverRunsUnderTheTitleBox) {
           widest = std::max(widest, comment->m_fWidth);
           under = comment->m_bVisible && title->m_bVisible && Overlap(comment, title);
         }
-        EXPECT_FALSE(under) << "step " << step << ": the comment at " << comment->m_fX << " is "
-                            << comment->m_fWidth << " wide";
+        EXPECT_FALSE(under) << "step " << step << ": the comment at " << comment->m_fX << " is " << comment->m_fWidth
+                            << " wide";
       }
       if (shown) EXPECT_FLOAT_EQ(widest, 668) << "the comment runs its whole lane";
       screen.Close();

@@ -133,11 +133,10 @@ std::atomic<KZMEMORYWATCH> g_watch{nullptr};
 // heap would give large freed blocks back to the system (unmapped, or trimmed off the
 // heap's top) and take the pages again, a page fault for each, at the next load; it keeps
 // them for reuse instead, blocks up to its largest heap-served size included.
-constexpr size_t kLargestHeapServedBlock = size_t{32} << 20;
 constexpr size_t kHeldFreeTop = size_t{256} << 20;
 struct HeapReuse {
   HeapReuse() {
-    BxServeHeapBlocksUpTo(kLargestHeapServedBlock);
+    BxServeHeapBlocksUpTo(kBxLargestHeapServedBlock);
     BxKeepFreedHeap(kHeldFreeTop);
   }
 };

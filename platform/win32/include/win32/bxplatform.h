@@ -50,9 +50,15 @@ void BxSetBeforeProgramStart(void (*call)());
 // it is: already so, or not started again. Call it first thing in main.
 void BxUseHugePageHeap(char** argv);
 
+// The largest block the C library lets its heap serve itself (its ceiling on a 64-bit
+// system); a larger one always gets a mapping of its own.
+constexpr size_t kBxLargestHeapServedBlock = size_t{32} << 20;
+
 // Lets the C library's heap serve blocks up to `bytes` itself, where a larger one gets a
-// mapping of its own, fresh each time and given back when freed. False when the heap
-// refuses (one the C library does not run, a sanitizer's).
+// mapping of its own, fresh each time and given back when freed. As with BxKeepFreedHeap,
+// the largest figure asked so far stands: a smaller one never takes back what another
+// caller let the heap serve. False when the heap refuses (one the C library does not run,
+// a sanitizer's, or a figure above kBxLargestHeapServedBlock).
 bool BxServeHeapBlocksUpTo(size_t bytes);
 
 // Lets the C library's heap keep up to `bytes` of freed memory at its top rather than
@@ -62,7 +68,8 @@ void BxKeepFreedHeap(size_t bytes);
 
 // Grows the C library's heap by `bytes` and has a thread fault its pages in, so the
 // memory a large load takes later is ready when the load asks for it; the heap then
-// serves blocks up to 32 MiB itself, keeps up to twice `bytes` free, and serves the
+// serves blocks up to kBxLargestHeapServedBlock itself, keeps up to twice `bytes` free,
+// and serves the
 // threads started later as well. Call it once, first thing; a heap the C library does
 // not run is left as it is.
 void BxWarmHeap(size_t bytes);

@@ -27,9 +27,6 @@
 
 namespace {
 
-// The largest block the C library lets its heap serve; a larger one gets a mapping of
-// its own, fresh each time.
-constexpr size_t kLargestHeapBlock = size_t{32} << 20;
 // The heap grows in pieces the heap itself serves.
 constexpr size_t kPiece = size_t{16} << 20;
 
@@ -65,25 +62,32 @@ Warming& TheWarming() {
   return warming;
 }
 
-// The most freed memory any caller has let the heap keep, and the lock that sets it.
-std::mutex g_kept_free_heap_lock;
+// The largest figures callers have asked for the heap's settings (the blocks it serves
+// itself, the freed memory it keeps), and the lock that sets them.
+std::mutex g_heap_figures_lock;
+size_t g_served_heap_blocks = 0;
 size_t g_kept_free_heap = 0;
+
+// Sets the heap's `parameter` to `bytes` unless a larger figure already stands, which then
+// stays: each caller asks for what its own work needs, and none undoes another's. False
+// when the heap refuses the figure.
+bool RaiseHeapFigure(int parameter, size_t bytes, size_t* standing) {
+  bytes = std::min<size_t>(bytes, INT_MAX);
+  std::lock_guard<std::mutex> hold(g_heap_figures_lock);
+  if (bytes <= *standing) return true;
+  if (mallopt(parameter, static_cast<int>(bytes)) == 0) return false;
+  *standing = bytes;
+  return true;
+}
 
 // The trims asked for, for the tests.
 std::atomic<DWORD> g_heap_trims{0};
 
 }  // namespace
 
-bool BxServeHeapBlocksUpTo(size_t bytes) {
-  return mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::min<size_t>(bytes, INT_MAX))) != 0;
-}
+bool BxServeHeapBlocksUpTo(size_t bytes) { return RaiseHeapFigure(M_MMAP_THRESHOLD, bytes, &g_served_heap_blocks); }
 
-void BxKeepFreedHeap(size_t bytes) {
-  bytes = std::min<size_t>(bytes, INT_MAX);
-  std::lock_guard<std::mutex> hold(g_kept_free_heap_lock);
-  if (bytes <= g_kept_free_heap || mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes)) == 0) return;
-  g_kept_free_heap = bytes;
-}
+void BxKeepFreedHeap(size_t bytes) { RaiseHeapFigure(M_TRIM_THRESHOLD, bytes, &g_kept_free_heap); }
 
 void BxWarmHeap(size_t bytes) {
   // Blocks as large as a picture's texels come from the heap, and the heap keeps what is
@@ -92,7 +96,7 @@ void BxWarmHeap(size_t bytes) {
   // fresh ones of their own, so the warm pages serve them too (a thread that decodes
   // pictures for the load, say). A heap the C library does not run (a sanitizer's)
   // refuses.
-  if (bytes == 0 || !BxServeHeapBlocksUpTo(kLargestHeapBlock) || mallopt(M_ARENA_MAX, 1) == 0) return;
+  if (bytes == 0 || !BxServeHeapBlocksUpTo(kBxLargestHeapServedBlock) || mallopt(M_ARENA_MAX, 1) == 0) return;
   BxKeepFreedHeap(bytes * 2);
   // The lists are made before the pieces, so the pieces lie side by side and are freed
   // into one free top the heap can cut any block from.

@@ -64,10 +64,12 @@ TEST(WarmHeap, ABlockTakenAfterTheWarmUpIsInMemoryUntouched) {
   ExpectWarmHeapLines({{"warm", "resident\n"}, {"cold", "not resident\n"}, {"warm-then-keep-less", "resident\n"}});
 }
 
-// A block below the size the heap was let serve comes from the heap; by default one that
-// large gets a mapping of its own, given back to the system when freed.
+// A block below the size the heap was let serve comes from the heap, also after a later,
+// smaller figure; by default one that large gets a mapping of its own, given back to the
+// system when freed.
 TEST(WarmHeap, TheHeapServesLargeBlocksItselfOnceLetTo) {
-  ExpectWarmHeapLines({{"served", "from the heap\n"}, {"mapped", "a mapping of its own\n"}});
+  ExpectWarmHeapLines(
+      {{"served", "from the heap\n"}, {"served-then-less", "from the heap\n"}, {"mapped", "a mapping of its own\n"}});
 }
 
 // The warmed heap keeps a freed block's pages for the next block it hands out; trimmed,

@@ -5,9 +5,10 @@
 // With "kept" or "trimmed" it warms the heap likewise, takes an 8 MiB block and a small
 // one after it (so the large one is not at the heap's top), frees the large one, trims
 // the heap when the argument is "trimmed", and prints whether any page inside the freed
-// block is still in memory. With "served" it lets the heap serve blocks up to 32 MiB, with
-// "mapped" it does not, then takes an 8 MiB block and prints whether the block has a
-// mapping of its own.
+// block is still in memory. With "served" it lets the heap serve blocks up to the largest
+// size it may, with "served-then-less" it then asks for blocks up to 1 MiB only (as a later
+// part of a program may), with "mapped" it does not, then takes an 8 MiB block and prints
+// whether the block has a mapping of its own.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -57,8 +58,10 @@ bool BlockIsMapped() {
 
 int main(int argc, char** argv) {
   const char* mode = argc > 1 ? argv[1] : "";
-  if (strcmp(mode, "served") == 0 || strcmp(mode, "mapped") == 0) {
-    if (strcmp(mode, "served") == 0 && !BxServeHeapBlocksUpTo(size_t{32} << 20)) return 1;
+  const bool serve_less = strcmp(mode, "served-then-less") == 0;
+  if (serve_less || strcmp(mode, "served") == 0 || strcmp(mode, "mapped") == 0) {
+    if (strcmp(mode, "mapped") != 0 && !BxServeHeapBlocksUpTo(kBxLargestHeapServedBlock)) return 1;
+    if (serve_less && !BxServeHeapBlocksUpTo(size_t{1} << 20)) return 1;
     printf("%s\n", BlockIsMapped() ? "a mapping of its own" : "from the heap");
     return 0;
   }

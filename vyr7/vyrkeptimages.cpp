@@ -89,9 +89,15 @@ void KeptImages::Release(const void* user) {
   delete unused;
 }
 
-void* KeptImages::Use(std::string_view image, Parser parser, DWORD key_flags, const std::function<void*()>& parse,
-                      const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user),
-                      bool* shared) {
+void* KeptImages::Parse(std::string_view image, Parser parser, DWORD parse_flags) {
+  void* source = nullptr;
+  if (!parser(&source, image.data(), static_cast<DWORD>(image.size()), parse_flags)) return nullptr;
+  if (hide_source_ != nullptr) hide_source_(source);
+  return source;
+}
+
+void* KeptImages::Use(std::string_view image, Parser parser, DWORD key_flags, DWORD parse_flags,
+                      const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user), bool* shared) {
   std::lock_guard<std::recursive_mutex> hold(lock_);
   void* source = Find(image, parser, key_flags);
   *shared = source != nullptr;
@@ -103,7 +109,7 @@ void* KeptImages::Use(std::string_view image, Parser parser, DWORD key_flags, co
     }
     return user;
   }
-  source = parse();
+  source = Parse(image, parser, parse_flags);
   if (source == nullptr) return nullptr;
   void* user = new_user(source);
   if (user != nullptr && !Keep(source, image, parser, key_flags, user)) {
@@ -120,8 +126,7 @@ size_t KeptImages::Count() {
 }
 
 void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, const char16_t* tag,
-                   KeptImages::Parser parser, DWORD key_flags,
-                   const std::function<void*(const void* image, DWORD size)>& parse,
+                   KeptImages::Parser parser, DWORD key_flags, DWORD parse_flags,
                    const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user)) {
   if (file_name == nullptr) {
     KZOutputLevelString(6, u"[+%ls] File processing error.\n", tag);
@@ -135,9 +140,8 @@ void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, co
   }
   KZOutputTraceString(6, u"[+%ls] File loaded. (File name: \"%hs\")\n", tag, file_name);
   bool shared = false;
-  void* user = kept.Use(
-      std::string_view(reinterpret_cast<const char*>(data), size), parser, key_flags, [&] { return parse(data, size); },
-      new_user, drop_user, &shared);
+  void* user = kept.Use(std::string_view(reinterpret_cast<const char*>(data), size), parser, key_flags, parse_flags,
+                        new_user, drop_user, &shared);
   if (shared) KZOutputTraceString(6, u"[+%ls] Add reference. (File name: \"%hs\")\n", tag, file_name);
   KZFileBufferRelease(data);
   return user;

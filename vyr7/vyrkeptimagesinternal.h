@@ -27,7 +27,10 @@ class KeptImages {
   // this one reads, so its loads never share this one's source.
   using Parser = int (*)(void** out, const void* image, DWORD size, DWORD flags);
 
-  explicit KeptImages(void (*destroy_source)(void* source)) : destroy_source_(destroy_source) {}
+  // `destroy_source` frees a source; `hide_source`, when given, takes a source a reader has
+  // just made out of what the rest of the engine sees, before it is kept.
+  explicit KeptImages(void (*destroy_source)(void* source), void (*hide_source)(void* source) = nullptr)
+      : destroy_source_(destroy_source), hide_source_(hide_source) {}
   KeptImages(const KeptImages&) = delete;
   KeptImages& operator=(const KeptImages&) = delete;
 
@@ -50,11 +53,11 @@ class KeptImages {
   size_t Count();
 
   // What a load of the bytes reads: a new user of the source kept for them, `parser` and
-  // `key_flags` (*shared set), or else of the source `parse` makes of them with `parser`
-  // (null for a broken image), kept from then on. Null when neither can be had. `new_user`
-  // makes a user of a source (null when memory is short); `drop_user` undoes one that
-  // cannot be counted.
-  void* Use(std::string_view image, Parser parser, DWORD key_flags, const std::function<void*()>& parse,
+  // `key_flags` (*shared set), or else of the source `parser` makes of them under
+  // `parse_flags` (none for a broken image), kept from then on. Null when neither can be
+  // had. `new_user` makes a user of a source (null when memory is short); `drop_user`
+  // undoes one that cannot be counted.
+  void* Use(std::string_view image, Parser parser, DWORD key_flags, DWORD parse_flags,
             const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user), bool* shared);
 
  private:
@@ -78,7 +81,11 @@ class KeptImages {
     DWORD users;
   };
 
+  // The source `parser` makes of the bytes, hidden; null for a broken image.
+  void* Parse(std::string_view image, Parser parser, DWORD parse_flags);
+
   void (*destroy_source_)(void*);
+  void (*hide_source_)(void*);
   std::recursive_mutex lock_;
   std::unordered_map<Image, Kept*, ImageHash> by_image_;
   std::unordered_map<const void*, Kept*> by_source_;
@@ -89,8 +96,7 @@ class KeptImages {
 // log tells, under `tag`, a name missing, the file unread, the file loaded and, when what
 // `parser` parsed of the same bytes before is read again, "Add reference".
 void* LoadKeptFile(KeptImages& kept, __KZZGA* archive, const char* file_name, const char16_t* tag,
-                   KeptImages::Parser parser, DWORD key_flags,
-                   const std::function<void*(const void* image, DWORD size)>& parse,
+                   KeptImages::Parser parser, DWORD key_flags, DWORD parse_flags,
                    const std::function<void*(void* source)>& new_user, void (*drop_user)(void* user));
 
 }  // namespace vyr

@@ -10,9 +10,8 @@ namespace {
 // keeps its own units and tracks, whose times and bound frames it writes. Parsing does
 // not depend on the flags.
 vyr::KeptImages& KeptKeys() {
-  static auto* kept = new vyr::KeptImages([](void* source) {
-    vyr::DestroyAnimation(static_cast<__VYRVANANIMATION*>(source));
-  });
+  static auto* kept =
+      new vyr::KeptImages([](void* source) { vyr::DestroyAnimation(static_cast<__VYRVANANIMATION*>(source)); });
   return *kept;
 }
 constexpr DWORD kAnyFlags = 0;
@@ -52,15 +51,11 @@ int LoadAnimationFile(void** out, __KZZGA* archive, const char* file_name, DWORD
   if (out == nullptr) return 0;
   *out = nullptr;
   const DWORD flags = (load_flags & 0xFFFFu) | VYR_VAN_FROM_FILE;
-  auto parse = [create, flags](const void* image, DWORD size) -> void* {
-    void* source = nullptr;
-    return create(&source, image, size, flags | VYR_VAN_UNREGISTERED) ? source : nullptr;
-  };
   auto new_user = [flags](void* source) -> void* {
     return NewUser(static_cast<const __VYRVANANIMATION*>(source), flags);
   };
   auto* animation = static_cast<__VYRVANANIMATION*>(
-      LoadKeptFile(KeptKeys(), archive, file_name, tag, create, kAnyFlags, parse, new_user,
+      LoadKeptFile(KeptKeys(), archive, file_name, tag, create, kAnyFlags, flags | VYR_VAN_UNREGISTERED, new_user,
                    [](void* user) { DestroyAnimation(static_cast<__VYRVANANIMATION*>(user)); }));
   if (animation == nullptr) return 0;
   FinishAnimation(animation, out);

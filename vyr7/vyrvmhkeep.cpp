@@ -10,9 +10,10 @@ namespace {
 // stage names kept): every later load of the same bytes by the same format's reader
 // with the same flags is a copy of it, as a clone is, with its own frames, vertices,
 // buffers and textures, since a model's users move its frames, blend its vertices and
-// change its textures.
+// change its textures. A source is no interface of the device: nothing draws it.
 vyr::KeptImages& KeptModels() {
-  static auto* kept = new vyr::KeptImages([](void* source) { vyr::DestroyModel(static_cast<__VYRVMHMODEL*>(source)); });
+  static auto* kept = new vyr::KeptImages([](void* source) { vyr::DestroyModel(static_cast<__VYRVMHMODEL*>(source)); },
+                                          [](void* source) { VYRDeviceRemoveInterface(source); });
   return *kept;
 }
 
@@ -45,14 +46,8 @@ int LoadModelFile(void** out, __KZZGA* archive, const char* file_name, DWORD loa
                   int (*create)(void**, const void*, DWORD, DWORD)) {
   if (out == nullptr) return 0;
   const DWORD flags = (load_flags & 0xFFFFu) | VYR_VMH_FROM_FILE;
-  auto parse = [create, flags](const void* image, DWORD size) -> void* {
-    void* source = nullptr;
-    if (!create(&source, image, size, flags)) return nullptr;
-    VYRDeviceRemoveInterface(source);
-    return source;
-  };
   void* model = LoadKeptFile(
-      KeptModels(), archive, file_name, tag, create, flags, parse,
+      KeptModels(), archive, file_name, tag, create, flags, flags,
       [](void* source) -> void* { return NewUser(static_cast<__VYRVMHMODEL*>(source)); },
       [](void* user) { VYRCloseVMH(user); });
   if (model == nullptr) return 0;

@@ -27,18 +27,26 @@ struct User {
 };
 void DropUser(void* user) { delete static_cast<User*>(user); }
 
-// Two formats' readers; only their addresses matter here.
-int ReadOneFormat(void**, const void*, DWORD, DWORD) { return 1; }
-int ReadAnotherFormat(void**, const void*, DWORD, DWORD) { return 2; }
+// Two formats' readers, each making a source of the next number, the other format's
+// negative.
+int g_parses = 0;
+int ReadOneFormat(void** out, const void*, DWORD, DWORD) {
+  *out = new int(++g_parses);
+  return 1;
+}
+int ReadAnotherFormat(void** out, const void*, DWORD, DWORD) {
+  *out = new int(-++g_parses);
+  return 1;
+}
 
 struct Loads {
+  Loads() { g_parses = 0; }
   vyr::KeptImages kept{&DestroySource};
-  int parses = 0;
 
   User* Load(const std::string& image, DWORD flags, bool* shared, vyr::KeptImages::Parser parser = &ReadOneFormat) {
     return static_cast<User*>(kept.Use(
-        image, parser, flags, [&] { return static_cast<void*>(new int(++parses)); },
-        [](void* source) { return static_cast<void*>(new User{source}); }, &DropUser, shared));
+        image, parser, flags, flags, [](void* source) { return static_cast<void*>(new User{source}); }, &DropUser,
+        shared));
   }
 };
 
@@ -70,7 +78,8 @@ TEST(KeptImages, BytesAlikeButForOneAreParsedApartAndTheSameBytesShare) {
       EXPECT_FALSE(shared) << "other flags parse anew";
       User* read_otherwise = loads.Load(image, 0, &shared, &ReadAnotherFormat);
       EXPECT_FALSE(shared) << "another reader parses anew";
-      EXPECT_EQ(loads.parses, 4);
+      EXPECT_LT(*static_cast<int*>(read_otherwise->source), 0) << "the reader the source is kept under parses it";
+      EXPECT_EQ(g_parses, 4);
       EXPECT_EQ(loads.kept.Count(), 4u);
       for (User* user : {first, different, again, flagged, read_otherwise}) {
         loads.kept.Release(user);

@@ -14,20 +14,35 @@
    (net/msg<family>.h) at most, counting those the game headers it includes bring, at
    any depth.
 6. The match reaches net through its seam only: no file of the match (its tests aside)
-   includes the protocol client's header (net/gameclient.h) or names the client
-   (g_pGameClient).
+   reaches the protocol client's header (net/gameclient.h) through its includes at any
+   depth, or names the client (g_pGameClient, also as ::g_pGameClient or through a macro
+   defined elsewhere that stands for it).
 7. net declares no interface of the match but the seam's two, MatchSink and MatchSender:
    an interface is a class with a pure virtual function of its own; it is the match's
    when the match's files name it (derive from it, hold it, call it) or its name says so.
 8. The C heap is tuned only in the platform layer (mallopt, malloc_trim, their M_*
    parameters, the heap's environment tunables), tests and tools included; the code
-   above asks through the platform's Bx heap calls.
+   above asks through the platform's Bx heap calls. The scripts and the CMake files set
+   none of the heap's environment tunables either.
 
-Usage: check_layers.py [source root]. Prints one line per violation; exit status 1 when
-there is any. The tables below are the rules: a new folder needs its row in them.
+With --built <build tree> [--nm <nm>], the same seam and heap rules over what the build
+made, whatever the sources spell: no object of the match (its tests aside) references
+g_pGameClient, and no object outside the platform layer references mallopt or
+malloc_trim. Each object is the file the compiler wrote for a source (or a unity file of
+several), as the tree's compile_commands.json lists them; the libraries and programs are
+linked from these objects, so an archive, a shared library or a program that carries
+another layer's objects is judged by each object's own source.
+
+Usage: check_layers.py [source root] | --built <build tree> [--nm <nm>] | --self-test
+[--cxx <compiler>] [--nm <nm>]. Prints one line per violation; exit status 1 when there is
+any. The tables below are the rules: a new folder needs its row in them.
 """
+import json
 import os
 import re
+import shlex
+import shutil
+import subprocess
 import sys
 
 # ---- who is who: the first prefix that matches a path names its library ----
@@ -99,17 +114,37 @@ MESSAGE_FAMILY = re.compile(r"^net/msg\w+\.h$")
 # sink and sends through the sender; it never reaches the protocol client itself ----
 MATCH_SEAM = ["MatchSink", "MatchSender"]
 PROTOCOL_CLIENT_HEADER = GAME_ROOT + "net/gameclient.h"
-PROTOCOL_CLIENT = re.compile(r"(?<![\w:.>])g_pGameClient\b")
+PROTOCOL_CLIENT_NAME = "g_pGameClient"
+# A name as the code spells it at namespace scope, `::name` included; no member of another
+# object or scope (`a.name`, `a->name`, `Scope::name`).
+NOT_A_MEMBER = r"(?<![\w.>])(?<!\w::)(?<!>::)"
+PROTOCOL_CLIENT = re.compile(NOT_A_MEMBER + PROTOCOL_CLIENT_NAME + r"\b")
 
 # ---- the C heap is tuned in the platform layer only (warmheap.cpp, hugepageheap.cpp) ----
 HEAP_FOLDER = "platform/"
+HEAP_CALLS = ["mallopt", "malloc_trim"]
+# The calls named anyhow (called, or taken as a pointer), and their parameters.
 HEAP_TUNING = re.compile(
-    r"(?<![\w:.>])(mallopt|malloc_trim)\s*\(|\b(M_(?:MXFAST|TRIM_THRESHOLD|TOP_PAD|MMAP_THRESHOLD|MMAP_MAX|"
+    NOT_A_MEMBER + r"(" + "|".join(HEAP_CALLS) + r")\b|\b(M_(?:MXFAST|TRIM_THRESHOLD|TOP_PAD|MMAP_THRESHOLD|MMAP_MAX|"
     r"CHECK_ACTION|PERTURB|ARENA_TEST|ARENA_MAX))\b")
 # The same tunables given to the C library through the environment (as texts).
 HEAP_TUNABLE_TEXT = re.compile(
     r"\b(glibc\.malloc\.\w+|MALLOC_(?:ARENA_MAX|ARENA_TEST|CHECK_|MMAP_MAX_|MMAP_THRESHOLD_|PERTURB_|TOP_PAD_|"
     r"TRIM_THRESHOLD_))")
+
+# The scripts and the build's files that could set the tunables for a program they start:
+# every file of these folders, and the CMake files anywhere.
+SCRIPT_FOLDERS = ["scripts/", ".ci/"]
+CMAKE_FILE = re.compile(r"(^|/)(CMakeLists\.txt|[^/]+\.cmake)$")
+# This file names the tunables as its rule.
+RULES_FILE = "scripts/check_layers.py"
+# Scripts that read a tunable the platform sets, with the reason.
+HEAP_TUNABLE_READERS = {
+    # The game folder's test sees that the program started itself again with its heap on
+    # huge pages (BxUseHugePageHeap), reading the environment the platform gave it.
+    ("scripts/tests/test_game_folder.sh", "glibc.malloc.hugetlb"),
+}
+SCRIPT_COMMENT = re.compile(r"(?:^|(?<=\s))#[^\n]*")
 
 # ---- system headers and functions, allowed only in these folders and in tests ----
 SYSTEM_FOLDERS = ["platform/", "tools/", "bench/", "fuzz/"]
@@ -244,6 +279,8 @@ def check_file(root, path, index, problems):
 
     if library in SCREEN_PARTS and not test:
         check_message_families(root, path, index, problems)
+    if library == "match" and not test:
+        check_reached_protocol_client(root, path, index, problems)
 
     code = strip_comments_and_strings(text)
     for match in SYSTEM_CALLS.finditer(code):
@@ -321,24 +358,47 @@ def included_game_headers(root, path, index):
             yield header
 
 
-def reached_families(root, path, index):
-    """The message family headers `path` reaches through its includes at any depth, each
-    with the header of its own include that brings it. A family header's own includes
-    are the family's."""
-    families = {}
+def reached_headers(root, path, index, ends_walk=lambda header: False):
+    """(header, top) of each game header `path` reaches through its includes at any depth,
+    with the header of its own include that brings it; the walk goes no deeper than a
+    header `ends_walk` names."""
     for top in included_game_headers(root, path, index):
         seen, todo = {path, top}, [top]
         while todo:
             header = todo.pop()
-            family = header[len(GAME_ROOT):]
-            if MESSAGE_FAMILY.match(family):
-                families.setdefault(family, top[len(GAME_ROOT):])
+            yield header, top
+            if ends_walk(header):
                 continue
             for deeper in included_game_headers(root, header, index):
                 if deeper not in seen:
                     seen.add(deeper)
                     todo.append(deeper)
+
+
+def is_family(header):
+    return MESSAGE_FAMILY.match(header[len(GAME_ROOT):]) is not None
+
+
+def reached_families(root, path, index):
+    """The message family headers `path` reaches through its includes at any depth, each
+    with the header of its own include that brings it. A family header's own includes
+    are the family's."""
+    families = {}
+    for header, top in reached_headers(root, path, index, is_family):
+        if is_family(header):
+            families.setdefault(header[len(GAME_ROOT):], top[len(GAME_ROOT):])
     return families
+
+
+def check_reached_protocol_client(root, path, index, problems):
+    """The protocol client's header brought by another header (its direct include is
+    reported with the includes)."""
+    for header, top in reached_headers(root, path, index):
+        if header == PROTOCOL_CLIENT_HEADER and top != header:
+            problems.append('%s: the match reaches the protocol client "%s" through "%s"; it reaches net through '
+                            '"net/matchsink.h" and "net/matchsender.h"'
+                            % (path, header[len(GAME_ROOT):], top[len(GAME_ROOT):]))
+            return
 
 
 def check_message_families(root, path, index, problems):
@@ -351,8 +411,12 @@ def check_message_families(root, path, index, problems):
 
 
 # ---- the interfaces net declares for the match ----
-CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{")
-PURE_VIRTUAL = re.compile(r"\bvirtual\b[^;{}]*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?=\s*0\s*;")
+# The class's name is the last word before its bases or its body; words, attributes and
+# macros with arguments may stand before it (`class SOME_API Name`, `struct [[nodiscard]] Name`).
+CLASS_HEAD = re.compile(r"\b(?:class|struct)\s+(?:(?:\w+\s*\([^()]*\)|\[\[[^\]]*\]\]|\w+)\s+)*(?!final\b)(\w+)\s*"
+                        r"(?:final\s*)?(?::[^{;()]*)?\{")
+# Whatever stands between the parameters and `= 0` (qualifiers, a trailing return type).
+PURE_VIRTUAL = re.compile(r"\bvirtual\b[^;{}]*\)[^;{}]*=\s*0\s*;")
 
 
 def own_level(code, start):
@@ -391,6 +455,45 @@ def check_match_interfaces(root, files, problems):
             if "match" in name.lower() or any(named.search(text) for text in match_code):
                 problems.append("%s:%d: net declares %s, an interface of the match; the seam has two, %s"
                                 % (path, line_at(code, match), name, " and ".join(MATCH_SEAM)))
+
+
+# ---- macros that stand for the protocol client ----
+DEFINE = re.compile(r"^[ \t]*#[ \t]*define[ \t]+(\w+)((?:[^\n]*\\\n)*[^\n]*)", re.M)
+
+
+def client_macros(root, files):
+    """{macro: file} of the macros outside the match and the tests whose expansion names
+    the protocol client, directly or through another such macro."""
+    bodies = {}
+    for path in files:
+        if library_of(path) == "match" or is_test(path):
+            continue
+        for match in DEFINE.finditer(read_code(root, path)):
+            bodies.setdefault(match.group(1), (match.group(2), path))
+    naming = {name: path for name, (body, path) in bodies.items() if PROTOCOL_CLIENT.search(body)}
+    grown = True
+    while grown:
+        grown = False
+        for name, (body, path) in bodies.items():
+            if name not in naming and any(re.search(r"\b%s\b" % known, body) for known in list(naming)):
+                naming[name] = path
+                grown = True
+    return naming
+
+
+def check_client_macros(root, files, problems):
+    macros = client_macros(root, files)
+    if not macros:
+        return
+    used = re.compile(r"\b(%s)\b" % "|".join(sorted(macros)))
+    for path in files:
+        if library_of(path) != "match" or is_test(path):
+            continue
+        code = read_code(root, path)
+        for match in used.finditer(code):
+            problems.append("%s:%d: the match names the protocol client through the macro %s (%s); it sends through "
+                            "MatchSender and is handed its messages through MatchSink"
+                            % (path, line_at(code, match), match.group(1), macros[match.group(1)]))
 
 
 # ---- extern declarations and the definitions they name ----
@@ -514,6 +617,29 @@ def check_link_lists(root, problems):
                                        ", ".join(MAY_INCLUDE[linker]) or "nothing"))
 
 
+def script_files(root):
+    for folder, dirs, files in os.walk(root):
+        rel_folder = os.path.relpath(folder, root)
+        dirs[:] = sorted(d for d in dirs if not (rel_folder == "." and d in SKIPPED_DIRS - {"scripts", "cmake"})
+                         and (not d.startswith(".") or (rel_folder == "." and d + "/" in SCRIPT_FOLDERS)))
+        for name in sorted(files):
+            path = os.path.normpath(os.path.join(rel_folder, name))
+            if CMAKE_FILE.search(path) or any(path.startswith(folder) for folder in SCRIPT_FOLDERS):
+                yield path
+
+
+def check_script_heap_tuning(root, problems):
+    """The heap's environment tunables set by a script or a CMake file (comments aside)."""
+    for path in script_files(root):
+        if path == RULES_FILE or path.startswith(HEAP_FOLDER):
+            continue
+        text = SCRIPT_COMMENT.sub(lambda match: blank(match.group(0)), read_text(root, path))
+        for match in HEAP_TUNABLE_TEXT.finditer(text):
+            if (path, match.group(1)) not in HEAP_TUNABLE_READERS:
+                problems.append("%s:%d: sets the C heap's tunable %s outside the platform layer; the programs ask "
+                                "through the platform's Bx heap calls" % (path, line_at(text, match), match.group(1)))
+
+
 def check_tree(root):
     files = list(source_files(root))
     index = HeaderIndex(files)
@@ -521,9 +647,91 @@ def check_tree(root):
     for path in files:
         check_file(root, path, index, problems)
     check_match_interfaces(root, files, problems)
+    check_client_macros(root, files, problems)
     check_externs(root, files, problems)
     check_link_lists(root, problems)
+    check_script_heap_tuning(root, problems)
     return files, problems
+
+
+# ---- the built objects: what they reference, whatever the sources spell ----
+UNITY_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+# Objects handed to one run of nm.
+NM_BATCH = 200
+
+
+def source_root_of(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as cache:
+        for line in cache:
+            if line.startswith("CMAKE_HOME_DIRECTORY:"):
+                return line.split("=", 1)[1].strip()
+    raise SystemExit("%s: no CMakeCache.txt names the source tree" % build)
+
+
+def compiled_sources(build):
+    """(object, [source paths relative to the source tree]) of every compile the build
+    tree's compile_commands.json lists; a unity file of the build tree stands for the
+    sources it includes."""
+    root = os.path.realpath(source_root_of(build))
+    build = os.path.realpath(build)
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as commands:
+        entries = json.load(commands)
+    for entry in entries:
+        arguments = entry.get("arguments") or shlex.split(entry["command"])
+        output = entry.get("output") or arguments[arguments.index("-o") + 1]
+        obj = os.path.normpath(os.path.join(entry["directory"], output))
+        source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        sources = [source]
+        if source.startswith(build + os.sep):
+            with open(source, encoding="utf-8", errors="replace") as unity:
+                included = UNITY_INCLUDE.findall(unity.read())
+            sources = [os.path.realpath(os.path.join(os.path.dirname(source), name)) for name in included] or sources
+        yield obj, [os.path.relpath(path, root) for path in sources]
+
+
+def undefined_symbols(nm, objects):
+    """{object: set of the symbols it references and does not define}."""
+    symbols = {obj: set() for obj in objects}
+    for start in range(0, len(objects), NM_BATCH):
+        batch = objects[start:start + NM_BATCH]
+        listing = subprocess.run([nm, "-A", "-P", "-u"] + batch, check=True, capture_output=True, text=True).stdout
+        for line in listing.splitlines():
+            obj, _, entry = line.rpartition(": ")
+            if obj in symbols and entry.split():
+                symbols[obj].add(entry.split()[0].split("@")[0])
+    return symbols
+
+
+def judged_objects(build):
+    """(object, sources, whether of the match, whether outside the platform) of each object
+    the build made; a test's object is no library's."""
+    for obj, sources in compiled_sources(build):
+        # A precompiled header is no object: nothing links it.
+        if not obj.endswith((".o", ".obj")) or not os.path.exists(obj):
+            continue
+        match = any(library_of(path) == "match" and not is_test(path) for path in sources)
+        outside_platform = any(not path.startswith(HEAP_FOLDER) for path in sources)
+        if match or outside_platform:
+            yield obj, sources, match, outside_platform
+
+
+def check_built(build, nm):
+    judged = list(judged_objects(build))
+    problems = []
+    if not any(match for _, _, match, _ in judged):
+        problems.append("%s: the build made no object of the match to check" % build)
+    references = undefined_symbols(nm, [obj for obj, _, _, _ in judged])
+    for obj, sources, match, outside_platform in judged:
+        named = references[obj]
+        where = "%s (%s)" % (os.path.relpath(obj, build), ", ".join(sources))
+        if match and PROTOCOL_CLIENT_NAME in named:
+            problems.append("%s: the match references the protocol client %s; it sends through MatchSender and is "
+                            "handed its messages through MatchSink" % (where, PROTOCOL_CLIENT_NAME))
+        tuning = sorted(named.intersection(HEAP_CALLS))
+        if outside_platform and tuning:
+            problems.append("%s: references %s outside the platform layer; ask through the platform's Bx heap calls"
+                            % (where, ", ".join(tuning)))
+    return len(judged), problems
 
 
 # A small tree with one planted fault per rule, and files that must pass.
@@ -607,10 +815,42 @@ SELF_TEST_TREE = {
     "Client/zyv/hud/zyvchatline.cpp": ('#include "match/matchchat.h"\n#include "net/msgmatch.h"\n', None),
     # The C heap is tuned in the platform layer only, also in tests and tools; a comment, a
     # constant of another kind and the platform's own calls pass.
+    # The match reaches the protocol client through a net header; the client's name spelt
+    # from the global scope; macros of net that stand for it; the members and scopes of
+    # that name pass.
+    "Client/zyv/net/netlink.h": ('#pragma once\n#include "net/gameclient.h"\n', None),
+    "Client/zyv/match/matchlink.cpp": ('#include "match/matchchat.h"\n#include "net/netlink.h"\n',
+                                       'reaches the protocol client "net/gameclient.h" through "net/netlink.h"'),
+    "Client/zyv/match/zyvpcglobal.cpp": ("void Send() { ::g_pGameClient->Match(); }\n",
+                                         "the match names the protocol client g_pGameClient"),
+    "Client/zyv/match/pcseam.cpp": ("INT a = m_Seam.g_pGameClient;\nINT b = Seam::g_pGameClient;\n"
+                                    "INT c = m_pSeam->g_pGameClient + Seams<INT>::g_pGameClient;\n", None),
+    "Client/zyv/net/clientmacros.h": ("#pragma once\n#define NET_CLIENT g_pGameClient\n#define SEND_MATCH(id) \\\n"
+                                      "  NET_CLIENT->Send(id)\n#define NET_NOTHING(id) id\n", None),
+    "Client/zyv/match/zyvpcmacro.cpp": ("void F() {\n  NET_NOTHING(1);\n  SEND_MATCH(8098);\n}\n",
+                                        "zyvpcmacro.cpp:3: the match names the protocol client through the macro "
+                                        "SEND_MATCH (Client/zyv/net/clientmacros.h)"),
+    # Interfaces of the match behind an export macro and with a trailing return type.
+    "Client/zyv/net/matchexport.h": ("#define NET_API __attribute__((visibility(\"default\")))\n"
+                                     "class NET_API MatchFeed final {\n  virtual void Push(INT v) = 0;\n};\n",
+                                     "net declares MatchFeed, an interface of the match"),
+    "Client/zyv/net/roundclock.h": ("class RoundClock {\n public:\n  virtual auto Left() const -> INT = 0;\n};\n",
+                                    "net declares RoundClock, an interface of the match"),
+    "Client/zyv/match/roundtimer.cpp": ("INT Left(RoundClock& clock) { return clock.Left(); }\n", None),
     "vyr7/kz/kzheap.cpp": ("// mallopt(M_MMAP_THRESHOLD) is the platform's\nconst double r = M_PI;\n"
                            "void F() {\n  mallopt(M_MMAP_THRESHOLD, 1 << 25);\n}\n",
                            "kzheap.cpp:4: tunes the C heap (mallopt, M_MMAP_THRESHOLD)"),
     "vyr7/tests/test_heap.cpp": ("void F() { malloc_trim(0); }\n", "tunes the C heap (malloc_trim)"),
+    "vyr7/kz/kztrim.cpp": ("void F() { ::malloc_trim(0); }\n", "tunes the C heap (malloc_trim)"),
+    "vyr7/kz/kztrimlater.cpp": ("int (*g_trim)(size_t) = &mallopt;\n", "tunes the C heap (mallopt)"),
+    # The heap's tunables set by the scripts and the CMake files; comments and the game
+    # folder's test reading what the platform set pass.
+    "scripts/run.sh": ("# MALLOC_ARENA_MAX is the platform's\nexport MALLOC_ARENA_MAX=2\n",
+                       "run.sh:2: sets the C heap's tunable MALLOC_ARENA_MAX"),
+    "vyr7/CMakeLists.txt": ('set_tests_properties(t PROPERTIES ENVIRONMENT "GLIBC_TUNABLES=glibc.malloc.trim_threshold=0")\n',
+                            "sets the C heap's tunable glibc.malloc.trim_threshold"),
+    "cmake/BxTests.cmake": ("set(ENV{MALLOC_TOP_PAD_} 0)\n", "sets the C heap's tunable MALLOC_TOP_PAD_"),
+    "scripts/tests/test_game_folder.sh": ("grep -qzx GLIBC_TUNABLES=glibc.malloc.hugetlb=1 environ\n", None),
     "tools/standins/standin.cpp": ('void F() { setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=1", 1); }\n',
                                    "tunes the C heap (glibc.malloc.arena_max)"),
     "platform/win32/src/base/warmheap.cpp": ("#include <malloc.h>\nvoid BxTrimHeap() { malloc_trim(0); }\n", None),
@@ -635,37 +875,120 @@ SELF_TEST_TREE = {
 }
 
 
-def self_test():
-    import tempfile
-    with tempfile.TemporaryDirectory() as root:
-        for path, (text, _) in SELF_TEST_TREE.items():
-            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
-            with open(os.path.join(root, path), "w") as out:
-                out.write(text)
-        _, problems = check_tree(root)
+# Sources compiled into a small build tree, with a planted fault for each rule over the
+# objects: what the sources spell out of the source rules' sight (a name pasted by the
+# preprocessor) still shows in the objects; a test of the match, another part, the
+# platform, and names that are no reference to the client (a variable of another
+# namespace, one of the file's own) pass. The unity file of the build tree stands for the
+# test it includes.
+SELF_TEST_BUILT = {
+    "Client/zyv/match/pcpaste.cpp": ("#define CLIENT(name) g_p##name\nextern void* CLIENT(GameClient);\n"
+                                     "void* Client() { return CLIENT(GameClient); }\n",
+                                     "the match references the protocol client g_pGameClient"),
+    "Client/zyv/match/tests/test_pc.cpp": ("extern void* g_pGameClient;\nvoid* Client() { return ::g_pGameClient; }\n",
+                                           None),
+    "Client/zyv/hud/gauge.cpp": ("extern void* g_pGameClient;\nvoid* Client() { return g_pGameClient; }\n", None),
+    "Client/zyv/match/seamclient.cpp": ("namespace seam {\nvoid* g_pGameClient = nullptr;\n}\n"
+                                        "static void* g_pGameClient;\n"
+                                        "void* Client() { return seam::g_pGameClient ? seam::g_pGameClient : "
+                                        "g_pGameClient; }\n", None),
+    "vyr7/kz/kzheap.cpp": ("#include <malloc.h>\n#define HEAP(call) mall##call\n"
+                           "int Keep() { return HEAP(opt)(M_MMAP_THRESHOLD, 1 << 25); }\n",
+                           "references mallopt outside the platform layer"),
+    "vyr7/tests/test_trim.cpp": ("#include <malloc.h>\nint Trim() { return malloc_trim(0); }\n",
+                                 "references malloc_trim outside the platform layer"),
+    "platform/win32/src/base/warmheap.cpp": ("#include <malloc.h>\nint Trim() { return malloc_trim(0) + "
+                                             "mallopt(M_TRIM_THRESHOLD, 1); }\n", None),
+}
+SELF_TEST_UNITY = {"vyr7/tests/test_trim.cpp"}
+
+
+def write_tree(root, files):
+    for path, (text, _) in files.items():
+        os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+        with open(os.path.join(root, path), "w") as out:
+            out.write(text)
+
+
+def expectation_failures(files, problems, found_for):
     failures = []
-    for path, (_, expected) in SELF_TEST_TREE.items():
-        found = [p for p in problems if p.startswith(path + ":")]
+    for path, (_, expected) in files.items():
+        found = found_for(path)
         if expected is None and found:
             failures.append("%s: unexpected %s" % (path, found))
         if expected is not None and not any(expected in p for p in found):
             failures.append("%s: expected a problem with '%s', got %s" % (path, expected, found))
+    return failures
+
+
+def built_self_test(root, cxx, nm):
+    """Compiles SELF_TEST_BUILT into a build tree under `root` and checks it."""
+    build = os.path.join(root, "build")
+    os.makedirs(build)
+    write_tree(root, SELF_TEST_BUILT)
+    with open(os.path.join(build, "CMakeCache.txt"), "w") as cache:
+        cache.write("CMAKE_HOME_DIRECTORY:INTERNAL=%s\n" % root)
+    commands = []
+    for number, path in enumerate(sorted(SELF_TEST_BUILT)):
+        source = os.path.join(root, path)
+        if path in SELF_TEST_UNITY:
+            source = os.path.join(build, "Unity", "unity_%d_cxx.cxx" % number)
+            write_tree("/", {source.lstrip("/"): ('#include "%s"\n' % os.path.join(root, path), None)})
+        command = [cxx, "-std=c++17", "-o", "objects/%d.o" % number, "-c", source]
+        commands.append({"directory": build, "command": " ".join(shlex.quote(word) for word in command),
+                         "file": source})
+        os.makedirs(os.path.join(build, "objects"), exist_ok=True)
+        subprocess.run(command, cwd=build, check=True)
+    with open(os.path.join(build, "compile_commands.json"), "w") as out:
+        json.dump(commands, out)
+    _, problems = check_built(build, nm)
+    return problems, expectation_failures(SELF_TEST_BUILT, problems,
+                                          lambda path: [p for p in problems if "(" + path + ")" in p])
+
+
+def self_test(cxx, nm):
+    import tempfile
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, SELF_TEST_TREE)
+        _, problems = check_tree(root)
+    failures = expectation_failures(SELF_TEST_TREE, problems,
+                                    lambda path: [p for p in problems if p.startswith(path + ":")])
     if not any('launcher includes "kz.h"' in p for p in problems):
         failures.append("the launcher's include of kz went unnoticed")
+    with tempfile.TemporaryDirectory() as root:
+        _, built_failures = built_self_test(root, cxx, nm)
+    failures += built_failures
     for failure in failures:
         print(failure)
-    print("self-test: %d planted faults, %d failures" % (sum(1 for v in SELF_TEST_TREE.values() if v[1]), len(failures)))
+    planted = sum(1 for files in (SELF_TEST_TREE, SELF_TEST_BUILT) for v in files.values() if v[1])
+    print("self-test: %d planted faults, %d failures" % (planted, len(failures)))
     return 1 if failures else 0
+
+
+def option(name, default):
+    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv[:-1] else default
+
+
+def tool(name, default):
+    found = shutil.which(option(name, default))
+    if found is None:
+        raise SystemExit("no %s (%s) to run" % (name[2:], option(name, default)))
+    return found
 
 
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
-        return self_test()
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    files, problems = check_tree(root)
+        return self_test(tool("--cxx", os.environ.get("CXX", "c++")), tool("--nm", "nm"))
+    if len(sys.argv) > 2 and sys.argv[1] == "--built":
+        count, problems = check_built(os.path.abspath(sys.argv[2]), tool("--nm", "nm"))
+        what = "objects"
+    else:
+        root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+        files, problems = check_tree(root)
+        count, what = len(files), "files"
     for problem in problems:
         print(problem)
-    print("%d files checked, %d problems" % (len(files), len(problems)))
+    print("%d %s checked, %d problems" % (count, what, len(problems)))
     return 1 if problems else 0
 
 

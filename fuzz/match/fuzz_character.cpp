@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kzoutput.h"
+#include "long_inputs.h"
 #include "match/pcoutlet.h"
 #include "match/zyvpc.h"
 #include "match/zyvrocketarm.h"
@@ -37,7 +38,8 @@ namespace {
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kMostCharacters = 2;
 constexpr int kMostArmSlots = 4;
-constexpr int kMostCalls = 64;
+// A whole match's calls on two characters, and room for more.
+constexpr int kMostCalls = 2048;
 
 // Plays and sends nothing.
 class SilentOutlet : public CharacterOutlet {
@@ -61,6 +63,9 @@ bool Ready() {
   static const bool ready = [] {
     setenv("KZ_HEADLESS", "1", 0);
     KZOutputSetLevel(0);
+    // The effects' debug lines (a line a frame for a turning sprite) would be most of
+    // what a run writes.
+    KZOutputSetDebug(0);
     if (chdir(BX_GAME_FOLDER) != 0) return false;
     return VYRCreate(0) && VYRCreateWindowFrame(u"fuzz", 1, 64, 48, nullptr, nullptr, 0) && VYRCreateDevice(32);
   }();
@@ -218,6 +223,12 @@ void Call(Input& in, zyvPC& pc) {
 }
 
 }  // namespace
+
+// Four times the whole match of the seeds (whole_match.bin).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  UseLongInputs(argc, argv, size_t{32 << 10});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Ready() || size == 0) return 0;

@@ -24,6 +24,7 @@
 #include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "kzoutput.h"
+#include "long_inputs.h"
 #include "match/eventgroup.h"
 #include "match/itemmanager.h"
 #include "match/itemslotbar.h"
@@ -88,6 +89,8 @@ bool Ready() {
   static const bool ready = [] {
     setenv("KZ_HEADLESS", "1", 0);
     KZOutputSetLevel(0);
+    // The characters' effects' debug lines would be most of what a run writes.
+    KZOutputSetDebug(0);
     if (chdir(BX_GAME_FOLDER) != 0) return false;
     g_pfnRoomGameKind = &RoomKind;
     g_pfnRoomKind = &RoomKind;
@@ -283,6 +286,12 @@ void RunMessages(FuzzWorld& world, NetFramework* framework, const uint8_t* data,
 }
 
 }  // namespace
+
+// Four times the whole match of the seeds (whole_match).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  UseLongInputs(argc, argv, size_t{64 << 10});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static NetFramework* framework = GetFramework();

@@ -219,14 +219,17 @@ void WriteTree(const fs::path& folder) {
 void WriteServerMessages(const fs::path& folder) {
   StandInServers servers;
   if (!servers.Load(STANDIN_SCRIPTS)) return;
-  const std::pair<StandInServers::Role, uint8_t> queues[] = {
-      {StandInServers::kLogin, 2}, {StandInServers::kGame, 4}, {StandInServers::kRelay, 1}, {StandInServers::kMessenger, 3}};
+  const std::pair<StandInServers::Role, uint8_t> queues[] = {{StandInServers::kLogin, 2},
+                                                             {StandInServers::kGame, 4},
+                                                             {StandInServers::kRelay, 1},
+                                                             {StandInServers::kMessenger, 3}};
   for (const auto& queue : queues) {
     std::string input = DispatchState();
     for (const StandInServers::Message& message : servers.Messages(queue.first)) {
       size_t length = message.payload.size();
-      const char head[] = {static_cast<char>(queue.second), static_cast<char>(message.id), static_cast<char>(message.id >> 8),
-                           static_cast<char>(length), static_cast<char>(length >> 8)};
+      const char head[] = {static_cast<char>(queue.second), static_cast<char>(message.id),
+                           static_cast<char>(message.id >> 8), static_cast<char>(length),
+                           static_cast<char>(length >> 8)};
       input.append(head, sizeof(head));
       input.append(message.payload.begin(), message.payload.end());
     }
@@ -393,6 +396,37 @@ void WriteResultSeeds(const fs::path& folder) {
   }
 }
 
+// A whole match's calls on two characters, in the character target's layout (per call:
+// the character, the call's byte, its values): for each of the 180 seconds of a match a
+// move of one of them and a second of frames, every three seconds a shot, every six a
+// rocket arm launched and its hit, every thirty an arm changed, a reload and ammunition.
+template <typename Vector>
+std::string WholeMatchCalls(const Vector& vector) {
+  std::string calls;
+  for (int second = 0; second < 180; ++second) {
+    const char pc = static_cast<char>(second % 2);
+    const float x = static_cast<float>(second % 40) - 20.0f;
+    calls += {pc, 0, 0, static_cast<char>(1 + second % 3), 0, 1};
+    calls += vector(x, 0.0f, 1.0f);
+    if (second % 3 == 0) calls += std::string{pc, 1} + vector(x, 1.0f, 5.0f) + std::string(4, '\0');
+    if (second % 6 == 0) {
+      calls += std::string{pc, 2} + vector(x, 2.0f, 0.0f) + vector(0.0f, 1.0f, 0.0f) + std::string(4, '\0');
+      calls += {pc, 3};
+      Put(&calls, int32_t{1});
+      calls += {0, 1, 0};
+      calls += vector(x, 0.0f, 1.0f);
+    }
+    if (second % 30 == 15) {
+      calls += {pc, 4};
+      Put(&calls, int32_t{13000 + second % 3});
+      calls += {2, pc, 5, pc, 6, 9};
+    }
+    // Seven and eight frames, a second's thirty frames in four calls.
+    for (int frames : {6, 7, 7, 6}) calls += {pc, 7, static_cast<char>(frames)};
+  }
+  return calls;
+}
+
 // The character target: how many characters, then each one's looks (back item, body
 // colour, avatar, goggles, helmet, motion set, room slot), abilities and arm slots, then
 // calls. The data kit's bodies, avatars and arms, as the stand-in's players wear them.
@@ -441,6 +475,8 @@ void WriteCharacterSeeds(const fs::path& folder) {
   calls += vector(1.0f, 0.0f, 1.0f);
   calls += {0, 7, 7};
   Save(folder / "two.bin", std::string(1, 1) + character(2, 3, 0, 3) + character(12, 1, 1, 1) + calls);
+  Save(folder / "whole_match.bin",
+       std::string(1, 1) + character(2, 3, 0, 3) + character(12, 1, 1, 1) + WholeMatchCalls(vector));
   Save(folder / "one.bin", std::string(1, 0) + character(0, 0, 0, 0) + std::string{0, 7, 7, 0, 0, 0, 2, 1, 0});
   // A second character whose looks no model has: a back item and an avatar far past their
   // tables, goggles at the int's smallest value, a helmet and a motion set past theirs.
@@ -559,12 +595,14 @@ void WriteMapInputs(const fs::path& folder) {
 }
 
 // The world target reads an arena byte (bit 0: the push arena), then messages of a
-// selector (0 push, 1 impact, 2 position, 3 bomb chain), a length byte, the payload and a
-// byte of frames to step.
+// selector (0 push, 1 impact, 2 position, 3 bomb chain; 0xC0 a game message and 0xE0 a
+// peer's of the two id bytes that follow), a length byte, the payload and a byte of frames
+// to step.
 struct ArenaMessage {
   uint8_t selector;
   std::string payload;
   uint8_t frames;
+  uint16_t id = 0;
 };
 
 std::string CubeMessage(int32_t player, uint8_t key, uint16_t id, const std::vector<float>& floats) {
@@ -580,6 +618,7 @@ std::string ArenaInput(bool push, const std::vector<ArenaMessage>& messages) {
   std::string input(1, static_cast<char>(push ? 1 : 0));
   for (const ArenaMessage& message : messages) {
     input.push_back(static_cast<char>(message.selector));
+    if (message.selector >= 0xC0) Put(&input, message.id);
     input.push_back(static_cast<char>(message.payload.size()));
     input += message.payload;
     input.push_back(static_cast<char>(message.frames));
@@ -605,6 +644,94 @@ void WriteArenaMessages(const fs::path& folder) {
   // above the arena's walls, then from far above the field: the edge stops both slides.
   Save(folder / "impact_above_the_walls", ArenaInput(false, {{1, CubeMessage(8, 6, 0, {0, 5, 52.5f, 0, 0, 1}), 40}}));
   Save(folder / "impact_far_above", ArenaInput(false, {{1, CubeMessage(8, 6, 0, {0, 1.6e19f, 52.5f, 0, 0, 1}), 40}}));
+}
+
+// A message the world target sends by its id: a game message, or a peer's.
+ArenaMessage ById(bool peer, uint16_t id, const Bytes& payload) {
+  const size_t size = std::min<size_t>(payload.size(), 255);
+  return {static_cast<uint8_t>(peer ? 0xE0 : 0xC0), std::string(payload.begin(), payload.begin() + size), 0, id};
+}
+
+// The stand-in's players as the world target's: the player 7, his team-mate 8 and the
+// opponent 9.
+Bytes AsWorldPlayers(Bytes payload) {
+  const std::pair<int32_t, int32_t> players[] = {{4242, 7}, {6262, 8}, {5151, 9}, {7373, 9}};
+  for (size_t at = 0; at + sizeof(int32_t) <= payload.size(); ++at) {
+    for (const auto& [standin, world] : players) {
+      int32_t value;
+      memcpy(&value, payload.data() + at, sizeof value);
+      if (value == standin) memcpy(payload.data() + at, &world, sizeof world);
+    }
+  }
+  return payload;
+}
+
+// A whole match's messages, as the stand-in's match sends them, in the world target's
+// layout: the time, then for each of the 180 seconds of a match a move of the team-mate or
+// the opponent through the relay and a cube struck, pushed or come to rest, every six
+// seconds a rocket arm fired and an item made, taken and used, every ten the special
+// attack's state and gauge and the counters, every fifteen a kill line and a bomb chain
+// (six frames a second, so a run stays short); then the match's results.
+std::vector<ArenaMessage> MatchMessages(const StandInServers& servers, bool push) {
+  auto game = [&servers](int id) { return AsWorldPlayers(ScriptedPayload(servers, StandInServers::kGame, id)); };
+  const Bytes move = AsWorldPlayers(ScriptedPayload(servers, StandInServers::kRelay, MSG_PEER_STATE));
+  constexpr int kSeconds = 180;
+  constexpr uint8_t kFramesASecond = 6;
+  std::vector<ArenaMessage> messages = {ById(false, MSG_TIME, game(MSG_TIME))};
+  const uint8_t cube_keys[] = {6, 7, 9, 16, 17};
+  for (int second = 0; second < kSeconds; ++second) {
+    // The team-mate and the opponent take turns walking across the field and back.
+    const int32_t player = 8 + second % 2;
+    const float x = -40.0f + static_cast<float>(second % 40) * 2.0f;
+    Bytes walk = move;
+    if (walk.size() >= 12) {
+      memcpy(walk.data(), &player, sizeof player);
+      memcpy(walk.data() + 8, &x, sizeof x);
+    }
+    messages.push_back(ById(true, MSG_PEER_STATE, walk));
+    const uint8_t key = cube_keys[second % 5];
+    const float along = static_cast<float>(second % 21) * 5.0f - 50.0f;
+    if (push && second % 3 == 0) {
+      std::string position = CubeMessage(player, key, 0, {along, 1, -1});
+      position.push_back(1);
+      messages.push_back({2, position, 0});
+    } else {
+      messages.push_back(
+          {static_cast<uint8_t>(second % 7 == 0 ? 0 : 1), CubeMessage(player, key, 0, {along, 1, -41, 0, 0, 1}), 0});
+    }
+    const int32_t other = 17 - player;
+    if (second % 6 == 0) messages.push_back(ById(false, MSG_FIRE, game(MSG_FIRE)));
+    if (second % 6 == 1) messages.push_back(ById(false, MSG_ITEM_CREATE, game(MSG_ITEM_CREATE)));
+    if (second % 6 == 3) messages.push_back(ById(false, MSG_ITEM_TAKEN, game(MSG_ITEM_TAKEN)));
+    if (second % 6 == 4) messages.push_back(ById(false, MSG_ITEM_USED, game(MSG_ITEM_USED)));
+    if (second % 10 == 0) {
+      messages.push_back(ById(false, MSG_SPECIAL_GAUGE, game(MSG_SPECIAL_GAUGE)));
+      messages.push_back(ById(false, MSG_COUNTERS_B, game(MSG_COUNTERS_B)));
+      messages.push_back(ById(false, MSG_SPECIAL_STATE, Bytes{1, 0, 0, 0, 1}));
+    }
+    if (second % 15 == 7) {
+      messages.push_back(ById(false, MSG_KILL_LINE, game(MSG_KILL_LINE)));
+      std::string chain;
+      Put(&chain, other);
+      messages.push_back({3, chain, 0});
+    }
+    messages.back().frames = kFramesASecond;
+  }
+  // The result screen's location ends it.
+  for (const ArenaMessage& result :
+       {ById(false, MSG_RESULT_VALUES, game(MSG_RESULT_VALUES)), ById(false, MSG_MATCH_RESULT, game(MSG_MATCH_RESULT)),
+        ById(false, MSG_LOCATION, Bytes{10})}) {
+    messages.push_back(result);
+    messages.back().frames = 15;
+  }
+  return messages;
+}
+
+void WriteArenaMatches(const fs::path& folder) {
+  StandInServers servers;
+  if (!servers.Load(STANDIN_SCRIPTS)) return;
+  Save(folder / "whole_match", ArenaInput(false, MatchMessages(servers, false)));
+  Save(folder / "whole_push_match", ArenaInput(true, MatchMessages(servers, true)));
 }
 
 int main(int argc, char** argv) {
@@ -639,6 +766,7 @@ int main(int argc, char** argv) {
     WriteArenaScripts(folder);
   } else if (kind == "arenamessages") {
     WriteArenaMessages(folder);
+    WriteArenaMatches(folder);
   } else if (kind == "maps") {
     WriteMapInputs(folder);
   } else if (kind == "addresses") {

@@ -6,7 +6,7 @@
 // from the start (-len_control=0); flags given on the command line come later and win.
 #pragma once
 
-#include <cstdlib>
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -15,14 +15,16 @@
 //   make_seeds arenas <folder>   the data kit's stage scripts
 //   make_seeds maps <folder>     maps of the kit's points and spawn frames under its
 //                                stage scripts, in the map target's layout
-//   make_seeds arenamessages <folder>  cube messages in the match world target's layout
+//   make_seeds arenamessages <folder>  cube messages in the match world target's layout,
+//                                and a whole match's messages in each arena kind
 //   make_seeds addresses <folder>  the stand-in servers' server and relay addresses,
 //                                in the address target's layout
 //   make_seeds screens <seeds>   the inputs of the screens' and the characters' targets,
 //                                each in its own folder: the stand-in servers' user list,
 //                                friend names, shop page, item and present lists, purchase
 //                                periods and factory records, result screens of the
-//                                stand-in's matches, the data kit's characters, server
+//                                stand-in's matches, the data kit's characters (also
+//                                through a whole match's calls), server
 //                                settings and the picture upload's path and account
 #include <unistd.h>
 

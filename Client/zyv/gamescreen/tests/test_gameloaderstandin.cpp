@@ -10,12 +10,15 @@
 
 #include "gamescreen/gamescene.h"
 #include "hud/hudwidgets.h"
+#include "hud/zyvgameui.h"
 #include "hud/zyvresultscene.h"
 #include "match/itemmanager.h"
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
 #include "net/messagelist.h"
 #include "net/msgmatch.h"
+#include "shell/cameracontroller.h"
 #include "shell/gamerandom.h"
 #include "testsupport/standin_screen_bench.h"
 
@@ -161,6 +164,97 @@ TEST_F(MatchLoadAgainstStandIns, TheLoadedMatchRunsToTheResultsTheEventBoardAndB
   EXPECT_EQ(result_->m_anBingo[0], 2) << "the server's number in the picked cell";
   EXPECT_EQ(c.Session().clientLocation, 5);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));
+}
+
+// A player's arms in the running match, given as the game screen takes the window's
+// input: what the server equipped flies ahead and is shown on the HUD's arm slots, and
+// the number keys and the wheel change it there.
+class MatchArmsAgainstStandIns : public MatchLoadAgainstStandIns {
+ protected:
+  void SetUp() override {
+    MatchLoadAgainstStandIns::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(LoadMatch());
+    ASSERT_TRUE(RunUntil([&] { return client_->Match().Records().matchRunning == 1; }));
+    host_.elapsed = 1.0f / 30;
+    ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return Player()->m_nState == PC_STATE_IDLE; }));
+  }
+  zyvPC* Player() const { return screen_->m_World.m_pLocalPlayer; }
+  MatchHud* Hud() const { return screen_->Hud(); }
+  void Give(int code, intptr_t a, intptr_t b = 0, intptr_t c = 0) {
+    VYREVENT event{code, a, b, c, 0};
+    screen_->OnEvent(&event);
+  }
+  void TapKey(int key) {
+    Give(WM_KEYDOWN, static_cast<intptr_t>(key) << 16);
+    Give(WM_KEYUP, static_cast<intptr_t>(key) << 16);
+  }
+  // Frames until the arm of `slot` is the selected one, as the server's answer makes it.
+  bool ChangesTo(int slot) {
+    return ScreenFramesUntil(screen_, [&] { return Player()->m_nArmSlot == slot && Hud()->m_nArmSlot == slot; });
+  }
+  // Frames until the last arm change has settled and another may be asked for.
+  bool Settled() {
+    return ScreenFramesUntil(screen_, [&] { return Player()->IsArmBlocked(Player()->m_nArmSlot + 1) == 0; });
+  }
+  static bool IconShown(const zyvUIComponent* icon) {
+    return std::any_of(std::begin(icon->m_fUV), std::end(icon->m_fUV), [](float uv) { return uv != 0.0f; });
+  }
+};
+
+TEST_F(MatchArmsAgainstStandIns, TheServersArmsFlyAheadAndTheKeysAndTheWheelShowTheChosenOne) {
+  zyvPC* pc = Player();
+  ASSERT_EQ(pc->m_ArmSlots.size(), 3u) << "an arm for each of the three slots";
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(pc->m_ArmSlots[i].nWeapon, static_cast<INT>(i + 1)) << i;
+  EXPECT_EQ(pc->m_ArmSlots[0].nUnlimited, -1) << "the first arm never runs out";
+
+  // The left button fires the first arm: its fist leaves the robot ahead.
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return pc->CanFire(0) != 0; }));
+  const INT rounds = pc->m_nRounds;
+  Give(WM_LBUTTONDOWN, 512, 384);
+  Give(WM_LBUTTONUP, 512, 384);
+  // How far a flying fist has gone from the robot along the camera's view, on the ground.
+  const Vec3 from = pc->m_vPosition, view = CameraViewDirection(g_pCamera);
+  const float view_length = std::sqrt(view.x * view.x + view.z * view.z);
+  ASSERT_GT(view_length, 0.0f);
+  float farthest = 0.0f;
+  int frames = 0;
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
+    for (const zyvRocketArm* arm : pc->m_RocketArms) {
+      if (arm->m_bIdle != 0) continue;
+      const float ahead = ((arm->m_vPos.x - from.x) * view.x + (arm->m_vPos.z - from.z) * view.z) / view_length;
+      farthest = std::max(farthest, ahead);
+    }
+    return ++frames == 10;
+  }));
+  EXPECT_GT(farthest, 2.0f) << "a fist flew off ahead";
+  EXPECT_EQ(pc->m_nRounds, rounds) << "the first arm counts no rounds";
+  EXPECT_EQ(Hud()->m_nArmUnlimited, -1);
+
+  // Key 2 asks for the second arm once the volley has ended; the server's answer puts it
+  // in the large slot with its rounds, and every slot shows an arm's picture.
+  ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return pc->m_nState == PC_STATE_IDLE; }));
+  ASSERT_TRUE(Settled());
+  TapKey('2');
+  ASSERT_TRUE(ChangesTo(1)) << "key 2";
+  EXPECT_EQ(pc->m_nWeapon, 1) << "the hand holds weapon 2";
+  EXPECT_EQ(Hud()->m_nArmUnlimited, 0);
+  EXPECT_EQ(Hud()->m_nArmRounds, 30);
+  EXPECT_FALSE(HudShown(Hud()->m_pInfiniteSign));
+  for (int slot = 0; slot < 3; ++slot) EXPECT_TRUE(IconShown(Hud()->m_pSlotIcon[slot])) << "slot " << slot;
+  EXPECT_FALSE(std::equal(std::begin(Hud()->m_pSlotIcon[0]->m_fUV), std::end(Hud()->m_pSlotIcon[0]->m_fUV),
+                          std::begin(Hud()->m_pSlotIcon[1]->m_fUV)))
+      << "the large slot and the next show different arms";
+
+  // The wheel steps on to the third arm, key 1 back to the first.
+  ASSERT_TRUE(Settled());
+  Give(WM_MOUSEWHEEL, 512, 384, 0);
+  ASSERT_TRUE(ChangesTo(2)) << "the wheel";
+  ASSERT_TRUE(Settled());
+  TapKey('1');
+  ASSERT_TRUE(ChangesTo(0)) << "key 1";
+  EXPECT_EQ(Hud()->m_nArmUnlimited, -1);
+  EXPECT_TRUE(HudShown(Hud()->m_pInfiniteSign));
 }
 
 }  // namespace

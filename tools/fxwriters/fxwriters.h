@@ -130,7 +130,7 @@ void WriteCharacterFxArchives(const std::string& folder);
 // scripts (CursorScriptNames, ".vxt", two frames at 15 a second of CursorFrame in
 // CursorColour), the
 // delay dial "delay.png" (ten 64-texel cells, four to a row, of DialCellColour) and the
-// empty sign "empty.png" (kEmptySignColour).
+// empty sign "empty.png" (EmptySignPicture).
 // A cursor picture is kCursorSide texels square (the game draws it 200 pixels wide): bars
 // 2 * kCursorBarHalf thick run from kCursorGapHalf to kCursorTickEnd off the middle.
 constexpr uint32_t kCursorSide = 64;
@@ -141,7 +141,18 @@ imagegen::Pixels CursorFrame(uint32_t colour, int frame);
 const std::vector<std::string>& CursorScriptNames();
 uint32_t CursorColour(size_t index);
 uint32_t DialCellColour(int frame);
+// The empty sign: a "no" sign, a ring of kEmptySignColour crossed by a bar from its top
+// left to its bottom right, edged dark and clear elsewhere, so the arm's picture under it
+// shows through. The game draws the cell from 20 to 105 of the kEmptySignSide square over
+// the large arm slot, the ring round its middle, clear of the slot's number at its bottom
+// right corner.
+constexpr uint32_t kEmptySignSide = 128;
+constexpr float kEmptySignMiddle = 62.5f;
+constexpr float kEmptySignOuter = 37.0f;
+constexpr float kEmptySignInner = 29.0f;
+constexpr float kEmptySignBarHalf = 4.5f;
 extern const uint32_t kEmptySignColour;
+imagegen::Pixels EmptySignPicture();
 std::string HudArchive();
 void WriteHudArchive(const std::string& folder);
 

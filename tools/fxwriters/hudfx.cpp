@@ -64,6 +64,39 @@ uint32_t DialCellColour(int frame) {
 
 const uint32_t kEmptySignColour = 0xFFE02020u;
 
+namespace {
+
+constexpr uint32_t kEmptySignRim = 0xFF300808u;
+constexpr float kEmptySignRimWidth = 2.0f;
+
+// How far (x, y) lies inside the "no" sign's ring or its bar: positive inside, the
+// distance to the nearest edge; negative outside.
+float InsideEmptySign(float x, float y) {
+  const float dx = x - kEmptySignMiddle, dy = y - kEmptySignMiddle;
+  const float radius = std::sqrt(dx * dx + dy * dy);
+  const float ring = std::fmin(radius - kEmptySignInner, kEmptySignOuter - radius);
+  // The bar runs from the ring's top left to its bottom right.
+  const float across = std::fabs(dx - dy) / std::sqrt(2.0f);
+  const float bar = std::fmin(kEmptySignBarHalf - across, kEmptySignInner + 1.0f - radius);
+  return std::fmax(ring, bar);
+}
+
+}  // namespace
+
+imagegen::Pixels EmptySignPicture() {
+  imagegen::Pixels pixels(kEmptySignSide, kEmptySignSide, kClear);
+  for (uint32_t y = 0; y < kEmptySignSide; ++y)
+    for (uint32_t x = 0; x < kEmptySignSide; ++x) {
+      const float inside = InsideEmptySign(x + 0.5f, y + 0.5f);
+      if (inside >= 0.0f) {
+        pixels.Set(x, y, kEmptySignColour);
+      } else if (inside > -kEmptySignRimWidth) {
+        pixels.Set(x, y, kEmptySignRim);
+      }
+    }
+  return pixels;
+}
+
 std::string HudArchive() {
   std::vector<ZgaNode> files;
   const std::vector<std::string>& names = CursorScriptNames();
@@ -83,7 +116,7 @@ std::string HudArchive() {
     for (uint32_t y = 0; y < 64; ++y)
       for (uint32_t x = 0; x < 64; ++x) dial.Set((frame % 4) * 64 + x, (frame / 4) * 64 + y, DialCellColour(frame));
   files.push_back(ZgaFile("delay.png", imagegen::WritePng(dial)));
-  files.push_back(ZgaFile("empty.png", imagegen::WritePng(imagegen::Pixels(128, 128, kEmptySignColour))));
+  files.push_back(ZgaFile("empty.png", imagegen::WritePng(EmptySignPicture())));
   return DottedArchive({"Textures"}, std::move(files));
 }
 

@@ -102,6 +102,29 @@ TEST(AimCross, EveryCursorIsAThinCrossWithAClearMiddle) {
     }
 }
 
+// The cell the game shows (20 to 105) lies over the large arm slot: the sign marks the
+// arm empty without hiding its picture or the slot's number at the bottom right.
+TEST(EmptySign, IsARingCrossedByABarThatLetsTheArmAndItsNumberThrough) {
+  const Pixels sign = fxwriters::EmptySignPicture();
+  ASSERT_EQ(sign.width, fxwriters::kEmptySignSide);
+  const uint32_t red = fxwriters::kEmptySignColour;
+  EXPECT_EQ(sign.At(62, 62), red) << "the bar crosses the middle";
+  EXPECT_EQ(sign.At(62 + 33, 62), red) << "the ring, right";
+  EXPECT_EQ(sign.At(62, 62 - 33), red) << "the ring, top";
+  EXPECT_EQ(sign.At(62 - 20, 62 - 20), red) << "the bar, towards the top left";
+  // The other diagonal, inside the ring, shows the arm's picture.
+  EXPECT_EQ(Alpha(sign.At(62 + 14, 62 - 14)), 0u);
+  EXPECT_EQ(Alpha(sign.At(62 - 14, 62 + 14)), 0u);
+  // The cell's corners, the slot's number among them (texels 94 to 105 right, 87 to 105
+  // down), stay clear.
+  EXPECT_EQ(OpaqueShare(sign, 94, 87, 106, 106), 0.0);
+  for (const auto& [x, y] : std::vector<std::pair<uint32_t, uint32_t>>{{20, 20}, {104, 20}, {20, 104}})
+    EXPECT_EQ(Alpha(sign.At(x, y)), 0u) << x << "," << y;
+  // A mark, not a block: under half of the cell, edged so it reads on a red arm too.
+  EXPECT_LT(OpaqueShare(sign, 20, 20, 106, 106), 0.5);
+  EXPECT_GE(DistinctColours(sign, 20, 20, 106, 106), 3u);
+}
+
 TEST(RunDust, PuffsAreSoftAndSeeThrough) {
   const struct {
     uint32_t colour;

@@ -39,6 +39,10 @@ const float kHitTime = 0.05f;
 const float kAimFrom[2] = {500.0f, 500.0f};
 const float kAimTo[2] = {150.0f, 150.0f};
 const float kOpaque = 255.0f;
+// Each hit on the volley picture fades it by this much, down to what one hit leaves: a
+// player who keeps firing still sees where he aims.
+const float kHitFade = 150.0f;
+const float kFaintestAfterHits = kOpaque - kHitFade;
 const float kTurn = 6.2831855f;
 const float kPowerTurn = -1.0f;
 const float kPowerSteps = 7.0f;
@@ -315,8 +319,8 @@ void AimTarget::CountHit() {
     volley.Show(CURSOR_A_AIM, 0);
     volley.nStep = 1;
   }
-  // Each hit grows the picture by 200 pixels and fades it, down to invisible.
-  const float alpha = std::fmax(kOpaque - 150.0f * m_nHits, 0.0f);
+  // Each hit grows the picture by 200 pixels and fades it.
+  const float alpha = std::fmax(kOpaque - kHitFade * m_nHits, kFaintestAfterHits);
   const float side = kCursorSize + kCursorSize * m_nHits;
   const float size[2] = {side, side};
   for (int i : {CURSOR_A, CURSOR_A_AIM}) {

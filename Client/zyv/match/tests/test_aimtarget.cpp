@@ -174,7 +174,8 @@ TEST_F(AimTargetTest, VolleyShotsGrowAndFadeWithEachHit) {
   CursorSet& volley = target.m_Sets[1];
   EXPECT_EQ(volley.nStep, 1);
   EXPECT_EQ(Sprite(1, CURSOR_A)->m_bShown, 1);
-  const struct { float side, alpha; } hits[] = {{400, 105}, {600, 0}, {800, 0}};
+  // Later hits keep growing it but fade it no further than the first: the cross never vanishes.
+  const struct { float side, alpha; } hits[] = {{400, 105}, {600, 105}, {800, 105}};
   for (const auto& hit : hits) {
     target.CountHit();
     Run(0.06f);

@@ -357,10 +357,154 @@ std::string HoldingAnimation(const std::string& name, const std::string& unit, c
   return std::string(bytes.begin(), bytes.end());
 }
 
+namespace {
+
+constexpr int kLatheSegments = 48;
+constexpr uint32_t kUfoPictureSide = 64;
+constexpr int kRimLights = 8;
+
+// A point of a turned outline: its distance from the axis, its height and the row of
+// the picture (0 at the top, 1 at the bottom) it wears.
+struct Turned {
+  float radius, height, v;
+};
+
+// The outline, from the top down, turned round the y axis: each band faces outwards,
+// its triangles clockwise seen from outside as the game's culling keeps them; `both_ways`
+// adds the inner faces.
+std::string LatheVertices(const std::vector<Turned>& outline, bool both_ways) {
+  std::string outer, inner;
+  for (size_t i = 0; i + 1 < outline.size(); ++i) {
+    const Turned& top = outline[i];
+    const Turned& bottom = outline[i + 1];
+    // Outwards across the band: the outline's direction turned a right angle.
+    const float dr = bottom.radius - top.radius, dy = bottom.height - top.height;
+    const float length = std::max(std::hypot(dr, dy), 1e-6f);
+    for (int s = 0; s < kLatheSegments; ++s) {
+      auto corner = [&](const Turned& at, int segment, float sign) {
+        const float angle = 2.0f * kPi * static_cast<float>(segment) / kLatheSegments;
+        const float position[3] = {at.radius * std::sin(angle), at.height, at.radius * std::cos(angle)};
+        const float normal[3] = {sign * -dy / length * std::sin(angle), sign * dr / length,
+                                 sign * -dy / length * std::cos(angle)};
+        return modelwriter::Vertex(kDomeVertexSize, position, normal, 0xFFFFFFFFu,
+                                   static_cast<float>(segment) / kLatheSegments, at.v);
+      };
+      for (const auto& [at, segment] :
+           {std::pair{&top, s + 1}, {&top, s}, {&bottom, s + 1}, {&bottom, s + 1}, {&top, s}, {&bottom, s}})
+        outer += corner(*at, segment, 1.0f);
+      if (both_ways)
+        for (const auto& [at, segment] :
+             {std::pair{&top, s}, {&top, s + 1}, {&bottom, s}, {&bottom, s}, {&top, s + 1}, {&bottom, s + 1}})
+          inner += corner(*at, segment, -1.0f);
+    }
+  }
+  return outer + inner;
+}
+
+modelwriter::Model LatheModel(const std::string& name, const std::vector<Turned>& outline, bool both_ways) {
+  modelwriter::Model model = PaintedPlane(name, name + ".png");
+  modelwriter::Frame& frame = model.frames[0];
+  frame.vertices = LatheVertices(outline, both_ways);
+  float lo[3] = {0, outline.front().height, 0}, hi[3] = {0, outline.front().height, 0};
+  for (const Turned& at : outline) {
+    lo[0] = lo[2] = std::min(lo[0], -at.radius);
+    hi[0] = hi[2] = std::max(hi[0], at.radius);
+    lo[1] = std::min(lo[1], at.height);
+    hi[1] = std::max(hi[1], at.height);
+  }
+  float squared = 0;
+  for (int i = 0; i < 3; ++i) {
+    frame.box_minimum[i] = lo[i];
+    frame.box_maximum[i] = hi[i];
+    frame.sphere_centre[i] = (lo[i] + hi[i]) / 2;
+    squared += (hi[i] - lo[i]) * (hi[i] - lo[i]) / 4;
+  }
+  frame.sphere_radius = std::sqrt(squared);
+  return model;
+}
+
+// The craft's picture rows: the dome's glass, the upper hull, the rim with its lights,
+// the lower hull and the emitter, each a band of the picture's height.
+constexpr float kDomeEnd = 0.3f, kHullEnd = 0.6f, kRimEnd = 0.7f, kUnderEnd = 0.9f;
+
+uint32_t Shade(uint32_t colour, float shade) { return Mix(colour & 0xFF000000u, colour, Clamp01(shade)); }
+
+// A texel of the craft at `u` round it and `v` down its outline, lit from above: the glass
+// brightest at its crown with a sheen across it, the hull darkening towards the rim and
+// darker still below, the rim's lights in turn yellow and red between dark metal, and
+// the emitter glowing.
+uint32_t UfoTexel(float u, float v) {
+  if (v < kDomeEnd) {
+    const float t = v / kDomeEnd;
+    const uint32_t glass = Shade(0xFF60D0F8u, 1.0f - 0.45f * t);
+    return Mix(glass, 0xFFF0FCFFu, std::max(0.0f, 1.0f - std::fabs(t - 0.3f) / 0.12f) * 0.8f);
+  }
+  if (v < kHullEnd) {
+    const float t = (v - kDomeEnd) / (kHullEnd - kDomeEnd);
+    return Mix(Shade(0xFFD8DEE8u, 1.0f - 0.3f * t), 0xFFFFFFFFu,
+               std::max(0.0f, 1.0f - std::fabs(t - 0.55f) / 0.1f) * 0.6f);
+  }
+  if (v < kRimEnd) {
+    const float around = u * kRimLights, within = around - std::floor(around);
+    if (std::fabs(within - 0.5f) > 0.22f) return 0xFF3C4250u;
+    return static_cast<int>(around) % 2 == 0 ? 0xFFFFE060u : 0xFFFF5030u;
+  }
+  if (v < kUnderEnd) return Shade(0xFF8890A0u, 0.75f - 0.3f * (v - kRimEnd) / (kUnderEnd - kRimEnd));
+  return 0xFFA0F4FFu;
+}
+
+imagegen::Pixels UfoPicture() {
+  imagegen::Pixels picture(kUfoPictureSide, kUfoPictureSide);
+  for (uint32_t y = 0; y < kUfoPictureSide; ++y)
+    for (uint32_t x = 0; x < kUfoPictureSide; ++x)
+      picture.Set(x, y, UfoTexel((x + 0.5f) / kUfoPictureSide, (y + 0.5f) / kUfoPictureSide));
+  return picture;
+}
+
+// The beam's picture: pale light, densest at the craft and thinning to nothing at its
+// foot, with faint streaks down it.
+imagegen::Pixels BeamPicture() {
+  imagegen::Pixels picture(kUfoPictureSide, kUfoPictureSide);
+  for (uint32_t y = 0; y < kUfoPictureSide; ++y)
+    for (uint32_t x = 0; x < kUfoPictureSide; ++x) {
+      const float down = (y + 0.5f) / kUfoPictureSide;
+      const float streak = 0.8f + 0.2f * std::cos(2.0f * kPi * 6.0f * (x + 0.5f) / kUfoPictureSide);
+      picture.Set(x, y, WithAlpha(0xFFB8FCFFu, 0.75f * (1.0f - down) * streak));
+    }
+  return picture;
+}
+
+}  // namespace
+
+modelwriter::Model UfoModel() {
+  const float r = kUfoRadius;
+  return LatheModel("ufo",
+                    {{0.0f, 0.5f, 0.0f},
+                     {0.22f, 0.48f, 0.1f},
+                     {0.36f, 0.4f, 0.2f},
+                     {0.44f, 0.26f, 0.28f},
+                     {0.46f, 0.16f, kDomeEnd},
+                     {0.7f, 0.11f, 0.4f},
+                     {0.92f, 0.05f, 0.5f},
+                     {r, 0.0f, kHullEnd - 0.01f},
+                     {r, 0.0f, kHullEnd + 0.01f},
+                     {r, -0.07f, kRimEnd - 0.01f},
+                     {r, -0.07f, kRimEnd + 0.01f},
+                     {0.75f, -0.17f, 0.8f},
+                     {0.36f, -0.21f, kUnderEnd - 0.01f},
+                     {0.34f, -0.21f, kUnderEnd + 0.01f},
+                     {0.0f, -0.24f, 1.0f}},
+                    false);
+}
+
+modelwriter::Model UfoBeamModel() { return LatheModel("ufolazer", {{0.25f, -0.02f, 0.0f}, {0.7f, -1.0f, 1.0f}}, true); }
+
 std::string StartUfoArchive() {
-  std::vector<ZgaNode> files = PaintedMembers({{"ufo", kUfoColour}, {"ufolazer", kLaserColour}});
-  files.push_back(ZgaFile("ufolazer.van", HoldingAnimation("ufolazer", "beam", "ufolazer")));
-  return EffectsArchive(std::move(files));
+  return EffectsArchive({ZgaFile("ufo.vmh", modelwriter::WriteVmh(UfoModel())),
+                         ZgaFile("ufo.png", imagegen::WritePng(UfoPicture())),
+                         ZgaFile("ufolazer.vmh", modelwriter::WriteVmh(UfoBeamModel())),
+                         ZgaFile("ufolazer.png", imagegen::WritePng(BeamPicture())),
+                         ZgaFile("ufolazer.van", HoldingAnimation("ufolazer", "beam", "ufolazer"))});
 }
 
 std::string StartOutArchive() {

@@ -82,8 +82,14 @@ std::string VolcanoSmokeArchive();
 std::string HoldingAnimation(const std::string& name, const std::string& unit, const std::string& frame);
 // The start of the match: "startufo.zga" ("ufo.vmh", "ufolazer.vmh", "ufolazer.van") and
 // "StartOut.zga" ("plane_1m.vmh", "StartEffect.vxt" with four frames).
-constexpr uint32_t kUfoColour = 0xFF40C0FFu;
-constexpr uint32_t kLaserColour = 0xFFFF4040u;
+// The craft is a saucer centred on its origin, kUfoRadius wide each way and flat: a glass
+// dome on a metal hull, lights round its rim (which show its spin) and a glowing
+// emitter underneath; its paint is shaded as lit from above. The beam hangs from under
+// the craft's middle down one unit (the start scales it to the ground), widening as it
+// falls and fading out towards its foot; it shows from either side.
+constexpr float kUfoRadius = 1.1f;
+modelwriter::Model UfoModel();
+modelwriter::Model UfoBeamModel();
 std::string StartUfoArchive();
 std::string StartOutArchive();
 

@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/zyvavatarselect.h"
 #include "frontend/zyvintrobi.h"
 #include "frontend/zyvlobby.h"
+#include "fx/zyvstartscene.h"
 #include "gameapplication.h"
 #include "gamescreen/gamescene.h"
 #include "hud/zyvradar.h"
@@ -56,6 +58,14 @@ constexpr auto kPatience = std::chrono::seconds(90);
 // near enough to read.
 constexpr float kShotFlown = 12.0f;
 
+// The egg has slid in by 5.2 s of the hatching; the picture is taken just before.
+constexpr float kEggInPlace = 5.0f;
+// The arrival's craft reaches its hover point 1.5 s after it shows, while the player
+// drops from it.
+constexpr float kUfoHovering = 1.6f;
+// How many frames after a shot struck its burst is pictured.
+constexpr int kBurstFrames = 3;
+
 const WCHAR* const kCharacter = u"Eggbert";
 const WCHAR* const kKey = u"0123456789abcdef";
 
@@ -68,6 +78,7 @@ class Gallery {
     return Walk({{"splash", [&] { return ShowLogo(); }},
                  {"intro", [&] { return Reach(MODULE_INTRO); }},
                  {"avatar-selection", [&] { return Open(MODULE_AVATAR_SELECT); }},
+                 {"avatar-hatching", [&] { return Hatch(); }},
                  {"picture-upload", [&] { return Open(MODULE_AVATAR_PHOTO); }},
                  {"tutorial", [&] { return Open(MODULE_TUTORIAL); }},
                  {"lobby", [&] { return Go([] { g_pGameClient->Lobby().SendMsg8150(); }, 4, MODULE_LOBBY); }},
@@ -84,7 +95,9 @@ class Gallery {
                  {"room", [&] { return NewRoom(); }},
                  {"room-teams", [&] { return TeamRoom(); }},
                  {"loading", [&] { return StartMatch(); }},
+                 {"match-start", [&] { return ArriveByUfo(); }},
                  {"match", [&] { return PlayMatch(); }},
+                 {"match-shot-burst", [&] { return ShotBursts(); }},
                  {"result", [&] { return EndMatch(); }},
                  {"event-board", [&] { return OpenBoard(); }}});
   }
@@ -300,11 +313,34 @@ class Gallery {
     return Frames(2);
   }
 
+  // The first avatar picked on the choice panel; once the server has taken it, frames
+  // until the egg has slid in where the avatar stood and waits to crack.
+  bool Hatch() {
+    AvatarSelectScene* selection = CurrentAs<AvatarSelectScene>();
+    if (selection == nullptr) return false;
+    ClickOn(selection->Control(AvatarSelectScene::kFirstAvatarButton));
+    return FramesUntil(
+        [&] { return selection->m_nState == AvatarSelectScene::kHatching && selection->m_fTimer > kEggInPlace; });
+  }
+
   // The start the room asks for: the game screen loads its match behind the loading screen.
   bool StartMatch() {
     g_pGameClient->Room().SendMsg8030();
     return FramesUntil(
         [&] { return CurrentId() == MODULE_GAME && Current()->IsLoading() && app_->LoadingProgress() > 0.3f; });
+  }
+
+  // The player's arrival: frames until the craft he drops from hovers over his place.
+  bool ArriveByUfo() {
+    return FramesUntil(
+               [&] {
+                 GameScene* game = CurrentAs<GameScene>();
+                 const zyvPC* player = game != nullptr && game->m_bLoaded ? game->m_World.m_pLocalPlayer : nullptr;
+                 const zyvStartScene* ufo = player != nullptr ? player->m_pStartUfo : nullptr;
+                 return ufo != nullptr && ufo->m_bRunning && ufo->m_fClock > kUfoHovering;
+               },
+               Drawing::kNone) &&
+           Frames(1);
   }
 
   // The match as its player sees it once he can move: the HUD, the ranking and the radar
@@ -352,6 +388,19 @@ class Gallery {
         if (!arm->m_bIdle && arm->m_fFlown > kShotFlown) return true;
       return false;
     });
+  }
+
+  // The shot's burst where it struck, a few frames on.
+  bool ShotBursts() {
+    GameScene* game = CurrentAs<GameScene>();
+    if (game == nullptr || game->m_World.m_pLocalPlayer == nullptr) return false;
+    const std::vector<zyvRocketArm*>& arms = game->m_World.m_pLocalPlayer->m_RocketArms;
+    return FramesUntil([&] {
+             for (const zyvRocketArm* arm : arms)
+               if (arm->m_bIdle && !arm->m_bFxIdle) return true;
+             return false;
+           }) &&
+           Frames(kBurstFrames);
   }
 
   // The result screen runs its reveal in its update, so the frames before it go undrawn.

@@ -2,11 +2,16 @@
 // parts' switches, and the burst sprite that marks its emitter finished.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "angles.h"
 #include "arena_scene.h"
 #include "fx/zyvstartscene.h"
+#include "kzzga.h"
+#include "shell/cameracontroller.h"
+#include "vyrstate.h"
 
 namespace {
 
@@ -120,6 +125,87 @@ TEST_F(StartScene, TheSwitchesNoOneCalls) {
   EXPECT_EQ(scene.m_pUfo->m_pFollow, &target);
   EXPECT_EQ(scene.m_pLaser->m_pFollow, &target);
   scene.Release();
+}
+
+// The match's culling (counter-clockwise faces culled).
+constexpr int kArenaCulling = 3;
+// The player as the craft reaches its hover point: half way down his drop from it, the
+// match camera's field of view narrowing.
+constexpr float kDropHeight = 1.0f;
+constexpr float kDropFov = 0.35f;
+
+// The lit pixels of a frame drawn over black: their bounds and brightness.
+struct Lit {
+  int left = 1024, top = 768, right = -1, bottom = -1;
+  std::vector<int> luminance;
+};
+
+// One part of the scene over black, seen by the match camera following `character`.
+Lit DrawnPart(CameraController& camera, zyvActor& character, zyvMeshEffect* part) {
+  camera.Follow(&character, 0.0f);
+  VYRSetDefaultTransform();
+  camera.Apply(0.0f);
+  VYRTurnLighting(0);
+  VYRTurnCulling(kArenaCulling);
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  part->Render(0.0f);
+  VYREndScene();
+  std::vector<D3DCOLOR> frame(1024 * 768);
+  const RECT whole{0, 0, 1024, 768};
+  EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &whole, frame.data()), D3D_OK);
+  Lit lit;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      const D3DCOLOR c = frame[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
+      if ((c & 0x00FFFFFFu) == 0) continue;
+      lit.left = std::min(lit.left, x), lit.right = std::max(lit.right, x);
+      lit.top = std::min(lit.top, y), lit.bottom = std::max(lit.bottom, y);
+      lit.luminance.push_back(
+          static_cast<int>((299 * (c >> 16 & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c & 0xFF)) / 1000));
+    }
+  return lit;
+}
+
+// Seen by the player dropping from it, the craft hovers at the top of his view: it must
+// read as a saucer, flat and shaded, and its beam must hang from it towards the ground.
+TEST_F(StartScene, FromTheMatchCameraTheHoveringCraftIsAShadedSaucerWithItsBeamBelow) {
+  // The character the camera follows: any model placed where the player drops.
+  zyvMeshEffect character;
+  __KZZGA* archive = nullptr;
+  ASSERT_EQ(KZOpenZGA(&archive, ".\\Effects\\Shadow.zga"), 1);
+  character.LoadMesh(archive, ".\\Effects\\shadow.vmh", ".\\Effects\\");
+  KZCloseZGA(archive);
+  character.SetPosition(0, kDropHeight, 0);
+  CameraController camera;
+  camera.Init();
+  camera.SetFov(kDropFov, 1);
+  zyvStartScene scene;
+  scene.Create();
+  scene.Start(0, kDropHeight, 0, 0, 0, 0, START_SCENE_UFO);
+  scene.Start(0, kDropHeight, 0, 0, 0, 0, START_SCENE_LASER);
+  scene.Update(2.0f);  // hovering, half a turn on
+
+  const Lit ufo = DrawnPart(camera, character, scene.m_pUfo);
+  ASSERT_FALSE(ufo.luminance.empty()) << "no craft in view";
+  EXPECT_GT(ufo.top, 0) << "cut by the view's edge";
+  const int width = ufo.right - ufo.left + 1, height = ufo.bottom - ufo.top + 1;
+  EXPECT_GT(width, 2 * height) << width << " x " << height;
+  EXPECT_NEAR((ufo.left + ufo.right) / 2, 512, 4);
+  // Shaded: its brightest tenth well above its darkest.
+  std::vector<int> shades = ufo.luminance;
+  std::sort(shades.begin(), shades.end());
+  EXPECT_GT(shades[shades.size() * 9 / 10] - shades[shades.size() / 10], 60);
+
+  const Lit beam = DrawnPart(camera, character, scene.m_pLaser);
+  ASSERT_FALSE(beam.luminance.empty()) << "no beam in view";
+  EXPECT_GE(beam.top, (ufo.top + ufo.bottom) / 2) << "the beam rises into the craft";
+  EXPECT_GT(beam.bottom - ufo.bottom, 3 * height) << "the beam stops short";
+  EXPECT_NEAR((beam.left + beam.right) / 2, 512, 4);
+  scene.Release();
+  character.Release();
+  camera.CloseCamera();
 }
 
 TEST_F(StartScene, TheBurstRunsOnceAndMarksItsEmitterFinished) {

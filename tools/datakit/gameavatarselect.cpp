@@ -6,6 +6,8 @@
 
 #include "fxwriters.h"
 #include "gamecaptions.h"
+#include "gamefigures.h"
+#include "gamerobot.h"
 #include "imagegen.h"
 #include "vyrwriters.h"
 #include "zgawriter.h"
@@ -17,6 +19,8 @@ using imagegen::Pixels;
 constexpr float kTicksPerSecond = 4800.0f;
 constexpr int kCloudCount = 6;
 constexpr float kPi = 3.14159265f;
+// Figure units to portrait texels: the head and its helmet fill the portrait's width.
+constexpr float kPortraitUnit = 200.0f;
 
 uint32_t Argb(uint32_t alpha, uint32_t rgb) { return alpha << 24 | (rgb & 0xFFFFFFu); }
 
@@ -68,20 +72,20 @@ std::string PlateSheet() {
   return imagegen::WritePng(p);
 }
 
-// The choice panel (620 by 400) with a portrait over each button place, and the
-// buttons' hover and pressed cells to its right.
-std::string ChoicePanel() {
+}  // namespace
+
+Pixels ChoicePanelPicture() {
   Pixels p(1024, 512, 0);
   Paint(p, 0, 0, 620, 400, 0xFF202840u);
   Paint(p, 4, 4, 616, 396, 0xFF465A8Cu);
-  const int places[2] = {110, 390};
-  const uint32_t portraits[2] = {0xFFE67850u, 0xFF50A0E6u};
   using gamecaptions::State;
   gamecaptions::Text(p, gamecaptions::Find("P_avatarChoice.png", 2), 0, 24, 620, 70, 0xFFFFE650u, 26);
   for (int k = 0; k < 2; ++k) {
-    Ellipse(p, places[k] + 6, 90, places[k] + 107, 290, portraits[k], true);
-    Paint(p, places[k], 319, places[k] + 113, 349, 0xFF7888B4u);
-    gamecaptions::Label(p, "P_avatarChoice.png", k, places[k], 319, places[k] + 113, 349, State::kNormal);
+    // The head's front is kPortraitUnit * 0.35 wide and its side shows to its right.
+    const int left = kPortraitLefts[k];
+    gamerobot::Paint(p, FigurePaintOf(0, k), left + kPortraitWidth / 2 - 12, kPortraitTop + 70, kPortraitUnit, false);
+    Paint(p, left, 319, left + 113, 349, 0xFF7888B4u);
+    gamecaptions::Label(p, "P_avatarChoice.png", k, left, 319, left + 113, 349, State::kNormal);
   }
   const uint32_t cells[4] = {0xFFB4C8FFu, 0xFF3C4C78u, 0xFFFFD0B4u, 0xFF784C3Cu};
   for (int row = 0; row < 4; ++row) {
@@ -89,8 +93,10 @@ std::string ChoicePanel() {
     gamecaptions::Label(p, "P_avatarChoice.png", row / 2, 628, row * 30, 741, row * 30 + 30,
                         row % 2 == 0 ? State::kHover : State::kPressed);
   }
-  return imagegen::WritePng(p);
+  return p;
 }
+
+namespace {
 
 // ---- ".\Meshs\Character\select_egg.zga" ----
 
@@ -99,23 +105,39 @@ struct Card {
   std::string picture;
 };
 
-std::string EggPicture() {
-  Pixels p(64, 64, 0);
-  Ellipse(p, 12, 2, 52, 62, 0xFFF5EBD2u, true);
-  for (int spot = 0; spot < 5; ++spot) {
-    const int x = 18 + (spot * 7) % 24, y = 14 + spot * 9;
-    Ellipse(p, x, y, x + 7, y + 6, 0xFF6EB45Au, false);
+// The egg's texel at (x, y) of a kEggSide square, or clear outside it.
+uint32_t EggTexel(float x, float y) {
+  const float half_width = kEggSide * 0.31f, half_height = kEggSide * 0.46f, middle = kEggSide / 2.0f;
+  const float down = (y - middle) / half_height;
+  if (down <= -1.0f || down >= 1.0f) return 0;
+  // Broadest a little below its middle.
+  const float reach = half_width * std::sqrt(1.0f - down * down) * (1.0f + 0.15f * down);
+  const float across = (x - middle) / std::max(reach, 1e-3f);
+  const float rim = (1.0f - std::fabs(across)) * reach;  // texels in from its side
+  const float ends = (1.0f - std::fabs(down)) * half_height;
+  const float coverage = std::clamp(std::min(rim, ends) + 0.5f, 0.0f, 1.0f);
+  if (coverage <= 0.0f) return 0;
+  // Lit from above left and in front: the surface's slope from its outline.
+  // (Its depth falls off gently towards the outline, so the shading has no steps there.)
+  const float nx = across, ny = down, nz = std::max(0.0f, 1.0f - nx * nx - ny * ny * 0.5f);
+  const float light = std::clamp(-0.45f * nx - 0.5f * ny + 0.74f * nz, 0.0f, 1.0f);
+  const float shade = 0.45f + 0.55f * light, sheen = light * light * light * 0.3f;
+  uint32_t texel = static_cast<uint32_t>(255.0f * coverage) << 24;
+  const uint32_t shell = 0xF5EBD2u;
+  for (int shift : {16, 8, 0}) {
+    const float channel = static_cast<float>(shell >> shift & 0xFF) * shade;
+    texel |= static_cast<uint32_t>(std::min(255.0f, channel + (255.0f - channel) * sheen)) << shift;
   }
-  return imagegen::WritePng(p);
+  return texel;
 }
 
 // The two halves of the shell, apart along a zigzag.
 std::string ShellPicture() {
-  Pixels p(64, 64, 0);
-  Ellipse(p, 12, 2, 52, 62, 0xFFE6D7B4u, true);
-  for (int x = 0; x < 64; ++x) {
-    const int crack = 30 + ((x / 4) % 2 == 0 ? -(x % 4) : (x % 4) - 4);
-    Paint(p, x, crack, x + 1, crack + 4, 0);
+  Pixels p = EggPicture();
+  const int tooth = static_cast<int>(kEggSide / 16);
+  for (int x = 0; x < static_cast<int>(kEggSide); ++x) {
+    const int crack = static_cast<int>(kEggSide) / 2 + ((x / tooth) % 2 == 0 ? -(x % tooth) : (x % tooth) - tooth);
+    Paint(p, x, crack, x + 1, crack + tooth, 0);
   }
   return imagegen::WritePng(p);
 }
@@ -155,7 +177,7 @@ std::vector<Card> Cards() {
 }
 
 std::string CardPicture(const std::string& name) {
-  if (name == "select_egg") return EggPicture();
+  if (name == "select_egg") return imagegen::WritePng(EggPicture());
   if (name == "select_broken") return ShellPicture();
   if (name == "select_boom") return BurstPicture();
   return CloudPicture(name.back() - '0');
@@ -221,10 +243,17 @@ std::string EggMotions() {
 std::string TextureArchive() {
   return fxwriters::DataArchive(
       {ZgaDirectory("Textures", {ZgaFile("AvatarSel_bg.png", Backdrop()), ZgaFile("AvatarSel_btn.png", PlateSheet()),
-                                 ZgaFile("P_avatarChoice.png", ChoicePanel())})});
+                                 ZgaFile("P_avatarChoice.png", imagegen::WritePng(ChoicePanelPicture()))})});
 }
 
 }  // namespace
+
+Pixels EggPicture() {
+  Pixels p(kEggSide, kEggSide, 0);
+  for (uint32_t y = 0; y < kEggSide; ++y)
+    for (uint32_t x = 0; x < kEggSide; ++x) p.Set(x, y, EggTexel(x + 0.5f, y + 0.5f));
+  return p;
+}
 
 void WriteAvatarSelectArchives(const std::string& folder) {
   fxwriters::WriteDataFile(folder, "Textures/avatarsel.zga", TextureArchive());

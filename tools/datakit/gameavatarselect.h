@@ -6,7 +6,23 @@
 // swell and each cloud's drift).
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "imagegen.h"
+
+// The choice panel (620 by 400 at the picture's top left) and its buttons' hover and
+// pressed cells to its right. Over each avatar's button, in the rectangle from
+// kPortraitLefts[k] and kPortraitTop, kPortraitWidth by kPortraitHeight, its portrait: the
+// avatar's head with its face and helmet, painted in its models' colours.
+constexpr int kPortraitLefts[2] = {110, 390};
+constexpr int kPortraitTop = 70, kPortraitWidth = 113, kPortraitHeight = 240;
+imagegen::Pixels ChoicePanelPicture();
+
+// The egg that slides in to hatch, on its card: one egg standing on its broad end,
+// shaded as lit from above left, its rim soft, clear round it.
+constexpr uint32_t kEggSide = 256;
+imagegen::Pixels EggPicture();
 
 // Writes the three archives below `folder`.
 void WriteAvatarSelectArchives(const std::string& folder);

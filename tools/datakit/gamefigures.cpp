@@ -260,6 +260,15 @@ void WriteLevelUpArchives(const std::filesystem::path& folder) {
 
 std::string FigureMotionFile(const std::string& name, const std::string& frame) { return Motions(name, frame); }
 
+FigurePaint FigurePaintOf(int body, int avatar) {
+  // An avatar wears the helmet of its own number; the archive keeps the first model
+  // written under a name.
+  const std::string helmet = HelmetMeshName(avatar);
+  int first = 0;
+  while (HelmetMeshName(first) != helmet) ++first;
+  return {Tint(body, 0), Tint(avatar, 2), Tint(first, 4), Tint(FACE_PLAIN, 3)};
+}
+
 void WriteFigureArchives(const std::string& folder_name) {
   const std::filesystem::path folder(folder_name);
   Members bodies, avatars, helmets, bags, goggles, hands, change;

@@ -5,6 +5,7 @@
 // which entry loaded); every part carries the frames the figure's bindings name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Writes the figure's mesh and motion archives below `folder`.
@@ -17,3 +18,10 @@ void WriteItemArchives(const std::string& folder);
 
 // A motion file of `name` whose motions hold `frame` still, as many as the figure's sets.
 std::string FigureMotionFile(const std::string& name, const std::string& frame);
+
+// The colours the figure's models are painted in: the body (and fists) of mechro body
+// `body` (0 based), the head of avatar `avatar`, the helmet it wears, and its plain face.
+struct FigurePaint {
+  uint32_t body, head, helmet, face;
+};
+FigurePaint FigurePaintOf(int body, int avatar);

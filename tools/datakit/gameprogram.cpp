@@ -8,7 +8,9 @@
 
 #include "fxwriters.h"
 #include "gamecaptions.h"
+#include "gamefigures.h"
 #include "gamepaint.h"
+#include "gamerobot.h"
 #include "imagegen.h"
 #include "shell/statictables.h"
 #include "zgawriter.h"
@@ -118,8 +120,10 @@ void Robot(Pixels& p, int x, int y, int half_width, int half_height) {
 
 }  // namespace logo
 
-// The intro's background: a vertical blend from night blue to dusk, with a floor band.
-std::string IntroBackground() {
+}  // namespace
+
+// A vertical blend from night blue to dusk, with a floor band.
+Pixels IntroBackgroundPicture() {
   Pixels p(1024, 1024, 0xFF000000u);
   for (uint32_t y = 0; y < 1024; ++y) {
     const uint32_t t = y * 255 / 1023;
@@ -127,24 +131,16 @@ std::string IntroBackground() {
     Fill(p, 0, y, 1024, y + 1, colour);
   }
   Fill(p, 0, 600, 1024, 768, 0xFF3C2D46u);
-  return imagegen::WritePng(p);
+  return p;
 }
 
-// The intro's character: a round head and body on the right, the rest clear.
-std::string IntroCharacter() {
+Pixels IntroFigurePicture() {
   Pixels p(1024, 1024, 0x00000000u);
-  for (uint32_t y = 0; y < 768; ++y)
-    for (uint32_t x = 0; x < 1024; ++x) {
-      const int hx = static_cast<int>(x) - 740, hy = static_cast<int>(y) - 260;
-      const int bx = static_cast<int>(x) - 740, by = static_cast<int>(y) - 520;
-      if (hx * hx + hy * hy < 90 * 90) {
-        p.Set(x, y, 0xFFF0C8A0u);
-      } else if (bx * bx * 4 + by * by < 200 * 200 && y < 700) {
-        p.Set(x, y, 0xFFC83C50u);
-      }
-    }
-  return imagegen::WritePng(p);
+  gamerobot::Paint(p, FigurePaintOf(0, 0), 740, 150, 500.0f, true);
+  return p;
 }
+
+namespace {
 
 // The file name after ".\Textures\".
 std::string FileName(const WideString& path) {
@@ -203,8 +199,8 @@ int WriteGameProgramData(const std::string& folder) {
   AddOnce(&files, &names, LoadingImageTable.Default);
   for (const WideString& path : LoadingImageTable.ByMap) AddOnce(&files, &names, path);
   for (const WideString& path : LoadingImageTable.Push) AddOnce(&files, &names, path);
-  files.push_back(ZgaFile("intro_BG.png", IntroBackground()));
-  files.push_back(ZgaFile("UI_main_cha.png", IntroCharacter()));
+  files.push_back(ZgaFile("intro_BG.png", imagegen::WritePng(IntroBackgroundPicture())));
+  files.push_back(ZgaFile("UI_main_cha.png", imagegen::WritePng(IntroFigurePicture())));
   // The splash's logo is read from a folder spelt "Textues".
   const ZgaNode logo = ZgaDirectory("Textues", {ZgaFile("IntroBI.png", imagegen::WritePng(LogoPicture()))});
   fxwriters::WriteDataArchive(folder, "Textures/intro.zga", {ZgaDirectory("Textures", files), logo});

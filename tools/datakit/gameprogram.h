@@ -12,5 +12,11 @@
 // robot, an egg with a visor, on a white faintly blue.
 imagegen::Pixels LogoPicture();
 
+// The intro's background, dusk over a floor, and the figure that fades in over it to half
+// its strength: the game's robot (the first mechro and avatar) standing on the right,
+// clear round it.
+imagegen::Pixels IntroBackgroundPicture();
+imagegen::Pixels IntroFigurePicture();
+
 // Writes both into `folder`; returns the number of loading pictures.
 int WriteGameProgramData(const std::string& folder);

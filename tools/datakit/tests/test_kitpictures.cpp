@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,11 +15,14 @@
 
 #include "arenafx.h"
 #include "fxwriters.h"
+#include "gameavatarselect.h"
 #include "gamecaptions.h"
+#include "gamefigures.h"
 #include "gamelobby.h"
 #include "gamepcfx.h"
 #include "gameprogram.h"
 #include "gameresult.h"
+#include "gamerobot.h"
 #include "gamespecial.h"
 #include "gameui.h"
 #include "imagegen.h"
@@ -451,6 +455,128 @@ TEST(LobbyBackground, TheListHasHeadsAndTheChatReads) {
   for (uint32_t y = 458; y < 458 + 7 * 17; y += 8) EXPECT_GT(Luminance(lobby.At(400, y)), 180) << y;
   for (uint32_t x = 340; x < 688; x += 20) EXPECT_LT(Luminance(lobby.At(x, 644)), 50) << x;
   EXPECT_GT(Luminance(lobby.At(335, 644)) - Luminance(lobby.At(340, 644)), 60);
+}
+
+// The colours covering at least `least` of the texels of [left, right) x [top, bottom)
+// that `counted` takes.
+template <class Counted>
+std::set<uint32_t> MainColours(const Pixels& p, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom,
+                               double least, Counted counted) {
+  std::map<uint32_t, size_t> counts;
+  size_t total = 0;
+  for (uint32_t y = top; y < bottom; ++y)
+    for (uint32_t x = left; x < right; ++x)
+      if (counted(p.At(x, y))) ++counts[p.At(x, y)], ++total;
+  std::set<uint32_t> main;
+  for (const auto& [colour, count] : counts)
+    if (count >= least * static_cast<double>(total)) main.insert(colour);
+  return main;
+}
+
+// Whether `colour` is one of `models` lit or shaded: of its hue, as saturated or less.
+bool IsShadeOfOne(uint32_t colour, const std::vector<uint32_t>& models) {
+  const auto [sector, saturation] = HueSectorAndSaturation(colour);
+  for (uint32_t model : models) {
+    const auto [model_sector, model_saturation] = HueSectorAndSaturation(model);
+    if (sector == model_sector && saturation > 0.15 && saturation <= model_saturation + 0.02) return true;
+  }
+  return false;
+}
+
+// The intro shows its figure at half strength over its background: its rim must stand
+// out from the ground round it even so, and it must be the game's robot, in the colours
+// of the figure's models.
+TEST(IntroFigure, AtHalfStrengthItsOutlineStandsOutAndItWearsTheModelsColours) {
+  const Pixels figure = IntroFigurePicture(), ground = IntroBackgroundPicture();
+  const uint32_t shown_alpha = 127;
+  auto shown = [&](uint32_t x, uint32_t y) {  // the figure's texel blended over the ground
+    const uint32_t texel = figure.At(x, y), under = ground.At(x, y);
+    const uint32_t a = Alpha(texel) * shown_alpha / 255;
+    uint32_t out = 0xFF000000u;
+    for (int shift : {16, 8, 0})
+      out |= ((texel >> shift & 0xFF) * a + (under >> shift & 0xFF) * (255 - a)) / 255 << shift;
+    return out;
+  };
+  size_t outline = 0;
+  for (uint32_t y = 1; y + 1 < 768; ++y)
+    for (uint32_t x = 1; x + 1 < 1024; ++x) {
+      if (Alpha(figure.At(x, y)) == 0) continue;
+      for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const uint32_t nx = x + dx, ny = y + dy;
+        if (Alpha(figure.At(nx, ny)) != 0) continue;
+        ++outline;
+        ASSERT_GT(std::abs(Luminance(shown(x, y)) - Luminance(ground.At(nx, ny))), 40) << x << "," << y;
+      }
+    }
+  EXPECT_GT(outline, 1000u) << "no figure";
+  // Its boxes' fronts in the models' own colours, their tops and sides in shades of them.
+  const FigurePaint paint = FigurePaintOf(0, 0);
+  const std::set<uint32_t> main = MainColours(figure, 0, 0, 1024, 768, 0.03, [](uint32_t texel) {
+    return Alpha(texel) == 0xFF && texel != gamerobot::kRim && texel != gamerobot::kEdge;
+  });
+  for (uint32_t model : {paint.body, paint.head, paint.helmet, paint.face})
+    EXPECT_EQ(main.count(model), 1u) << std::hex << model;
+  for (uint32_t colour : main)
+    EXPECT_TRUE(IsShadeOfOne(colour, {paint.body, paint.head, paint.helmet, paint.face})) << std::hex << colour;
+}
+
+// Each portrait on the avatar choice is the avatar the button gives: its head, face and
+// helmet in its models' colours, and nothing of the other avatar.
+TEST(AvatarPortraits, EachWearsItsOwnAvatarsColours) {
+  const Pixels panel = ChoicePanelPicture();
+  const uint32_t ground = panel.At(10, 100);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const uint32_t left = static_cast<uint32_t>(kPortraitLefts[k]), top = static_cast<uint32_t>(kPortraitTop);
+    const std::set<uint32_t> main = MainColours(
+        panel, left, top, left + kPortraitWidth, top + kPortraitHeight, 0.1,
+        [&](uint32_t texel) { return texel != ground && texel != gamerobot::kRim && texel != gamerobot::kEdge; });
+    const FigurePaint own = FigurePaintOf(0, k), other = FigurePaintOf(0, 1 - k);
+    for (uint32_t model : {own.head, own.helmet, own.face}) EXPECT_EQ(main.count(model), 1u) << std::hex << model;
+    for (uint32_t colour : main)
+      EXPECT_TRUE(IsShadeOfOne(colour, {own.head, own.helmet, own.face})) << std::hex << colour;
+    for (uint32_t y = top; y < top + kPortraitHeight; ++y)
+      for (uint32_t x = left; x < left + kPortraitWidth; ++x) {
+        ASSERT_NE(panel.At(x, y), other.head) << x << "," << y;
+        ASSERT_NE(panel.At(x, y), other.helmet) << x << "," << y;
+      }
+  }
+}
+
+// The egg slides in on a card the avatar view shows some 200 pixels high: its picture
+// must be fine enough for that, one egg without spots, and its rim soft, so the card
+// shows an egg and not its texels' steps.
+TEST(HatchingEgg, IsOneShadedEggWithASmoothRim) {
+  const Pixels egg = EggPicture();
+  ASSERT_GE(egg.width, 256u);
+  for (uint32_t x : {0u, egg.width - 1})
+    for (uint32_t y : {0u, egg.height - 1}) EXPECT_EQ(Alpha(egg.At(x, y)), 0u);
+  uint32_t top = egg.height, bottom = 0;
+  for (uint32_t y = 0; y < egg.height; ++y)
+    for (uint32_t x = 0; x < egg.width; ++x)
+      if (Alpha(egg.At(x, y)) != 0) top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_LT(top, bottom);
+  // Across its middle rows: from clear to solid through part-covered texels on either
+  // side, and the covered width changing row by row by no more than the curve does.
+  double previous = -1;
+  size_t soft_sides = 0, rows = 0;
+  const uint32_t margin = (bottom - top) / 10;
+  for (uint32_t y = top + margin; y < bottom - margin; ++y, ++rows) {
+    double covered = 0;
+    for (uint32_t x = 0; x < egg.width; ++x) {
+      const uint32_t alpha = Alpha(egg.At(x, y));
+      covered += alpha / 255.0;
+      if (alpha != 0 && alpha != 0xFF) ++soft_sides;
+    }
+    if (previous >= 0) EXPECT_LT(std::fabs(covered - previous), 2.0) << y;
+    previous = covered;
+  }
+  EXPECT_GE(soft_sides, rows * 3 / 2) << "a hard rim";
+  // One egg: its inside runs smoothly from light to shade, without spots.
+  for (uint32_t y = top + margin; y < bottom - margin; ++y)
+    for (uint32_t x = 1; x < egg.width; ++x)
+      if (Alpha(egg.At(x, y)) == 0xFF && Alpha(egg.At(x - 1, y)) == 0xFF)
+        ASSERT_LT(std::abs(Luminance(egg.At(x, y)) - Luminance(egg.At(x - 1, y))), 12) << x << "," << y;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The damage effects archive: thirteen ".vfx" effects, each showing its own word or
-// ring on the unit plane, whose actions between them use every action type.
+// The damage effects archive: thirteen ".vfx" effects, each showing its own word, burst
+// or ring on the unit plane, whose actions between them use every action type.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -44,35 +45,81 @@ imagegen::Pixels Word(const std::string& word, uint32_t colour) {
   return picture;
 }
 
-struct RingShape {
-  float radius;
-  float thickness;  // 0: a filled disc
-  uint32_t colour;
-  int spokes;  // across the ring, so a turn shows
-};
-
-imagegen::Pixels Ring(const RingShape& shape) {
+// A thin ring of `colour`, `radius` texels from the middle of a clear 64-texel square.
+imagegen::Pixels Ring(float radius, float thickness, uint32_t colour) {
   imagegen::Pixels picture(64, 64, 0);
   const float centre = 31.5f;
   for (uint32_t y = 0; y < picture.height; ++y)
     for (uint32_t x = 0; x < picture.width; ++x) {
-      const float dx = static_cast<float>(x) - centre, dy = static_cast<float>(y) - centre;
-      const float distance = std::sqrt(dx * dx + dy * dy);
-      bool inside = shape.thickness == 0.0f ? distance <= shape.radius
-                                            : std::fabs(distance - shape.radius) <= shape.thickness / 2;
-      if (shape.spokes > 0 && distance <= shape.radius) {
-        const float angle = std::atan2(dy, dx) * static_cast<float>(shape.spokes) / 2.0f;
-        inside = inside || std::fabs(std::sin(angle)) * distance < 1.5f;
+      const float distance = std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre);
+      if (std::fabs(distance - radius) <= thickness / 2) picture.Set(x, y, colour);
+    }
+  return picture;
+}
+
+// A shot's burst is seen from behind its shooter where it struck: round, hottest in its
+// middle and fading to clear at its rim, never a hard disc or ring that reads as a mark.
+constexpr uint32_t kBurstSide = 128;
+
+uint32_t Mixed(uint32_t from, uint32_t to, float t) {
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) {
+    const float a = static_cast<float>(from >> shift & 0xFF), b = static_cast<float>(to >> shift & 0xFF);
+    out |= static_cast<uint32_t>(a + (b - a) * t) << shift;
+  }
+  return out;
+}
+
+// Light of `rim`, turning to `hot` towards the middle, `strength` (0 to 1) at its densest.
+struct BurstLight {
+  uint32_t rim, hot;
+  float strength;
+};
+
+// The flash (or, fainter, the halo round it): a round glow.
+imagegen::Pixels Glow(const BurstLight& light) {
+  imagegen::Pixels picture(kBurstSide, kBurstSide, 0);
+  const float middle = kBurstSide / 2.0f;
+  for (uint32_t y = 0; y < kBurstSide; ++y)
+    for (uint32_t x = 0; x < kBurstSide; ++x) {
+      const float r = std::hypot(x + 0.5f - middle, y + 0.5f - middle) / (middle - 1.0f);
+      if (r >= 1.0f) continue;
+      const float heat = std::max(0.0f, 1.0f - 2.0f * r);
+      const float density = std::min(1.0f, 1.4f * std::pow(1.0f - r, 1.3f));
+      const auto alpha = static_cast<uint32_t>(255.0f * light.strength * density);
+      if (alpha > 0) picture.Set(x, y, alpha << 24 | Mixed(light.rim, light.hot, heat * heat));
+    }
+  return picture;
+}
+
+// Sparks flung out of the middle: `count` streaks of lengths of their own, each
+// narrowing and fading from the middle to its tip, so none crosses the burst.
+imagegen::Pixels Sparks(const BurstLight& light, int count) {
+  imagegen::Pixels picture(kBurstSide, kBurstSide, 0);
+  const float middle = kBurstSide / 2.0f, reach = middle - 2.0f;
+  for (uint32_t y = 0; y < kBurstSide; ++y)
+    for (uint32_t x = 0; x < kBurstSide; ++x) {
+      const float dx = x + 0.5f - middle, dy = y + 0.5f - middle;
+      const float r = std::hypot(dx, dy), angle = std::atan2(dy, dx);
+      float strongest = 0.0f;
+      for (int i = 0; i < count; ++i) {
+        const float direction = 2.0f * 3.1415927f * (i + 0.3f * std::sin(i * 2.4f)) / count;
+        const float length = reach * (0.6f + 0.4f * std::fabs(std::sin(i * 1.7f + 0.5f)));
+        const float along = r / length;
+        if (along >= 1.0f) continue;
+        const float off = std::fabs(std::remainder(angle - direction, 2.0f * 3.1415927f)) * r;
+        const float width = 3.0f * (1.0f - along) + 0.5f;
+        if (off >= width) continue;
+        strongest = std::max(strongest, (1.0f - along) * (1.0f - off / width));
       }
-      if (inside) picture.Set(x, y, shape.colour);
+      const auto alpha = static_cast<uint32_t>(255.0f * light.strength * strongest);
+      if (alpha > 0) picture.Set(x, y, alpha << 24 | Mixed(light.rim, light.hot, strongest));
     }
   return picture;
 }
 
 struct DamageEffectData {
-  std::string word;  // empty: a ring
-  RingShape ring;
-  uint32_t colour;
+  imagegen::Pixels picture;
   VfxText text;
 };
 
@@ -99,32 +146,34 @@ VfxText GrowingRing(float life, float grow) {
 const std::map<std::string, DamageEffectData>& Effects() {
   static const std::map<std::string, DamageEffectData> effects = [] {
     std::map<std::string, DamageEffectData> all;
-    all["Ef_txt_critical"] = {"CRITICAL", {}, 0xFFFF5020u, RisingWord(0.6f, 0.6f, 2.0f)};
-    all["Ef_txt_hit"] = {"HIT", {}, 0xFFFFE040u, RisingWord(0.5f, 0.5f, 1.2f)};
-    all["Ef_txt_boom"] = {"BOOM", {}, 0xFFFF9020u, RisingWord(0.6f, 0.4f, 1.5f)};
-    all["Ef_txt_cold"] = {"COLD", {}, 0xFF80D0FFu, RisingWord(0.6f, 0.4f, 1.5f)};
-    all["Ef_txt_pang"] = {"PANG", {}, 0xFFFF80C0u, RisingWord(0.5f, 0.5f, 1.5f)};
-    all["Ef_txt_hot"] = {"HOT", {}, 0xFFFF3010u, RisingWord(0.6f, 0.4f, 1.5f)};
+    all["Ef_txt_critical"] = {Word("CRITICAL", 0xFFFF5020u), RisingWord(0.6f, 0.6f, 2.0f)};
+    all["Ef_txt_hit"] = {Word("HIT", 0xFFFFE040u), RisingWord(0.5f, 0.5f, 1.2f)};
+    all["Ef_txt_boom"] = {Word("BOOM", 0xFFFF9020u), RisingWord(0.6f, 0.4f, 1.5f)};
+    all["Ef_txt_cold"] = {Word("COLD", 0xFF80D0FFu), RisingWord(0.6f, 0.4f, 1.5f)};
+    all["Ef_txt_pang"] = {Word("PANG", 0xFFFF80C0u), RisingWord(0.5f, 0.5f, 1.5f)};
+    all["Ef_txt_hot"] = {Word("HOT", 0xFFFF3010u), RisingWord(0.6f, 0.4f, 1.5f)};
     all["Ef_txt_boom"].text.actions.push_back(Action("SCALE", 0.5f, 0.0f, 0.2f));
-    // The small hit word slides sideways from beside the ring.
+    // The small hit word slides sideways from beside the burst.
     VfxText da;
     da.life = 0.4f;
     da.pos_x = 0.5f;
     da.pos_y = 1.4f;
     da.actions = {Action("MOVE_LEFT_RIGHT", 0.8f, 0.0f, 0.4f), Action("ALPHA", 0.0f, 0.2f, 0.2f)};
-    all["Ef_txt_da"] = {"DA", {}, 0xFFFFFFFFu, da};
+    all["Ef_txt_da"] = {Word("DA", 0xFFFFFFFFu), da};
 
-    all["Ef_d_ring"] = {"", {26.0f, 4.0f, 0xFFFFFFFFu, 0}, 0, GrowingRing(0.4f, 2.0f)};
-    all["Ef_d_00"] = {"", {20.0f, 0.0f, 0xFFFFF080u, 0}, 0, GrowingRing(0.3f, 1.0f)};
-    all["Ef_d_01"] = {"", {20.0f, 0.0f, 0xFFFFB040u, 0}, 0, GrowingRing(0.3f, 1.5f)};
+    // A shot's burst: a faint halo that spreads, the hot flash in its middle and sparks
+    // flung out of it, turning as they go; a blast's flash is fire.
+    all["Ef_d_ring"] = {Glow({0xFFFFC060u, 0xFFFFF0C0u, 0.45f}), GrowingRing(0.4f, 2.0f)};
+    all["Ef_d_00"] = {Glow({0xFFFFC040u, 0xFFFFFFF0u, 1.0f}), GrowingRing(0.3f, 1.0f)};
+    all["Ef_d_01"] = {Glow({0xFFFF6020u, 0xFFFFF0A0u, 1.0f}), GrowingRing(0.3f, 1.5f)};
     VfxText spin = GrowingRing(0.4f, 0.5f);
     spin.actions.push_back(Action("ROTATE", 3.1415927f, 0.0f, 0.4f));
-    all["Ef_d_02"] = {"", {24.0f, 3.0f, 0xFFFFD060u, 4}, 0, spin};
+    all["Ef_d_02"] = {Sparks({0xFFFFB040u, 0xFFFFFFD0u, 1.0f}, 9), spin};
     spin.actions.back().value = -3.1415927f;
-    all["Ef_d_02_02"] = {"", {18.0f, 6.0f, 0xFFFF8040u, 6}, 0, spin};
+    all["Ef_d_02_02"] = {Sparks({0xFFFF7030u, 0xFFFFE0A0u, 1.0f}, 7), spin};
     VfxText shield = GrowingRing(0.3f, 0.3f);
     shield.base_scale = 2.0f;
-    all["Ef_shield"] = {"", {29.0f, 3.0f, 0xFF90E0FFu, 0}, 0, shield};
+    all["Ef_shield"] = {Ring(29.0f, 3.0f, 0xFF90E0FFu), shield};
 
     for (auto& [name, effect] : all) {
       effect.text.comment = name + ", written by the data kit";
@@ -153,10 +202,9 @@ std::string DamageFxArchive() {
                                 ZgaFile(kSolidTextureName, SolidTexture())};
   for (const std::string& name : DamageEffectNames()) {
     const DamageEffectData& effect = Effects().at(name);
-    const imagegen::Pixels picture = effect.word.empty() ? Ring(effect.ring) : Word(effect.word, effect.colour);
     files.push_back(ZgaFile(name + ".vfx", WriteVfx(effect.text)));
     files.push_back(ZgaFile(name + ".vxt", WriteVxt({{name + ".png"}, 1.0f})));
-    files.push_back(ZgaFile(name + ".png", imagegen::WritePng(picture)));
+    files.push_back(ZgaFile(name + ".png", imagegen::WritePng(effect.picture)));
   }
   return DataArchive({ZgaDirectory("Effects", files)});
 }

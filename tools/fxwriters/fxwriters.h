@@ -63,7 +63,8 @@ const std::vector<std::string>& DamageEffectNames();
 VfxText DamageEffect(const std::string& name);
 // ".\Effects\DamageFX.zga": under "Effects/" the unit plane "Ef_plane.vmh" and quad
 // "Ef_quad.vmh", the solid picture, and for each effect its ".vfx", a one-frame vxt
-// script and the picture of its word or ring.
+// script and the picture of its word, burst (the shot's, round and soft, see the drawn
+// arm tests) or ring.
 std::string DamageFxArchive();
 // Writes the archive as "Effects/DamageFX.zga" below `folder`.
 void WriteDamageFxArchive(const std::string& folder);

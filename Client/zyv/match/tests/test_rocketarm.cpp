@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "match/rocketarmlink.h"
 #include "match/zyvrocketarm.h"
 #include "obstacle.h"
+#include "shell/cameracontroller.h"
 #include "shell/worldquery.h"
 #include "shell/zyvmath.h"
 #include "testsupport/engine_scene.h"
@@ -118,6 +120,8 @@ class RocketArmTest : public EngineSceneTest {
 
 // The culling the match draws its arena and shots with (counter-clockwise faces culled).
 constexpr int kArenaCulling = 3;
+// A pixel this bright (its channels' sum) or less counts as unlit.
+constexpr int kFaint = 24;
 
 // One frame of the arm over black, culled as the arena culls, seen from `eye` looking at
 // `at` the right way up.
@@ -245,6 +249,70 @@ TEST_F(RocketArmTest, FromBehindAndAboveTheBulletIsARoundLitBallWithATrailUnderI
   EXPECT_GT(trail_width, 0);
   EXPECT_LT(trail_width, radius * 3 / 2);
   EXPECT_LT(brightness(512, trail_y), brightness(512, 384));
+}
+
+// Where a shot struck, its burst lingers longer than the shot flew: from the match's
+// camera behind the shooter it must read as the shot bursting, a round light hottest
+// in its middle and fading out to its rim, not a disc crossed by lines inside a ring,
+// which reads as a target's mark.
+TEST_F(RocketArmTest, FromTheMatchCameraTheShotsBurstIsARoundLightFadingFromItsMiddle) {
+  CameraController camera;
+  camera.Init();
+  zyvActor shooter_at_origin;
+  camera.Follow(&shooter_at_origin, 0.0f);
+  arm.SetCamera(&camera);
+  Fire();
+  arm.Update(0.05f);
+  arm.ApplyHit(8, 3, 0.0f, 1.0f, -8.0f);  // the cube ahead, on the player's level
+  ASSERT_EQ(StartedSets(), std::set<int>{HIT});
+  arm.Update(0.1f);
+  VYRSetDefaultTransform();
+  camera.Apply(0.0f);
+  VYRTurnLighting(0);
+  VYRTurnCulling(kArenaCulling);
+  VYRSetBackgroundColor(0xFF000000u);
+  VYRClearDevice(1, 1, 0);
+  VYRBeginScene();
+  arm.Render(0.0f);
+  VYREndScene();
+  std::vector<D3DCOLOR> frame(1024 * 768);
+  const RECT whole{0, 0, 1024, 768};
+  ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &whole, frame.data()), D3D_OK);
+  auto brightness = [&frame](int x, int y) {
+    if (x < 0 || x >= 1024 || y < 0 || y >= 768) return 0;
+    const D3DCOLOR c = frame[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];
+    return static_cast<int>((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF));
+  };
+  // Its middle: the middle of what it lights.
+  long sum_x = 0, sum_y = 0, lit = 0;
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x)
+      if (brightness(x, y) > kFaint) sum_x += x, sum_y += y, ++lit;
+  ASSERT_GT(lit, 400) << "no burst in view";
+  const int mx = static_cast<int>(sum_x / lit), my = static_cast<int>(sum_y / lit);
+  // Along each of eight rays out of the middle: how far it is lit, and whether it ever
+  // brightens again on the way out (a ring round a disc, a line across it).
+  std::vector<double> reaches;
+  for (const auto& [dx, dy] :
+       std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}}) {
+    SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+    int n = 0, dimmest = brightness(mx, my);
+    while (brightness(mx + (n + 1) * dx, my + (n + 1) * dy) > kFaint) {
+      ++n;
+      const int here = brightness(mx + n * dx, my + n * dy);
+      EXPECT_LT(here - dimmest, 90) << "brightens again " << n << " out";
+      dimmest = std::min(dimmest, here);
+    }
+    reaches.push_back(n * std::hypot(dx, dy));
+  }
+  // Round: as far every way.
+  const double mean = std::accumulate(reaches.begin(), reaches.end(), 0.0) / reaches.size();
+  ASSERT_GT(mean, 10.0);
+  for (double reach : reaches) EXPECT_NEAR(reach, mean, mean * 0.2);
+  // Lit: its middle far brighter than near its rim.
+  EXPECT_GT(brightness(mx, my), brightness(mx + static_cast<int>(mean * 0.8), my) + 200);
+  arm.SetCamera(nullptr);
+  camera.CloseCamera();
 }
 
 TEST_F(RocketArmTest, ALocalHitSendsOneMessageAtThreeQuartersOfTheDistance) {

@@ -61,35 +61,17 @@ imagegen::Pixels Ring(float radius, float thickness, uint32_t colour) {
 // middle and fading to clear at its rim, never a hard disc or ring that reads as a mark.
 constexpr uint32_t kBurstSide = 128;
 
-uint32_t Mixed(uint32_t from, uint32_t to, float t) {
-  uint32_t out = 0;
-  for (int shift : {16, 8, 0}) {
-    const float a = static_cast<float>(from >> shift & 0xFF), b = static_cast<float>(to >> shift & 0xFF);
-    out |= static_cast<uint32_t>(a + (b - a) * t) << shift;
-  }
-  return out;
-}
-
 // Light of `rim`, turning to `hot` towards the middle, `strength` (0 to 1) at its densest.
 struct BurstLight {
   uint32_t rim, hot;
   float strength;
 };
 
-// The flash (or, fainter, the halo round it): a round glow.
+// The flash (or, fainter, the halo round it): a round glow, densest over its middle.
 imagegen::Pixels Glow(const BurstLight& light) {
-  imagegen::Pixels picture(kBurstSide, kBurstSide, 0);
-  const float middle = kBurstSide / 2.0f;
-  for (uint32_t y = 0; y < kBurstSide; ++y)
-    for (uint32_t x = 0; x < kBurstSide; ++x) {
-      const float r = std::hypot(x + 0.5f - middle, y + 0.5f - middle) / (middle - 1.0f);
-      if (r >= 1.0f) continue;
-      const float heat = std::max(0.0f, 1.0f - 2.0f * r);
-      const float density = std::min(1.0f, 1.4f * std::pow(1.0f - r, 1.3f));
-      const auto alpha = static_cast<uint32_t>(255.0f * light.strength * density);
-      if (alpha > 0) picture.Set(x, y, alpha << 24 | Mixed(light.rim, light.hot, heat * heat));
-    }
-  return picture;
+  return RoundGlow(kBurstSide, light.rim, light.hot, [strength = light.strength](float r) {
+    return strength * std::min(1.0f, 1.4f * std::pow(1.0f - r, 1.3f));
+  });
 }
 
 // Sparks flung out of the middle: `count` streaks of lengths of their own, each
@@ -113,7 +95,7 @@ imagegen::Pixels Sparks(const BurstLight& light, int count) {
         strongest = std::max(strongest, (1.0f - along) * (1.0f - off / width));
       }
       const auto alpha = static_cast<uint32_t>(255.0f * light.strength * strongest);
-      if (alpha > 0) picture.Set(x, y, alpha << 24 | Mixed(light.rim, light.hot, strongest));
+      if (alpha > 0) picture.Set(x, y, alpha << 24 | MixedColour(light.rim, light.hot, strongest));
     }
   return picture;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,11 @@ struct PunchFlash {
   uint32_t rim;
   uint32_t hot;
 };
+// `from` turned towards `to` by `t` (0 to 1), channel by channel, without alpha.
+uint32_t MixedColour(uint32_t from, uint32_t to, float t);
+// A round glow on a clear `side`-texel square: `rim`'s colour turning to `hot` towards
+// its middle, its alpha 255 times `density(r)` at the share r of its radius out.
+imagegen::Pixels RoundGlow(uint32_t side, uint32_t rim, uint32_t hot, const std::function<float(float)>& density);
 // Every punch flash mesh with its light; the normal flash's two first (red, then blue).
 const std::vector<PunchFlash>& PunchFlashes();
 // A flash's picture: the plane it paints grows round the arm as the shot leaves, so it

@@ -12,9 +12,7 @@ namespace fxwriters {
 const uint32_t kPunchFirstColour = 0xFFFF2020u;   // red
 const uint32_t kPunchSecondColour = 0xFF2040FFu;  // blue
 
-namespace {
-
-uint32_t Mixed(uint32_t from, uint32_t to, float t) {
+uint32_t MixedColour(uint32_t from, uint32_t to, float t) {
   uint32_t out = 0;
   for (int shift : {16, 8, 0}) {
     const float a = static_cast<float>(from >> shift & 0xFF), b = static_cast<float>(to >> shift & 0xFF);
@@ -23,7 +21,19 @@ uint32_t Mixed(uint32_t from, uint32_t to, float t) {
   return out;
 }
 
-}  // namespace
+imagegen::Pixels RoundGlow(uint32_t side, uint32_t rim, uint32_t hot, const std::function<float(float)>& density) {
+  imagegen::Pixels glow(side, side, 0);
+  const float middle = static_cast<float>(side) / 2.0f;
+  for (uint32_t y = 0; y < side; ++y)
+    for (uint32_t x = 0; x < side; ++x) {
+      const float r = std::hypot(x + 0.5f - middle, y + 0.5f - middle) / (middle - 1.0f);
+      if (r >= 1.0f) continue;
+      const float heat = std::max(0.0f, 1.0f - 2.0f * r);
+      const auto alpha = static_cast<uint32_t>(255.0f * std::clamp(density(r), 0.0f, 1.0f));
+      glow.Set(x, y, alpha << 24 | MixedColour(rim, hot, heat * heat));
+    }
+  return glow;
+}
 
 const std::vector<PunchFlash>& PunchFlashes() {
   // Each weapon's flash in a light of its own, the colour its rim shows and the hotter
@@ -38,17 +48,7 @@ const std::vector<PunchFlash>& PunchFlashes() {
 }
 
 imagegen::Pixels PunchFlashPicture(const PunchFlash& light) {
-  imagegen::Pixels flash(kPunchFlashSide, kPunchFlashSide, 0);
-  const float middle = kPunchFlashSide / 2.0f;
-  for (uint32_t y = 0; y < kPunchFlashSide; ++y)
-    for (uint32_t x = 0; x < kPunchFlashSide; ++x) {
-      const float r = std::hypot(x + 0.5f - middle, y + 0.5f - middle) / (middle - 1.0f);
-      if (r >= 1.0f) continue;
-      const float heat = std::max(0.0f, 1.0f - 2.0f * r);
-      const uint32_t alpha = static_cast<uint32_t>(255.0f * std::pow(1.0f - r, 0.7f));
-      flash.Set(x, y, alpha << 24 | Mixed(light.rim, light.hot, heat * heat));
-    }
-  return flash;
+  return RoundGlow(kPunchFlashSide, light.rim, light.hot, [](float r) { return std::pow(1.0f - r, 0.7f); });
 }
 
 std::string PunchEffectArchive() {

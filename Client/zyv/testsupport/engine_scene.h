@@ -5,6 +5,8 @@
 #include <d3d9test.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "vyr.h"
 
 class EngineSceneTest : public ::testing::Test {
@@ -22,5 +24,12 @@ class EngineSceneTest : public ::testing::Test {
     D3DCOLOR pixel = 0;
     EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &rect, &pixel), D3D_OK);
     return pixel | 0xFF000000u;
+  }
+  // The whole last frame drawn, row by row.
+  static std::vector<D3DCOLOR> WholeFrame() {
+    std::vector<D3DCOLOR> frame(1024 * 768);
+    const RECT whole{0, 0, 1024, 768};
+    EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &whole, frame.data()), D3D_OK);
+    return frame;
   }
 };

@@ -134,14 +134,14 @@ constexpr int kArenaCulling = 3;
 constexpr float kDropHeight = 1.0f;
 constexpr float kDropFov = 0.35f;
 
-// The lit pixels of a frame drawn over black: their bounds and brightness.
+// The lit pixels of a frame drawn over black (LitIn): their bounds and brightness.
 struct Lit {
   int left = 1024, top = 768, right = -1, bottom = -1;
   std::vector<int> luminance;
 };
 
 // One part of the scene over black, seen by the match camera following `character`.
-Lit DrawnPart(CameraController& camera, zyvActor& character, zyvMeshEffect* part) {
+void DrawPart(CameraController& camera, zyvActor& character, zyvMeshEffect* part) {
   camera.Follow(&character, 0.0f);
   VYRSetDefaultTransform();
   camera.Apply(0.0f);
@@ -152,9 +152,9 @@ Lit DrawnPart(CameraController& camera, zyvActor& character, zyvMeshEffect* part
   VYRBeginScene();
   part->Render(0.0f);
   VYREndScene();
-  std::vector<D3DCOLOR> frame(1024 * 768);
-  const RECT whole{0, 0, 1024, 768};
-  EXPECT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &whole, frame.data()), D3D_OK);
+}
+
+Lit LitIn(const std::vector<D3DCOLOR>& frame) {
   Lit lit;
   for (int y = 0; y < 768; ++y)
     for (int x = 0; x < 1024; ++x) {
@@ -187,7 +187,8 @@ TEST_F(StartScene, FromTheMatchCameraTheHoveringCraftIsAShadedSaucerWithItsBeamB
   scene.Start(0, kDropHeight, 0, 0, 0, 0, START_SCENE_LASER);
   scene.Update(2.0f);  // hovering, half a turn on
 
-  const Lit ufo = DrawnPart(camera, character, scene.m_pUfo);
+  DrawPart(camera, character, scene.m_pUfo);
+  const Lit ufo = LitIn(WholeFrame());
   ASSERT_FALSE(ufo.luminance.empty()) << "no craft in view";
   EXPECT_GT(ufo.top, 0) << "cut by the view's edge";
   const int width = ufo.right - ufo.left + 1, height = ufo.bottom - ufo.top + 1;
@@ -198,7 +199,8 @@ TEST_F(StartScene, FromTheMatchCameraTheHoveringCraftIsAShadedSaucerWithItsBeamB
   std::sort(shades.begin(), shades.end());
   EXPECT_GT(shades[shades.size() * 9 / 10] - shades[shades.size() / 10], 60);
 
-  const Lit beam = DrawnPart(camera, character, scene.m_pLaser);
+  DrawPart(camera, character, scene.m_pLaser);
+  const Lit beam = LitIn(WholeFrame());
   ASSERT_FALSE(beam.luminance.empty()) << "no beam in view";
   EXPECT_GE(beam.top, (ufo.top + ufo.bottom) / 2) << "the beam rises into the craft";
   EXPECT_GT(beam.bottom - ufo.bottom, 3 * height) << "the beam stops short";

@@ -18,6 +18,7 @@
 #include "match/zyvrocketarm.h"
 #include "obstacle.h"
 #include "shell/cameracontroller.h"
+#include "shell/cameraresource.h"
 #include "shell/worldquery.h"
 #include "shell/zyvmath.h"
 #include "testsupport/engine_scene.h"
@@ -123,13 +124,11 @@ constexpr int kArenaCulling = 3;
 // A pixel this bright (its channels' sum) or less counts as unlit.
 constexpr int kFaint = 24;
 
-// One frame of the arm over black, culled as the arena culls, seen from `eye` looking at
-// `at` the right way up.
-void DrawLookingAt(zyvRocketArm& arm, const Vec3& eye, const Vec3& at) {
-  const Vec3 up(0.0f, 1.0f, 0.0f);
-  Matrix view;
-  MatrixLookAt(&view, &eye, &at, &up);
+// One frame of the arm over black, culled as the arena culls, seen through `view` (and
+// `projection`, when given).
+void DrawSeenThrough(zyvRocketArm& arm, const Matrix& view, const Matrix* projection = nullptr) {
   VYRSetDefaultTransform();
+  if (projection != nullptr) VYRSetProjTransform(reinterpret_cast<const D3DMATRIX*>(projection));
   VYRSetViewTransform(reinterpret_cast<const D3DMATRIX*>(&view));
   VYRTurnLighting(0);
   VYRTurnCulling(kArenaCulling);
@@ -138,6 +137,14 @@ void DrawLookingAt(zyvRocketArm& arm, const Vec3& eye, const Vec3& at) {
   VYRBeginScene();
   arm.Render(0.0f);
   VYREndScene();
+}
+
+// The same seen from `eye` looking at `at` the right way up.
+void DrawLookingAt(zyvRocketArm& arm, const Vec3& eye, const Vec3& at) {
+  const Vec3 up(0.0f, 1.0f, 0.0f);
+  Matrix view;
+  MatrixLookAt(&view, &eye, &at, &up);
+  DrawSeenThrough(arm, view);
 }
 
 // Places in FxSets().
@@ -212,9 +219,7 @@ TEST_F(RocketArmTest, FromBehindAndAboveTheBulletIsARoundLitBallWithATrailUnderI
   const Vec3 bullet(0.0f, 10.0f, -10.0f);
   const Vec3 eye(0.0f, 10.0f + distance * std::sin(pitch), -10.0f + distance * std::cos(pitch));
   DrawLookingAt(arm, eye, bullet);
-  std::vector<D3DCOLOR> frame(1024 * 768);
-  const RECT whole{0, 0, 1024, 768};
-  ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &whole, frame.data()), D3D_OK);
+  const std::vector<D3DCOLOR> frame = WholeFrame();
   auto at = [&frame](int x, int y) { return x >= 0 && x < 1024 && y >= 0 && y < 768 ? frame[y * 1024 + x] : 0u; };
   auto lit = [&at](int x, int y) { return (at(x, y) & 0x00FFFFFFu) != 0; };
   auto brightness = [&at](int x, int y) {
@@ -266,18 +271,8 @@ TEST_F(RocketArmTest, FromTheMatchCameraTheShotsBurstIsARoundLightFadingFromItsM
   arm.ApplyHit(8, 3, 0.0f, 1.0f, -8.0f);  // the cube ahead, on the player's level
   ASSERT_EQ(StartedSets(), std::set<int>{HIT});
   arm.Update(0.1f);
-  VYRSetDefaultTransform();
-  camera.Apply(0.0f);
-  VYRTurnLighting(0);
-  VYRTurnCulling(kArenaCulling);
-  VYRSetBackgroundColor(0xFF000000u);
-  VYRClearDevice(1, 1, 0);
-  VYRBeginScene();
-  arm.Render(0.0f);
-  VYREndScene();
-  std::vector<D3DCOLOR> frame(1024 * 768);
-  const RECT whole{0, 0, 1024, 768};
-  ASSERT_EQ(BxD3D9TestReadRenderTarget(VYRGetDeviceInterface(), &whole, frame.data()), D3D_OK);
+  DrawSeenThrough(arm, camera.m_pCamera->m_mView, &camera.m_pCamera->m_mProjection);
+  const std::vector<D3DCOLOR> frame = WholeFrame();
   auto brightness = [&frame](int x, int y) {
     if (x < 0 || x >= 1024 || y < 0 || y >= 768) return 0;
     const D3DCOLOR c = frame[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)];

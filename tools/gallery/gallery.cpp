@@ -1,7 +1,8 @@
 // The gallery: runs the game against the stand-in servers, walks the road a player takes
-// through every screen (splash, intro, avatar selection, picture upload, tutorial, lobby
-// with its dialogs and the messenger, shop, inventory, bean factory, a room in both
-// modes, the loading screen, the match, the result and the event board) and writes one
+// through every screen (splash, intro, avatar selection and the egg's hatching, picture
+// upload, tutorial, lobby with its dialogs and the messenger, shop, inventory, bean
+// factory, a room in both modes, the loading screen, the arrival by the start's craft,
+// the match, a shot's burst, the result and the event board) and writes one
 // 1024 x 768 PNG of each into the folder named on its command line. It runs in the game
 // folder the data kit filled, under a display (a virtual one on a machine without).
 #include <windows.h>

@@ -14,6 +14,11 @@ void Box(imagegen::Pixels& p, int left, int top, int right, int bottom, uint32_t
   Fill(p, left + 2, top + 2, right - 2, bottom - 2, colour);
 }
 
+void InputField(imagegen::Pixels& p, int left, int top, int right, int bottom) {
+  Fill(p, left - 2, top - 2, right + 2, bottom + 2, 0xFF8CA0C0u);
+  Fill(p, left, top, right, bottom, 0xFF101828u);
+}
+
 imagegen::Pixels StretchedToSquare(const imagegen::Pixels& screen) {
   imagegen::Pixels square(screen.width, screen.width, 0);
   for (uint32_t y = 0; y < square.height; ++y)

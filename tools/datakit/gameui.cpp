@@ -326,15 +326,51 @@ std::string PopNotice() {
   return imagegen::WritePng(p);
 }
 
-std::string Cursor() {
-  Pixels p(128, 64, kClear);
-  for (int cell = 0; cell < 2; ++cell)
-    for (int row = 0; row < 40; ++row)
-      Fill(p, cell * 60, row, cell * 60 + 2 + row * 3 / 4, row + 1, cell == 0 ? 0xFFF0F0F0u : 0xFFC8C8C8u);
-  return imagegen::WritePng(p);
+// The arrow's outline in texels of its cell, from the tip down the left edge, in to the
+// tail, down the tail and back up to the arrow's right point. The tip's texel is (0, 15):
+// the row above lies outside the edge running from the tip to the right point.
+constexpr double kArrow[][2] = {{0, 14.6}, {0, 43}, {7.5, 36}, {12, 46}, {20, 44.5}, {15.5, 34.5}, {24, 34.5}};
+
+bool InArrow(double x, double y) {
+  bool inside = false;
+  const size_t corners = std::size(kArrow);
+  for (size_t i = 0, j = corners - 1; i < corners; j = i++) {
+    const double xi = kArrow[i][0], yi = kArrow[i][1], xj = kArrow[j][0], yj = kArrow[j][1];
+    if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+  }
+  return inside;
 }
 
-std::string BottomBar() {
+// The texel's middle lies in the arrow.
+bool ArrowTexel(int x, int y) { return InArrow(x + 0.5, y + 0.5); }
+
+// Inside the arrow and two texels clear of its edge.
+bool ArrowFace(int x, int y) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx)
+      if (dx * dx + dy * dy <= 4 && !ArrowTexel(x + dx, y + dy)) return false;
+  return true;
+}
+
+}  // namespace
+
+Pixels CursorPicture() {
+  Pixels p(128, 64, kClear);
+  const uint32_t faces[2] = {0xFFF0F0F0u, 0xFFB4C8E6u};  // at rest, pressed
+  for (int cell = 0; cell < 2; ++cell)
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 38; ++x)
+        if (ArrowTexel(x, y)) p.Set(cell * 60 + x, y, ArrowFace(x, y) ? faces[cell] : kOutline);
+  return p;
+}
+
+namespace {
+
+std::string Cursor() { return imagegen::WritePng(CursorPicture()); }
+
+}  // namespace
+
+Pixels BottomBarPicture() {
   Pixels p(1024, 512, kClear);
   Button(p, 0, 20, 34, 34, 1, 0xFF5078B4u, "Bottom.png", 0);  // own information, normal
   Box(p, 34, 20, 68, 54, 0xFF6E96D2u);                        // and hover
@@ -353,8 +389,15 @@ std::string BottomBar() {
   } amounts[] = {{"Coins", 33, 0xFFBEFE97u}, {"Cash", 130, 0xFFFFDC00u}, {"Beans", 238, 0xFFBEFE97u}};
   for (const auto& amount : amounts)
     gamecaptions::LeftText(p, amount.word, amount.left, 384, amount.left + 60, 399, amount.colour, 12);
-  return imagegen::WritePng(p);
+  // The room draws rows 90 to 256 as its own bar at screen y 602, under the frame's; its
+  // chat line is typed at (338, 632), 370 x 21, into this field.
+  gamepaint::InputField(p, 338, 120, 708, 141);
+  return p;
 }
+
+namespace {
+
+std::string BottomBar() { return imagegen::WritePng(BottomBarPicture()); }
 
 std::string TopBar() {
   // The whole picture spans the bar's 106 rows on screen; the bar itself fills the upper
@@ -519,15 +562,23 @@ std::string RequestDialog() {
 
 std::string ResultMap(int map_number) { return imagegen::WriteJpeg(ResultMapBackdrop(map_number)); }
 
+}  // namespace
+
 // The summary's panel on the left (the figure's stage, the player's name and figures)
 // and the table's field behind the rows; the two stay apart, so nothing of one lies
-// over the other.
-std::string ResultBackground() {
+// over the other. Across the summary's top runs the field the chat line is typed into,
+// at (15, 160), 246 x 20, between the title above it and the medal below.
+Pixels ResultBackgroundPicture() {
   Pixels p(1024, 1024, kClear);
   Box(p, 20, 110, 272, 640, 0xFF283C5Au);   // the summary's panel
   Box(p, 276, 196, 992, 566, 0xFF1E2A40u);  // the table
-  return imagegen::WritePng(p);
+  gamepaint::InputField(p, 15, 160, 261, 180);
+  return p;
 }
+
+namespace {
+
+std::string ResultBackground() { return imagegen::WritePng(ResultBackgroundPicture()); }
 
 // The table header's column names over the row widgets' places (name at 105, experience
 // 195, money 305, points 415, kills 465, total 525, each from the row's left edge).
@@ -553,10 +604,12 @@ std::string RankWord(int rank) {
   return std::to_string(rank) + kSuffix[rank];
 }
 
+}  // namespace
+
 // The sheet of the rows, titles, medals, badges and digits, at the cells the screen
 // and its rows address. The rows are dark so their white figures read; the local
 // player's highlight is a frame round the row, not a veil over it.
-std::string ResultButtons() {
+Pixels ResultButtonsPicture() {
   Pixels p(1024, 1024, kClear);
   Box(p, 0, 0, 710, 50, 0xFF34466Au);     // a row
   Fill(p, 0, 52, 747, 106, 0xFFFFDC50u);  // the local player's highlight: a frame
@@ -588,14 +641,18 @@ std::string ResultButtons() {
   Text(p, "Level up", 942, 30, 1006, 53, 0xFF202020u, 14);
   Button(p, 750, 70, 113, 30, 3, 0xFF3C8C3Cu, "Result_btn.png", 0);  // continue: normal, hover, pressed
   // The grade medals: a disc in the cell's left part, so the medal stays clear of the
-  // table header that the cell's right edge reaches.
+  // table header that the cell's right edge reaches, and in its lower part, below the
+  // chat field that crosses the cell's upper rows. The screen draws the cell's 112 rows
+  // 125 high: the disc is flattened by as much, to show round.
   for (int g = 0; g < 3; ++g) {
     const uint32_t metal[3] = {0xFFB4783Cu, 0xFFC8C8D2u, 0xFFF0C83Cu};
-    const int cx = 750 + 48, cy = 160 + 112 * g + 52;
-    for (int y = -44; y <= 44; ++y)
-      for (int x = -44; x <= 44; ++x)
-        if (x * x + y * y <= 44 * 44) p.Set(cx + x, cy + y, x * x + y * y >= 40 * 40 ? kOutline : metal[g]);
-    Text(p, g == 0 ? "Good" : g == 1 ? "Great" : "Super", cx - 40, cy - 16, cx + 40, cy + 16, 0xFF202020u, 18);
+    const int cx = 750 + 48, cy = 160 + 112 * g + 85, rx = 28, ry = 25;
+    for (int y = -ry; y <= ry; ++y)
+      for (int x = -rx; x <= rx; ++x) {
+        const double reach = static_cast<double>(x * x) / (rx * rx) + static_cast<double>(y * y) / (ry * ry);
+        if (reach <= 1) p.Set(cx + x, cy + y, reach >= 0.8 ? kOutline : metal[g]);
+      }
+    Text(p, g == 0 ? "Good" : g == 1 ? "Great" : "Super", cx - 24, cy - 10, cx + 24, cy + 10, 0xFF202020u, 14);
   }
   const int avatar_tops[9] = {70, 106, 142, 178, 214, 250, 286, 322, 358};
   for (int i = 0; i < 9; ++i) Box(p, 916, avatar_tops[i], 952, avatar_tops[i] + 35, 0xFF8C50B4u);
@@ -604,13 +661,19 @@ std::string ResultButtons() {
   // The summary's titles: ranks 1 to 6, then won, lost and draw.
   const int title_cells[9][2] = {{740, 572}, {740, 644}, {740, 716}, {882, 572}, {882, 644},
                                  {882, 716}, {740, 500}, {882, 500}, {740, 788}};
+  // Each title is a banner in the cell's upper rows, clear of the chat field that the
+  // screen runs across the cell's rows 33 to 53.
   for (int k = 0; k < 9; ++k) {
     const int x = title_cells[k][0], y = title_cells[k][1];
-    Box(p, x, y, x + 141, y + 72, k < 6 ? (k == 0 ? 0xFFDCB43Cu : 0xFF5078B4u) : outcome_colours[k - 6]);
-    Text(p, k < 6 ? RankWord(k + 1) : outcomes[k - 6], x, y, x + 141, y + 72, 0xFFFFFFFFu, 36);
+    Box(p, x, y, x + 141, y + 30, k < 6 ? (k == 0 ? 0xFFDCB43Cu : 0xFF5078B4u) : outcome_colours[k - 6]);
+    Text(p, k < 6 ? RankWord(k + 1) : outcomes[k - 6], x, y, x + 141, y + 30, 0xFFFFFFFFu, 24);
   }
-  return imagegen::WritePng(p);
+  return p;
 }
+
+namespace {
+
+std::string ResultButtons() { return imagegen::WritePng(ResultButtonsPicture()); }
 
 // The figure's stage inside the summary: clear above, a lit floor under the figure.
 std::string ResultFigureBack() {
@@ -623,17 +686,22 @@ std::string ResultFigureBack() {
   return imagegen::WritePng(p);
 }
 
+}  // namespace
+
 // The bingo board: the backdrop, numbers 1 to 3 and the hover (the fourth cell) in the
 // row at 870, the same on a completed line in the row at 935 with the pressed cell
 // at its fourth place, and the countdown's digits 0 to 9 in cells of 80 at 780.
-std::string BingoBoard() {
+Pixels BingoBoardPicture() {
   Pixels p(1024, 1024, kClear);
   // The board covers the result table behind it: an opaque field with the board, its
-  // title and the comment box.
+  // title and the comment's panel.
   Fill(p, 0, 0, 1024, 768, 0xFF1E2A40u);
   Box(p, 150, 190, 520, 560, 0xFFF0E6C8u);
   Text(p, "Event board: pick a cell", 150, 140, 520, 185, 0xFFFFE650u, 26);
-  Box(p, 600, 210, 990, 460, 0xFFF8F8F8u);  // not white: white is the screens' colour key
+  // The panel holds the comment's rectangle (620, 230)-(970, 330) and the prize line's
+  // column (620, 242)-(728, 342) with a margin, and ends above the countdown at (568,
+  // 352). Its mid tone lets both the black comment and the amber prize line read.
+  Box(p, 608, 218, 982, 348, 0xFF506C8Au);
   for (int n = 1; n <= 3; ++n) {
     Box(p, 65 * n - 65, 870, 65 * n, 935, 0xFF5078B4u);
     Digit(p, 65 * n - 65, 870, 65, 65, n, 0xFFFEFEFEu);
@@ -646,8 +714,12 @@ std::string BingoBoard() {
     Box(p, 80 * d, 780, 80 * d + 80, 860, 0xFFFFDC50u);
     Digit(p, 80 * d, 780, 80, 80, d, 0xFF202020u);
   }
-  return imagegen::WritePng(p);
+  return p;
 }
+
+namespace {
+
+std::string BingoBoard() { return imagegen::WritePng(BingoBoardPicture()); }
 
 // ---- the tutorial picture book (".\Textures\Tutorial.zga") ----
 

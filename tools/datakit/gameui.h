@@ -33,5 +33,19 @@ imagegen::Pixels InGameUIPicture();
 constexpr int kLocationTitleTops[] = {0, 120, 240, 350, 460, 580, 700};
 imagegen::Pixels LocationTitlesPicture();
 
+// ".\Textures\cursor.png" of the commons: the pointer at rest in the cell (0, 0)-(38, 48)
+// and pressed in (60, 0)-(98, 48), an arrow ringed dark. The frame draws the cell at
+// (x, y - 15) for the mouse at (x, y), so the arrow's tip is texel (0, 15) of its cell.
+imagegen::Pixels CursorPicture();
+// ".\Textures\Bottom.png" of the commons: the frame's bar in rows 260 to 426, the room's
+// bar in rows 90 to 256 with the field its chat line is typed into.
+imagegen::Pixels BottomBarPicture();
+// The result screen's "Result_bg.png" (the summary's panel, the table's field and the chat
+// field), "Result_btn.png" (rows, titles, medals, badges, digits) and "ui_bingoBg.png"
+// (the event board with the comment's panel, its cells and the countdown's digits).
+imagegen::Pixels ResultBackgroundPicture();
+imagegen::Pixels ResultButtonsPicture();
+imagegen::Pixels BingoBoardPicture();
+
 // Writes the UI archives into "Textures" and "UI" below `folder`; returns their count.
 int WriteUIArchives(const std::string& folder);

@@ -66,6 +66,10 @@ constexpr float kEggInPlace = 5.0f;
 constexpr float kUfoHovering = 1.6f;
 // How many frames after a shot struck its burst is pictured.
 constexpr int kBurstFrames = 3;
+// Where the pointer is pictured: an empty corner, so it covers nothing of the picture; on
+// the event board over the comment's panel, beside its comment, as a player reads it there.
+constexpr POINT kAside{1012, 650};
+constexpr POINT kOnCommentPanel{660, 290};
 
 const WCHAR* const kCharacter = u"Eggbert";
 const WCHAR* const kKey = u"0123456789abcdef";
@@ -100,7 +104,7 @@ class Gallery {
                  {"match", [&] { return PlayMatch(); }},
                  {"match-shot-burst", [&] { return ShotBursts(); }},
                  {"result", [&] { return EndMatch(); }},
-                 {"event-board", [&] { return OpenBoard(); }}});
+                 {"event-board", [&] { return OpenBoard(); }, kOnCommentPanel}});
   }
 
   void Close() {
@@ -116,13 +120,14 @@ class Gallery {
   struct Stop {
     const char* name;
     std::function<bool()> reach;
+    POINT pointer = kAside;  // where the game's pointer is pictured
   };
 
   bool Walk(const std::vector<Stop>& road) {
     for (const Stop& stop : road) {
       const auto start = std::chrono::steady_clock::now();
       if (!stop.reach()) return Fail(std::string("the road did not reach ") + stop.name);
-      PointerAside();
+      PointTo(stop.pointer);
       if (!Shoot(stop.name)) return Fail(std::string("could not write the picture of ") + stop.name);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       printf("gallery: %s (%d frames, %.1f s)\n", stop.name, frames_, took.count());
@@ -271,11 +276,11 @@ class Gallery {
     return Frames(4);
   }
 
-  // The game's pointer moved to an empty corner of a menu screen, so it covers nothing
-  // of the picture (in the match the pointer turns the player, so it stays).
-  void PointerAside() {
+  // The game's pointer moved to `at` on a menu screen (in the match the pointer turns the
+  // player, so it stays).
+  void PointTo(POINT at) {
     if (CurrentAs<BaseModule>() == nullptr) return;
-    VYREVENT event{512, 1012, 650, 0, 0};
+    VYREVENT event{512, at.x, at.y, 0, 0};
     Current()->OnEvent(&event);
     Frame();
   }

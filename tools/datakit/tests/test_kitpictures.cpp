@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -577,6 +578,141 @@ TEST(HatchingEgg, IsOneShadedEggWithASmoothRim) {
     for (uint32_t x = 1; x < egg.width; ++x)
       if (Alpha(egg.At(x, y)) == 0xFF && Alpha(egg.At(x - 1, y)) == 0xFF)
         ASSERT_LT(std::abs(Luminance(egg.At(x, y)) - Luminance(egg.At(x - 1, y))), 12) << x << "," << y;
+}
+
+// WCAG's contrast of two opaque colours: 1 (none) to 21 (black on white).
+double RelativeLuminance(uint32_t texel) {
+  double channels[3];
+  for (int i = 0; i < 3; ++i) {
+    const double c = (texel >> (16 - 8 * i) & 0xFF) / 255.0;
+    channels[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * channels[0] + 0.7152 * channels[1] + 0.0722 * channels[2];
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// [left, right) x [top, bottom), in the screen's pixels or a picture's texels.
+struct Rect {
+  uint32_t left, top, right, bottom;
+  bool Holds(uint32_t x, uint32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+constexpr uint32_t kBlackInk = 0xFF000000u, kAmberInk = 0xFFFFC800u, kWhiteInk = 0xFFFFFFFFu;
+constexpr uint32_t kScreensNavy = 0xFF2A3C5Au;
+
+// The event board's texts: the black comment wrapped in its rectangle, the amber prize
+// line in a column at its left; the countdown's box stands below the prize line's column.
+TEST(EventBoard, TheCommentsPanelHoldsBothLinesAndKeepsClearOfTheCountdown) {
+  const Pixels board = BingoBoardPicture();
+  const Rect comment{620, 230, 970, 330}, prize{620, 242, 728, 342}, countdown{568, 352, 648, 432};
+  const uint32_t panel = board.At(comment.left, comment.top);
+  for (const Rect& text : {comment, prize})
+    for (uint32_t y = text.top; y < text.bottom; ++y)
+      for (uint32_t x = text.left; x < text.right; ++x) ASSERT_EQ(board.At(x, y), panel) << x << "," << y;
+  EXPECT_GE(Contrast(panel, kBlackInk), 3.0) << std::hex << panel;
+  EXPECT_GE(Contrast(panel, kAmberInk), 3.0) << std::hex << panel;
+  // The panel, its rim included, is what stands off the board's field round the comment.
+  const uint32_t field = board.At(0, 0);
+  const Regions off_field = RegionsOf(board, [field](uint32_t texel) { return texel != field; });
+  const int label = off_field.of[size_t{comment.top} * board.width + comment.left];
+  for (uint32_t y = countdown.top; y < countdown.bottom; ++y)
+    for (uint32_t x = countdown.left; x < countdown.right; ++x)
+      ASSERT_NE(off_field.of[size_t{y} * board.width + x], label) << x << "," << y;
+}
+
+// The frame draws the pointer's 38 x 48 cell at (x, y - 15) for the mouse at (x, y): the
+// arrow's tip, its topmost and leftmost texel, must be texel (0, 15) of the cell, where a
+// click lands. It must stand out on white panels and on the screens' navy alike: its whole
+// edge dark, and enough of it apart from either ground.
+TEST(Pointer, ItsTipIsWhereTheClickLandsAndItReadsOnLightAndDarkGround) {
+  const Pixels cursor = CursorPicture();
+  for (uint32_t left : {0u, 60u}) {  // at rest, pressed
+    SCOPED_TRACE(left);
+    const Rect cell{left, 0, left + 38, 48};
+    EXPECT_EQ(Alpha(cursor.At(left, 15)), 0xFFu);
+    for (uint32_t y = 0; y < 15; ++y)
+      for (uint32_t x = cell.left; x < cell.right; ++x) ASSERT_EQ(Alpha(cursor.At(x, y)), 0u) << x << "," << y;
+    size_t opaque = 0;
+    std::vector<size_t> apart = {0, 0};
+    const uint32_t grounds[2] = {0xFFFFFFFFu, kScreensNavy};
+    for (uint32_t y = cell.top; y < cell.bottom; ++y)
+      for (uint32_t x = cell.left; x < cell.right; ++x) {
+        const uint32_t texel = cursor.At(x, y);
+        if (Alpha(texel) == 0) continue;
+        ASSERT_EQ(Alpha(texel), 0xFFu) << x << "," << y;
+        ++opaque;
+        for (size_t g = 0; g < 2; ++g) apart[g] += Contrast(texel, grounds[g]) >= 3.0 ? 1 : 0;
+        const bool edge = !cell.Holds(x - 1, y) || !cell.Holds(x + 1, y) || !cell.Holds(x, y - 1) ||
+                          !cell.Holds(x, y + 1) || Alpha(cursor.At(x - 1, y)) == 0 || Alpha(cursor.At(x + 1, y)) == 0 ||
+                          Alpha(cursor.At(x, y - 1)) == 0 || Alpha(cursor.At(x, y + 1)) == 0;
+        if (edge) EXPECT_GE(Contrast(texel, grounds[0]), 4.5) << x << "," << y;
+      }
+    EXPECT_GT(opaque, 150u);
+    for (size_t g = 0; g < 2; ++g) EXPECT_GT(apart[g] * 3, opaque) << std::hex << grounds[g];
+  }
+}
+
+// A picture as a screen draws it: its source rectangle stretched over a place on screen.
+struct Drawn {
+  const Pixels& picture;
+  Rect source, place;
+  uint32_t At(uint32_t x, uint32_t y) const {
+    return picture.At(source.left + (x - place.left) * (source.right - source.left) / (place.right - place.left),
+                      source.top + (y - place.top) * (source.bottom - source.top) / (place.bottom - place.top));
+  }
+};
+
+// Each chat line's rectangle lies on a field of one dark tone under its white letters, set
+// off by a rim from what lies round it, and nothing the screen draws over the field's
+// picture covers it there.
+TEST(ChatFields, EachChatInputLiesOnAFieldOfItsOwn) {
+  const Pixels bottom = BottomBarPicture(), result_bg = ResultBackgroundPicture(), sheet = ResultButtonsPicture();
+  const Rect screen{0, 0, 1024, 768}, result_title{40, 127, 182, 199}, medal{180, 120, 305, 245};
+  std::vector<Drawn> result_over;
+  for (const Rect& title : {Rect{740, 572, 882, 644}, Rect{740, 644, 882, 716}, Rect{740, 716, 882, 788},
+                            Rect{882, 572, 1023, 644}, Rect{882, 644, 1023, 716}, Rect{882, 716, 1023, 788},
+                            Rect{740, 500, 882, 572}, Rect{882, 500, 1023, 572}, Rect{740, 788, 882, 860}})
+    result_over.push_back({sheet, title, result_title});
+  for (uint32_t grade = 0; grade < 3; ++grade)
+    result_over.push_back({sheet, {750, 160 + 112 * grade, 875, 272 + 112 * grade}, medal});
+  const struct {
+    const char* screen;
+    Rect line;
+    Drawn under;
+    std::vector<Drawn> over;
+  } inputs[] = {
+      // The room's bar, under the frame's bar drawn at the same place.
+      {"room",
+       {338, 632, 708, 653},
+       {bottom, {0, 90, 1024, 256}, {0, 602, 1024, 768}},
+       {{bottom, {0, 260, 1024, 426}, {0, 602, 1024, 768}}}},
+      // The result's background, under its title and its grade medal.
+      {"result", {15, 160, 261, 180}, {result_bg, screen, screen}, result_over},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.screen);
+    const Rect& line = input.line;
+    const uint32_t face = input.under.At(line.left, line.top);
+    EXPECT_EQ(Alpha(face), 0xFFu);
+    EXPECT_GE(Contrast(face, kWhiteInk), 7.0) << std::hex << face;
+    for (uint32_t y = line.top; y < line.bottom; ++y)
+      for (uint32_t x = line.left; x < line.right; ++x) {
+        ASSERT_EQ(input.under.At(x, y), face) << x << "," << y;
+        for (const Drawn& over : input.over)
+          if (over.place.Holds(x, y)) ASSERT_EQ(Alpha(over.At(x, y)), 0u) << x << "," << y;
+      }
+    // Just outside the line, all round, the rim.
+    for (uint32_t x = line.left - 1; x <= line.right; ++x)
+      for (uint32_t y : {line.top - 1, line.bottom})
+        EXPECT_GT(std::abs(Luminance(input.under.At(x, y)) - Luminance(face)), 60) << x << "," << y;
+    for (uint32_t y = line.top; y < line.bottom; ++y)
+      for (uint32_t x : {line.left - 1, line.right})
+        EXPECT_GT(std::abs(Luminance(input.under.At(x, y)) - Luminance(face)), 60) << x << "," << y;
+  }
 }
 
 }  // namespace

@@ -83,11 +83,9 @@ int PlanarShadowFx::Draw(float, VYRVMHDRAWCALLBACK) {
 }
 
 int PlanarShadowFx::Update(float) {
-  // The placement without its offsets, which SetPosition and SetRotation add again.
-  SetPosition(m_vPosition.x - m_vPositionOffset.x, m_vPosition.y - m_vPositionOffset.y,
-              m_vPosition.z - m_vPositionOffset.z);
-  SetRotation(m_vRotation.x - m_vRotationOffset.x, m_vRotation.y - m_vRotationOffset.y,
-              m_vRotation.z - m_vRotationOffset.z);
+  // Its own placement again, the offsets not added twice.
+  MoveTo(m_vPosition);
+  TurnTo(m_vRotation);
   return 1;
 }
 

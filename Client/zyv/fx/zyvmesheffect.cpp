@@ -211,7 +211,7 @@ int zyvMeshEffect::StepFlight(float seconds) {
     void* code = reinterpret_cast<void*>(static_cast<intptr_t>(FlightDirectionCode(m_vDirection)));
     if (zyvActor* hit = m_pWorld->CollideAll(m_pOwner, &target, kFlightRadius, nullptr, code)) {
       if (hit->IsKindOf(&classzyvPC)) hit->OnHit(this, &target, &m_vDirection);
-      SetPosition(target.x, target.y, target.z);
+      MoveTo(target);
       EndRun();
       for (Vec3& slot : m_avTrail) slot = Vec3();
       m_nTrailIndex = 0;
@@ -220,7 +220,8 @@ int zyvMeshEffect::StepFlight(float seconds) {
     m_avTrail[m_nTrailIndex] = target;
     m_nTrailIndex = (m_nTrailIndex + 1) % MESH_EFFECT_TRAIL;
   }
-  SetPosition(target.x, target.y, target.z);
+  // A step from where it is: its offset is in its position already.
+  MoveTo(target);
   Vec3 moved(m_vDirection.x * step, m_vDirection.y * step, m_vDirection.z * step);
   m_fTravelled += moved.Length();
   return 0;

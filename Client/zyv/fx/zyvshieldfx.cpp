@@ -47,8 +47,9 @@ int ShieldFx::Load(__KZZGA* archive) {
 }
 
 void ShieldFx::ShowKind(float ox, float oy, float oz, int kind) {
-  if (m_pFollow != nullptr) SetPosition(m_pFollow->m_vPosition.x, m_pFollow->m_vPosition.y, m_pFollow->m_vPosition.z);
+  // The offset first: set after the placement, it would come on top of the one before.
   SetPositionOffset(ox, oy, oz);
+  if (m_pFollow != nullptr) SetPosition(m_pFollow->m_vPosition.x, m_pFollow->m_vPosition.y, m_pFollow->m_vPosition.z);
   // Only kind 1 is the anti-shield; every other kind shows the shield.
   MeshResource* look = kind == 1 ? m_pAntiShieldMesh : m_pShieldMesh;
   if (look != nullptr) m_pMesh = look;

@@ -10,8 +10,8 @@
 #include "avatar/zyvcharacter.h"
 #include "kzdef.h"
 #include "match/loadedvalues.h"
-#include "match/pcoverlayrules.h"
 #include "match/matchlink.h"
+#include "match/pcoverlayrules.h"
 #include "shell/zyvmath.h"
 
 class AvatarModel;
@@ -303,6 +303,8 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   void GetPose(PoseRecord* pose) const override;
   void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y, float z) override;
   void SetPosition(float x, float y, float z) override;
+  // The body turned as zyvActor turns it (its offset added), and the part models with
+  // it: they keep the body's one heading.
   void SetRotation(float x, float heading, float z) override;
   void Fire(float x, float y, float z) override;
   void SetAimPitch(float pitch) override { m_fAimPitch = pitch; }
@@ -574,7 +576,9 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   // A free spawn frame of the map within a bounded number of draws, else the first one
   // found, else null.
   const __VYRVMHFRAME* FindFreeSpawnFrame();
-  void PlaceAll(const __KZVECTOR& position, const __KZVECTOR& rotation, int with_rotation);
+  // The body and its parts at `position`, and with `rotation`, turned to it, offsets
+  // included. Taken by value: callers hand the body's own fields.
+  void PlaceAll(const __KZVECTOR position, const __KZVECTOR rotation, int with_rotation);
   void OnZKey(int down, INT bit, INT opposite, float speed);
   void OnXKey(int down, INT bit, INT opposite, float speed);
   void StopDash();

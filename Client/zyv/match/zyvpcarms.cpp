@@ -91,7 +91,7 @@ void zyvPC::ChangeArm(int weapon, int slot) {
   m_pHand->SelectWeapon(k, m_nLook[PC_LOOK_BODY_COLOUR]);
   m_pHand->SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
   m_pHand->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
-  m_pHand->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
+  m_pHand->TurnTo(m_vRotation);
   // The weapon's mesh is new: its "Head" frame hangs on the body's again.
   BindParts();
   StandOn(this, 0);

@@ -21,7 +21,14 @@ void zyvPC::ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYT
 
 void zyvPC::SetPosition(float x, float y, float z) { zyvActor::SetPosition(x, y, z); }
 
-void zyvPC::SetRotation(float x, float heading, float z) { zyvActor::SetRotation(x, heading, z); }
+void zyvPC::SetRotation(float x, float heading, float z) {
+  zyvActor::SetRotation(x, heading, z);
+  zyvActor* parts[PC_PART_COUNT];
+  Parts(parts);
+  for (zyvActor* part : parts) {
+    if (part != nullptr) part->TurnTo(m_vRotation);
+  }
+}
 
 void zyvPC::Fire(float x, float y, float z) {
   Vec3 aim(x, y, z);

@@ -222,7 +222,7 @@ void zyvPC::PlaceParts() {
   for (zyvActor* actor : placed) {
     if (actor == nullptr) continue;
     actor->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
-    actor->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
+    actor->TurnTo(m_vRotation);
   }
 }
 

@@ -231,15 +231,10 @@ inline void zyvPC::ShowFaceForStatus() {
   m_pAvatar->SetFaceExpression(0, expression);
 }
 
+// The yaw, offset included, advances by the turn alone; the parts take it too.
 inline void zyvPC::TurnBody() {
   if (m_fTurn == 0.0f) return;
-  const float yaw = m_vRotation.y + m_fTurn;
-  SetRotation(m_vRotation.x, yaw, m_vRotation.z);
-  zyvActor* parts[PC_PART_COUNT];
-  Parts(parts);
-  for (zyvActor* part : parts) {
-    if (part != nullptr) part->SetRotation(m_vRotation.x, yaw, m_vRotation.z);
-  }
+  TurnTo(Vec3(m_vRotation.x, m_vRotation.y + m_fTurn, m_vRotation.z));
 }
 
 inline float zyvPC::StepSpeed(float seconds) {

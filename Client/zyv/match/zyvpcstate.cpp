@@ -767,13 +767,13 @@ const __VYRVMHFRAME* zyvPC::FindFreeSpawnFrame() {
   return first_found;
 }
 
-void zyvPC::PlaceAll(const __KZVECTOR& position, const __KZVECTOR& rotation, int with_rotation) {
+void zyvPC::PlaceAll(const __KZVECTOR position, const __KZVECTOR rotation, int with_rotation) {
   zyvActor* parts[PC_PART_COUNT];
   Parts(parts);
   zyvActor* all[PC_PART_COUNT + 1] = {this, parts[0], parts[1], parts[2], parts[3], parts[4]};
   for (zyvActor* actor : all) {
-    if (actor == nullptr) continue;
-    actor->SetPosition(position.x, position.y, position.z);
-    if (with_rotation) actor->SetRotation(rotation.x, rotation.y, rotation.z);
+    if (actor != nullptr) actor->SetPosition(position.x, position.y, position.z);
   }
+  // The parts turn with the body.
+  if (with_rotation) TurnTo(rotation);
 }

@@ -322,11 +322,13 @@ void zyvPC::SetTransform(INT on, INT form) {
   for (zyvActor* part : parts) {
     if (part != nullptr) part->SetRotationOffset(0.0f, 0.0f, 0.0f);
   }
+  // The offsets back at their own, the body and its parts keep one heading.
+  TurnTo(m_vRotation);
 }
 
 void zyvPC::UpdateSpin(float seconds) {
-  if (m_pFormBody1 != nullptr) m_pFormBody1->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
-  if (m_pFormBody2 != nullptr) m_pFormBody2->SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
+  if (m_pFormBody1 != nullptr) m_pFormBody1->TurnTo(m_vRotation);
+  if (m_pFormBody2 != nullptr) m_pFormBody2->TurnTo(m_vRotation);
   if (m_nBodyForm == 0 || m_fSpinTime > 1.0f) return;
   m_fSpinTime += seconds;
   const float u = m_fSpinTime;
@@ -347,6 +349,8 @@ void zyvPC::UpdateSpin(float seconds) {
     return;
   }
   SetRotationOffset(0.0f, kPi, 0.0f);
+  // The offset back at its own, the body keeps the heading it spun around.
+  TurnTo(m_vRotation);
   ScaleTo(this, 1.0f);
   for (zyvActor* part : parts) ScaleTo(part, 1.0f);
   SetCameraMode(m_nBodyForm == 1 ? CAMERA_LARGE : CAMERA_SMALL_BODY);

@@ -216,6 +216,14 @@ void zyvActor::SetRotationOffset(float x, float y, float z) {
   VYRDepictUpdate(m_pMesh->m_pDepict);
 }
 
+void zyvActor::MoveTo(const __KZVECTOR& position) {
+  SetPosition(position.x - m_vPositionOffset.x, position.y - m_vPositionOffset.y, position.z - m_vPositionOffset.z);
+}
+
+void zyvActor::TurnTo(const __KZVECTOR& rotation) {
+  SetRotation(rotation.x - m_vRotationOffset.x, rotation.y - m_vRotationOffset.y, rotation.z - m_vRotationOffset.z);
+}
+
 __KZVECTOR* zyvActor::GetPosition(__KZVECTOR* out) const {
   *out = m_vPosition;
   return out;

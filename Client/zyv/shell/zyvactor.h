@@ -53,6 +53,11 @@ class zyvActor : public zyvObject {
   void SetBaseScale(float x, float y, float z);
   void SetPositionOffset(float x, float y, float z);
   void SetRotationOffset(float x, float y, float z);
+  // Placed so that the actor's own position or rotation, its offset included, is the one
+  // given: SetPosition and SetRotation add the offset, so an actor that takes its own or
+  // another actor's placement anew goes through these.
+  void MoveTo(const __KZVECTOR& position);
+  void TurnTo(const __KZVECTOR& rotation);
   __KZVECTOR* GetPosition(__KZVECTOR* out) const;
   __KZVECTOR* GetRotation(__KZVECTOR* out) const;
   __KZVECTOR* GetScale(__KZVECTOR* out) const;

@@ -1,0 +1,144 @@
+// The mouse turn as a player gives it, on the play bench: each move of the pointer turns
+// the dressed character by the move's turn alone, its parts with it, and the camera with
+// them, so the camera keeps seeing the robot's back; the same after the character went
+// down and came back, after it went back to as loaded, and after it stood fresh. A drawn
+// frame finds the back of the robot's head where the camera looks, and its face from the
+// other view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "avatar/avatarmodel.h"
+#include "testsupport/match_play_bench.h"
+
+namespace {
+
+// The input controller's turn per pixel of the pointer.
+constexpr float kTurnPerPixel = 0.002f;
+
+class MatchTurn : public MatchPlayBench {
+ protected:
+  // The pointer's moves: a first move (which only sets where the pointer was), one pixel,
+  // twenty and eighty-two each way, and a long run of small moves each way.
+  void TurnTable(const char* after) {
+    SCOPED_TRACE(after);
+    CentrePointer();
+    first_move_ = false;
+    std::vector<int> moves = {1, -1, 20, -20, 82, -82};
+    for (int i = 0; i < 40; ++i) moves.push_back(3);
+    for (int i = 0; i < 40; ++i) moves.push_back(-4);
+    for (size_t i = 0; i < moves.size(); ++i) {
+      SCOPED_TRACE("move " + std::to_string(i) + " of " + std::to_string(moves[i]) + " px");
+      const PlayView before = Look();
+      MovePointer(moves[i]);
+      const PlayView now = Look();
+      const float turn = moves[i] * kTurnPerPixel;
+      EXPECT_NEAR(AngleBetween(now.heading, before.heading), turn, 1e-4f) << "the body turned by the turn";
+      EXPECT_NEAR(AngleBetween(YawOf(now.view), YawOf(before.view)), turn, 2e-3f) << "the camera turned with it";
+      ExpectSeenFromBehind(now);
+      if (HasFailure()) return;
+    }
+  }
+  // The first move of the match turns nothing: the controller had no pointer place yet.
+  void FirstMoveTurnsNothing() {
+    const PlayView before = Look();
+    CentrePointer();
+    EXPECT_NEAR(AngleBetween(Look().heading, before.heading), 0.0f, 1e-6f);
+  }
+
+  // The colour of the robot's head where the camera shows it: between the head's bottom
+  // and its top, below the helmet and above the goggles' band.
+  D3DCOLOR HeadPixel() const {
+    const zyvActor* avatar = Player()->m_pAvatar;
+    const __VYRVMHFRAME* base = zyvActor::MeshFindFrame(avatar->Model(), "avatar_Bip01");
+    const __VYRVMHFRAME* top = zyvActor::MeshFindFrame(avatar->Model(), "avatar_Bip01_HeadNub");
+    EXPECT_NE(base, nullptr);
+    EXPECT_NE(top, nullptr);
+    if (base == nullptr || top == nullptr) return 0;
+    const float k = 0.35f;
+    const Vec3 point(base->draw._41 + k * (top->draw._41 - base->draw._41),
+                     base->draw._42 + k * (top->draw._42 - base->draw._42),
+                     base->draw._43 + k * (top->draw._43 - base->draw._43));
+    float at[2];
+    g_pCamera->ProjectToScreen(at, point);
+    return FramePixel(static_cast<LONG>(at[0]), static_cast<LONG>(at[1]));
+  }
+  // The head mesh's own paint: the avatar's first mesh frame (the face is the second).
+  D3DCOLOR HeadPaint() const {
+    const __VYRVMHMODEL* model = Player()->m_pAvatar->Model();
+    for (DWORD i = 0; model != nullptr && i < model->frame_count; ++i) {
+      const __VYRVMHFRAME& frame = model->frames[i];
+      if (frame.vertices == nullptr) continue;
+      D3DCOLOR colour = 0;
+      std::memcpy(&colour, frame.vertices + 24, sizeof colour);  // behind position and normal
+      return colour;
+    }
+    return 0;
+  }
+  // Whether two colours have the same hue and saturation, whatever the light made of
+  // their brightness.
+  static bool SameTint(D3DCOLOR a, D3DCOLOR b) {
+    float ca[3], cb[3], sa = 0, sb = 0;
+    for (int i = 0; i < 3; ++i) {
+      ca[i] = static_cast<float>((a >> (16 - 8 * i)) & 0xFF);
+      cb[i] = static_cast<float>((b >> (16 - 8 * i)) & 0xFF);
+      sa += ca[i];
+      sb += cb[i];
+    }
+    if (sa == 0 || sb == 0) return false;
+    float distance = 0;
+    for (int i = 0; i < 3; ++i) distance += std::fabs(ca[i] / sa - cb[i] / sb);
+    return distance < 0.1f;
+  }
+
+  bool first_move_ = true;
+};
+
+TEST_F(MatchTurn, ThePointerTurnsTheRobotByItsTurnAloneAndTheCameraKeepsSeeingItsBack) {
+  ASSERT_NO_FATAL_FAILURE(AwaitPlay());
+  ExpectSeenFromBehind(Look());
+  FirstMoveTurnsNothing();
+  TurnTable("at the spawn frame");
+
+  // The drawn frame: the back of the head where the camera looks; the face from the other
+  // view (C held), which shows the test tells the two apart.
+  Frame();
+  SaveShot("turned_from_behind");
+  const D3DCOLOR head = HeadPaint();
+  ASSERT_NE(head, 0u);
+  EXPECT_TRUE(SameTint(HeadPixel(), head)) << std::hex << HeadPixel() << " is not the back of the head " << head;
+  PushSdlKey(Window(), SDL_SCANCODE_C, true);
+  Frames(3);
+  SaveShot("turned_from_the_front");
+  EXPECT_FALSE(SameTint(HeadPixel(), head)) << "the other view shows the face";
+  PushSdlKey(Window(), SDL_SCANCODE_C, false);
+  Frames(3);
+
+  // Knocked down and revived: back on a spawn frame, facing away from the camera.
+  Player()->SetHp(0.0f);
+  ASSERT_TRUE(WaitUntil([&] {
+    Frame();
+    return Player()->m_nState == PC_STATE_DOWN;
+  }));
+  ASSERT_TRUE(WaitUntil([&] {
+    Frame();
+    return Player()->m_nState != PC_STATE_DOWN;
+  }));
+  ASSERT_NO_FATAL_FAILURE(Settle());
+  ExpectSeenFromBehind(Look());
+  TurnTable("after a revival");
+
+  Player()->ResetToLoaded();
+  Frame();
+  ExpectSeenFromBehind(Look());
+  TurnTable("after going back to as loaded");
+
+  Player()->StandFresh(Player()->m_vPosition, 1.0f);
+  Frame();
+  EXPECT_NEAR(AngleBetween(Look().heading, 1.0f), 0.0f, 1e-5f) << "standing fresh faces the heading";
+  ExpectSeenFromBehind(Look());
+  TurnTable("after standing fresh");
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The play bench: a match loaded as the game loads it, against the stand-in servers, on the
+// kit's arena, with the local player dressed (avatar, helmet, hand, back item, goggles and
+// its arm), and played as a player plays it: SDL's input events for the game's window,
+// drained by the engine's own message loop into its window procedure and handed to the
+// application, the game screen and its input controller, one frame of a fixed thirtieth
+// of a second at a time. What a player sees is read back as a View: the character's place
+// and heading, each part's heading, the camera, the shots and effects, the HUD's gauges,
+// arm and item slots, and a picture of the frame.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gameapplication.h"
+#include "gamescreen/gamescene.h"
+#include "hud/zyvgameui.h"
+#include "hud/zyvgauge.h"
+#include "match/itemslotbar.h"
+#include "match/matchworld.h"
+#include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
+#include "sdl_events.h"
+#include "shell/cameracontroller.h"
+#include "shell/module.h"
+#include "shell/uiprogress.h"
+#include "testsupport/frame_readback.h"
+#include "testsupport/standin_screen_bench.h"
+#include "vyr.h"
+
+// One frame's worth of what the player sees.
+struct PlayView {
+  Vec3 position;
+  float heading = 0;                // the body's drawn yaw
+  std::vector<float> partHeadings;  // each part model's drawn yaw, hand to goggles
+  Vec3 eye;
+  Vec3 view;              // the camera's view direction
+  size_t armsFlying = 0;  // rocket arms on their way
+  INT state = 0;
+  float hp = 0, bp = 0;
+  float hpBar = 0, bpBar = 0;  // the HUD gauges' bar lengths
+  INT armSlot = 0, rounds = 0, hudArmSlot = 0, hudRounds = 0;
+  INT itemSlots = 0;
+};
+
+// The yaw of a direction in the ground plane, as a model turned by it faces +z.
+inline float YawOf(const Vec3& direction) { return std::atan2(direction.x, direction.z); }
+
+// `a` - `b` brought into (-pi, pi].
+inline float AngleBetween(float a, float b) {
+  const float d = std::remainder(a - b, 2.0f * static_cast<float>(M_PI));
+  return d <= -static_cast<float>(M_PI) ? d + 2.0f * static_cast<float>(M_PI) : d;
+}
+
+class MatchPlayBench : public StandInScreenBench {
+ public:
+  static constexpr float kFrame = 1.0f / 30;
+  static constexpr int kSecond = 30;  // frames
+
+ protected:
+  // The shipped scripts, with the player wearing a helmet, a back item and goggles.
+  std::string ScriptFolder() const override {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("bx_play_bench_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(STANDIN_SCRIPTS)) {
+      std::ifstream in(entry.path());
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string script = text.str();
+      const std::string plain = "i32:0 u8:0 i32:0 u8:0 i32:0 u8:0 @61";
+      const std::string dressed = "i32:0 u8:5 i32:0 u8:10 i32:15002 u8:1 @61";
+      const std::string::size_type at = script.find("on 8000 send 8104 i32:4242");
+      if (at != std::string::npos) {
+        const std::string::size_type worn = script.find(plain, at);
+        if (worn != std::string::npos) script.replace(worn, plain.size(), dressed);
+      }
+      std::ofstream(folder / entry.path().filename()) << script;
+    }
+    return folder.string();
+  }
+
+  void SetUp() override {
+    StandInScreenBench::SetUp();
+    if (HasFatalFailure()) return;
+    IgnoreDisplayPointer();
+    ASSERT_NO_FATAL_FAILURE(LoadMatch());
+    manager_ = ModuleManager::GetInstance();
+    app_.moduleManager = manager_;
+    manager_->current = screen_;
+    VYRSetCallbackEvent(&ToApplication);
+    // Told to end, the engine's loop still drains the window's messages each time it runs:
+    // one run is one turn of the program's message loop.
+    VYRExit();
+  }
+  void TearDown() override {
+    VYRSetCallbackEvent(nullptr);
+    if (manager_ != nullptr) {
+      manager_->current = nullptr;
+      ModuleManager::FreeInstance();
+    }
+    app_.moduleManager = nullptr;
+    if (screen_ != nullptr) screen_->Release();
+    StandInScreenBench::TearDown();
+  }
+
+  // The match loaded and its clock running: the character stands in the start pose.
+  void LoadMatch() {
+    ASSERT_TRUE(StartMatchInNewRoom());
+    screen_ = static_cast<GameScene*>(CreateGameScene());
+    ASSERT_NE(screen_, nullptr);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          client_->ProcessMessages();
+          client_->UpdateTimers(1.0f / 60);
+          screen_->IsLoading();
+          return screen_->m_bLoaded != 0;
+        },
+        kLoadPatienceMs));
+    ASSERT_TRUE(RunUntil(
+        [&] { return client_->Session().clientLocation == 8 && client_->Match().Records().matchRunning == 1; }));
+    host_.elapsed = kFrame;
+    ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return screen_->m_bClockRunning != 0; }));
+  }
+  // The start pose over: the character stands idle and takes the controls.
+  void AwaitPlay() {
+    ASSERT_TRUE(WaitUntil([&] {
+      Frame();
+      return Player()->m_nState == PC_STATE_IDLE;
+    }));
+  }
+
+  zyvPC* Player() const { return screen_->m_World.m_pLocalPlayer; }
+  Uint32 Window() const { return SDL_GetWindowID(BxWindowGetSdlWindow(VYRGetHWND())); }
+
+  // One frame as the program runs it: the window's messages, the client's, then the screen.
+  void Frame() {
+    VYRRun();
+    const int code = client_->ProcessMessages();
+    if (code > 0) screen_->OnNetEvent(code);
+    screen_->Update();
+    if (VYRBeginRender()) {
+      screen_->Render();
+      VYREndRender();
+    }
+  }
+  void Frames(int count, const std::function<void()>& each = nullptr) {
+    for (int i = 0; i < count; ++i) {
+      Frame();
+      if (each) each();
+    }
+  }
+
+  // A key held for `frames` as a keyboard holds it: the press, the system's repeats from
+  // the second half on, the release.
+  void HoldKey(SDL_Scancode key, int frames, const std::function<void()>& each = nullptr) {
+    PushSdlKey(Window(), key, true);
+    for (int i = 0; i < frames; ++i) {
+      if (i >= frames / 2 && i % 3 == 0) PushSdlKey(Window(), key, true, true);
+      Frames(1, each);
+    }
+    PushSdlKey(Window(), key, false);
+    Frames(2, each);
+  }
+  void TapKey(SDL_Scancode key) {
+    PushSdlKey(Window(), key, true);
+    Frames(2);
+    PushSdlKey(Window(), key, false);
+    Frames(2);
+  }
+  void Click(Uint8 button) {
+    PushSdlButton(Window(), button, true, pointer_x_, kPointerY);
+    Frames(2);
+    PushSdlButton(Window(), button, false, pointer_x_, kPointerY);
+    Frames(2);
+  }
+  void Wheel(int direction) {
+    PushSdlWheel(Window(), direction, pointer_x_, kPointerY);
+    Frames(2);
+  }
+  // The pointer moved sideways by `dx` pixels, then one frame.
+  void MovePointer(int dx) {
+    pointer_x_ += dx;
+    PushSdlMotion(Window(), pointer_x_, kPointerY);
+    Frame();
+  }
+  // The pointer back to the middle of the window, where moves of either way stay inside
+  // the band the input controller keeps it in; the first move after it turns nothing.
+  void CentrePointer() {
+    pointer_x_ = kPointerX;
+    PushSdlMotion(Window(), pointer_x_, kPointerY);
+    Frame();
+  }
+
+  // Back at rest on the ground with nothing held and the booster full.
+  void Settle() {
+    Frames(2);
+    ASSERT_TRUE(WaitUntil([&] {
+      Frame();
+      return Player()->m_nState == PC_STATE_IDLE && Player()->m_fBp >= Player()->m_Ability.fBooster;
+    }));
+    Frames(kSecond / 2);
+  }
+
+  static float DrawnYaw(const zyvActor* actor) {
+    Vec3 angles = actor->m_vRotation;
+    if (actor->Model() != nullptr) actor->m_pMesh->GetRotation(&angles);
+    return angles.y;
+  }
+  PlayView Look() const {
+    PlayView view;
+    const zyvPC& pc = *Player();
+    view.position = pc.m_vPosition;
+    view.heading = DrawnYaw(&pc);
+    zyvActor* parts[PC_PART_COUNT];
+    pc.Parts(parts);
+    for (zyvActor* part : parts)
+      if (part != nullptr && part->Model() != nullptr) view.partHeadings.push_back(DrawnYaw(part));
+    view.eye = g_pCamera->m_vEye;
+    view.view = CameraViewDirection(g_pCamera);
+    for (const zyvRocketArm* arm : pc.m_RocketArms) view.armsFlying += arm->m_bIdle ? 0 : 1;
+    view.state = pc.m_nState;
+    view.hp = pc.m_fHp;
+    view.bp = pc.m_fBp;
+    if (const MatchHud* hud = screen_->Hud()) {
+      if (hud->m_pHpGauge != nullptr && hud->m_pHpGauge->m_pBar != nullptr)
+        view.hpBar = hud->m_pHpGauge->m_pBar->m_fLength;
+      if (hud->m_pBpGauge != nullptr && hud->m_pBpGauge->m_pBar != nullptr)
+        view.bpBar = hud->m_pBpGauge->m_pBar->m_fLength;
+      view.hudArmSlot = hud->m_nArmSlot;
+      view.hudRounds = hud->m_nArmRounds;
+    }
+    view.armSlot = pc.m_nArmSlot;
+    view.rounds = pc.m_nRounds;
+    if (const ItemSlotBar* bar = screen_->m_World.m_pItemSlotBar) view.itemSlots = bar->m_nSlotCount;
+    return view;
+  }
+
+  // The robot as the camera shows it: its body and every part facing one way, the way the
+  // camera looks (its back to the camera), within `slack` radians.
+  static void ExpectSeenFromBehind(const PlayView& view, float slack = 0.05f) {
+    for (float part : view.partHeadings)
+      EXPECT_NEAR(AngleBetween(part, view.heading), 0.0f, slack) << "a part turned away from the body";
+    // The model's face is its -z side: turned by the heading it looks along -(sin, cos).
+    const float facing = view.heading + static_cast<float>(M_PI);
+    EXPECT_NEAR(AngleBetween(YawOf(view.view), facing), 0.0f, 0.2f) << "the camera looks at the robot's back";
+  }
+
+  // With BX_PLAY_SHOTS naming a folder, the frame drawn last goes there as `name`.png.
+  static void SaveShot(const std::string& name) {
+    const char* folder = getenv("BX_PLAY_SHOTS");
+    if (folder != nullptr) WriteFramePicture(std::string(folder) + "/" + name + ".png");
+  }
+
+  static constexpr int kLoadPatienceMs = 120000;
+  static constexpr int kPointerX = 512, kPointerY = 384;
+  static int ToApplication(VYREVENT event) { return Application::GetInstance()->OnEvent(event); }
+
+  GameApplication app_;
+  ModuleManager* manager_ = nullptr;
+  GameScene* screen_ = nullptr;
+  int pointer_x_ = kPointerX;
+};

@@ -47,12 +47,13 @@ int ShieldFx::Load(__KZZGA* archive) {
 }
 
 void ShieldFx::ShowKind(float ox, float oy, float oz, int kind) {
-  // The offset first: set after the placement, it would come on top of the one before.
-  SetPositionOffset(ox, oy, oz);
-  if (m_pFollow != nullptr) SetPosition(m_pFollow->m_vPosition.x, m_pFollow->m_vPosition.y, m_pFollow->m_vPosition.z);
-  // Only kind 1 is the anti-shield; every other kind shows the shield.
+  // Only kind 1 is the anti-shield; every other kind shows the shield. The look first, so
+  // the placement reaches the model drawn.
   MeshResource* look = kind == 1 ? m_pAntiShieldMesh : m_pShieldMesh;
   if (look != nullptr) m_pMesh = look;
+  // The offset before the placement: set after it, it would come on top of the one before.
+  SetPositionOffset(ox, oy, oz);
+  if (m_pFollow != nullptr) SetPosition(m_pFollow->m_vPosition.x, m_pFollow->m_vPosition.y, m_pFollow->m_vPosition.z);
   m_bVisible = 1;
 }
 

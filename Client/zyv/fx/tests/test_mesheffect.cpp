@@ -10,9 +10,9 @@
 #include "fx/zyvmesheffect.h"
 #include "fx/zyvspritefx.h"
 #include "kzzga.h"
+#include "shell/worldquery.h"
 #include "testsupport/engine_scene.h"
 #include "testsupport/stand_ins.h"
-#include "shell/worldquery.h"
 
 namespace {
 
@@ -105,6 +105,18 @@ TEST(MeshEffectRun, WithoutLifeOrRangeItNeverEnds) {
   for (int i = 0; i < 500; ++i) effect.Update(0.1f);
   EXPECT_EQ(effect.m_bFinished, 0);
   EXPECT_NEAR(effect.m_vPosition.x, 100.0f, 1e-2f);
+}
+
+// Each step goes on from where the effect is: its offset, in its position already, is not
+// added again.
+TEST(MeshEffectRun, AFlightWithAnOffsetStepsByItsSpeedAlone) {
+  zyvMeshEffect effect;
+  effect.SetPositionOffset(0, 1, 0);
+  effect.Launch(0, 1, 0, 1, 0, 0, 0.0f, 2.0f, 0.0f);
+  for (int i = 1; i <= 4; ++i) {
+    effect.Update(0.5f);
+    ExpectMeshVector(effect.m_vPosition, static_cast<float>(i), 1, 0);
+  }
 }
 
 TEST(MeshEffectRun, ARangeEndsTheFlight) {

@@ -71,6 +71,9 @@ TEST_F(CharacterFx, TheShieldSwitchesLooksWithoutLoadingAndSitsOnItsCharacter) {
     shield.ShowKind(0, 1.5f, 0, c.kind);
     EXPECT_EQ(shield.m_pMesh, c.look) << "kind " << c.kind;
     EXPECT_EQ(shield.m_pMesh->m_nRefCount, 1) << "kind " << c.kind;
+    Vec3 shown;
+    shield.m_pMesh->GetPosition(&shown);
+    EXPECT_FLOAT_EQ(shown.y, 2.0f + 1.5f) << "kind " << c.kind << ": drawn its one offset above the character";
   }
   EXPECT_EQ(shield.m_bVisible, 1);
   EXPECT_FLOAT_EQ(shield.m_vPosition.y, 2.0f + 1.5f) << "the actor's place includes its offset";

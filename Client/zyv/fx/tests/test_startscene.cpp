@@ -70,6 +70,21 @@ TEST_F(StartScene, TheUfoComesFromTheCentreAndSpinsOverItsCharacter) {
   scene.Release();
 }
 
+// The start pose starts the UFO again over its character: the approach it flies is the
+// first one's, whatever offset the first left.
+TEST_F(StartScene, AStartedAgainUfoFliesTheSameApproach) {
+  zyvStartScene scene;
+  scene.Create();
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    scene.Start(4, 9, 2, 0, 0, 0, START_SCENE_UFO);
+    scene.Update(0.0f);
+    ExpectSceneVector(Shown(scene.m_pUfo), 2, 18, 1);
+    scene.Update(0.5f);
+  }
+  scene.Release();
+}
+
 TEST_F(StartScene, UnderTheCentreTheUfoDropsStraightDown) {
   zyvStartScene scene;
   scene.Create();

@@ -296,3 +296,16 @@ TEST(CubeSpark, YawFollowsThePushAxis) {
   spark.Update(0.02f);
   EXPECT_EQ(spark.m_vScale.y, 1.2f);
 }
+
+// Started again, a spark stands its offset below the cube it follows, not the offset
+// again on top of the one before.
+TEST(CubeSpark, EachStartStandsItOneOffsetBelowTheCube) {
+  zyvActor cube;
+  cube.SetPosition(2, 3, 4);
+  CubeSparkFx spark;
+  spark.m_pFollow = &cube;
+  for (int start = 0; start < 3; ++start) {
+    spark.Start(Vec3(0, 0, 1));
+    EXPECT_EQ(spark.m_vPosition.x + spark.m_vPosition.y * 10 + spark.m_vPosition.z * 100, 422.0f) << start;
+  }
+}

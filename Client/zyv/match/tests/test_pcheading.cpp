@@ -53,15 +53,15 @@ class PcHeading : public FigureSceneTest {
   }
   // The body's heading is `kHeading`, and drawn so unless a spin turns it; its models are
   // drawn with the body's heading, and the transformation bodies take it.
-  void ExpectOneHeading(bool spinning) {
+  void ExpectOneHeading(bool spinning, float heading) {
     const zyvPC& pc = *pc_;
-    EXPECT_NEAR(AngleBetween(pc.m_vRotation.y, kHeading), 0.0f, 0.01f) << "the body's heading";
+    EXPECT_NEAR(AngleBetween(pc.m_vRotation.y, heading), 0.0f, 0.01f) << "the body's heading";
     const float drawn = DrawnYaw(&pc);
-    if (!spinning) EXPECT_NEAR(AngleBetween(drawn, kHeading), 0.0f, 0.01f) << "the body drawn";
+    if (!spinning) EXPECT_NEAR(AngleBetween(drawn, heading), 0.0f, 0.01f) << "the body drawn";
     const zyvActor* models[] = {pc.m_pHand, pc.m_pBag, pc.m_pAvatar, pc.m_pHelmet, pc.m_pGoggle};
     for (const zyvActor* model : models) EXPECT_NEAR(AngleBetween(DrawnYaw(model), drawn), 0.0f, 0.01f) << "a part";
     for (const zyvActor* body : {pc.m_pFormBody1, pc.m_pFormBody2})
-      EXPECT_NEAR(AngleBetween(body->m_vRotation.y, kHeading), 0.0f, 0.01f) << "a transformation body";
+      EXPECT_NEAR(AngleBetween(body->m_vRotation.y, heading), 0.0f, 0.01f) << "a transformation body";
   }
 
   CharacterOutlet silent_;
@@ -76,25 +76,30 @@ TEST_F(PcHeading, WhatPlacesTheBodyOrItsModelsKeepsItsOneHeading) {
   const struct {
     const char* what;
     bool spinning;
+    float heading;
     std::function<void()> change;
   } cases[] = {
-      {"the arm changed", false, [&] { pc.ChangeArm(5, 1); }},
-      {"the arm changed in the transformation's spin", true,
+      {"the arm changed", false, kHeading, [&] { pc.ChangeArm(5, 1); }},
+      {"the arm changed in the transformation's spin", true, kHeading,
        [&] {
          pc.SetTransform(1, 2);
          pc.UpdateSpin(0.2f);
          pc.ChangeArm(3, 0);
        }},
-      {"the spin run out", false,
+      {"the spin run out", false, kHeading,
        [&] {
          for (int frame = 0; frame < 40; ++frame) pc.UpdateSpin(1.0f / 30.0f);
        }},
-      {"the transformation ended", false, [&] { pc.SetTransform(0, 0); }},
+      {"the transformation ended", false, kHeading, [&] { pc.SetTransform(0, 0); }},
+      // The other players' pose message turns a remote character as zyvActor does, its
+      // offset added to the heading sent.
+      {"turned by a pose message", false, kHeading + 0.5f,
+       [&] { static_cast<MatchCharacter&>(pc).SetRotation(0.0f, kHeading + 0.5f - static_cast<float>(M_PI), 0.0f); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.change();
     pc.UpdateSpin(0.0f);
-    ExpectOneHeading(c.spinning);
+    ExpectOneHeading(c.spinning, c.heading);
   }
 }

@@ -1,12 +1,17 @@
 // A loaded character goes back to as loaded whatever the match's messages did to it:
 // its state machine, place, gauges, statuses, arms and rocket arms (the fingerprint of
-// the character just loaded).
+// the character just loaded); and it keeps one heading on its body and models whatever
+// places them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
+#include "avatar/accessorymodels.h"
+#include "avatar/avatarmodel.h"
+#include "avatar/changecharacter.h"
 #include "avatar/tests/figure_scene.h"
 #include "match/pcoutlet.h"
 #include "match/zyvpc.h"
@@ -62,6 +67,40 @@ class PcReset : public FigureSceneTest {
   std::unique_ptr<zyvPC> pc_;
 };
 
+constexpr float kHeading = 1.0f;  // the body's yaw, its offset of pi included
+
+float DrawnYaw(const zyvActor* actor) {
+  Vec3 angles;
+  actor->m_pMesh->GetRotation(&angles);
+  return angles.y;
+}
+
+// `a` - `b` brought into (-pi, pi].
+float AngleBetween(float a, float b) { return std::remainder(a - b, 2.0f * static_cast<float>(M_PI)); }
+
+// The loaded character turned half a turn by its own offset, as every character in a
+// match is.
+class PcHeading : public PcReset {
+ protected:
+  void SetUp() override {
+    PcReset::SetUp();
+    pc_->SetRotationOffset(0.0f, static_cast<float>(M_PI), 0.0f);
+    pc_->TurnTo(Vec3(0.0f, kHeading, 0.0f));
+  }
+  // The body's heading is `kHeading`, and drawn so unless a spin turns it; its models are
+  // drawn with the body's heading, and the transformation bodies take it.
+  void ExpectOneHeading(bool spinning, float heading) {
+    const zyvPC& pc = *pc_;
+    EXPECT_NEAR(AngleBetween(pc.m_vRotation.y, heading), 0.0f, 0.01f) << "the body's heading";
+    const float drawn = DrawnYaw(&pc);
+    if (!spinning) EXPECT_NEAR(AngleBetween(drawn, heading), 0.0f, 0.01f) << "the body drawn";
+    const zyvActor* models[] = {pc.m_pHand, pc.m_pBag, pc.m_pAvatar, pc.m_pHelmet, pc.m_pGoggle};
+    for (const zyvActor* model : models) EXPECT_NEAR(AngleBetween(DrawnYaw(model), drawn), 0.0f, 0.01f) << "a part";
+    for (const zyvActor* body : {pc.m_pFormBody1, pc.m_pFormBody2})
+      EXPECT_NEAR(AngleBetween(body->m_vRotation.y, heading), 0.0f, 0.01f) << "a transformation body";
+  }
+};
+
 }  // namespace
 
 TEST_F(PcReset, TheCharacterGoesBackToAsLoadedWhateverTheMessagesDid) {
@@ -109,5 +148,40 @@ TEST_F(PcReset, TheCharacterGoesBackToAsLoadedWhateverTheMessagesDid) {
     EXPECT_FALSE(Fingerprint().Matches(loaded)) << "the change changed nothing";
     pc.ResetToLoaded();
     EXPECT_TRUE(Fingerprint().Matches(loaded));
+  }
+}
+
+// Whatever places or re-offsets the body or its models keeps one heading, the one the body
+// had, on the body, its five part models and its two transformation bodies.
+TEST_F(PcHeading, WhatPlacesTheBodyOrItsModelsKeepsItsOneHeading) {
+  zyvPC& pc = *pc_;
+  const struct {
+    const char* what;
+    bool spinning;
+    float heading;
+    std::function<void()> change;
+  } cases[] = {
+      {"the arm changed", false, kHeading, [&] { pc.ChangeArm(5, 1); }},
+      {"the arm changed in the transformation's spin", true, kHeading,
+       [&] {
+         pc.SetTransform(1, 2);
+         pc.UpdateSpin(0.2f);
+         pc.ChangeArm(3, 0);
+       }},
+      {"the spin run out", false, kHeading,
+       [&] {
+         for (int frame = 0; frame < 40; ++frame) pc.UpdateSpin(1.0f / 30.0f);
+       }},
+      {"the transformation ended", false, kHeading, [&] { pc.SetTransform(0, 0); }},
+      // The other players' pose message turns a remote character as zyvActor does, its
+      // offset added to the heading sent.
+      {"turned by a pose message", false, kHeading + 0.5f,
+       [&] { static_cast<MatchCharacter&>(pc).SetRotation(0.0f, kHeading + 0.5f - static_cast<float>(M_PI), 0.0f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    pc.UpdateSpin(0.0f);
+    ExpectOneHeading(c.spinning, c.heading);
   }
 }

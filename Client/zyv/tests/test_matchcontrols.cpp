@@ -1,178 +1,40 @@
-// The match's controls as a player gives them: SDL's input events for the game's window,
-// drained by the engine's own message loop into its window procedure, handed to the
-// application, the game screen and the input controller, in a match loaded against the
-// stand-in servers. Each control of the table is held or clicked for frames of a fixed
-// thirtieth of a second and seen where a player and the other players see it: the
-// character, the camera, the HUD and the messages that leave for the servers.
+// Every control of a match as a player gives it, on the play bench: each row of the table
+// is a control held, clicked, turned or rolled for frames of a fixed thirtieth of a second,
+// and what must follow is read where a player and the other players see it: the
+// character, its parts, the camera, the shots, the HUD and the messages that leave for
+// the servers. The start pose and the down state refuse what the input rules say they
+// refuse; knocked down and revived, the robot shows the camera its back.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "gameapplication.h"
-#include "gamescreen/gamescene.h"
-#include "hud/zyvgameui.h"
-#include "match/inputcontroller.h"
-#include "match/itemslotbar.h"
-#include "match/matchworld.h"
-#include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
 #include "net/messagelist.h"
 #include "net/msglogin.h"
 #include "net/msgmatch.h"
-#include "sdl_events.h"
-#include "shell/cameracontroller.h"
-#include "shell/module.h"
-#include "testsupport/standin_screen_bench.h"
-#include "vyr.h"
+#include "testsupport/match_play_bench.h"
 
 namespace {
-
-const int kLoadPatienceMs = 120000;
-const float kFrame = 1.0f / 30;
-const int kSecond = 30;  // frames
-
-int ToApplication(VYREVENT event) { return Application::GetInstance()->OnEvent(event); }
-
-// Where the character, its facing and the camera were when a control was given.
-struct Moment {
-  Vec3 position;
-  float yaw = 0;
-  Vec3 eye;
-  Vec3 heading;
-};
-
-class MatchControls : public StandInScreenBench {
- protected:
-  void SetUp() override {
-    StandInScreenBench::SetUp();
-    if (HasFatalFailure()) return;
-    IgnoreDisplayPointer();
-    ASSERT_NO_FATAL_FAILURE(LoadRunningMatch());
-    manager_ = ModuleManager::GetInstance();
-    app_.moduleManager = manager_;
-    manager_->current = screen_;
-    VYRSetCallbackEvent(&ToApplication);
-    // Told to end, the engine's loop still drains the window's messages each time it runs:
-    // one run is one turn of the program's message loop.
-    VYRExit();
-  }
-  void TearDown() override {
-    VYRSetCallbackEvent(nullptr);
-    if (manager_ != nullptr) {
-      manager_->current = nullptr;
-      ModuleManager::FreeInstance();
-    }
-    app_.moduleManager = nullptr;
-    if (screen_ != nullptr) screen_->Release();
-    StandInScreenBench::TearDown();
-  }
-
-  void LoadRunningMatch() {
-    ASSERT_TRUE(StartMatchInNewRoom());
-    screen_ = static_cast<GameScene*>(CreateGameScene());
-    ASSERT_NE(screen_, nullptr);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          client_->ProcessMessages();
-          client_->UpdateTimers(1.0f / 60);
-          screen_->IsLoading();
-          return screen_->m_bLoaded != 0;
-        },
-        kLoadPatienceMs));
-    ASSERT_TRUE(RunUntil(
-        [&] { return client_->Session().clientLocation == 8 && client_->Match().Records().matchRunning == 1; }));
-    host_.elapsed = kFrame;
-    ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return screen_->m_bClockRunning != 0; }));
-    ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return Player()->m_nState == PC_STATE_IDLE; }));
-  }
-
-  zyvPC* Player() const { return screen_->m_World.m_pLocalPlayer; }
-  Uint32 Window() const { return SDL_GetWindowID(BxWindowGetSdlWindow(VYRGetHWND())); }
-
-  // One frame as the program runs it: the window's messages, the client's, then the screen.
-  void Frame() {
-    VYRRun();
-    const int code = client_->ProcessMessages();
-    if (code > 0) screen_->OnNetEvent(code);
-    screen_->Update();
-    if (VYRBeginRender()) {
-      screen_->Render();
-      VYREndRender();
-    }
-  }
-  void Frames(int count, const std::function<void()>& each = nullptr) {
-    for (int i = 0; i < count; ++i) {
-      Frame();
-      if (each) each();
-    }
-  }
-
-  // A key held for `frames` as a keyboard holds it: the press, the system's repeats from
-  // the second half on, the release.
-  void HoldKey(SDL_Scancode key, int frames, const std::function<void()>& each = nullptr) {
-    PushSdlKey(Window(), key, true);
-    for (int i = 0; i < frames; ++i) {
-      if (i >= frames / 2 && i % 3 == 0) PushSdlKey(Window(), key, true, true);
-      Frames(1, each);
-    }
-    PushSdlKey(Window(), key, false);
-    Frames(2, each);
-  }
-  void TapKey(SDL_Scancode key) {
-    PushSdlKey(Window(), key, true);
-    Frames(2);
-    PushSdlKey(Window(), key, false);
-    Frames(2);
-  }
-  void Click(Uint8 button) {
-    PushSdlMotion(Window(), 512, 384);
-    PushSdlButton(Window(), button, true, 512, 384);
-    Frames(2);
-    PushSdlButton(Window(), button, false, 512, 384);
-    Frames(2);
-  }
-
-  // Back at rest on the ground with nothing held and the booster full, ready for the
-  // next control.
-  void Settle() {
-    Frames(2);
-    ASSERT_TRUE(ScreenFramesUntil(screen_, [&] {
-      return Player()->m_nState == PC_STATE_IDLE && Player()->m_fBp >= Player()->m_Ability.fBooster;
-    }));
-    Frames(kSecond);
-  }
-  Moment Now() const {
-    Moment now;
-    now.position = Player()->m_vPosition;
-    now.yaw = Player()->m_vRotation.y;
-    now.eye = g_pCamera->m_vEye;
-    now.heading = g_pCamera->m_vHeading;
-    return now;
-  }
-  size_t Sent(StandInServers::Role role, int id) { return servers_.Received(role, id); }
-
-  GameApplication app_;
-  ModuleManager* manager_ = nullptr;
-  GameScene* screen_ = nullptr;
-};
 
 float Distance(const Vec3& a, const Vec3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// The way from `before` to `after` in the character's own terms at `yaw`: ahead, and to
-// its right.
+// The way from `before` to `after` in the camera's terms: along its view, and to its right.
 struct Way {
   float ahead, right;
 };
-Way WayOf(const Vec3& before, const Vec3& after, float yaw) {
-  const float facing = yaw - static_cast<float>(M_PI);
+Way WayOf(const Vec3& before, const Vec3& after, const Vec3& view) {
+  const float length = std::sqrt(view.x * view.x + view.z * view.z);
+  const float vx = view.x / length, vz = view.z / length;
   const float dx = after.x - before.x, dz = after.z - before.z;
-  return Way{dx * std::sin(facing) + dz * std::cos(facing), dx * std::cos(facing) - dz * std::sin(facing)};
+  return Way{dx * vx + dz * vz, dx * vz - dz * vx};
 }
 
 struct Control {
@@ -180,23 +42,11 @@ struct Control {
   std::function<void()> check;
 };
 
-class MatchControlsTable : public MatchControls {
+class MatchControlsTable : public MatchPlayBench {
  protected:
-  // A movement key held for a second: the character walks that way, the camera follows
-  // and the other players are told.
-  void Walk(SDL_Scancode key, float ahead_sign, float right_sign) {
-    const Moment before = Now();
-    const size_t moves = Sent(StandInServers::kRelay, MSG_PEER_STATE) + Sent(StandInServers::kRelay, MSG_PEER_POSITION);
-    HoldKey(key, kSecond);
-    const Moment after = Now();
-    const Way way = WayOf(before.position, after.position, before.yaw);
-    EXPECT_GT(Distance(before.position, after.position), 0.5f) << "the character walked";
-    if (ahead_sign != 0) EXPECT_GT(way.ahead * ahead_sign, 0.5f) << "ahead " << way.ahead;
-    if (right_sign != 0) EXPECT_GT(way.right * right_sign, 0.5f) << "right " << way.right;
-    EXPECT_GT(Distance(before.eye, after.eye), 0.5f) << "the camera followed";
-    EXPECT_TRUE(WaitUntil([&] {
-      return Sent(StandInServers::kRelay, MSG_PEER_STATE) + Sent(StandInServers::kRelay, MSG_PEER_POSITION) > moves;
-    })) << "the walk went out to the others";
+  size_t Sent(StandInServers::Role role, int id) { return servers_.Received(role, id); }
+  size_t Moves() {
+    return Sent(StandInServers::kRelay, MSG_PEER_STATE) + Sent(StandInServers::kRelay, MSG_PEER_POSITION);
   }
   void ExpectSent(StandInServers::Role role, int id, size_t before) {
     EXPECT_TRUE(WaitUntil([&] { return Sent(role, id) > before; })) << MessageName(id) << " sent";
@@ -208,47 +58,156 @@ class MatchControlsTable : public MatchControls {
     client_->Login().SendHeartbeat();
     ASSERT_TRUE(WaitUntil([&] { return Sent(StandInServers::kGame, MSG_HEARTBEAT) > beats; }));
   }
+  void ExpectNotSent(int id, size_t before) {
+    ASSERT_NO_FATAL_FAILURE(AwaitGameStream());
+    EXPECT_EQ(Sent(StandInServers::kGame, id), before) << MessageName(id) << " not sent";
+  }
+
+  // A movement key held for a second: the character walks that way of the camera's view,
+  // faces it with its parts, the camera follows behind, and the other players are told.
+  void Walk(SDL_Scancode key, float ahead_sign, float right_sign) {
+    const PlayView before = Look();
+    const size_t moves = Moves();
+    HoldKey(key, kSecond);
+    const PlayView after = Look();
+    const Way way = WayOf(before.position, after.position, before.view);
+    if (ahead_sign != 0) EXPECT_GT(way.ahead * ahead_sign, 0.5f) << "ahead " << way.ahead;
+    if (right_sign != 0) EXPECT_GT(way.right * right_sign, 0.5f) << "right " << way.right;
+    EXPECT_LT(std::fabs(ahead_sign != 0 ? way.right : way.ahead), 0.2f) << "and no other way";
+    EXPECT_GT(Distance(before.eye, after.eye), 0.5f) << "the camera followed";
+    ExpectSeenFromBehind(after);
+    EXPECT_TRUE(WaitUntil([&] { return Moves() > moves; })) << "the walk went out to the others";
+  }
+  // The pointer moved by `dx` pixels `times` times: every frame the robot turns by the
+  // move's turn, its parts and the camera with it.
+  void Turn(int dx, int times) {
+    for (int i = 0; i < times; ++i) {
+      const PlayView before = Look();
+      MovePointer(dx);
+      const PlayView now = Look();
+      EXPECT_NEAR(AngleBetween(now.heading, before.heading), dx * 0.002f, 1e-4f);
+      ExpectSeenFromBehind(now);
+    }
+  }
+  // A shot clicked with `button`: a rocket arm sets off and flies away ahead, along the
+  // camera's view, and the game server is told.
+  void Shoot(Uint8 button) {
+    const size_t before = Sent(StandInServers::kGame, MSG_FIRE);
+    const PlayView start = Look();
+    const zyvRocketArm* shot = nullptr;
+    std::vector<Vec3> flight;
+    Click(button, [&] {
+      for (const zyvRocketArm* arm : Player()->m_RocketArms)
+        if (!arm->m_bIdle && (shot == nullptr || shot == arm)) shot = arm;
+      if (shot != nullptr && !shot->m_bIdle) flight.push_back(shot->m_vPos);
+    });
+    ASSERT_NE(shot, nullptr) << "a rocket arm set off";
+    ASSERT_FALSE(flight.empty());
+    const Way way = WayOf(start.position, flight.back(), start.view);
+    EXPECT_GT(way.ahead, 0.5f) << "the shot leaves ahead";
+    EXPECT_LT(std::fabs(way.right), std::fabs(way.ahead) / 4) << "along the aim";
+    ExpectSent(StandInServers::kGame, MSG_FIRE, before);
+  }
+
+  // The controls a state must refuse: none moves, turns, boosts, fires or changes anything.
+  void ExpectRefused(const char* why, bool pointer_turns) {
+    SCOPED_TRACE(why);
+    const PlayView before = Look();
+    const INT radar = Player()->m_bRadarKey;
+    const INT mode = g_pCamera->m_nMode;
+    const size_t boosts = Sent(StandInServers::kGame, MSG_BOOST), arms = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
+    const size_t items = Sent(StandInServers::kGame, MSG_CONTROL_VALUE);
+    HoldKey(SDL_SCANCODE_W, 6);
+    HoldKey(SDL_SCANCODE_SPACE, 6);
+    TapKey(SDL_SCANCODE_Q);
+    TapKey(SDL_SCANCODE_2);
+    TapKey(SDL_SCANCODE_E);
+    PushSdlKey(Window(), SDL_SCANCODE_C, true);
+    Frames(2);
+    EXPECT_EQ(g_pCamera->m_nMode, mode) << "the view stays";
+    PushSdlKey(Window(), SDL_SCANCODE_C, false);
+    Frames(2);
+    const PlayView after = Look();
+    EXPECT_LT(std::hypot(after.position.x - before.position.x, after.position.z - before.position.z), 0.01f)
+        << "no walk";
+    EXPECT_EQ(Player()->m_bRadarKey, radar) << "no radar";
+    ExpectNotSent(MSG_BOOST, boosts);
+    EXPECT_EQ(Sent(StandInServers::kGame, MSG_CONTROL_BYTE), arms) << "no arm asked for";
+    EXPECT_EQ(Sent(StandInServers::kGame, MSG_CONTROL_VALUE), items) << "no item used";
+    const PlayView turned_before = Look();
+    MovePointer(30);
+    const float turned = AngleBetween(Look().heading, turned_before.heading);
+    if (pointer_turns) {
+      EXPECT_NEAR(turned, 0.06f, 1e-4f) << "the pointer still turns";
+    } else {
+      EXPECT_EQ(turned, 0.0f) << "nor does the pointer turn";
+    }
+  }
 };
 
-TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages) {
+TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
+  // The start pose takes no control at all.
+  ASSERT_TRUE(WaitUntil([&] {
+    Frame();
+    return Player()->m_nState == PC_STATE_START_POSE;
+  }));
+  ExpectRefused("in the start pose", false);
+  ASSERT_EQ(Player()->m_nState, PC_STATE_START_POSE) << "the rows ran within the pose";
+  ASSERT_NO_FATAL_FAILURE(AwaitPlay());
+  CentrePointer();  // the first move only tells where the pointer is
+
   const std::vector<Control> controls = {
-      {"W walks ahead", [this] { Walk(SDL_SCANCODE_W, 1, 0); }},
-      {"S walks back", [this] { Walk(SDL_SCANCODE_S, -1, 0); }},
-      {"A steps left", [this] { Walk(SDL_SCANCODE_A, 0, -1); }},
-      {"D steps right", [this] { Walk(SDL_SCANCODE_D, 0, 1); }},
-      {"the pointer turns the character and the camera",
+      {"W walks away from the camera", [this] { Walk(SDL_SCANCODE_W, 1, 0); }},
+      {"S walks toward the camera", [this] { Walk(SDL_SCANCODE_S, -1, 0); }},
+      {"A steps left of the view", [this] { Walk(SDL_SCANCODE_A, 0, -1); }},
+      {"D steps right of the view", [this] { Walk(SDL_SCANCODE_D, 0, 1); }},
+      {"the pointer turns the robot right and left",
        [this] {
-         const Moment before = Now();
-         for (int x = 400; x <= 640; x += 40) {
-           PushSdlMotion(Window(), x, 384);
-           Frames(1);
-         }
-         Frames(2);
-         const Moment after = Now();
-         EXPECT_NE(after.yaw, before.yaw) << "the character turned";
-         EXPECT_GT(Distance(before.heading, after.heading), 0.01f) << "the camera turned with it";
+         Turn(20, 5);
+         Turn(-20, 5);
        }},
       {"the left button fires the arm",
        [this] {
          const size_t before = Sent(StandInServers::kGame, MSG_FIRE);
-         Click(SDL_BUTTON_LEFT);
+         bool set_off = false;
+         Click(SDL_BUTTON_LEFT, [&] {
+           for (const zyvRocketArm* arm : Player()->m_RocketArms) set_off = set_off || !arm->m_bIdle;
+         });
+         EXPECT_TRUE(set_off) << "a rocket arm set off";
          ExpectSent(StandInServers::kGame, MSG_FIRE, before);
        }},
-      {"the right button fires the basic shot",
+      {"the right button fires the basic shot ahead",
        [this] {
-         const size_t before = Sent(StandInServers::kGame, MSG_FIRE);
          Frames(kSecond);  // the arm's shot delay
-         Click(SDL_BUTTON_RIGHT);
-         ExpectSent(StandInServers::kGame, MSG_FIRE, before);
+         Shoot(SDL_BUTTON_RIGHT);
        }},
-      {"space boosts the character up",
+      {"space boosts while held and the rise stops when it is let go",
+       [this] {
+         const size_t before = Sent(StandInServers::kGame, MSG_BOOST);
+         const PlayView ground = Look();
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, true);
+         Frames(kSecond / 2);
+         const PlayView risen = Look();
+         EXPECT_GT(risen.position.y, ground.position.y + 0.5f) << "the robot rose";
+         EXPECT_LT(risen.bp, ground.bp) << "on its booster";
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, false);
+         Frames(3);
+         const float let_go = Player()->m_vPosition.y;
+         Frames(3);
+         EXPECT_LE(Player()->m_vPosition.y, let_go) << "no more rise";
+         ExpectSent(StandInServers::kGame, MSG_BOOST, before);
+       }},
+      {"space with too little booster does nothing",
        [this] {
          const size_t before = Sent(StandInServers::kGame, MSG_BOOST);
          const float ground = Player()->m_vPosition.y;
-         float highest = ground;
-         HoldKey(SDL_SCANCODE_SPACE, kSecond / 2, [&] { highest = std::fmax(highest, Player()->m_vPosition.y); });
-         EXPECT_GT(highest, ground + 0.5f) << "the character rose";
-         ExpectSent(StandInServers::kGame, MSG_BOOST, before);
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, true);
+         Player()->m_fBp = 10.0f;  // the boost asks for more than 10
+         Frames(kSecond / 3);
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, false);
+         Frames(2);
+         EXPECT_LT(Player()->m_vPosition.y, ground + 0.01f) << "no rise";
+         ExpectNotSent(MSG_BOOST, before);
        }},
       {"a double tap dashes",
        [this] {
@@ -261,9 +220,15 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
        [this] {
          const Vec3 at = Player()->m_vPosition;
          screen_->m_World.m_pItemSlotBar->AddItem(3, at.x, at.y, at.z, 11);
+         const INT held = Look().items;
+         ASSERT_GT(held, 0);
          const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_VALUE);
          TapKey(SDL_SCANCODE_E);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_VALUE, before);
+         EXPECT_TRUE(WaitUntil([&] {
+           Frame();
+           return Look().items == held - 1;
+         })) << "the server's answer takes the item off the bar";
        }},
       {"Q switches the radar on and off",
        [this] {
@@ -272,6 +237,19 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
          EXPECT_NE(Player()->m_bRadarKey, was);
          TapKey(SDL_SCANCODE_Q);
          EXPECT_EQ(Player()->m_bRadarKey, was);
+       }},
+      {"C holds the other view while it is held",
+       [this] {
+         PushSdlKey(Window(), SDL_SCANCODE_C, true);
+         Frames(3);
+         const PlayView held = Look();
+         SaveShot("control_other_view");
+         EXPECT_EQ(g_pCamera->m_nMode, 0);
+         EXPECT_NEAR(AngleBetween(YawOf(held.view), held.heading), 0.0f, 0.2f) << "the camera looks at the face";
+         PushSdlKey(Window(), SDL_SCANCODE_C, false);
+         Frames(3);
+         EXPECT_EQ(g_pCamera->m_nMode, 3);
+         ExpectSeenFromBehind(Look());
        }},
       {"Tab shows the ranking while it is held",
        [this] {
@@ -282,16 +260,61 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
          EXPECT_TRUE(shown);
          EXPECT_EQ(hud->m_pRankIcon[0]->m_bVisible, 0) << "hidden once let go";
        }},
-      {"a number key asks for the arm of its slot once the last change has settled",
+      {"2 is refused while the second slot holds no arm",
        [this] {
-         Player()->ChangeArm(2, 1);  // as the server's arm message fills slot 2
          const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
          TapKey(SDL_SCANCODE_2);
-         ASSERT_NO_FATAL_FAILURE(AwaitGameStream());
-         EXPECT_EQ(Sent(StandInServers::kGame, MSG_CONTROL_BYTE), before) << "not at once after a change";
+         ExpectNotSent(MSG_CONTROL_BYTE, before);
+       }},
+      {"the wheel asks for nothing while no other slot holds an arm",
+       [this] {
+         const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
+         Wheel(1);
+         Wheel(-1);
+         ExpectNotSent(MSG_CONTROL_BYTE, before);
+       }},
+      {"a number key right after a change, or for a slot without an arm, is refused",
+       [this] {
+         Player()->ChangeArm(2, 1);  // as the server's arm message fills the second slot
+         ASSERT_EQ(Look().armSlot, 1);
+         const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
+         TapKey(SDL_SCANCODE_2);
+         ExpectNotSent(MSG_CONTROL_BYTE, before);  // not at once after a change
          Frames(kSecond);
+         TapKey(SDL_SCANCODE_3);
+         ExpectNotSent(MSG_CONTROL_BYTE, before);  // the third slot holds no arm
          TapKey(SDL_SCANCODE_2);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_BYTE, before);
+       }},
+      {"F is refused until the special gauge is full",
+       [this] {
+         // As before the server's gauge message filled it.
+         Player()->m_nSpecialGauge = 0;
+         Player()->m_bSpecialReady = 0;
+         Frames(2);
+         const size_t before = Sent(StandInServers::kGame, MSG_SPECIAL_STATE);
+         ASSERT_EQ(Player()->m_bSpecialReady, 0);
+         TapKey(SDL_SCANCODE_F);
+         ExpectNotSent(MSG_SPECIAL_STATE, before);
+       }},
+      {"knocked down, the keys are refused and the pointer still turns",
+       [this] {
+         Player()->SetHp(0.0f);
+         ASSERT_TRUE(WaitUntil([&] {
+           Frame();
+           return Player()->m_nState == PC_STATE_DOWN;
+         }));
+         ExpectRefused("while knocked down", true);
+       }},
+      {"revived, the robot shows the camera its back with its parts on it",
+       [this] {
+         ASSERT_TRUE(WaitUntil([&] {
+           Frame();
+           return Player()->m_nState != PC_STATE_DOWN;
+         }));
+         Frames(2);
+         SaveShot("control_revived");
+         ExpectSeenFromBehind(Look());
        }},
       // Last: the attack runs on past the table.
       {"F launches the special attack once the gauge is full",
@@ -308,6 +331,10 @@ TEST_F(MatchControlsTable, EachControlReachesTheCharacterFromTheWindowsMessages)
     SCOPED_TRACE(control.name);
     ASSERT_NO_FATAL_FAILURE(Settle());
     control.check();
+    std::string shot = control.name;
+    for (char& c : shot)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    SaveShot("control_" + shot);
   }
 }
 

@@ -48,7 +48,7 @@ struct PlayView {
   float hp = 0, bp = 0;
   float hpBar = 0, bpBar = 0;  // the HUD gauges' bar lengths
   INT armSlot = 0, rounds = 0, hudArmSlot = 0, hudRounds = 0;
-  INT itemSlots = 0;
+  INT items = 0;  // the item bar's filled slots
 };
 
 // The yaw of a direction in the ground plane, as a model turned by it faces +z.
@@ -176,11 +176,11 @@ class MatchPlayBench : public StandInScreenBench {
     PushSdlKey(Window(), key, false);
     Frames(2);
   }
-  void Click(Uint8 button) {
+  void Click(Uint8 button, const std::function<void()>& each = nullptr) {
     PushSdlButton(Window(), button, true, pointer_x_, kPointerY);
-    Frames(2);
+    Frames(2, each);
     PushSdlButton(Window(), button, false, pointer_x_, kPointerY);
-    Frames(2);
+    Frames(2, each);
   }
   void Wheel(int direction) {
     PushSdlWheel(Window(), direction, pointer_x_, kPointerY);
@@ -240,7 +240,9 @@ class MatchPlayBench : public StandInScreenBench {
     }
     view.armSlot = pc.m_nArmSlot;
     view.rounds = pc.m_nRounds;
-    if (const ItemSlotBar* bar = screen_->m_World.m_pItemSlotBar) view.itemSlots = bar->m_nSlotCount;
+    if (const ItemSlotBar* bar = screen_->m_World.m_pItemSlotBar) {
+      for (INT i = 0; i < bar->m_nSlotCount; ++i) view.items += bar->m_nSlotKind[i] != kItemSlotEmpty ? 1 : 0;
+    }
     return view;
   }
 

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -69,7 +70,7 @@ class MatchPlayBench : public StandInScreenBench {
   // The shipped scripts, with the player wearing a helmet, a back item and goggles.
   std::string ScriptFolder() const override {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("bx_play_bench_" + std::to_string(getpid()));
+    const fs::path folder = DressedScripts();
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(STANDIN_SCRIPTS)) {
       std::ifstream in(entry.path());
@@ -93,6 +94,9 @@ class MatchPlayBench : public StandInScreenBench {
     if (HasFatalFailure()) return;
     IgnoreDisplayPointer();
     ASSERT_NO_FATAL_FAILURE(LoadMatch());
+    ASSERT_NE(Player()->m_nLook[PC_LOOK_BACK_ITEM], 0) << "the player wears a back item";
+    ASSERT_NE(Player()->m_nLook[PC_LOOK_GOGGLE], 0) << "and goggles";
+    ASSERT_NE(Player()->m_nLook[PC_LOOK_HELMET], 0) << "and a helmet";
     manager_ = ModuleManager::GetInstance();
     app_.moduleManager = manager_;
     manager_->current = screen_;
@@ -110,6 +114,11 @@ class MatchPlayBench : public StandInScreenBench {
     app_.moduleManager = nullptr;
     if (screen_ != nullptr) screen_->Release();
     StandInScreenBench::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(DressedScripts(), ignored);
+  }
+  static std::filesystem::path DressedScripts() {
+    return std::filesystem::temp_directory_path() / ("bx_play_bench_" + std::to_string(getpid()));
   }
 
   // The match loaded and its clock running: the character stands in the start pose.

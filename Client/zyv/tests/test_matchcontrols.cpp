@@ -166,16 +166,7 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
          Turn(20, 5);
          Turn(-20, 5);
        }},
-      {"the left button fires the arm",
-       [this] {
-         const size_t before = Sent(StandInServers::kGame, MSG_FIRE);
-         bool set_off = false;
-         Click(SDL_BUTTON_LEFT, [&] {
-           for (const zyvRocketArm* arm : Player()->m_RocketArms) set_off = set_off || !arm->m_bIdle;
-         });
-         EXPECT_TRUE(set_off) << "a rocket arm set off";
-         ExpectSent(StandInServers::kGame, MSG_FIRE, before);
-       }},
+      {"the left button fires the arm ahead", [this] { Shoot(SDL_BUTTON_LEFT); }},
       {"the right button fires the basic shot ahead",
        [this] {
          Frames(kSecond);  // the arm's shot delay
@@ -260,31 +251,50 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
          EXPECT_TRUE(shown);
          EXPECT_EQ(hud->m_pRankIcon[0]->m_bVisible, 0) << "hidden once let go";
        }},
-      {"2 is refused while the second slot holds no arm",
+      {"a number key asks for its slot's arm and the server's answer takes it",
        [this] {
+         Frames(kSecond);  // past the pause after the last change
          const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
          TapKey(SDL_SCANCODE_2);
-         ExpectNotSent(MSG_CONTROL_BYTE, before);
+         ExpectSent(StandInServers::kGame, MSG_CONTROL_BYTE, before);
+         EXPECT_TRUE(WaitUntil([&] {
+           Frame();
+           return Look().armSlot == 1;
+         })) << "the second slot's arm";
        }},
-      {"the wheel asks for nothing while no other slot holds an arm",
+      {"the wheel asks for another slot's arm",
        [this] {
+         Frames(kSecond);
+         const INT was = Look().armSlot;
          const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
          Wheel(1);
-         Wheel(-1);
-         ExpectNotSent(MSG_CONTROL_BYTE, before);
+         ExpectSent(StandInServers::kGame, MSG_CONTROL_BYTE, before);
+         EXPECT_TRUE(WaitUntil([&] {
+           Frame();
+           return Look().armSlot != was;
+         })) << "another slot's arm";
        }},
       {"a number key right after a change, or for a slot without an arm, is refused",
        [this] {
+         Frames(kSecond);
+         ArmSlot& third = Player()->m_ArmSlots.at(2);
+         const INT third_weapon = third.nWeapon;
+         third.nWeapon = -1;  // as a server that equipped no third arm
+         if (Look().armSlot == 1) {
+           Player()->ChangeArm(1, 0);
+           Frames(kSecond);
+         }
          Player()->ChangeArm(2, 1);  // as the server's arm message fills the second slot
          ASSERT_EQ(Look().armSlot, 1);
          const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
-         TapKey(SDL_SCANCODE_2);
+         TapKey(SDL_SCANCODE_1);
          ExpectNotSent(MSG_CONTROL_BYTE, before);  // not at once after a change
          Frames(kSecond);
          TapKey(SDL_SCANCODE_3);
          ExpectNotSent(MSG_CONTROL_BYTE, before);  // the third slot holds no arm
-         TapKey(SDL_SCANCODE_2);
+         TapKey(SDL_SCANCODE_1);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_BYTE, before);
+         third.nWeapon = third_weapon;
        }},
       {"F is refused until the special gauge is full",
        [this] {

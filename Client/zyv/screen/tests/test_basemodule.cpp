@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -703,6 +704,38 @@ TEST_F(Frame, TheCommentNeverRunsUnderTheTitleBox) {
       if (shown) EXPECT_FLOAT_EQ(widest, 668) << "the comment runs its whole lane";
       screen.Close();
     }
+}
+
+// The rectangle of "Top2.png" the title box shows, in texels, read back from its texture
+// coordinates.
+std::vector<long> TitleSource(const zyvUIComponent* title) {
+  const float width = static_cast<float>(title->m_nTexWidth), height = static_cast<float>(title->m_nTexHeight);
+  return {std::lround(title->m_fUV[0] * width), std::lround(title->m_fUV[1] * height),
+          std::lround(title->m_fUV[6] * width), std::lround(title->m_fUV[7] * height)};
+}
+
+// Each location's title is its own row of the titles' picture: a screen of no location
+// shows the row of the location the client is in, and a location's own screen shows its
+// own row wherever the client is.
+TEST_F(Frame, EveryLocationShowsItsOwnTitleRowTable) {
+  const struct {
+    int location;
+    long top;  // of the row in "Top2.png", 106 texels high
+  } rows[] = {{2, 0}, {3, 0}, {4, 460}, {5, 580}, {6, 0}, {9, 0}, {10, 0}, {11, 350}, {12, 240}, {13, 700}, {14, 120}};
+  const auto expect_row = [this](int module, int location, long top) {
+    SCOPED_TRACE(testing::Message() << "screen " << module << " in location " << location);
+    client_->Session().clientLocation = location;
+    LocationScreen screen(static_cast<DWORD>(module));
+    ASSERT_EQ(screen.Create(), 1);
+    EXPECT_EQ(TitleSource(screen.locationTitle), (std::vector<long>{0, top, 350, top + 106}));
+    screen.Close();
+  };
+  for (const auto& row : rows) {
+    expect_row(0, row.location, row.top);
+    const int own = ModuleForLocation(row.location);
+    if (own == 0) continue;
+    for (const auto& where : rows) expect_row(own, where.location, row.top);
+  }
 }
 
 // A screen whose load cannot make what it needs: its factory gives nothing back, and the

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -376,6 +377,47 @@ TEST(ResultBackdrops, EachKeepsToAThirdOfTheWheelTheScreensNavyForemost) {
     const std::vector<uint32_t> screen(backdrop.argb.begin(), backdrop.argb.begin() + 1024 * 768);
     for (const std::vector<uint32_t>& other : seen) EXPECT_NE(other, screen);
     seen.push_back(screen);
+  }
+}
+
+// The colour the sky and the floor reach at the skyline: the backdrop's brightest over
+// the part the screen shows.
+uint32_t SkylineColour(const Pixels& backdrop) {
+  uint32_t brightest = backdrop.At(0, 0);
+  for (uint32_t y = 0; y < 768; ++y)
+    for (uint32_t x = 0; x < 1024; ++x)
+      if (Luminance(backdrop.At(x, y)) > Luminance(brightest)) brightest = backdrop.At(x, y);
+  return brightest;
+}
+
+// How nearly the step from the screens' navy to `colour` points at `tint`'s (the cosine
+// of the angle between them in RGB).
+double TowardTint(uint32_t colour, uint32_t tint) {
+  double along = 0, colour_length = 0, tint_length = 0;
+  for (int shift : {16, 8, 0}) {
+    const double navy = 0x2A3C5Au >> shift & 0xFF;
+    const double step = (colour >> shift & 0xFF) - navy, toward = (tint >> shift & 0xFF) - navy;
+    along += step * toward;
+    colour_length += step * step;
+    tint_length += toward * toward;
+  }
+  return along / std::sqrt(colour_length * tint_length);
+}
+
+// Every map's backdrop is tinted by its own range's colour, the first map of each range
+// included: its skyline's colour leads from the navy toward that range's tint more nearly
+// than toward any other range's.
+TEST(ResultBackdrops, EachMapIsTintedByItsRangesColourTable) {
+  // The range of each map: temple 0-4, treasure 5-7, ghost 8-10, ice 11-13, toy 14 on.
+  const int range_of_map[] = {0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4};
+  for (int map = 0; map < static_cast<int>(std::size(range_of_map)); ++map) {
+    SCOPED_TRACE("map " + std::to_string(map));
+    const uint32_t colour = SkylineColour(ResultMapBackdrop(map));
+    const int expected = range_of_map[map];
+    const double own = TowardTint(colour, kResultMapTints[expected].colour);
+    for (int other = 0; other < static_cast<int>(std::size(kResultMapTints)); ++other)
+      if (other != expected)
+        EXPECT_GT(own, TowardTint(colour, kResultMapTints[other].colour)) << "range " << other << " leads closer";
   }
 }
 

@@ -21,12 +21,16 @@ std::u16string g_sMessage;
 int g_nFailCreate = 0;
 int g_nLoading = 0;
 unsigned g_nTotal = 0, g_nRemaining = 0;
+DWORD g_dwTrimsWhenDeleted = 0;  // the heap's trims when the last screen was deleted
 
 // A screen that records every step it is given.
 class TestModule : public Module {
  public:
   explicit TestModule(DWORD id) : Module(id, "TEST") {}
-  ~TestModule() override { g_log.push_back(Tag("delete")); }
+  ~TestModule() override {
+    g_log.push_back(Tag("delete"));
+    g_dwTrimsWhenDeleted = BxTestHeapTrims();
+  }
   int Create() override {
     g_log.push_back(Tag("create"));
     return g_nFailCreate ? 0 : 1;
@@ -212,9 +216,10 @@ TEST_F(ModuleFramework, ALoadingScreenGetsNoStepsAndItsProgressIsClamped) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"update 5"}));
 }
 
-// Leaving a match's screens trims the heap once, after the frame's switch: the result
-// screen for any other, or the game screen for another than the result (a match left
-// early). No other change trims.
+// Leaving a match's screens trims the heap once, after the frame's switch has released
+// the screen left (a trim before would give back nothing of it): the result screen for
+// any other, or the game screen for another than the result (a match left early). No
+// other change trims.
 TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenTheSwitchLeavesAMatchsScreens) {
   RegisterModuleFactory(MODULE_RESULT, MakeTestModule<MODULE_RESULT>);
   const struct {
@@ -230,10 +235,12 @@ TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenTheSwitchLeavesAMatchsScreens) {
     ASSERT_EQ(app_.ChangeModule(c.from, 1), 1);
     app_.OnRenderFrame(0, 0.016f);
     const DWORD before = BxTestHeapTrims();
+    g_dwTrimsWhenDeleted = ~0u;
     ASSERT_EQ(app_.ChangeModule(c.to, 1), 1);
     EXPECT_EQ(BxTestHeapTrims(), before) << "the old screen still runs this frame";
     app_.OnRenderFrame(0, 0.016f);
     EXPECT_EQ(app_.moduleManager->current->m_dwTypeId, static_cast<DWORD>(c.to));
+    EXPECT_EQ(g_dwTrimsWhenDeleted, before) << "the screen left is released before the trim";
     EXPECT_EQ(BxTestHeapTrims() - before, c.trims);
   }
 }

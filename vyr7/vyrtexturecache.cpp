@@ -66,7 +66,6 @@ class KeptTexture {
 // bytes and its texels.
 constexpr size_t kKeptBytesBudget = 48u << 20;
 KZLeastRecentlyUsed<PictureKey, KeptTexture, PictureKeyHash> g_pictures(kKeptBytesBudget);
-size_t g_lookups = 0;
 
 // The bytes one level of `texture` holds as its locks give them, or 0 when it cannot be
 // read.
@@ -143,7 +142,6 @@ HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT si
   *texture = nullptr;
   *was_kept = false;
   const PictureKey key{std::string_view(static_cast<const char*>(data), size), filter, color_key};
-  ++g_lookups;
   if (const KeptTexture* kept = g_pictures.Find(key)) {
     kept->get()->AddRef();
     *texture = kept->get();
@@ -155,7 +153,7 @@ HRESULT CreatePictureTexture(IDirect3DDevice9* device, const void* data, UINT si
   return result;
 }
 
-size_t PictureLookups() { return g_lookups; }
+size_t PictureLookups() { return g_pictures.Lookups(); }
 
 IDirect3DTexture9* TextureForWriting(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
   D3DSURFACE_DESC top{};

@@ -19,6 +19,7 @@ class KZLeastRecentlyUsed {
 
   // The value kept for `key`, now the most recently used; null when none is kept.
   Value* Find(const Key& key) {
+    ++lookups_;
     const auto kept = by_key_.find(key);
     if (kept == by_key_.end()) return nullptr;
     entries_.splice(entries_.begin(), entries_, kept->second);
@@ -52,6 +53,8 @@ class KZLeastRecentlyUsed {
 
   size_t Bytes() const { return bytes_; }
   size_t Count() const { return entries_.size(); }
+  // How many times Find was called (for tests).
+  size_t Lookups() const { return lookups_; }
 
  private:
   struct Entry {
@@ -70,6 +73,7 @@ class KZLeastRecentlyUsed {
 
   size_t budget_;
   size_t bytes_ = 0;
+  size_t lookups_ = 0;
   Entries entries_;
   Index by_key_;
 };

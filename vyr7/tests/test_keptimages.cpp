@@ -90,6 +90,30 @@ TEST(KeptImages, BytesAlikeButForOneAreParsedApartAndTheSameBytesShare) {
   }
 }
 
+// Long files of one length that differ only in their middle hash apart: the sample's
+// words spread over the whole file, so every sixteenth of it, the middle ones included,
+// holds a byte whose change changes the hash (a hash of the first words only would
+// collide, and every such file would be compared whole with every other).
+TEST(SampledHash, SameLengthFilesDifferingInTheMiddleHashApartTable) {
+  const size_t sizes[] = {64 * 1024, 256 * 1024 + 5};
+  for (size_t size : sizes) {
+    std::string file(size, '\0');
+    for (size_t at = 0; at < size; ++at) file[at] = static_cast<char>(at * 13 + (at >> 9));
+    const size_t hash = vyr::SampledHash(file);
+    const size_t stretch = size / 16;
+    for (size_t begin = 0; begin + stretch <= size; begin += stretch) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, from " + std::to_string(begin));
+      bool hashed_apart = false;
+      for (size_t at = begin; at < begin + stretch && !hashed_apart; ++at) {
+        file[at] = static_cast<char>(file[at] ^ 0x5A);
+        hashed_apart = vyr::SampledHash(file) != hash;
+        file[at] = static_cast<char>(file[at] ^ 0x5A);
+      }
+      EXPECT_TRUE(hashed_apart);
+    }
+  }
+}
+
 // Bytes one loader has read (and keeps) are still refused by the other loader of their
 // kind, as they are before any load.
 TEST(KeptImages, BytesOneLoaderKeptAreRefusedByTheOtherLoaderOfTheirKindTable) {

@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "d3dximage.h"
 #include "render_fixture.h"
@@ -99,6 +102,42 @@ TEST_F(Textures, APictureLoadedAgainIsNotDecodedAgainButIsItsOwnTexture) {
   EXPECT_EQ(LogCount("[+TEXTURE] Add reference. (File name: \"ui\\b.png\")\n"), 1);
   KZInterfaceClose(first);
   KZInterfaceClose(second);
+}
+
+// The trace of two textures made of the same bytes: a file loaded again tells that its
+// picture is shared; the same bytes handed over from memory twice load no file and tell
+// nothing of one.
+TEST_F(Textures, TwoCreationsOfTheSameBytesTraceTable) {
+  const std::string png = imagegen::WritePng(imagegen::Gradient(7, 3, true));
+  __KZZGA* archive = Archive({ZgaDirectory("ui", {ZgaFile("t.png", png)})});
+  const std::string created = "[+TEXTURE] Create. (Size: " + std::to_string(png.size()) + ", Sub Color: 00000000).";
+  const std::string loaded = "[+TEXTURE] File loaded. (File name: \"ui\\t.png\")";
+  struct Case {
+    const char* name;
+    std::function<int(void**)> make;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"loaded by name",
+       [archive](void** out) { return VYRLoadTexture(out, archive, "ui\\t.png", 0); },
+       {loaded, created, loaded, "[+TEXTURE] Add reference. (File name: \"ui\\t.png\")", created}},
+      {"from memory",
+       [&png](void** out) { return VYRCreateTexture(out, png.data(), static_cast<DWORD>(png.size()), 0, "ui\\t.png"); },
+       {created, created}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vyr::ForgetDecodedPictures();
+    const size_t start = log_.Text().size();
+    void* made[2] = {};
+    for (void*& texture : made) ASSERT_EQ(c.make(&texture), 1);
+    std::istringstream lines(log_.Text().substr(start));
+    std::vector<std::string> trace;
+    for (std::string line; std::getline(lines, line);)
+      if (const size_t at = line.find("[+TEXTURE]"); at != std::string::npos) trace.push_back(line.substr(at));
+    EXPECT_EQ(trace, c.trace);
+    for (void* texture : made) KZInterfaceClose(texture);
+  }
 }
 
 TEST_F(Textures, LoadingFromArchiveAndDisk) {

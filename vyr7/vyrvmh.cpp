@@ -82,10 +82,11 @@ bool ReadGeometry(vyr::ModelReader& reader, __VYRVMHMODEL* model, __VYRVMHFRAME*
   const size_t blend_bytes = frame->skinned ? size_t{frame->vertex_count} * sizeof(__VYRVMHBLEND) : 0;
   if (bytes + blend_bytes > reader.Left()) return false;
   if (frame->vertex_count == 0) return true;
-  frame->vertices = static_cast<BYTE*>(KZ_MALLOC(1, static_cast<DWORD>(bytes)));
+  // Read whole into memory not cleared first.
+  frame->vertices = static_cast<BYTE*>(KZ_MALLOC_UNCLEARED(1, static_cast<DWORD>(bytes)));
   if (frame->vertices == nullptr || !reader.Read(frame->vertices, bytes)) return false;
   if (frame->skinned) {
-    frame->blends = static_cast<__VYRVMHBLEND*>(KZ_MALLOC(frame->vertex_count, sizeof(__VYRVMHBLEND)));
+    frame->blends = static_cast<__VYRVMHBLEND*>(KZ_MALLOC_UNCLEARED(frame->vertex_count, sizeof(__VYRVMHBLEND)));
     if (frame->blends == nullptr || !reader.Read(frame->blends, blend_bytes)) return false;
     if (!vyr::BlendIndicesFit(frame, model->bone_count)) return false;
     model->load_flags |= VYR_VMH_BLEND_WEIGHTS;
@@ -172,11 +173,12 @@ bool CloneResource(__VYRVMHRESOURCE* copy, const __VYRVMHRESOURCE& source) {
   return true;
 }
 
+// A copy of `bytes` of `source` (nothing for none), into memory not cleared first.
 template <typename T>
 bool CopyBlock(T** out, const T* source, size_t bytes) {
   *out = nullptr;
   if (source == nullptr || bytes == 0) return true;
-  *out = static_cast<T*>(KZ_MALLOC(1, static_cast<DWORD>(bytes)));
+  *out = static_cast<T*>(KZ_MALLOC_UNCLEARED(1, static_cast<DWORD>(bytes)));
   if (*out == nullptr) return false;
   memcpy(*out, source, bytes);
   return true;

@@ -33,10 +33,11 @@ struct BxD3D9DrawCounts {
 };
 HRESULT BxD3D9TestDrawCounts(IDirect3DDevice9* device, BxD3D9DrawCounts* counts);
 
-// The copies of vertex and index buffer bytes to the GPU since the device was made, and
-// the bytes they carried.
+// The copies of vertex and index buffer bytes to the GPU since the device was made and
+// the bytes they carried, and the bytes the device's buffers now keep in memory besides.
 struct BxD3D9BufferUploads {
   UINT copies;
   ULONGLONG bytes;
+  ULONGLONG bytes_in_memory;
 };
 HRESULT BxD3D9TestBufferUploads(IDirect3DDevice9* device, BxD3D9BufferUploads* uploads);

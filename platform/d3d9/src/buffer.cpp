@@ -9,29 +9,52 @@
 namespace bxd3d9 {
 
 BufferStorage::~BufferStorage() {
+  DropMemory();
   if (name_ != 0) glDeleteBuffers(1, &name_);
 }
 
-bool BufferStorage::Allocate() {
-  bytes_.reset(new (std::nothrow) BYTE[length_]());
+bool BufferStorage::TakeMemory() {
+  bytes_.reset(static_cast<BYTE*>(std::malloc(length_)));
   if (bytes_ == nullptr) return false;
+  uploads_.bytes_in_memory += length_;
+  return true;
+}
+
+void BufferStorage::DropMemory() {
+  if (bytes_ == nullptr) return;
+  bytes_.reset();
+  uploads_.bytes_in_memory -= length_;
+}
+
+bool BufferStorage::Allocate() {
+  if (!TakeMemory()) return false;
   while (glGetError() != GL_NO_ERROR) {
   }
   glGenBuffers(1, &name_);
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  glBufferData(GL_COPY_WRITE_BUFFER, length_, nullptr, dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   return name_ != 0 && glGetError() == GL_NO_ERROR;
 }
 
+void BufferStorage::ClearAround(UINT begin, UINT end) {
+  if (defined_) return;
+  std::memset(bytes_.get(), 0, begin);
+  std::memset(bytes_.get() + end, 0, length_ - end);
+  defined_ = true;
+}
+
 GLuint BufferStorage::GlBuffer() {
-  if (!filled_) Upload(0, length_, false);
+  if (!filled_) {
+    ClearAround(0, 0);
+    Upload(0, length_, false);
+    DropMemoryGlHolds();
+  }
   return name_;
 }
 
 void BufferStorage::Upload(UINT offset, UINT size, bool respecify) {
   glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  if (respecify) {
-    glBufferData(GL_COPY_WRITE_BUFFER, length_, bytes_.get(), GL_DYNAMIC_DRAW);
+  if (!filled_ || respecify) {
+    glBufferData(GL_COPY_WRITE_BUFFER, length_, bytes_.get(), dynamic_ ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   } else {
     glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, bytes_.get() + offset);
   }
@@ -40,13 +63,25 @@ void BufferStorage::Upload(UINT offset, UINT size, bool respecify) {
   uploads_.bytes += size;
 }
 
+void BufferStorage::DropMemoryGlHolds() {
+  if (!kept_in_memory_ && filled_ && locks_ == 0) DropMemory();
+}
+
 HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (data == nullptr) return D3DERR_INVALIDCALL;
   *data = nullptr;
   if (offset > length_) return D3DERR_INVALIDCALL;
   if (size == 0) size = length_ - offset;
   if (static_cast<uint64_t>(offset) + size > length_) return D3DERR_INVALIDCALL;
-  if ((flags & D3DLOCK_READONLY) == 0 && size > 0) {
+  const bool writes = (flags & D3DLOCK_READONLY) == 0 && size > 0;
+  if (bytes_ == nullptr) {
+    if (!TakeMemory()) return E_OUTOFMEMORY;
+    glBindBuffer(GL_COPY_READ_BUFFER, name_);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, length_, bytes_.get());
+    kept_in_memory_ = true;
+  }
+  if (writes) {
+    ClearAround(offset, offset + size);
     if (dirty_begin_ == dirty_end_) {
       dirty_begin_ = offset;
       dirty_end_ = offset + size;
@@ -55,6 +90,8 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
       dirty_end_ = std::max(dirty_end_, offset + size);
     }
     if ((flags & D3DLOCK_DISCARD) != 0 && dynamic_) discard_ = true;
+  } else {
+    ClearAround(0, 0);
   }
   ++locks_;
   *data = bytes_.get() + offset;
@@ -72,10 +109,24 @@ HRESULT BufferStorage::Unlock() {
     Upload(dirty_begin_, dirty_end_ - dirty_begin_, false);
   dirty_begin_ = dirty_end_ = 0;
   discard_ = false;
+  DropMemoryGlHolds();
   return D3D_OK;
 }
 
+const BYTE* BufferStorage::Bytes() {
+  ClearAround(0, 0);
+  return bytes_.get();
+}
+
 // ---- vertex buffers ----
+
+namespace {
+
+// GL alone reads a static vertex buffer made write-only: its bytes need not stay in
+// memory once GL holds them.
+bool KeptInMemory(DWORD usage) { return (usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) != D3DUSAGE_WRITEONLY; }
+
+}  // namespace
 
 VertexBuffer* VertexBuffer::Create(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) {
   auto* buffer = new (std::nothrow) VertexBuffer(device, length, usage, fvf, pool);
@@ -89,7 +140,7 @@ VertexBuffer* VertexBuffer::Create(Device& device, UINT length, DWORD usage, DWO
 
 VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : DeviceObject(device, Owner::kCaller, pool == D3DPOOL_DEFAULT),
-      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0, device.buffer_uploads()),
+      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0, KeptInMemory(usage), device.buffer_uploads()),
       usage_(usage),
       fvf_(fvf),
       pool_(pool) {}
@@ -100,6 +151,7 @@ VertexBuffer::~VertexBuffer() {
 }
 
 HRESULT VertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  if (!storage_.in_memory()) device().MakeContextCurrent();
   return storage_.Lock(offset, size, data, flags);
 }
 
@@ -128,7 +180,7 @@ IndexBuffer* IndexBuffer::Create(Device& device, UINT length, DWORD usage, D3DFO
 
 IndexBuffer::IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : DeviceObject(device, Owner::kCaller, pool == D3DPOOL_DEFAULT),
-      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0, device.buffer_uploads()),
+      storage_(length, (usage & D3DUSAGE_DYNAMIC) != 0, true, device.buffer_uploads()),
       usage_(usage),
       format_(format),
       pool_(pool) {}

@@ -3,6 +3,7 @@
 
 #include <d3d9test.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "device_object.h"
@@ -12,40 +13,67 @@ namespace bxd3d9 {
 
 // Writes made through Lock reach GL at the last Unlock: the whole buffer after a
 // discarding lock (GL may then hand out fresh storage instead of waiting), else only
-// the bytes locked. The GL buffer is given the bytes once, whole, when they are first
-// needed (the first Unlock that wrote, or a draw before any), not at creation: most
-// buffers are written whole right after they are made, and copying their first zeros
-// would double the copies.
+// the bytes locked. The GL buffer's storage is made with the bytes, whole, when they are
+// first needed (the first Unlock that wrote, or a draw before any), not at creation: most
+// buffers are written whole right after they are made, and storage made empty first would
+// be cleared and then copied over. For the same reason a new buffer's memory is cleared
+// only where its first lock does not hand it out to be written.
+//
+// A buffer whose bytes are `kept_in_memory` (its indices are read by the draws, or it is
+// rewritten often) keeps them there for its whole life. Any other keeps them only until
+// GL holds them: a lock after that reads them back from GL, and the buffer, rewritten
+// after all, keeps them from then on.
 class BufferStorage {
  public:
-  BufferStorage(UINT length, bool dynamic, BxD3D9BufferUploads& uploads)
-      : length_(length), dynamic_(dynamic), uploads_(uploads) {}
+  BufferStorage(UINT length, bool dynamic, bool kept_in_memory, BxD3D9BufferUploads& uploads)
+      : length_(length), dynamic_(dynamic), kept_in_memory_(kept_in_memory), uploads_(uploads) {}
   ~BufferStorage();
   BufferStorage(const BufferStorage&) = delete;
   BufferStorage& operator=(const BufferStorage&) = delete;
 
-  // Zero-filled memory and a GL buffer of its size; false when either cannot be had.
+  // Memory for the bytes and a GL buffer; false when either cannot be had.
   bool Allocate();
+  // Reads the bytes back from GL first when only GL holds them (the GL context must then
+  // be current: see in_memory).
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
   // The GL buffer, holding the bytes written and unlocked so far (the current context's).
   GLuint GlBuffer();
 
   GLuint name() const { return name_; }
-  const BYTE* bytes() const { return bytes_.get(); }
+  // The bytes as the draws read them, a buffer's never written cleared; null while only
+  // GL holds them.
+  const BYTE* Bytes();
+  bool in_memory() const { return bytes_ != nullptr; }
   UINT length() const { return length_; }
 
  private:
-  // Copies `size` bytes from `offset` into the GL buffer; the whole buffer when
-  // `respecify` (fresh GL storage).
+  // Memory for the bytes, left as it comes; false when it cannot be had.
+  bool TakeMemory();
+  void DropMemory();
+  // Clears the memory of a buffer never written but [begin, end), which its first lock
+  // hands out to be written.
+  void ClearAround(UINT begin, UINT end);
+  // Copies `size` bytes from `offset` into the GL buffer; the whole buffer, into fresh
+  // GL storage, when it has none yet or `respecify`.
   void Upload(UINT offset, UINT size, bool respecify);
+  // Once GL holds the bytes and no lock is open, a buffer that need not keep them in
+  // memory lets them go.
+  void DropMemoryGlHolds();
 
-  std::unique_ptr<BYTE[]> bytes_;
+  // The bytes come from the C heap, not from the program's allocation operators, which
+  // may clear what they hand out (a program that replaces them).
+  struct Free {
+    void operator()(BYTE* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<BYTE, Free> bytes_;
   const UINT length_;
   const bool dynamic_;
+  bool kept_in_memory_;
   BxD3D9BufferUploads& uploads_;
   GLuint name_ = 0;
-  bool filled_ = false;  // the GL buffer holds the bytes
+  bool defined_ = false;  // every byte was written or cleared
+  bool filled_ = false;   // the GL buffer holds the bytes
   UINT locks_ = 0;
   UINT dirty_begin_ = 0;
   UINT dirty_end_ = 0;
@@ -84,8 +112,9 @@ class IndexBuffer final : public IDirect3DIndexBuffer9, public DeviceObject {
   HRESULT Unlock() override;
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* description) override;
 
-  const BufferStorage& storage() const { return storage_; }
   GLuint GlBuffer() { return storage_.GlBuffer(); }
+  // The indices as the draws read them.
+  const BYTE* Indices() { return storage_.Bytes(); }
   UINT index_size() const { return format_ == D3DFMT_INDEX32 ? 4u : 2u; }
   UINT index_count() const { return storage_.length() / index_size(); }
   GLenum gl_type() const { return format_ == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }

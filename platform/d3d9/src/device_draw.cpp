@@ -368,10 +368,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
   if (static_cast<uint64_t>(start_index) + count > indices_->index_count()) return D3DERR_INVALIDCALL;
   const VertexLayout* layout = PrepareStreams();
   if (layout == nullptr) return D3DERR_INVALIDCALL;
-  const BufferStorage& storage = indices_->storage();
   UINT index_size = indices_->index_size();
   IndexRange range =
-      ScanIndices(storage.bytes() + static_cast<size_t>(start_index) * index_size, index_size == 4, count);
+      ScanIndices(indices_->Indices() + static_cast<size_t>(start_index) * index_size, index_size == 4, count);
   if (static_cast<int64_t>(base_vertex) + range.lowest < 0 ||
       static_cast<int64_t>(base_vertex) + range.highest >= static_cast<int64_t>(capacity_))
     return D3DERR_INVALIDCALL;

@@ -242,5 +242,68 @@ TEST_F(BufferTest, BytesAreCopiedToGlOnceWhenFirstNeeded) {
   indices->Release();
 }
 
+// A static vertex buffer written only keeps its bytes in memory until GL holds them; a
+// later lock reads them back from GL, so what it gives is what was written, a rewrite of
+// part of them keeps the rest, and the buffer, rewritten after all, keeps them in memory
+// from then on. A buffer that may be read, a dynamic one and an index buffer keep theirs
+// throughout.
+TEST_F(BufferTest, StaticVertexBytesLiveInGlAloneOnceWrittenTable) {
+  const UINT length = sizeof(ScreenVertex) * 12;
+  std::vector<ScreenVertex> written = ScreenQuad(0, 0, 8, 8, kRed);
+  const std::vector<ScreenVertex> second = ScreenQuad(16, 16, 24, 24, kGreen);
+  written.insert(written.end(), second.begin(), second.end());
+  auto in_memory = [&] {
+    BxD3D9BufferUploads counted{};
+    EXPECT_EQ(BxD3D9TestBufferUploads(device_, &counted), D3D_OK);
+    return counted.bytes_in_memory;
+  };
+  auto draw = [&](IDirect3DVertexBuffer9* buffer, UINT start) {
+    ClearTo(kBlack);
+    device_->SetFVF(kScreenFvf);
+    device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, start, 2), D3D_OK);
+    device_->EndScene();
+    device_->SetStreamSource(0, nullptr, 0, 0);
+  };
+  struct Case {
+    const char* name;
+    DWORD usage;
+    D3DPOOL pool;
+    bool kept_in_memory;
+  };
+  const Case cases[] = {
+      {"managed, written only", D3DUSAGE_WRITEONLY, D3DPOOL_MANAGED, false},
+      {"managed, read back", 0, D3DPOOL_MANAGED, true},
+      {"default pool", D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT, false},
+      {"dynamic", D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DPOOL_DEFAULT, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const ULONGLONG before = in_memory();
+    IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(written.data(), length, test.usage, test.pool);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(in_memory(), before + (test.kept_in_memory ? length : 0));
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    EXPECT_EQ(std::memcmp(bytes, written.data(), length), 0) << "the lock gives the bytes written";
+    const std::vector<ScreenVertex> rewritten = ScreenQuad(0, 0, 8, 8, kBlue);
+    std::memcpy(bytes, rewritten.data(), sizeof(ScreenVertex) * 6);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    EXPECT_EQ(in_memory(), before + length);
+    draw(buffer, 0);
+    EXPECT_EQ(Pixel(4, 4), kBlue);
+    draw(buffer, 6);
+    EXPECT_EQ(Pixel(20, 20), kGreen) << "the bytes not rewritten stay";
+    buffer->Release();
+    EXPECT_EQ(in_memory(), before);
+  }
+
+  const ULONGLONG before = in_memory();
+  IDirect3DIndexBuffer9* indices = MakeIndexBuffer({0, 1, 2, 3, 4, 5});
+  EXPECT_EQ(in_memory(), before + 12) << "the draws read the indices";
+  indices->Release();
+}
+
 }  // namespace
 }  // namespace d3d9test

@@ -13,8 +13,8 @@ BufferStorage::~BufferStorage() {
   if (name_ != 0) glDeleteBuffers(1, &name_);
 }
 
-bool BufferStorage::TakeMemory() {
-  bytes_.reset(static_cast<BYTE*>(std::malloc(length_)));
+bool BufferStorage::TakeMemory(bool cleared) {
+  bytes_.reset(static_cast<BYTE*>(cleared ? std::calloc(length_, 1) : std::malloc(length_)));
   if (bytes_ == nullptr) return false;
   uploads_.bytes_in_memory += length_;
   return true;
@@ -27,7 +27,7 @@ void BufferStorage::DropMemory() {
 }
 
 bool BufferStorage::Allocate() {
-  if (!TakeMemory()) return false;
+  if (!TakeMemory(true)) return false;
   while (glGetError() != GL_NO_ERROR) {
   }
   glGenBuffers(1, &name_);
@@ -35,16 +35,8 @@ bool BufferStorage::Allocate() {
   return name_ != 0 && glGetError() == GL_NO_ERROR;
 }
 
-void BufferStorage::ClearAround(UINT begin, UINT end) {
-  if (defined_) return;
-  std::memset(bytes_.get(), 0, begin);
-  std::memset(bytes_.get() + end, 0, length_ - end);
-  defined_ = true;
-}
-
 GLuint BufferStorage::GlBuffer() {
   if (!filled_) {
-    ClearAround(0, 0);
     Upload(0, length_, false);
     DropMemoryGlHolds();
   }
@@ -73,15 +65,13 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (offset > length_) return D3DERR_INVALIDCALL;
   if (size == 0) size = length_ - offset;
   if (static_cast<uint64_t>(offset) + size > length_) return D3DERR_INVALIDCALL;
-  const bool writes = (flags & D3DLOCK_READONLY) == 0 && size > 0;
   if (bytes_ == nullptr) {
-    if (!TakeMemory()) return E_OUTOFMEMORY;
+    if (!TakeMemory(false)) return E_OUTOFMEMORY;
     glBindBuffer(GL_COPY_READ_BUFFER, name_);
     glGetBufferSubData(GL_COPY_READ_BUFFER, 0, length_, bytes_.get());
     kept_in_memory_ = true;
   }
-  if (writes) {
-    ClearAround(offset, offset + size);
+  if ((flags & D3DLOCK_READONLY) == 0 && size > 0) {
     if (dirty_begin_ == dirty_end_) {
       dirty_begin_ = offset;
       dirty_end_ = offset + size;
@@ -90,8 +80,6 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
       dirty_end_ = std::max(dirty_end_, offset + size);
     }
     if ((flags & D3DLOCK_DISCARD) != 0 && dynamic_) discard_ = true;
-  } else {
-    ClearAround(0, 0);
   }
   ++locks_;
   *data = bytes_.get() + offset;
@@ -111,11 +99,6 @@ HRESULT BufferStorage::Unlock() {
   discard_ = false;
   DropMemoryGlHolds();
   return D3D_OK;
-}
-
-const BYTE* BufferStorage::Bytes() {
-  ClearAround(0, 0);
-  return bytes_.get();
 }
 
 // ---- vertex buffers ----

@@ -16,8 +16,8 @@ namespace bxd3d9 {
 // the bytes locked. The GL buffer's storage is made with the bytes, whole, when they are
 // first needed (the first Unlock that wrote, or a draw before any), not at creation: most
 // buffers are written whole right after they are made, and storage made empty first would
-// be cleared and then copied over. For the same reason a new buffer's memory is cleared
-// only where its first lock does not hand it out to be written.
+// be cleared and then copied over. A new buffer's bytes are zeros (the C library clears
+// only memory it has handed out before).
 //
 // A buffer whose bytes are `kept_in_memory` (its indices are read by the draws, or it is
 // rewritten often) keeps them there for its whole life. Any other keeps them only until
@@ -41,19 +41,16 @@ class BufferStorage {
   GLuint GlBuffer();
 
   GLuint name() const { return name_; }
-  // The bytes as the draws read them, a buffer's never written cleared; null while only
-  // GL holds them.
-  const BYTE* Bytes();
+  // Null while only GL holds the bytes.
+  const BYTE* bytes() const { return bytes_.get(); }
   bool in_memory() const { return bytes_ != nullptr; }
   UINT length() const { return length_; }
 
  private:
-  // Memory for the bytes, left as it comes; false when it cannot be had.
-  bool TakeMemory();
+  // Memory for the bytes, zeros when `cleared`, else left as it comes; false when it
+  // cannot be had.
+  bool TakeMemory(bool cleared);
   void DropMemory();
-  // Clears the memory of a buffer never written but [begin, end), which its first lock
-  // hands out to be written.
-  void ClearAround(UINT begin, UINT end);
   // Copies `size` bytes from `offset` into the GL buffer; the whole buffer, into fresh
   // GL storage, when it has none yet or `respecify`.
   void Upload(UINT offset, UINT size, bool respecify);
@@ -72,8 +69,7 @@ class BufferStorage {
   bool kept_in_memory_;
   BxD3D9BufferUploads& uploads_;
   GLuint name_ = 0;
-  bool defined_ = false;  // every byte was written or cleared
-  bool filled_ = false;   // the GL buffer holds the bytes
+  bool filled_ = false;  // the GL buffer holds the bytes
   UINT locks_ = 0;
   UINT dirty_begin_ = 0;
   UINT dirty_end_ = 0;
@@ -113,8 +109,7 @@ class IndexBuffer final : public IDirect3DIndexBuffer9, public DeviceObject {
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* description) override;
 
   GLuint GlBuffer() { return storage_.GlBuffer(); }
-  // The indices as the draws read them.
-  const BYTE* Indices() { return storage_.Bytes(); }
+  const BYTE* indices() const { return storage_.bytes(); }
   UINT index_size() const { return format_ == D3DFMT_INDEX32 ? 4u : 2u; }
   UINT index_count() const { return storage_.length() / index_size(); }
   GLenum gl_type() const { return format_ == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }

@@ -370,7 +370,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
   if (layout == nullptr) return D3DERR_INVALIDCALL;
   UINT index_size = indices_->index_size();
   IndexRange range =
-      ScanIndices(indices_->Indices() + static_cast<size_t>(start_index) * index_size, index_size == 4, count);
+      ScanIndices(indices_->indices() + static_cast<size_t>(start_index) * index_size, index_size == 4, count);
   if (static_cast<int64_t>(base_vertex) + range.lowest < 0 ||
       static_cast<int64_t>(base_vertex) + range.highest >= static_cast<int64_t>(capacity_))
     return D3DERR_INVALIDCALL;

@@ -231,19 +231,21 @@ uint32_t Darker(uint32_t colour, int percent) {
   return out;
 }
 
-// Every other tile of the floor in a darker shade, a checkerboard of tiles as wide as two
-// cube cells: on a floor of one colour a walking robot, followed by the camera, seems
-// not to move at all. The tiles' tops lie a little above the plate's.
+// The floor's top as a checkerboard of tiles as wide as two cube cells, every other one
+// in a darker shade: on a floor of one colour a walking robot, followed by the camera,
+// seems not to move at all. Every tile lies in the plate's top plane, the height the
+// characters stand on, so what lies just above the ground (the shadow, the dust, the
+// hammer's markers) shows on both shades alike.
 std::string FloorTiles(uint32_t floor) {
-  constexpr float kTile = 4.0f, kRaise = 0.01f;
+  constexpr float kTile = 4.0f;
   const uint32_t shade = Darker(floor, 25);
   std::string vertices;
   const int tiles = static_cast<int>(2 * kHalf / kTile);
   for (int row = 0; row < tiles; ++row)
-    for (int column = row % 2; column < tiles; column += 2) {
-      const float lo[3] = {-kHalf + kTile * column, -kRaise, -kHalf + kTile * row};
-      const float hi[3] = {lo[0] + kTile, kRaise, lo[2] + kTile};
-      vertices += BoxFaces(lo, hi, shade, kVertexSize);
+    for (int column = 0; column < tiles; ++column) {
+      const float lo[3] = {-kHalf + kTile * column, 0, -kHalf + kTile * row};
+      const float hi[3] = {lo[0] + kTile, 0, lo[2] + kTile};
+      vertices += TopFace(lo, hi, (row + column) % 2 == 0 ? shade : floor, kVertexSize);
     }
   return vertices;
 }
@@ -255,7 +257,7 @@ modelwriter::Model GroundModel(const std::string& theme) {
   modelwriter::Frame root = Root("MAP1_ground_Root", lo, hi);
   root.height = 0.0f;
   modelwriter::Frame plate = Block("Ground_Plate", kRootId + 1, lo, hi, PaintOf(theme).floor);
-  plate.vertices += FloorTiles(PaintOf(theme).floor);
+  plate.vertices = BoxFaces(lo, hi, PaintOf(theme).floor, kVertexSize, false) + FloorTiles(PaintOf(theme).floor);
   model.frames = {root, plate};
   return model;
 }

@@ -32,15 +32,21 @@ std::string Face(const Corner& tl, const Corner& tr, const Corner& bl, const Cor
 
 }  // namespace
 
-std::string BoxFaces(const float lo[3], const float hi[3], uint32_t colour, uint32_t vertex_size) {
+std::string TopFace(const float lo[3], const float hi[3], uint32_t colour, uint32_t vertex_size) {
+  const float ax = lo[0], az = lo[2], bx = hi[0], by = hi[1], bz = hi[2];
+  const float top[3] = {0, 1, 0};
+  return Face({ax, by, bz}, {bx, by, bz}, {ax, by, az}, {bx, by, az}, top, colour, vertex_size);
+}
+
+std::string BoxFaces(const float lo[3], const float hi[3], uint32_t colour, uint32_t vertex_size, bool with_top) {
   const float ax = lo[0], ay = lo[1], az = lo[2], bx = hi[0], by = hi[1], bz = hi[2];
   const float front[3] = {0, 0, -1}, back[3] = {0, 0, 1}, left[3] = {-1, 0, 0};
-  const float right[3] = {1, 0, 0}, top[3] = {0, 1, 0}, bottom[3] = {0, -1, 0};
+  const float right[3] = {1, 0, 0}, bottom[3] = {0, -1, 0};
   return Face({ax, by, az}, {bx, by, az}, {ax, ay, az}, {bx, ay, az}, front, colour, vertex_size) +
          Face({bx, by, bz}, {ax, by, bz}, {bx, ay, bz}, {ax, ay, bz}, back, colour, vertex_size) +
          Face({ax, by, bz}, {ax, by, az}, {ax, ay, bz}, {ax, ay, az}, left, colour, vertex_size) +
          Face({bx, by, az}, {bx, by, bz}, {bx, ay, az}, {bx, ay, bz}, right, colour, vertex_size) +
-         Face({ax, by, bz}, {bx, by, bz}, {ax, by, az}, {bx, by, az}, top, colour, vertex_size) +
+         (with_top ? TopFace(lo, hi, colour, vertex_size) : std::string()) +
          Face({ax, ay, az}, {bx, ay, az}, {ax, ay, bz}, {bx, ay, bz}, bottom, colour, vertex_size);
 }
 

@@ -3,14 +3,33 @@
 // and cut-in, and the HUD board's pictures that lie over one another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
 
 #include "gamearenas.h"
+#include "gamespecial.h"
+#include "imagegen.h"
 
 namespace {
+
+using imagegen::Pixels;
+
+uint32_t TexelAlpha(uint32_t texel) { return texel >> 24; }
+
+double ShareWhere(const Pixels& p, bool (*test)(uint32_t)) {
+  size_t count = 0;
+  for (uint32_t texel : p.argb) count += test(texel) ? 1 : 0;
+  return static_cast<double>(count) / static_cast<double>(p.argb.size());
+}
+
+size_t ColourCount(const Pixels& p) { return std::set<uint32_t>(p.argb.begin(), p.argb.end()).size(); }
+
+bool IsClear(uint32_t texel) { return TexelAlpha(texel) == 0; }
+bool IsSolid(uint32_t texel) { return TexelAlpha(texel) == 0xFF; }
 
 struct FloorVertex {
   float y;
@@ -53,6 +72,58 @@ TEST(ArenaFloor, EveryTileLiesInTheGroundsTopPlane) {
     EXPECT_GT(drawn, 0u);
     EXPECT_EQ(shades.size(), 2u) << "a checkerboard of two shades";
   }
+}
+
+// The cut-in covers the top of the screen for over a second: each of its pictures must
+// show what it is (the attacking robot, the words, racing streaks, a burst) rather than
+// a flat block, and the robot's and the words' pictures let the strip race behind them.
+TEST(CutInKitPictures, EachPictureShowsItsThingAndTheStripRacesBehind) {
+  struct Case {
+    const char* name;
+    Pixels picture;
+    bool see_through;
+  };
+  std::vector<Case> cases = {{"caption", CutInCaptionPicture(), true},
+                             {"corner", CutInCornerPicture(), true},
+                             {"strip", CutInStripPicture(), false}};
+  for (size_t index = 1; index < 16; ++index) cases.push_back({"robot", CutInCharacterPicture(index), true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_GE(ColourCount(c.picture), 3u) << "drawn, not a flat fill";
+    if (c.see_through) {
+      const uint32_t right = c.picture.width - 1, bottom = c.picture.height - 1;
+      for (uint32_t texel :
+           {c.picture.At(0, 0), c.picture.At(right, 0), c.picture.At(0, bottom), c.picture.At(right, bottom)})
+        EXPECT_TRUE(IsClear(texel)) << "clear round its figure";
+      EXPECT_GT(ShareWhere(c.picture, IsSolid), 0.05);
+      EXPECT_LT(ShareWhere(c.picture, IsSolid), 0.6) << "the strip shows round it";
+    } else {
+      EXPECT_EQ(ShareWhere(c.picture, IsSolid), 1.0) << "drawn without blending: opaque";
+    }
+  }
+  EXPECT_NE(CutInCharacterPicture(1).argb, CutInCharacterPicture(5).argb) << "each family its own robot";
+}
+
+// The hammer hangs on its owner's hand for the two seconds of a swing: below its head it
+// is a thin handle, and the head is above the robot, so the robot holding it stays in sight.
+TEST(Hammer, IsAThinHandleUnderAHeadAboveItsHolder) {
+  const modelwriter::Model hammer = HammerModel();
+  ASSERT_EQ(hammer.frames.size(), 1u);
+  EXPECT_EQ(hammer.frames[0].name, "Ef_hammer");
+  const std::string& bytes = hammer.frames[0].vertices;
+  constexpr size_t kSize = 36;
+  ASSERT_GT(bytes.size(), kSize);
+  float top = 0.0f;
+  for (size_t at = 0; at + kSize <= bytes.size(); at += kSize) {
+    float p[3];
+    std::memcpy(p, bytes.data() + at, sizeof p);
+    top = std::max(top, p[1]);
+    if (p[1] < kHeadBottom) {
+      EXPECT_LE(std::fabs(p[0]), 0.1f) << "handle at height " << p[1];
+      EXPECT_LE(std::fabs(p[2]), 0.1f) << "handle at height " << p[1];
+    }
+  }
+  EXPECT_GT(top, kHeadBottom + 0.2f) << "a head on top";
 }
 
 }  // namespace

@@ -164,21 +164,69 @@ std::string Disc(uint32_t side, uint32_t inside, uint32_t rim) {
 
 }  // namespace
 
+namespace {
+
+// Clears the texels of the cell at (cell_left, cell_top), drawn 1:1 from the screen point
+// (screen_left, screen_top), that lie under the screen rectangle `under`.
+void ClearUnder(Pixels& p, int cell_left, int cell_top, int width, int height, int screen_left, int screen_top,
+                const HudRect& under) {
+  const int left = std::max(under.left, screen_left), right = std::min(under.right, screen_left + width);
+  const int top = std::max(under.top, screen_top), bottom = std::min(under.bottom, screen_top + height);
+  if (left >= right || top >= bottom) return;
+  Fill(p, cell_left + left - screen_left, cell_top + top - screen_top, cell_left + right - screen_left,
+       cell_top + bottom - screen_top, kClear);
+}
+
+// The portrait frame and the special gauge's fill share the frame's place: both keep
+// clear where the item bar's large slot, the booster bar's foot and the HP bar's start lie.
+void ClearPortraitWindows(Pixels& p, int cell_left, int cell_top) {
+  for (const HudRect& under : PortraitWindows())
+    ClearUnder(p, cell_left, cell_top, kPortraitWidth, kPortraitHeight, 0, kPortraitTop, under);
+}
+
+// The full sign: a round badge low in its cell, clear of the item bar's large slot,
+// with the word on it.
+void FullSign(Pixels& p, int left, int top, uint32_t colour) {
+  const int cx = left + 42, cy = top + 60, radius = 38;
+  for (int y = cy - radius; y <= cy + radius; ++y)
+    for (int x = cx - radius; x <= cx + radius; ++x) {
+      const double d = std::hypot(x - cx, y - cy);
+      if (d <= radius) p.Set(static_cast<uint32_t>(x), static_cast<uint32_t>(y), d > radius - 3 ? kEdge : colour);
+    }
+  Write(p, "FULL", cx - 30, cy - 12, cx + 30, cy + 12, kInk);
+}
+
+}  // namespace
+
+const std::vector<HudRect>& PortraitWindows() {
+  static const std::vector<HudRect> windows = {
+      {102, 622, 174, 685},  // the item bar's large slot
+      {63, 628, 82, 670},    // the booster bar's foot, 65 to 80 wide, up from 668
+      {105, 694, 147, 713},  // the HP bar's start, from 107, 696 to 711 high
+  };
+  return windows;
+}
+
 void PaintHudBoardCells(Pixels& p) {
   Cell(p, 0, 139, 147, 279, 0xE0283850u);  // portrait frame
+  ClearPortraitWindows(p, 0, 139);
   for (int level = 1; level <= 10; ++level) {
     const int column = (level - 1) % 5, top = level <= 5 ? 279 : 419;
     Cell(p, 147 * column, top, 147 * (column + 1), top + 140, 0x60202020u);
     Fill(p, 147 * column + 4, top + 136 - 13 * level, 147 * column + 20, top + 136, 0xFFFF9020u);
+    ClearPortraitWindows(p, 147 * column, top);
   }
   for (int frame = 0; frame < 3; ++frame)
-    Labelled(p, 100 * frame, 570, 100 * (frame + 1), 670, 0xFFFFD040u - 0x00002020u * static_cast<uint32_t>(frame),
-             "FULL");
+    FullSign(p, 100 * frame, 570, 0xFFFFD040u - 0x00002020u * static_cast<uint32_t>(frame));
   Cell(p, 680, 0, 780, 92, 0xD0303848u);  // the large arm slot
-  Cell(p, 600, 0, 682, 72, 0xD0283040u);  // the small ones
+  // The small ones stand 68 apart but are 82 wide: each draws its plate as wide as its
+  // step, clear of the slot to its right, which it is drawn over.
+  Cell(p, 600, 0, 600 + kSmallSlotPlateWidth, 72, 0xD0283040u);
   for (int badge = 0; badge < 4; ++badge)
     Labelled(p, 790 + 21 * badge, 0, 810 + 21 * badge, 22, 0xFF3060C0u, std::to_string(badge + 1));
-  Cell(p, 380, 0, 508, 48, 0xD0202838u);  // rounds panel
+  // The rounds panel's plate stops short of its right end, where the large arm slot and
+  // the counter's icon lie over its place.
+  Cell(p, 380, 0, 380 + kRoundsPlateWidth, 48, 0xD0202838u);
   Labelled(p, 520, 0, 590, 44, 0xFF208040u, "INF");
   Labelled(p, 888, 0, 927, 37, 0xFFC08020u, "K");
   for (int d = 0; d < 10; ++d) {

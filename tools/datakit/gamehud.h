@@ -13,6 +13,21 @@
 #include "imagegen.h"
 #include "zgawriter.h"
 
+// A screen rectangle of the HUD (left, top, right, bottom).
+struct HudRect {
+  int left, top, right, bottom;
+};
+// The portrait frame and the special gauge's fill lie at (0, kPortraitTop), 147 by 140,
+// under the item bar's large slot, the booster bar's foot and the HP bar's start: their
+// pictures are clear over these rectangles.
+constexpr int kPortraitTop = 628, kPortraitWidth = 147, kPortraitHeight = 140;
+const std::vector<HudRect>& PortraitWindows();
+// The rounds panel (800, 641, 128 wide) draws its plate this wide: the large arm slot
+// (from x 920) and the counter's icon (from x 926) lie over the rest.
+constexpr int kRoundsPlateWidth = 118;
+// The small arm slots' frames (82 wide, 68 apart) draw their plates this wide.
+constexpr int kSmallSlotPlateWidth = 68;
+
 // Paints the board's cells on the in-match sheet (1024 by 1024); the sheet's other
 // cells are painted over them.
 void PaintHudBoardCells(imagegen::Pixels& sheet);

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "gamearenas.h"
+#include "gamehud.h"
 #include "gamespecial.h"
+#include "gameui.h"
 #include "imagegen.h"
 
 namespace {
@@ -124,6 +126,50 @@ TEST(Hammer, IsAThinHandleUnderAHeadAboveItsHolder) {
     }
   }
   EXPECT_GT(top, kHeadBottom + 0.2f) << "a head on top";
+}
+
+// Where the HUD's layout lays one picture over another (the item bar's large slot over
+// the portrait frame and the full sign, the booster and HP bars' feet under the frame,
+// the rounds panel over the large arm slot and under the counter's icon, each small arm
+// slot over its neighbour), one of the two is clear there, so no frame crosses another
+// and the bars show from their feet.
+TEST(HudBoardSheet, EachPictureIsClearWhereTheLayoutLaysAnotherOverIt) {
+  const Pixels sheet = InGameUIPicture();
+  struct Widget {
+    const char* name;
+    int cell_left, cell_top, screen_left, screen_top, width, height;
+    std::vector<HudRect> under;
+  };
+  const HudRect large_slot{102, 622, 174, 685}, large_arm{920, 673, 1020, 765}, counter_icon{926, 634, 965, 671};
+  std::vector<Widget> widgets = {{"portrait frame", 0, 139, 0, 628, 147, 140, PortraitWindows()},
+                                 {"rounds panel", 380, 0, 800, 641, 128, 48, {large_arm, counter_icon}}};
+  // Each small arm slot is drawn after the slot to its right and over it. Its cell's last
+  // two columns are the large slot cell's first two, so only its first 80 are its own.
+  const HudRect slot_frames[4] = {
+      {920, 673, 1020, 765}, {850, 692, 932, 764}, {782, 692, 864, 764}, {714, 692, 796, 764}};
+  for (int slot = 1; slot < 4; ++slot)
+    widgets.push_back(
+        {"small arm slot", 600, 0, slot_frames[slot].left, slot_frames[slot].top, 80, 72, {slot_frames[slot - 1]}});
+  for (int frame = 0; frame < 3; ++frame)
+    widgets.push_back({"full sign", 100 * frame, 570, 27, 649, 100, 100, {large_slot}});
+  // The fill's cells from their second row: the first row of the upper ones is also the
+  // last of the HP gauge cap's cell, which the layout puts there.
+  for (int level = 1; level <= 10; ++level)
+    widgets.push_back(
+        {"special fill", 147 * ((level - 1) % 5), (level <= 5 ? 279 : 419) + 1, 0, 629, 147, 139, PortraitWindows()});
+  for (const Widget& w : widgets) {
+    SCOPED_TRACE(w.name);
+    size_t covered = 0;
+    for (const HudRect& r : w.under)
+      for (int y = std::max(r.top, w.screen_top); y < std::min(r.bottom, w.screen_top + w.height); ++y)
+        for (int x = std::max(r.left, w.screen_left); x < std::min(r.right, w.screen_left + w.width); ++x) {
+          ++covered;
+          const uint32_t texel = sheet.At(static_cast<uint32_t>(w.cell_left + x - w.screen_left),
+                                          static_cast<uint32_t>(w.cell_top + y - w.screen_top));
+          ASSERT_TRUE(IsClear(texel)) << "screen " << x << "," << y;
+        }
+    EXPECT_GT(covered, 0u) << "the layout lays something over it";
+  }
 }
 
 }  // namespace

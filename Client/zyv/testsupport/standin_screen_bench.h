@@ -50,6 +50,25 @@ class StandInScreenBench : public StandInBench {
       return done();
     });
   }
+  // The client's messages and `game`'s load steps until the match has loaded (within
+  // `patience_ms`), the server runs it and its clock runs, frames of a thirtieth of a second.
+  template <typename Game>
+  bool LoadUntilMatchRuns(Game* game, int patience_ms) {
+    const bool loaded = WaitUntil(
+        [&] {
+          client_->ProcessMessages();
+          client_->UpdateTimers(1.0f / 60);
+          game->IsLoading();
+          return game->m_bLoaded != 0;
+        },
+        patience_ms);
+    if (!loaded || !RunUntil([&] {
+          return client_->Session().clientLocation == 8 && client_->Match().Records().matchRunning == 1;
+        }))
+      return false;
+    host_.elapsed = 1.0f / 30;
+    return ScreenFramesUntil(game, [&] { return game->m_bClockRunning != 0; });
+  }
   // From the lobby into a new room of `mode` (1 each for himself, 2 in teams) with the
   // stand-in's other players (two, or three in teams), and the match asked to start; true
   // once the server's start arrived.

@@ -165,22 +165,60 @@ std::string ChangeMesh(const std::string& label, uint32_t colour) {
       Figure(label, {Paint("body", colour, kChangeSkin)}, {Root("change", body), Mesh(label, 2, 1, body, colour, 0)}));
 }
 
-// kMotionCount one-second motions that hold `frame` (a root at the origin) in place.
-std::string Motions(const std::string& name, const std::string& frame) {
+// One second of `frame` at rest: at the origin, unturned, at full size.
+vyrwriters::AnimTrack HoldTrack(const std::string& frame) {
+  vyrwriters::AnimTrack track;
+  track.frame_id = 1;
+  track.name = frame;
+  for (float time : {0.0f, 4800.0f}) {
+    track.positions.push_back({time, 0, 0, 0});
+    track.rotations.push_back({time, 0, 0, 0, 1});
+    track.scales.push_back({time, 1, 1, 1});
+  }
+  return track;
+}
+
+// The body's boost poses: the boost start crouches and springs up, the rise (looped
+// while the robot climbs) leans it forward and sways, so a boosting robot shows its
+// thrust where every other motion holds still.
+vyrwriters::AnimTrack BoostTrack(const std::string& frame, int motion) {
+  vyrwriters::AnimTrack track;
+  track.frame_id = 1;
+  track.name = frame;
+  const float times[3] = {0.0f, 2400.0f, 4800.0f};
+  for (int k = 0; k < 3; ++k) {
+    if (motion == kBoostStartMotion) {
+      const float squash[3] = {1.0f, 0.8f, 1.1f}, spread[3] = {1.0f, 1.1f, 0.95f};
+      track.positions.push_back({times[k], 0, k == 1 ? -0.04f : 0.0f, 0});
+      track.rotations.push_back({times[k], 0, 0, 0, 1});
+      track.scales.push_back({times[k], spread[k], squash[k], spread[k]});
+    } else {
+      // Leaning forward while rocking from side to side: the lean turns about x, the
+      // rock about z.
+      const float lean = 0.3f, rock = k == 1 ? 0.2f : -0.2f;
+      const float sx = std::sin(lean / 2), cx = std::cos(lean / 2), sz = std::sin(rock / 2), cz = std::cos(rock / 2);
+      track.positions.push_back({times[k], 0, 0, 0});
+      track.rotations.push_back({times[k], sx * cz, -sx * sz, cx * sz, cx * cz});
+      track.scales.push_back({times[k], 1, 1, 1});
+    }
+  }
+  return track;
+}
+
+vyrwriters::Animation MotionAnimation(const std::string& name, const std::string& frame, bool boost_poses) {
   vyrwriters::Animation animation;
   animation.name = name;
   for (int m = 0; m < kMotionCount; ++m) {
-    vyrwriters::AnimTrack track;
-    track.frame_id = 1;
-    track.name = frame;
-    for (float time : {0.0f, 4800.0f}) {
-      track.positions.push_back({time, 0, 0, 0});
-      track.rotations.push_back({time, 0, 0, 0, 1});
-      track.scales.push_back({time, 1, 1, 1});
-    }
-    animation.units.push_back({"motion" + std::to_string(m), 0.0f, 4800.0f, {track}});
+    const bool boost = boost_poses && (m == kBoostStartMotion || m == kBoostRiseMotion);
+    animation.units.push_back(
+        {"motion" + std::to_string(m), 0.0f, 4800.0f, {boost ? BoostTrack(frame, m) : HoldTrack(frame)}});
   }
-  const vyrwriters::Bytes bytes = vyrwriters::WriteVan(animation);
+  return animation;
+}
+
+// kMotionCount one-second motions that hold `frame` (a root at the origin) in place.
+std::string Motions(const std::string& name, const std::string& frame) {
+  const vyrwriters::Bytes bytes = vyrwriters::WriteVan(MotionAnimation(name, frame, false));
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -240,6 +278,12 @@ void WriteMotionSet(const std::filesystem::path& folder, const MotionFile& motio
                {{BareName(motion.file), Motions(BareName(motion.file), frame)}});
 }
 
+void WriteBodyMotionSet(const std::filesystem::path& folder, const MotionFile& motion) {
+  const vyrwriters::Bytes bytes = vyrwriters::WriteVan(BodyMotionAnimation(BareName(motion.file)));
+  WriteArchive(folder, motion.archive, kAnimationFolder,
+               {{BareName(motion.file), std::string(bytes.begin(), bytes.end())}});
+}
+
 // The result screen's level-up texts: ".\Effects\lvup.zga" with the three flat meshes
 // (each in a colour of its own) and ".\Animations\lvup_motions.zga" with their motions.
 void WriteLevelUpArchives(const std::filesystem::path& folder) {
@@ -268,6 +312,8 @@ FigurePaint FigurePaintOf(int body, int avatar) {
   while (HelmetMeshName(first) != helmet) ++first;
   return {Tint(body, 0), Tint(avatar, 2), Tint(first, 4), Tint(FACE_PLAIN, 3)};
 }
+
+vyrwriters::Animation BodyMotionAnimation(const std::string& name) { return MotionAnimation(name, "Bip01", true); }
 
 void WriteFigureArchives(const std::string& folder_name) {
   const std::filesystem::path folder(folder_name);
@@ -310,7 +356,7 @@ void WriteFigureArchives(const std::string& folder_name) {
   WriteFigureArchive(folder, ".\\avatar_idle1.zga", kCharacterFolder, avatars);
   WriteArchive(folder, ChangeMotionArchive, kAnimationFolder, change_motions);
   for (int set = 0; set < MOTION_SET_COUNT; ++set) {
-    WriteMotionSet(folder, BodyMotionSets[set], "Bip01");
+    WriteBodyMotionSet(folder, BodyMotionSets[set]);
     WriteMotionSet(folder, HandMotionSets[set], "hand");
     WriteMotionSet(folder, AvatarMotionSets[set], "avatar");
   }

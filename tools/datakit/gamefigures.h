@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "vyrwriters.h"
+
 // Writes the figure's mesh and motion archives below `folder`.
 void WriteFigureArchives(const std::string& folder);
 
@@ -25,3 +27,9 @@ struct FigurePaint {
   uint32_t body, head, helmet, face;
 };
 FigurePaint FigurePaintOf(int body, int avatar);
+
+// The match body's motions (root frame "Bip01"): all hold still but the boost's, motion
+// kBoostStartMotion (played once as the boost starts: a crouch and a spring) and
+// kBoostRiseMotion (looped while the robot rises: a forward lean that sways).
+constexpr int kBoostStartMotion = 6, kBoostRiseMotion = 7;
+vyrwriters::Animation BodyMotionAnimation(const std::string& name);

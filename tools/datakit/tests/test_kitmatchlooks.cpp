@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gamearenas.h"
+#include "gamefigures.h"
 #include "gamehud.h"
 #include "gamespecial.h"
 #include "gameui.h"
@@ -169,6 +170,26 @@ TEST(HudBoardSheet, EachPictureIsClearWhereTheLayoutLaysAnotherOverIt) {
           ASSERT_TRUE(IsClear(texel)) << "screen " << x << "," << y;
         }
     EXPECT_GT(covered, 0u) << "the layout lays something over it";
+  }
+}
+
+// A boost plays the body's boost motions (the start once, the rise looped) and no effect
+// of its own: those motions must move the robot where the others hold it still.
+TEST(BodyMotions, OnlyTheBoostsMoveTheRobot) {
+  const vyrwriters::Animation body = BodyMotionAnimation("N_eggro_motions_body.van");
+  ASSERT_GT(body.units.size(), static_cast<size_t>(kBoostRiseMotion));
+  auto moves = [](const vyrwriters::AnimUnit& unit) {
+    for (const vyrwriters::AnimTrack& track : unit.tracks) {
+      for (const vyrwriters::QuaternionKey& r : track.rotations)
+        if (r.x != 0 || r.y != 0 || r.z != 0) return true;
+      for (const vyrwriters::VectorKey& k : track.scales)
+        if (k.x != 1 || k.y != 1 || k.z != 1) return true;
+    }
+    return false;
+  };
+  for (size_t m = 0; m < body.units.size(); ++m) {
+    const bool boost = m == static_cast<size_t>(kBoostStartMotion) || m == static_cast<size_t>(kBoostRiseMotion);
+    EXPECT_EQ(moves(body.units[m]), boost) << "motion " << m;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "arenafx.h"
 #include "avatar/itemcodes.h"
 #include "avatar/parttables.h"
 #include "fxwriters.h"
@@ -165,19 +166,6 @@ std::string ChangeMesh(const std::string& label, uint32_t colour) {
       Figure(label, {Paint("body", colour, kChangeSkin)}, {Root("change", body), Mesh(label, 2, 1, body, colour, 0)}));
 }
 
-// One second of `frame` at rest: at the origin, unturned, at full size.
-vyrwriters::AnimTrack HoldTrack(const std::string& frame) {
-  vyrwriters::AnimTrack track;
-  track.frame_id = 1;
-  track.name = frame;
-  for (float time : {0.0f, 4800.0f}) {
-    track.positions.push_back({time, 0, 0, 0});
-    track.rotations.push_back({time, 0, 0, 0, 1});
-    track.scales.push_back({time, 1, 1, 1});
-  }
-  return track;
-}
-
 // The body's boost poses: the boost start crouches and springs up, the rise (looped
 // while the robot climbs) leans it forward and sways, so a boosting robot shows its
 // thrust where every other motion holds still.
@@ -211,7 +199,7 @@ vyrwriters::Animation MotionAnimation(const std::string& name, const std::string
   for (int m = 0; m < kMotionCount; ++m) {
     const bool boost = boost_poses && (m == kBoostStartMotion || m == kBoostRiseMotion);
     animation.units.push_back(
-        {"motion" + std::to_string(m), 0.0f, 4800.0f, {boost ? BoostTrack(frame, m) : HoldTrack(frame)}});
+        {"motion" + std::to_string(m), 0.0f, 4800.0f, {boost ? BoostTrack(frame, m) : fxwriters::HoldingTrack(frame)}});
   }
   return animation;
 }

@@ -341,7 +341,7 @@ std::string SnowArchive() {
 
 std::string VolcanoSmokeArchive() { return PaintedArchive({{"MAP1_S_smoke", 0xFF606060u}}, {}); }
 
-std::string HoldingAnimation(const std::string& name, const std::string& unit, const std::string& frame) {
+vyrwriters::AnimTrack HoldingTrack(const std::string& frame) {
   vyrwriters::AnimTrack track;
   track.frame_id = 1;
   track.name = frame;
@@ -350,9 +350,13 @@ std::string HoldingAnimation(const std::string& name, const std::string& unit, c
     track.rotations.push_back({time, 0, 0, 0, 1});
     track.scales.push_back({time, 1, 1, 1});
   }
+  return track;
+}
+
+std::string HoldingAnimation(const std::string& name, const std::string& unit, const std::string& frame) {
   vyrwriters::Animation animation;
   animation.name = name;
-  animation.units.push_back({unit, 0.0f, 4800.0f, {track}});
+  animation.units.push_back({unit, 0.0f, 4800.0f, {HoldingTrack(frame)}});
   const vyrwriters::Bytes bytes = vyrwriters::WriteVan(animation);
   return std::string(bytes.begin(), bytes.end());
 }

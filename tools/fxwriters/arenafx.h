@@ -9,6 +9,7 @@
 
 #include "imagegen.h"
 #include "modelwriter.h"
+#include "vyrwriters.h"
 
 namespace fxwriters {
 
@@ -77,6 +78,8 @@ std::string SnowArchive();
 // The volcano smoke: "MAP1_S_smoke.vmh".
 std::string VolcanoSmokeArchive();
 
+// One second of `frame` (frame id 1) at rest: at the origin, unturned, at full size.
+vyrwriters::AnimTrack HoldingTrack(const std::string& frame);
 // A VAN animation of one unit `unit` that holds the first frame `frame` in place for
 // a second.
 std::string HoldingAnimation(const std::string& name, const std::string& unit, const std::string& frame);

@@ -181,7 +181,7 @@ void ClearUnder(Pixels& p, int cell_left, int cell_top, int width, int height, i
 // clear where the item bar's large slot, the booster bar's foot and the HP bar's start lie.
 void ClearPortraitWindows(Pixels& p, int cell_left, int cell_top) {
   for (const HudRect& under : PortraitWindows())
-    ClearUnder(p, cell_left, cell_top, kPortraitWidth, kPortraitHeight, 0, kPortraitTop, under);
+    ClearUnder(p, cell_left, cell_top, kHudPortraitWidth, kHudPortraitHeight, 0, kHudPortraitTop, under);
 }
 
 // The full sign: a round badge low in its cell, clear of the item bar's large slot,

@@ -17,10 +17,10 @@
 struct HudRect {
   int left, top, right, bottom;
 };
-// The portrait frame and the special gauge's fill lie at (0, kPortraitTop), 147 by 140,
+// The portrait frame and the special gauge's fill lie at (0, kHudPortraitTop), 147 by 140,
 // under the item bar's large slot, the booster bar's foot and the HP bar's start: their
 // pictures are clear over these rectangles.
-constexpr int kPortraitTop = 628, kPortraitWidth = 147, kPortraitHeight = 140;
+constexpr int kHudPortraitTop = 628, kHudPortraitWidth = 147, kHudPortraitHeight = 140;
 const std::vector<HudRect>& PortraitWindows();
 // The rounds panel (800, 641, 128 wide) draws its plate this wide: the large arm slot
 // (from x 920) and the counter's icon (from x 926) lie over the rest.

@@ -649,6 +649,7 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   void MakeNameTag();
   void ShowStartSign(INT picture, float half_width, float half_height);
   void RunDrop(const PcStartDrop& drop);
+  void StartCraftAndBeam();
   void DrawBodyAndParts(float seconds);
   void RenderStart(float seconds);
   bool NameTagInFront() const;

@@ -110,12 +110,7 @@ int zyvPC::RunStartSequence(float seconds) {
 }
 
 void zyvPC::RunDrop(const PcStartDrop& drop) {
-  // The craft's start does not mark it running; it is marked here so that it starts once.
-  if (drop.craft && m_pStartUfo != nullptr && m_pStartUfo->GetState(0) == 0) {
-    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
-                       START_SCENE_UFO);
-    m_pStartUfo->m_bRunning = 1;
-  }
+  if (drop.craft && m_pStartUfo != nullptr) StartCraftAndBeam();
   if (m_pCamera != nullptr) {
     if (drop.set_camera_height) m_pCamera->m_fDistanceExtra = drop.camera_height;
     if (drop.set_fov) m_pCamera->SetFov(drop.fov, 1);
@@ -123,6 +118,22 @@ void zyvPC::RunDrop(const PcStartDrop& drop) {
   if (drop.set_height) {
     const __KZVECTOR at{m_vPosition.x, drop.height, m_vPosition.z};
     PlaceAll(at, at, 0);
+  }
+}
+
+// The craft flies in again over the character as it falls out: the craft's clock, which
+// the beam shrinks by in its fifth second, then counts from the fall rather than from the
+// load, however long the match was awaited. The craft's start does not mark it running;
+// it is marked here so that it starts once. The beam hangs from the craft's hover point.
+void zyvPC::StartCraftAndBeam() {
+  if (m_pStartUfo->GetState(START_SCENE_RUNNING) == 0) {
+    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
+                       START_SCENE_UFO);
+    m_pStartUfo->m_bRunning = 1;
+  }
+  if (m_pStartUfo->GetState(START_SCENE_LASER) == 0) {
+    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
+                       START_SCENE_LASER);
   }
 }
 

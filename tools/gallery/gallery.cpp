@@ -336,14 +336,16 @@ class Gallery {
         [&] { return CurrentId() == MODULE_GAME && Current()->IsLoading() && app_->LoadingProgress() > 0.3f; });
   }
 
-  // The player's arrival: frames until the craft he drops from hovers over his place.
+  // The player's arrival: frames until the craft he drops from hovers over his place, its
+  // beam under it; the beam shows on every other frame, and the next one is drawn with it.
   bool ArriveByUfo() {
     return FramesUntil(
                [&] {
                  GameScene* game = CurrentAs<GameScene>();
                  const zyvPC* player = game != nullptr && game->m_bLoaded ? game->m_World.m_pLocalPlayer : nullptr;
                  const zyvStartScene* ufo = player != nullptr ? player->m_pStartUfo : nullptr;
-                 return ufo != nullptr && ufo->m_bRunning && ufo->m_fClock > kUfoHovering;
+                 return ufo != nullptr && ufo->m_bRunning && ufo->m_fClock > kUfoHovering &&
+                        ufo->GetState(START_SCENE_LASER) && !ufo->m_bBlink;
                },
                Drawing::kNone) &&
            Frames(1);

@@ -133,6 +133,15 @@ std::string PartMesh(const std::string& label, const std::string& anchor, const 
 const Box kHelmet = {{-0.175f, -0.0875f, -0.175f}, {0.175f, 0.0875f, 0.175f}};
 const Box kBand = {{-0.11f, -0.15f, -0.18f}, {0.11f, -0.1f, -0.166f}};
 
+// A tint at half its brightness. The back item is painted so: on the robot's back it
+// must stand apart from the body and fists behind it, whose tints are at full brightness
+// and may share its hue.
+uint32_t DeepShade(uint32_t colour) {
+  uint32_t shade = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) shade |= ((colour >> shift & 0xFFu) / 2) << shift;
+  return shade;
+}
+
 // The back item hangs from the body's head down its back and shows at its sides.
 std::string BagMesh(const std::string& label, uint32_t colour) {
   const Box bag = {{-0.3f, -0.225f, 0.1625f}, {0.3f, -0.025f, 0.2625f}};
@@ -322,7 +331,7 @@ void WriteFigureArchives(const std::string& folder_name) {
   for (int h = 0; h < AVATAR_HELMET_COUNT + ITEM_HELMET_COUNT; ++h) {
     helmets.emplace(HelmetMeshName(h), PartMesh(HelmetMeshName(h), "avatar_Bone01", kHelmet, Tint(h, 4)));
   }
-  for (int b = 0; b < BAG_COUNT; ++b) bags[BagMeshName(b)] = BagMesh(BagMeshName(b), Tint(b, 5));
+  for (int b = 0; b < BAG_COUNT; ++b) bags[BagMeshName(b)] = BagMesh(BagMeshName(b), DeepShade(Tint(b, 5)));
   for (int g = 0; g < GOGGLE_COUNT; ++g)
     goggles[GoggleMeshName(g)] = PartMesh(GoggleMeshName(g), "item_Gogul_Bone01", kBand, Tint(g, 6));
   const uint32_t change_colours[CHANGE_KIND_COUNT] = {0xFFE6B43Cu, 0xFF5AAA46u};

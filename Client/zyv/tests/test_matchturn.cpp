@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
 #include "testsupport/match_play_bench.h"
 
@@ -65,16 +67,38 @@ class MatchTurn : public MatchPlayBench {
     return FramePixel(static_cast<LONG>(at[0]), static_cast<LONG>(at[1]));
   }
   // The head mesh's own paint: the avatar's first mesh frame (the face is the second).
-  D3DCOLOR HeadPaint() const {
-    const __VYRVMHMODEL* model = Player()->m_pAvatar->Model();
-    for (DWORD i = 0; model != nullptr && i < model->frame_count; ++i) {
-      const __VYRVMHFRAME& frame = model->frames[i];
-      if (frame.vertices == nullptr) continue;
-      D3DCOLOR colour = 0;
-      std::memcpy(&colour, frame.vertices + 24, sizeof colour);  // behind position and normal
-      return colour;
-    }
-    return 0;
+  D3DCOLOR HeadPaint() const { return Paint(FirstMesh(Player()->m_pAvatar)); }
+  static const __VYRVMHFRAME* FirstMesh(const zyvActor* part) {
+    const __VYRVMHMODEL* model = part->Model();
+    for (DWORD i = 0; model != nullptr && i < model->frame_count; ++i)
+      if (model->frames[i].vertices != nullptr) return &model->frames[i];
+    return nullptr;
+  }
+  static D3DCOLOR Paint(const __VYRVMHFRAME* mesh) {
+    D3DCOLOR colour = 0;
+    if (mesh != nullptr) std::memcpy(&colour, mesh->vertices + 24, sizeof colour);  // behind position and normal
+    return colour;
+  }
+  // The colour drawn where the middle of the back item's back face shows.
+  D3DCOLOR BackItemPixel() const {
+    const __VYRVMHFRAME* bag = FirstMesh(Player()->m_pBag);
+    EXPECT_NE(bag, nullptr);
+    if (bag == nullptr) return 0;
+    const float x = (bag->box_minimum.x + bag->box_maximum.x) / 2, y = (bag->box_minimum.y + bag->box_maximum.y) / 2;
+    const float z = bag->box_maximum.z;  // the model's back is its +z side
+    const __KZMATRIX& m = bag->draw;
+    const Vec3 point(x * m._11 + y * m._21 + z * m._31 + m._41, x * m._12 + y * m._22 + z * m._32 + m._42,
+                     x * m._13 + y * m._23 + z * m._33 + m._43);
+    float at[2];
+    g_pCamera->ProjectToScreen(at, point);
+    return FramePixel(static_cast<LONG>(at[0]), static_cast<LONG>(at[1]));
+  }
+  // The sum of the channels' differences.
+  static int Distance(D3DCOLOR a, D3DCOLOR b) {
+    int sum = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      sum += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+    return sum;
   }
   // Whether two colours have the same hue and saturation, whatever the light made of
   // their brightness.
@@ -139,6 +163,23 @@ TEST_F(MatchTurn, ThePointerTurnsTheRobotByItsTurnAloneAndTheCameraKeepsSeeingIt
   EXPECT_NEAR(AngleBetween(Look().heading, 1.0f), 0.0f, 1e-5f) << "standing fresh faces the heading";
   ExpectSeenFromBehind(Look());
   TurnTable("after standing fresh");
+}
+
+// The back item seen from behind, where the camera keeps the player: it shows in its
+// own paint and stands apart from the body and fists drawn round it, whatever their hue.
+TEST_F(MatchTurn, TheBackItemStandsApartFromTheBodySeenFromBehind) {
+  ASSERT_NO_FATAL_FAILURE(AwaitPlay());
+  ASSERT_TRUE(WaitUntil([&] {
+    Frame();
+    return Player()->m_bStartViewDone == 0;
+  })) << "the start view has faded the body in";
+  Frame();
+  ExpectSeenFromBehind(Look());
+  SaveShot("back_item_from_behind");
+  const D3DCOLOR shown = BackItemPixel(), bag = Paint(FirstMesh(Player()->m_pBag)), body = Paint(FirstMesh(Player()));
+  ASSERT_NE(bag, 0u);
+  EXPECT_LT(Distance(shown, bag), 24) << std::hex << shown << " is not the back item's paint " << bag;
+  EXPECT_GT(Distance(shown, body), 96) << std::hex << shown << " reads as the body's paint " << body;
 }
 
 }  // namespace

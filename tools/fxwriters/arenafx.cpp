@@ -88,8 +88,6 @@ std::string ExploReadyArchive() {
                         {{"cubeexploready", {0xFFFF8000u, 0xFFFFA020u, 0xFFFFC040u, 0xFFFFE060u}, 25.0f}});
 }
 
-std::string ShadowArchive() { return PaintedArchive({{"shadow", kShadowColour}}, {}); }
-
 std::string FxArchive() {
   return EffectsArchive({ZgaFile("black.png", imagegen::WritePng(imagegen::Pixels(8, 8, 0xFF000000u)))});
 }
@@ -109,6 +107,19 @@ imagegen::Pixels PuffPicture(uint32_t colour, float reach) {
       if (alpha > 0) puff.Set(x, y, alpha << 24 | (colour & 0x00FFFFFFu));
     }
   return puff;
+}
+
+// The blob lies on the ground under its character, facing up, dark in its middle and
+// thinning to nothing at its rim: standing upright it would be a dark square through the
+// robot, hiding from the front whatever it wears on its back.
+std::string ShadowArchive() {
+  modelwriter::Model blob = UnitQuad();
+  blob.name = "shadow";
+  blob.frames[0].name = "shadow";
+  blob.resources[0].name = "shadow_Paint";
+  blob.resources[0].stages[0].file = "shadow.png";
+  return EffectsArchive({ZgaFile("shadow.vmh", modelwriter::WriteVmh(blob)),
+                         ZgaFile("shadow.png", imagegen::WritePng(PuffPicture(kShadowColour, 1.0f)))});
 }
 
 // The dust a walking robot raises: puffs that spread and thin out frame by frame.

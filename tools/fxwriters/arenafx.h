@@ -42,7 +42,8 @@ std::string ExplosionMArchive();
 // The ready glow: "cube_eff.vmh" and "cubeexploready.vxt" with four frames.
 std::string ExploReadyArchive();
 
-// The blob shadow: "shadow.vmh".
+// The blob shadow: "shadow.vmh", a unit quad lying on the ground facing up, painted with
+// "shadow.png", a soft round blob of this colour at its middle.
 constexpr uint32_t kShadowColour = 0xFF303030u;
 std::string ShadowArchive();
 // The planar shadow's picture: "black.png", opaque black.

@@ -3,7 +3,8 @@
 // them, so the camera keeps seeing the robot's back; the same after the character went
 // down and came back, after it went back to as loaded, and after it stood fresh. A drawn
 // frame finds the back of the robot's head where the camera looks, and its face from the
-// other view.
+// other view; and the worn back item, on the robot's back from behind and at its sides
+// from the other view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,13 +80,11 @@ class MatchTurn : public MatchPlayBench {
     if (mesh != nullptr) std::memcpy(&colour, mesh->vertices + 24, sizeof colour);  // behind position and normal
     return colour;
   }
-  // The colour drawn where the middle of the back item's back face shows.
-  D3DCOLOR BackItemPixel() const {
+  // The colour drawn where the point (x, y, z) of the back item's model shows.
+  D3DCOLOR BackItemPixel(float x, float y, float z) const {
     const __VYRVMHFRAME* bag = FirstMesh(Player()->m_pBag);
     EXPECT_NE(bag, nullptr);
     if (bag == nullptr) return 0;
-    const float x = (bag->box_minimum.x + bag->box_maximum.x) / 2, y = (bag->box_minimum.y + bag->box_maximum.y) / 2;
-    const float z = bag->box_maximum.z;  // the model's back is its +z side
     const __KZMATRIX& m = bag->draw;
     const Vec3 point(x * m._11 + y * m._21 + z * m._31 + m._41, x * m._12 + y * m._22 + z * m._32 + m._42,
                      x * m._13 + y * m._23 + z * m._33 + m._43);
@@ -93,6 +92,7 @@ class MatchTurn : public MatchPlayBench {
     g_pCamera->ProjectToScreen(at, point);
     return FramePixel(static_cast<LONG>(at[0]), static_cast<LONG>(at[1]));
   }
+  const __VYRVMHFRAME& BackItemMesh() const { return *FirstMesh(Player()->m_pBag); }
   // The sum of the channels' differences.
   static int Distance(D3DCOLOR a, D3DCOLOR b) {
     int sum = 0;
@@ -166,8 +166,10 @@ TEST_F(MatchTurn, ThePointerTurnsTheRobotByItsTurnAloneAndTheCameraKeepsSeeingIt
 }
 
 // The back item seen from behind, where the camera keeps the player: it shows in its
-// own paint and stands apart from the body and fists drawn round it, whatever their hue.
-TEST_F(MatchTurn, TheBackItemStandsApartFromTheBodySeenFromBehind) {
+// own paint and stands apart from the body and fists drawn round it, whatever their hue;
+// from the other view its sides show beside the body, with nothing of the character's
+// own shadow standing in front of them.
+TEST_F(MatchTurn, TheBackItemReadsFromBehindAndItsSidesFromTheFront) {
   ASSERT_NO_FATAL_FAILURE(AwaitPlay());
   ASSERT_TRUE(WaitUntil([&] {
     Frame();
@@ -176,10 +178,26 @@ TEST_F(MatchTurn, TheBackItemStandsApartFromTheBodySeenFromBehind) {
   Frame();
   ExpectSeenFromBehind(Look());
   SaveShot("back_item_from_behind");
-  const D3DCOLOR shown = BackItemPixel(), bag = Paint(FirstMesh(Player()->m_pBag)), body = Paint(FirstMesh(Player()));
-  ASSERT_NE(bag, 0u);
-  EXPECT_LT(Distance(shown, bag), 24) << std::hex << shown << " is not the back item's paint " << bag;
-  EXPECT_GT(Distance(shown, body), 96) << std::hex << shown << " reads as the body's paint " << body;
+  ASSERT_NE(FirstMesh(Player()->m_pBag), nullptr);
+  const __VYRVMHFRAME& mesh = BackItemMesh();
+  const __KZVECTOR &low = mesh.box_minimum, &high = mesh.box_maximum;
+  const D3DCOLOR bag = Paint(&mesh), body = Paint(FirstMesh(Player()));
+  // The middle of its back face (the model's back is its +z side).
+  const D3DCOLOR back = BackItemPixel((low.x + high.x) / 2, (low.y + high.y) / 2, high.z);
+  EXPECT_LT(Distance(back, bag), 24) << std::hex << back << " is not the back item's paint " << bag;
+  EXPECT_GT(Distance(back, body), 96) << std::hex << back << " reads as the body's paint " << body;
+
+  // From the other view its sides show beside the body, near its top, above the fists.
+  PushSdlKey(Window(), SDL_SCANCODE_C, true);
+  Frames(3);
+  SaveShot("back_item_from_the_front");
+  const float top = high.y - 0.2f * (high.y - low.y);
+  for (const float side : {low.x + 0.1f * (high.x - low.x), high.x - 0.1f * (high.x - low.x)}) {
+    const D3DCOLOR shown = BackItemPixel(side, top, low.z);
+    EXPECT_LT(Distance(shown, bag), 24) << std::hex << shown << " is not the back item's paint " << bag;
+  }
+  PushSdlKey(Window(), SDL_SCANCODE_C, false);
+  Frames(3);
 }
 
 }  // namespace

@@ -69,11 +69,11 @@ class PlanarShadowTest : public ArenaSceneTest {
     memcpy(&value, &bits, sizeof value);
     return value;
   }
-  // A grey upright unit square, its centre at (0, 2, 0).
+  // A white upright unit square, its centre at (0, 2, 0).
   void LoadSquare(PlanarShadowFx* shadow) {
     __KZZGA* archive = nullptr;
-    ASSERT_TRUE(KZOpenZGA(&archive, ".\\Effects\\Shadow.zga"));
-    ASSERT_TRUE(shadow->LoadMesh(archive, ".\\Effects\\shadow.vmh", ".\\Effects\\"));
+    ASSERT_TRUE(KZOpenZGA(&archive, ".\\Effects\\StartOut.zga"));
+    ASSERT_TRUE(shadow->LoadMesh(archive, ".\\Effects\\plane_1m.vmh", ".\\Effects\\"));
     KZCloseZGA(archive);
     shadow->Create();
     shadow->SetPosition(0.0f, 2.0f, 0.0f);
@@ -118,6 +118,7 @@ class PlanarShadowTest : public ArenaSceneTest {
   }
 
   static constexpr D3DCOLOR kGround = 0xFF80C080u;
+  static constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
   CameraController camera_;
 };
 
@@ -132,7 +133,7 @@ TEST_F(PlanarShadowTest, TheModelFallsBlackOntoTheGroundAlongTheLight) {
   const D3DXVECTOR3 below = Screen(0.0f, kPlanarShadowHeight, 0.6f);
   EXPECT_EQ(Pixel(below.x, below.y), kGround) << "nothing under a light from straight above";
   const D3DXVECTOR3 model = Screen(0.0f, 2.0f, 0.0f);
-  EXPECT_EQ(Pixel(model.x, model.y), fxwriters::kShadowColour) << "the model itself, drawn first";
+  EXPECT_EQ(Pixel(model.x, model.y), kWhite) << "the model itself, drawn first";
 
   // Moved, the shadow moves with the model.
   shadow.SetPosition(2.0f, 2.0f, 0.0f);

@@ -53,8 +53,10 @@ constexpr float kStep = 1.0f / 30;
 constexpr float kMenuStep = 1.0f / 4;
 // The width the scrolling comment line reaches once it shows a comment of the top bar.
 constexpr float kCommentShown = 300;
-// How long any one step of the road may take in real time before the gallery gives up.
-constexpr auto kPatience = std::chrono::seconds(90);
+// How long any one step of the road may take in real time before the gallery gives up:
+// a match's load and its stand-in servers' answers on a loaded two-core machine under the
+// sanitizers take far longer than the 20 seconds of the whole road on an idle one.
+constexpr auto kPatience = std::chrono::seconds(240);
 // How far the match's shot has flown when it is pictured: clear of its shooter, still
 // near enough to read.
 constexpr float kShotFlown = 12.0f;

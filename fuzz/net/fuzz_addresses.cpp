@@ -110,7 +110,7 @@ void CheckRecords(NetFramework* framework, const GameClient& client) {
   Check(Terminated(client.Session().ownRecord.user.gameServerAddress,
                    sizeof(client.Session().ownRecord.user.gameServerAddress)));
   for (INT watchdog : {client.WatchdogOf(NET_GAME), client.WatchdogOf(NET_RELAY), client.WatchdogOf(NET_MESSENGER)})
-    Check(watchdog >= GameClient::kIdle && watchdog <= GameClient::kUp);
+    Check(watchdog >= GameClient::kIdle && watchdog <= GameClient::kAnswerDue);
 }
 
 // What one input left in the process's framework goes, so the next starts as this one did.

@@ -122,6 +122,10 @@ bool StandInServers::ParseAction(std::istringstream& words, Rule* rule) {
   if (verb == "after") {
     words >> rule->delay >> verb;
   }
+  if (verb == "close") {
+    rule->action = Rule::kClose;
+    return true;
+  }
   if (verb == "set" || verb == "clear") {
     rule->action = verb == "set" ? Rule::kSet : Rule::kClear;
     words >> rule->tag;
@@ -133,7 +137,7 @@ bool StandInServers::ParseAction(std::istringstream& words, Rule* rule) {
   }
   words >> rule->id;
   if (words.fail() || verb != "send") {
-    error_ = "an action is [after <ms>] send <id> <fields...>, set <tag> or clear <tag>";
+    error_ = "an action is [after <ms>] send <id> <fields...>, set <tag>, clear <tag> or close";
     return false;
   }
   std::string word;
@@ -314,6 +318,10 @@ void StandInServers::Act(Role role, const Rule& rule, const Bytes& payload) {
   if (rule.action == Rule::kSend) {
     std::lock_guard<std::mutex> guard(send_lock_);
     servers_[role].SendPacket(rule.id, payload);
+    return;
+  }
+  if (rule.action == Rule::kClose) {
+    servers_[role].Drop();
     return;
   }
   std::lock_guard<std::mutex> guard(state_lock_);

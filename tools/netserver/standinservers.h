@@ -13,6 +13,7 @@
 //   [after <ms>] send <id> <fields...>       a message, now or that long after the trigger
 //   [after <ms>] set <tag>                   the tag set, or cleared
 //   [after <ms>] clear <tag>
+//   [after <ms>] close                       the client's connection closed (orderly)
 // Tags are shared by the four servers: a rule that starts with [a,!b] acts only while
 // tag a is set and tag b is not (checked when it triggers, and for an `every` rule at
 // each period), so the scripts can play sequences that run only while, say, a match
@@ -103,7 +104,7 @@ class StandInServers {
     std::vector<std::string> forbidden;  // tags that must not be
     int conditionOffset = -1;            // the payload byte tested, -1 for none
     int conditionValue = 0;
-    enum Action { kSend, kSet, kClear } action = kSend;
+    enum Action { kSend, kSet, kClear, kClose } action = kSend;
     int delay = 0;  // milliseconds after the trigger
     int id = 0;
     std::string tag;

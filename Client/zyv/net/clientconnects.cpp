@@ -32,9 +32,9 @@ void GameClient::ConnectGameServers(ServerEndpoint game, ServerEndpoint messenge
   m_Session.ownRecord.user.gameServerPort = game.port;
   if (gameConnection->m_nConnected != 0) {
     LogConnection(NET_GAME, "Connected to");
+    // Armed, so that a server that never answers, or a connection lost later, is reported.
+    Watch(NET_GAME, kAnswerDue, kAnswerWait);
     m_pLogin->SendGameLogin(0);
-    // Armed, so that losing the connection later is reported.
-    m_aWatchdogs[NET_GAME] = kUp;
   } else {
     Watch(NET_GAME, kWaiting, kConnectWait);
     AwaitConnect(NET_GAME, kGameConnectFailed, kConnectQuit);
@@ -68,6 +68,8 @@ void GameClient::ConnectRelay(const ServerEndpoint& address) {
     Watch(NET_RELAY, kWaiting, kConnectWait);
     AwaitConnect(NET_RELAY, kRelayConnectFailed, kConnectQuit);
   }
+  // Leaving the login server on purpose is no loss for its watchdog to report.
+  m_aWatchdogs[NET_LOGIN] = kIdle;
   m_pFramework->DisconnectServer(Connection(NET_LOGIN));
 }
 
@@ -91,8 +93,8 @@ int GameClient::MoveToGameServer(const char* address, WORD port) {
   m_pFramework->GetEndpoint(NET_GAME)->Set(address, port);
   if (game->m_nConnected != 0) {
     LogConnection(NET_GAME, "Connected to");
+    Watch(NET_GAME, kAnswerDue, kAnswerWait);
     m_pLogin->SendGameLogin(1);
-    m_aWatchdogs[NET_GAME] = kUp;
   } else {
     Watch(NET_GAME, kWaiting, kConnectWait);
     AwaitConnect(NET_GAME, kServerChangeFailed, kNoQuit, kServerChange);

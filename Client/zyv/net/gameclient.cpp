@@ -1,12 +1,12 @@
 #include "net/gameclient.h"
-#include "net/msgshop.h"
-#include "net/msgroom.h"
-#include "net/msgmessenger.h"
-#include "net/msgmatch.h"
-#include "net/msglogin.h"
-#include "net/msglobby.h"
-#include "net/msginventory.h"
 #include "net/msgfactory.h"
+#include "net/msginventory.h"
+#include "net/msglobby.h"
+#include "net/msglogin.h"
+#include "net/msgmatch.h"
+#include "net/msgmessenger.h"
+#include "net/msgroom.h"
+#include "net/msgshop.h"
 
 #include "kzoutput.h"
 #include "net/messages.h"
@@ -43,7 +43,6 @@ INT RoomMapIndex() {
   return g_pRoomValuesClient == nullptr ? 0 : g_pRoomValuesClient->Session().ownRecord.room.mapIndex;
 }
 INT RoomKind() { return g_pRoomValuesClient == nullptr ? 1 : g_pRoomValuesClient->Room().Records().roomKind; }
-
 
 }  // namespace
 
@@ -227,13 +226,19 @@ void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
 
 void GameClient::DrainLogin(int* lastId) {
   NetConnection* login = Connection(NET_LOGIN);
-  if (login->m_nConnected != 0 && m_aWatchdogs[NET_LOGIN] != kIdle) {
+  if (login->m_nConnected != 0 && m_aWatchdogs[NET_LOGIN] == kWaiting) {
     LogConnection(NET_LOGIN, "Connected to");
-    m_aConnectTimers[NET_LOGIN] = 0;
-    m_aWatchdogs[NET_LOGIN] = kIdle;
+    Watch(NET_LOGIN, kAnswerDue, kAnswerWait);
     m_pLogin->SendVersionCheck();
   }
-  if (login->m_nConnected == 0 && m_aWatchdogs[NET_LOGIN] != kIdle && m_aConnectTimers[NET_LOGIN] <= 0) {
+  if (login->m_nConnected == 0 && m_aWatchdogs[NET_LOGIN] == kWaiting && m_aConnectTimers[NET_LOGIN] <= 0) {
+    ReportFailure(kLoginNeverUp, 5);
+    m_aWatchdogs[NET_LOGIN] = kIdle;
+  }
+  // A login server that leaves before it has answered fails the login as one that never
+  // came up does.
+  if (login->m_nConnected == 0 && m_aWatchdogs[NET_LOGIN] == kAnswerDue) {
+    LogConnection(NET_LOGIN, "Lost the connection to");
     ReportFailure(kLoginNeverUp, 5);
     m_aWatchdogs[NET_LOGIN] = kIdle;
   }
@@ -244,18 +249,35 @@ void GameClient::DrainLogin(int* lastId) {
     *lastId = id;
     HandleLoginMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
   }
+  if (AnswerOverdue(NET_LOGIN)) ReportNoAnswer(NET_LOGIN, kLoginNeverUp);
 }
 
 void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
+  // The server addresses are the last answer the login awaits.
+  if (id == MSG_SERVER_ADDRESSES) m_aWatchdogs[NET_LOGIN] = kIdle;
   if (id != MSG_VERSION_RESULT) {
     Dispatch(message::Login, id, packet, length);
     return;
   }
   if (WireReader(packet, length).Byte(0) == 1) {
     m_pLogin->SendLogin();
+    Watch(NET_LOGIN, kAnswerDue, kAnswerWait);
   } else {
     ReportFailure(kVersionRefused, 5);
+    m_aWatchdogs[NET_LOGIN] = kIdle;
   }
+}
+
+bool GameClient::AnswerOverdue(int connection) const {
+  return m_aWatchdogs[connection] == kAnswerDue && m_aConnectTimers[connection] <= 0;
+}
+
+void GameClient::ReportNoAnswer(int connection, const WCHAR* text) {
+  LogConnection(connection, "No answer from");
+  ReportFailure(text, 5);
+  m_aWatchdogs[connection] = kIdle;
+  // What the server may still send comes too late: the game ends without it.
+  m_pFramework->DisconnectServer(Connection(connection));
 }
 
 bool GameClient::DrainMessenger(int* lastId, int* code) {
@@ -358,7 +380,7 @@ int GameClient::DrainGame(int lastId) {
     if (m_aWatchdogs[NET_GAME] == kWaiting && (m_aConnectTimers[NET_GAME] <= 0 || AwaitedConnectFailed(NET_GAME))) {
       if (!ReportAwaitedConnect(NET_GAME)) ReportFailure(kGameNeverUp, 5);
       m_aWatchdogs[NET_GAME] = kIdle;
-    } else if (m_aWatchdogs[NET_GAME] == kUp) {
+    } else if (m_aWatchdogs[NET_GAME] == kUp || m_aWatchdogs[NET_GAME] == kAnswerDue) {
       LogConnection(NET_GAME, "Lost the connection to");
       ReportFailure(kGameLost, 10);
       m_aWatchdogs[NET_GAME] = kIdle;
@@ -369,8 +391,7 @@ int GameClient::DrainGame(int lastId) {
     LogConnection(NET_GAME, "Connected to");
     bool serverChange = m_aAwaitedConnects[NET_GAME].kind == kServerChange;
     m_aAwaitedConnects[NET_GAME] = AwaitedConnect();
-    m_aConnectTimers[NET_GAME] = 0;
-    m_aWatchdogs[NET_GAME] = kUp;
+    Watch(NET_GAME, kAnswerDue, kAnswerWait);
     m_pLogin->SendGameLogin(m_Session.pendingJoin != 0 || serverChange ? 1 : 0);
   }
   if (game->m_nConnected != 1) return lastId;
@@ -378,7 +399,12 @@ int GameClient::DrainGame(int lastId) {
   int length = 0;
   while (const BYTE* packet = game->PopPacketInPlace(&id, &length)) {
     lastId = id;
+    if (m_aWatchdogs[NET_GAME] == kAnswerDue) Watch(NET_GAME, kUp);
     if (HandleGameMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length))) return id;
+  }
+  if (AnswerOverdue(NET_GAME)) {
+    ReportNoAnswer(NET_GAME, kGameNeverUp);
+    return 0;
   }
   return lastId;
 }

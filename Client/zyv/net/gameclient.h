@@ -40,8 +40,11 @@ class GameClient {
   // Quit delays and watchdog values.
   static constexpr float kNoQuit = -1.0f;
   static constexpr float kConnectWait = 10.0f;  // seconds a connect may take to come up
+  static constexpr float kAnswerWait = 10.0f;   // seconds a server may take to answer
   static constexpr float kPeerPingInterval = 0.2f;
-  enum Watchdog { kIdle = 0, kWaiting = 1, kUp = 2 };
+  // kAnswerDue: up, and the server's answer to what the client sent is awaited (the
+  // login server's to the version check and the login, the game server's first).
+  enum Watchdog { kIdle = 0, kWaiting = 1, kUp = 2, kAnswerDue = 3 };
 
   explicit GameClient(NetFramework* framework);
   virtual ~GameClient();
@@ -134,8 +137,9 @@ class GameClient {
   float QuitCountdown() const { return m_fQuitCountdown; }
   void SetQuitCountdown(float seconds) { m_fQuitCountdown = seconds; }
   // Each server connection's watchdog: waiting reports a connect that is not up when its
-  // timer runs out; up reports the connection's loss. The login's waiting watchdog sends
-  // the version check once the connection is up.
+  // timer runs out; up reports the connection's loss; an answer due reports both the
+  // loss and an answer that has not come when its timer runs out. The login's waiting
+  // watchdog sends the version check once the connection is up.
   void Watch(int connection, Watchdog state, float seconds = 0);
   // Writes the log's line for a connection made or lost, naming the server and its address.
   void LogConnection(int connection, const char* event) const;
@@ -158,6 +162,10 @@ class GameClient {
   int DrainGame(int lastId);
   // False when the messenger could not be connected again.
   bool ReconnectMessenger();
+  // True when the answer `connection`'s server owes has not come in its time; reporting
+  // it leaves the server, and the game ends.
+  bool AnswerOverdue(int connection) const;
+  void ReportNoAnswer(int connection, const WCHAR* text);
 
   // Connects do not wait: one still under way when its handler has run leaves the
   // connection's watchdog waiting. Should it fail, or not come up in time, the pump

@@ -102,6 +102,8 @@ void LoginMessages::OnLoginResult(const BYTE* packet, UINT length) {
   BYTE result = reader.Byte(0);
   if (result == 0) m_pClient->ReportFailure(kLoginRefused, kLoginQuit);
   if (result == 2) m_pClient->ReportFailure(kLoginTechnical, kLoginQuit);
+  // A refusal is the login's last answer: no server addresses follow.
+  if (result == 0 || result == 2) m_pClient->Watch(NET_LOGIN, GameClient::kIdle);
   UserRecord& own = m_pClient->Session().ownRecord.user;
   reader.Text(1, own.accountName, sizeof(own.accountName));
   if (result == 1) KZOutputLevelStringASC(kGameNoticeLevel, "[Game] Logged in as %s.\n", own.accountName);

@@ -20,15 +20,19 @@ class Watchdogs : public ClientBench {
     return Cat(
         {Field("127.0.0.1", 21), Le(servers_[NET_GAME].Port(), 2), Field("127.0.0.1", 21), Le(messengerPort, 2)});
   }
-  // Runs the login server's address message and the game server's relay address.
+  // Runs the login server's address message and the game server's relay address, its
+  // first answer.
   void ConnectGameMessengerAndRelay() {
     Connect(NET_LOGIN);
     Inject(NET_LOGIN, MSG_SERVER_ADDRESSES, ServerAddresses(servers_[NET_MESSENGER].Port()));
     ASSERT_TRUE(PumpUntil([&] {
-      return client_->WatchdogOf(NET_GAME) == GameClient::kUp && client_->WatchdogOf(NET_MESSENGER) == GameClient::kUp;
+      return client_->WatchdogOf(NET_GAME) == GameClient::kAnswerDue &&
+             client_->WatchdogOf(NET_MESSENGER) == GameClient::kUp;
     }));
     Inject(NET_GAME, MSG_RELAY_ADDRESS, Cat({Field("127.0.0.1", 21), Le(servers_[NET_RELAY].Port(), 2)}));
-    ASSERT_TRUE(PumpUntil([&] { return client_->WatchdogOf(NET_RELAY) == GameClient::kUp; }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return client_->WatchdogOf(NET_RELAY) == GameClient::kUp && client_->WatchdogOf(NET_GAME) == GameClient::kUp;
+    }));
     ASSERT_EQ(client_->HasFailureNotice(), 0) << Failure();
   }
   // Runs frames until `condition` holds: connects end on the network thread.
@@ -174,7 +178,11 @@ TEST_F(Watchdogs, LoginServerAnswersDriveTheVersionCheckAndTheLogin) {
   client_->Watch(NET_LOGIN, GameClient::kWaiting, 10);
   client_->Login().SetProgramArguments(WideString(u"hero"), WideString(u"0123456789abcdef"));
   client_->ProcessMessages();
-  EXPECT_EQ(client_->WatchdogOf(NET_LOGIN), 0);
+  // The version check's answer is awaited ten seconds, and the login's again ten from
+  // the login message.
+  EXPECT_EQ(client_->WatchdogOf(NET_LOGIN), GameClient::kAnswerDue);
+  EXPECT_EQ(client_->ConnectTimerOf(NET_LOGIN), 10.0f);
+  client_->UpdateTimers(6);
   Inject(NET_LOGIN, MSG_VERSION_RESULT, {1});
   client_->ProcessMessages();
   std::vector<FramedPacket> got = Got(NET_LOGIN, 2);
@@ -182,10 +190,13 @@ TEST_F(Watchdogs, LoginServerAnswersDriveTheVersionCheckAndTheLogin) {
   EXPECT_EQ(got[0].id, MSG_VERSION_CHECK);
   EXPECT_EQ(got[1].id, MSG_LOGIN);
   EXPECT_EQ(client_->HasFailureNotice(), 0);
+  EXPECT_EQ(client_->WatchdogOf(NET_LOGIN), GameClient::kAnswerDue);
+  EXPECT_EQ(client_->ConnectTimerOf(NET_LOGIN), 10.0f);
 
   Inject(NET_LOGIN, MSG_VERSION_RESULT, {2});
   client_->ProcessMessages();
   ExpectFailure("Incorrect Version. Please update", 5);
+  EXPECT_EQ(client_->WatchdogOf(NET_LOGIN), GameClient::kIdle) << "a refusal is the login's last answer";
 }
 
 TEST_F(Watchdogs, RefusalsAndTheDoubleLoginAreReported) {
@@ -302,7 +313,8 @@ TEST_F(Watchdogs, AServerChangeForgetsWhatTheOldServersQueued) {
   other.SetHeaderMask(kNetHeaderMask);
   ASSERT_TRUE(other.Start());
   ASSERT_EQ(client_->MoveToGameServer("127.0.0.1", other.Port()), 1);
-  ASSERT_TRUE(PumpUntil([&] { return client_->WatchdogOf(NET_GAME) == GameClient::kUp && !other.Packets().empty(); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return client_->WatchdogOf(NET_GAME) == GameClient::kAnswerDue && !other.Packets().empty(); }));
   for (int frame = 0; frame < 3; ++frame) client_->ProcessMessages();
   int id = 0;
   int length = 0;

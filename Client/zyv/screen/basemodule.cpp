@@ -341,21 +341,24 @@ void BaseModule::ApplyLocation() {
       {13, 1, "TutorialCmt", 700, 0x5u | tutorial_locks, false, false, false, false},
       {14, 1, "FactoryCmt", 120, 0x20u, true, true, false, false},
   };
-  // A location's own screen names itself wherever the client is: the tutorial after the
-  // first avatar selection is still the tutorial.
+  // A location's own screen names and explains itself wherever the client is: the
+  // tutorial after the first avatar selection or from the lobby is still the tutorial.
+  // The menu's buttons stay as the client's location has them.
   const int titled = LocationOfModule(m_dwTypeId) != 0 ? LocationOfModule(m_dwTypeId) : location;
-  for (const Look& look : looks)
-    if (look.location == titled && look.titleTop >= 0)
+  for (const Look& look : looks) {
+    if (look.location != titled) continue;
+    if (look.titleTop >= 0)
       locationTitle->SetTextureRect(Rect(0, look.titleTop, kTitleWidth, look.titleTop + kTitleHeight));
+    if (look.comment != nullptr && texts != nullptr)
+      commentLine->SetWrappedText(texts->GetText("Commons", look.comment).text, 0);
+    if (look.hideTitle) Show(locationTitle, 0);
+    if (look.hideComment) Show(commentLine, 0);
+  }
   for (const Look& look : looks) {
     if (look.location != location) continue;
     if (look.opening && transition != nullptr) transition->Start(1, 1);
-    if (look.comment != nullptr && texts != nullptr)
-      commentLine->SetWrappedText(texts->GetText("Commons", look.comment).text, 0);
     for (int i = 0; i < 10; ++i)
       if (look.disabled & (1u << i)) menuButtons[i]->SetState(kButtonDisabled);
-    if (look.hideTitle) Show(locationTitle, 0);
-    if (look.hideComment) Show(commentLine, 0);
     if (look.hideInfo) Show(infoButton, 0);
     if (look.hideAll) {
       for (zyvUIComponent* widget :

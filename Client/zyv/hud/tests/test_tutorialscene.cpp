@@ -68,19 +68,29 @@ TEST_F(TutorialBook, ThePagesTurnInARingWithOnePageShown) {
   ASSERT_TRUE(RunFrame(screen)) << "the book draws";
 }
 
-// The book's title names the tutorial wherever the client is: in the tutorial's own
-// location, after a new player's first avatar selection, a returning player's start or
-// from the lobby.
-TEST_F(TutorialBook, TheTitleNamesTheTutorialWhereverTheClientIs) {
-  for (int location : {13, 3, 2, 4}) {
-    SCOPED_TRACE(testing::Message() << "location " << location);
-    client_->Session().clientLocation = location;
+// The book's title and the top bar's help line name the tutorial wherever the client is:
+// in the tutorial's own location, after a new player's first avatar selection, a
+// returning player's start or from the lobby; the menu's disabled entries stay those of
+// the client's location.
+TEST_F(TutorialBook, TheTitleAndHelpLineNameTheTutorialWhereverTheClientIs) {
+  const struct {
+    int location;
+    unsigned disabled;  // bit per menu button
+  } cases[] = {{13, 0x5}, {3, 0xFF}, {2, 0x1}, {4, 0x3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "location " << c.location);
+    client_->Session().clientLocation = c.location;
     Open();
     const zyvUIComponent* title = screen->locationTitle;
     const float rows = static_cast<float>(title->m_nTexHeight);
     EXPECT_EQ(std::lround(title->m_fUV[1] * rows), 700) << "the tutorial's row of the titles";
     EXPECT_EQ(std::lround(title->m_fUV[7] * rows), 806);
     EXPECT_TRUE(screen->locationTitle->IsVisible());
+    // The kit's "TutorialCmt" of "Commons".
+    EXPECT_EQ(std::u16string(screen->commentLine->m_strText.text), u"Learn the moves step by step.\n");
+    EXPECT_TRUE(screen->commentLine->IsVisible());
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(screen->menuButtons[i]->m_nState == kButtonDisabled, ((c.disabled >> i) & 1) != 0) << "button " << i;
     screen->Release();
     screen = nullptr;
   }

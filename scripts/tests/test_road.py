@@ -13,11 +13,12 @@ free port and the stand-in's match cut to a length a test can wait for.
              game servers stop: the game's log says which connection was lost and that
              the game ends because of it, and the game ends.
   game-ends  the run command's --play on games that end under the road: the login
-             refused by the stand-in's script, and a login server setting of the
-             user's that the game refuses (the run keeps it and says so). The road
-             stops on the game's end, not on a wait of its own; the run fails, prints
-             the game's last lines (why it ended and the failure before) and says the
-             road stopped.
+             refused by the stand-in's script, a login server that never answers the
+             version check (the game waits its ten seconds for the answer), and a login
+             server setting of the user's that the game refuses (the run keeps it and
+             says so). The road stops on the game's end, not on a wait of its own; the
+             run fails, prints the game's last lines (why it ended and the failure
+             before) and says the road stopped.
 
 Any "File loading fail" line of the game fails the road, and so does any process of the
 run left after it. With BX_ROAD_SHOTS set, the pictures are copied into that folder.
@@ -57,6 +58,10 @@ GAME_ENDS = [
     ("login refused", {"login.script": [("send 2002 u8:1", "send 2002 u8:0")]}, {},
      ["[Game] ===  Server Login Failure  ===", "(the game ends in 5 s)",
       "[Game] The game ends: ===  Server Login Failure  ==="]),
+    ("login server silent", {"login.script": [("on 1000 send 1001 u8:1", "# the version check unanswered")]}, {},
+     ["[Game] No answer from the login server (127.0.0.1:",
+      "[Game] Connection Failure (Login server, 0xE0), Please try again later. (the game ends in 5 s)",
+      "[Game] The game ends: Connection Failure (Login server, 0xE0), Please try again later."]),
     ("setting refused", {}, {"BX_LOGIN_SERVER": "not-an-address"},
      ["BX_LOGIN_SERVER is set: the game connects to the login server at not-an-address, as given",
       "[Game] BX_LOGIN_SERVER=not-an-address is not a login server the game takes",

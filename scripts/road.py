@@ -4,9 +4,11 @@ and clicked, keys held and let go) log in to a started run's launcher with the d
 account, choose the character and drive the game along a player's road, writing a
 picture of each screen. The game's log tells the screens apart ("Screen entered").
 
-  returning  Eggbert: intro, lobby, the create-room dialog, the room, the match (walk,
-             turn, fire, boost, radar, ranking), the result, the event board and back to
-             the room.
+  returning  Eggbert: intro, lobby, the create-room dialog, the room, the match (once
+             the start pose is over: the walks each way, the pointer's turns both ways,
+             the other view, the boost, both shots, the arm by key and by wheel, the
+             item, the radar and the ranking, each with a picture), the result, the event
+             board and back to the room.
   new        Robotina: the avatar selection, the hatching, the tutorial and the lobby.
 
 At each screen the window's pixels, read back, must show a drawn screen that differs
@@ -42,6 +44,22 @@ ARENA_AREA = (0, 100, 1024, 420)
 ARENA_MOST_DOMINANT = 0.6
 # The stand-in's whole match lasts 180 seconds of clock; a bound, not a wait.
 LONGEST_MATCH_SECONDS = 180
+# The pointer's turns in the match: from the left across to the right and back, in steps
+# a hand's quick move makes, clear of the window's edges (where the game brings the
+# pointer back in).
+TURN_HEIGHT = 384
+TURN_LEFTMOST = 300
+TURN_RIGHTWARDS = range(340, 740, 40)
+TURN_LEFTWARDS = range(660, 260, -40)
+# The arena at rest: its picture changes in less than this share of its pixels in this
+# time (the other players' robots move in it).
+REST_SECONDS = 1.0
+REST_MOST_CHANGED = 0.05
+# A boost's fall back to the floor, the pause a basic shot needs after a shot and the one
+# after a change of arm before the next.
+BOOST_LANDING_SECONDS = 1.5
+SHOT_PAUSE_SECONDS = 0.5
+ARM_CHANGE_SECONDS = 1.0
 
 
 # The game's own lines in its log (its story), the one that says why it ends and the one
@@ -379,15 +397,11 @@ class Player:
         if not moved:
             raise RoadFailure("the robot never walked: the arena's picture stayed (%s, then %s)" % (arena, walked))
         self.reached("match")
-        # Turning with the pointer, firing, boosting, the radar and the ranking.
-        for x in range(300, 760, 40):
-            self.xdotool("mousemove", "--window", self.window, x, 384)
-            time.sleep(0.05)
-        self.expect_drawn("match turned", screen=False)
-        self.xdotool("mousedown", 1, "sleep", 0.2, "mouseup", 1)
-        self.hold_key("space", 1)
-        self.hold_key("a", 1)
-        self.hold_key("d", 1)
+        # The start pose drops the robot in with the camera moving all the while, and keys
+        # wait until it is over; then the arena rests while nobody plays.
+        self.wait_for("the arena at rest after the start pose", self.arena_at_rest, 120)
+        self.play_controls()
+        # The radar and the ranking.
         self.xdotool("key", "--window", self.window, "q")
         time.sleep(1)
         self.shot("radar", compare=False)
@@ -395,6 +409,57 @@ class Player:
         time.sleep(1)
         self.shot("ranking", compare=False)
         self.xdotool("keyup", "--window", self.window, "Tab")
+
+    def arena_at_rest(self):
+        """Whether the arena's picture stays as it was for a while without input."""
+        self.shot("match before rest", area=ARENA_AREA, compare=False)
+        time.sleep(REST_SECONDS)
+        return self.shot("match at rest", area=ARENA_AREA)["changed"] < REST_MOST_CHANGED
+
+    def play_controls(self):
+        """The match's controls, now that the start pose is over, each followed by a
+        picture: the walks forward, back and to the sides, the pointer's turns right and
+        left, the other view held (the robot from its front), the boost (pictured while it
+        lifts), the arm's shot and the basic shot, the arm changed by key and by wheel,
+        and the first item used."""
+        for key, name in (("w", "walked forward"), ("s", "walked back"), ("a", "walked left"),
+                          ("d", "walked right")):
+            self.hold_key(key, 1)
+            self.shot("match " + name, area=ARENA_AREA)
+        self.xdotool("mousemove", "--window", self.window, TURN_LEFTMOST, TURN_HEIGHT)
+        for name, xs in (("turned right", TURN_RIGHTWARDS), ("turned left", TURN_LEFTWARDS)):
+            for x in xs:
+                self.xdotool("mousemove", "--window", self.window, x, TURN_HEIGHT)
+                time.sleep(0.05)
+            time.sleep(0.5)
+            self.shot("match " + name, area=ARENA_AREA)
+        # The other view, held: the robot from its front.
+        self.xdotool("keydown", "--window", self.window, "c")
+        time.sleep(0.5)
+        self.shot("match other view", area=ARENA_AREA)
+        self.xdotool("keyup", "--window", self.window, "c")
+        time.sleep(0.5)
+        self.xdotool("keydown", "--window", self.window, "space")
+        time.sleep(0.8)
+        self.shot("match boosting", area=ARENA_AREA)
+        self.xdotool("keyup", "--window", self.window, "space")
+        time.sleep(BOOST_LANDING_SECONDS)
+        for button, name in ((1, "fired the arm"), (3, "fired the basic shot")):
+            self.xdotool("mousedown", button, "sleep", 0.2, "mouseup", button)
+            time.sleep(0.3)
+            self.shot("match " + name, area=ARENA_AREA)
+            time.sleep(SHOT_PAUSE_SECONDS)
+        # A change of arm lets the next one wait a moment.
+        self.xdotool("key", "--window", self.window, "2")
+        time.sleep(ARM_CHANGE_SECONDS)
+        self.shot("match arm 2", compare=False)
+        # The wheel turned down: the next arm.
+        self.xdotool("click", 5)
+        time.sleep(ARM_CHANGE_SECONDS)
+        self.shot("match arm by wheel", compare=False)
+        self.xdotool("key", "--window", self.window, "e")
+        time.sleep(0.5)
+        self.shot("match item used", compare=False)
 
     def new_player(self):
         self.stage("avatar selection")

@@ -4,14 +4,18 @@ events on a virtual display), in a game folder of this test's own with every ser
 free port and the stand-in's match cut to a length a test can wait for.
 
   returning  the run command's --play, on a display it starts itself as on a machine
-             without a desktop: the road through a whole match back to the room; its
-             last line sums up the screens reached, the match and the pictures' folder,
-             which holds a picture of each screen; the game's log tells the run's story
-             (the login, the connections, the screens, the match's start and end)
-             without one line per resource.
+             without a desktop, with the game's debug output: the road through a whole
+             match back to the room; its last line sums up the screens reached, the match
+             and the pictures' folder, which holds a picture of each screen and of each
+             control played in the match; the game's log tells the run's story (the
+             login, the connections, the screens, the match's start and end) and has
+             the debug line of each control; the pictures after the pointer's turns show
+             the robot's back, as the one after the walk forward does, and the one of the
+             other view its front.
   new        the avatar selection, the hatching, the tutorial and the lobby; then the
              game servers stop: the game's log says which connection was lost and that
-             the game ends because of it, and the game ends.
+             the game ends because of it, and the game ends. Without the debug output
+             the log holds no line per resource.
   game-ends  the run command's --play on games that end under the road: the login
              refused by the stand-in's script, a login server that never answers the
              version check (the game waits its ten seconds for the answer), and a login
@@ -26,16 +30,19 @@ Each stage says how long it took.
 
   python3 scripts/tests/test_road.py <build tree> returning|new|game-ends
 """
+import colorsys
 import fcntl
 import glob
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(SOURCE, "scripts"))
@@ -52,6 +59,31 @@ STORY = ["[Game] Connected to the login server (127.0.0.1:", "[Game] Logged in a
          "[Game] Screen entered: Intro.", "[Game] Screen entered: Lobby.", "[Game] Screen entered: Room.",
          "[Game] Screen entered: GAME.", "[Game] The match starts (", "[Game] The match ends (",
          "[Game] Screen entered: Result."]
+# The debug lines of the match's controls the road plays (with BX_DEBUG_OUTPUT=1), each
+# taken, none refused; the pointer's turns write "[Control] turn <pixels>", both ways.
+CONTROL_LINES = [r"\[Control\] walk W", r"\[Control\] walk S", r"\[Control\] walk A", r"\[Control\] walk D",
+                 r"\[Control\] view held", r"=+>SetBoosting 1", r"\[Control\] fire arm", r"\[Control\] basic shot",
+                 r"\[Control\] arm 2", r"\[Control\] wheel 0", r"\[Control\] item \d+", r"\[Control\] radar",
+                 r"\[Control\] slots board shown"]
+TURN_LINE = re.compile(r"^\[Control\] turn (-?\d+)$", re.M)
+# Where the match's pictures show the robot: the camera follows it from behind, so it
+# stands in the middle column of the window, below the aim cross.
+ROBOT_COLUMN = 512
+ROBOT_ROWS = (450, 700)
+# A part of the robot, not the dark floor behind it: its colours are bright and full.
+ROBOT_LEAST_VALUE = 0.5
+ROBOT_LEAST_SATURATION = 0.3
+# Hues (degrees) within this of each other are one part's, whatever light it is in.
+SAME_HUE = 25
+# Rows of one hue that make a part of the robot, not an edge between two, and the rows
+# between two parts of one robot at the most (an edge between them).
+PART_ROWS = 3
+PART_GAP_ROWS = PART_ROWS
+# Columns on either side of the middle where a face's eyes lie, and the brightest channel
+# of a pixel below which it is dark, as the eyes are (the robot's own colours stay far
+# above it in any light).
+ROBOT_HALF_WIDTH = 12
+ROBOT_DARKEST = 110
 # The games that end under the road: a case's name, its edits of the stand-in's scripts
 # (file: [(text, replacement)]), its settings and the lines the run prints of it.
 GAME_ENDS = [
@@ -67,6 +99,117 @@ GAME_ENDS = [
       "[Game] BX_LOGIN_SERVER=not-an-address is not a login server the game takes",
       "[Game] The game ends: the login server's setting was refused."]),
 ]
+
+
+def read_png(path, last_row):
+    """The rows of an 8-bit RGB picture as windowshot writes it, each a bytes of R, G, B,
+    up to `last_row`."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, packed, width, height = 8, b"", 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if (depth, colour, interlace) != (8, 2, 0):
+                raise road.RoadFailure("%s is no plain RGB picture" % path)
+        elif kind == b"IDAT":
+            packed += body
+        at += 12 + length
+    raw, stride, rows = zlib.decompress(packed), width * 3, []
+    previous = bytearray(stride)
+    for y in range(min(height, last_row + 1)):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - 3] if i >= 3 else 0
+            up, corner = previous[i], previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                line[i] = (line[i] + near[2]) & 255
+        rows.append(bytes(line))
+        previous = line
+    return rows
+
+
+def hue_apart(a, b):
+    return min(abs(a - b), 360 - abs(a - b))
+
+
+def bright(pixel):
+    """Whether a pixel has a colour of the robot's, not the dark floor's."""
+    hue, saturation, value = colorsys.rgb_to_hsv(*(c / 255 for c in pixel))
+    return value >= ROBOT_LEAST_VALUE and saturation >= ROBOT_LEAST_SATURATION
+
+
+def robot_parts(rows):
+    """The robot's parts in the middle column of a match's picture, top down: runs of
+    bright, full colour of one hue, each [hue, first row, last row]."""
+    parts, run = [], None
+    for y in range(*ROBOT_ROWS):
+        pixel = rows[y][ROBOT_COLUMN * 3:ROBOT_COLUMN * 3 + 3]
+        hue = colorsys.rgb_to_hsv(*(c / 255 for c in pixel))[0] * 360
+        if not bright(pixel):
+            run = None
+        elif run is not None and hue_apart(run[0], hue) < SAME_HUE:
+            run[2] = y
+        else:
+            run = [hue, y, y]
+            parts.append(run)
+    return [part for part in parts if part[2] - part[1] + 1 >= PART_ROWS]
+
+
+def enclosed_dark(row):
+    """Whether a row of a picture holds, near the middle column, a dark pixel with the
+    robot's colour on both sides, as a face's eye has (the floor beside a robot seen from
+    afar is dark too, but nothing of the robot lies beyond it)."""
+    pixel = lambda x: row[x * 3:x * 3 + 3]
+    for step in (1, -1):
+        dark = max(pixel(ROBOT_COLUMN)) < ROBOT_DARKEST
+        for x in range(ROBOT_COLUMN + step, ROBOT_COLUMN + step * (ROBOT_HALF_WIDTH + 1), step):
+            if max(pixel(x)) < ROBOT_DARKEST:
+                dark = True
+            elif dark and bright(pixel(x)):
+                return True
+    return False
+
+
+def part_hues(path):
+    return [round(hue) for hue, _, _ in robot_parts(read_png(path, ROBOT_ROWS[1]))]
+
+
+def robot_hues(path):
+    """The hues of the robot's parts alone: the most parts that touch one another (the
+    ring and dust about its feet lie apart from it, the floor between)."""
+    groups = []
+    for part in robot_parts(read_png(path, ROBOT_ROWS[1])):
+        if groups and part[1] - groups[-1][-1][2] <= PART_GAP_ROWS:
+            groups[-1].append(part)
+        else:
+            groups.append([part])
+    robot = max(groups, key=len, default=[])
+    return [round(hue) for hue, _, _ in robot]
+
+
+def shows_back(path, back):
+    """Whether the robot in a match's picture shows its back as `back` (the hues of its
+    parts from behind) has it: those parts in that order, and nothing dark among them,
+    as a face's eyes are."""
+    rows = read_png(path, ROBOT_ROWS[1])
+    parts = robot_parts(rows)
+    for first in range(len(parts) - len(back) + 1):
+        seen = parts[first:first + len(back)]
+        if all(hue_apart(part[0], hue) < SAME_HUE for part, hue in zip(seen, back)):
+            return not any(enclosed_dark(rows[y]) for y in range(seen[0][1], seen[-1][2] + 1))
+    return False
 
 
 class Road:
@@ -169,8 +312,8 @@ class Road:
     def returning(self):
         """The run command plays the road itself, on a display of its own."""
         start = time.monotonic()
-        out = subprocess.run(self.run_command("--play"), env=self.env, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, text=True, timeout=1100)
+        out = subprocess.run(self.run_command("--play"), env=dict(self.env, BX_DEBUG_OUTPUT="1"),
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=1100)
         self.output = out.stdout
         print(out.stdout, flush=True)
         self.stage("run.sh --play", start)
@@ -194,9 +337,38 @@ class Road:
         missing = [line for line in STORY if line not in log]
         if missing:
             raise road.RoadFailure("the game's log does not tell: %s" % missing)
-        traces = [line for line in log.splitlines() if "Add reference" in line or "[+PRIMITIVE] Create" in line]
-        if traces:
-            raise road.RoadFailure("the game's log holds per-resource lines without the debug output: %s" % traces[:3])
+        self.check_controls(log, pictures)
+
+    def check_controls(self, log, pictures):
+        """Each control the road played in the match reached it: its debug line is in the
+        log; after the pointer's turns the robot shows its back, as it did after the walk
+        forward, and the other view its front."""
+        missing = [line for line in CONTROL_LINES if not re.search("^%s$" % line, log, re.M)]
+        turns = [int(pixels) for pixels in TURN_LINE.findall(log)]
+        if not any(pixels > 0 for pixels in turns):
+            missing.append("[Control] turn <right>")
+        if not any(pixels < 0 for pixels in turns):
+            missing.append("[Control] turn <left>")
+        if missing:
+            raise road.RoadFailure("the game's log has no line of the controls %s" % missing)
+
+        def picture(name):
+            found = glob.glob(os.path.join(pictures, "returning-*-match-%s.png" % name))
+            if len(found) != 1:
+                raise road.RoadFailure("no one picture of the match %s in %s: %s" % (name, pictures, found))
+            return found[0]
+
+        back = robot_hues(picture("walked-forward"))
+        if len(back) < 2:
+            raise road.RoadFailure("the forward walk's picture shows no robot in the window's middle: %s" % back)
+        for name in ("turned-right", "turned-left"):
+            if not shows_back(picture(name), back):
+                raise road.RoadFailure("the robot shows its face after the pointer %s: %s, its back %s" %
+                                       (name.replace("-", " "), part_hues(picture(name)), back))
+        # The look tells a face from a back: the other view's picture shows the face.
+        if shows_back(picture("other-view"), back):
+            raise road.RoadFailure("the other view's picture shows the robot as from behind: %s, its back %s" %
+                                   (part_hues(picture("other-view")), back))
 
     def game_ends(self):
         """--play on games that end under the road: the run fails at the game's end."""
@@ -251,6 +423,9 @@ class Road:
                      "[Game] The game ends: Connection Failure ("):
             if line not in log:
                 raise road.RoadFailure("the game's log does not say: %s" % line)
+        traces = [line for line in log.splitlines() if "Add reference" in line or "[+PRIMITIVE] Create" in line]
+        if traces:
+            raise road.RoadFailure("the game's log holds per-resource lines without the debug output: %s" % traces[:3])
         self.stage("servers lost", start)
 
     def game_process(self):

@@ -1,5 +1,6 @@
 #include "match/inputcontroller.h"
 
+#include "kzoutput.h"
 #include "match/itemslotbar.h"
 #include "match/matchworld.h"
 #include "match/pcoutlet.h"
@@ -86,6 +87,7 @@ void InputController::TurnWithMouse(const VYREVENT& event, zyvPC* pc, CameraCont
   const int y = static_cast<int>(event.b);
   const int dx = m_nMouseX != 0 ? x - m_nMouseX : 0;
   const int dy = m_nMouseY != 0 ? y - m_nMouseY : 0;
+  if (dx != 0) KZOutputStringASC("[Control] turn %d\n", dx);
   pc->m_fTurn = static_cast<float>(dx) * kTurnPerPixel;
   if (camera != nullptr) camera->m_fPitchDelta = static_cast<float>(dy) * kPitchPerPixel;
   m_nMouseX = x;
@@ -105,6 +107,7 @@ void InputController::TurnWithMouse(const VYREVENT& event, zyvPC* pc, CameraCont
 int InputController::MoveKey(zyvPC* pc, int key, int down) {
   if (down != 0) {
     if (MovementDisabled(pc)) return 0;
+    KZOutputStringASC("[Control] walk %c\n", key);
     if (m_nLastKey == key && m_fTapTime > 0.0f) {
       pc->SetDash(1);
     } else if (m_nLastKey == 0 && m_bFirstTap == 0) {
@@ -125,6 +128,7 @@ int InputController::MoveKey(zyvPC* pc, int key, int down) {
 
 void InputController::FireWeapon(zyvPC* pc, CameraController* camera) {
   if (pc->CanFire(0)) {
+    KZOutputStringASC("[Control] fire arm\n");
     Vec3 aim = CameraAim(camera);
     pc->Fire(&aim);
   }
@@ -137,6 +141,7 @@ void InputController::FireWeapon(zyvPC* pc, CameraController* camera) {
 
 void InputController::FireBasicShot(zyvPC* pc, CameraController* camera) {
   if (pc->CanFire(1)) {
+    KZOutputStringASC("[Control] basic shot\n");
     pc->m_bExtraShot = 1;
     Vec3 aim = CameraAim(camera);
     pc->Fire(&aim);
@@ -160,7 +165,9 @@ int InputController::HandleMouse(const VYREVENT& event, zyvPC* pc, CameraControl
       pc->m_nFireHeld = 0;
       break;
     case WM_MOUSEWHEEL:
-      if (!SpecialRunning(pc)) pc->NextArm(static_cast<int>(event.c));
+      if (SpecialRunning(pc)) break;
+      KZOutputStringASC("[Control] wheel %d\n", static_cast<int>(event.c));
+      pc->NextArm(static_cast<int>(event.c));
       break;
     default:
       return 0;
@@ -170,6 +177,7 @@ int InputController::HandleMouse(const VYREVENT& event, zyvPC* pc, CameraControl
 
 void InputController::UseItem(zyvPC* pc, const ItemSlotBar* items) {
   if (items == nullptr || items->m_nSlotKind[0] == kItemSlotEmpty || (pc->m_nMoveFlags & PC_MOVE_BOOST) != 0) return;
+  KZOutputStringASC("[Control] item %d\n", static_cast<int>(items->m_nSlotId[0]));
   pc->m_pOutlet->SendItemUse(items->m_nSlotId[0]);
 }
 
@@ -184,16 +192,24 @@ int InputController::KeyDown(int key, zyvPC* pc, CameraController* camera, const
     case '1':
     case '2':
     case '3':
-      if (!SpecialRunning(pc) && !pc->IsArmBlocked(key - '0'))
-        pc->m_pOutlet->SendArmRequest(static_cast<BYTE>(key - '0'));
+      if (SpecialRunning(pc) || pc->IsArmBlocked(key - '0')) {
+        KZOutputStringASC("[Control] arm %c refused\n", key);
+        return 1;
+      }
+      KZOutputStringASC("[Control] arm %c\n", key);
+      pc->m_pOutlet->SendArmRequest(static_cast<BYTE>(key - '0'));
       return 1;
     case 'C':
+      KZOutputStringASC("[Control] view held\n");
       if (camera != nullptr) camera->ToggleView(1);
       return 1;
     case 'F':
-      if (pc->m_bSpecialReady != 0) pc->m_pOutlet->SendSpecialRequest();
+      if (pc->m_bSpecialReady == 0) return 1;
+      KZOutputStringASC("[Control] special attack\n");
+      pc->m_pOutlet->SendSpecialRequest();
       return 1;
     case 'Q':
+      KZOutputStringASC("[Control] radar\n");
       pc->ToggleRadar(1);
       return 1;
     case 'E':
@@ -216,6 +232,7 @@ int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraControl
   const bool keyDown = event->code == WM_KEYDOWN;
   const bool keyUp = event->code == WM_KEYUP;
   if ((keyDown || keyUp) && EventKey(*event) == VK_TAB) {
+    KZOutputStringASC("[Control] slots board %s\n", keyDown ? "shown" : "hidden");
     if (m_pBoard != nullptr) m_pBoard->SetSlotsVisible(keyDown ? 1 : 0);
     return 1;
   }

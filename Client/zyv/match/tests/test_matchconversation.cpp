@@ -95,6 +95,7 @@ class MatchConversation : public StandInBench {
     EXPECT_TRUE(Saw("P6262.SetAbilityFactor(1)"));
     EXPECT_TRUE(Saw("Items.CreateItem(1,0,2,3,11)"));
     EXPECT_TRUE(Saw("Items.CreateItem(1,0,-2,2,12)"));
+    EXPECT_TRUE(Saw("Bar.AddItem(2,0,0,0,13)")) << "the player starts with an item";
     EXPECT_TRUE(Saw("P4242.SetHp(80)"));
     EXPECT_TRUE(Saw("P5151.SetScale(1,1)"));
     EXPECT_TRUE(Saw("Hud.AddKillLine(Hero,Pal,1)"));
@@ -121,7 +122,8 @@ class MatchConversation : public StandInBench {
     ASSERT_GE(walk.size(), 3u);
     EXPECT_TRUE(std::is_sorted(walk.rbegin(), walk.rend())) << "towards the item, never back";
     EXPECT_GT(walk.front(), 1.0f) << "seen on his way";
-    EXPECT_FALSE(SawPrefix("Bar.AddItem("));
+    for (const std::string& call : link_.calls)
+      EXPECT_FALSE(call.rfind("Bar.AddItem(", 0) == 0 && call.find(",12)") != std::string::npos) << call;
 
     // The player's own moves go to every other player through the relay, one copy each.
     c.Match().BroadcastState(0, 1, 0, 0, 4, 5, 6);

@@ -126,18 +126,7 @@ class MatchPlayBench : public StandInScreenBench {
     ASSERT_TRUE(StartMatchInNewRoom());
     screen_ = static_cast<GameScene*>(CreateGameScene());
     ASSERT_NE(screen_, nullptr);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          client_->ProcessMessages();
-          client_->UpdateTimers(1.0f / 60);
-          screen_->IsLoading();
-          return screen_->m_bLoaded != 0;
-        },
-        kLoadPatienceMs));
-    ASSERT_TRUE(RunUntil(
-        [&] { return client_->Session().clientLocation == 8 && client_->Match().Records().matchRunning == 1; }));
-    host_.elapsed = kFrame;
-    ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return screen_->m_bClockRunning != 0; }));
+    ASSERT_TRUE(LoadUntilMatchRuns(screen_, kLoadPatienceMs));
   }
   // The start pose over: the character stands idle and takes the controls.
   void AwaitPlay() {

@@ -130,10 +130,7 @@ class MatchPlayBench : public StandInScreenBench {
   }
   // The start pose over: the character stands idle and takes the controls.
   void AwaitPlay() {
-    ASSERT_TRUE(WaitUntil([&] {
-      Frame();
-      return Player()->m_nState == PC_STATE_IDLE;
-    }));
+    ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState == PC_STATE_IDLE; }, kStartPoseBudget));
   }
 
   zyvPC* Player() const { return screen_->m_World.m_pLocalPlayer; }
@@ -149,6 +146,16 @@ class MatchPlayBench : public StandInScreenBench {
       screen_->Render();
       VYREndRender();
     }
+  }
+  // Frames until `done` holds after one, within `seconds` of the game's clock: a slow
+  // machine plays the same frames, only later, so the budget holds however loaded it is.
+  bool PlayUntil(const std::function<bool()>& done, float seconds) {
+    if (host_.elapsed <= 0) return false;  // a clock that stands still never gets there
+    for (float played = 0; played < seconds; played += host_.elapsed) {
+      Frame();
+      if (done()) return true;
+    }
+    return false;
   }
   void Frames(int count, const std::function<void()>& each = nullptr) {
     for (int i = 0; i < count; ++i) {
@@ -201,10 +208,9 @@ class MatchPlayBench : public StandInScreenBench {
   // Back at rest on the ground with nothing held and the booster full.
   void Settle() {
     Frames(2);
-    ASSERT_TRUE(WaitUntil([&] {
-      Frame();
-      return Player()->m_nState == PC_STATE_IDLE && Player()->m_fBp >= Player()->m_Ability.fBooster;
-    }));
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Player()->m_nState == PC_STATE_IDLE && Player()->m_fBp >= Player()->m_Ability.fBooster; },
+        kSettleBudget));
     Frames(kSecond / 2);
   }
 
@@ -261,6 +267,9 @@ class MatchPlayBench : public StandInScreenBench {
   }
 
   static constexpr int kLoadPatienceMs = 120000;
+  // Game seconds: the start pose lasts a few; an empty booster refills in 25.
+  static constexpr float kStartPoseBudget = 20.0f;
+  static constexpr float kSettleBudget = 60.0f;
   static constexpr int kPointerX = 512, kPointerY = 384;
   static int ToApplication(VYREVENT event) { return Application::GetInstance()->OnEvent(event); }
 

@@ -218,7 +218,9 @@ void PaintHudBoardCells(Pixels& p) {
   }
   for (int frame = 0; frame < 3; ++frame)
     FullSign(p, 100 * frame, 570, 0xFFFFD040u - 0x00002020u * static_cast<uint32_t>(frame));
-  Cell(p, 680, 0, 780, 92, 0xD0303848u);  // the large arm slot
+  // The large arm slot's cell starts two texels inside the small slots' cell, whose last
+  // two columns lie over the neighbour each small slot is drawn on: those stay clear.
+  Cell(p, kSmallSlotCellRight, 0, 780, 92, 0xD0303848u);
   // The small ones stand 68 apart but are 82 wide: each draws its plate as wide as its
   // step, clear of the slot to its right, which it is drawn over.
   Cell(p, 600, 0, 600 + kSmallSlotPlateWidth, 72, 0xD0283040u);

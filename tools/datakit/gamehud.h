@@ -25,8 +25,10 @@ const std::vector<HudRect>& PortraitWindows();
 // The rounds panel (800, 641, 128 wide) draws its plate this wide: the large arm slot
 // (from x 920) and the counter's icon (from x 926) lie over the rest.
 constexpr int kRoundsPlateWidth = 118;
-// The small arm slots' frames (82 wide, 68 apart) draw their plates this wide.
+// The small arm slots' frames (82 wide, 68 apart) draw their plates this wide. Their cell
+// (600, 0)-(682, 72) ends two texels into the large slot's (680, 0)-(780, 92).
 constexpr int kSmallSlotPlateWidth = 68;
+constexpr int kSmallSlotCellRight = 682;
 
 // Paints the board's cells on the in-match sheet (1024 by 1024); the sheet's other
 // cells are painted over them.

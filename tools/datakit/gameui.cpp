@@ -209,28 +209,40 @@ std::string PushNumber() {
   return imagegen::WritePng(p);
 }
 
+// A housing wall: a two-texel outline on the side away from the bar, then the housing.
+void Wall(Pixels& p, int left, int top, int right, int bottom, bool outline_first, bool across) {
+  Fill(p, left, top, right, bottom, kGaugeHousing);
+  if (across)
+    Fill(p, left, outline_first ? top : bottom - 2, right, outline_first ? top + 2 : bottom, kOutline);
+  else
+    Fill(p, outline_first ? left : right - 2, top, outline_first ? left + 2 : right, bottom, kOutline);
+}
+
 // The gauges' cells: the HP bar (100, 60)-(150, 75) over its empty bar (100, 83)-(150, 98)
-// and the BP bar (100, 0)-(115, 50) over (124, 0)-(139, 50); their frames, the HP
-// frame's middle (159, 200)-(206, 280) and cap (218, 200)-(274, 280) with a clear band
-// over rows 206 to 224 where the bar shows through, the BP frame's middle (0, 80)-(88, 128)
-// and cap (0, 0)-(88, 68) with a clear band over columns 62 to 84.
+// and the BP bar (100, 0)-(115, 50) over (124, 0)-(139, 50); their frames, drawn over the
+// bars: the HP frame's middle (159, 200)-(206, 280) and cap (218, 200)-(274, 280), the BP
+// frame's middle (0, 80)-(88, 128) and cap (0, 0)-(88, 68). Each frame is a slim housing
+// round the bar's track, closed just past the bar's end, and clear everywhere else: the
+// middle pieces stretch along the bar, so their walls run the whole cell.
 void GaugeCells(Pixels& p) {
   Fill(p, 100, 60, 150, 75, 0xFFE03C3Cu);
   Fill(p, 100, 83, 150, 98, 0xFF402828u);
   Fill(p, 100, 0, 115, 50, 0xFF3C8CE0u);
   Fill(p, 124, 0, 139, 50, 0xFF283040u);
-  const uint32_t frame = 0xFFB4B4C8u;
-  for (int left : {159, 218}) {
-    const int right = left == 159 ? 206 : 274;
-    Fill(p, left, 200, right, 206, frame);
-    Fill(p, left, 224, right, 280, frame);
+  // HP, across: the track is rows 206 to 224; the cap closes it from column 230.
+  for (const GaugeFrameCell& cell :
+       {kHpFrameMiddle, GaugeFrameCell{kHpFrameCap.left, 0, kHpTrackEnd + kGaugeWall, 0}}) {
+    Wall(p, cell.left, kHpTrackTop - kGaugeWall, cell.right, kHpTrackTop, true, true);
+    Wall(p, cell.left, kHpTrackBottom, cell.right, kHpTrackBottom + kGaugeWall, false, true);
   }
-  Fill(p, 262, 206, 274, 224, frame);  // the HP cap's closed end
-  Fill(p, 0, 80, 62, 128, frame);
-  Fill(p, 84, 80, 88, 128, frame);
-  Fill(p, 0, 0, 88, 12, frame);  // the BP cap's closed end
-  Fill(p, 0, 12, 62, 68, frame);
-  Fill(p, 84, 12, 88, 68, frame);
+  Wall(p, kHpTrackEnd, kHpTrackTop, kHpTrackEnd + kGaugeWall, kHpTrackBottom, false, false);
+  // BP, upwards: the track is columns 62 to 84; the cap closes it above row 57.
+  for (const GaugeFrameCell& cell :
+       {kBpFrameMiddle, GaugeFrameCell{0, kBpTrackEnd - kGaugeWall, 0, kBpFrameCap.bottom}}) {
+    Wall(p, kBpTrackLeft - kGaugeWall, cell.top, kBpTrackLeft, cell.bottom, true, false);
+    Wall(p, kBpTrackRight, cell.top, kBpFrameMiddle.right, cell.bottom, false, false);
+  }
+  Wall(p, kBpTrackLeft, kBpTrackEnd - kGaugeWall, kBpTrackRight, kBpTrackEnd, true, true);
 }
 
 // The HUD board's cells, then icons (59 x 59 from x 380), the counter panel (557, 196)-(772, 279)

@@ -28,6 +28,23 @@ constexpr uint32_t kTeamOneInk = 0xFFFF7878u;
 // at (380, 196), the teams' flags at (439, 196) and (498, 196), 59 texels square), the
 // counter panel (557, 196)-(772, 279), which frames the own team's score, and the gauges.
 imagegen::Pixels InGameUIPicture();
+// The gauges' frames on that sheet, each drawn over its bar: slim housings round the bar's
+// track, clear elsewhere, so no slab hides the arena beside the bars. A cell's texels
+// stand 1:1 for the screen's pixels across the frame's thickness.
+struct GaugeFrameCell {
+  int left, top, right, bottom;
+};
+constexpr GaugeFrameCell kHpFrameMiddle{159, 200, 206, 280}, kHpFrameCap{218, 200, 274, 280};
+constexpr GaugeFrameCell kBpFrameMiddle{0, 80, 88, 128}, kBpFrameCap{0, 0, 88, 68};
+// The walls' thickness, outline included, and the housing's colour.
+constexpr int kGaugeWall = 6;
+constexpr uint32_t kGaugeHousing = 0xE0283850u;
+// The HP bar (screen rows 696 to 711 under a frame from row 689) shows through rows 206
+// to 224 of its frame; its end stands at column 228 of the cap, which closes it from 230.
+constexpr int kHpTrackTop = 206, kHpTrackBottom = 224, kHpTrackEnd = 230;
+// The BP bar (screen columns 65 to 80 under a frame from column 0) shows through columns
+// 62 to 84; its top stands at row 59 of the cap, which closes it above row 57.
+constexpr int kBpTrackLeft = 62, kBpTrackRight = 84, kBpTrackEnd = 57;
 // ".\Textures\Top2.png" of the commons: the location titles, rows of 106 texels from
 // these tops, as the screens' places pick them.
 constexpr int kLocationTitleTops[] = {0, 120, 240, 350, 460, 580, 700};

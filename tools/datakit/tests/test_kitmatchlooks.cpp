@@ -144,13 +144,13 @@ TEST(HudBoardSheet, EachPictureIsClearWhereTheLayoutLaysAnotherOverIt) {
   const HudRect large_slot{102, 622, 174, 685}, large_arm{920, 673, 1020, 765}, counter_icon{926, 634, 965, 671};
   std::vector<Widget> widgets = {{"portrait frame", 0, 139, 0, 628, 147, 140, PortraitWindows()},
                                  {"rounds panel", 380, 0, 800, 641, 128, 48, {large_arm, counter_icon}}};
-  // Each small arm slot is drawn after the slot to its right and over it. Its cell's last
-  // two columns are the large slot cell's first two, so only its first 80 are its own.
+  // Each small arm slot is drawn after the slot to its right and over it, its whole cell:
+  // its last two columns are also the large slot cell's first two.
   const HudRect slot_frames[4] = {
       {920, 673, 1020, 765}, {850, 692, 932, 764}, {782, 692, 864, 764}, {714, 692, 796, 764}};
   for (int slot = 1; slot < 4; ++slot)
     widgets.push_back(
-        {"small arm slot", 600, 0, slot_frames[slot].left, slot_frames[slot].top, 80, 72, {slot_frames[slot - 1]}});
+        {"small arm slot", 600, 0, slot_frames[slot].left, slot_frames[slot].top, 82, 72, {slot_frames[slot - 1]}});
   for (int frame = 0; frame < 3; ++frame)
     widgets.push_back({"full sign", 100 * frame, 570, 27, 649, 100, 100, {large_slot}});
   // The fill's cells from their second row: the first row of the upper ones is also the
@@ -171,6 +171,69 @@ TEST(HudBoardSheet, EachPictureIsClearWhereTheLayoutLaysAnotherOverIt) {
         }
     EXPECT_GT(covered, 0u) << "the layout lays something over it";
   }
+}
+
+// The gauges' frames are drawn over their bars and stretch with them: each is a slim
+// housing (walls on both sides of the bar's track, closed just past the bar's end) and
+// clear elsewhere, never a slab over the arena beside the bar.
+TEST(HudBoardSheet, TheGaugeFramesHouseTheirBarsAndCoverLittleElse) {
+  const Pixels sheet = InGameUIPicture();
+  auto clear = [&](int x, int y) { return IsClear(sheet.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y))); };
+  // The bars' far ends in their caps' texels, from the layout: the HP bar runs from x 107,
+  // its frame's middle from x 147 for the bar's length less 50, then the cap (218 on);
+  // the BP bar ends at y 668, its middle rises from y 628 by its length less 50 and the
+  // cap (69 high) stands on it.
+  const int hp_bar_end = kHpFrameCap.left + 107 - (147 - 50);
+  const int bp_bar_top = kBpFrameCap.top + (668 - 628 - 50) + 69;
+  ASSERT_EQ(hp_bar_end, 228);
+  ASSERT_EQ(bp_bar_top, 59);
+  // The bars' sides (HP rows 696 to 711 under a frame from 689, BP columns 65 to 80)
+  // within their tracks.
+  ASSERT_LE(kHpTrackTop, kHpFrameMiddle.top + 696 - 689);
+  ASSERT_GE(kHpTrackBottom, kHpFrameMiddle.top + 711 - 689);
+  ASSERT_LE(kBpTrackLeft, 65);
+  ASSERT_GE(kBpTrackRight, 80);
+  struct Piece {
+    const char* name;
+    GaugeFrameCell cell;
+  };
+  for (const Piece& piece : {Piece{"HP middle", kHpFrameMiddle}, Piece{"HP cap", kHpFrameCap},
+                             Piece{"BP middle", kBpFrameMiddle}, Piece{"BP cap", kBpFrameCap}}) {
+    SCOPED_TRACE(piece.name);
+    const GaugeFrameCell& c = piece.cell;
+    size_t drawn = 0;
+    for (int y = c.top; y < c.bottom; ++y)
+      for (int x = c.left; x < c.right; ++x) drawn += clear(x, y) ? 0 : 1;
+    const double share = static_cast<double>(drawn) / ((c.right - c.left) * (c.bottom - c.top));
+    EXPECT_GT(share, 0.05) << "a housing is drawn";
+    EXPECT_LT(share, 0.3) << "a slab, not a housing";
+  }
+  // Across: the track clear up to the bar's end, walled above and below, closed right after.
+  for (const GaugeFrameCell& c : {kHpFrameMiddle, kHpFrameCap}) {
+    const int end = c.left == kHpFrameCap.left ? hp_bar_end : c.right;
+    for (int x = c.left; x < end; ++x) {
+      for (int y = kHpTrackTop; y < kHpTrackBottom; ++y) ASSERT_TRUE(clear(x, y)) << x << "," << y;
+      EXPECT_FALSE(clear(x, kHpTrackTop - 1)) << x;
+      EXPECT_FALSE(clear(x, kHpTrackBottom)) << x;
+    }
+  }
+  const int mid_row = (kHpTrackTop + kHpTrackBottom) / 2;
+  int closed_at = hp_bar_end;
+  while (closed_at < kHpFrameCap.right && clear(closed_at, mid_row)) ++closed_at;
+  EXPECT_LE(closed_at - hp_bar_end, 4) << "the HP track closed just past the bar's end";
+  // Upwards: the same, the bar's top row in its cap.
+  for (const GaugeFrameCell& c : {kBpFrameMiddle, kBpFrameCap}) {
+    const int top = c.top == kBpFrameCap.top ? bp_bar_top : c.top;
+    for (int y = top; y < c.bottom; ++y) {
+      for (int x = kBpTrackLeft; x < kBpTrackRight; ++x) ASSERT_TRUE(clear(x, y)) << x << "," << y;
+      EXPECT_FALSE(clear(kBpTrackLeft - 1, y)) << y;
+      EXPECT_FALSE(clear(kBpTrackRight, y)) << y;
+    }
+  }
+  const int mid_column = (kBpTrackLeft + kBpTrackRight) / 2;
+  int capped_at = bp_bar_top - 1;
+  while (capped_at >= kBpFrameCap.top && clear(mid_column, capped_at)) --capped_at;
+  EXPECT_LE(bp_bar_top - 1 - capped_at, 4) << "the BP track closed just above the bar";
 }
 
 // A boost plays the body's boost motions (the start once, the rise looped) and no effect

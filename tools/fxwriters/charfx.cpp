@@ -1,5 +1,6 @@
 // The character effects' archives: flat-coloured unit planes under the names each
 // effect loads, the item pictures and their scripts.
+#include <cmath>
 #include <utility>
 
 #include "fxwriters.h"
@@ -53,20 +54,70 @@ std::string ItemPickupArchive() {
   return Archive(std::move(files));
 }
 
-// An icon: a clear square with a filled block of the mark's colour in the middle.
-imagegen::Pixels ItemIcon(uint32_t colour) {
-  imagegen::Pixels picture(16, 16, 0);
-  for (uint32_t y = 4; y < 12; ++y)
-    for (uint32_t x = 4; x < 12; ++x) picture.Set(x, y, colour);
+// Whether the point (x, y), from the icon's middle in texels, lies on item use `index`'s
+// symbol: a cross (HP), an arrow up (booster), an egg's shape (hiding), a shield, a cube,
+// a flat shield, a block over an arrow down (the dropped block) and a bomb.
+bool OnSymbol(size_t index, float x, float y) {
+  const float ax = std::fabs(x);
+  switch (index % 8) {
+    case 0:
+      return (ax <= 5 && std::fabs(y) <= 17) || (ax <= 17 && std::fabs(y) <= 5);
+    case 1:
+      return (y >= -18 && y <= -2 && ax <= y + 20) || (y > -2 && y <= 18 && ax <= 5);
+    case 2:
+      return std::hypot(x / 13.0f, (y - 2.0f) / (y < 2.0f ? 20.0f : 15.0f)) <= 1.0f;
+    case 3:
+      return (y >= -16 && y <= 2 && ax <= 15) || (y > 2 && y <= 19 && ax <= 15.0f * (19.0f - y) / 17.0f);
+    case 4: {
+      const bool front = x >= -16 && x <= 6 && y >= -6 && y <= 16;
+      const bool top = y >= -16 && y < -6 && x >= -16 + (-6 - y) && x <= 6 + (-6 - y);
+      const bool side = x > 6 && x <= 16 && y >= -16 + (16 - x) && y <= 16 - (x - 6);
+      return front || top || side;
+    }
+    case 5:
+      return ax <= 19 && std::fabs(y) <= 6;
+    case 6:
+      return (ax <= 11 && y >= -19 && y <= -1) || (y >= 3 && y <= 18 && ax <= 18 - y);
+    default:
+      return std::hypot(x + 2, y - 4) <= 13 || (x >= 6 && x <= 10 && y >= -16 && y <= -6) ||
+             std::hypot(x - 11, y + 18) <= 4;
+  }
+}
+
+}  // namespace
+
+imagegen::Pixels ItemUsePicture(size_t index) {
+  const uint32_t side = kItemUsePictureSide;
+  imagegen::Pixels picture(side, side, 0);
+  const float middle = static_cast<float>(side) / 2.0f - 0.5f;
+  const uint32_t mark = ItemUseMarkColour(index);
+  // The hidden player's badge is half see-through: it is there and not quite.
+  const uint32_t badge = index % 8 == 2 ? (mark & 0x00FFFFFFu) | 0x90000000u : mark;
+  const uint32_t symbol = index % 8 == 7 ? 0xFF202028u : 0xFFF4F4F4u;
+  for (uint32_t v = 0; v < side; ++v)
+    for (uint32_t u = 0; u < side; ++u) {
+      const float x = static_cast<float>(u) - middle, y = static_cast<float>(v) - middle;
+      const float d = std::hypot(x, y);
+      if (d > 29.0f) continue;
+      // A dark rim, dashed round the hidden player's badge.
+      const bool dashed = index % 8 == 2 && static_cast<int>((std::atan2(y, x) + 3.2f) * 6.0f) % 2 == 0;
+      if (d > 25.5f) {
+        if (!dashed) picture.Set(u, v, 0xFF101018u);
+        continue;
+      }
+      picture.Set(u, v, OnSymbol(index, x, y) ? symbol : badge);
+    }
   return picture;
 }
+
+namespace {
 
 std::string ItemUseArchive() {
   std::vector<ZgaNode> files;
   AddPlanes({{"item_icon", 0xFFFFFFFFu}}, &files);
   for (size_t i = 0; i < ItemUseScripts().size(); ++i) {
     const std::string name = ItemUseScripts()[i];
-    files.push_back(ZgaFile(name + ".png", imagegen::WritePng(ItemIcon(ItemUseMarkColour(i)))));
+    files.push_back(ZgaFile(name + ".png", imagegen::WritePng(ItemUsePicture(i))));
     files.push_back(ZgaFile(name + ".vxt", WriteVxt({{name + ".png"}, 1.0f})));
   }
   return Archive(std::move(files));
@@ -81,8 +132,8 @@ const std::vector<std::string>& ItemUseScripts() {
 }
 
 uint32_t ItemUseMarkColour(size_t index) {
-  static const uint32_t colours[8] = {0xFFFF0000u, 0xFF0000FFu, 0xFF808080u, 0xFF00FFFFu,
-                                      0xFFFF8000u, 0xFF00FF00u, 0xFFFFFF00u, 0xFFFF00FFu};
+  static const uint32_t colours[8] = {0xFFE03C3Cu, 0xFF3C78E0u, 0xFF9A80E0u, 0xFF20B0C0u,
+                                      0xFFE08020u, 0xFF30A050u, 0xFFD0A020u, 0xFFC040C0u};
   return colours[index % 8];
 }
 

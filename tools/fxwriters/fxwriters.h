@@ -122,7 +122,8 @@ void WritePunchEffectArchive(const std::string& folder);
 //   "wchange.zga"      "wchange.vmh", its frame named "Point01"
 //   "ItemPickup.zga"   "plane_1m.vmh", "ItemPickup.vxt" (four frames at 14 per second)
 //   "ItemUseFx.zga"    "item_icon.vmh" and the eight icon scripts, one picture each
-//                      with its own mark (ItemUseMarkColour)
+//                      (ItemUsePicture): its item's symbol on a badge of its own
+//                      colour (ItemUseMarkColour)
 struct ArchiveFile {
   std::string name;  // as written below "Effects/"
   std::string bytes;
@@ -130,6 +131,11 @@ struct ArchiveFile {
 const std::vector<ArchiveFile>& CharacterFxArchives();
 const std::vector<std::string>& ItemUseScripts();  // "HpUp", "BpUp", ... by index
 uint32_t ItemUseMarkColour(size_t index);
+// The picture that rises over a player who used item `index` (the scripts' order): a
+// round badge filling the icon's plane, ringed dark (dashed for hiding, whose badge is
+// half see-through), with the item's symbol on it, clear round it.
+constexpr uint32_t kItemUsePictureSide = 64;
+imagegen::Pixels ItemUsePicture(size_t index);
 // Writes every one of them below `folder`.
 void WriteCharacterFxArchives(const std::string& folder);
 

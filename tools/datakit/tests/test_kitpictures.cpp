@@ -156,6 +156,39 @@ TEST(RunDust, PuffsAreSoftAndSeeThrough) {
   }
 }
 
+// The picture that rises over a player who used an item is seen small and for under a
+// second: each must fill its plane with a round badge of its own colour carrying its
+// own symbol, not a flat block, and let the arena show round it.
+TEST(ItemUsePictures, EachIsItsOwnSymbolOnARoundBadge) {
+  const size_t count = fxwriters::ItemUseScripts().size();
+  ASSERT_EQ(count, 8u);
+  std::vector<Pixels> pictures;
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(fxwriters::ItemUseScripts()[i]);
+    const Pixels p = fxwriters::ItemUsePicture(i);
+    const uint32_t side = fxwriters::kItemUsePictureSide, middle = side / 2;
+    ASSERT_EQ(p.width, side);
+    for (uint32_t x : {0u, side - 1})
+      for (uint32_t y : {0u, side - 1}) EXPECT_EQ(Alpha(p.At(x, y)), 0u) << "clear round the badge";
+    // The badge reaches near the plane's edges on all four sides.
+    for (uint32_t at : {8u, side - 9}) {
+      EXPECT_GT(Alpha(p.At(at, middle)), 0u) << at;
+      EXPECT_GT(Alpha(p.At(middle, at)), 0u) << at;
+    }
+    EXPECT_GE(DistinctColours(p, 0, 0, side, side), 4u) << "a rim, a badge and a symbol round clear";
+    // The symbol stands out from the badge: some texels of the middle differ from it
+    // in brightness by a good deal.
+    const int badge = Luminance(fxwriters::ItemUseMarkColour(i));
+    bool symbol = false;
+    for (uint32_t y = side / 4; y < side * 3 / 4; ++y)
+      for (uint32_t x = side / 4; x < side * 3 / 4; ++x)
+        symbol = symbol || (Alpha(p.At(x, y)) == 0xFF && std::abs(Luminance(p.At(x, y)) - badge) > 80);
+    EXPECT_TRUE(symbol);
+    for (const Pixels& other : pictures) EXPECT_NE(p.argb, other.argb) << "each item its own";
+    pictures.push_back(p);
+  }
+}
+
 // The hammer's markers lie flat around and ahead of the player: each must read as a ring
 // on the floor, with the floor, the cubes and the robot still showing through it.
 TEST(HammerMarkers, EachIsARingThatLetsTheFloorThrough) {

@@ -64,15 +64,24 @@ std::string Backdrop() {
   return imagegen::WritePng(p);
 }
 
-// The plate the chosen avatar stands on, at (0, 549)-(438, 679).
-std::string PlateSheet() {
-  Pixels p(512, 1024, 0);
-  Ellipse(p, 0, 589, 438, 679, 0xFF50505Au, false);
-  Ellipse(p, 0, 549, 438, 649, 0xFFA0AAC8u, true);
-  return imagegen::WritePng(p);
-}
+// The plate's sheet: PlatePicture at its area.
+std::string PlateSheet() { return imagegen::WritePng(PlatePicture()); }
 
 }  // namespace
+
+Pixels PlatePicture() {
+  Pixels p(512, 1024, 0);
+  const int left = kPlateArea[0] + 14, right = kPlateArea[2] - 14;
+  const int top = kPlateSurfaceTop, middle = kPlateSurfaceTop + 20, bottom = kPlateArea[3] - 4;
+  // The pedestal's side: its foot, the wall up to the surface's middle and a gold band.
+  Ellipse(p, left, bottom - 40, right, bottom, 0xFF1C2444u, false);
+  Paint(p, left, middle, right, bottom - 20, 0xFF2E3A66u);
+  Paint(p, left, middle + 14, right, middle + 20, 0xFFD0A040u);
+  // Its surface: a light rim round a shaded top, lit from above.
+  Ellipse(p, left, top, right, middle + 20, 0xFFD8E0FFu, false);
+  Ellipse(p, left + 8, top + 3, right - 8, middle + 17, 0xFF8C9CD0u, true);
+  return p;
+}
 
 Pixels ChoicePanelPicture() {
   Pixels p(1024, 512, 0);

@@ -19,6 +19,15 @@ constexpr int kPortraitLefts[2] = {110, 390};
 constexpr int kPortraitTop = 70, kPortraitWidth = 113, kPortraitHeight = 240;
 imagegen::Pixels ChoicePanelPicture();
 
+// The plate the chosen avatar stands on, at kPlateArea (left, top, right, bottom) of
+// ".\Textures\AvatarSel_btn.png", drawn 1:1 at (295, 520) over the avatar's preview: a
+// pedestal whose surface starts at row kPlateSurfaceTop and clear above it. The preview's
+// avatar, once arrived, reaches down to screen row 580 (row 609 of the sheet): only its
+// last rows stand behind the surface's back edge, as on it.
+constexpr int kPlateArea[4] = {0, 549, 438, 679};
+constexpr int kPlateSurfaceTop = 605;
+imagegen::Pixels PlatePicture();
+
 // The egg that slides in to hatch, on its card: one egg standing on its broad end,
 // shaded as lit from above left, its rim soft, clear round it.
 constexpr uint32_t kEggSide = 256;

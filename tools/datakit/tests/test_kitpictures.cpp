@@ -622,6 +622,21 @@ TEST(AvatarPortraits, EachWearsItsOwnAvatarsColours) {
 // The egg slides in on a card the avatar view shows some 200 pixels high: its picture
 // must be fine enough for that, one egg without spots, and its rim soft, so the card
 // shows an egg and not its texels' steps.
+// The plate is drawn after the avatar's preview and over it: clear above its surface, so
+// the avatar stands on it whole rather than sunk behind a grey disc, and below that a
+// pedestal, shaded, not one flat colour.
+TEST(AvatarPlate, IsAPedestalClearAboveItsSurface) {
+  const Pixels p = PlatePicture();
+  const uint32_t left = kPlateArea[0], top = kPlateArea[1], right = kPlateArea[2], bottom = kPlateArea[3];
+  const uint32_t surface = kPlateSurfaceTop;
+  for (uint32_t y = top; y < surface; ++y)
+    for (uint32_t x = left; x < right; ++x) ASSERT_EQ(Alpha(p.At(x, y)), 0u) << x << "," << y;
+  const uint32_t middle = (left + right) / 2;
+  EXPECT_GT(Alpha(p.At(middle, surface + 2)), 0u) << "the surface starts there";
+  EXPECT_GT(OpaqueShare(p, left, surface, right, bottom), 0.5);
+  EXPECT_GE(DistinctColours(p, left, surface, right, bottom), 6u) << "a shaded pedestal";
+}
+
 TEST(HatchingEgg, IsOneShadedEggWithASmoothRim) {
   const Pixels egg = EggPicture();
   ASSERT_GE(egg.width, 256u);

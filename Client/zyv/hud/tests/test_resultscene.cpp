@@ -227,6 +227,42 @@ TEST_F(ResultScreen, TeamResultsFillEachTeamsBoxWithWhatEachPlayerGained) {
   }
 }
 
+// The summary and the player's own row show the level the experience has reached: the
+// result adds its experience at once, while the server may name the new level later or
+// not before the screen opens. Level 3 runs from 676 to 1122, level 4 to 1652.
+TEST_F(ResultScreen, TheLevelMarkAndTheExperienceLineShowTheLevelTheExperienceReached) {
+  const struct {
+    const char* what;
+    int status;
+    int experience;
+    int level;
+    const char16_t* line;
+  } cases[] = {
+      {"inside the level", 3, 800, 3, u"124 / 446"},
+      {"the next level named with the result", 4, 1200, 4, u"77 / 530"},
+      {"past the next start, the new level not yet named", 3, 1200, 4, u"77 / 530"},
+      {"past two starts", 3, 1700, 5, u"47 / 630"},
+      {"at the next start", 3, 1123, 4, u"0 / 530"},
+      {"the highest level", 31, 300000, 31, u"3373 / 9703370"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Players(3);
+    client_->Session().ownRecord.user.status = c.status;
+    client_->Session().ownRecord.user.profileValue = c.experience;
+    Open();
+    const zyvUIComponent* mark = screen->ownedWidgets[3];
+    EXPECT_TRUE(mark->IsVisible());
+    EXPECT_TRUE(SameRect(SourceOf(mark), RankMarkRects[c.level]));
+    EXPECT_EQ(TextOf(screen->ownedWidgets[6]), c.line);
+    ASSERT_FALSE(screen->m_vecPanels.empty());
+    EXPECT_TRUE(SameRect(SourceOf(screen->m_vecPanels[0]->GetWidget(zyvResultCInfo::kLevelMark)), RankMarkRects[c.level]))
+        << "the own row";
+    screen->Release();
+    screen = nullptr;
+  }
+}
+
 // Four players in two teams as the server sends them: team 1 fills the upper box, team 0
 // the lower. Every row shows its own player's title, mark, name, gains and kills on the
 // player's line; the box's first row shows its points and the team's value once, on the

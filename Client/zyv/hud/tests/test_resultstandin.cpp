@@ -11,6 +11,8 @@
 #include "hud/hudwidgets.h"
 #include "hud/zyvresultscene.h"
 #include "net/msgmatch.h"
+#include "shell/leveltables.h"
+#include "testsupport/hud_test_support.h"
 #include "testsupport/standin_screen_bench.h"
 
 namespace {
@@ -84,10 +86,14 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   ASSERT_EQ(screen_->m_vecPanels.size(), 3u) << "ranks 1 to 3";
   EXPECT_EQ(screen_->m_anBingo[1], 5) << "the event board the server stored";
   EXPECT_EQ(screen_->m_anBingo[2], 9);
-  // The player's experience line: 800 before the match and 400 gained, past level 3's
-  // last point (1122): a level gained, which the figure's motion and the own row tell.
-  EXPECT_EQ(ExperienceLine(), u"524 / 446");
+  // 800 before the match and 400 gained, past level 3's last point (1122): a level
+  // gained, which the server names (level 4) and the whole summary tells alike: the
+  // figure's motion, the own row, the level mark and the experience inside level 4.
+  EXPECT_EQ(c.Session().ownRecord.user.status, 4);
   EXPECT_EQ(screen_->m_bLevelUp, 1);
+  EXPECT_EQ(screen_->m_vecPanels[0]->m_bLevelUp, 1);
+  EXPECT_TRUE(SameRect(SourceOf(screen_->ownedWidgets[3]), RankMarkRects[4]));
+  EXPECT_EQ(ExperienceLine(), u"77 / 530");
   ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
   ClickOn(screen_, screen_->m_vecBingoCells[7]);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));
@@ -117,6 +123,7 @@ TEST_F(ResultAfterMatch, InATeamRoomThePlayerGainsALevelAndThePickWinsItsPrize) 
   // motion and the own row tell the level gained; the others gained none.
   EXPECT_EQ(experience, 1200);
   EXPECT_EQ(screen_->m_bLevelUp, 1);
+  EXPECT_EQ(ExperienceLine(), u"77 / 530");
   ASSERT_EQ(screen_->m_vecPanels.size(), 4u);
   for (size_t row = 0; row < screen_->m_vecPanels.size(); ++row)
     EXPECT_EQ(screen_->m_vecPanels[row]->m_bLevelUp, row == 0 ? 1 : 0) << row;

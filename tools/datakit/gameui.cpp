@@ -709,11 +709,15 @@ Pixels BingoBoardPicture() {
   // title and the comment's panel.
   Fill(p, 0, 0, 1024, 768, 0xFF1E2A40u);
   Box(p, 150, 190, 520, 560, 0xFFF0E6C8u);
-  Text(p, "Event board: pick a cell", 150, 140, 520, 185, 0xFFFFE650u, 26);
-  // The panel holds the comment's rectangle (620, 230)-(970, 330) and the prize line's
-  // column (620, 242)-(728, 342) with a margin, and ends above the countdown at (568,
+  // The title heads the board's right side, clear of the chat's lines and field on the left.
+  Text(p, "Event board: pick a cell", 560, 200, 1000, 245, 0xFFFFE650u, 26);
+  // The comment stands at the bottom right of its rectangle (620, 230)-(970, 330) and the
+  // prize line at the bottom of its column (620, 242)-(728, 342): the panel is the band
+  // that holds their last two lines with a margin, and ends above the countdown at (568,
   // 352). Its mid tone lets both the black comment and the amber prize line read.
-  Box(p, 608, 218, 982, 348, 0xFF506C8Au);
+  Box(p, 608, 298, 982, 350, 0xFF506C8Au);
+  // The chat line is typed over the board as over the result: the same field under it.
+  gamepaint::InputField(p, 15, 160, 261, 180);
   for (int n = 1; n <= 3; ++n) {
     Box(p, 65 * n - 65, 870, 65 * n, 935, 0xFF5078B4u);
     Digit(p, 65 * n - 65, 870, 65, 65, n, 0xFFFEFEFEu);

@@ -19,8 +19,8 @@ const char* const kBingoPicture = ".\\Textures\\ui_bingoBg.png";
 const D3DCOLOR kBlack = 0xFF000000;
 const DWORD kWrapped = 0x1e;
 // The prize line's column is narrower than its longer texts ("You won 100 experience!"):
-// they break at words down the column's height.
-const DWORD kWrappedLeft = kHudLeft | DT_WORDBREAK;
+// they break at words, and stand at the column's foot as the comment beside them does.
+const DWORD kWrappedLeft = DT_LEFT | DT_BOTTOM | DT_WORDBREAK;
 const int kChatLimit = 30;
 const int kChatRead = 128;
 const float kLongestFrame = 0.1f;

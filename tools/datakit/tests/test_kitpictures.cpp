@@ -694,11 +694,14 @@ struct Rect {
 constexpr uint32_t kBlackInk = 0xFF000000u, kAmberInk = 0xFFFFC800u, kWhiteInk = 0xFFFFFFFFu;
 constexpr uint32_t kScreensNavy = 0xFF2A3C5Au;
 
-// The event board's texts: the black comment wrapped in its rectangle, the amber prize
-// line in a column at its left; the countdown's box stands below the prize line's column.
-TEST(EventBoard, TheCommentsPanelHoldsBothLinesAndKeepsClearOfTheCountdown) {
+// The event board's texts stand at the foot of their rectangles: the black comment at
+// the bottom right of (620, 230)-(970, 330), the amber prize line at the bottom of its
+// column (620, 242)-(728, 342) at its left. The panel holds their last two lines (14
+// rows a line) and little more, so a line is not lost in a corner of an empty panel; the
+// countdown's box stands below the prize line's column.
+TEST(EventBoard, TheCommentsPanelHoldsTheLastLinesOfBothTextsAndKeepsClearOfTheCountdown) {
   const Pixels board = BingoBoardPicture();
-  const Rect comment{620, 230, 970, 330}, prize{620, 242, 728, 342}, countdown{568, 352, 648, 432};
+  const Rect comment{620, 330 - 28, 970, 330}, prize{620, 342 - 28, 728, 342}, countdown{568, 352, 648, 432};
   const uint32_t panel = board.At(comment.left, comment.top);
   for (const Rect& text : {comment, prize})
     for (uint32_t y = text.top; y < text.bottom; ++y)
@@ -709,9 +712,32 @@ TEST(EventBoard, TheCommentsPanelHoldsBothLinesAndKeepsClearOfTheCountdown) {
   const uint32_t field = board.At(0, 0);
   const Regions off_field = RegionsOf(board, [field](uint32_t texel) { return texel != field; });
   const int label = off_field.of[size_t{comment.top} * board.width + comment.left];
+  uint32_t panel_top = comment.top;
+  while (panel_top > 0 && off_field.of[size_t{panel_top - 1} * board.width + comment.left] == label) --panel_top;
+  EXPECT_GE(panel_top + 16, comment.top) << "at most a line's height of panel above the lines";
   for (uint32_t y = countdown.top; y < countdown.bottom; ++y)
     for (uint32_t x = countdown.left; x < countdown.right; ++x)
       ASSERT_NE(off_field.of[size_t{y} * board.width + x], label) << x << "," << y;
+}
+
+// The result's chat stays in use while the board covers the screen: its six lines at
+// (15, 20 + 20 k), 330 x 20, stand on the board's plain ground, and its input at (15, 160),
+// 246 x 20, on a field of its own with plain ground round its rim: nothing else of the
+// board runs into it or under it.
+TEST(EventBoard, TheChatKeepsItsLinesAndItsFieldOnTheBoard) {
+  const Pixels board = BingoBoardPicture();
+  const uint32_t ground = board.At(0, 0);
+  for (uint32_t y = 20; y < 140; ++y)
+    for (uint32_t x = 15; x < 345; ++x) ASSERT_EQ(board.At(x, y), ground) << x << "," << y;
+  const Rect field{15, 160, 261, 180}, rim{13, 158, 263, 182}, around{5, 150, 271, 190};
+  const uint32_t inside = board.At(field.left, field.top), edge = board.At(rim.left, rim.top);
+  EXPECT_NE(inside, ground);
+  EXPECT_NE(edge, inside);
+  for (uint32_t y = around.top; y < around.bottom; ++y)
+    for (uint32_t x = around.left; x < around.right; ++x) {
+      const uint32_t expected = field.Holds(x, y) ? inside : rim.Holds(x, y) ? edge : ground;
+      ASSERT_EQ(board.At(x, y), expected) << x << "," << y;
+    }
 }
 
 // The frame draws the pointer's 38 x 48 cell at (x, y - 15) for the mouse at (x, y): the

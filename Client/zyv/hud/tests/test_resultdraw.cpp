@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "hud/hudwidgets.h"
 #include "hud/tutorialscene.h"
 #include "hud/zyvresultscene.h"
 #include "net/msgmatch.h"
@@ -78,6 +79,7 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
     highlighted = Pixel(960, 232 + 56 + dy) != Pixel(960, 232 + 56 * 5 + dy);
   EXPECT_TRUE(highlighted);
   EXPECT_NE(Pixel(500, 150), 0xFF000000u) << "the map's backdrop";
+  const D3DCOLOR chat_field = Pixel(250, 170);  // the right end of the chat input, empty
   // The figure stands inside its 210 by 290 panel at (50, 190) and fills a good part of
   // it. Only the left of the screen is compared: the top bar's text may change between frames.
   std::vector<D3DCOLOR> with = FrameShot();
@@ -103,6 +105,38 @@ TEST_F(ResultDraw, FourPlayersWithALevelUpAndThenTheBoard) {
   Screenshot("board");
   // An empty cell shows the board; the countdown its digit cell.
   EXPECT_EQ(Pixel(568 + 40, 352 + 4), 0xFFFFDC50u) << "the countdown's cell";
+  // The chat line is still typed over the board: its field lies under the input there too.
+  EXPECT_EQ(Pixel(250, 170), chat_field);
+  EXPECT_NE(Pixel(250, 170), Pixel(560, 150)) << "the board's own ground";
+
+  // The comment and the prize line beside it read inside their panel, which is no larger
+  // than the lines it holds: not a corner of a mostly empty panel.
+  SetHudText(result->m_pComment2, "You won 100 experience!");
+  result->m_pComment2->m_bVisible = 1;
+  for (zyvUIComponent* text : {result->m_pComment, result->m_pComment2}) {
+    SCOPED_TRACE(text == result->m_pComment ? "the comment" : "the prize line");
+    Draw();
+    const std::vector<D3DCOLOR> with = FrameShot();
+    text->m_bVisible = 0;
+    Draw();
+    std::vector<D3DCOLOR> without = FrameShot();
+    text->m_bVisible = 1;
+    for (size_t i = 0; i < with.size(); ++i) {
+      if (i % 1024 < 560 || i / 1024 >= 352) without[i] = with[i];  // the board's right, above the countdown
+    }
+    const DrawnBox lines = DifferenceBox(with, without);
+    ASSERT_FALSE(lines.Empty());
+    // The panel's ground beside the lines, and how far it reaches above and below them.
+    const LONG x = lines.left - 3, middle = (lines.top + lines.bottom) / 2;
+    const D3DCOLOR panel = without[middle * 1024 + x];
+    LONG top = middle, bottom = middle;
+    while (top > 0 && without[(top - 1) * 1024 + x] == panel) --top;
+    while (bottom < 767 && without[(bottom + 1) * 1024 + x] == panel) ++bottom;
+    EXPECT_GE(lines.top - top, 2);
+    EXPECT_GE(bottom - lines.bottom, 2);
+    EXPECT_LE(lines.top - top, 24) << "panel rows above the lines";
+    EXPECT_LE(bottom - lines.bottom, 24) << "panel rows below the lines";
+  }
 }
 
 TEST_F(ResultDraw, ATutorialPage) {

@@ -95,12 +95,15 @@ TEST_F(ResultAfterMatch, TheContinueClickOpensTheBoardThePickIsAnsweredAndLocati
   EXPECT_TRUE(SameRect(SourceOf(screen_->ownedWidgets[3]), RankMarkRects[4]));
   EXPECT_EQ(ExperienceLine(), u"77 / 530");
   ASSERT_NO_FATAL_FAILURE(OpenTheBoard());
+  EXPECT_EQ(TextOf(screen_->m_pComment).find(u"Pick a number."), 0u) << "the board asks for the pick";
   ClickOn(screen_, screen_->m_vecBingoCells[7]);
   ASSERT_TRUE(servers_.WaitForMessage(StandInServers::kGame, MSG_RESULT_DONE, 10000));
   EXPECT_EQ(Picks(), std::vector<int>{7});
-  // The answer draws number 2 in the picked cell; two seconds later the screen leaves
-  // for the room the server's location names, storing the pair on the board.
+  // The answer draws number 2 in the picked cell and the comment tells the pick went
+  // well; two seconds later the screen leaves for the room the server's location names,
+  // storing the pair on the board.
   ASSERT_TRUE(ResultFramesUntil([&] { return screen_->m_anBingo[7] == 2; }));
+  EXPECT_EQ(TextOf(screen_->m_pComment).find(u"Well played!"), 0u);
   ASSERT_TRUE(ResultFramesUntil([&] { return !host_.changes.empty(); }));
   EXPECT_EQ(c.Session().clientLocation, 5);
   EXPECT_EQ(host_.changes, (std::vector<std::pair<int, int>>{{MODULE_ROOM, 1}}));

@@ -163,9 +163,10 @@ void LobbyScene::BuildControls() {
   zyvUIComponent* users = MakeText(860, 150, 100, 415, font, kWhite);
   users->SetTextFormat(0);
   ownedWidgets.push_back(users);
+  // The channel marks line up right of the frame's location title (350 wide), over the list.
   for (int option = 0; option < 4; ++option)
     ownedWidgets.push_back(
-        MakeButton(229.0f + 120 * option, 80, 116, 77, kLobbyArchive, kButtons, Row(0, 77 * option, 116, 77)));
+        MakeButton(354.0f + 118 * option, 80, 116, 77, kLobbyArchive, kButtons, Row(0, 77 * option, 116, 77)));
   for (int tab = 0; tab < 2; ++tab)
     ownedWidgets.push_back(
         MakeButton(60, 170.0f + 140 * tab, 136, 130, kLobbyArchive, kButtons, Row(0, 320 + 130 * tab, 136, 130)));

@@ -46,6 +46,33 @@ TEST_F(Lobby, LoadAsksForThePageAndTheUsersAndShowsAPage) {
   EXPECT_EQ(static_cast<int>(units->m_fUV[0] * units->m_nTexWidth + 0.5f), 14 * 5) << "page 4 shows 005";
 }
 
+// The four channel marks stand in a row above the room list, each apart from the others,
+// from the frame's location title, from the list's first row and from the user list.
+TEST_F(Lobby, TheChannelMarksStandClearOfTheTitleTheListAndTheUsers) {
+  Open();
+  ASSERT_NE(lobby_->locationTitle, nullptr);
+  struct Box {
+    float left, top, right, bottom;
+  };
+  auto box = [](const zyvUIComponent* c) { return Box{c->m_fX, c->m_fY, c->m_fX + c->m_fWidth, c->m_fY + c->m_fHeight}; };
+  auto apart = [](const Box& a, const Box& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+  };
+  const Box title = box(lobby_->locationTitle), users = box(lobby_->ControlAt(L::kUserList));
+  const Box first_row = box(lobby_->m_pHoverBar);
+  for (int option = 0; option < 4; ++option) {
+    SCOPED_TRACE(option);
+    const Box mark = box(lobby_->ControlAt(L::kFirstOptionMark + option));
+    EXPECT_TRUE(apart(mark, title)) << "the location title";
+    EXPECT_TRUE(apart(mark, users)) << "the user list";
+    EXPECT_LE(mark.bottom, first_row.top) << "above the list";
+    EXPECT_GE(mark.left, 0);
+    EXPECT_LE(mark.right, 1024);
+    for (int other = option + 1; other < 4; ++other)
+      EXPECT_TRUE(apart(mark, box(lobby_->ControlAt(L::kFirstOptionMark + other)))) << other;
+  }
+}
+
 // The rows are drawn before the background, whose list area lets them through onto the
 // frame's clear colour: black, though the splash before left it white.
 TEST_F(Lobby, TheRoomRowsShowThroughTheBackgroundOnBlack) {

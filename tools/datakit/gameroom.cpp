@@ -38,16 +38,22 @@ void States(Pixels& p, int left, int top, int width, int height, uint32_t colour
   }
 }
 
-// A seat's mark round a figure's feet: a frame of `colour` with `word` at its right end,
-// clear inside, so the figure standing in it stays in sight.
+// A seat's mark at a figure's feet, which stand at the middle of the cell's foot: the
+// front half of a flat ring round them, and `word` low at the ring's right end. Above
+// the ring's middle the cell stays clear, so the mark, drawn over the figure, crosses
+// it only at its feet.
 void SeatMark(Pixels& p, int left, int top, int right, int bottom, uint32_t colour, const std::string& word) {
-  constexpr int kBorder = 3, kWordWidth = 46;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
-      const bool border = x < left + kBorder || x >= right - kBorder || y < top + kBorder || y >= bottom - kBorder;
-      if (border) p.Set(x, y, colour);
-    }
-  gamecaptions::Text(p, word, right - kWordWidth, top + kBorder, right - kBorder, bottom - kBorder, 0xFFFFFFF0u, 13);
+  constexpr int kWordWidth = 46, kRing = 3;
+  const double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0;
+  const double rx = (right - left) / 2.0 - 1, ry = (bottom - top) / 2.0 - 1;
+  auto reach = [&](int x, int y, double shrink) {
+    const double dx = (x + 0.5 - cx) / (rx - shrink), dy = (y + 0.5 - cy) / (ry - shrink);
+    return dx * dx + dy * dy;
+  };
+  for (int y = static_cast<int>(cy); y < bottom; ++y)
+    for (int x = left; x < right - kWordWidth; ++x)
+      if (reach(x, y, 0) <= 1 && reach(x, y, kRing) >= 1) p.Set(x, y, colour);
+  gamecaptions::Text(p, word, right - kWordWidth, static_cast<int>(cy), right - 1, bottom, 0xFFFFFFF0u, 13);
 }
 
 // A captioned cell of the sheet in one state.

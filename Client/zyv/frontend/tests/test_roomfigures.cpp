@@ -160,6 +160,40 @@ TEST_F(RoomFigureDraw, TheMarksAtTheFeetLeaveTheFigureInSight) {
   }
 }
 
+// Neither mark runs across the figure it marks: of the mark's pixels, those over the
+// figure lie in the figure's last rows, at its feet.
+TEST_F(RoomFigureDraw, TheMarksCrossTheFigureOnlyAtItsFeet) {
+  Open();
+  screen_->m_pAvatars->Move(kOwnId, 0);
+  screen_->m_pMasterLabel->SetPosition(122, 193);  // slot 0's plate place
+  zyvUIComponent* const marks[] = {screen_->m_pReadyPlate[0], screen_->m_pMasterLabel};
+  for (zyvUIComponent* mark : marks) mark->m_bVisible = 0;
+  const WithAndWithout figure = FigureShots();
+  ASSERT_FALSE(figure.with.empty());
+  const DrawnBox body = DifferenceBox(figure.with, figure.without);
+  ASSERT_FALSE(body.Empty());
+  SlotAvatarEntry* entry = screen_->m_pAvatars->Find(kOwnId);
+  entry->view->m_bVisible = 0;
+  for (zyvUIComponent* mark : marks) {
+    SCOPED_TRACE(mark == screen_->m_pMasterLabel ? "the master label" : "the ready plate");
+    mark->m_bVisible = 1;
+    Frame(0);
+    const std::vector<D3DCOLOR> marked = FrameShot();
+    mark->m_bVisible = 0;
+    int over_figure = 0, above_feet = 0;
+    for (LONG y = 0; y < 768; ++y)
+      for (LONG x = 0; x < 1024; ++x) {
+        const size_t i = y * 1024 + x;
+        if (marked[i] == figure.without[i] || figure.with[i] == figure.without[i]) continue;
+        ++over_figure;
+        above_feet += y < body.bottom - 12;
+      }
+    EXPECT_GT(over_figure, 0) << "the mark lies at the figure's feet";
+    EXPECT_EQ(above_feet, 0) << "of " << over_figure << " pixels over the figure; its feet end at " << body.bottom;
+  }
+  entry->view->m_bVisible = 1;
+}
+
 // In a team room each team's half seats its players on a panel of its own: behind slot
 // 1 and behind slot 4 the backdrop (seen between the middle and the right half) is
 // covered.

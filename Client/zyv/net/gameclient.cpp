@@ -226,30 +226,34 @@ void GameClient::HandleRelayMessage(WORD id, const BYTE* packet, UINT length) {
 
 void GameClient::DrainLogin(int* lastId) {
   NetConnection* login = Connection(NET_LOGIN);
-  if (login->m_nConnected != 0 && m_aWatchdogs[NET_LOGIN] == kWaiting) {
+  // Read once, before the drain: the network thread queues what a server sent before it
+  // marks the connection closed, so whatever came before a close is handled before the
+  // close is judged. A server that sends its answer and leaves has answered.
+  const bool up = login->m_nConnected != 0;
+  if (up && m_aWatchdogs[NET_LOGIN] == kWaiting) {
     LogConnection(NET_LOGIN, "Connected to");
     Watch(NET_LOGIN, kAnswerDue, kAnswerWait);
     m_pLogin->SendVersionCheck();
   }
-  if (login->m_nConnected == 0 && m_aWatchdogs[NET_LOGIN] == kWaiting && m_aConnectTimers[NET_LOGIN] <= 0) {
+  if (!up && m_aWatchdogs[NET_LOGIN] == kWaiting && m_aConnectTimers[NET_LOGIN] <= 0) {
     ReportFailure(kLoginNeverUp, 5);
     m_aWatchdogs[NET_LOGIN] = kIdle;
   }
-  // A login server that leaves before it has answered fails the login as one that never
-  // came up does.
-  if (login->m_nConnected == 0 && m_aWatchdogs[NET_LOGIN] == kAnswerDue) {
-    LogConnection(NET_LOGIN, "Lost the connection to");
-    ReportFailure(kLoginNeverUp, 5);
-    m_aWatchdogs[NET_LOGIN] = kIdle;
-  }
-  if (login->m_nConnected != 1) return;
   int id = 0;
   int length = 0;
   while (const BYTE* packet = login->PopPacketInPlace(&id, &length)) {
     *lastId = id;
     HandleLoginMessage(static_cast<WORD>(id), packet, static_cast<UINT>(length));
   }
-  if (AnswerOverdue(NET_LOGIN)) ReportNoAnswer(NET_LOGIN, kLoginNeverUp);
+  // A login server that leaves before it has answered fails the login as one that never
+  // came up does.
+  if (!up && m_aWatchdogs[NET_LOGIN] == kAnswerDue) {
+    LogConnection(NET_LOGIN, "Lost the connection to");
+    ReportFailure(kLoginNeverUp, 5);
+    m_aWatchdogs[NET_LOGIN] = kIdle;
+  } else if (AnswerOverdue(NET_LOGIN)) {
+    ReportNoAnswer(NET_LOGIN, kLoginNeverUp);
+  }
 }
 
 void GameClient::HandleLoginMessage(WORD id, const BYTE* packet, UINT length) {
@@ -276,8 +280,10 @@ void GameClient::ReportNoAnswer(int connection, const WCHAR* text) {
   LogConnection(connection, "No answer from");
   ReportFailure(text, 5);
   m_aWatchdogs[connection] = kIdle;
-  // What the server may still send comes too late: the game ends without it.
+  // What the server may still send comes too late: the game ends without it, and what
+  // it sent since this frame's drain is dropped with the connection.
   m_pFramework->DisconnectServer(Connection(connection));
+  Connection(connection)->DiscardQueued();
 }
 
 bool GameClient::DrainMessenger(int* lastId, int* code) {

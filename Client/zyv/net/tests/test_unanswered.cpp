@@ -1,7 +1,8 @@
 // Login and game servers that take a message of the login and never answer it, or close
 // the connection instead, at each step of the login: played by the stand-in servers from
 // their shipped scripts with the step's answers taken out. The failure is shown once the
-// client's own timers have counted the wait, never before, and the game ends.
+// client's own timers have counted the wait, never before, and the game ends. A login
+// server that answers and then closes has answered: the login goes on from its answer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +47,16 @@ const SilentStep kSteps[] = {
     {"VersionCheckClosed",
      "login.script",
      {"on 1000 "},
+     "on 1000 close",
+     StandInServers::kLogin,
+     MSG_VERSION_CHECK,
+     kLoginFailure,
+     5,
+     kLoginClosed},
+    // The version is accepted and the server leaves before the login is answered.
+    {"VersionAnsweredThenClosed",
+     "login.script",
+     {},
      "on 1000 close",
      StandInServers::kLogin,
      MSG_VERSION_CHECK,
@@ -112,39 +123,43 @@ const SilentStep kSteps[] = {
 
 void PrintTo(const SilentStep& step, std::ostream* out) { *out << step.name; }
 
+// Writes the shipped scripts into `folder`, `script`'s rules that hold any of `dropped`
+// taken out and the rules of `added` (lines; null: none) put in their place; the folder.
+std::string EditedScripts(const ScratchFolder& folder, const char* script, const std::vector<const char*>& dropped,
+                          const char* added) {
+  for (const auto& entry : std::filesystem::directory_iterator(STANDIN_SCRIPTS)) {
+    const std::string name = entry.path().filename().string();
+    std::ifstream in(entry.path());
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+      bool drop = false;
+      for (const char* rule : dropped) drop = drop || (name == script && line.find(rule) != std::string::npos);
+      if (!drop) kept += line + "\n";
+    }
+    if (name == script && added != nullptr) kept += std::string(added) + "\n";
+    folder.Write(name, kept);
+  }
+  return folder.path();
+}
+
+// The failure text the client holds, as UTF-8 (the texts here are plain ASCII).
+std::string Narrow(const WCHAR* text) {
+  std::string narrow;
+  for (const WCHAR* c = text; c != nullptr && *c != 0; ++c) narrow += static_cast<char>(*c);
+  return narrow;
+}
+
 class UnansweredStep : public StandInBench, public ::testing::WithParamInterface<SilentStep> {
  protected:
   // The shipped scripts with the step's answers taken out.
   std::string ScriptFolder() const override {
     const SilentStep& step = GetParam();
-    for (const auto& entry : std::filesystem::directory_iterator(STANDIN_SCRIPTS)) {
-      const std::string name = entry.path().filename().string();
-      std::ifstream in(entry.path());
-      std::string kept;
-      for (std::string line; std::getline(in, line);) {
-        bool dropped = false;
-        for (const char* rule : step.dropped)
-          dropped = dropped || (name == step.script && line.find(rule) != std::string::npos);
-        if (!dropped) kept += line + "\n";
-      }
-      if (name == step.script && step.added != nullptr) kept += std::string(step.added) + "\n";
-      scripts_.Write(name, kept);
-    }
-    return scripts_.path();
+    return EditedScripts(scripts_, step.script, step.dropped, step.added);
   }
 
   bool Silent() const { return GetParam().added == nullptr; }
-  // The failure text as UTF-8 (the texts here are plain ASCII).
-  std::string Failure() const {
-    std::string text;
-    for (const WCHAR* c = client_->FailureText().text; c != nullptr && *c != 0; ++c) text += static_cast<char>(*c);
-    return text;
-  }
-  std::string QuitReason() const {
-    std::string text;
-    for (const WCHAR* c = client_->QuitReason().text; c != nullptr && *c != 0; ++c) text += static_cast<char>(*c);
-    return text;
-  }
+  std::string Failure() const { return Narrow(client_->FailureText().text); }
+  std::string QuitReason() const { return Narrow(client_->QuitReason().text); }
   // Frames without time until the server has the step's message and every connect made
   // so far is up; a closing server's loss is shown meanwhile.
   bool RunUntilTheStep() {
@@ -194,5 +209,83 @@ TEST_P(UnansweredStep, IsShownInItsTimeAndEndsTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Unanswered, UnansweredStep, ::testing::ValuesIn(kSteps),
                          [](const ::testing::TestParamInfo<SilentStep>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A login server that sends its last answer and closes the connection at once.
+struct ClosingAnswer {
+  const char* name;
+  std::vector<const char*> dropped;  // login.script's rules holding any of these are taken out
+  const char* added;                 // the rules put in their place, one a line
+  int answered;                      // the message the server answers and then closes on
+  const char* text;                  // what the player is shown (null: nothing, the login goes on)
+};
+
+const ClosingAnswer kClosingAnswers[] = {
+    {"AddressesThenClosed", {}, "on 2001 close", MSG_LOGIN, nullptr},
+    {"LoginRefusedThenClosed",
+     {"on 2001 "},
+     "on 2001 send 2002 u8:0 z:$account\non 2001 close",
+     MSG_LOGIN,
+     "===  Server Login Failure  ===        (  ID/Password error  )       Please try again."},
+    {"VersionRefusedThenClosed",
+     {"on 1000 "},
+     "on 1000 send 1001 u8:0\non 1000 close",
+     MSG_VERSION_CHECK,
+     "Incorrect Version. Please update"},
+};
+
+void PrintTo(const ClosingAnswer& step, std::ostream* out) { *out << step.name; }
+
+class AnswerThenClose : public StandInBench, public ::testing::WithParamInterface<ClosingAnswer> {
+ protected:
+  std::string ScriptFolder() const override {
+    return EditedScripts(scripts_, "login.script", GetParam().dropped, GetParam().added);
+  }
+  // Whether the client has sent the message the server answers and closes on.
+  bool Asked() const {
+    if (GetParam().answered == MSG_VERSION_CHECK) return client_->WatchdogOf(NET_LOGIN) != GameClient::kWaiting;
+    return client_->Login().Records().loginValue1 == 1;
+  }
+
+  ScratchFolder scripts_;
+};
+
+// The frames stand still from the one that asks until the server has answered and closed,
+// so the next frame finds the answer queued behind a connection already closed.
+TEST_P(AnswerThenClose, TheAnswerCountsAndNotTheClose) {
+  const ClosingAnswer& step = GetParam();
+  ASSERT_TRUE(WaitUntil([&] {
+    client_->ProcessMessages();
+    return Asked();
+  }));
+  NetConnection* login = framework_->GetConnection(NET_LOGIN);
+  ASSERT_TRUE(WaitUntil([&] { return login->m_nConnected == 0; })) << "the server closes after its answer";
+  EXPECT_EQ(servers_.Received(StandInServers::kLogin, step.answered), 1u);
+
+  if (step.text == nullptr) {
+    ASSERT_TRUE(RunUntil([&] { return client_->HasFailureNotice() == 1 || client_->IsRelayLoggedIn() == 1; }))
+        << "the login goes on to the game server";
+    EXPECT_EQ(client_->HasFailureNotice(), 0) << Narrow(client_->FailureText().text);
+    EXPECT_EQ(client_->IsRelayLoggedIn(), 1);
+    EXPECT_EQ(servers_.Received(StandInServers::kGame, MSG_GAME_LOGIN), 1u);
+    EXPECT_EQ(client_->QuitCountdown(), GameClient::kNoQuit) << "the game goes on";
+    return;
+  }
+  ASSERT_TRUE(RunUntil([&] { return client_->HasFailureNotice() == 1; }));
+  EXPECT_EQ(Narrow(client_->TakeFailureNotice()), step.text);
+  // The answer was the last: the close after it adds nothing.
+  for (int frame = 0; frame < 10; ++frame) {
+    client_->ProcessMessages();
+    client_->UpdateTimers(GameClient::kAnswerWait / 5);
+    EXPECT_EQ(client_->HasFailureNotice(), 0) << Narrow(client_->FailureText().text);
+  }
+  EXPECT_EQ(Narrow(client_->QuitReason().text), step.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answered, AnswerThenClose, ::testing::ValuesIn(kClosingAnswers),
+                         [](const ::testing::TestParamInfo<ClosingAnswer>& info) { return info.param.name; });
 
 }  // namespace

@@ -44,6 +44,8 @@ const char* const kIntroArchive = ".\\Textures\\intro.zga";
 const WORD kPeerPort = 9007;
 const int kFailureCommand = 100;
 const int kKeyF11 = 0x7A;
+// The splash's own colour, which stands for the wait while the game logs in.
+const D3DCOLOR kStartColour = 0xFFFFFFFF;
 
 // The fonts of the game's Font folder, registered at start and withdrawn at close.
 PrivateFontFolder g_PrivateFonts;
@@ -173,6 +175,7 @@ int GameApplication::ApplyLoginServerFromEnvironment(LoginServerSettings* settin
 }
 
 int GameApplication::OnCreate() {
+  ShowStartColour();
   RegisterScreens();
   g_pSoundManager = new SoundManager();
   g_pSoundManager->Init();
@@ -222,6 +225,7 @@ int GameApplication::OnCreate() {
 
   SetWindowLongW(VYRGetHWND(), GWL_STYLE, static_cast<LONG>(WS_POPUP));
   ShowWindow(VYRGetHWND(), SW_SHOW);
+  ShowStartColour();
   CreateEditWindow();
   RECT screen = {0, 0, 1024, 768};
   ClipCursor(&screen);
@@ -276,6 +280,15 @@ void GameApplication::MakeFirstModule() {
   if (first == nullptr) return;
   moduleManager->modules.push_back(first);
   moduleManager->current = moduleManager->FindById(MODULE_SPLASH);
+}
+
+// The window is up from the device on, while the start-up still connects and loads for
+// a while before the first frame, and its new style shows it anew: it shows the splash's
+// white from its first frame, and the splash's own first frame is cleared in it too,
+// rather than in the engine's grey.
+void GameApplication::ShowStartColour() {
+  VYRSetBackgroundColor(kStartColour);
+  if (VYRBeginRender()) VYREndRender();
 }
 
 void GameApplication::CreateLoadingScreen() {

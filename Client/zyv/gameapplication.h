@@ -98,6 +98,7 @@ class GameApplication : public Application {
   void CreateLoadingScreen();
   void ChooseLoadingPictures();
   void MakeFirstModule();
+  void ShowStartColour();
   void WriteBackAccessibility();
   Module* Current() const { return moduleManager != nullptr ? moduleManager->current : nullptr; }
 };

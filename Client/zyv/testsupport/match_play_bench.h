@@ -2,8 +2,9 @@
 // kit's arena, with the local player dressed (avatar, helmet, hand, back item, goggles and
 // its arm), and played as a player plays it: SDL's input events for the game's window,
 // drained by the engine's own message loop into its window procedure and handed to the
-// application, the game screen and its input controller, one frame of a fixed thirtieth
-// of a second at a time. What a player sees is read back as a View: the character's place
+// application, the game screen and its input controller, one frame at a time: of a fixed
+// thirtieth of a second, or of uneven lengths as a busy machine runs them, with as many
+// events before a frame as a fast hand gives. What a player sees is read back as a View: the character's place
 // and heading, each part's heading, the camera, the shots and effects, the HUD's gauges,
 // arm and item slots, and a picture of the frame.
 #pragma once
@@ -25,6 +26,7 @@
 #include "gamescreen/gamescene.h"
 #include "hud/zyvgameui.h"
 #include "hud/zyvgauge.h"
+#include "match/inputcontroller.h"
 #include "match/itemslotbar.h"
 #include "match/matchworld.h"
 #include "match/zyvpc.h"
@@ -137,7 +139,9 @@ class MatchPlayBench : public StandInScreenBench {
   Uint32 Window() const { return SDL_GetWindowID(BxWindowGetSdlWindow(VYRGetHWND())); }
 
   // One frame as the program runs it: the window's messages, the client's, then the screen.
+  // It lasts the next of the frame lengths in the game's clock.
   void Frame() {
+    host_.elapsed = frame_lengths_[next_length_++ % frame_lengths_.size()];
     VYRRun();
     const int code = client_->ProcessMessages();
     if (code > 0) screen_->OnNetEvent(code);
@@ -148,20 +152,34 @@ class MatchPlayBench : public StandInScreenBench {
     }
   }
   // Frames until `done` holds after one, within `seconds` of the game's clock: a slow
-  // machine plays the same frames, only later, so the budget holds however loaded it is.
+  // machine plays the same frames, only later, so the budget holds however loaded it is
+  // (what a server answers has the servers' patience too).
   bool PlayUntil(const std::function<bool()>& done, float seconds) {
-    if (host_.elapsed <= 0) return false;  // a clock that stands still never gets there
-    for (float played = 0; played < seconds; played += host_.elapsed) {
-      Frame();
-      if (done()) return true;
-    }
-    return false;
+    return FramesUntil(
+        [&] {
+          Frame();
+          return host_.elapsed;
+        },
+        done, seconds);
   }
   void Frames(int count, const std::function<void()>& each = nullptr) {
     for (int i = 0; i < count; ++i) {
       Frame();
       if (each) each();
     }
+  }
+  // Frames until `seconds` of the game's clock have passed, whatever the frames' lengths.
+  void PlayFor(float seconds, const std::function<void()>& each = nullptr) {
+    for (float played = 0; played < seconds; played += host_.elapsed) Frames(1, each);
+  }
+
+  // Frames of a fixed thirtieth of a second (the bench's start), or of uneven lengths as
+  // a busy machine runs them: a few milliseconds, then a tenth of a second, and between.
+  void EvenFrames() { SetFrameLengths({kFrame}); }
+  void UnevenFrames() { SetFrameLengths({0.004f, 0.1f, 0.011f, 0.003f, 0.1f, 0.033f, 0.006f}); }
+  void SetFrameLengths(std::vector<float> lengths) {
+    frame_lengths_ = std::move(lengths);
+    next_length_ = 0;
   }
 
   // A key held for `frames` as a keyboard holds it: the press, the system's repeats from
@@ -182,27 +200,50 @@ class MatchPlayBench : public StandInScreenBench {
     Frames(2);
   }
   void Click(Uint8 button, const std::function<void()>& each = nullptr) {
-    PushSdlButton(Window(), button, true, pointer_x_, kPointerY);
+    PushSdlButton(Window(), button, true, pointer_x_, pointer_y_);
     Frames(2, each);
-    PushSdlButton(Window(), button, false, pointer_x_, kPointerY);
+    PushSdlButton(Window(), button, false, pointer_x_, pointer_y_);
     Frames(2, each);
   }
   void Wheel(int direction) {
-    PushSdlWheel(Window(), direction, pointer_x_, kPointerY);
+    PushSdlWheel(Window(), direction, pointer_x_, pointer_y_);
     Frames(2);
   }
-  // The pointer moved sideways by `dx` pixels, then one frame.
-  void MovePointer(int dx) {
-    pointer_x_ += dx;
-    PushSdlMotion(Window(), pointer_x_, kPointerY);
+  // The pointer moved by `dx` and `dy` pixels, then one frame.
+  void MovePointer(int dx, int dy = 0) { MovePointerInOneFrame(1, dx, dy); }
+  // `count` moves of `dx` and `dy` pixels each, all of them before one frame, as a fast
+  // mouse sends them to a program whose frame takes longer than the mouse's reports.
+  void MovePointerInOneFrame(int count, int dx, int dy) {
+    for (int i = 0; i < count; ++i) {
+      pointer_x_ += dx;
+      pointer_y_ += dy;
+      PushSdlMotion(Window(), pointer_x_, pointer_y_);
+    }
     Frame();
+    FollowCursorJump();
+  }
+  // The pointer put at (x, y) of the window, then one frame; the first move after the
+  // start turns nothing.
+  void PlacePointer(int x, int y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    PushSdlMotion(Window(), pointer_x_, pointer_y_);
+    Frame();
+    FollowCursorJump();
   }
   // The pointer back to the middle of the window, where moves of either way stay inside
-  // the band the input controller keeps it in; the first move after it turns nothing.
-  void CentrePointer() {
-    pointer_x_ = kPointerX;
-    PushSdlMotion(Window(), pointer_x_, kPointerY);
-    Frame();
+  // the band the input controller keeps it in.
+  void CentrePointer() { PlacePointer(kPointerX, kPointerY); }
+  // A mouse moves the cursor from where it is: once the match put the cursor back inside
+  // its band, the pointer's next moves start there.
+  void FollowCursorJump() {
+    __KZRECT area{};
+    RECT window{};
+    if (VYRGetClientRect(&area) == 0 || GetWindowRect(VYRGetHWND(), &window) == 0) return;
+    const CursorWrap wrap = WrapCursor(pointer_x_, pointer_y_, {area.left, area.top, area.right, area.bottom}, window);
+    if (wrap.bMoved == 0) return;
+    pointer_x_ = wrap.client.x;
+    pointer_y_ = wrap.client.y;
   }
 
   // Back at rest on the ground with nothing held and the booster full.
@@ -276,5 +317,7 @@ class MatchPlayBench : public StandInScreenBench {
   GameApplication app_;
   ModuleManager* manager_ = nullptr;
   GameScene* screen_ = nullptr;
-  int pointer_x_ = kPointerX;
+  int pointer_x_ = kPointerX, pointer_y_ = kPointerY;
+  std::vector<float> frame_lengths_{kFrame};
+  size_t next_length_ = 0;
 };

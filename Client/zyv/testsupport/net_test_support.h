@@ -57,6 +57,30 @@ bool WaitUntil(Condition condition, int timeout_ms = kPatienceMs) {
   return true;
 }
 
+// Game seconds a frame loop gives what the game's clock brings: past the slowest rule a
+// test waits for (a watchdog's ten seconds, an empty booster's refill), played in frames.
+constexpr float kGameClockBudget = 60.0f;
+
+// Plays frames until `done` holds after one; `frame` plays one and returns how much of the
+// game's clock it took. It gives up only once the frames have played `game_seconds` and
+// `patience_ms` of wall time have passed too: what the game's clock brings comes in the
+// same frames however slowly they run, and what another thread brings (a server's reply)
+// has the wall clock's patience. A clock that stands still leaves only the latter.
+template <typename Frame, typename Condition>
+bool FramesUntil(Frame frame, Condition done, float game_seconds = kGameClockBudget, int patience_ms = kPatienceMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
+  float played = 0;
+  for (;;) {
+    const float step = frame();
+    if (done()) return true;
+    played += step;
+    const bool budget_played = played >= game_seconds || step <= 0;
+    if (budget_played && std::chrono::steady_clock::now() > deadline) return false;
+    // Other threads (the servers) get the processor between frames, even on one core.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 inline std::vector<Received> PopAll(NetConnection* connection) {
   std::vector<Received> popped;
   BYTE packet[kNetPacketSize];

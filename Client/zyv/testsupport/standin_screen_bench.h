@@ -36,32 +36,39 @@ class StandInScreenBench : public StandInBench {
     StandInBench::TearDown();
   }
 
-  // Frames of `screen` as the application runs them, until `done` holds.
-  template <typename Condition>
-  bool ScreenFramesUntil(Module* screen, Condition done) {
-    return WaitUntil([&] {
-      const int code = client_->ProcessMessages();
-      if (code > 0) screen->OnNetEvent(code);
-      screen->Update();
-      if (VYRBeginRender()) {
-        screen->Render();
-        VYREndRender();
-      }
-      return done();
-    });
+  // One frame of `screen` as the application runs it, of host_.elapsed of the game's clock.
+  float ScreenFrame(Module* screen) {
+    const int code = client_->ProcessMessages();
+    if (code > 0) screen->OnNetEvent(code);
+    screen->Update();
+    if (VYRBeginRender()) {
+      screen->Render();
+      VYREndRender();
+    }
+    return host_.elapsed;
   }
-  // The client's messages and `game`'s load steps until the match has loaded (within
-  // `patience_ms`), the server runs it and its clock runs, frames of a thirtieth of a second.
+  void ScreenFrames(Module* screen, int count) {
+    for (int i = 0; i < count; ++i) ScreenFrame(screen);
+  }
+  // Frames of `screen` until `done` holds: within `game_seconds` of the game's clock, and
+  // the servers' patience for what they answer.
+  template <typename Condition>
+  bool ScreenFramesUntil(Module* screen, Condition done, float game_seconds = kGameClockBudget) {
+    return FramesUntil([&] { return ScreenFrame(screen); }, done, game_seconds);
+  }
+  // The client's messages and `game`'s load steps until the match has loaded (the servers
+  // and the loading given `patience_ms`), the server runs it and its clock runs, frames of
+  // a thirtieth of a second.
   template <typename Game>
   bool LoadUntilMatchRuns(Game* game, int patience_ms) {
-    const bool loaded = WaitUntil(
+    const bool loaded = FramesUntil(
         [&] {
           client_->ProcessMessages();
-          client_->UpdateTimers(1.0f / 60);
+          client_->UpdateTimers(kClientFrame);
           game->IsLoading();
-          return game->m_bLoaded != 0;
+          return kClientFrame;
         },
-        patience_ms);
+        [&] { return game->m_bLoaded != 0; }, kGameClockBudget, patience_ms);
     if (!loaded || !RunUntil([&] {
           return client_->Session().clientLocation == 8 && client_->Match().Records().matchRunning == 1;
         }))

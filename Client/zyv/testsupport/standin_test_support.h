@@ -38,16 +38,19 @@ class StandInBench : public ::testing::Test {
     client_.reset();
     DestroyFramework();
   }
-  // Runs frames of 1/60 s until `done` holds, noting every event code the screens got;
-  // false when it never does.
+  // Runs the client's frames of 1/60 s until `done` holds, noting every event code the
+  // screens got; false when it never does. The frames are the client's clock (its
+  // watchdogs count them): `game_seconds` of it, and the servers' patience, before giving up.
   template <typename Condition>
-  bool RunUntil(Condition done) {
-    return WaitUntil([&] {
-      code_ = client_->ProcessMessages();
-      if (code_ > 0) events_.push_back(code_);
-      client_->UpdateTimers(1.0f / 60);
-      return done();
-    });
+  bool RunUntil(Condition done, float game_seconds = kGameClockBudget) {
+    return FramesUntil(
+        [&] {
+          code_ = client_->ProcessMessages();
+          if (code_ > 0) events_.push_back(code_);
+          client_->UpdateTimers(kClientFrame);
+          return kClientFrame;
+        },
+        done, game_seconds);
   }
   // Runs frames until the screens got event `id`.
   bool RunUntilEvent(int id) {
@@ -64,6 +67,8 @@ class StandInBench : public ::testing::Test {
     return RunUntil(
         [&] { return client_->IsRelayLoggedIn() == 1 && client_->Session().ownRecord.user.playerId == 4242; });
   }
+
+  static constexpr float kClientFrame = 1.0f / 60;
 
   StandInServers servers_;
   int code_ = -1;            // the last frame's event code

@@ -77,27 +77,42 @@ int InputController::Create() {
 }
 
 void InputController::Update(float seconds) {
+  KeepCursorInside();
+  m_fFrameTurn = 0.0f;
+  m_fFramePitch = 0.0f;
   if (m_pPC == nullptr) return;
   if (m_fTapTime > 0.0f) m_fTapTime -= seconds;
   if (!Dashing(m_pPC) && m_fTapTime <= 0.0f) m_nLastKey = 0;
 }
 
+// A frame may bring several moves: each adds its own, so the frame turns and tilts by the
+// whole way the pointer went.
 void InputController::TurnWithMouse(const VYREVENT& event, zyvPC* pc, CameraController* camera) {
   const int x = static_cast<int>(event.a);
   const int y = static_cast<int>(event.b);
   const int dx = m_nMouseX != 0 ? x - m_nMouseX : 0;
   const int dy = m_nMouseY != 0 ? y - m_nMouseY : 0;
   if (dx != 0) KZOutputStringASC("[Control] turn %d\n", dx);
-  pc->m_fTurn = static_cast<float>(dx) * kTurnPerPixel;
-  if (camera != nullptr) camera->m_fPitchDelta = static_cast<float>(dy) * kPitchPerPixel;
+  m_fFrameTurn += static_cast<float>(dx) * kTurnPerPixel;
+  m_fFramePitch += static_cast<float>(dy) * kPitchPerPixel;
+  pc->m_fTurn = m_fFrameTurn;
+  if (camera != nullptr) camera->m_fPitchDelta = m_fFramePitch;
   m_nMouseX = x;
   m_nMouseY = y;
+  m_bMoved = 1;
+}
 
+// Once a frame, after all its moves: the moves a frame brings were made before the cursor
+// is put back, so they all count from where the cursor was, and the next frame's from
+// where it is put.
+void InputController::KeepCursorInside() {
+  if (m_bMoved == 0) return;
+  m_bMoved = 0;
   __KZRECT area{};
   RECT window{};
   if (VYRGetClientRect(&area) == 0 || GetWindowRect(VYRGetHWND(), &window) == 0) return;
   const RECT client{area.left, area.top, area.right, area.bottom};
-  const CursorWrap wrap = WrapCursor(x, y, client, window);
+  const CursorWrap wrap = WrapCursor(m_nMouseX, m_nMouseY, client, window);
   if (wrap.bMoved == 0) return;
   m_nMouseX = wrap.client.x;
   m_nMouseY = wrap.client.y;

@@ -39,7 +39,9 @@ class InputController : public zyvObject {
 
   // Slot 2: preloads the empty-arm click.
   virtual int Create();
-  // Slot 5: runs the double-tap window down; it closes once it ran out and no dash runs.
+  // Slot 5, once a frame after its events: puts the cursor back inside when the frame's
+  // moves left it near an edge; runs the double-tap window down, which closes once it ran
+  // out and no dash runs.
   virtual void Update(float seconds);
 
   // 1 when the event was taken, 0 when not (no character, the match-start pose, a
@@ -54,7 +56,7 @@ class InputController : public zyvObject {
   MatchHudBoard* m_pBoard = nullptr;  // shows the arm-slot list while Tab is held
 
  protected:
-  // The view turns with the mouse, and the cursor is kept inside the client area.
+  // The view turns and tilts with the mouse by the frame's moves together.
   void TurnWithMouse(const VYREVENT& event, zyvPC* pc, CameraController* camera);
   // W, S, A or D, pressed (down 1) or released, with the double tap; 0 when refused.
   int MoveKey(zyvPC* pc, int key, int down);
@@ -68,9 +70,16 @@ class InputController : public zyvObject {
   void UseItem(zyvPC* pc, const ItemSlotBar* items);
   int KeyUp(int key, zyvPC* pc, CameraController* camera);
 
+  // Keeps the cursor inside the client area, by the band of WrapCursor.
+  void KeepCursorInside();
+
   // The last mouse position, 0 while none is known.
   int m_nMouseX = 0;
   int m_nMouseY = 0;
+  // This frame's moves: the turn and the camera's tilt they add up to, and whether any came.
+  float m_fFrameTurn = 0.0f;
+  float m_fFramePitch = 0.0f;
+  INT m_bMoved = 0;
 };
 
 class ObserverInputController : public InputController {

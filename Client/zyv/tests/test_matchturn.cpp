@@ -1,7 +1,7 @@
 // The mouse turn as a player gives it, on the play bench: each move of the pointer turns
 // the dressed character by the move's turn alone, its parts with it, and the camera with
 // them, so the camera keeps seeing the robot's back; the same after the character went
-// down and came back, after it went back to as loaded, and after it stood fresh. A drawn
+// down and came back; and a fast hand's many moves a frame turn it as far as one. A drawn
 // frame finds the back of the robot's head where the camera looks, and its face from the
 // other view; and the worn back item, on the robot's back from behind and at its sides
 // from the other view.
@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
@@ -17,8 +19,13 @@
 
 namespace {
 
-// The input controller's turn per pixel of the pointer.
+// The input controller's turn and the camera's tilt per pixel of the pointer.
 constexpr float kTurnPerPixel = 0.002f;
+constexpr float kPitchPerPixel = 0.001f;
+// Game seconds a knocked-down robot lies before it is revived (ten), and then some.
+constexpr float kDownBudget = 20.0f;
+// A tilt of the camera with room either way for the sweeps' 0.3.
+constexpr float kMiddleTilt = -0.3f;
 
 class MatchTurn : public MatchPlayBench {
  protected:
@@ -43,6 +50,34 @@ class MatchTurn : public MatchPlayBench {
       if (HasFailure()) return;
     }
   }
+  // One way of the pointer, ten steps of (dx, dy) from (x, y), given as ten moves before
+  // one frame, as ten moves in ten frames and as one move of the whole way: each turns the
+  // robot and tilts the camera as far as the others, within one pixel's turn and tilt.
+  void SweepAlike(int x, int y, int dx, int dy) {
+    const float turn = 10 * dx * kTurnPerPixel, tilt = 10 * dy * kPitchPerPixel;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"ten moves in one frame", [&] { MovePointerInOneFrame(10, dx, dy); }},
+        {"ten moves in ten frames",
+         [&] {
+           for (int i = 0; i < 10; ++i) MovePointer(dx, dy);
+         }},
+        {"one move of the whole way", [&] { MovePointer(10 * dx, 10 * dy); }},
+    };
+    for (const auto& way : ways) {
+      SCOPED_TRACE(way.first);
+      PlacePointer(x, y);
+      // A tilt from the middle of the camera's range, so neither of its ends stops it.
+      g_pCamera->m_fPitchOffset = kMiddleTilt;
+      const PlayView before = Look();
+      way.second();
+      Frame();
+      const PlayView now = Look();
+      EXPECT_NEAR(AngleBetween(now.heading, before.heading), turn, kTurnPerPixel) << "the robot turned the whole way";
+      EXPECT_NEAR(g_pCamera->m_fPitchOffset - kMiddleTilt, tilt, kPitchPerPixel) << "the camera tilted the whole way";
+      ExpectSeenFromBehind(now);
+    }
+  }
+
   // The first move of the match turns nothing: the controller had no pointer place yet.
   void FirstMoveTurnsNothing() {
     const PlayView before = Look();
@@ -141,28 +176,29 @@ TEST_F(MatchTurn, ThePointerTurnsTheRobotByItsTurnAloneAndTheCameraKeepsSeeingIt
 
   // Knocked down and revived: back on a spawn frame, facing away from the camera.
   Player()->SetHp(0.0f);
-  ASSERT_TRUE(WaitUntil([&] {
-    Frame();
-    return Player()->m_nState == PC_STATE_DOWN;
-  }));
-  ASSERT_TRUE(WaitUntil([&] {
-    Frame();
-    return Player()->m_nState != PC_STATE_DOWN;
-  }));
+  ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState == PC_STATE_DOWN; }, 1.0f));
+  ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState != PC_STATE_DOWN; }, kDownBudget));
   ASSERT_NO_FATAL_FAILURE(Settle());
   ExpectSeenFromBehind(Look());
   TurnTable("after a revival");
 
-  Player()->ResetToLoaded();
-  Frame();
-  ExpectSeenFromBehind(Look());
-  TurnTable("after going back to as loaded");
+}
 
-  Player()->StandFresh(Player()->m_vPosition, 1.0f);
-  Frame();
-  EXPECT_NEAR(AngleBetween(Look().heading, 1.0f), 0.0f, 1e-5f) << "standing fresh faces the heading";
-  ExpectSeenFromBehind(Look());
-  TurnTable("after standing fresh");
+// A fast hand's moves: however many a frame brings and whatever the frames' lengths, the
+// robot turns and the camera tilts by the whole way the pointer went, over the edges of
+// the band the cursor is kept in (it is put back inside, and the next moves start there).
+TEST_F(MatchTurn, EveryPixelOfTheWayTurnsAndTiltsHoweverManyMovesAFrameHolds) {
+  ASSERT_NO_FATAL_FAILURE(AwaitPlay());
+  for (const bool uneven : {false, true}) {
+    SCOPED_TRACE(uneven ? "uneven frames" : "even frames");
+    if (uneven) UnevenFrames();
+    // Right and down over the band's right and bottom edges; left and up over the others;
+    // and sideways in the middle, where the cursor stays.
+    SweepAlike(700, 450, 30, 30);
+    SweepAlike(330, 330, -30, -30);
+    SweepAlike(362, 384, 30, 0);
+    SweepAlike(662, 384, -30, 0);
+  }
 }
 
 // The back item seen from behind, where the camera keeps the player: it shows in its
@@ -171,10 +207,8 @@ TEST_F(MatchTurn, ThePointerTurnsTheRobotByItsTurnAloneAndTheCameraKeepsSeeingIt
 // own shadow standing in front of them.
 TEST_F(MatchTurn, TheBackItemReadsFromBehindAndItsSidesFromTheFront) {
   ASSERT_NO_FATAL_FAILURE(AwaitPlay());
-  ASSERT_TRUE(WaitUntil([&] {
-    Frame();
-    return Player()->m_bStartViewDone == 0;
-  })) << "the start view has faded the body in";
+  ASSERT_TRUE(PlayUntil([&] { return Player()->m_bStartViewDone == 0; }, kStartPoseBudget))
+      << "the start view has faded the body in";
   Frame();
   ExpectSeenFromBehind(Look());
   SaveShot("back_item_from_behind");

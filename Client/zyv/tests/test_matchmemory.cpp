@@ -105,8 +105,7 @@ class MatchesInARow : public StandInScreenBench {
   }
   void RoomFrames() {
     host_.elapsed = 1.0f / 60;
-    int frames = 0;
-    ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return ++frames == kRoomFrames; }));
+    ScreenFrames(screen_, kRoomFrames);
   }
   // From the room's start to the next room screen.
   void PlayOneMatch() {
@@ -115,19 +114,8 @@ class MatchesInARow : public StandInScreenBench {
     ASSERT_TRUE(ScreenFramesUntil(screen_, [&] { return !host_.changes.empty(); }));
     ASSERT_NO_FATAL_FAILURE(SwitchTo(MODULE_GAME, &CreateGameScene));
     auto* game = static_cast<GameScene*>(screen_);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          code_ = c.ProcessMessages();
-          c.UpdateTimers(1.0f / 60);
-          game->IsLoading();
-          return game->m_bLoaded != 0;
-        },
-        kThreeMatchesLoadPatienceMs));
-    ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 8 && c.Match().Records().matchRunning == 1; }));
-    host_.elapsed = 1.0f / 30;
-    ASSERT_TRUE(ScreenFramesUntil(game, [&] { return game->m_bClockRunning != 0; }));
-    int matchFrames = 0;
-    ASSERT_TRUE(ScreenFramesUntil(game, [&] { return ++matchFrames == kMatchFrames; }));
+    ASSERT_TRUE(LoadUntilMatchRuns(game, kThreeMatchesLoadPatienceMs));
+    ScreenFrames(game, kMatchFrames);
     c.Match().SendMsg8191(0, 0);
     ASSERT_TRUE(ScreenFramesUntil(game, [&] { return !host_.changes.empty(); }));
     ASSERT_TRUE(RunUntil([&] { return c.Session().clientLocation == 10; }));
@@ -136,8 +124,7 @@ class MatchesInARow : public StandInScreenBench {
     // location lead back to the room.
     auto* result = static_cast<zyvResultScene*>(screen_);
     host_.elapsed = 0.1f;
-    int frames = 0;
-    ASSERT_TRUE(ScreenFramesUntil(result, [&] { return ++frames == kResultFrames; }));
+    ScreenFrames(result, kResultFrames);
     // The rest of the reveal and the countdown's seconds need no drawing.
     for (int frame = 0; frame < 200 && !HudShown(result->m_pBingoBoard); ++frame) result->Update();
     ASSERT_TRUE(HudShown(result->m_pBingoBoard));

@@ -38,14 +38,14 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
   // Frames as the application runs them while the screen loads: the client's messages,
   // then one step of the load.
   bool LoadFramesUntil(bool (*done)(const GameScene*, const GameClient&)) {
-    return WaitUntil(
+    return FramesUntil(
         [&] {
           code_ = client_->ProcessMessages();
-          client_->UpdateTimers(1.0f / 60);
+          client_->UpdateTimers(kClientFrame);
           screen_->IsLoading();
-          return done(screen_, *client_);
+          return kClientFrame;
         },
-        kLoadPatienceMs);
+        [&] { return done(screen_, *client_); }, kGameClockBudget, kLoadPatienceMs);
   }
   // Pal's x each time it changed, while the match runs.
   void NotePalsWalk() {

@@ -7,6 +7,7 @@
 // from the other view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -199,6 +200,61 @@ TEST_F(MatchTurn, EveryPixelOfTheWayTurnsAndTiltsHoweverManyMovesAFrameHolds) {
     SweepAlike(362, 384, 30, 0);
     SweepAlike(662, 384, -30, 0);
   }
+}
+
+// What a key held for `seconds` of the game's clock did: how far and which way the robot
+// went on the ground, how high it rose and how much booster it spent.
+struct Held {
+  float ground = 0, yaw = 0, rise = 0, spent = 0;
+};
+
+class MatchWalk : public MatchTurn {
+ protected:
+  Held Hold(SDL_Scancode key, float seconds) {
+    const PlayView before = Look();
+    Held held;
+    float lowest_bp = before.bp;
+    const auto note = [&] {
+      held.rise = std::max(held.rise, Player()->m_vPosition.y - before.position.y);
+      lowest_bp = std::min(lowest_bp, Player()->m_fBp);
+    };
+    PushSdlKey(Window(), key, true);
+    PlayFor(seconds, note);
+    PushSdlKey(Window(), key, false);
+    Frames(1, note);
+    const Vec3 way(Player()->m_vPosition.x - before.position.x, 0, Player()->m_vPosition.z - before.position.z);
+    held.ground = std::hypot(way.x, way.z);
+    held.yaw = YawOf(way);
+    held.spent = before.bp - lowest_bp;
+    return held;
+  }
+};
+
+// Frames of a few milliseconds and of a tenth of a second, as a busy machine runs them,
+// walk the robot as far and the same way as even ones, the way the camera looks (where
+// the pointer turned it), and a boost lifts it as high on as much booster.
+TEST_F(MatchWalk, UnevenFramesWalkAndBoostAsEvenOnes) {
+  ASSERT_NO_FATAL_FAILURE(AwaitPlay());
+  CentrePointer();
+  Held walks[2], boosts[2];
+  for (const bool uneven : {false, true}) {
+    SCOPED_TRACE(uneven ? "uneven frames" : "even frames");
+    uneven ? UnevenFrames() : EvenFrames();
+    MovePointer(uneven ? 150 : -150);
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    const float looking = YawOf(Look().view);
+    walks[uneven] = Hold(SDL_SCANCODE_W, 1.0f);
+    EXPECT_NEAR(AngleBetween(walks[uneven].yaw, looking), 0.0f, 0.05f) << "forward is where the camera looks";
+    ASSERT_NO_FATAL_FAILURE(Settle());
+    boosts[uneven] = Hold(SDL_SCANCODE_SPACE, 0.5f);
+    EXPECT_GT(boosts[uneven].rise, 0.5f) << "the boost lifts the robot";
+    ASSERT_NO_FATAL_FAILURE(Settle());
+  }
+  EXPECT_GT(walks[0].ground, 1.0f) << "the robot walked";
+  // A frame's rules hold for any length: the same game time goes as far, within 2%.
+  EXPECT_NEAR(walks[1].ground, walks[0].ground, 0.02f * walks[0].ground);
+  EXPECT_NEAR(boosts[1].rise, boosts[0].rise, 0.02f * boosts[0].rise);
+  EXPECT_NEAR(boosts[1].spent, boosts[0].spent, 0.02f * boosts[0].spent);
 }
 
 // The back item seen from behind, where the camera keeps the player: it shows in its

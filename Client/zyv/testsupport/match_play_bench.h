@@ -141,7 +141,9 @@ class MatchPlayBench : public StandInScreenBench {
   // One frame as the program runs it: the window's messages, the client's, then the screen.
   // It lasts the next of the frame lengths in the game's clock.
   void Frame() {
-    host_.elapsed = frame_lengths_[next_length_++ % frame_lengths_.size()];
+    host_.elapsed = cut_length_ > 0 ? cut_length_ : frame_lengths_[next_length_ % frame_lengths_.size()];
+    cut_length_ = 0;
+    ++next_length_;
     VYRRun();
     const int code = client_->ProcessMessages();
     if (code > 0) screen_->OnNetEvent(code);
@@ -168,9 +170,14 @@ class MatchPlayBench : public StandInScreenBench {
       if (each) each();
     }
   }
-  // Frames until `seconds` of the game's clock have passed, whatever the frames' lengths.
+  // Frames of exactly `seconds` of the game's clock, whatever the frames' lengths: the
+  // last is cut to what is left.
   void PlayFor(float seconds, const std::function<void()>& each = nullptr) {
-    for (float played = 0; played < seconds; played += host_.elapsed) Frames(1, each);
+    for (float played = 0; seconds - played > 1e-5f; played += host_.elapsed) {
+      const float next = frame_lengths_[next_length_ % frame_lengths_.size()];
+      if (next > seconds - played) cut_length_ = seconds - played;
+      Frames(1, each);
+    }
   }
 
   // Frames of a fixed thirtieth of a second (the bench's start), or of uneven lengths as
@@ -320,4 +327,5 @@ class MatchPlayBench : public StandInScreenBench {
   int pointer_x_ = kPointerX, pointer_y_ = kPointerY;
   std::vector<float> frame_lengths_{kFrame};
   size_t next_length_ = 0;
+  float cut_length_ = 0;  // the next frame's length when PlayFor cuts it
 };

@@ -1,8 +1,10 @@
 #include "match/zyvtarget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
+#include "match/armtables.h"
 #include "shell/soundmanager.h"
 #include "vyr.h"
 
@@ -43,6 +45,9 @@ const float kOpaque = 255.0f;
 // player who keeps firing still sees where he aims.
 const float kHitFade = 150.0f;
 const float kFaintestAfterHits = kOpaque - kHitFade;
+// The picture grows with the hits of one shot, the longest volley's at most: a player who
+// keeps hitting still has a cross to aim with.
+const int kMostHitsShown = 1 + ArmVolleyShots(ARM_TYPE_FOUR_SHOT);
 const float kTurn = 6.2831855f;
 const float kPowerTurn = -1.0f;
 const float kPowerSteps = 7.0f;
@@ -321,7 +326,7 @@ void AimTarget::CountHit() {
   }
   // Each hit grows the picture by 200 pixels and fades it.
   const float alpha = std::fmax(kOpaque - kHitFade * m_nHits, kFaintestAfterHits);
-  const float side = kCursorSize + kCursorSize * m_nHits;
+  const float side = kCursorSize + kCursorSize * std::min(m_nHits, kMostHitsShown);
   const float size[2] = {side, side};
   for (int i : {CURSOR_A, CURSOR_A_AIM}) {
     TweenSprite* sprite = volley.apSprites[i];

@@ -198,6 +198,19 @@ TEST_F(AimTargetTest, VolleyShotsGrowAndFadeWithEachHit) {
   EXPECT_EQ(target.m_nPhase, AIM_AIMING);
 }
 
+// However many hits are counted, the picture grows no larger than the longest volley's four
+// hits make it, so a player who keeps hitting still has a cross to aim with.
+TEST_F(AimTargetTest, HitsGrowTheVolleyPictureNoFurtherThanTheLongestVolley) {
+  target.SetAim(3, 0);
+  const float sides[] = {400, 600, 800, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
+  for (float side : sides) {
+    target.CountHit();
+    Run(0.06f);
+    for (int i : {CURSOR_A, CURSOR_A_AIM}) EXPECT_FLOAT_EQ(Sprite(1, i)->m_Size.current[0], side);
+  }
+  EXPECT_EQ(target.m_nHits, 10) << "every hit is still counted";
+}
+
 // Five flips at 0.2-second steps; the last one lands on the sign being shown again.
 TEST_F(AimTargetTest, TheEmptySignBlinksAndEndsShown) {
   target.SetEmpty(1, 0);

@@ -587,6 +587,14 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   float AimShot(const Vec3& muzzle, const Vec3& origin, const Vec3& dir, Vec3* aim);
   zyvRocketArm* ArmForShot(int kind);
   void CountShot();
+  // Weapon index k (weapon number - 1) shown in the hand, bound to the body and standing.
+  void HoldWeapon(int k);
+  // Weapon index k's type and number taken; the next idle rocket arm and the shot's flash
+  // follow it.
+  void TakeWeapon(int k);
+  // The first slot's arm held as an arm change to it would hold it, or the load's
+  // defaults when that slot holds no weapon.
+  void TakeFirstArm();
   // Statuses: a dash ended for a status (`only_dashing`: only while bit 0x40 is set),
   // the scale of a time line on the bodies, parts and effects, and the sound of a voice
   // set unless one of it plays already.

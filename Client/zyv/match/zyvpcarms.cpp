@@ -69,7 +69,7 @@ int zyvPC::IsArmBlocked(int n) const {
 }
 
 void zyvPC::NextArm(int direction) {
-  if (IsArmBlocked(m_nArmSlot) || m_ArmSlots.empty()) return;
+  if (IsArmBlocked(m_nArmSlot + 1) || m_ArmSlots.empty()) return;
   const INT count = static_cast<INT>(m_ArmSlots.size());
   INT index = m_nArmSlot;
   for (INT tries = 0; tries < count; ++tries) {
@@ -88,33 +88,12 @@ void zyvPC::ChangeArm(int weapon, int slot) {
   if (m_pHand == nullptr || slot == m_nArmSlot) return;
 
   const int k = weapon - 1;
-  m_pHand->SelectWeapon(k, m_nLook[PC_LOOK_BODY_COLOUR]);
-  m_pHand->SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
-  m_pHand->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
-  m_pHand->TurnTo(m_vRotation);
-  // The weapon's mesh is new: its "Head" frame hangs on the body's again.
-  BindParts();
-  StandOn(this, 0);
-  StandOn(m_pHand, 0);
-  StandOn(m_pAvatar, 0);
-  StandOn(m_pHelmet, 0);
-
-  m_nArmType = ArmTypeOfWeapon(k);
-  m_nWeapon = k;
+  HoldWeapon(k);
   if (SelectedArm() != nullptr) m_ArmSlots[static_cast<size_t>(m_nArmSlot)].nKeptRounds = m_nRounds;
   m_nArmSlot = slot;
   m_nRounds = next.nKeptRounds;
   next.nWeapon = k;
-  for (zyvRocketArm* arm : m_RocketArms) {
-    if (arm->m_bIdle != 0) {
-      arm->m_nWeapon = k;
-      break;
-    }
-  }
-  if (m_pPunchFx != nullptr) {
-    m_pPunchFx->m_nKind = m_nArmType - 1;
-    m_pPunchFx->m_nWeaponClass = k;
-  }
+  TakeWeapon(k);
   if (m_bLocal == 0) return;
 
   if (slot == 0 || next.nUnlimited != 0) m_bReloading = 0;
@@ -134,6 +113,34 @@ void zyvPC::ChangeArm(int weapon, int slot) {
     StandOn(m_pAvatar, 1);
   }
   m_fArmChangeTime = 0.0f;
+}
+
+void zyvPC::HoldWeapon(int k) {
+  m_pHand->SelectWeapon(k, m_nLook[PC_LOOK_BODY_COLOUR]);
+  m_pHand->SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
+  m_pHand->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
+  m_pHand->TurnTo(m_vRotation);
+  // The weapon's mesh is new: its "Head" frame hangs on the body's again.
+  BindParts();
+  StandOn(this, 0);
+  StandOn(m_pHand, 0);
+  StandOn(m_pAvatar, 0);
+  StandOn(m_pHelmet, 0);
+}
+
+void zyvPC::TakeWeapon(int k) {
+  m_nArmType = ArmTypeOfWeapon(k);
+  m_nWeapon = k;
+  for (zyvRocketArm* arm : m_RocketArms) {
+    if (arm->m_bIdle != 0) {
+      arm->m_nWeapon = k;
+      break;
+    }
+  }
+  if (m_pPunchFx != nullptr) {
+    m_pPunchFx->m_nKind = m_nArmType - 1;
+    m_pPunchFx->m_nWeaponClass = k;
+  }
 }
 
 void zyvPC::SelectArmFromSlot() {
@@ -175,6 +182,9 @@ void zyvPC::CountShot() {
   const ArmSlot* arm = SelectedArm();
   if (m_bExtraShot != 0 || arm == nullptr) {
     m_fShotTimer = 0.0f;
+    // The cursor plays the shot over the basic shot's delay as over an arm's interval; the
+    // end of that play is what takes the shot's hits off the cursor.
+    if (Aim() != nullptr) Aim()->SetTimer(ARM_BASIC_SHOT_DELAY);
     return;
   }
   if (m_nVolley == 0) m_fShotTimer = 0.0f;

@@ -19,6 +19,7 @@
 #include "fx/zyvstartscene.h"
 #include "fx/zyvstaticspritefx.h"
 #include "fx/zyvtransformfx.h"
+#include "match/armtables.h"
 #include "match/matchworld.h"
 #include "match/pcgauge.h"
 #include "match/pcmotions.h"
@@ -47,6 +48,8 @@ const int kReleaseStops[] = {55, 286, 288, 235, 236, 252, 58, 60};
 const int kVoicesPerAvatar = 4;
 const int kLastAvatar = 14;
 const int kLastAvatarDownVoice = 232;
+// What a character holds until its first slot names a weapon.
+const INT kLoadedArmType = ARM_TYPE_TWIN;
 
 // The motion set of a selector: 0 to 2 the normal set, 3 the T set, 4 the S set; -1 none.
 int MotionSetOf(INT selector) {
@@ -106,14 +109,15 @@ zyvActor* zyvPC::Create() {
   m_fTurn = 0.0f;
   m_fBodyHeight = GetModelHeight();
   MakeRocketArms();
-  TakeProfile();
-  LoadSounds();
-  m_pRunSmoke = new RunSmokeFx();
-  m_pRunSmoke->Create();
+  // The flash first: the first slot's arm sets its kind.
   m_pPunchFx = new zyvPunchEffect();
   m_pPunchFx->Create();
   m_pPunchFx->m_bAimCounter = m_bLocal;
   m_pPunchFx->m_nKind = 0;
+  TakeProfile();
+  LoadSounds();
+  m_pRunSmoke = new RunSmokeFx();
+  m_pRunSmoke->Create();
   KeepLoaded();
   return this;
 }
@@ -249,8 +253,6 @@ void zyvPC::MakeRocketArms() {
     arm->m_bNoBroadcast = m_bNoBroadcast;
     m_RocketArms.push_back(arm);
   }
-  m_nArmType = 2;
-  m_nWeapon = 0;
 }
 
 void zyvPC::TakeProfile() {
@@ -258,7 +260,19 @@ void zyvPC::TakeProfile() {
   m_fHp = m_Ability.fHp;
   m_fBp = m_Ability.fBooster;
   m_nArmSlot = 0;
+  TakeFirstArm();
   m_fSpeedFactor = m_Ability.fSpeed / 100.0f;
+}
+
+void zyvPC::TakeFirstArm() {
+  const INT weapon = m_ArmSlots.front().nWeapon;
+  if (!IsWeaponNumber(weapon)) {
+    m_nArmType = kLoadedArmType;
+    m_nWeapon = 0;
+    return;
+  }
+  if (m_pHand != nullptr) HoldWeapon(weapon - 1);
+  TakeWeapon(weapon - 1);
 }
 
 void zyvPC::SetUpArmSlots() {

@@ -185,16 +185,16 @@ TEST_F(PcArms, MouseWheelAsksForTheNextArmThatIsThere) {
   EXPECT_TRUE(outlet.messages.empty()) << "blocked right after a change";
 }
 
-// The wheel asks IsArmBlocked with the selected index, which counts slots from 1: it is
-// the slot before the selected one that must hold a weapon.
-TEST_F(PcArms, TheWheelIsBlockedWhenTheSlotBeforeTheSelectedOneIsEmpty) {
+// The wheel asks about the held slot itself, counted from 1: an empty slot before it
+// is stepped over, not a reason to refuse.
+TEST_F(PcArms, TheWheelStepsOverAnEmptySlotBeforeTheHeldOne) {
   pc.m_ArmSlots[1].nWeapon = -1;
   pc.m_nArmSlot = 2;
-  pc.NextArm(0);
-  EXPECT_TRUE(outlet.messages.empty());
-  pc.m_ArmSlots[1].nWeapon = 2;
-  pc.NextArm(0);
-  EXPECT_EQ(outlet.messages, std::vector<std::string>{"8100 1"});
+  for (int direction : {0, 1}) {
+    outlet.messages.clear();
+    pc.NextArm(direction);
+    EXPECT_EQ(outlet.messages, std::vector<std::string>{"8100 1"}) << "direction " << direction;
+  }
 }
 
 TEST_F(PcArms, ChangeArmKeepsTheRoundsOfEachSlot) {

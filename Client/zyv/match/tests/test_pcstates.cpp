@@ -313,6 +313,42 @@ TEST_F(PcTest, EquippedArmsMarkTheFirstUnlimitedAndPlaceTheirHudPictures) {
   remote->Release();
 }
 
+// Whatever the first slot holds is the arm in hand from the load: its type fires the first
+// shots, its weapon shows in the hand (bound to the head again) and colours the flash, as
+// an arm change to it would leave them. A first slot without a weapon keeps the defaults.
+TEST_F(PcTest, TheFirstSlotsArmIsHeldFromTheLoad) {
+  const struct {
+    INT weapon;  // the first slot's weapon number (0: the bare default, -1: an empty slot)
+    INT type, k;
+  } cases[] = {{1, 4, 0}, {2, 2, 1}, {3, 5, 2}, {6, 6, 5}, {0, 2, 0}, {-1, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weapon);
+    auto pc = MakeCharacter();
+    ArmSlot slot = PcDefaultArmSlot(0);
+    slot.nWeapon = c.weapon;
+    pc->AddArmSlot(slot);
+    pc->Load();
+    EXPECT_EQ(pc->m_nArmSlot, 0);
+    EXPECT_EQ(pc->m_nArmType, c.type);
+    EXPECT_EQ(pc->m_nWeapon, c.k);
+    ASSERT_NE(pc->m_pPunchFx, nullptr);
+    const bool armed = c.weapon > 0;
+    EXPECT_EQ(pc->m_pPunchFx->m_nKind, armed ? c.type - 1 : 0) << "the flash of the weapon";
+    EXPECT_EQ(pc->m_pPunchFx->m_nWeaponClass, c.k);
+    if (armed) {
+      const HandModel& hand = *pc->m_pHand;
+      EXPECT_EQ(hand.m_nIndex, c.k);
+      EXPECT_EQ(hand.m_pMesh->m_strMeshFile, hand.m_Parts[c.k].m_pMesh->m_strMeshFile) << "the weapon in hand";
+      const __VYRVMHFRAME* head = zyvActor::MeshFindFrame(pc->Model(), "Head");
+      const __VYRVMHFRAME* hand_head = zyvActor::MeshFindFrame(hand.Model(), "Head");
+      ASSERT_TRUE(head && hand_head);
+      EXPECT_EQ(hand_head->parent, head) << "the weapon hangs on the head";
+      EXPECT_EQ(pc->m_RocketArms[0]->m_nWeapon, c.k) << "the next fist is the weapon's";
+    }
+    pc->Release();
+  }
+}
+
 TEST_F(PcTest, ValuesOutsideTheTablesLoadTheDefaultsAndSelectorFiveNoMotions) {
   pc_ = MakeCharacter(1, 5);
   pc_->m_nLook[PC_LOOK_BODY_COLOUR] = 60;

@@ -113,7 +113,6 @@ zyvActor* zyvPC::Create() {
   m_pPunchFx = new zyvPunchEffect();
   m_pPunchFx->Create();
   m_pPunchFx->m_bAimCounter = m_bLocal;
-  m_pPunchFx->m_nKind = 0;
   TakeProfile();
   LoadSounds();
   m_pRunSmoke = new RunSmokeFx();
@@ -174,10 +173,7 @@ void zyvPC::ResetToLoaded() {
     m_RocketArms.pop_back();
   }
   for (zyvRocketArm* arm : m_RocketArms) arm->ResetToLoaded(1, 0);
-  if (m_pPunchFx != nullptr) {
-    m_pPunchFx->m_nKind = 0;
-    m_pPunchFx->m_nWeaponClass = 0;
-  }
+  TakeFirstArm();
   // The actors take the restored values anew, and the parts follow the body.
   SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
   SetRotationOffset(m_vRotationOffset.x, m_vRotationOffset.y, m_vRotationOffset.z);
@@ -266,13 +262,15 @@ void zyvPC::TakeProfile() {
 
 void zyvPC::TakeFirstArm() {
   const INT weapon = m_ArmSlots.front().nWeapon;
-  if (!IsWeaponNumber(weapon)) {
-    m_nArmType = kLoadedArmType;
-    m_nWeapon = 0;
+  if (IsWeaponNumber(weapon)) {
+    if (m_pHand != nullptr) HoldWeapon(weapon - 1);
+    TakeWeapon(weapon - 1);
     return;
   }
-  if (m_pHand != nullptr) HoldWeapon(weapon - 1);
-  TakeWeapon(weapon - 1);
+  // No weapon named: the load's own arm, whose fists and flash carry none.
+  TakeWeapon(0);
+  m_nArmType = kLoadedArmType;
+  if (m_pPunchFx != nullptr) m_pPunchFx->m_nKind = 0;
 }
 
 void zyvPC::SetUpArmSlots() {

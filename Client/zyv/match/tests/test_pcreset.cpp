@@ -106,6 +106,7 @@ class PcHeading : public PcReset {
 TEST_F(PcReset, TheCharacterGoesBackToAsLoadedWhateverTheMessagesDid) {
   const MatchFingerprint loaded = Fingerprint();
   zyvPC& pc = *pc_;
+  const INT held = pc.m_pHand->m_nIndex;
   const struct {
     const char* what;
     std::function<void()> change;
@@ -148,6 +149,7 @@ TEST_F(PcReset, TheCharacterGoesBackToAsLoadedWhateverTheMessagesDid) {
     EXPECT_FALSE(Fingerprint().Matches(loaded)) << "the change changed nothing";
     pc.ResetToLoaded();
     EXPECT_TRUE(Fingerprint().Matches(loaded));
+    EXPECT_EQ(pc.m_pHand->m_nIndex, held) << "the first slot's weapon in hand again";
   }
 }
 

@@ -182,9 +182,9 @@ void zyvPC::CountShot() {
   const ArmSlot* arm = SelectedArm();
   if (m_bExtraShot != 0 || arm == nullptr) {
     m_fShotTimer = 0.0f;
-    // The cursor plays the shot over the basic shot's delay as over an arm's interval; the
-    // end of that play is what takes the shot's hits off the cursor.
-    if (Aim() != nullptr) Aim()->SetTimer(ARM_BASIC_SHOT_DELAY);
+    // The arm waits its interval again, and the cursor plays a shot over it as after the
+    // arm's own: the end of that play is what takes the shot's hits off the cursor.
+    if (Aim() != nullptr) Aim()->SetTimer(arm != nullptr ? arm->fInterval : ARM_BASIC_SHOT_DELAY);
     return;
   }
   if (m_nVolley == 0) m_fShotTimer = 0.0f;

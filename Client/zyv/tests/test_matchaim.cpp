@@ -1,7 +1,7 @@
 // The aim cross and the arms on the play bench, clicked and rolled as a player gives them:
 // basic shots one after another never spread the cross past its bound and it is back at
-// rest within the shot's own time; the first slot's arm fires as itself from the start;
-// the wheel steps over a slot the server left empty, from either side.
+// rest once the arm's interval they restart has passed; the first slot's arm fires as
+// itself from the start; the wheel steps over a slot the server left empty, either way.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -23,9 +23,8 @@ namespace {
 // The cross's largest picture: the volley picture grown by the four hits of the longest
 // volley. Anything larger covers the robot and the board.
 constexpr float kCrossBound = 1000.0f;
-// Game seconds a shot's cross takes to settle: the shot's own play over the basic shot's
-// delay, then the volley picture's return to its size.
-constexpr float kCrossReset = ARM_BASIC_SHOT_DELAY + 0.4f;
+// Game seconds the volley picture takes to return to its size once a shot's play is over.
+constexpr float kVolleyReturn = 0.4f;
 
 std::vector<const TweenSprite*> ShownPictures(const AimTarget& aim) {
   std::vector<const TweenSprite*> shown;
@@ -81,6 +80,9 @@ class MatchAim : public MatchPlayBench {
 
 TEST_F(MatchAim, BasicShotsKeepTheCrossWithinItsBoundAndItComesBackToRest) {
   ASSERT_TRUE(CrossAtRest(Aim())) << "at rest before the first shot";
+  ASSERT_NE(Player()->SelectedArm(), nullptr);
+  // A basic shot restarts the arm's wait: the cross plays a shot over the arm's interval.
+  const float reset = Player()->SelectedArm()->fInterval + kVolleyReturn;
   for (int shots : {1, 3, 10}) {
     SCOPED_TRACE(std::to_string(shots) + " basic shots");
     const size_t fired = Sent(MSG_FIRE);
@@ -101,7 +103,7 @@ TEST_F(MatchAim, BasicShotsKeepTheCrossWithinItsBoundAndItComesBackToRest) {
           watch();
           return CrossAtRest(Aim());
         },
-        kCrossReset + 2 * kFrame))
+        reset + 2 * kFrame))
         << "back at rest after the last shot; " << Aim().m_nHits << " hits, phase " << Aim().m_nPhase;
     EXPECT_LE(widest, kCrossBound);
     EXPECT_LE(most_hits, 1) << "each shot's hit is off the cross before the next";

@@ -8,6 +8,7 @@
 #include "angles.h"
 #include "avatar/accessorymodels.h"
 #include "match/armtables.h"
+#include "match/zyvtarget.h"
 #include "obstacle.h"
 #include "pc_bench.h"
 #include "shell/cameracontroller.h"
@@ -465,6 +466,28 @@ TEST_F(PcShots, BasicShotsNeedNoRoundsAndUnlimitedArmsCountNone) {
   pc.m_nRounds = 4;
   pc.Fire(&aim);
   EXPECT_EQ(pc.m_nRounds, 4) << "unlimited";
+}
+
+// A basic shot restarts the held arm's wait, and the cross plays a shot over that arm's
+// interval, as after the arm's own; the arm's rounds and the HUD's timer stay.
+TEST_F(PcShots, ABasicShotPlaysTheCrossOverTheHeldArmsInterval) {
+  AimTarget cross;
+  pc.m_pMatchWorld->m_pAimTarget = &cross;
+  pc.m_ArmSlots[1].fInterval = 2.5f;
+  for (INT slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    pc.m_nArmSlot = slot;
+    cross.m_nPhase = AIM_IDLE;
+    pc.m_fShotTimer = 9.0f;
+    pc.m_bExtraShot = 1;
+    Vec3 aim;
+    pc.Fire(&aim);
+    EXPECT_EQ(cross.m_nPhase, AIM_SHOT_ANNOUNCED);
+    EXPECT_FLOAT_EQ(cross.m_fInterval, pc.m_ArmSlots[static_cast<size_t>(slot)].fInterval);
+    EXPECT_EQ(pc.m_fShotTimer, 0.0f);
+  }
+  EXPECT_TRUE(hud.armTimers.empty());
+  pc.m_pMatchWorld->m_pAimTarget = nullptr;
 }
 
 TEST_F(PcShots, ASixthRocketArmJoinsWhenFiveFlyAndAnIdleOneIsReused) {

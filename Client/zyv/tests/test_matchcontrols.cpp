@@ -3,17 +3,24 @@
 // and what must follow is read where a player and the other players see it: the
 // character, its parts, the camera, the shots, the HUD and the messages that leave for
 // the servers. The start pose and the down state refuse what the input rules say they
-// refuse; knocked down and revived, the robot shows the camera its back.
+// refuse; knocked down by an opponent's hit as the game server tells it, and revived,
+// the robot shows the camera its back. What the table needs of the match comes the way
+// the game gets it: the booster drained by boosting, the item and the arms from the
+// server, the special gauge from the server's gauge messages.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "match/zyvrocketarm.h"
+#include "net/matchwire.h"
 #include "net/messagelist.h"
 #include "net/msglogin.h"
 #include "net/msgmatch.h"
@@ -40,14 +47,63 @@ Way WayOf(const Vec3& before, const Vec3& after, const Vec3& view) {
 struct Control {
   const char* name;
   std::function<void()> check;
+  // Starts at rest with a full booster; else as the row before left the robot.
+  bool fromRest = true;
 };
+
+// A text of the game server's script and what this table's server says instead.
+struct ScriptEdit {
+  const char* shipped;
+  const char* played;
+};
+const ScriptEdit kGameServerEdits[] = {
+    // The third slot's arm code is 0: the server equips no arm there.
+    {"i32:13003 u8:1 u16:150 u16:800", "i32:0 u8:1 u16:150 u16:800"},
+    // The special gauge half full as the match starts, full once the player has fired.
+    {"on 8031 after 400 send 8202 u16:500", "on 8031 after 400 send 8202 u16:250\n[match] on 8042 send 8202 u16:500"},
+};
+constexpr INT kHalfGauge = 250, kFullGauge = 500;
 
 class MatchControlsTable : public MatchPlayBench {
  protected:
-  size_t Sent(StandInServers::Role role, int id) { return servers_.Received(role, id); }
-  size_t Moves() {
-    return Sent(StandInServers::kRelay, MSG_PEER_STATE) + Sent(StandInServers::kRelay, MSG_PEER_POSITION);
+  std::string ScriptFolder() const override {
+    const std::string folder = MatchPlayBench::ScriptFolder();
+    const std::string path = folder + "/game.script";
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    for (const ScriptEdit& edit : kGameServerEdits) {
+      const std::string::size_type at = script.find(edit.shipped);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << "the game server's script has no \"" << edit.shipped << "\"";
+        continue;
+      }
+      script.replace(at, std::strlen(edit.shipped), edit.played);
+    }
+    std::ofstream(path) << script;
+    return folder;
   }
+
+  // The program's hidden edit control, which takes a chat line's keys and hands Enter
+  // back to the game.
+  void SetUp() override {
+    MatchPlayBench::SetUp();
+    if (HasFatalFailure()) return;
+    edit_ = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD, 10, 10, 800, 25, VYRGetHWND(), nullptr, nullptr, nullptr);
+    ASSERT_NE(edit_, nullptr);
+    g_pfnEditWndProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditWndProc)));
+    host_.editWindow = edit_;
+  }
+  void TearDown() override {
+    host_.editWindow = nullptr;
+    if (edit_ != nullptr) DestroyWindow(edit_);
+    g_pfnEditWndProc = nullptr;
+    MatchPlayBench::TearDown();
+  }
+
+  size_t Sent(StandInServers::Role role, int id) { return servers_.Received(role, id); }
   void ExpectSent(StandInServers::Role role, int id, size_t before) {
     EXPECT_TRUE(WaitUntil([&] { return Sent(role, id) > before; })) << MessageName(id) << " sent";
   }
@@ -58,26 +114,80 @@ class MatchControlsTable : public MatchPlayBench {
     client_->Login().SendHeartbeat();
     ASSERT_TRUE(WaitUntil([&] { return Sent(StandInServers::kGame, MSG_HEARTBEAT) > beats; }));
   }
+  // How many messages `id` the game server has had, all sent so far arrived.
+  size_t SentSoFar(int id) {
+    AwaitGameStream();
+    return Sent(StandInServers::kGame, id);
+  }
   void ExpectNotSent(int id, size_t before) {
     ASSERT_NO_FATAL_FAILURE(AwaitGameStream());
     EXPECT_EQ(Sent(StandInServers::kGame, id), before) << MessageName(id) << " not sent";
+  }
+
+  // The place the newest pose the game sent the others (through the relay) gives the
+  // robot; false while none arrived.
+  bool ToldPlace(Vec3* place) {
+    const std::vector<FramedPacket> packets = servers_.Server(StandInServers::kRelay).Packets();
+    for (auto packet = packets.rbegin(); packet != packets.rend(); ++packet) {
+      if (packet->id != MSG_PEER_POSITION || packet->payload.size() < sizeof(PeerPositionPayload)) continue;
+      PeerPositionPayload pose;
+      std::memcpy(&pose, packet->payload.data(), sizeof(pose));
+      *place = Vec3(pose.x, pose.y, pose.z);
+      return true;
+    }
+    return false;
+  }
+
+  // A chat line typed as a keyboard types it: Enter opens the line, each letter's key
+  // with its text, Enter sends it.
+  void Say(const std::string& line) {
+    TapKey(SDL_SCANCODE_RETURN);
+    for (char letter : line) {
+      const SDL_Scancode key = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(letter));
+      PushSdlKey(Window(), key, true);
+      PushSdlText(Window(), std::string(1, letter).c_str());
+      PushSdlKey(Window(), key, false);
+      Frame();
+    }
+    TapKey(SDL_SCANCODE_RETURN);
+  }
+
+  // The walk from `before` to `after` went `ahead_sign` along the view and `right_sign`
+  // to its right (0: not that way), and no other way.
+  static void ExpectWalked(const PlayView& before, const Vec3& after, float ahead_sign, float right_sign) {
+    const Way way = WayOf(before.position, after, before.view);
+    if (ahead_sign != 0) EXPECT_GT(way.ahead * ahead_sign, 0.5f) << "ahead " << way.ahead;
+    if (right_sign != 0) EXPECT_GT(way.right * right_sign, 0.5f) << "right " << way.right;
+    EXPECT_LT(std::fabs(ahead_sign != 0 ? way.right : way.ahead), 0.2f) << "and no other way";
   }
 
   // A movement key held for a second: the character walks that way of the camera's view,
   // faces it with its parts, the camera follows behind, and the other players are told.
   void Walk(SDL_Scancode key, float ahead_sign, float right_sign) {
     const PlayView before = Look();
-    const size_t moves = Moves();
     HoldKey(key, kSecond);
     const PlayView after = Look();
-    const Way way = WayOf(before.position, after.position, before.view);
-    if (ahead_sign != 0) EXPECT_GT(way.ahead * ahead_sign, 0.5f) << "ahead " << way.ahead;
-    if (right_sign != 0) EXPECT_GT(way.right * right_sign, 0.5f) << "right " << way.right;
-    EXPECT_LT(std::fabs(ahead_sign != 0 ? way.right : way.ahead), 0.2f) << "and no other way";
+    ExpectWalked(before, after.position, ahead_sign, right_sign);
     EXPECT_GT(Distance(before.eye, after.eye), 0.5f) << "the camera followed";
     ExpectSeenFromBehind(after);
-    EXPECT_TRUE(WaitUntil([&] { return Moves() > moves; })) << "the walk went out to the others";
+    // The pose the game sends every twentieth of a second carries where the walk ended.
+    Frames(kSecond / 10);
+    const Vec3 here = Player()->m_vPosition;
+    Vec3 told;
+    EXPECT_TRUE(WaitUntil([&] { return ToldPlace(&told) && Distance(told, here) < 0.01f; }))
+        << "the others were told the place the walk reached: told " << told.x << "," << told.z << ", at " << here.x
+        << "," << here.z;
+    ExpectWalked(before, told, ahead_sign, right_sign);
   }
+
+  // Game seconds: a server's answer taken, or a landing, comes within a few frames; a
+  // full booster runs out in 10 seconds of boosting; the down motion and the wait before
+  // the revival last a few.
+  static constexpr float kAnswerBudget = 10.0f;
+  static constexpr float kDrainBudget = 20.0f;
+  static constexpr float kRevivalBudget = 30.0f;
+
+  HWND edit_ = nullptr;
   // The pointer moved by `dx` pixels `times` times: every frame the robot turns by the
   // move's turn, its parts and the camera with it.
   void Turn(int dx, int times) {
@@ -147,10 +257,7 @@ class MatchControlsTable : public MatchPlayBench {
 
 TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
   // The start pose takes no control at all.
-  ASSERT_TRUE(WaitUntil([&] {
-    Frame();
-    return Player()->m_nState == PC_STATE_START_POSE;
-  }));
+  ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState == PC_STATE_START_POSE; }, kStartPoseBudget));
   ExpectRefused("in the start pose", false);
   ASSERT_EQ(Player()->m_nState, PC_STATE_START_POSE) << "the rows ran within the pose";
   ASSERT_NO_FATAL_FAILURE(AwaitPlay());
@@ -166,6 +273,13 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
          Turn(20, 5);
          Turn(-20, 5);
        }},
+      {"F is refused until the special gauge is full",
+       [this] {
+         ASSERT_EQ(Player()->m_nSpecialGauge, kHalfGauge) << "the server's gauge as the match started";
+         const size_t before = SentSoFar(MSG_SPECIAL_STATE);
+         TapKey(SDL_SCANCODE_F);
+         ExpectNotSent(MSG_SPECIAL_STATE, before);
+       }},
       {"the left button fires the arm ahead", [this] { Shoot(SDL_BUTTON_LEFT); }},
       {"the right button fires the basic shot ahead",
        [this] {
@@ -174,7 +288,7 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
        }},
       {"space boosts while held and the rise stops when it is let go",
        [this] {
-         const size_t before = Sent(StandInServers::kGame, MSG_BOOST);
+         const size_t before = SentSoFar(MSG_BOOST);
          const PlayView ground = Look();
          PushSdlKey(Window(), SDL_SCANCODE_SPACE, true);
          Frames(kSecond / 2);
@@ -188,18 +302,6 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
          EXPECT_LE(Player()->m_vPosition.y, let_go) << "no more rise";
          ExpectSent(StandInServers::kGame, MSG_BOOST, before);
        }},
-      {"space with too little booster does nothing",
-       [this] {
-         const size_t before = Sent(StandInServers::kGame, MSG_BOOST);
-         const float ground = Player()->m_vPosition.y;
-         PushSdlKey(Window(), SDL_SCANCODE_SPACE, true);
-         Player()->m_fBp = 10.0f;  // the boost asks for more than 10
-         Frames(kSecond / 3);
-         PushSdlKey(Window(), SDL_SCANCODE_SPACE, false);
-         Frames(2);
-         EXPECT_LT(Player()->m_vPosition.y, ground + 0.01f) << "no rise";
-         ExpectNotSent(MSG_BOOST, before);
-       }},
       {"a double tap dashes",
        [this] {
          bool dashed = false;
@@ -209,17 +311,13 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
        }},
       {"E uses the first item",
        [this] {
-         const Vec3 at = Player()->m_vPosition;
-         screen_->m_World.m_pItemSlotBar->AddItem(3, at.x, at.y, at.z, 11);
          const INT held = Look().items;
-         ASSERT_GT(held, 0);
-         const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_VALUE);
+         ASSERT_GT(held, 0) << "the item the server gave as the match started";
+         const size_t before = SentSoFar(MSG_CONTROL_VALUE);
          TapKey(SDL_SCANCODE_E);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_VALUE, before);
-         EXPECT_TRUE(WaitUntil([&] {
-           Frame();
-           return Look().items == held - 1;
-         })) << "the server's answer takes the item off the bar";
+         EXPECT_TRUE(PlayUntil([&] { return Look().items == held - 1; }, kAnswerBudget))
+             << "the server's answer takes the item off the bar";
        }},
       {"Q switches the radar on and off",
        [this] {
@@ -254,39 +352,28 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
       {"a number key asks for its slot's arm and the server's answer takes it",
        [this] {
          Frames(kSecond);  // past the pause after the last change
-         const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
+         const size_t before = SentSoFar(MSG_CONTROL_BYTE);
          TapKey(SDL_SCANCODE_2);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_BYTE, before);
-         EXPECT_TRUE(WaitUntil([&] {
-           Frame();
-           return Look().armSlot == 1;
-         })) << "the second slot's arm";
+         EXPECT_TRUE(PlayUntil([&] { return Look().armSlot == 1; }, kAnswerBudget)) << "the second slot's arm";
        }},
       {"the wheel asks for another slot's arm",
        [this] {
          Frames(kSecond);
          const INT was = Look().armSlot;
-         const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
+         const size_t before = SentSoFar(MSG_CONTROL_BYTE);
          Wheel(1);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_BYTE, before);
-         EXPECT_TRUE(WaitUntil([&] {
-           Frame();
-           return Look().armSlot != was;
-         })) << "another slot's arm";
+         EXPECT_TRUE(PlayUntil([&] { return Look().armSlot != was; }, kAnswerBudget)) << "another slot's arm";
        }},
       {"a number key right after a change, or for a slot without an arm, is refused",
        [this] {
          Frames(kSecond);
-         ArmSlot& third = Player()->m_ArmSlots.at(2);
-         const INT third_weapon = third.nWeapon;
-         third.nWeapon = -1;  // as a server that equipped no third arm
-         if (Look().armSlot == 1) {
-           Player()->ChangeArm(1, 0);
-           Frames(kSecond);
-         }
-         Player()->ChangeArm(2, 1);  // as the server's arm message fills the second slot
-         ASSERT_EQ(Look().armSlot, 1);
-         const size_t before = Sent(StandInServers::kGame, MSG_CONTROL_BYTE);
+         ASSERT_LT(Player()->m_ArmSlots.at(2).nWeapon, 0) << "the server equipped no third arm";
+         ASSERT_NE(Look().armSlot, 1);
+         TapKey(SDL_SCANCODE_2);
+         ASSERT_TRUE(PlayUntil([&] { return Look().armSlot == 1; }, kAnswerBudget)) << "the server's answer";
+         const size_t before = SentSoFar(MSG_CONTROL_BYTE);
          TapKey(SDL_SCANCODE_1);
          ExpectNotSent(MSG_CONTROL_BYTE, before);  // not at once after a change
          Frames(kSecond);
@@ -294,52 +381,56 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
          ExpectNotSent(MSG_CONTROL_BYTE, before);  // the third slot holds no arm
          TapKey(SDL_SCANCODE_1);
          ExpectSent(StandInServers::kGame, MSG_CONTROL_BYTE, before);
-         third.nWeapon = third_weapon;
        }},
-      {"F is refused until the special gauge is full",
+      {"space with too little booster does nothing",
        [this] {
-         // As before the server's gauge message filled it.
-         Player()->m_nSpecialGauge = 0;
-         Player()->m_bSpecialReady = 0;
+         // Boosted until the booster ran out: back on the ground it refills from nothing
+         // at 20 a second, and a boost asks for more than 10.
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, true);
+         ASSERT_TRUE(PlayUntil([&] { return Player()->m_fBp <= 0.0f; }, kDrainBudget)) << "the booster ran out";
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, false);
+         ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState == PC_STATE_IDLE; }, kAnswerBudget)) << "landed";
+         const size_t before = SentSoFar(MSG_BOOST);
+         const float ground = Player()->m_vPosition.y;
+         ASSERT_LE(Player()->m_fBp, 10.0f);
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, true);
+         Frames(kSecond / 3);
+         PushSdlKey(Window(), SDL_SCANCODE_SPACE, false);
          Frames(2);
-         const size_t before = Sent(StandInServers::kGame, MSG_SPECIAL_STATE);
-         ASSERT_EQ(Player()->m_bSpecialReady, 0);
-         TapKey(SDL_SCANCODE_F);
-         ExpectNotSent(MSG_SPECIAL_STATE, before);
+         EXPECT_LT(Player()->m_vPosition.y, ground + 0.01f) << "no rise";
+         ExpectNotSent(MSG_BOOST, before);
        }},
-      {"knocked down, the keys are refused and the pointer still turns",
+      {"knocked down by an opponent's hit, the keys are refused and the pointer still turns",
        [this] {
-         Player()->SetHp(0.0f);
-         ASSERT_TRUE(WaitUntil([&] {
-           Frame();
-           return Player()->m_nState == PC_STATE_DOWN;
-         }));
+         Say("zonk");  // the stand-in's cue: Pal's rocket arm knocks the player down
+         ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState == PC_STATE_DOWN; }, kAnswerBudget));
+         EXPECT_EQ(Look().hp, 0.0f) << "the server's hit points";
          ExpectRefused("while knocked down", true);
-       }},
+         ASSERT_EQ(Player()->m_nState, PC_STATE_DOWN) << "the rows ran while down";
+       },
+       false},  // on the ground with the booster the row before drained: the revival refills it
       {"revived, the robot shows the camera its back with its parts on it",
        [this] {
-         ASSERT_TRUE(WaitUntil([&] {
-           Frame();
-           return Player()->m_nState != PC_STATE_DOWN;
-         }));
+         ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState != PC_STATE_DOWN; }, kRevivalBudget));
          Frames(2);
          SaveShot("control_revived");
          ExpectSeenFromBehind(Look());
-       }},
+       },
+       false},
       // Last: the attack runs on past the table.
       {"F launches the special attack once the gauge is full",
        [this] {
-         Player()->m_nSpecialGauge = 500;
-         Frames(2);
-         ASSERT_EQ(Player()->m_bSpecialReady, 1) << "a full gauge readies the attack";
-         const size_t before = Sent(StandInServers::kGame, MSG_SPECIAL_STATE);
+         ASSERT_EQ(Player()->m_nSpecialGauge, kFullGauge) << "the server filled it once the player fired";
+         ASSERT_TRUE(PlayUntil([&] { return Player()->m_bSpecialReady == 1; }, kAnswerBudget))
+             << "a full gauge readies the attack";
+         const size_t before = SentSoFar(MSG_SPECIAL_STATE);
          TapKey(SDL_SCANCODE_F);
          ExpectSent(StandInServers::kGame, MSG_SPECIAL_STATE, before);
        }},
   };
   for (const Control& control : controls) {
     SCOPED_TRACE(control.name);
-    ASSERT_NO_FATAL_FAILURE(Settle());
+    if (control.fromRest) ASSERT_NO_FATAL_FAILURE(Settle());
     control.check();
     std::string shot = control.name;
     for (char& c : shot)

@@ -2,6 +2,7 @@
 // cracks, breaks, falls, network reports, explosions and their credit, and what each
 // sends to the game server.
 #include "cube_scenario.h"
+#include "match/zyvmap.h"
 #include "testsupport/match_fingerprint.h"
 
 TEST_F(CubeScenario, ATouchSlidesTwentyUnitsCracksAndReportsOnce) {

@@ -1,5 +1,7 @@
 #include "match/inputcontroller.h"
 
+#include <string>
+
 #include "kzoutput.h"
 #include "match/itemslotbar.h"
 #include "match/matchworld.h"
@@ -23,6 +25,68 @@ bool SpecialRunning(const zyvPC* pc) { return pc->m_nSpecialState >= kSpecialRun
 bool MovementDisabled(const zyvPC* pc) { return (pc->m_nMoveFlags & PC_MOVE_DISABLED) != 0; }
 bool Dashing(const zyvPC* pc) { return (pc->m_nMoveFlags & PC_MOVE_DASH) != 0; }
 bool IsMoveKey(int key) { return key == 'W' || key == 'S' || key == 'A' || key == 'D'; }
+
+// The debug output has a "[Control]" line for every control the match takes, and the
+// same line ending in " refused" for one it refuses.
+void WriteControl(const std::string& control, bool taken) {
+  KZOutputStringASC("[Control] %s%s\n", control.c_str(), taken ? "" : " refused");
+}
+
+// The control a key gives, as its line names it; empty for a key that gives none.
+std::string ControlOfKey(int key) {
+  if (IsMoveKey(key)) return std::string("walk ") + static_cast<char>(key);
+  if (key >= '1' && key <= '3') return std::string("arm ") + static_cast<char>(key);
+  switch (key) {
+    case VK_TAB:
+      return "slots board shown";
+    case VK_SPACE:
+      return "boost";
+    case 'C':
+      return "view held";
+    case 'E':
+      return "item";
+    case 'F':
+      return "special attack";
+    case 'Q':
+      return "radar";
+    default:
+      return "";
+  }
+}
+
+std::string WheelControl(const VYREVENT& event) { return "wheel " + std::to_string(static_cast<int>(event.c)); }
+
+// The line of a control refused with every other (in the start pose, or a key while
+// down); events that give no control have none.
+void WriteRefused(const VYREVENT& event) {
+  std::string control;
+  switch (event.code) {
+    case WM_MOUSEMOVE:
+      control = "turn";
+      break;
+    case WM_LBUTTONDOWN:
+      control = "fire arm";
+      break;
+    case WM_RBUTTONDOWN:
+      control = "basic shot";
+      break;
+    case WM_MOUSEWHEEL:
+      control = WheelControl(event);
+      break;
+    case WM_KEYDOWN:
+      control = ControlOfKey(EventKey(event));
+      break;
+    default:
+      break;
+  }
+  if (!control.empty()) WriteControl(control, false);
+}
+
+// A key's control refused: its line, and `result` as HandleInput returns it.
+int RefuseKey(int key, int result) {
+  WriteControl(ControlOfKey(key), false);
+  return result;
+}
 
 // One axis: the new coordinate, or `at` when it is far enough from both edges.
 LONG WrapAxis(LONG at, LONG low, LONG high, INT* moved) {
@@ -121,8 +185,8 @@ void InputController::KeepCursorInside() {
 
 int InputController::MoveKey(zyvPC* pc, int key, int down) {
   if (down != 0) {
-    if (MovementDisabled(pc)) return 0;
-    KZOutputStringASC("[Control] walk %c\n", key);
+    if (MovementDisabled(pc)) return RefuseKey(key, 0);
+    WriteControl(ControlOfKey(key), true);
     if (m_nLastKey == key && m_fTapTime > 0.0f) {
       pc->SetDash(1);
     } else if (m_nLastKey == 0 && m_bFirstTap == 0) {
@@ -142,11 +206,12 @@ int InputController::MoveKey(zyvPC* pc, int key, int down) {
 }
 
 void InputController::FireWeapon(zyvPC* pc, CameraController* camera) {
+  int fired = 0;
   if (pc->CanFire(0)) {
-    KZOutputStringASC("[Control] fire arm\n");
     Vec3 aim = CameraAim(camera);
-    pc->Fire(&aim);
+    fired = pc->Fire(&aim);
   }
+  WriteControl("fire arm", fired != 0);
   if (m_pAimTarget != nullptr && m_pAimTarget->m_bEmpty != 0) {
     m_pAimTarget->BlinkEmpty();
     if (g_pSoundManager != nullptr) g_pSoundManager->Play(kSoundEmptyArm, nullptr, nullptr, 0);
@@ -155,12 +220,13 @@ void InputController::FireWeapon(zyvPC* pc, CameraController* camera) {
 }
 
 void InputController::FireBasicShot(zyvPC* pc, CameraController* camera) {
+  int fired = 0;
   if (pc->CanFire(1)) {
-    KZOutputStringASC("[Control] basic shot\n");
     pc->m_bExtraShot = 1;
     Vec3 aim = CameraAim(camera);
-    pc->Fire(&aim);
+    fired = pc->Fire(&aim);
   }
+  WriteControl("basic shot", fired != 0);
   pc->m_nFireHeld = 1;
 }
 
@@ -180,9 +246,7 @@ int InputController::HandleMouse(const VYREVENT& event, zyvPC* pc, CameraControl
       pc->m_nFireHeld = 0;
       break;
     case WM_MOUSEWHEEL:
-      if (SpecialRunning(pc)) break;
-      KZOutputStringASC("[Control] wheel %d\n", static_cast<int>(event.c));
-      pc->NextArm(static_cast<int>(event.c));
+      WriteControl(WheelControl(event), !SpecialRunning(pc) && pc->NextArm(static_cast<int>(event.c)) != 0);
       break;
     default:
       return 0;
@@ -191,8 +255,11 @@ int InputController::HandleMouse(const VYREVENT& event, zyvPC* pc, CameraControl
 }
 
 void InputController::UseItem(zyvPC* pc, const ItemSlotBar* items) {
-  if (items == nullptr || items->m_nSlotKind[0] == kItemSlotEmpty || (pc->m_nMoveFlags & PC_MOVE_BOOST) != 0) return;
-  KZOutputStringASC("[Control] item %d\n", static_cast<int>(items->m_nSlotId[0]));
+  if (items == nullptr || items->m_nSlotKind[0] == kItemSlotEmpty || (pc->m_nMoveFlags & PC_MOVE_BOOST) != 0) {
+    RefuseKey('E', 1);
+    return;
+  }
+  WriteControl("item " + std::to_string(items->m_nSlotId[0]), true);
   pc->m_pOutlet->SendItemUse(items->m_nSlotId[0]);
 }
 
@@ -200,35 +267,35 @@ int InputController::KeyDown(int key, zyvPC* pc, CameraController* camera, const
   if (IsMoveKey(key)) return MoveKey(pc, key, 1);
   switch (key) {
     case VK_SPACE:
-      if (SpecialRunning(pc)) return 1;
-      if (MovementDisabled(pc)) return 0;
-      if (pc->m_fBp > kBoostNeeds) pc->SetBoosting(1);
+      if (SpecialRunning(pc)) return RefuseKey(key, 1);
+      if (MovementDisabled(pc)) return RefuseKey(key, 0);
+      if (pc->m_fBp <= kBoostNeeds) return RefuseKey(key, 1);
+      WriteControl(ControlOfKey(key), true);
+      pc->SetBoosting(1);
       return 1;
     case '1':
     case '2':
     case '3':
-      if (SpecialRunning(pc) || pc->IsArmBlocked(key - '0')) {
-        KZOutputStringASC("[Control] arm %c refused\n", key);
-        return 1;
-      }
-      KZOutputStringASC("[Control] arm %c\n", key);
+      if (SpecialRunning(pc) || pc->IsArmBlocked(key - '0')) return RefuseKey(key, 1);
+      WriteControl(ControlOfKey(key), true);
       pc->m_pOutlet->SendArmRequest(static_cast<BYTE>(key - '0'));
       return 1;
     case 'C':
-      KZOutputStringASC("[Control] view held\n");
+      WriteControl(ControlOfKey(key), true);
       if (camera != nullptr) camera->ToggleView(1);
       return 1;
     case 'F':
-      if (pc->m_bSpecialReady == 0) return 1;
-      KZOutputStringASC("[Control] special attack\n");
+      if (pc->m_bSpecialReady == 0) return RefuseKey(key, 1);
+      WriteControl(ControlOfKey(key), true);
       pc->m_pOutlet->SendSpecialRequest();
       return 1;
     case 'Q':
-      KZOutputStringASC("[Control] radar\n");
+      WriteControl(ControlOfKey(key), true);
       pc->ToggleRadar(1);
       return 1;
     case 'E':
-      if (!SpecialRunning(pc)) UseItem(pc, items);
+      if (SpecialRunning(pc)) return RefuseKey(key, 1);
+      UseItem(pc, items);
       return 1;
     default:
       return 1;
@@ -243,7 +310,11 @@ int InputController::KeyUp(int key, zyvPC* pc, CameraController* camera) {
 }
 
 int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraController* camera, ItemSlotBar* items) {
-  if (event == nullptr || pc == nullptr || pc->m_nState == PC_STATE_START_POSE) return 0;
+  if (event == nullptr || pc == nullptr) return 0;
+  if (pc->m_nState == PC_STATE_START_POSE) {
+    WriteRefused(*event);
+    return 0;
+  }
   const bool keyDown = event->code == WM_KEYDOWN;
   const bool keyUp = event->code == WM_KEYUP;
   if ((keyDown || keyUp) && EventKey(*event) == VK_TAB) {
@@ -252,7 +323,10 @@ int InputController::HandleInput(const VYREVENT* event, zyvPC* pc, CameraControl
     return 1;
   }
   if (HandleMouse(*event, pc, camera) != 0) return 1;
-  if (pc->m_nState == PC_STATE_DOWN) return 0;
+  if (pc->m_nState == PC_STATE_DOWN) {
+    WriteRefused(*event);
+    return 0;
+  }
   if (keyDown) return KeyDown(EventKey(*event), pc, camera, items);
   if (keyUp) return KeyUp(EventKey(*event), pc, camera);
   return 1;

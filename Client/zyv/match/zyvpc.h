@@ -247,8 +247,9 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   int CanFire(int basic) const;
   // 0 when the arm of slot n (counted from 1) may be asked for now.
   int IsArmBlocked(int n) const;
-  // The mouse wheel: asks for the next arm that is there (direction 0) or the previous.
-  void NextArm(int direction);
+  // The mouse wheel: asks for the next arm that is there (direction 0) or the previous;
+  // 1 when it asked.
+  int NextArm(int direction);
   // The server's answer to an arm request: weapon number and slot index.
   void ChangeArm(int weapon, int slot) override;
   // Another player's reload.
@@ -256,8 +257,8 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   void AddAmmo(int rounds) override;
   // A shot along the camera (local) or at the sender's aim (another player's shot):
   // the attack starts and, for the local character, the rocket arm flies. `aim`
-  // receives the aimed-at point.
-  void Fire(Vec3* aim);
+  // receives the aimed-at point. 1 when the shot went.
+  int Fire(Vec3* aim);
   // The attack's extra shots (arm types 2 and 4), each once its time has come.
   void FireVolley();
   // Launches a rocket arm from `pos` turned by `rot`, hit-tested along the ray from

@@ -68,15 +68,17 @@ int zyvPC::IsArmBlocked(int n) const {
   return m_nBodyForm != 0 || m_nState == PC_STATE_DOWN ? 1 : 0;
 }
 
-void zyvPC::NextArm(int direction) {
-  if (IsArmBlocked(m_nArmSlot + 1) || m_ArmSlots.empty()) return;
+int zyvPC::NextArm(int direction) {
+  if (IsArmBlocked(m_nArmSlot + 1) || m_ArmSlots.empty()) return 0;
   const INT count = static_cast<INT>(m_ArmSlots.size());
   INT index = m_nArmSlot;
   for (INT tries = 0; tries < count; ++tries) {
     index = direction == 0 ? (index + 1) % count : (index + count - 1) % count;
     if (m_ArmSlots[static_cast<size_t>(index)].nWeapon >= 0) break;
   }
-  if (index != m_nArmSlot && m_bNoBroadcast == 0) m_pOutlet->SendArmRequest(static_cast<BYTE>(index + 1));
+  if (index == m_nArmSlot || m_bNoBroadcast != 0) return 0;
+  m_pOutlet->SendArmRequest(static_cast<BYTE>(index + 1));
+  return 1;
 }
 
 void zyvPC::ChangeArm(int weapon, int slot) {
@@ -195,9 +197,10 @@ void zyvPC::CountShot() {
   }
 }
 
-void zyvPC::Fire(Vec3* aim) {
-  if (m_bInactive != 0) return;
-  if (m_nActionLock == 0 && m_nState != PC_STATE_DOWN && (m_nRounds > 0 || m_bExtraShot != 0)) {
+int zyvPC::Fire(Vec3* aim) {
+  if (m_bInactive != 0) return 0;
+  const bool shoots = m_nActionLock == 0 && m_nState != PC_STATE_DOWN && (m_nRounds > 0 || m_bExtraShot != 0);
+  if (shoots) {
     m_nShotVariant = m_nShotVariant % 3 + 1;
     RequestState(PC_STATE_ATTACK, PC_STATE_NONE);
 
@@ -213,12 +216,13 @@ void zyvPC::Fire(Vec3* aim) {
     if (m_pWorld != nullptr) angle = AimShot(muzzle, origin, dir, aim);
     // Only the local player's own shot is announced: another player's shot arrived
     // from its sender, who announced it.
-    if (m_bLocal == 0) return;
+    if (m_bLocal == 0) return 1;
     if (m_bNoBroadcast == 0) m_pOutlet->SendFire(muzzle, angle, angles.y, angles.z, m_bExtraShot);
     FireRocketArm(muzzle, Vec3(angle, angles.y + kPi, angles.z), origin, dir, m_bExtraShot);
     CountShot();
   }
   if (m_bLocal != 0 && IsDisguised() && m_bNoBroadcast == 0) m_pOutlet->SendDisguiseEnd();
+  return shoots ? 1 : 0;
 }
 
 void zyvPC::FireVolley() {

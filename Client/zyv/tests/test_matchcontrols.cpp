@@ -200,20 +200,24 @@ class MatchControlsTable : public MatchPlayBench {
     }
   }
   // A shot clicked with `button`: a rocket arm sets off and flies away ahead, along the
-  // camera's view, and the game server is told.
+  // camera's view, and the game server is told. A volley's later arms wait their turn, so
+  // the arm that got farthest shows the way.
   void Shoot(Uint8 button) {
     const size_t before = Sent(StandInServers::kGame, MSG_FIRE);
     const PlayView start = Look();
     const zyvRocketArm* shot = nullptr;
-    std::vector<Vec3> flight;
+    Vec3 reached;
+    float farthest = -1.0f;
     Click(button, [&] {
-      for (const zyvRocketArm* arm : Player()->m_RocketArms)
-        if (!arm->m_bIdle && (shot == nullptr || shot == arm)) shot = arm;
-      if (shot != nullptr && !shot->m_bIdle) flight.push_back(shot->m_vPos);
+      for (const zyvRocketArm* arm : Player()->m_RocketArms) {
+        if (arm->m_bIdle || Distance(start.position, arm->m_vPos) <= farthest) continue;
+        shot = arm;
+        reached = arm->m_vPos;
+        farthest = Distance(start.position, reached);
+      }
     });
     ASSERT_NE(shot, nullptr) << "a rocket arm set off";
-    ASSERT_FALSE(flight.empty());
-    const Way way = WayOf(start.position, flight.back(), start.view);
+    const Way way = WayOf(start.position, reached, start.view);
     EXPECT_GT(way.ahead, 0.5f) << "the shot leaves ahead";
     EXPECT_LT(std::fabs(way.right), std::fabs(way.ahead) / 4) << "along the aim";
     ExpectSent(StandInServers::kGame, MSG_FIRE, before);

@@ -7,12 +7,13 @@ picture of each screen. The game's log tells the screens apart ("Screen entered"
   returning  Eggbert: intro, lobby, the create-room dialog, the room, the match (once
              the start pose is over: the walks each way, the pointer's turns both ways,
              the other view, the boost, both shots, the arm by key and by wheel, the
-             item, the radar and the ranking, each with a picture), the result, the event
-             board and back to the room.
+             item, the radar and the ranking, each with a picture), the result once its
+             rows have counted up, the event board and back to the room.
   new        Robotina: the avatar selection, the hatching, the tutorial and the lobby.
 
 At each screen the window's pixels, read back, must show a drawn screen that differs
-from the last one; in the match the floor must move under the walking robot.
+from the last one; in the match the floor must move under the walking robot, and each
+control is given until the game's log (its debug output) says it took it.
 
 The run command's --play uses it on a run it started:
 
@@ -55,11 +56,15 @@ TURN_LEFTWARDS = range(660, 260, -40)
 # time (the other players' robots move in it).
 REST_SECONDS = 1.0
 REST_MOST_CHANGED = 0.05
-# A boost's fall back to the floor, the pause a basic shot needs after a shot and the one
-# after a change of arm before the next.
-BOOST_LANDING_SECONDS = 1.5
-SHOT_PAUSE_SECONDS = 0.5
-ARM_CHANGE_SECONDS = 1.0
+# Each control is given again until the game's log says it took it: a control the game
+# refuses for a while (a shot's pause, a boost's landing, a change of arm's pause) is
+# taken once the game's clock has run on. A bound for a loaded machine,
+# not a wait: the game's own lines decide.
+CONTROL_PATIENCE_SECONDS = 120
+# How long the road looks in the log for a control's line before it gives the control again.
+CONTROL_LOOK_SECONDS = 3
+# The continue button, shown once the result's rows have counted up and the ranks show.
+RESULT_CONTINUE = (554, 580, 113, 30)
 
 
 # The game's own lines in its log (its story), the one that says why it ends and the one
@@ -236,6 +241,21 @@ class Player:
         except OSError:
             return ""
 
+    def log_size(self):
+        try:
+            return os.path.getsize(os.path.join(self.game, "Brallox.log"))
+        except OSError:
+            return 0
+
+    def log_after(self, size):
+        """The game's log past `size` bytes of it."""
+        try:
+            with open(os.path.join(self.game, "Brallox.log"), "rb") as f:
+                f.seek(size)
+                return f.read().decode("utf-8", errors="replace")
+        except OSError:
+            return ""
+
     def game_runs(self):
         """Whether a process runs the game folder's program (an ended one, not yet
         collected, has no program file). The kernel names a process's program by its
@@ -361,7 +381,12 @@ class Player:
         self.log_offset = len(self.game_log())
         # The result screen loads behind the match's last picture, then takes the window.
         self.wait_for("the result screen in place of the arena",
-                      lambda: self.shot("result", against=match)["changed"] >= 0.5, 120)
+                      lambda: self.shot("result arriving", against=match)["changed"] >= 0.5, 120)
+        # Its rows count up, then the ranks show with the continue button: the result's
+        # picture is taken then, with every column filled.
+        arrived = self.last_shot
+        self.wait_for("the result's rows counted up (its continue button shown)",
+                      lambda: self.shot("result", area=RESULT_CONTINUE, against=arrived)["changed"] >= 0.5, 120)
         self.expect_drawn("result", changed_at_least=0.0)
         self.match_played = True
         self.stage("event board")
@@ -416,48 +441,80 @@ class Player:
         time.sleep(REST_SECONDS)
         return self.shot("match at rest", area=ARENA_AREA)["changed"] < REST_MOST_CHANGED
 
+    def took(self, line, size):
+        """Whether the game's log has `line` (a pattern of a whole line) past `size` bytes."""
+        return re.search("^%s$" % line, self.log_after(size), re.M) is not None
+
+    def until_taken(self, name, line, give):
+        """Gives a control (`give`) until the game's log has its line (`line`, a pattern of
+        the whole line): refused, it is given again once the game's clock has run on."""
+        deadline = time.monotonic() + CONTROL_PATIENCE_SECONDS
+        while True:
+            size = self.log_size()
+            give()
+            if self.wait_for_line(line, size, CONTROL_LOOK_SECONDS):
+                return
+            if time.monotonic() > deadline:
+                raise RoadFailure("the game never took the %s (its log has no line %s)" % (name, line))
+
+    def wait_for_line(self, line, size, seconds):
+        deadline = time.monotonic() + seconds
+        while not self.took(line, size):
+            self.check_game()
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+        return True
+
+    def at_rest_shot(self, name):
+        """A picture of the match once its arena has come to rest after a control."""
+        self.wait_for("the arena at rest after the %s" % name, self.arena_at_rest, 120)
+        self.shot("match " + name, area=ARENA_AREA)
+
     def play_controls(self):
-        """The match's controls, now that the start pose is over, each followed by a
-        picture: the walks forward, back and to the sides, the pointer's turns right and
-        left, the other view held (the robot from its front), the boost (pictured while it
-        lifts), the arm's shot and the basic shot, the arm changed by key and by wheel,
-        and the first item used."""
+        """The match's controls, now that the start pose is over, each given until the
+        game's log says it took it and followed by a picture: the walks forward, back and
+        to the sides, the pointer's turns right and left, the other view held (the robot
+        from its front), the boost (pictured while it lifts), the arm's shot and the basic
+        shot, the arm changed by key and by wheel, and the first item used."""
         for key, name in (("w", "walked forward"), ("s", "walked back"), ("a", "walked left"),
                           ("d", "walked right")):
-            self.hold_key(key, 1)
+            self.until_taken(name, r"\[Control\] walk %s" % key.upper(), lambda: self.hold_key(key, 1))
             self.shot("match " + name, area=ARENA_AREA)
         self.xdotool("mousemove", "--window", self.window, TURN_LEFTMOST, TURN_HEIGHT)
-        for name, xs in (("turned right", TURN_RIGHTWARDS), ("turned left", TURN_LEFTWARDS)):
+        for name, xs, sign in (("turned right", TURN_RIGHTWARDS, ""), ("turned left", TURN_LEFTWARDS, "-")):
+            size = self.log_size()
             for x in xs:
                 self.xdotool("mousemove", "--window", self.window, x, TURN_HEIGHT)
                 time.sleep(0.05)
-            time.sleep(0.5)
-            self.shot("match " + name, area=ARENA_AREA)
+            if not self.wait_for_line(r"\[Control\] turn %s\d+" % sign, size, CONTROL_PATIENCE_SECONDS):
+                raise RoadFailure("the game never took the pointer's turn (%s)" % name)
+            self.at_rest_shot(name)
         # The other view, held: the robot from its front.
-        self.xdotool("keydown", "--window", self.window, "c")
-        time.sleep(0.5)
-        self.shot("match other view", area=ARENA_AREA)
+        self.until_taken("other view", r"\[Control\] view held",
+                         lambda: self.xdotool("keydown", "--window", self.window, "c"))
+        self.at_rest_shot("other view")
         self.xdotool("keyup", "--window", self.window, "c")
-        time.sleep(0.5)
-        self.xdotool("keydown", "--window", self.window, "space")
-        time.sleep(0.8)
-        self.shot("match boosting", area=ARENA_AREA)
+        # The boost, pictured once it lifts the robot (the arena moves).
+        self.shot("match before the boost", area=ARENA_AREA, compare=False)
+        self.until_taken("boost", r"=+>SetBoosting 1", lambda: self.xdotool("keydown", "--window", self.window, "space"))
+        before = self.last_shot
+        self.wait_for("the robot lifted by the boost",
+                      lambda: self.shot("match boosting", area=ARENA_AREA, against=before)["changed"] >= 0.2, 60)
         self.xdotool("keyup", "--window", self.window, "space")
-        time.sleep(BOOST_LANDING_SECONDS)
-        for button, name in ((1, "fired the arm"), (3, "fired the basic shot")):
-            self.xdotool("mousedown", button, "sleep", 0.2, "mouseup", button)
+        # The shots wait for the landing and for each other's pause; a change of arm lets
+        # the next one wait a moment.
+        for button, name, line in ((1, "fired the arm", r"\[Control\] fire arm"),
+                                   (3, "fired the basic shot", r"\[Control\] basic shot")):
+            self.until_taken(name, line, lambda: self.xdotool("mousedown", button, "sleep", 0.2, "mouseup", button))
             time.sleep(0.3)
             self.shot("match " + name, area=ARENA_AREA)
-            time.sleep(SHOT_PAUSE_SECONDS)
-        # A change of arm lets the next one wait a moment.
-        self.xdotool("key", "--window", self.window, "2")
-        time.sleep(ARM_CHANGE_SECONDS)
-        self.shot("match arm 2", compare=False)
+        self.until_taken("arm 2", r"\[Control\] arm 2", lambda: self.xdotool("key", "--window", self.window, "2"))
+        self.at_rest_shot("arm 2")
         # The wheel turned down: the next arm.
-        self.xdotool("click", 5)
-        time.sleep(ARM_CHANGE_SECONDS)
-        self.shot("match arm by wheel", compare=False)
-        self.xdotool("key", "--window", self.window, "e")
+        self.until_taken("wheel", r"\[Control\] wheel 0", lambda: self.xdotool("click", 5))
+        self.at_rest_shot("arm by wheel")
+        self.until_taken("item", r"\[Control\] item \d+", lambda: self.xdotool("key", "--window", self.window, "e"))
         time.sleep(0.5)
         self.shot("match item used", compare=False)
 

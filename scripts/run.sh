@@ -251,6 +251,9 @@ launcher_lock_holders() {
     cut -d/ -f3 | sort -u | tr '\n' ' '
 }
 
+# The played road waits on the game's own account of each control it gives, which the
+# game writes with its debug output.
+if [ "$play" = 1 ]; then export BX_DEBUG_OUTPUT=1; fi
 launcher_pid=$(cd "$game" && start_program "$game/launcher.out" ./BXLauncher.exe)
 # The launcher is up once its window is; a launcher that ends first says why.
 launcher_window=""

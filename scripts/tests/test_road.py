@@ -9,9 +9,9 @@ free port and the stand-in's match cut to a length a test can wait for.
              and the pictures' folder, which holds a picture of each screen and of each
              control played in the match; the game's log tells the run's story (the
              login, the connections, the screens, the match's start and end) and has
-             the debug line of each control; the pictures after the pointer's turns show
-             the robot's back, as the one after the walk forward does, and the one of the
-             other view its front.
+             the debug line of each control; the pictures after the walk forward and the
+             pointer's turns show the robot's back, and the one of the other view its
+             face.
   new        the avatar selection, the hatching, the tutorial and the lobby; then the
              game servers stop: the game's log says which connection was lost and that
              the game ends because of it, and the game ends. Without the debug output
@@ -28,7 +28,10 @@ Any "File loading fail" line of the game fails the road, and so does any process
 run left after it. With BX_ROAD_SHOTS set, the pictures are copied into that folder.
 Each stage says how long it took.
 
-  python3 scripts/tests/test_road.py <build tree> returning|new|game-ends
+  views      the robot's view told from its pictures (its back, its face, looking left or
+             right, or none of them), as the returning road tells them in the match's.
+
+  python3 scripts/tests/test_road.py <build tree> returning|new|game-ends|views
 """
 import colorsys
 import fcntl
@@ -48,8 +51,9 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 sys.path.insert(0, os.path.join(SOURCE, "scripts"))
 import road  # noqa: E402
 
-# The stand-in's match, cut to a length a test can wait for: 40 seconds of clock.
-MATCH_SECONDS = 40
+# The stand-in's match, cut to a length a test can wait for, long enough for every control
+# the road gives, each until the game takes it: 60 seconds of clock.
+MATCH_SECONDS = 60
 # The returning road's screens, as the summary names them.
 RETURNING_SCREENS = ["launcher", "character choice", "intro", "lobby", "create-room dialog", "room", "loading",
                      "match", "result", "event board", "room again"]
@@ -69,21 +73,30 @@ TURN_LINE = re.compile(r"^\[Control\] turn (-?\d+)$", re.M)
 # Where the match's pictures show the robot: the camera follows it from behind, so it
 # stands in the middle column of the window, below the aim cross.
 ROBOT_COLUMN = 512
-ROBOT_ROWS = (450, 700)
+ROBOT_ROWS = (430, 720)
 # A part of the robot, not the dark floor behind it: its colours are bright and full.
 ROBOT_LEAST_VALUE = 0.5
 ROBOT_LEAST_SATURATION = 0.3
-# Hues (degrees) within this of each other are one part's, whatever light it is in.
+# Hues (degrees) within this of each other are one part's.
 SAME_HUE = 25
-# Rows of one hue that make a part of the robot, not an edge between two, and the rows
-# between two parts of one robot at the most (an edge between them).
-PART_ROWS = 3
-PART_GAP_ROWS = PART_ROWS
-# Columns on either side of the middle where a face's eyes lie, and the brightest channel
-# of a pixel below which it is dark, as the eyes are (the robot's own colours stay far
-# above it in any light).
-ROBOT_HALF_WIDTH = 12
-ROBOT_DARKEST = 110
+# The robot's top, its first part down the middle column: at least this wide, and at least
+# a third as tall as wide (the aim cross's bar is narrower, the ring under the robot flatter).
+TOP_LEAST_WIDTH = 12
+TOP_LEAST_TALLNESS = 1 / 3
+# A top seen square on (from behind, ahead or a side) is as wide near its top edge as
+# across its middle, within this share; seen from a corner it narrows to a point.
+SQUARE_ON = 0.8
+# The head below the top, as tall as this share of the top's width; an eye in it is a
+# pixel darker than this (brightest channel), with the robot's colour on both sides.
+HEAD_HEIGHT = 0.6
+EYE_DARKEST = 60
+# Eyes within this share of the head's width from its middle look at the camera.
+FACE_MIDDLE = 0.2
+# The body below the head, seen from behind or ahead, with its arms out to the sides, is
+# at least this many times as wide as the top; from a side, no wider than the head.
+ARMS_WIDTH = 1.3
+
+
 # The games that end under the road: a case's name, its edits of the stand-in's scripts
 # (file: [(text, replacement)]), its settings and the lines the run prints of it.
 GAME_ENDS = [
@@ -140,76 +153,140 @@ def read_png(path, last_row):
     return rows
 
 
+def hue_of(pixel):
+    return colorsys.rgb_to_hsv(*(c / 255 for c in pixel))[0] * 360
+
+
 def hue_apart(a, b):
     return min(abs(a - b), 360 - abs(a - b))
 
 
 def bright(pixel):
-    """Whether a pixel has a colour of the robot's, not the dark floor's."""
-    hue, saturation, value = colorsys.rgb_to_hsv(*(c / 255 for c in pixel))
+    _, saturation, value = colorsys.rgb_to_hsv(*(c / 255 for c in pixel))
     return value >= ROBOT_LEAST_VALUE and saturation >= ROBOT_LEAST_SATURATION
 
 
-def robot_parts(rows):
-    """The robot's parts in the middle column of a match's picture, top down: runs of
-    bright, full colour of one hue, each [hue, first row, last row]."""
-    parts, run = [], None
-    for y in range(*ROBOT_ROWS):
-        pixel = rows[y][ROBOT_COLUMN * 3:ROBOT_COLUMN * 3 + 3]
-        hue = colorsys.rgb_to_hsv(*(c / 255 for c in pixel))[0] * 360
+def pixel_at(rows, x, y):
+    return rows[y][x * 3:x * 3 + 3]
+
+
+def bright_run(rows, y, column, same_hue=None):
+    """The first and last column of the bright run through `column` in row `y` (of one hue
+    with it, when told), or None."""
+    width = len(rows[y]) // 3
+
+    def part(x):
+        pixel = pixel_at(rows, x, y)
+        return bright(pixel) and (same_hue is None or hue_apart(hue_of(pixel), same_hue) < SAME_HUE)
+
+    if not part(column):
+        return None
+    left = right = column
+    while left > 0 and part(left - 1):
+        left -= 1
+    while right < width - 1 and part(right + 1):
+        right += 1
+    return left, right
+
+
+def robot_top(rows, column, first_row, last_row):
+    """The robot's top as (top row, bottom row, left column, right column), or None."""
+    y = first_row
+    while y < last_row:
+        pixel = pixel_at(rows, column, y)
         if not bright(pixel):
-            run = None
-        elif run is not None and hue_apart(run[0], hue) < SAME_HUE:
-            run[2] = y
-        else:
-            run = [hue, y, y]
-            parts.append(run)
-    return [part for part in parts if part[2] - part[1] + 1 >= PART_ROWS]
+            y += 1
+            continue
+        hue, start = hue_of(pixel), y
+        while y < last_row and bright(pixel_at(rows, column, y)) and \
+                hue_apart(hue_of(pixel_at(rows, column, y)), hue) < SAME_HUE:
+            y += 1
+        left, right = bright_run(rows, (start + y - 1) // 2, column, hue)
+        if right - left + 1 >= TOP_LEAST_WIDTH and y - start >= TOP_LEAST_TALLNESS * (right - left + 1):
+            return start, y - 1, left, right
+    return None
 
 
-def enclosed_dark(row):
-    """Whether a row of a picture holds, near the middle column, a dark pixel with the
-    robot's colour on both sides, as a face's eye has (the floor beside a robot seen from
-    afar is dark too, but nothing of the robot lies beyond it)."""
-    pixel = lambda x: row[x * 3:x * 3 + 3]
-    for step in (1, -1):
-        dark = max(pixel(ROBOT_COLUMN)) < ROBOT_DARKEST
-        for x in range(ROBOT_COLUMN + step, ROBOT_COLUMN + step * (ROBOT_HALF_WIDTH + 1), step):
-            if max(pixel(x)) < ROBOT_DARKEST:
-                dark = True
-            elif dark and bright(pixel(x)):
-                return True
-    return False
+def eyes(rows, top):
+    """The columns of the dark pixels enclosed by the robot's colour in the head's rows."""
+    _, bottom, left, right = top
+    found = []
+    for y in range(bottom + 1, min(len(rows), bottom + 1 + round(HEAD_HEIGHT * (right - left + 1)))):
+        lit = [bright(pixel_at(rows, x, y)) for x in range(left, right + 1)]
+        for i in range(len(lit)):
+            if max(pixel_at(rows, left + i, y)) < EYE_DARKEST and any(lit[:i]) and any(lit[i + 1:]):
+                found.append(left + i)
+    return found
 
 
-def part_hues(path):
-    return [round(hue) for hue, _, _ in robot_parts(read_png(path, ROBOT_ROWS[1]))]
+def robot_view(rows, column=ROBOT_COLUMN, first_row=ROBOT_ROWS[0], last_row=ROBOT_ROWS[1]):
+    """How the robot in the middle column of a match's picture shows itself to the camera:
+    "face", "back", "looking left" or "looking right" (its face turned to that side of the
+    picture), or None where no robot is found there."""
+    top = robot_top(rows, column, first_row, min(last_row, len(rows)))
+    if top is None:
+        return None
+    _, bottom, left, right = top
+    width = right - left + 1
+    middle = (left + right) / 2
+    high = bright_run(rows, top[0] + (bottom - top[0]) // 5, column, hue_of(pixel_at(rows, column, bottom)))
+    square = high is not None and high[1] - high[0] + 1 >= SQUARE_ON * width
+    seen = eyes(rows, top)
+    if seen:
+        offset = sum(seen) / len(seen) - middle
+        if square and abs(offset) <= FACE_MIDDLE * width:
+            return "face"
+        return "looking left" if offset < 0 else "looking right"
+    head_end = bottom + round(HEAD_HEIGHT * width)
+    body = [bright_run(rows, y, column) for y in range(head_end, min(len(rows), head_end + width))]
+    widest = max((run[1] - run[0] + 1 for run in body if run), default=0)
+    if not square:
+        return None
+    if widest >= ARMS_WIDTH * width:
+        return "back"
+    # From a side, the face's edge shows in a colour of its own at that side of the head.
+    y = bottom + 1 + round(HEAD_HEIGHT * width / 2)
+    head = bright_run(rows, y, column)
+    if head is None:
+        return None
+    hue = hue_of(pixel_at(rows, column, y))
+    edges = [hue_apart(hue_of(pixel_at(rows, x, y)), hue) >= SAME_HUE for x in head]
+    if edges == [True, False]:
+        return "looking left"
+    if edges == [False, True]:
+        return "looking right"
+    return None
 
 
-def robot_hues(path):
-    """The hues of the robot's parts alone: the most parts that touch one another (the
-    ring and dust about its feet lie apart from it, the floor between)."""
-    groups = []
-    for part in robot_parts(read_png(path, ROBOT_ROWS[1])):
-        if groups and part[1] - groups[-1][-1][2] <= PART_GAP_ROWS:
-            groups[-1].append(part)
-        else:
-            groups.append([part])
-    robot = max(groups, key=len, default=[])
-    return [round(hue) for hue, _, _ in robot]
+# Pictures of the robot in the match, each with the view it shows (None: none the road
+# asks for): the robot's own pictures, cut from the game's window around its middle
+# column, and the README's, one of them the robot from behind with its arm's shot over it.
+VIEWS = os.path.join(SOURCE, "scripts", "tests", "robot-views")
+VIEW_PICTURES = [(os.path.join(VIEWS, "back.png"), "back"), (os.path.join(VIEWS, "face.png"), "face"),
+                 (os.path.join(VIEWS, "looking-left.png"), "looking left"),
+                 (os.path.join(VIEWS, "looking-right.png"), "looking right"),
+                 (os.path.join(VIEWS, "face-turned-right.png"), "looking right"),
+                 (os.path.join(VIEWS, "corner.png"), None),
+                 (os.path.join(SOURCE, "docs", "screens", "play-turned.png"), "back"),
+                 (os.path.join(SOURCE, "docs", "screens", "play-fired-the-arm.png"), "back")]
+# The cut pictures keep the window's middle column in theirs, and the robot's rows.
+CUT_COLUMN = 80
+CUT_ROWS = (0, 270)
 
 
-def shows_back(path, back):
-    """Whether the robot in a match's picture shows its back as `back` (the hues of its
-    parts from behind) has it: those parts in that order, and nothing dark among them,
-    as a face's eyes are."""
+def picture_view(path):
     rows = read_png(path, ROBOT_ROWS[1])
-    parts = robot_parts(rows)
-    for first in range(len(parts) - len(back) + 1):
-        seen = parts[first:first + len(back)]
-        if all(hue_apart(part[0], hue) < SAME_HUE for part, hue in zip(seen, back)):
-            return not any(enclosed_dark(rows[y]) for y in range(seen[0][1], seen[-1][2] + 1))
-    return False
+    if len(rows[0]) // 3 > 2 * CUT_COLUMN + 1:
+        return robot_view(rows)
+    return robot_view(rows, CUT_COLUMN, *CUT_ROWS)
+
+
+def check_views():
+    """The robot's view told in each picture of VIEW_PICTURES."""
+    wrong = [(os.path.relpath(path, SOURCE), view, picture_view(path)) for path, view in VIEW_PICTURES
+             if picture_view(path) != view]
+    if wrong:
+        raise road.RoadFailure("views told wrong (picture, view, told): %s" % wrong)
 
 
 class Road:
@@ -358,17 +435,13 @@ class Road:
                 raise road.RoadFailure("no one picture of the match %s in %s: %s" % (name, pictures, found))
             return found[0]
 
-        back = robot_hues(picture("walked-forward"))
-        if len(back) < 2:
-            raise road.RoadFailure("the forward walk's picture shows no robot in the window's middle: %s" % back)
-        for name in ("turned-right", "turned-left"):
-            if not shows_back(picture(name), back):
-                raise road.RoadFailure("the robot shows its face after the pointer %s: %s, its back %s" %
-                                       (name.replace("-", " "), part_hues(picture(name)), back))
-        # The look tells a face from a back: the other view's picture shows the face.
-        if shows_back(picture("other-view"), back):
-            raise road.RoadFailure("the other view's picture shows the robot as from behind: %s, its back %s" %
-                                   (part_hues(picture("other-view")), back))
+        # From behind after the walk and the turns; from ahead in the other view.
+        for name, view in (("walked-forward", "back"), ("turned-right", "back"), ("turned-left", "back"),
+                           ("other-view", "face")):
+            told = picture_view(picture(name))
+            if told != view:
+                raise road.RoadFailure("the match's picture %s shows the robot's %s, not its %s" %
+                                       (name.replace("-", " "), told or "nothing", view))
 
     def game_ends(self):
         """--play on games that end under the road: the run fails at the game's end."""
@@ -471,9 +544,17 @@ class Road:
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in list(road.CHARACTER_BUTTONS) + ["game-ends"]:
+    if len(sys.argv) != 3 or sys.argv[2] not in list(road.CHARACTER_BUTTONS) + ["game-ends", "views"]:
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
+    if sys.argv[2] == "views":
+        try:
+            check_views()
+        except road.RoadFailure as failure:
+            print("FAIL: %s" % failure, file=sys.stderr)
+            return 1
+        print("PASS")
+        return 0
     # The game ends another running copy of itself: the tests that run it take turns.
     lock = open("/tmp/bx-game-program-tests.lock", "w")
     fcntl.flock(lock, fcntl.LOCK_EX)

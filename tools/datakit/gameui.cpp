@@ -392,6 +392,9 @@ Pixels BottomBarPicture() {
   // information and the menu (screen y 660 on), so what a screen draws just above it,
   // like the bean factory's progress bar and counters, stays in sight.
   Box(p, 0, 318, 1024, 426, 0xE0202838u);
+  // The level bar's light track (screen (182, 710), 104 x 16): the part the bar leaves
+  // empty reads as empty, and the dark percentage written across it stays readable.
+  Fill(p, 182, 368, 286, 384, 0xFFE6EAF0u);
   // What the three amounts under them are (the screens write the numbers at screen y 741,
   // picture row 399), each in its number's colour.
   const struct {

@@ -782,6 +782,28 @@ struct Drawn {
   }
 };
 
+// The frame's level bar at (182, 710), 104 x 16, fills from the left with the bar picture's
+// cut and its dark percentage is written over it from the same corner: every texel of
+// the bar's place, filled or empty, lets the dark ink read, and the empty part stands
+// apart from the filled one, so the bar shows how far it is filled.
+TEST(LevelBar, ItsDarkPercentageReadsOnTheFilledAndTheEmptyPartAlike) {
+  const Pixels bottom = BottomBarPicture();
+  const Rect bar{182, 710, 286, 726};
+  const Drawn frame{bottom, {0, 260, 1024, 426}, {0, 602, 1024, 768}};
+  const Drawn fill{bottom, {0, 60, 104, 76}, bar};
+  constexpr uint32_t kLevelInk = 0xFF141414u;
+  for (uint32_t y = bar.top; y < bar.bottom; ++y)
+    for (uint32_t x = bar.left; x < bar.right; ++x)
+      for (const Drawn* under : {&frame, &fill}) {
+        const uint32_t texel = under->At(x, y);
+        const char* part = under == &frame ? "the empty track" : "the fill";
+        ASSERT_EQ(Alpha(texel), 0xFFu) << part << " at " << x << "," << y;
+        ASSERT_GE(Contrast(texel, kLevelInk), 4.5) << part << " " << std::hex << texel << std::dec << " at " << x
+                                                   << "," << y;
+        ASSERT_GE(Contrast(frame.At(x, y), fill.At(x, y)), 1.5) << x << "," << y;
+      }
+}
+
 // Each chat line's rectangle lies on a field of one dark tone under its white letters, set
 // off by a rim from what lies round it, and nothing the screen draws over the field's
 // picture covers it there.

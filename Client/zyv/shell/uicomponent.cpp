@@ -284,26 +284,6 @@ int zyvUIComponent::SetFont(FontResource* font, D3DCOLOR color, int effect, DWOR
   return VYRDXFontSetColor(UIFontOf(font), color);
 }
 
-namespace {
-
-// A line that ends inside a word ends at the space before it instead, the space giving
-// way to the break, so a word that fits a line (a failure's code, say) is never cut in
-// two; a word longer than the whole line still breaks where the width ends.
-void BreakBeforeWord(const WCHAR* text, int fit, int* taken, int* skipped) {
-  if (text[fit] == u' ') {
-    *skipped = 1;
-    return;
-  }
-  for (int space = fit - 1; space > 0; --space) {
-    if (text[space] != u' ') continue;
-    *taken = space;
-    *skipped = 1;
-    return;
-  }
-}
-
-}  // namespace
-
 void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
   // Copied before the old text goes: `text` may be this control's own.
   WideString rest(text);
@@ -329,15 +309,12 @@ void zyvUIComponent::SetWrappedText(const WCHAR* text, int wrap) {
       return;
     }
     // A line that fits keeps its own break; a longer one breaks where the width ends.
-    int taken = fits ? line + 1 : fit;
-    int skipped = 0;
-    if (!fits) BreakBeforeWord(rest.text, fit, &taken, &skipped);
+    const int taken = fits ? line + 1 : fit;
     result.Append(rest.Left(static_cast<DWORD>(taken)));
     if (!fits) result.AppendWide(u"\n");
-    rest = rest.Right(static_cast<DWORD>(length - taken - skipped));
+    rest = rest.Right(static_cast<DWORD>(length - taken));
   }
 }
-
 
 char* zyvUIComponent::GetTextA() { return m_strText.IsEmpty() ? nullptr : m_strText.UpdateAnsi(m_strText.text); }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -214,45 +213,6 @@ TEST_F(UIText, OwnLineBreaksEndTheMeasuredLines) {
     // A text wrapped once is wrapped again unchanged.
     label.SetWrappedText(label.m_strText.text, 1);
     EXPECT_EQ(std::u16string(label.m_strText.text), c.wrapped);
-  }
-  label.Release();
-}
-
-// A line breaks at the space before the word the width ends in, the space giving way to
-// the break; only a word longer than the whole line is cut where the width ends.
-TEST_F(UIText, AWordThatFitsALineIsNotCutInTwo) {
-  zyvUIComponent label;
-  label.CreateFrame(20, 20, 0, 200, 1.0f, WideString(), WideString(), nullptr, 1);
-  label.m_fWidth = static_cast<float>(Width(u"MMMM") + 1);  // four M fit on a line
-  ASSERT_LT(Width(u"MM M"), Width(u"MMMM")) << "a space is narrower than an M";
-  const struct {
-    const char16_t* text;
-    std::u16string wrapped;
-  } cases[] = {
-      {u"MM MM", u"MM\nMM"},
-      {u"MMMM MM", u"MMMM\nMM"},  // the width ends on the space
-      {u"M MM MM", u"M MM\nMM"},
-      {u"MMMMMM MM", u"MMMM\nMM\nMM"},  // a word longer than the line
-      {u"MM\nM MMM", u"MM\nM\nMMM"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.wrapped.begin(), c.wrapped.end()));
-    label.SetWrappedText(c.text, 1);
-    EXPECT_EQ(std::u16string(label.m_strText.text), c.wrapped);
-    label.SetWrappedText(label.m_strText.text, 1);
-    EXPECT_EQ(std::u16string(label.m_strText.text), c.wrapped) << "wrapped again unchanged";
-  }
-  // The connection failure in the widths of the failure boxes: the splash's pop-up and
-  // the screens' message box. Every word of it stays whole on its line.
-  const std::u16string failure = u"Connection Failure (Login server, 0xE0), Please try again later.";
-  for (float width : {225.0f, 265.0f}) {
-    label.m_fWidth = width;
-    label.SetWrappedText(failure.c_str(), 1);
-    std::u16string wrapped(label.m_strText.text);
-    EXPECT_NE(wrapped.find(u'\n'), std::u16string::npos) << width;
-    EXPECT_NE(wrapped.find(u"0xE0"), std::u16string::npos) << width;
-    std::replace(wrapped.begin(), wrapped.end(), u'\n', u' ');
-    EXPECT_EQ(wrapped, failure) << width;
   }
   label.Release();
 }

@@ -306,19 +306,22 @@ void GameApplication::CreateLoadingScreen() {
   loadingBar->m_bBlend = 1;
 }
 
-void GameApplication::CreateEditWindow() {
+HWND CreateGameEditWindow() {
   HWND engine = VYRGetHWND();
-  editWindow = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD | WS_BORDER, 10, 10, 800, 25, engine, nullptr,
-                               VYRGetInstance(), nullptr);
-  if (editWindow != nullptr) {
-    SendMessageW(editWindow, EM_LIMITTEXT, 512, 0);
+  HWND edit = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD | WS_BORDER, 10, 10, 800, 25, engine, nullptr,
+                              VYRGetInstance(), nullptr);
+  if (edit != nullptr) {
+    SendMessageW(edit, EM_LIMITTEXT, 512, 0);
     g_pfnEditWndProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditWndProc)));
-    ShowWindow(editWindow, SW_HIDE);
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditWndProc)));
+    ShowWindow(edit, SW_HIDE);
   }
   SetFocus(engine);
   SetAlphanumericInput(engine);
+  return edit;
 }
+
+void GameApplication::CreateEditWindow() { editWindow = CreateGameEditWindow(); }
 
 void GameApplication::DestroyEditWindow() {
   if (editWindow != nullptr) DestroyWindow(editWindow);

@@ -39,6 +39,10 @@ std::string ScreenshotFileName(const std::string& folder, int year, int month, i
                                int second);
 
 LRESULT EditWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// The game's hidden edit control, a child of the engine's window handled by EditWndProc,
+// which every screen's text line mirrors; the keyboard stays with the engine's window.
+// Null when the control cannot be made.
+HWND CreateGameEditWindow();
 
 class GameApplication : public Application {
  public:

@@ -85,15 +85,13 @@ class MatchControlsTable : public MatchPlayBench {
     return folder;
   }
 
-  // The program's hidden edit control, which takes a chat line's keys and hands Enter
+  // The program's own hidden edit control, which takes a chat line's keys and hands Enter
   // back to the game.
   void SetUp() override {
     MatchPlayBench::SetUp();
     if (HasFatalFailure()) return;
-    edit_ = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD, 10, 10, 800, 25, VYRGetHWND(), nullptr, nullptr, nullptr);
+    edit_ = CreateGameEditWindow();
     ASSERT_NE(edit_, nullptr);
-    g_pfnEditWndProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditWndProc)));
     host_.editWindow = edit_;
   }
   void TearDown() override {
@@ -138,18 +136,23 @@ class MatchControlsTable : public MatchPlayBench {
     return false;
   }
 
-  // A chat line typed as a keyboard types it: Enter opens the line, each letter's key
-  // with its text, Enter sends it.
+  // A chat line typed as a machine types it: Enter opens the line, each letter's key with
+  // its text, Enter sends it, every key pressed and let go at once and the whole line
+  // before one frame. The line goes out and the keyboard is the game's again.
   void Say(const std::string& line) {
-    TapKey(SDL_SCANCODE_RETURN);
-    for (char letter : line) {
-      const SDL_Scancode key = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(letter));
+    const size_t said = SentSoFar(MSG_CHAT);
+    auto tap = [this](SDL_Scancode key, const char* text) {
       PushSdlKey(Window(), key, true);
-      PushSdlText(Window(), std::string(1, letter).c_str());
+      if (text != nullptr) PushSdlText(Window(), text);
       PushSdlKey(Window(), key, false);
-      Frame();
-    }
-    TapKey(SDL_SCANCODE_RETURN);
+    };
+    tap(SDL_SCANCODE_RETURN, nullptr);
+    for (char letter : line)
+      tap(SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(letter)), std::string(1, letter).c_str());
+    tap(SDL_SCANCODE_RETURN, nullptr);
+    Frame();
+    EXPECT_EQ(GetFocus(), VYRGetHWND()) << "the line was sent";
+    ExpectSent(StandInServers::kGame, MSG_CHAT, said);
   }
 
   // The walk from `before` to `after` went `ahead_sign` along the view and `right_sign`

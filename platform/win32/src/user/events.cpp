@@ -100,10 +100,9 @@ bool WindowPlace(HWND window, DWORD* thread, POINT* client_origin) {
   return true;
 }
 
-void Post(DWORD thread, HWND window, UINT message, WPARAM wparam, LPARAM lparam, BYTE side_key = 0) {
+void Post(DWORD thread, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   QueuedMessage queued;
   queued.msg = MSG{window, message, wparam, lparam, 0, {}};
-  queued.side_key = side_key;
   Enqueue(thread, std::move(queued));
 }
 
@@ -114,11 +113,34 @@ void Send(DWORD thread, HWND window, UINT message, WPARAM wparam, LPARAM lparam)
   Enqueue(thread, std::move(queued));
 }
 
-// The window that takes keyboard input arriving at an SDL window: the focus window
-// when it is that window or one of its children.
-HWND KeyboardWindow(Uint32 sdl_id) {
-  HWND window = WindowOfSdlId(sdl_id, nullptr, nullptr, nullptr);
-  return window != nullptr ? KeyboardTargetOf(window) : KeyboardTarget();
+// Where keyboard input arriving at an SDL window goes: the focus window when it is that
+// window or one of its children, decided again when the thread takes the input.
+struct KeyboardDestination {
+  HWND window = nullptr;
+  HWND top_level = nullptr;  // null: input for no window of ours, kept where it went
+  DWORD thread = 0;
+};
+
+bool KeyboardWindow(Uint32 sdl_id, KeyboardDestination* destination) {
+  destination->top_level = WindowOfSdlId(sdl_id, nullptr, nullptr, nullptr);
+  destination->window =
+      destination->top_level != nullptr ? KeyboardTargetOf(destination->top_level) : KeyboardTarget();
+  POINT origin{};
+  return WindowPlace(destination->window, &destination->thread, &origin);
+}
+
+QueuedMessage KeyboardInput(const KeyboardDestination& destination, UINT message, WPARAM wparam, LPARAM lparam) {
+  QueuedMessage queued;
+  queued.msg = MSG{destination.window, message, wparam, lparam, 0, {}};
+  queued.keyboard_top = destination.top_level;
+  return queued;
+}
+
+void PostInput(const KeyboardDestination& destination, UINT message, WPARAM wparam, LPARAM lparam,
+               BYTE side_key = 0) {
+  QueuedMessage queued = KeyboardInput(destination, message, wparam, lparam);
+  queued.side_key = side_key;
+  Enqueue(destination.thread, std::move(queued));
 }
 
 void TranslateKey(const SDL_KeyboardEvent& event) {
@@ -136,10 +158,8 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
   bool alt_now = AsyncKeyDown(VK_MENU);
   bool control = AsyncKeyDown(VK_CONTROL);
 
-  HWND window = KeyboardWindow(event.windowID);
-  DWORD thread = 0;
-  POINT origin{};
-  if (!WindowPlace(window, &thread, &origin)) return;
+  KeyboardDestination destination;
+  if (!KeyboardWindow(event.windowID, &destination)) return;
   // Alt makes a system key, unless Control is held with it (AltGr); F10 is one always.
   bool system = code.key == VK_F10 || ((down ? alt_now : alt_before) && !control);
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -147,32 +167,27 @@ void TranslateKey(const SDL_KeyboardEvent& event) {
   if (system && alt_now) lparam |= 1u << 29;
   if (!down || event.repeat) lparam |= 1u << 30;
   if (!down) lparam |= 1u << 31;
-  Post(thread, window, message, code.key, static_cast<LPARAM>(lparam), code.side);
+  PostInput(destination, message, code.key, static_cast<LPARAM>(lparam), code.side);
 }
 
 void TranslateText(const SDL_TextInputEvent& event) {
-  HWND window = KeyboardWindow(event.windowID);
-  DWORD thread = 0;
-  POINT origin{};
-  if (!WindowPlace(window, &thread, &origin)) return;
+  KeyboardDestination destination;
+  if (!KeyboardWindow(event.windowID, &destination)) return;
   std::u16string chars = WideFromUtf8(event.text);
-  if (chars.empty() || AttachCharactersToLastKeyDown(thread, chars)) return;
-  for (char16_t unit : chars) Post(thread, window, WM_CHAR, unit, 1);
+  if (chars.empty() || AttachCharactersToLastKeyDown(destination.thread, chars)) return;
+  for (char16_t unit : chars) PostInput(destination, WM_CHAR, unit, 1);
 }
 
 // A change of the input method's composition; in native mode only. The key the input
 // method took for it comes first, as VK_PROCESSKEY.
 void TranslateEditing(const SDL_TextEditingEvent& event) {
   if (!ImeComposes()) return;
-  HWND window = KeyboardWindow(event.windowID);
-  DWORD thread = 0;
-  POINT origin{};
-  if (!WindowPlace(window, &thread, &origin)) return;
-  Post(thread, window, WM_KEYDOWN, VK_PROCESSKEY, 1);
-  QueuedMessage queued;
-  queued.msg = MSG{window, WM_IME_COMPOSITION, 0, GCS_COMPSTR, 0, {}};
+  KeyboardDestination destination;
+  if (!KeyboardWindow(event.windowID, &destination)) return;
+  PostInput(destination, WM_KEYDOWN, VK_PROCESSKEY, 1);
+  QueuedMessage queued = KeyboardInput(destination, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
   queued.chars = WideFromUtf8(event.text);
-  Enqueue(thread, std::move(queued));
+  Enqueue(destination.thread, std::move(queued));
 }
 
 // Finds the window that takes a mouse event at a point of an SDL window: the capture

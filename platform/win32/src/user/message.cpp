@@ -106,6 +106,7 @@ Found TakeNext(HWND window, UINT first, UINT last, UINT remove, QueuedMessage* o
   ThreadQueue& queue = OwnQueueLocked();
   auto& messages = queue.messages;
   for (auto entry = messages.begin(); entry != messages.end(); ++entry) {
+    if (entry->keyboard_top != nullptr) entry->msg.hwnd = KeyboardTargetOfLocked(entry->keyboard_top);
     if (entry->sent) {
       *out = std::move(*entry);
       messages.erase(entry);
@@ -257,8 +258,11 @@ void DropMessagesOfWindow(HWND window) {
   std::lock_guard<std::mutex> lock(StateLock());
   for (auto& entry : Queues()) {
     auto& messages = entry.second.messages;
-    for (auto it = messages.begin(); it != messages.end();)
-      it = it->msg.hwnd == window ? messages.erase(it) : it + 1;
+    // Keyboard input waiting for a window that goes still finds the focus after it.
+    for (auto it = messages.begin(); it != messages.end();) {
+      const HWND addressed = it->keyboard_top != nullptr ? it->keyboard_top : it->msg.hwnd;
+      it = addressed == window ? messages.erase(it) : it + 1;
+    }
   }
 }
 

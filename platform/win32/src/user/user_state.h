@@ -92,6 +92,7 @@ HWND KeyboardTarget();
 // Where keyboard input for a top-level window goes: the focus window when it is that
 // window or one of its children, else the window itself.
 HWND KeyboardTargetOf(HWND top_level);
+HWND KeyboardTargetOfLocked(HWND top_level);
 void ForgetWindowActivation(HWND window);
 
 // ---- message queues ----
@@ -103,6 +104,9 @@ struct QueuedMessage {
   BYTE side_key = 0;
   // Characters typed by a key-down, for TranslateMessage.
   std::u16string chars;
+  // Keyboard input arriving at this top-level window: it goes to the window that has the
+  // focus when the thread takes it, so keys typed ahead follow a focus moved meanwhile.
+  HWND keyboard_top = nullptr;
 };
 
 // Appends to the queue of the window's thread (of `thread` for a null window).

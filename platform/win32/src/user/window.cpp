@@ -327,9 +327,13 @@ HWND KeyboardTarget() {
   return nullptr;
 }
 
+HWND KeyboardTargetOfLocked(HWND top_level) {
+  return IsDescendantLocked(State().focus, top_level) ? State().focus : top_level;
+}
+
 HWND KeyboardTargetOf(HWND top_level) {
   std::lock_guard<std::mutex> lock(StateLock());
-  return IsDescendantLocked(State().focus, top_level) ? State().focus : top_level;
+  return KeyboardTargetOfLocked(top_level);
 }
 
 void ForgetWindowActivation(HWND window) {

@@ -204,6 +204,74 @@ TEST_F(EditTest, ASubclassSeesTheMessagesFirstAndPassesThemOn) {
   EXPECT_EQ(SetWindowLongPtrW(edit_, GWLP_WNDPROC, 0), 0) << "a null procedure is refused";
 }
 
+// A subclass that records the key messages and gives the focus back to the parent on
+// Enter, as a chat line does when its line is sent.
+std::vector<Received> g_edit_keys;
+HWND g_edit_parent = nullptr;
+
+LRESULT SendingLine(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= WM_KEYDOWN && message <= WM_KEYUP) g_edit_keys.push_back(Received{message, wparam, lparam});
+  if (message == WM_KEYDOWN && wparam == VK_RETURN) SetFocus(g_edit_parent);
+  return CallWindowProcW(g_edit_procedure, window, message, wparam, lparam);
+}
+
+// Keys typed ahead, all waiting in the queue before the program takes the first, go to
+// the window that has the focus as each is taken: Enter opens the line, the letters
+// type into it, the next Enter sends it and the keys after it reach the parent again.
+TEST_F(EditTest, KeysTypedAheadFollowTheFocusMovedByAnEarlierKey) {
+  g_edit_keys.clear();
+  g_edit_parent = window_;
+  g_edit_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SendingLine)));
+  SetFocus(window_);
+  handler_ = [this](HWND, UINT message, WPARAM wparam, LPARAM, LRESULT*) {
+    if (message == WM_KEYDOWN && wparam == VK_RETURN) SetFocus(edit_);
+    return false;
+  };
+  auto tap = [this](SDL_Scancode code, const char* text) {
+    PushKey(code, true);
+    if (text != nullptr) PushText(text);
+    PushKey(code, false);
+  };
+  tap(SDL_SCANCODE_RETURN, nullptr);
+  tap(SDL_SCANCODE_Z, "z");
+  tap(SDL_SCANCODE_O, "o");
+  tap(SDL_SCANCODE_RETURN, nullptr);
+  tap(SDL_SCANCODE_W, "w");
+  Drain();
+
+  EXPECT_EQ(Text(), u"zo");
+  const LPARAM down = 1, up = 1 | (1 << 30) | (1u << 31);
+  EXPECT_EQ(g_edit_keys, (std::vector<Received>{{WM_KEYUP, VK_RETURN, up},
+                                                {WM_KEYDOWN, 'Z', down},
+                                                {WM_KEYUP, 'Z', up},
+                                                {WM_KEYDOWN, 'O', down},
+                                                {WM_KEYUP, 'O', up},
+                                                {WM_KEYDOWN, VK_RETURN, down}}));
+  EXPECT_EQ(Only({WM_KEYDOWN, WM_KEYUP}), (std::vector<Received>{{WM_KEYDOWN, VK_RETURN, down},
+                                                                 {WM_KEYUP, VK_RETURN, up},
+                                                                 {WM_KEYDOWN, 'W', down},
+                                                                 {WM_KEYUP, 'W', up}}));
+  EXPECT_EQ(Only({WM_CHAR}), (std::vector<Received>{{WM_CHAR, 13, down}, {WM_CHAR, u'w', down}}))
+      << "a key's characters go where the key went";
+  EXPECT_EQ(GetKeyState(VK_RETURN) & 0x8000, 0);
+}
+
+// Keys waiting for a child that goes reach the window that has the focus after it.
+TEST_F(EditTest, KeysWaitingForAChildThatGoesReachTheFocusAfterIt) {
+  PushKey(SDL_SCANCODE_A, true);
+  PushText("a");
+  PushKey(SDL_SCANCODE_A, false);
+  SDL_PumpEvents();
+  MSG msg;
+  ASSERT_FALSE(PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE)) << "the events became messages";
+  DestroyWindow(edit_);
+  ASSERT_EQ(GetFocus(), window_);
+  Drain();
+  EXPECT_EQ(Only({WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
+            (std::vector<Received>{{WM_KEYDOWN, 'A', 1}, {WM_CHAR, u'a', 1}, {WM_KEYUP, 'A', 1 | (1 << 30) | (1u << 31)}}));
+}
+
 TEST_F(EditTest, ChildrenGoWithTheirParentAndMoveInsideIt) {
   ASSERT_TRUE(MoveWindow(edit_, 20, 30, 80, 25, TRUE));
   RECT rect{};

@@ -517,6 +517,23 @@ class Player:
         self.until_taken("item", r"\[Control\] item \d+", lambda: self.xdotool("key", "--window", self.window, "e"))
         time.sleep(0.5)
         self.shot("match item used", compare=False)
+        self.knock_down()
+
+    def knock_down(self):
+        """The stand-in's cue typed on the chat line (Enter, "zonk", Enter): an opponent's hit
+        knocks the robot down. While down the walk and the slots board are refused; once
+        revived the walk is taken again, the robot seen from behind."""
+        self.xdotool("key", "--window", self.window, "Return")
+        self.xdotool("type", "--window", self.window, "zonk")
+        self.xdotool("key", "--window", self.window, "Return")
+        self.until_taken("knock-down the chat line \"zonk\" cues (the walk refused)", r"\[Control\] walk W refused",
+                         lambda: self.hold_key("w", 0.3))
+        self.shot("match knocked down", area=ARENA_AREA)
+        self.until_taken("slots board refused while down", r"\[Control\] slots board shown refused",
+                         lambda: self.xdotool("key", "--window", self.window, "Tab"))
+        self.shot("match controls refused", area=ARENA_AREA, compare=False)
+        self.until_taken("walk after the revival", r"\[Control\] walk W", lambda: self.hold_key("w", 0.3))
+        self.at_rest_shot("revived")
 
     def new_player(self):
         self.stage("avatar selection")

@@ -53,7 +53,7 @@ import road  # noqa: E402
 
 # The stand-in's match, cut to a length a test can wait for, long enough for every control
 # the road gives, each until the game takes it: 60 seconds of clock.
-MATCH_SECONDS = 60
+MATCH_SECONDS = 90
 # The returning road's screens, as the summary names them.
 RETURNING_SCREENS = ["launcher", "character choice", "intro", "lobby", "create-room dialog", "room", "loading",
                      "match", "result", "event board", "room again"]
@@ -64,11 +64,13 @@ STORY = ["[Game] Connected to the login server (127.0.0.1:", "[Game] Logged in a
          "[Game] Screen entered: GAME.", "[Game] The match starts (", "[Game] The match ends (",
          "[Game] Screen entered: Result."]
 # The debug lines of the match's controls the road plays (with BX_DEBUG_OUTPUT=1), each
-# taken, none refused; the pointer's turns write "[Control] turn <pixels>", both ways.
+# taken, and refused while the robot is down; the pointer's turns write "[Control] turn <pixels>", both ways.
 CONTROL_LINES = [r"\[Control\] walk W", r"\[Control\] walk S", r"\[Control\] walk A", r"\[Control\] walk D",
                  r"\[Control\] view held", r"=+>SetBoosting 1", r"\[Control\] fire arm", r"\[Control\] basic shot",
                  r"\[Control\] arm 2", r"\[Control\] wheel 0", r"\[Control\] item \d+", r"\[Control\] radar",
-                 r"\[Control\] slots board shown"]
+                 r"\[Control\] slots board shown",
+                 # knocked down by the hit the chat line "zonk" cues, then revived
+                 r"\[Control\] walk W refused", r"\[Control\] slots board shown refused"]
 TURN_LINE = re.compile(r"^\[Control\] turn (-?\d+)$", re.M)
 # Where the match's pictures show the robot: the camera follows it from behind, so it
 # stands in the middle column of the window, below the aim cross.
@@ -435,9 +437,9 @@ class Road:
                 raise road.RoadFailure("no one picture of the match %s in %s: %s" % (name, pictures, found))
             return found[0]
 
-        # From behind after the walk and the turns; from ahead in the other view.
+        # From behind after the walk, the turns and the revival; from ahead in the other view.
         for name, view in (("walked-forward", "back"), ("turned-right", "back"), ("turned-left", "back"),
-                           ("other-view", "face")):
+                           ("other-view", "face"), ("revived", "back")):
             told = picture_view(picture(name))
             if told != view:
                 raise road.RoadFailure("the match's picture %s shows the robot's %s, not its %s" %

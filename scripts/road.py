@@ -521,7 +521,7 @@ class Player:
 
     def knock_down(self):
         """The stand-in's cue typed on the chat line (Enter, "zonk", Enter): an opponent's hit
-        knocks the robot down. While down the walk and the slots board are refused; once
+        knocks the robot down. While down the walk and the boost are refused; once
         revived the walk is taken again, the robot seen from behind."""
         self.xdotool("key", "--window", self.window, "Return")
         self.xdotool("type", "--window", self.window, "zonk")
@@ -529,8 +529,8 @@ class Player:
         self.until_taken("knock-down the chat line \"zonk\" cues (the walk refused)", r"\[Control\] walk W refused",
                          lambda: self.hold_key("w", 0.3))
         self.shot("match knocked down", area=ARENA_AREA)
-        self.until_taken("slots board refused while down", r"\[Control\] slots board shown refused",
-                         lambda: self.xdotool("key", "--window", self.window, "Tab"))
+        self.until_taken("boost refused while down", r"\[Control\] boost refused",
+                         lambda: self.xdotool("key", "--window", self.window, "space"))
         self.shot("match controls refused", area=ARENA_AREA, compare=False)
         self.until_taken("walk after the revival", r"\[Control\] walk W", lambda: self.hold_key("w", 0.3))
         self.at_rest_shot("revived")

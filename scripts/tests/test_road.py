@@ -70,7 +70,7 @@ CONTROL_LINES = [r"\[Control\] walk W", r"\[Control\] walk S", r"\[Control\] wal
                  r"\[Control\] arm 2", r"\[Control\] wheel 0", r"\[Control\] item \d+", r"\[Control\] radar",
                  r"\[Control\] slots board shown",
                  # knocked down by the hit the chat line "zonk" cues, then revived
-                 r"\[Control\] walk W refused", r"\[Control\] slots board shown refused"]
+                 r"\[Control\] walk W refused", r"\[Control\] boost refused"]
 TURN_LINE = re.compile(r"^\[Control\] turn (-?\d+)$", re.M)
 # Where the match's pictures show the robot: the camera follows it from behind, so it
 # stands in the middle column of the window, below the aim cross.

@@ -86,9 +86,20 @@ class MatchPlayBench : public StandInScreenBench {
         const std::string::size_type worn = script.find(plain, at);
         if (worn != std::string::npos) script.replace(worn, plain.size(), dressed);
       }
-      std::ofstream(folder / entry.path().filename()) << script;
+      std::ofstream(folder / entry.path().filename()) << WithoutTimedEnd(script);
     }
     return folder.string();
+  }
+
+  // The stand-in ends its match by its own wall clock, while the bench plays the game's
+  // clock in frames that a loaded core runs slower: the bench's match ends only when a
+  // test asks for the end.
+  static std::string WithoutTimedEnd(const std::string& script) {
+    std::istringstream lines(script);
+    std::string kept, line;
+    while (std::getline(lines, line))
+      if (line.find("on 8031 after 188000") == std::string::npos) kept += line + '\n';
+    return kept;
   }
 
   void SetUp() override {

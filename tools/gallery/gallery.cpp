@@ -41,6 +41,7 @@
 #include "shell/scenetransition.h"
 #include "shell/uiccombo.h"
 #include "standinservers.h"
+#include "testsupport/frame_pace.h"
 #include "vyr.h"
 
 namespace {
@@ -170,10 +171,12 @@ class Gallery {
   // One frame as the engine's loop runs it: the window's messages, the frame's update,
   // then its drawing unless the update drew the loading screen instead. A frame nobody
   // sees may skip the drawing, the most of a frame's cost, where the screen keeps its
-  // state in the update alone (the match).
+  // state in the update alone (the match). While the game awaits a server, a frame lasts
+  // its step in real time too, so the game's watchdogs wait as long as for a real one.
   void Frame(bool drawn = true) {
     const bool menu = CurrentAs<BaseModule>() != nullptr && CurrentAs<zyvResultScene>() == nullptr;
     const float step = menu ? kMenuStep : kStep;
+    const FramePace pace([] { return g_pGameClient; }, step);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);

@@ -20,6 +20,7 @@
 #include "net/msglogin.h"
 #include "scratch_folder.h"
 #include "standinservers.h"
+#include "testsupport/frame_pace.h"
 #include "testsupport/frame_readback.h"
 
 namespace {
@@ -85,8 +86,10 @@ class StartFrames : public ::testing::Test {
     delete app_;
     unsetenv("BX_LOGIN_SERVER");
   }
-  // One frame as the engine's loop runs it; whether it was drawn.
+  // One frame as the engine's loop runs it; whether it was drawn. While the game awaits a
+  // server, the frame lasts its step in real time.
   bool Frame() {
+    const FramePace pace([] { return g_pGameClient; }, kStep);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);

@@ -63,10 +63,9 @@ class StandInScreenBench : public StandInBench {
   bool LoadUntilMatchRuns(Game* game, int patience_ms) {
     const bool loaded = FramesUntil(
         [&] {
-          client_->ProcessMessages();
-          client_->UpdateTimers(kClientFrame);
+          const float step = ClientFrame();
           game->IsLoading();
-          return kClientFrame;
+          return step;
         },
         [&] { return game->m_bLoaded != 0; }, kGameClockBudget, patience_ms);
     if (!loaded || !RunUntil([&] {

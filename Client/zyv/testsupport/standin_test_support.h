@@ -14,6 +14,7 @@
 #include "net/msglogin.h"
 #include "net/netframework.h"
 #include "standinservers.h"
+#include "testsupport/frame_pace.h"
 #include "testsupport/net_test_support.h"
 
 class StandInBench : public ::testing::Test {
@@ -38,19 +39,21 @@ class StandInBench : public ::testing::Test {
     client_.reset();
     DestroyFramework();
   }
-  // Runs the client's frames of 1/60 s until `done` holds, noting every event code the
-  // screens got; false when it never does. The frames are the client's clock (its
-  // watchdogs count them): `game_seconds` of it, and the servers' patience, before giving up.
+  // One frame of the client's clock, 1/60 s: its messages, noting the event code the
+  // screens get, then its timers. While it awaits a server the frame lasts its time.
+  float ClientFrame() {
+    const FramePace pace([&] { return client_.get(); }, kClientFrame);
+    code_ = client_->ProcessMessages();
+    if (code_ > 0) events_.push_back(code_);
+    client_->UpdateTimers(kClientFrame);
+    return kClientFrame;
+  }
+  // Runs the client's frames until `done` holds; false when it never does. The frames are
+  // the client's clock (its watchdogs count them): `game_seconds` of it, and the servers'
+  // patience, before giving up.
   template <typename Condition>
   bool RunUntil(Condition done, float game_seconds = kGameClockBudget) {
-    return FramesUntil(
-        [&] {
-          code_ = client_->ProcessMessages();
-          if (code_ > 0) events_.push_back(code_);
-          client_->UpdateTimers(kClientFrame);
-          return kClientFrame;
-        },
-        done, game_seconds);
+    return FramesUntil([&] { return ClientFrame(); }, done, game_seconds);
   }
   // Runs frames until the screens got event `id`.
   bool RunUntilEvent(int id) {

@@ -40,10 +40,9 @@ class MatchLoadAgainstStandIns : public StandInScreenBench {
   bool LoadFramesUntil(bool (*done)(const GameScene*, const GameClient&)) {
     return FramesUntil(
         [&] {
-          code_ = client_->ProcessMessages();
-          client_->UpdateTimers(kClientFrame);
+          const float step = ClientFrame();
           screen_->IsLoading();
-          return kClientFrame;
+          return step;
         },
         [&] { return done(screen_, *client_); }, kGameClockBudget, kLoadPatienceMs);
   }

@@ -388,12 +388,13 @@ class Player:
         # The result screen loads behind the match's last picture, then takes the window.
         self.wait_for("the result screen in place of the arena",
                       lambda: self.shot("result arriving", against=match)["changed"] >= 0.5, 120)
-        # Its rows count up, then the ranks show with the continue button: the result's
-        # picture is taken then, with every column filled.
+        # Its rows count up, then the ranks show with the continue button: the picture that
+        # first shows the button is the result's, every column filled. The event board
+        # opens over it soon after, so no later picture stands for the result.
         arrived = self.last_shot
         self.wait_for("the result's rows counted up (its continue button shown)",
                       lambda: self.shot("result", area=RESULT_CONTINUE, against=arrived)["changed"] >= 0.5, 120)
-        self.expect_drawn("result", changed_at_least=0.0)
+        self.reached("result")
         self.match_played = True
         self.stage("event board")
         # The board opens over the result once the ranks are revealed.

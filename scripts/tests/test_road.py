@@ -52,8 +52,9 @@ sys.path.insert(0, os.path.join(SOURCE, "scripts"))
 import road  # noqa: E402
 
 # The stand-in's match, cut to a length a test can wait for, long enough for every control
-# the road gives, each until the game takes it: 60 seconds of clock.
-MATCH_SECONDS = 90
+# the road gives, each until the game takes it, on a loaded machine too (they took close to
+# 90 seconds of clock there, the knock-down and the revival among them).
+MATCH_SECONDS = 150
 # The returning road's screens, as the summary names them.
 RETURNING_SCREENS = ["launcher", "character choice", "intro", "lobby", "create-room dialog", "room", "loading",
                      "match", "result", "event board", "room again"]

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,9 @@ std::string ScriptsWithoutTheClocksEnd() {
   fs::create_directories(folder);
   for (const fs::directory_entry& entry : fs::directory_iterator(STANDIN_SCRIPTS)) {
     std::ifstream in(entry.path());
-    std::ofstream out(folder / entry.path().filename());
-    for (std::string line; std::getline(in, line);) {
-      if (line.find("on 8031 after 188000") == std::string::npos) out << line << '\n';
-    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ofstream(folder / entry.path().filename()) << WithoutTimedMatchEnd(text.str());
   }
   return folder.string();
 }

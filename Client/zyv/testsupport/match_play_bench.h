@@ -86,20 +86,9 @@ class MatchPlayBench : public StandInScreenBench {
         const std::string::size_type worn = script.find(plain, at);
         if (worn != std::string::npos) script.replace(worn, plain.size(), dressed);
       }
-      std::ofstream(folder / entry.path().filename()) << WithoutTimedEnd(script);
+      std::ofstream(folder / entry.path().filename()) << WithoutTimedMatchEnd(script);
     }
     return folder.string();
-  }
-
-  // The stand-in ends its match by its own wall clock, while the bench plays the game's
-  // clock in frames that a loaded core runs slower: the bench's match ends only when a
-  // test asks for the end.
-  static std::string WithoutTimedEnd(const std::string& script) {
-    std::istringstream lines(script);
-    std::string kept, line;
-    while (std::getline(lines, line))
-      if (line.find("on 8031 after 188000") == std::string::npos) kept += line + '\n';
-    return kept;
   }
 
   void SetUp() override {
@@ -156,13 +145,7 @@ class MatchPlayBench : public StandInScreenBench {
     cut_length_ = 0;
     ++next_length_;
     VYRRun();
-    const int code = client_->ProcessMessages();
-    if (code > 0) screen_->OnNetEvent(code);
-    screen_->Update();
-    if (VYRBeginRender()) {
-      screen_->Render();
-      VYREndRender();
-    }
+    ScreenFrame(screen_);
   }
   // Frames until `done` holds after one, within `seconds` of the game's clock: a slow
   // machine plays the same frames, only later, so the budget holds however loaded it is

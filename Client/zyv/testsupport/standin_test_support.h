@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,17 @@
 #include "standinservers.h"
 #include "testsupport/frame_pace.h"
 #include "testsupport/net_test_support.h"
+
+// A script without the stand-in's match end by its own wall clock: a bench plays the
+// game's clock in frames that a loaded core runs slower, so its match ends only when a
+// test asks for the end (the push count).
+inline std::string WithoutTimedMatchEnd(const std::string& script) {
+  std::istringstream lines(script);
+  std::string kept, line;
+  while (std::getline(lines, line))
+    if (line.find("on 8031 after 188000") == std::string::npos) kept += line + '\n';
+  return kept;
+}
 
 class StandInBench : public ::testing::Test {
  protected:

@@ -56,12 +56,6 @@ TURN_LEFTWARDS = range(660, 260, -40)
 # time (the other players' robots move in it).
 REST_SECONDS = 1.0
 REST_MOST_CHANGED = 0.05
-# The robot's box under the aim, where the match's camera shows it from behind. A revived
-# robot blinks (once a second) until its down time is over: its box stays as it was over
-# pictures this far apart, for this many, only once it is whole again.
-ROBOT_AREA = (432, 430, 160, 290)
-STEADY_GAP_SECONDS = 0.3
-STEADY_SHOTS = 5
 # Each control is given again until the game's log says it took it: a control the game
 # refuses for a while (a shot's pause, a boost's landing, a change of arm's pause) is
 # taken once the game's clock has run on. A bound for a loaded machine,
@@ -448,16 +442,6 @@ class Player:
         time.sleep(REST_SECONDS)
         return self.shot("match at rest", area=ARENA_AREA)["changed"] < REST_MOST_CHANGED
 
-    def robot_steady(self):
-        """Whether the robot's box stays as it was over a second and a half of pictures a
-        third of a second apart: a robot still blinking after its revival changes in it."""
-        self.shot("match robot before steady", area=ROBOT_AREA, compare=False)
-        for _ in range(STEADY_SHOTS):
-            time.sleep(STEADY_GAP_SECONDS)
-            if self.shot("match robot steady", area=ROBOT_AREA)["changed"] >= REST_MOST_CHANGED:
-                return False
-        return True
-
     def took(self, line, size):
         """Whether the game's log has `line` (a pattern of a whole line) past `size` bytes."""
         return re.search("^%s$" % line, self.log_after(size), re.M) is not None
@@ -550,7 +534,6 @@ class Player:
                          lambda: self.xdotool("key", "--window", self.window, "space"))
         self.shot("match controls refused", area=ARENA_AREA, compare=False)
         self.until_taken("walk after the revival", r"\[Control\] walk W", lambda: self.hold_key("w", 0.3))
-        self.wait_for("the revived robot whole, no longer blinking", self.robot_steady, 120)
         self.at_rest_shot("revived")
 
     def new_player(self):

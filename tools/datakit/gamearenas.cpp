@@ -237,14 +237,13 @@ uint32_t Darker(uint32_t colour, int percent) {
 // characters stand on, so what lies just above the ground (the shadow, the dust, the
 // hammer's markers) shows on both shades alike.
 std::string FloorTiles(uint32_t floor) {
-  constexpr float kTile = 4.0f;
   const uint32_t shade = Darker(floor, 25);
   std::string vertices;
-  const int tiles = static_cast<int>(2 * kHalf / kTile);
+  const int tiles = static_cast<int>(2 * kHalf / kFloorSquare);
   for (int row = 0; row < tiles; ++row)
     for (int column = 0; column < tiles; ++column) {
-      const float lo[3] = {-kHalf + kTile * column, 0, -kHalf + kTile * row};
-      const float hi[3] = {lo[0] + kTile, 0, lo[2] + kTile};
+      const float lo[3] = {-kHalf + kFloorSquare * column, 0, -kHalf + kFloorSquare * row};
+      const float hi[3] = {lo[0] + kFloorSquare, 0, lo[2] + kFloorSquare};
       vertices += TopFace(lo, hi, (row + column) % 2 == 0 ? shade : floor, kVertexSize);
     }
   return vertices;

@@ -44,6 +44,8 @@ std::string MapMotionName(const std::string& theme);   // ".\Maps\MAP_spc.van"
 // Where the static-object point "SOpt0<n>" (n from 1) stands, and its object's height.
 void StaticPointPosition(int n, float out[3]);
 constexpr float kStaticObjectHeight = 4.0f;
+// The floor's checker: squares as wide as two cube cells, from the floor's corner.
+constexpr float kFloorSquare = 4.0f;
 
 // The script's text in the stage syntax.
 std::string StageScriptText(const StageScriptEntry& entry);

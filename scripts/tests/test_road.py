@@ -29,7 +29,9 @@ run left after it. With BX_ROAD_SHOTS set, the pictures are copied into that fol
 Each stage says how long it took.
 
   views      the robot's view told from its pictures (its back, its face, looking left or
-             right, or none of them), as the returning road tells them in the match's.
+             right, or none of them), as the returning road tells them in the match's; the
+             back check refuses pictures of the face and the sides, each for the part of
+             the back it lacks.
 
   python3 scripts/tests/test_road.py <build tree> returning|new|game-ends|views
 """
@@ -222,6 +224,33 @@ def eyes(rows, top):
     return found
 
 
+def square_on(rows, top, column):
+    """The robot's top seen square on: as wide near its top edge as across its middle."""
+    first, bottom, left, right = top
+    high = bright_run(rows, first + (bottom - first) // 5, column, hue_of(pixel_at(rows, column, bottom)))
+    return high is not None and high[1] - high[0] + 1 >= SQUARE_ON * (right - left + 1)
+
+
+def arms_out(rows, top, column):
+    """The body below the head wide enough for the arms out to its sides."""
+    _, bottom, left, right = top
+    width = right - left + 1
+    head_end = bottom + round(HEAD_HEIGHT * width)
+    body = [bright_run(rows, y, column) for y in range(head_end, min(len(rows), head_end + width))]
+    return max((run[1] - run[0] + 1 for run in body if run), default=0) >= ARMS_WIDTH * width
+
+
+def back_parts(rows, top, column):
+    """Each part of the robot's back, and whether the picture shows it."""
+    return {"top square on": square_on(rows, top, column), "no eyes": not eyes(rows, top),
+            "arms out": arms_out(rows, top, column)}
+
+
+def shows_back(rows, top, column):
+    """The robot shows its back only where the picture shows every part of it."""
+    return all(back_parts(rows, top, column).values())
+
+
 def robot_view(rows, column=ROBOT_COLUMN, first_row=ROBOT_ROWS[0], last_row=ROBOT_ROWS[1]):
     """How the robot in the middle column of a match's picture shows itself to the camera:
     "face", "back", "looking left" or "looking right" (its face turned to that side of the
@@ -229,24 +258,20 @@ def robot_view(rows, column=ROBOT_COLUMN, first_row=ROBOT_ROWS[0], last_row=ROBO
     top = robot_top(rows, column, first_row, min(last_row, len(rows)))
     if top is None:
         return None
+    if shows_back(rows, top, column):
+        return "back"
     _, bottom, left, right = top
     width = right - left + 1
     middle = (left + right) / 2
-    high = bright_run(rows, top[0] + (bottom - top[0]) // 5, column, hue_of(pixel_at(rows, column, bottom)))
-    square = high is not None and high[1] - high[0] + 1 >= SQUARE_ON * width
+    square = square_on(rows, top, column)
     seen = eyes(rows, top)
     if seen:
         offset = sum(seen) / len(seen) - middle
         if square and abs(offset) <= FACE_MIDDLE * width:
             return "face"
         return "looking left" if offset < 0 else "looking right"
-    head_end = bottom + round(HEAD_HEIGHT * width)
-    body = [bright_run(rows, y, column) for y in range(head_end, min(len(rows), head_end + width))]
-    widest = max((run[1] - run[0] + 1 for run in body if run), default=0)
     if not square:
         return None
-    if widest >= ARMS_WIDTH * width:
-        return "back"
     # From a side, the face's edge shows in a colour of its own at that side of the head.
     y = bottom + 1 + round(HEAD_HEIGHT * width / 2)
     head = bright_run(rows, y, column)
@@ -272,24 +297,60 @@ VIEW_PICTURES = [(os.path.join(VIEWS, "back.png"), "back"), (os.path.join(VIEWS,
                  (os.path.join(VIEWS, "corner.png"), None),
                  (os.path.join(SOURCE, "docs", "screens", "play-turned.png"), "back"),
                  (os.path.join(SOURCE, "docs", "screens", "play-fired-the-arm.png"), "back")]
+# Pictures that are not the robot's back, each with the one part of the back it lacks (the
+# others it shows): a back check that took a part for the whole, or went without one of
+# them, would take one of these for the back.
+NOT_BACK = [("face.png", "no eyes"), ("looking-left.png", "arms out"), ("looking-right.png", "arms out"),
+            ("corner.png", "top square on")]
 # The cut pictures keep the window's middle column in theirs, and the robot's rows.
 CUT_COLUMN = 80
 CUT_ROWS = (0, 270)
 
 
-def picture_view(path):
+def picture_robot(path):
+    """A picture's rows and where the robot stands in them: its column, its first and last row."""
     rows = read_png(path, ROBOT_ROWS[1])
     if len(rows[0]) // 3 > 2 * CUT_COLUMN + 1:
-        return robot_view(rows)
-    return robot_view(rows, CUT_COLUMN, *CUT_ROWS)
+        return rows, ROBOT_COLUMN, ROBOT_ROWS[0], ROBOT_ROWS[1]
+    return rows, CUT_COLUMN, CUT_ROWS[0], CUT_ROWS[1]
+
+
+def picture_view(path):
+    return robot_view(*picture_robot(path))
+
+
+def back_check_refusals():
+    """Each picture of NOT_BACK the back check takes for the back, or finds lacking other
+    parts than its own, as (picture, the part it lacks, the parts found lacking, whether
+    taken for the back)."""
+    wrong = []
+    for name, lacking in NOT_BACK:
+        rows, column, first_row, last_row = picture_robot(os.path.join(VIEWS, name))
+        top = robot_top(rows, column, first_row, min(last_row, len(rows)))
+        if top is None:
+            wrong.append((name, lacking, "no robot", False))
+            continue
+        found = sorted(part for part, shown in back_parts(rows, top, column).items() if not shown)
+        taken = shows_back(rows, top, column)
+        if found != [lacking] or taken:
+            wrong.append((name, lacking, found, taken))
+    return wrong
 
 
 def check_views():
-    """The robot's view told in each picture of VIEW_PICTURES."""
-    wrong = [(os.path.relpath(path, SOURCE), view, picture_view(path)) for path, view in VIEW_PICTURES
-             if picture_view(path) != view]
+    """The robot's view told in each picture of VIEW_PICTURES, and the back check refusing
+    each picture of NOT_BACK for the part it lacks."""
+    told = [(os.path.relpath(path, SOURCE), view, picture_view(path)) for path, view in VIEW_PICTURES]
+    failures = []
+    wrong = [case for case in told if case[1] != case[2]]
     if wrong:
-        raise road.RoadFailure("views told wrong (picture, view, told): %s" % wrong)
+        failures.append("views told wrong (picture, view, told): %s" % wrong)
+    taken = back_check_refusals()
+    if taken:
+        failures.append("the back check does not refuse each picture for the part it lacks "
+                        "(picture, lacking, found lacking, taken for the back): %s" % taken)
+    if failures:
+        raise road.RoadFailure("; ".join(failures))
 
 
 class Road:

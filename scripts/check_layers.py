@@ -27,16 +27,24 @@
 
 With --built <build tree> [--nm <nm>], the same seam and heap rules over what the build
 made, whatever the sources spell: no object of the match (its tests aside) references
-g_pGameClient, and no object outside the platform layer references mallopt or
-malloc_trim. Each object is the file the compiler wrote for a source (or a unity file of
-several), as the tree's compile_commands.json lists them; the libraries and programs are
-linked from these objects, so an archive, a shared library or a program that carries
-another layer's objects is judged by each object's own source.
+g_pGameClient or anything else net's objects define but the seam's interfaces and records
+(a function of net that a match file declares itself escapes the source rules), and no
+object outside the platform layer references mallopt or malloc_trim. Each object is the
+file the compiler wrote for a source (or a unity file of several), as the tree's
+compile_commands.json lists them; the libraries and programs are linked from these
+objects, so an archive, a shared library or a program that carries another layer's
+objects is judged by each object's own source.
+
+The checks fail closed: a source root that is no folder, holds no source or none in a
+folder of the rules, a build tree that is not configured or lists no compiles, and an
+object the tree lists but has not built are each a problem, never "0 problems".
 
 Usage: check_layers.py [source root] | --built <build tree> [--nm <nm>] | --self-test
 [--cxx <compiler>] [--nm <nm>]. Prints one line per violation; exit status 1 when there is
-any. The tables below are the rules: a new folder needs its row in them.
+any (2 for a command line it cannot read). The tables below are the rules: a new folder
+needs its row in them.
 """
+import argparse
 import json
 import os
 import re
@@ -640,8 +648,24 @@ def check_script_heap_tuning(root, problems):
                                 "through the platform's Bx heap calls" % (path, line_at(text, match), match.group(1)))
 
 
+def unchecked_tree(root, files):
+    """Why the tree at `root` cannot be the project's sources, or None: a check that found
+    nothing to judge has passed nothing."""
+    if not os.path.isdir(root):
+        return "%s: no such folder; no source tree to check" % root
+    if not files:
+        return "%s: no source file under it; no source tree to check" % root
+    if not any(library_of(path) for path in files):
+        return "%s: none of its %d source files lies in a folder of the rules (LIBRARIES); not the project's " \
+               "source root" % (root, len(files))
+    return None
+
+
 def check_tree(root):
     files = list(source_files(root))
+    unchecked = unchecked_tree(root, files)
+    if unchecked:
+        return [], [unchecked]
     index = HeaderIndex(files)
     problems = []
     for path in files:
@@ -660,12 +684,21 @@ UNITY_INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
 NM_BATCH = 200
 
 
+class Unbuilt(Exception):
+    """The build tree holds nothing to check: the reason."""
+
+
 def source_root_of(build):
-    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as cache:
+    if not os.path.isdir(build):
+        raise Unbuilt("%s: no such folder; no build tree to check" % build)
+    cache_path = os.path.join(build, "CMakeCache.txt")
+    if not os.path.isfile(cache_path):
+        raise Unbuilt("%s: no CMakeCache.txt; not a configured build tree" % build)
+    with open(cache_path, encoding="utf-8", errors="replace") as cache:
         for line in cache:
             if line.startswith("CMAKE_HOME_DIRECTORY:"):
                 return line.split("=", 1)[1].strip()
-    raise SystemExit("%s: no CMakeCache.txt names the source tree" % build)
+    raise Unbuilt("%s: its CMakeCache.txt names no source tree" % build)
 
 
 def compiled_sources(build):
@@ -674,7 +707,11 @@ def compiled_sources(build):
     sources it includes."""
     root = os.path.realpath(source_root_of(build))
     build = os.path.realpath(build)
-    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as commands:
+    commands_path = os.path.join(build, "compile_commands.json")
+    if not os.path.isfile(commands_path):
+        raise Unbuilt("%s: no compile_commands.json lists what the tree compiles (CMAKE_EXPORT_COMPILE_COMMANDS)"
+                      % build)
+    with open(commands_path, encoding="utf-8") as commands:
         entries = json.load(commands)
     for entry in entries:
         arguments = entry.get("arguments") or shlex.split(entry["command"])
@@ -702,33 +739,129 @@ def undefined_symbols(nm, objects):
     return symbols
 
 
-def judged_objects(build):
-    """(object, sources, whether of the match, whether outside the platform) of each object
-    the build made; a test's object is no library's."""
+def is_own(path, library):
+    return library_of(path) == library and not is_test(path)
+
+
+class Judged:
+    """An object the build made, by its sources: of the match, of net (their tests aside),
+    outside the platform."""
+
+    def __init__(self, obj, sources):
+        self.obj, self.sources = obj, sources
+        self.match = any(is_own(path, "match") for path in sources)
+        self.net = any(is_own(path, "net") for path in sources)
+        self.outside_platform = any(not path.startswith(HEAP_FOLDER) for path in sources)
+
+
+def judged_objects(build, problems):
+    """A Judged for each object the tree's compiles made. An object of the project's
+    sources that the build has not made is a problem, as its references would go
+    unchecked; one of a file the build generated that is none of the project's sources
+    (the tests' precompiled header's own object, which nothing builds) is not."""
     for obj, sources in compiled_sources(build):
         # A precompiled header is no object: nothing links it.
-        if not obj.endswith((".o", ".obj")) or not os.path.exists(obj):
+        if not obj.endswith((".o", ".obj")):
             continue
-        match = any(library_of(path) == "match" and not is_test(path) for path in sources)
-        outside_platform = any(not path.startswith(HEAP_FOLDER) for path in sources)
-        if match or outside_platform:
-            yield obj, sources, match, outside_platform
+        if os.path.exists(obj):
+            yield Judged(obj, sources)
+        elif any(library_of(path) for path in sources):
+            problems.append("%s (%s): not built; build the tree before checking it"
+                            % (os.path.relpath(obj, build), ", ".join(sources)))
+
+
+# What the match may reference of net's objects: the seam's interfaces (their members, their
+# virtual tables and type information) and the seam's records, the ones the sink's rules
+# read beside the sink's own (the match's, the session's and the players'), defined in
+# these sources.
+MATCH_SEAM_RECORDS = [GAME_ROOT + "net/" + name for name in ("matchrecords.cpp", "sessionrecords.cpp",
+                                                             "playerrecords.cpp")]
+# A mangled name's first class: a member (_ZN, _ZNK, ...), a virtual table or type
+# information (_ZTV, _ZTI, _ZTS).
+MANGLED_CLASS = re.compile(r"^_Z(?:N[rVKO]*|T[VIS])(\d+)")
+
+
+def class_of(symbol):
+    match = MANGLED_CLASS.match(symbol)
+    return symbol[match.end():match.end() + int(match.group(1))] if match else None
+
+
+def exported_symbols(nm, objects):
+    """{symbol: object} of the symbols `objects` define for others."""
+    defined = {}
+    for start in range(0, len(objects), NM_BATCH):
+        batch = objects[start:start + NM_BATCH]
+        listing = subprocess.run([nm, "-A", "-P", "-g", "--defined-only"] + batch, check=True,
+                                 capture_output=True, text=True).stdout
+        for line in listing.splitlines():
+            obj, _, entry = line.rpartition(": ")
+            if entry.split():
+                defined.setdefault(entry.split()[0].split("@")[0], obj)
+    return defined
+
+
+def demangled(nm, symbols):
+    """{symbol: its C++ name} by the demangler beside `nm` (the symbol itself without one)."""
+    folder, name = os.path.split(nm)
+    filter_name = "llvm-cxxfilt" if "llvm" in name else "c++filt"
+    demangler = shutil.which(filter_name, path=folder) or shutil.which(filter_name)
+    if demangler is None or not symbols:
+        return {symbol: symbol for symbol in symbols}
+    names = subprocess.run([demangler], input="\n".join(symbols), check=True, capture_output=True,
+                           text=True).stdout.splitlines()
+    return dict(zip(symbols, names))
+
+
+class NetObjects:
+    """What net's objects (its tests aside) define for others, and by which sources."""
+
+    def __init__(self, nm, judged):
+        net = [one for one in judged if one.net]
+        self.defined = exported_symbols(nm, [one.obj for one in net])
+        self.sources_of = {one.obj: one.sources for one in net}
+
+    def beyond_seam(self, named):
+        """[(symbol, net's sources that define it)] of the symbols in `named` net defines
+        outside the seam; the protocol client's name has its own rule."""
+        found = []
+        for symbol in sorted(named):
+            definer = self.defined.get(symbol)
+            if definer is None or symbol == PROTOCOL_CLIENT_NAME or class_of(symbol) in MATCH_SEAM:
+                continue
+            sources = self.sources_of[definer]
+            if not any(path in MATCH_SEAM_RECORDS for path in sources):
+                found.append((symbol, ", ".join(sources)))
+        return found
+
+
+def check_match_built(where, named, net, nm, problems):
+    if PROTOCOL_CLIENT_NAME in named:
+        problems.append("%s: the match references the protocol client %s; it sends through MatchSender and is "
+                        "handed its messages through MatchSink" % (where, PROTOCOL_CLIENT_NAME))
+    beyond = net.beyond_seam(named)
+    names = demangled(nm, [symbol for symbol, _ in beyond])
+    for symbol, definer in beyond:
+        problems.append("%s: the match references %s of net, defined in %s, past its seam; it reaches net through "
+                        "MatchSink, MatchSender and their records" % (where, names[symbol], definer))
 
 
 def check_built(build, nm):
-    judged = list(judged_objects(build))
     problems = []
-    if not any(match for _, _, match, _ in judged):
+    try:
+        judged = list(judged_objects(build, problems))
+    except Unbuilt as unbuilt:
+        return 0, [str(unbuilt)]
+    if not any(one.match for one in judged):
         problems.append("%s: the build made no object of the match to check" % build)
-    references = undefined_symbols(nm, [obj for obj, _, _, _ in judged])
-    for obj, sources, match, outside_platform in judged:
-        named = references[obj]
-        where = "%s (%s)" % (os.path.relpath(obj, build), ", ".join(sources))
-        if match and PROTOCOL_CLIENT_NAME in named:
-            problems.append("%s: the match references the protocol client %s; it sends through MatchSender and is "
-                            "handed its messages through MatchSink" % (where, PROTOCOL_CLIENT_NAME))
+    references = undefined_symbols(nm, [one.obj for one in judged])
+    net = NetObjects(nm, judged)
+    for one in judged:
+        named = references[one.obj]
+        where = "%s (%s)" % (os.path.relpath(one.obj, build), ", ".join(one.sources))
+        if one.match:
+            check_match_built(where, named, net, nm, problems)
         tuning = sorted(named.intersection(HEAP_CALLS))
-        if outside_platform and tuning:
+        if one.outside_platform and tuning:
             problems.append("%s: references %s outside the platform layer; ask through the platform's Bx heap calls"
                             % (where, ", ".join(tuning)))
     return len(judged), problems
@@ -875,6 +1008,11 @@ SELF_TEST_TREE = {
 }
 
 
+# The seam's interface as net declares it, with members of its own that net defines.
+SELF_TEST_SINK = ("class MatchSink {\n public:\n  virtual ~MatchSink();\n  virtual void OnShot(int playerId) = 0;\n"
+                  "  virtual void OnLeave(int playerId);\n};\n")
+
+
 # Sources compiled into a small build tree, with a planted fault for each rule over the
 # objects: what the sources spell out of the source rules' sight (a name pasted by the
 # preprocessor) still shows in the objects; a test of the match, another part, the
@@ -899,8 +1037,33 @@ SELF_TEST_BUILT = {
                                  "references malloc_trim outside the platform layer"),
     "platform/win32/src/base/warmheap.cpp": ("#include <malloc.h>\nint Trim() { return malloc_trim(0) + "
                                              "mallopt(M_TRIM_THRESHOLD, 1); }\n", None),
+    # A function and a variable of net that a match file declares itself, out of the source
+    # rules' sight; the seam's interface (its members, virtual table and type information,
+    # defined by net) and its records pass, and so do the match's tests and another part
+    # calling the same function.
+    "Client/zyv/net/netstats.cpp": ("int CountShots() { return 3; }\nint g_nShotsSent = 0;\n", None),
+    "Client/zyv/match/pcstats.cpp": ("int CountShots();\nint Shots() { return CountShots(); }\n",
+                                     "references CountShots() of net, defined in Client/zyv/net/netstats.cpp"),
+    "Client/zyv/match/pcsent.cpp": ("extern int g_nShotsSent;\nint Sent() { return g_nShotsSent; }\n",
+                                    "references g_nShotsSent of net, defined in Client/zyv/net/netstats.cpp"),
+    "Client/zyv/net/msgmatch.cpp": (SELF_TEST_SINK + "MatchSink::~MatchSink() {}\nvoid MatchSink::OnLeave(int) {}\n",
+                                    None),
+    "Client/zyv/net/matchrecords.cpp": ("struct TutorialProgressRecord { int lesson; };\n"
+                                        "TutorialProgressRecord g_TutorialProgress = {};\n", None),
+    "Client/zyv/match/matchrules.cpp": (SELF_TEST_SINK + "class Rules final : public MatchSink {\n"
+                                        "  void OnShot(int) override {}\n};\n"
+                                        "MatchSink* MakeRules() { return new Rules; }\n"
+                                        "void Leave(MatchSink* sink) { sink->MatchSink::OnLeave(1); }\n"
+                                        "struct TutorialProgressRecord { int lesson; };\n"
+                                        "extern TutorialProgressRecord g_TutorialProgress;\n"
+                                        "int Lesson() { return g_TutorialProgress.lesson; }\n", None),
+    "Client/zyv/match/tests/test_stats.cpp": ("int CountShots();\nint Counted() { return CountShots(); }\n", None),
+    "Client/zyv/hud/scoreboard.cpp": ("int CountShots();\nint Board() { return CountShots(); }\n", None),
+    # A compile the build has not made yet: its object would go unchecked.
+    "Client/zyv/hud/radar.cpp": ("int Radar() { return 1; }\n", "not built; build the tree before checking it"),
 }
 SELF_TEST_UNITY = {"vyr7/tests/test_trim.cpp"}
+SELF_TEST_UNBUILT = {"Client/zyv/hud/radar.cpp"}
 
 
 def write_tree(root, files):
@@ -938,12 +1101,44 @@ def built_self_test(root, cxx, nm):
         commands.append({"directory": build, "command": " ".join(shlex.quote(word) for word in command),
                          "file": source})
         os.makedirs(os.path.join(build, "objects"), exist_ok=True)
-        subprocess.run(command, cwd=build, check=True)
+        if path not in SELF_TEST_UNBUILT:
+            subprocess.run(command, cwd=build, check=True)
     with open(os.path.join(build, "compile_commands.json"), "w") as out:
         json.dump(commands, out)
     _, problems = check_built(build, nm)
     return problems, expectation_failures(SELF_TEST_BUILT, problems,
                                           lambda path: [p for p in problems if "(" + path + ")" in p])
+
+
+def unchecked_trees(root):
+    """(arguments, what the checker must say) of trees it cannot check, made under `root`:
+    each must fail, not pass with nothing checked."""
+    write_tree(os.path.join(root, "sources"), {"Client/zyv/net/netstats.cpp": ("int F();\n", None)})
+    write_tree(os.path.join(root, "notes"), {"README.txt": ("notes\n", None)})
+    write_tree(os.path.join(root, "configured"),
+               {"CMakeCache.txt": ("CMAKE_HOME_DIRECTORY:INTERNAL=%s\n" % root, None)})
+    return [
+        ([os.path.join(root, "missing")], "missing: no such folder; no source tree to check"),
+        ([os.path.join(root, "notes")], "notes: no source file under it"),
+        ([os.path.join(root, "sources", "Client")], "not the project's source root"),
+        (["--built"], "--built: expected one argument"),
+        (["--built", os.path.join(root, "missing")], "missing: no such folder; no build tree to check"),
+        (["--built", os.path.join(root, "notes")], "notes: no CMakeCache.txt; not a configured build tree"),
+        (["--built", os.path.join(root, "configured")], "configured: no compile_commands.json"),
+    ]
+
+
+def unchecked_self_test(root, nm):
+    """Runs the checker on trees it cannot check; the failures of the self-test."""
+    failures = []
+    for arguments, expected in unchecked_trees(root):
+        run = subprocess.run([sys.executable, os.path.abspath(__file__), "--nm", nm] + arguments, capture_output=True,
+                             text=True)
+        said = run.stdout + run.stderr
+        if run.returncode == 0 or expected not in said:
+            failures.append("%s: expected a failure saying '%s', got status %d: %s"
+                            % (" ".join(arguments), expected, run.returncode, said.strip()))
+    return failures
 
 
 def self_test(cxx, nm):
@@ -958,33 +1153,44 @@ def self_test(cxx, nm):
     with tempfile.TemporaryDirectory() as root:
         _, built_failures = built_self_test(root, cxx, nm)
     failures += built_failures
+    with tempfile.TemporaryDirectory() as root:
+        unchecked = unchecked_trees(root)
+        failures += unchecked_self_test(root, nm)
     for failure in failures:
         print(failure)
-    planted = sum(1 for files in (SELF_TEST_TREE, SELF_TEST_BUILT) for v in files.values() if v[1])
+    planted = sum(1 for files in (SELF_TEST_TREE, SELF_TEST_BUILT) for v in files.values() if v[1]) + len(unchecked)
     print("self-test: %d planted faults, %d failures" % (planted, len(failures)))
     return 1 if failures else 0
 
 
-def option(name, default):
-    return sys.argv[sys.argv.index(name) + 1] if name in sys.argv[:-1] else default
-
-
-def tool(name, default):
-    found = shutil.which(option(name, default))
+def tool(what, name):
+    found = shutil.which(name)
     if found is None:
-        raise SystemExit("no %s (%s) to run" % (name[2:], option(name, default)))
+        raise SystemExit("no %s (%s) to run" % (what, name))
     return found
 
 
-def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
-        return self_test(tool("--cxx", os.environ.get("CXX", "c++")), tool("--nm", "nm"))
-    if len(sys.argv) > 2 and sys.argv[1] == "--built":
-        count, problems = check_built(os.path.abspath(sys.argv[2]), tool("--nm", "nm"))
+def arguments(argv):
+    parser = argparse.ArgumentParser(description="Checks the layer rules of docs/ARCHITECTURE.md.")
+    what = parser.add_mutually_exclusive_group()
+    what.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                      help="the source tree (default: the one this script lies in)")
+    what.add_argument("--built", metavar="TREE", help="the build tree whose objects to check")
+    what.add_argument("--self-test", action="store_true", help="checks the checker on planted faults")
+    parser.add_argument("--cxx", default=os.environ.get("CXX", "c++"), help="the self-test's compiler")
+    parser.add_argument("--nm", default="nm", help="the symbol lister of the build's objects")
+    return parser.parse_args(argv)
+
+
+def main(argv):
+    args = arguments(argv)
+    if args.self_test:
+        return self_test(tool("compiler", args.cxx), tool("nm", args.nm))
+    if args.built is not None:
+        count, problems = check_built(os.path.abspath(args.built), tool("nm", args.nm))
         what = "objects"
     else:
-        root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-        files, problems = check_tree(root)
+        files, problems = check_tree(os.path.abspath(args.root))
         count, what = len(files), "files"
     for problem in problems:
         print(problem)
@@ -993,4 +1199,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

@@ -48,6 +48,22 @@ class Watchdogs : public ClientBench {
     EXPECT_EQ(client_->HasFailureNotice(), 1);
     EXPECT_EQ(client_->QuitCountdown(), quit);
   }
+  // `count` frames of a quarter second of the client's time, none of them showing a failure.
+  void QuietQuarterSeconds(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      client_->UpdateTimers(0.25f);
+      client_->ProcessMessages();
+      ASSERT_EQ(client_->HasFailureNotice(), 0) << "at " << frame << ": " << Failure();
+    }
+  }
+  // Nothing shown for 9.75 s of the client's time, then at ten seconds `text`, the game
+  // ending `quit` seconds later.
+  void ExpectReportedAtTenSeconds(const char* text, float quit) {
+    ASSERT_NO_FATAL_FAILURE(QuietQuarterSeconds(39));
+    client_->UpdateTimers(0.25f);
+    EXPECT_EQ(client_->ProcessMessages(), 0);
+    ExpectFailure(text, quit);
+  }
 };
 
 TEST_F(Watchdogs, TheConnectionSequenceArmsEveryWatchdogAndLogsIntoEachServer) {
@@ -238,6 +254,103 @@ TEST_F(Watchdogs, AServerChangeLogsInWithFlagOneAndLeavesTheRelayUnreported) {
   ExpectFailure("Connection Failure", -1);
 }
 
+// A connect that is up before its start returns, as one to a server close by can be: the
+// framework's waiting connect stands for it.
+class AtOnceConnector : public ServerConnector {
+ public:
+  int StartConnectServer(NetConnection* connection, const char* ip, const WORD* port) override {
+    return GetFramework()->ConnectServer(connection, ip, port);
+  }
+};
+
+// The game server's first connect and a server change, each up at once, then a server
+// that takes the game login and never answers: its answer is awaited ten seconds of the
+// client's time, as after a connect that came up later, and the game ends.
+struct AtOnceCase {
+  const char* name;
+  BYTE loginFlag;  // the game login's server-change flag: 0 after the login's addresses
+};
+void PrintTo(const AtOnceCase& c, std::ostream* out) { *out << c.name; }
+const AtOnceCase kAtOnceCases[] = {{"AfterTheLoginsAddresses", 0}, {"OnAServerChange", 1}};
+
+class GameServerUpAtOnce : public Watchdogs, public ::testing::WithParamInterface<AtOnceCase> {
+ protected:
+  // Connects the game connection at once to `server` as the case does.
+  void ConnectAtOnce(const LoopbackServer& server) {
+    if (GetParam().loginFlag == 0) {
+      Connect(NET_LOGIN);
+      client_->SetServerConnector(&connector_);
+      Inject(NET_LOGIN, MSG_SERVER_ADDRESSES,
+             Cat({Field("127.0.0.1", 21), Le(server.Port(), 2), Field("127.0.0.1", 21),
+                  Le(servers_[NET_MESSENGER].Port(), 2)}));
+      client_->ProcessMessages();
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ConnectGameMessengerAndRelay());
+      client_->SetServerConnector(&connector_);
+      ASSERT_EQ(client_->MoveToGameServer("127.0.0.1", server.Port()), 1);
+    }
+  }
+  void TearDown() override {
+    if (client_ != nullptr) client_->SetServerConnector(nullptr);
+    Watchdogs::TearDown();
+  }
+
+  AtOnceConnector connector_;
+};
+
+TEST_P(GameServerUpAtOnce, AwaitsTheServersAnswerAndReportsASilentOne) {
+  LoopbackServer silent;
+  silent.SetHeaderMask(kNetHeaderMask);
+  ASSERT_TRUE(silent.Start());
+  ASSERT_NO_FATAL_FAILURE(ConnectAtOnce(silent));
+  ASSERT_EQ(Connection(NET_GAME)->m_nConnected, 1) << "up before the handler returned";
+  EXPECT_EQ(client_->WatchdogOf(NET_GAME), GameClient::kAnswerDue);
+  EXPECT_EQ(client_->ConnectTimerOf(NET_GAME), GameClient::kAnswerWait);
+  ASSERT_TRUE(silent.WaitForPackets(1, kPatienceMs));
+  EXPECT_EQ(silent.Packets()[0].id, MSG_GAME_LOGIN);
+  EXPECT_EQ(silent.Packets()[0].payload[0], GetParam().loginFlag);
+
+  LogCapture log;
+  ASSERT_NO_FATAL_FAILURE(ExpectReportedAtTenSeconds("Connection Failure (Game server, 0xE2)", 5));
+  const std::string silence = "[Game] No answer from the game server (127.0.0.1:" + std::to_string(silent.Port());
+  EXPECT_NE(log.Text().find(silence), std::string::npos) << log.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Watchdogs, GameServerUpAtOnce, ::testing::ValuesIn(kAtOnceCases),
+                         [](const ::testing::TestParamInfo<AtOnceCase>& info) { return info.param.name; });
+
+// A refused login is the login's last answer: the login server, still connected and
+// silent, is not reported again when the answer's ten seconds have run out.
+TEST_F(Watchdogs, ARefusedLoginIsReportedOnce) {
+  struct Case {
+    BYTE result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "===  Server Login Failure  ===        (  ID/Password error  )       Please try again."},
+      {2, "===  Server Login Failure  ===     (technical error, please try again later.)"},
+  };
+  Connect(NET_LOGIN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    client_ = std::make_unique<GameClient>(framework_);
+    client_->Watch(NET_LOGIN, GameClient::kWaiting, 10);
+    client_->ProcessMessages();
+    Inject(NET_LOGIN, MSG_VERSION_RESULT, {1});
+    client_->ProcessMessages();
+    ASSERT_EQ(client_->WatchdogOf(NET_LOGIN), GameClient::kAnswerDue) << "the login is out";
+    client_->UpdateTimers(3);
+    Inject(NET_LOGIN, MSG_LOGIN_RESULT, Cat({Bytes{c.result}, Field("hero", 50)}));
+    client_->ProcessMessages();
+    ExpectFailure(c.text, 5);
+    EXPECT_EQ(client_->WatchdogOf(NET_LOGIN), GameClient::kIdle);
+    client_->TakeFailureNotice();
+    ASSERT_NO_FATAL_FAILURE(QuietQuarterSeconds(60));  // 15 s
+    EXPECT_EQ(Failure(), c.text);
+    EXPECT_EQ(Connection(NET_LOGIN)->m_nConnected, 1) << "the server stayed, silent";
+  }
+}
+
 // Frames of 50 ms of game time against a messenger address that never answers: the
 // frames never wait for it (no call waits in the socket layer, and the attempt is still
 // going when a frame returns), while the ten-second time-out and the retries run as
@@ -287,14 +400,7 @@ TEST_F(Watchdogs, ARelayConnectStillUnderWayArmsTheRelayTimer) {
   EXPECT_EQ(client_->WatchdogOf(NET_RELAY), GameClient::kWaiting);
   EXPECT_EQ(client_->ConnectTimerOf(NET_RELAY), 10.0f);
   EXPECT_EQ(client_->ConnectTimerOf(NET_GAME), 0.0f);
-  for (int frame = 0; frame < 39; ++frame) {  // 9.75 s
-    client_->UpdateTimers(0.25f);
-    client_->ProcessMessages();
-    ASSERT_EQ(client_->HasFailureNotice(), 0) << "at " << frame << ": " << Failure();
-  }
-  client_->UpdateTimers(0.25f);
-  EXPECT_EQ(client_->ProcessMessages(), 0);
-  ExpectFailure("Failed to connect to Brallox server (id:9005)", 5);
+  ASSERT_NO_FATAL_FAILURE(ExpectReportedAtTenSeconds("Failed to connect to Brallox server (id:9005)", 5));
   EXPECT_FALSE(Connection(NET_RELAY)->IsConnecting()) << "the attempt ended";
 }
 

@@ -241,11 +241,15 @@ int VYRLoadTextureEx(void** out, __KZZGA* archive, const char* file_name, D3DCOL
 int VYRDecodePicturesAhead(const char* archive_path) {
   __KZZGA* archive = nullptr;
   if (archive_path == nullptr || !KZOpenZGA(&archive, archive_path)) return 0;
-  for (const std::string& name : PictureMembers(archive)) {
-    unsigned char* data = nullptr;
-    const DWORD size = KZFileBufferRead(archive, name.c_str(), &data);
-    if (size != 0) BxD3DXDecodeAhead(data, size);
-    KZFileBufferRelease(data);
+  // Where nothing is decoded ahead, reading the pictures now would only be work that the
+  // load's own reads of them repeat.
+  if (BxD3DXDecodesAhead()) {
+    for (const std::string& name : PictureMembers(archive)) {
+      unsigned char* data = nullptr;
+      const DWORD size = KZFileBufferRead(archive, name.c_str(), &data);
+      if (size != 0) BxD3DXDecodeAhead(data, size);
+      KZFileBufferRelease(data);
+    }
   }
   KZCloseZGA(archive);
   return 1;

@@ -46,8 +46,10 @@ VYRAPI int VYRLoadTexture(void** out, __KZZGA* archive, const char* file_name, D
 // reference, or a new one as VYRLoadTexture makes it.
 VYRAPI int VYRLoadTextureEx(void** out, __KZZGA* archive, const char* file_name, D3DCOLOR color_key);
 // Decodes the pictures of the archive, every folder, on a thread of their own, for the
-// textures a load will make of them soon: those start from the decoded pictures. 1 when
-// the archive opened, else 0 and the code of the failed open.
+// textures a load will make of them soon: those start from the decoded pictures. Where
+// the process may run on one processor only, the thread could only take turns with the
+// load, and nothing is decoded ahead. 1 when the archive opened, else 0 and the code of
+// the failed open.
 VYRAPI int VYRDecodePicturesAhead(const char* archive_path);
 // Drops the pictures decoded ahead that no texture took (a load has ended); always 1.
 VYRAPI int VYRForgetPicturesAhead(void);

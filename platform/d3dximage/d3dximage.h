@@ -185,10 +185,20 @@ struct TextureImage {
 // Decodes a whole file; `image` is written only on success.
 Result DecodeImage(const void* data, size_t size, SourceImage* image);
 
+// Whether pictures are decoded ahead: only where the process may run on more than one
+// processor (its affinity, as `taskset` leaves it). On one, the decoding thread could
+// only take turns with the load it should speed up, and would add the pictures no
+// texture takes, so there DecodeAhead does nothing and each build decodes its own file.
+bool DecodesAhead();
+// For tests: the processor count DecodesAhead goes by from now on; 0 goes by the
+// process's affinity again.
+void TestSetProcessorCount(unsigned count);
+
 // Starts decoding a copy of the file's bytes on the decoding thread: the next
 // BuildTexture of the same bytes takes that picture rather than decoding them itself,
 // waiting for it while the thread is at it; one the thread has not begun is taken back
-// and decoded by the build. Files already on their way are not decoded twice.
+// and decoded by the build. Files already on their way are not decoded twice. Nothing
+// where DecodesAhead is false.
 void DecodeAhead(const void* data, size_t size);
 // The picture decoded ahead of these bytes and the decoder's result, waited for while
 // the thread decodes it; false when none was asked for, the thread has not begun it (it

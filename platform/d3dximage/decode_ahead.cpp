@@ -3,7 +3,12 @@
 // the same bytes takes the decoded picture, or waits for it while the thread is at it,
 // instead of decoding it itself. A picture the thread has not begun yet is taken back and
 // decoded by whoever needs it first, so nobody waits behind pictures needed later. The
-// result is the one the decoder would give then, failure included.
+// result is the one the decoder would give then, failure included. A process that may
+// run on one processor only decodes nothing ahead: the thread would only take turns with
+// the load.
+#include <sched.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -103,6 +108,18 @@ class AheadStore {
   std::thread worker_;
 };
 
+std::atomic<unsigned> g_test_processors{0};
+
+// The processors the calling thread may run on; the loader's is the main thread, whose
+// mask is the one the process was started with. The mask has room for CPU_SETSIZE
+// processors; only a machine with more fails the call, and it has plenty.
+unsigned ProcessorsToRunOn() {
+  cpu_set_t mask;
+  CPU_ZERO(&mask);
+  if (sched_getaffinity(0, sizeof(mask), &mask) != 0) return CPU_SETSIZE;
+  return static_cast<unsigned>(CPU_COUNT(&mask));
+}
+
 // Lives as long as the process: its thread may still be waiting when the process ends.
 AheadStore& Store() {
   static AheadStore* store = new AheadStore();
@@ -111,8 +128,15 @@ AheadStore& Store() {
 
 }  // namespace
 
+bool DecodesAhead() {
+  const unsigned set = g_test_processors.load();
+  return (set != 0 ? set : ProcessorsToRunOn()) > 1;
+}
+
+void TestSetProcessorCount(unsigned count) { g_test_processors.store(count); }
+
 void DecodeAhead(const void* data, size_t size) {
-  if (data != nullptr && size != 0) Store().Add(data, size);
+  if (data != nullptr && size != 0 && DecodesAhead()) Store().Add(data, size);
 }
 
 bool TakeDecodedAhead(const void* data, size_t size, Result* result, SourceImage* image) {

@@ -287,7 +287,8 @@ bool HandedOver(const std::string& file) {
 
 // The pictures of an archive decoded ahead, every folder, names in any letter case, and
 // nothing else: textures made of them after show what a fresh decode gives, with and
-// without a colour key; an archive that cannot be opened is refused.
+// without a colour key; an archive that cannot be opened is refused. On one processor
+// nothing is handed over, and the rest holds alike.
 TEST_F(Textures, PicturesDecodedAheadMakeTheTexturesAFreshDecodeMakes) {
   const std::string png = imagegen::WritePng(imagegen::WithKey(imagegen::Gradient(24, 12, true), kKey, 5));
   const std::string tga = imagegen::WriteTga(imagegen::Gradient(6, 6, false));
@@ -296,29 +297,40 @@ TEST_F(Textures, PicturesDecodedAheadMakeTheTexturesAFreshDecodeMakes) {
   __KZZGA* archive = Archive({ZgaFile("a.png", png), ZgaFile("B.TGA", tga), ZgaFile("notes.txt", notes),
                               ZgaDirectory("sub", {ZgaFile("c.png", deep)})});
   const std::string path = folder_ + "/archive0.zga";
-  ASSERT_EQ(VYRDecodePicturesAhead(path.c_str()), 1);
-  for (const std::string* file : {&png, &tga, &deep}) EXPECT_TRUE(HandedOver(*file));
-  EXPECT_FALSE(HandedOver(notes)) << "only pictures";
-
-  ASSERT_EQ(VYRDecodePicturesAhead(path.c_str()), 1);
-  struct Case {
-    const char* name;
-    const std::string& file;
-    D3DCOLOR key;
+  struct Processors {
+    unsigned count;
+    bool ahead;
   };
-  const Case cases[] = {{"a.png", png, kKey}, {"B.TGA", tga, 0}, {"sub\\c.png", deep, 0}};
-  for (const Case& c : cases) {
-    VYRITEXTURE* texture = Load(archive, c.name, c.key);
-    ASSERT_NE(texture, nullptr) << c.name;
-    EXPECT_EQ(Texels(texture->fields.texture), FreshTexels(c.file, c.key)) << c.name;
-    KZInterfaceClose(texture);
-  }
-  EXPECT_EQ(VYRForgetPicturesAhead(), 1);
+  struct CountReset {
+    ~CountReset() { d3dximage::TestSetProcessorCount(0); }
+  } reset;
+  for (const Processors processors : {Processors{2, true}, Processors{1, false}}) {
+    const std::string what = std::to_string(processors.count) + " processors";
+    d3dximage::TestSetProcessorCount(processors.count);
+    ASSERT_EQ(VYRDecodePicturesAhead(path.c_str()), 1) << what;
+    for (const std::string* file : {&png, &tga, &deep}) EXPECT_EQ(HandedOver(*file), processors.ahead) << what;
+    EXPECT_FALSE(HandedOver(notes)) << "only pictures";
 
-  KZErrorSetCode(0);
-  EXPECT_EQ(VYRDecodePicturesAhead((folder_ + "/missing.zga").c_str()), 0);
-  EXPECT_NE(KZErrorGetCode(), 0);
-  EXPECT_EQ(VYRDecodePicturesAhead(nullptr), 0);
+    ASSERT_EQ(VYRDecodePicturesAhead(path.c_str()), 1) << what;
+    struct Case {
+      const char* name;
+      const std::string& file;
+      D3DCOLOR key;
+    };
+    const Case cases[] = {{"a.png", png, kKey}, {"B.TGA", tga, 0}, {"sub\\c.png", deep, 0}};
+    for (const Case& c : cases) {
+      VYRITEXTURE* texture = Load(archive, c.name, c.key);
+      ASSERT_NE(texture, nullptr) << c.name << ", " << what;
+      EXPECT_EQ(Texels(texture->fields.texture), FreshTexels(c.file, c.key)) << c.name << ", " << what;
+      KZInterfaceClose(texture);
+    }
+    EXPECT_EQ(VYRForgetPicturesAhead(), 1);
+
+    KZErrorSetCode(0);
+    EXPECT_EQ(VYRDecodePicturesAhead((folder_ + "/missing.zga").c_str()), 0) << what;
+    EXPECT_NE(KZErrorGetCode(), 0) << what;
+    EXPECT_EQ(VYRDecodePicturesAhead(nullptr), 0) << what;
+  }
 }
 
 // A file written anew under the same name gives its new picture.

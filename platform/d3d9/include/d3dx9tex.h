@@ -64,8 +64,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 // texture made of the same bytes soon after (by the creator above) starts from that
 // picture rather than decoding the file itself; one the thread has not begun by then is
 // decoded by the creator as usual. A loader that knows the files it will make textures
-// of hands them over early.
+// of hands them over early. Nothing where BxD3DXDecodesAhead is false.
 void BxD3DXDecodeAhead(const void* data, UINT size);
+// Whether pictures handed over are decoded ahead: only where the process may run on
+// more than one processor; on one, the thread would only take turns with the load.
+BOOL BxD3DXDecodesAhead();
 // Drops the pictures decoded ahead that no texture took.
 void BxD3DXForgetDecodedAhead();
 

@@ -78,6 +78,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 
 void BxD3DXDecodeAhead(const void* data, UINT size) { d3dximage::DecodeAhead(data, size); }
 
+BOOL BxD3DXDecodesAhead() { return d3dximage::DecodesAhead() ? TRUE : FALSE; }
+
 void BxD3DXForgetDecodedAhead() { d3dximage::ForgetDecodedAhead(); }
 
 HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,

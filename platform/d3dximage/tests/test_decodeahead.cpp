@@ -1,7 +1,9 @@
 // Pictures decoded ahead on the decoding thread: a texture built of the same bytes later
 // takes the picture and comes out as a plain build makes it, failures included; one the
-// thread has not begun is taken back and built as usual.
+// thread has not begun is taken back and built as usual. A process that may run on one
+// processor only decodes nothing ahead.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <string>
 #include <vector>
@@ -51,9 +53,14 @@ void ExpectSameBuild(const BuildOutcome& plain, const BuildOutcome& ahead, const
   }
 }
 
+// The thread's tests run as on a machine with several processors, whatever this one has.
 class DecodeAheadTest : public testing::Test {
  protected:
-  void TearDown() override { ForgetDecodedAhead(); }
+  void SetUp() override { TestSetProcessorCount(2); }
+  void TearDown() override {
+    ForgetDecodedAhead();
+    TestSetProcessorCount(0);
+  }
 };
 
 TEST_F(DecodeAheadTest, ATextureOfBytesDecodedAheadIsThePlainBuildAndUsesThePictureUp) {
@@ -113,6 +120,60 @@ TEST_F(DecodeAheadTest, BytesHandedTwiceDecodeOnceAndForgottenPicturesAreGone) {
   EXPECT_FALSE(TakenAhead(other));
   TextureImage image;
   EXPECT_EQ(BuildTexture(file.data(), file.size(), {}, &image), Result::kOk) << "decoded as usual";
+}
+
+TEST_F(DecodeAheadTest, OnOneProcessorNothingIsDecodedAheadAndEachBuildDecodesItsFile) {
+  const std::string file = ArtworkPng(40, 24, 8);
+  TextureRequest keyed;
+  keyed.color_key = kAheadKey;
+  const BuildOutcome plain = BuildFrom(file, keyed);
+  struct Case {
+    unsigned processors;
+    bool ahead;
+  };
+  for (const Case c : {Case{1, false}, Case{2, true}, Case{64, true}}) {
+    TestSetProcessorCount(c.processors);
+    EXPECT_EQ(DecodesAhead(), c.ahead) << c.processors << " processors";
+    DecodeAhead(file.data(), file.size());
+    FinishDecodingAhead();
+    EXPECT_EQ(TakenAhead(file), c.ahead) << c.processors << " processors";
+    DecodeAhead(file.data(), file.size());
+    ExpectSameBuild(plain, BuildFrom(file, keyed), std::to_string(c.processors) + " processors");
+    ForgetDecodedAhead();
+  }
+}
+
+// The calling thread's processor mask for the length of a scope.
+class KeptProcessors {
+ public:
+  KeptProcessors() { saved_ok_ = sched_getaffinity(0, sizeof(saved_), &saved_) == 0; }
+  ~KeptProcessors() {
+    if (saved_ok_) sched_setaffinity(0, sizeof(saved_), &saved_);
+  }
+  bool Known() const { return saved_ok_; }
+  // The first `count` processors of the saved mask, or false when it has fewer.
+  bool Keep(int count) const {
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&kept) < count; ++cpu)
+      if (CPU_ISSET(cpu, &saved_)) CPU_SET(cpu, &kept);
+    return CPU_COUNT(&kept) == count && sched_setaffinity(0, sizeof(kept), &kept) == 0;
+  }
+
+ private:
+  cpu_set_t saved_;
+  bool saved_ok_ = false;
+};
+
+// Unset, the count is that of the processors the process may run on, as `taskset` leaves
+// them, not the machine's; the part on two runs where at least two are given.
+TEST_F(DecodeAheadTest, UnsetTheCountIsTheProcessorsThisProcessMayRunOn) {
+  TestSetProcessorCount(0);
+  const KeptProcessors mask;
+  ASSERT_TRUE(mask.Known());
+  ASSERT_TRUE(mask.Keep(1));
+  EXPECT_FALSE(DecodesAhead()) << "kept to one processor";
+  if (mask.Keep(2)) EXPECT_TRUE(DecodesAhead()) << "kept to two processors";
 }
 
 }  // namespace

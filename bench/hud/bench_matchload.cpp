@@ -10,11 +10,14 @@
 // fails the product's run. Each side reports its whole load as `load_us`, printed beside
 // the ratio. The cold load, the first match of a session that a player waits for, is
 // measured in a fresh process each time: nothing the engine keeps between loads is there
-// yet; its baseline too reads and decodes in a fresh process.
+// yet; its baseline too reads and decodes in a fresh process. The cold pair runs twice:
+// on the processors the run was given, and with both sides pinned to the first of them,
+// as a machine with one processor loads.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,17 +233,33 @@ ChildRun RunInFreshProcess(Work work) {
   return run;
 }
 
+enum class Processors { kGiven, kOne };
+
+// Leaves this process the first processor it may run on; the threads it makes after
+// inherit that.
+void KeepProcessors(Processors processors) {
+  if (processors == Processors::kGiven) return;
+  cpu_set_t mask;
+  if (sched_getaffinity(0, sizeof(mask), &mask) != 0) bench::Fail("no processor mask");
+  int first = 0;
+  while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask)) ++first;
+  CPU_ZERO(&mask);
+  CPU_SET(first, &mask);
+  if (sched_setaffinity(0, sizeof(mask), &mask) != 0) bench::Fail("cannot keep to one processor");
+}
+
 // The files the cold load opened, for its baseline.
 std::vector<std::filesystem::path> g_vColdLoadFiles;
 
-void BM_MatchLoadCold(benchmark::State& state) {
+void BM_MatchLoadCold(benchmark::State& state, Processors processors) {
   if (g_bWorldMade) {
     state.SkipWithError("the cold load runs before anything in this process makes the world");
     return;
   }
   double seconds = 0;
   for (auto _ : state) {
-    const ChildRun run = RunInFreshProcess([] {
+    const ChildRun run = RunInFreshProcess([processors] {
+      KeepProcessors(processors);
       TheWorld();
       OpenedFiles watch(std::filesystem::current_path());
       ChildRun made;
@@ -359,15 +378,17 @@ double ReadAndDecode(const std::vector<std::filesystem::path>& files) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The cold load's baseline, as cold: in a fresh process, over the files that load opened.
-void BM_BareMatchFilesCold(benchmark::State& state) {
+// The cold load's baseline, as cold: in a fresh process on the same processors, over the
+// files that load opened.
+void BM_BareMatchFilesCold(benchmark::State& state, Processors processors) {
   if (g_vColdLoadFiles.empty()) {
     state.SkipWithError("the cold baseline runs after the cold load, which names its files");
     return;
   }
   double seconds = 0;
   for (auto _ : state) {
-    const ChildRun run = RunInFreshProcess([] {
+    const ChildRun run = RunInFreshProcess([processors] {
+      KeepProcessors(processors);
       ChildRun made;
       made.seconds = ReadAndDecode(g_vColdLoadFiles);
       return made;
@@ -382,10 +403,17 @@ void BM_BareMatchFilesCold(benchmark::State& state) {
   state.counters["load_us"] = seconds * 1e6;
 }
 
-// First: its parent must not have made the world when it forks; its baseline reads the
-// files it names.
-BENCHMARK(BM_MatchLoadCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareMatchFilesCold)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// One load a case, in a fresh process, timed by the case itself.
+void OnceInItsOwnTime(benchmark::internal::Benchmark* cold) {
+  cold->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+// First: their parent must not have made the world when it forks; each baseline reads the
+// files its load names.
+BENCHMARK_CAPTURE(BM_MatchLoadCold, given_processors, Processors::kGiven)->Apply(OnceInItsOwnTime);
+BENCHMARK_CAPTURE(BM_BareMatchFilesCold, given_processors, Processors::kGiven)->Apply(OnceInItsOwnTime);
+BENCHMARK_CAPTURE(BM_MatchLoadCold, one_processor, Processors::kOne)->Apply(OnceInItsOwnTime);
+BENCHMARK_CAPTURE(BM_BareMatchFilesCold, one_processor, Processors::kOne)->Apply(OnceInItsOwnTime);
 BENCHMARK(BM_MatchLoad)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

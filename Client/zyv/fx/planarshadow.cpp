@@ -83,9 +83,8 @@ int PlanarShadowFx::Draw(float, VYRVMHDRAWCALLBACK) {
 }
 
 int PlanarShadowFx::Update(float) {
-  // Its own placement again, the offsets not added twice.
-  MoveTo(m_vPosition);
-  TurnTo(m_vRotation);
+  SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
+  SetRotation(m_vRotation.x, m_vRotation.y, m_vRotation.z);
   return 1;
 }
 

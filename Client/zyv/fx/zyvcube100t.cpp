@@ -135,9 +135,7 @@ int Cube100tCloud::Update(float seconds) {
   Vec3 view;
   if (m_pCameraController != nullptr && m_pCameraController->m_pCamera != nullptr)
     m_pCameraController->m_pCamera->GetAngles(&view);
-  Vec3 own = m_vRotation;
-  if (Model() != nullptr) m_pMesh->GetRotation(&own);
-  SetRotation(own.x, view.y + kPi, own.z);
+  SetRotation(m_vRotation.x, view.y + kPi, m_vRotation.z);
   // A step a frame, whatever the frame's length.
   SetScale(m_vScale.x - m_vBaseScale.x + 0.01f, m_vScale.y - m_vBaseScale.y + 0.02f, m_vScale.z - m_vBaseScale.z);
   const int updated = zyvMeshEffect::Update(seconds);

@@ -113,7 +113,7 @@ Vec3 DashEffect::FollowPosition() const {
 
 Vec3 DashEffect::BaseRotation() {
   Vec3 rotation;
-  if (m_pFollow != nullptr) m_pFollow->GetRotation(&rotation);
+  if (m_pFollow != nullptr) m_pFollow->GetDrawnRotation(&rotation);
   switch (m_nDirection) {
     case DASH_SIDEWAYS_A:
       rotation.y -= kPi / 2;

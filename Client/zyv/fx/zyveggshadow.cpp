@@ -77,7 +77,7 @@ int zyvEggShadow::Update(float seconds) {
   int motion = -1;
   if (m_pParent != nullptr) {
     m_pParent->GetPosition(&place);
-    m_pParent->GetRotation(&turn);
+    m_pParent->GetDrawnRotation(&turn);
     m_pParent->GetForward(&forward);
     if (m_pParent->Model() != nullptr) m_pParent->m_pMesh->GetScale(&scale);
     motion = PlayedMotion(m_pParent);
@@ -166,9 +166,7 @@ int RunSmokeFx::Update(float seconds) {
   for (AnimatedSprite* puff : m_vPuffs) {
     if (puff->m_bFinished) continue;
     if (m_pCameraController != nullptr) {
-      Vec3 own = puff->m_vRotation;
-      if (puff->Model() != nullptr) puff->m_pMesh->GetRotation(&own);
-      puff->SetRotation(own.x, view.y, own.z);
+      puff->SetRotation(puff->m_vRotation.x, view.y, puff->m_vRotation.z);
     }
     puff->Update(seconds);
   }

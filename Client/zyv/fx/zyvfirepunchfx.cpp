@@ -100,9 +100,7 @@ void zyvFirePunchFx::ApplyPulse(const FireFrame& frame) {
 void zyvFirePunchFx::FaceCamera(const Vec3& view) {
   for (AnimatedSprite* child : m_vChildren) {
     if (child->m_bFinished) continue;
-    Vec3 own = child->m_vRotation;
-    if (child->Model() != nullptr) child->m_pMesh->GetRotation(&own);
-    child->SetRotation(view.x, view.y, own.z);
+    child->SetRotation(view.x, view.y, child->m_vRotation.z);
   }
 }
 

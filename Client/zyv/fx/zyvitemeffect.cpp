@@ -72,8 +72,7 @@ void zyvItemEffect::Setup(float ox, float oy, float oz, float life) {
 int zyvItemEffect::Update(float seconds) {
   if (!m_bVisible) return 0;
   m_fClock += seconds;
-  Vec3 angles = m_vRotation;
-  if (Model() != nullptr) m_pMesh->GetRotation(&angles);
+  const Vec3 angles = m_vRotation;
   float yaw = kPi;
   if (m_pCameraController != nullptr && m_pCameraController->m_pCamera != nullptr) {
     Vec3 view;

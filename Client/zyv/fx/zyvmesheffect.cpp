@@ -162,7 +162,7 @@ void zyvMeshEffect::Launch(float x, float y, float z, float dx, float dy, float 
                            float max_distance) {
   m_vPosition = Vec3(x, y, z);
   if (VYRDEPICTFIELDS* node = m_pMesh != nullptr ? m_pMesh->Node() : nullptr) {
-    node->position = m_vPosition;
+    GetDrawnPosition(&node->position);
     node->local._11 = node->local._22 = node->local._33 = 0.5f;
   }
   m_vDirection = Vec3(dx, dy, dz);
@@ -211,7 +211,7 @@ int zyvMeshEffect::StepFlight(float seconds) {
     void* code = reinterpret_cast<void*>(static_cast<intptr_t>(FlightDirectionCode(m_vDirection)));
     if (zyvActor* hit = m_pWorld->CollideAll(m_pOwner, &target, kFlightRadius, nullptr, code)) {
       if (hit->IsKindOf(&classzyvPC)) hit->OnHit(this, &target, &m_vDirection);
-      MoveTo(target);
+      SetPosition(target.x, target.y, target.z);
       EndRun();
       for (Vec3& slot : m_avTrail) slot = Vec3();
       m_nTrailIndex = 0;
@@ -220,8 +220,7 @@ int zyvMeshEffect::StepFlight(float seconds) {
     m_avTrail[m_nTrailIndex] = target;
     m_nTrailIndex = (m_nTrailIndex + 1) % MESH_EFFECT_TRAIL;
   }
-  // A step from where it is: its offset is in its position already.
-  MoveTo(target);
+  SetPosition(target.x, target.y, target.z);
   Vec3 moved(m_vDirection.x * step, m_vDirection.y * step, m_vDirection.z * step);
   m_fTravelled += moved.Length();
   return 0;

@@ -395,7 +395,9 @@ int ArmChangeFx::Update(float seconds) {
       if (part == nullptr) continue;
       if (m_pCharacter != nullptr) {
         part->SetPosition(m_pCharacter->m_vPosition.x, m_pCharacter->m_vPosition.y, m_pCharacter->m_vPosition.z);
-        part->SetRotation(m_pCharacter->m_vRotation.x, m_pCharacter->m_vRotation.y, m_pCharacter->m_vRotation.z);
+        Vec3 turn;
+        m_pCharacter->GetDrawnRotation(&turn);
+        part->SetRotation(turn.x, turn.y, turn.z);
       }
       part->Update(seconds);
     }

@@ -51,9 +51,8 @@ void ShieldFx::ShowKind(float ox, float oy, float oz, int kind) {
   // the placement reaches the model drawn.
   MeshResource* look = kind == 1 ? m_pAntiShieldMesh : m_pShieldMesh;
   if (look != nullptr) m_pMesh = look;
-  // The offset before the placement: set after it, it would come on top of the one before.
-  SetPositionOffset(ox, oy, oz);
   if (m_pFollow != nullptr) SetPosition(m_pFollow->m_vPosition.x, m_pFollow->m_vPosition.y, m_pFollow->m_vPosition.z);
+  SetPositionOffset(ox, oy, oz);
   m_bVisible = 1;
 }
 

@@ -119,9 +119,7 @@ int AnimatedSprite::Update(float seconds) {
   if (HasRunningTexture()) VYRAnimTextureUpdate(AnimTexture(), seconds);
   if (!IsZero(m_vDrift) && m_fLife > 0.0f) {
     const float d = seconds / m_fLife * m_fDriftDistance;
-    SetPosition(m_vPosition.x - m_vPositionOffset.x + m_vDrift.x * d,
-                m_vPosition.y - m_vPositionOffset.y + m_vDrift.y * d,
-                m_vPosition.z - m_vPositionOffset.z + m_vDrift.z * d);
+    SetPosition(m_vPosition.x + m_vDrift.x * d, m_vPosition.y + m_vDrift.y * d, m_vPosition.z + m_vDrift.z * d);
   }
   if (m_fLife > 0.0f && m_fElapsed >= m_fLife) {
     m_bFinished = 1;
@@ -198,8 +196,9 @@ AnimatedSprite* zyvSpriteFx::Fire(float px, float py, float pz, float rx, float 
 }
 
 Vec3 zyvSpriteFx::CarryPosition() const {
-  Vec3 place = m_pParent->m_vPosition;
-  Vec3 angles = m_pParent->m_vRotation;
+  Vec3 place, angles;
+  m_pParent->GetDrawnPosition(&place);
+  m_pParent->GetDrawnRotation(&angles);
   if (m_pParent->Model() != nullptr) {
     m_pParent->m_pMesh->GetPosition(&place);
     m_pParent->m_pMesh->GetRotation(&angles);
@@ -225,9 +224,7 @@ int zyvSpriteFx::Update(float seconds) {
     AnimatedSprite* child = m_vChildren[i];
     if (!child->m_bFinished) live = true;
     if (facing) {
-      Vec3 own = child->m_vRotation;
-      if (child->Model() != nullptr) child->m_pMesh->GetRotation(&own);
-      child->SetRotation(view.x, view.y, own.z);
+      child->SetRotation(view.x, view.y, child->m_vRotation.z);
     }
     if (m_pParent != nullptr) child->SetPosition(carry.x, carry.y, carry.z);
     child->Update(seconds);

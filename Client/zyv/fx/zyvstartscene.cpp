@@ -71,9 +71,6 @@ void zyvStartScene::Start(float x, float, float z, float, float, float, int kind
   if (kind == START_SCENE_UFO) {
     m_vHover = Vec3(x, kHoverHeight, z);
     m_pUfo->Launch(m_vHover.x, m_vHover.y, m_vHover.z, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
-    // At the hover point whatever offset an earlier approach left: the approach's offsets
-    // come on top of it.
-    m_pUfo->MoveTo(m_vHover);
     m_vToCentre = Vec3(-m_vHover.x, kStartSceneCentreHeight - m_vHover.y, -m_vHover.z);
     // Across the approach: hover point x (0, 31, 0); zero under the centre.
     m_vSideways = Vec3(-kStartSceneCentreHeight * m_vHover.z, 0.0f, kStartSceneCentreHeight * m_vHover.x);

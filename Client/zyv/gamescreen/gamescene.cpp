@@ -280,7 +280,7 @@ void GameScene::UpdateLocal(float dt) {
   if (radar != nullptr) {
     radar->m_fCenterX = local->m_vPosition.x;
     radar->m_fCenterZ = local->m_vPosition.z;
-    radar->m_fYaw = local->m_vRotation.y;
+    radar->m_fYaw = local->Facing().y;
   }
   local->Update(dt);
   if (CameraSubject() == local && g_pCamera != nullptr) g_pCamera->Follow(local, dt, local->IsStepping());

@@ -28,9 +28,8 @@ zyvActor* CubeSparkFx::Create() {
 }
 
 void CubeSparkFx::Start(const __KZVECTOR& direction) {
-  // The offset first: set after the placement, it would come on top of the one before.
-  SetPositionOffset(0.0f, -1.0f, 0.0f);
   if (m_pFollow != nullptr) SetPosition(m_pFollow->m_vPosition.x, m_pFollow->m_vPosition.y, m_pFollow->m_vPosition.z);
+  SetPositionOffset(0.0f, -1.0f, 0.0f);
   float yaw = 0.0f;
   if (CubeSparkYaw(direction, &yaw)) SetRotation(m_vRotation.x, yaw, m_vRotation.z);
   m_bActive = 1;

@@ -249,7 +249,7 @@ bool zyvCubeObj::StandsInItsCell(const __KZVECTOR& point) const {
          m_nCellPointD == m_nGridD && m_CellPointCell.layer == m_nLayer && m_CellPointCell.cell == m_nCell;
 }
 
-void zyvCubeObj::MoveTo(const __KZVECTOR& point, bool record_previous) {
+void zyvCubeObj::PlaceInCell(const __KZVECTOR& point, bool record_previous) {
   // A resting cube is moved every frame to where it is: the mesh's node stays as it is.
   if (!m_vPosition.Equals(point)) SetPosition(point.x, point.y, point.z);
   const CubeCell at = CellOfMoveTarget(point);
@@ -412,7 +412,7 @@ void zyvCubeObj::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZVECTOR*
     StartSpark();
   }
   if (CreditedToLocalPlayer()) {
-    MoveTo(centre, false);
+    PlaceInCell(centre, false);
     SendImpact(centre);
     if (!IsMoving()) {
       SendPosition(centre);
@@ -480,7 +480,7 @@ void zyvCubeObj::Push(zyvActor* pusher, const __KZVECTOR& position, const __KZVE
       }
     }
   }
-  MoveTo(position, true);
+  PlaceInCell(position, true);
   m_fMoveRange = 0.0f;
   m_bPushed = 1;
   if (IsMoving()) StartSpark();
@@ -520,7 +520,7 @@ void zyvCubeObj::SetNetPosition(float x, float y, float z, BYTE state, INT own) 
     m_bPending = 1;
     return;
   }
-  if (reported.NotEqual(m_vPosition) && IsAtRest()) MoveTo(reported, false);
+  if (reported.NotEqual(m_vPosition) && IsAtRest()) PlaceInCell(reported, false);
 }
 
 void zyvCubeObj::TakeHit(zyvActor* source) {
@@ -670,7 +670,7 @@ bool zyvCubeObj::StepFall(float seconds, __KZVECTOR* n) {
 }
 
 void zyvCubeObj::ApplyPendingReport() {
-  MoveTo(m_vPendingPos, false);
+  PlaceInCell(m_vPendingPos, false);
   m_nState = m_nPendingState;
   if (m_nState <= CUBE_LEVEL_3) {
     ShowLevelTexture();
@@ -801,7 +801,7 @@ int zyvCubeObj::Update(float seconds) {
       OnSettled(n);
     }
   }
-  if (!IsDisabled() && !StandsInItsCell(n)) MoveTo(n, RecordsEveryMove());
+  if (!IsDisabled() && !StandsInItsCell(n)) PlaceInCell(n, RecordsEveryMove());
   StepLook(seconds, n);
   if (!m_bEffectsIdle || IsMoving()) {
     StepEffects(seconds);

@@ -152,7 +152,7 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   // index of cells in step.
   UINT m_nLayer = 0;
   INT m_nCell = -1;
-  // The last point MoveTo found the cell of, with the grid and the cell it gave: a
+  // The last point PlaceInCell found the cell of, with the grid and the cell it gave: a
   // resting cube is moved to where it is every frame, and its cell stays the same.
   INT m_bCellPointKnown = 0;
   Vec3 m_vCellPoint;
@@ -259,10 +259,10 @@ class zyvCubeObj : public zyvDynamicObject, public MatchCube {
   void SetCell(UINT layer, INT cell);
   // Moves the cube and its stored cell; with `record_previous` a change of cell keeps
   // the old one.
-  void MoveTo(const __KZVECTOR& point, bool record_previous);
+  void PlaceInCell(const __KZVECTOR& point, bool record_previous);
   // CellOf(point), found again only when the point or the grid changed since the last move.
   CubeCell CellOfMoveTarget(const __KZVECTOR& point);
-  // 1 when the cube stands at `point`, the point MoveTo last found the cell of on this
+  // 1 when the cube stands at `point`, the point PlaceInCell last found the cell of on this
   // grid, and is still in that cell: moving it there again would change nothing.
   bool StandsInItsCell(const __KZVECTOR& point) const;
   void SendImpact(const __KZVECTOR& at);

@@ -173,7 +173,7 @@ int zyvCubeObjActive::Update(float seconds) {
     // Comes down like a plain cube and stands in the cell it lands in.
     Vec3 n = m_vPosition;
     StepFall(seconds, &n);
-    MoveTo(n, false);
+    PlaceInCell(n, false);
   }
   if (m_pBeam != nullptr) m_pBeam->Update(seconds);
   StepBeamLook(seconds);

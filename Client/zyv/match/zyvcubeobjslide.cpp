@@ -54,7 +54,7 @@ void zyvCubeObjSliding::OnHit(zyvActor* hitter, __KZVECTOR* position, const __KZ
   }
   if (IsMoving()) StartSpark();
   if (CreditedToLocalPlayer()) {
-    MoveTo(here, false);
+    PlaceInCell(here, false);
     SendImpact(here);
     if (!IsMoving()) {
       SendPosition(CellCentre());
@@ -100,7 +100,7 @@ void zyvCubeObjSliding::Push(zyvActor* pusher, const __KZVECTOR& position, const
         break;
     }
   }
-  MoveTo(position, false);
+  PlaceInCell(position, false);
   m_fMoveRange = 0.0f;
   m_bPushed = 1;
   if (IsMoving()) StartSpark();
@@ -111,7 +111,7 @@ void zyvCubeObjSliding::TakeHit(zyvActor*) { SetAnimation(CUBE_MOTION_CRACK, 1, 
 bool zyvCubeObjSliding::IsResting() const { return zyvCubeObj::IsResting() && !(m_pMesh != nullptr && MotionEnded()); }
 
 void zyvCubeObjSliding::ApplyPendingReport() {
-  MoveTo(m_vPendingPos, true);
+  PlaceInCell(m_vPendingPos, true);
   SetAnimation(CUBE_MOTION_CRACK, 1, 0, 1);
   m_bPending = 0;
 }

@@ -304,9 +304,12 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   void GetPose(PoseRecord* pose) const override;
   void ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y, float z) override;
   void SetPosition(float x, float y, float z) override;
-  // The body turned as zyvActor turns it (its offset added), and the part models with
-  // it: they keep the body's one heading.
+  // The body turned, and its part models turned to where it faces.
   void SetRotation(float x, float heading, float z) override;
+  // Where the robot faces: its rotation and the half turn its body's model stands at (its
+  // rotation offset), the transformation spin's turn left out. Its part models are put
+  // at it, its effects start from it, and the others are told it.
+  Vec3 Facing() const;
   void Fire(float x, float y, float z) override;
   void SetAimPitch(float pitch) override { m_fAimPitch = pitch; }
   void FireRocketArm(const float values[6], INT basic) override;
@@ -533,6 +536,12 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   void RequestUnlessBlocked(INT state);
   void LoadParts(INT colour, int set);
   void PlaceParts();
+  // The part models, and with `with_forms` the transformation bodies, turned to Facing.
+  void TurnModels(bool with_forms);
+  // The part models and transformation bodies without a rotation offset of their own.
+  void StraightenModels();
+  // The transformation spin is turning the models (through their rotation offsets).
+  bool Spinning() const;
   void BindParts();
   void MakeRocketArms();
   void SetUpArmSlots();
@@ -577,8 +586,11 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   // A free spawn frame of the map within a bounded number of draws, else the first one
   // found, else null.
   const __VYRVMHFRAME* FindFreeSpawnFrame();
-  // The body and its parts at `position`, and with `rotation`, turned to it, offsets
-  // included. Taken by value: callers hand the body's own fields.
+  // The rotation a character is put at on a spawn frame: the frame's heading and the half
+  // turn the body's offset takes back, so it faces the frame's way.
+  static float SpawnFrameHeading(const __VYRVMHFRAME& frame);
+  // The body and its parts at `position`, and with `rotation`, the body turned to it and
+  // its parts to where it then faces. Taken by value: callers hand the body's own fields.
   void PlaceAll(const __KZVECTOR position, const __KZVECTOR rotation, int with_rotation);
   void OnZKey(int down, INT bit, INT opposite, float speed);
   void OnXKey(int down, INT bit, INT opposite, float speed);

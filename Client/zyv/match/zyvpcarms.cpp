@@ -121,7 +121,8 @@ void zyvPC::HoldWeapon(int k) {
   m_pHand->SelectWeapon(k, m_nLook[PC_LOOK_BODY_COLOUR]);
   m_pHand->SetScale(m_vScale.x, m_vScale.y, m_vScale.z);
   m_pHand->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
-  m_pHand->TurnTo(m_vRotation);
+  const Vec3 facing = Facing();
+  m_pHand->SetRotation(facing.x, facing.y, facing.z);
   // The weapon's mesh is new: its "Head" frame hangs on the body's again.
   BindParts();
   StandOn(this, 0);

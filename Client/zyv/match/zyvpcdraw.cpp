@@ -126,13 +126,14 @@ void zyvPC::RunDrop(const PcStartDrop& drop) {
 // load, however long the match was awaited. The craft's start does not mark it running;
 // it is marked here so that it starts once. The beam hangs from the craft's hover point.
 void zyvPC::StartCraftAndBeam() {
+  const Vec3 facing = Facing();
   if (m_pStartUfo->GetState(START_SCENE_RUNNING) == 0) {
-    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
+    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z,
                        START_SCENE_UFO);
     m_pStartUfo->m_bRunning = 1;
   }
   if (m_pStartUfo->GetState(START_SCENE_LASER) == 0) {
-    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
+    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z,
                        START_SCENE_LASER);
   }
 }

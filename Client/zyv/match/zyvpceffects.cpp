@@ -115,7 +115,11 @@ void zyvPC::PlaceAtSpawnFrame(zyvMap* map, INT slot) {
   if (frame == nullptr) return;
   SetPosition(frame->rest_position.x, frame->rest_position.y, frame->rest_position.z);
   SetRotationOffset(0.0f, kHalfTurn, 0.0f);
-  SetRotation(0.0f, std::atan2(frame->rest_local._31, frame->rest_local._33) + kHalfTurn, 0.0f);
+  SetRotation(0.0f, SpawnFrameHeading(*frame), 0.0f);
+}
+
+float zyvPC::SpawnFrameHeading(const __VYRVMHFRAME& frame) {
+  return std::atan2(frame.rest_local._31, frame.rest_local._33) + kHalfTurn;
 }
 
 void zyvPC::MakeStartPictures() {
@@ -167,8 +171,8 @@ void zyvPC::MakeMeshEffects() {
   m_pStartUfo = Make<zyvStartScene>();
   if (m_pStartUfo != nullptr) {
     m_pStartUfo->Create();
-    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
-                       START_SCENE_UFO);
+    const Vec3 facing = Facing();
+    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z, START_SCENE_UFO);
   }
   m_pDashFx = Make<DashEffect>();
   if (m_pDashFx != nullptr) {

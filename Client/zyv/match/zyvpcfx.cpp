@@ -33,8 +33,9 @@ void zyvPC::PlacePickupEffect() {
   if (m_pPickupFx == nullptr || m_nState == PC_STATE_DOWN) return;
   const PcPickupPlace place = PcPickupPlaceFor(m_nState, m_bGrown, m_bShrunk);
   m_pPickupFx->SetScale(place.scale, place.scale, place.scale);
-  m_pPickupFx->Fire(m_vPosition.x + place.x, m_vPosition.y + place.y, m_vPosition.z + place.z, m_vRotation.x,
-                    m_vRotation.y, m_vRotation.z);
+  const Vec3 facing = Facing();
+  m_pPickupFx->Fire(m_vPosition.x + place.x, m_vPosition.y + place.y, m_vPosition.z + place.z, facing.x, facing.y,
+                    facing.z);
 }
 
 // The name tag reads in near-white for the player's own side and in red otherwise, always

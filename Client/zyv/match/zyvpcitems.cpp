@@ -45,8 +45,8 @@ bool InTheAir(INT state) { return state >= PC_STATE_BOOST_START && state <= PC_S
 void zyvPC::ShowItemPicture(unsigned int picture) {
   if (m_pItemUseFx == nullptr) return;
   const float lift = InTheAir(m_nState) ? kItemPictureAirLift : 0.0f;
-  m_pItemUseFx->Show(picture, m_vPosition.x, m_vPosition.y + lift, m_vPosition.z, m_vRotation.x, m_vRotation.y,
-                     m_vRotation.z);
+  const Vec3 facing = Facing();
+  m_pItemUseFx->Show(picture, m_vPosition.x, m_vPosition.y + lift, m_vPosition.z, facing.x, facing.y, facing.z);
 }
 
 void zyvPC::ApplyItem(INT kind) {

@@ -163,7 +163,8 @@ void zyvPC::SetDash(int on) {
     // key would come back.
     if (m_nPendingMoveBits == 0) m_nPendingMoveBits = PC_MOVE_NONE_PENDING;
     if (m_pDashFx != nullptr) {
-      m_pDashFx->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z);
+      const Vec3 facing = Facing();
+      m_pDashFx->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z);
     }
     m_pOutlet->PlaySound(kSoundDashStart, m_vPosition);
     return;

@@ -9,9 +9,12 @@ void zyvPC::GetPose(PoseRecord* pose) const {
   pose->x = m_vPosition.x;
   pose->y = m_vPosition.y;
   pose->z = m_vPosition.z;
-  pose->heading = m_vRotation.y;
-  pose->rotationX = m_vRotation.x;
-  pose->rotationZ = m_vRotation.z;
+  // Where it faces, its half turn in it: the receiver's own offset turns it again, and the
+  // message adds one more, so the peer's robot shows the sender's way.
+  const Vec3 facing = Facing();
+  pose->heading = facing.y;
+  pose->rotationX = facing.x;
+  pose->rotationZ = facing.z;
 }
 
 void zyvPC::ApplyRemoteMove(BYTE previous_state, BYTE state, BYTE move_bits, BYTE flags, float x, float y, float z) {
@@ -23,11 +26,7 @@ void zyvPC::SetPosition(float x, float y, float z) { zyvActor::SetPosition(x, y,
 
 void zyvPC::SetRotation(float x, float heading, float z) {
   zyvActor::SetRotation(x, heading, z);
-  zyvActor* parts[PC_PART_COUNT];
-  Parts(parts);
-  for (zyvActor* part : parts) {
-    if (part != nullptr) part->TurnTo(m_vRotation);
-  }
+  TurnModels(false);
 }
 
 void zyvPC::Fire(float x, float y, float z) {

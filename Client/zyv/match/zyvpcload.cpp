@@ -180,10 +180,9 @@ void zyvPC::ResetToLoaded() {
   zyvActor* parts[PC_PART_COUNT];
   Parts(parts);
   for (zyvActor* part : parts) {
-    if (part == nullptr) continue;
-    part->SetScale(1.0f, 1.0f, 1.0f);
-    part->SetRotationOffset(0.0f, 0.0f, 0.0f);
+    if (part != nullptr) part->SetScale(1.0f, 1.0f, 1.0f);
   }
+  StraightenModels();
   PlaceAll(m_vPosition, m_vRotation, 1);
   PlayOnBodyAndParts(1, 1);
 }
@@ -219,10 +218,34 @@ void zyvPC::PlaceParts() {
   const bool goggles = GogglesModel(m_nLook[PC_LOOK_GOGGLE]) >= 0;
   zyvActor* placed[] = {
       m_pHand, bag ? m_pBag : nullptr, m_pAvatar, m_pHelmet, goggles ? m_pGoggle : nullptr, m_pFormBody1, m_pFormBody2};
+  const Vec3 facing = Facing();
   for (zyvActor* actor : placed) {
     if (actor == nullptr) continue;
     actor->SetPosition(m_vPosition.x, m_vPosition.y, m_vPosition.z);
-    actor->TurnTo(m_vRotation);
+    actor->SetRotation(facing.x, facing.y, facing.z);
+  }
+}
+
+void zyvPC::StraightenModels() {
+  zyvActor* parts[PC_PART_COUNT];
+  Parts(parts);
+  for (zyvActor* model : {parts[0], parts[1], parts[2], parts[3], parts[4], static_cast<zyvActor*>(m_pFormBody1),
+                          static_cast<zyvActor*>(m_pFormBody2)}) {
+    if (model != nullptr) model->SetRotationOffset(0.0f, 0.0f, 0.0f);
+  }
+}
+
+void zyvPC::TurnModels(bool with_forms) {
+  zyvActor* parts[PC_PART_COUNT];
+  Parts(parts);
+  zyvActor* models[PC_PART_COUNT + 2] = {parts[0], parts[1], parts[2], parts[3], parts[4]};
+  if (with_forms) {
+    models[PC_PART_COUNT] = m_pFormBody1;
+    models[PC_PART_COUNT + 1] = m_pFormBody2;
+  }
+  const Vec3 facing = Facing();
+  for (zyvActor* model : models) {
+    if (model != nullptr) model->SetRotation(facing.x, facing.y, facing.z);
   }
 }
 

@@ -113,7 +113,7 @@ int zyvPC::Update(float seconds) {
     if (m_bHasParts || m_nBodyForm != 0) UpdateSpin(seconds);
     m_fTurn = 0.0f;
   }
-  const float yaw = m_vRotation.y - kPi;
+  const float yaw = Facing().y - kPi;
   if (yaw != m_fStepYaw) {
     m_fStepYaw = yaw;
     m_fStepCos = std::cos(yaw);
@@ -231,10 +231,10 @@ inline void zyvPC::ShowFaceForStatus() {
   m_pAvatar->SetFaceExpression(0, expression);
 }
 
-// The yaw, offset included, advances by the turn alone; the parts take it too.
+// The yaw advances by the turn; the parts take it too.
 inline void zyvPC::TurnBody() {
   if (m_fTurn == 0.0f) return;
-  TurnTo(Vec3(m_vRotation.x, m_vRotation.y + m_fTurn, m_vRotation.z));
+  SetRotation(m_vRotation.x, m_vRotation.y + m_fTurn, m_vRotation.z);
 }
 
 inline float zyvPC::StepSpeed(float seconds) {
@@ -505,8 +505,9 @@ inline void zyvPC::RunTrail(float seconds) {
   const bool on = bits != 0 && (bits & (PC_MOVE_BOOST | PC_MOVE_DASH)) == 0 && bits != PC_MOVE_DISABLED;
   m_pRunSmoke->m_bEnabled = on ? 1 : 0;
   if (on && !m_bInvisible) {
-    m_pRunSmoke->Spawn(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z,
-                       m_vScale.x, m_vScale.y, m_vScale.z);
+    const Vec3 facing = Facing();
+    m_pRunSmoke->Spawn(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z, m_vScale.x,
+                       m_vScale.y, m_vScale.z);
   }
   m_pRunSmoke->Update(seconds);
 }

@@ -678,7 +678,8 @@ void zyvPC::ApplyRemoteMove(INT prev_state, INT state, INT saved_bits, INT bits,
   if ((state == PC_STATE_GROWING && !m_bGrown) || (state == PC_STATE_SHRINKING && !m_bShrunk)) m_fScaleTime = 0.0f;
   if (m_pDashFx != nullptr) {
     if ((bits & PC_MOVE_DASH) != 0 && !m_pDashFx->IsActive()) {
-      m_pDashFx->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z);
+      const Vec3 facing = Facing();
+      m_pDashFx->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z);
       PlaySoundHere(kSoundDashStart);
     } else if ((bits & PC_MOVE_DASH) == 0 && m_pDashFx->IsActive()) {
       m_pDashFx->SetActive(0);
@@ -720,7 +721,7 @@ void zyvPC::Respawn() {
     Vec3 normal;
     m_pWorld->CubeCollision(this, &place, GetBoundingRadius(), &normal, nullptr);
     place.y += kRespawnHeight;
-    rotation = Vec3(0.0f, std::atan2(chosen->rest_local._31, chosen->rest_local._33), 0.0f);
+    rotation = Vec3(0.0f, SpawnFrameHeading(*chosen), 0.0f);
   }
   // Placed, not stood fresh: the revival that calls this leaves its request to idle and
   // the disabled move bit in place for what it does next.
@@ -774,6 +775,5 @@ void zyvPC::PlaceAll(const __KZVECTOR position, const __KZVECTOR rotation, int w
   for (zyvActor* actor : all) {
     if (actor != nullptr) actor->SetPosition(position.x, position.y, position.z);
   }
-  // The parts turn with the body.
-  if (with_rotation) TurnTo(rotation);
+  if (with_rotation) SetRotation(rotation.x, rotation.y, rotation.z);
 }

@@ -210,7 +210,7 @@ void zyvPC::SetFreeze(INT on) {
   if (m_pFreezeFx == nullptr) return;
   if (m_bLocal && Board() != nullptr) Board()->ResetCounter(on ? 1 : 0);
   const Vec3& at = m_vPosition;
-  const Vec3& rot = m_vRotation;
+  const Vec3 rot = Facing();
   if (on) {
     m_pFreezeFx->Start(at.x, at.y, at.z, rot.x, rot.y, rot.z, FREEZE_HOLD, m_nBodyForm);
     CancelDashForStatus(true);
@@ -231,8 +231,8 @@ void zyvPC::SetFreeze(INT on) {
 void zyvPC::SetChicken(INT on) {
   if (m_pChickenFx == nullptr) return;
   if (on) {
-    m_pChickenFx->Start(m_vPosition.x, m_vPosition.y + 0.7f * m_vScale.y, m_vPosition.z, m_vRotation.x, m_vRotation.y,
-                        m_vRotation.z);
+    const Vec3 facing = Facing();
+    m_pChickenFx->Start(m_vPosition.x, m_vPosition.y + 0.7f * m_vScale.y, m_vPosition.z, facing.x, facing.y, facing.z);
     CancelDashForStatus(true);
     SetMoveBits(PC_MOVE_DISABLED);
     if (m_bLocal && m_bZoom) SetZoomView(0);
@@ -248,7 +248,8 @@ void zyvPC::SetChicken(INT on) {
 void zyvPC::SetBurning(INT on) {
   if (m_pFireFx == nullptr) return;
   if (on) {
-    m_pFireFx->Fire(m_vPosition.x, m_vPosition.y, m_vPosition.z, m_vRotation.x, m_vRotation.y, m_vRotation.z);
+    const Vec3 facing = Facing();
+    m_pFireFx->Fire(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z);
   } else {
     m_pFireFx->m_bActive = 0;
     m_pFireFx->m_fTimer = 0.0f;
@@ -317,18 +318,25 @@ void zyvPC::SetTransform(INT on, INT form) {
     m_pPunchFx->m_nWeaponClass = m_nWeapon;
   }
   SetRotationOffset(0.0f, kPi, 0.0f);
-  zyvActor* parts[PC_PART_COUNT];
-  Parts(parts);
-  for (zyvActor* part : parts) {
-    if (part != nullptr) part->SetRotationOffset(0.0f, 0.0f, 0.0f);
-  }
-  // The offsets back at their own, the body and its parts keep one heading.
-  TurnTo(m_vRotation);
+  StraightenModels();
+  // Where the body faces may have changed with its offset.
+  TurnModels(false);
+}
+
+bool zyvPC::Spinning() const { return m_nBodyForm != 0 && m_fSpinTime <= 1.0f; }
+
+Vec3 zyvPC::Facing() const {
+  // The spin turns the body on top of the half turn it stands at (and ends at).
+  const float stands_at = Spinning() ? kPi : m_vRotationOffset.y;
+  return Vec3(m_vRotation.x + m_vRotationOffset.x, m_vRotation.y + stands_at, m_vRotation.z + m_vRotationOffset.z);
 }
 
 void zyvPC::UpdateSpin(float seconds) {
-  if (m_pFormBody1 != nullptr) m_pFormBody1->TurnTo(m_vRotation);
-  if (m_pFormBody2 != nullptr) m_pFormBody2->TurnTo(m_vRotation);
+  for (ChangeCharacter* body : {m_pFormBody1, m_pFormBody2}) {
+    if (body == nullptr) continue;
+    const Vec3 facing = Facing();
+    body->SetRotation(facing.x, facing.y, facing.z);
+  }
   if (m_nBodyForm == 0 || m_fSpinTime > 1.0f) return;
   m_fSpinTime += seconds;
   const float u = m_fSpinTime;
@@ -338,7 +346,7 @@ void zyvPC::UpdateSpin(float seconds) {
     const float s = PcSpinScale(m_nBodyForm, u);
     const float yaw = PcSpinYawOffset(u);
     ScaleTo(this, s);
-    SetRotationOffset(0.0f, yaw, 0.0f);
+    SetRotationOffset(0.0f, kPi + yaw, 0.0f);
     for (zyvActor* part : parts) {
       ScaleTo(part, s);
       if (part != nullptr) part->SetRotationOffset(0.0f, yaw, 0.0f);
@@ -348,9 +356,9 @@ void zyvPC::UpdateSpin(float seconds) {
     }
     return;
   }
+  // Spun round: every model back at its standing offset.
   SetRotationOffset(0.0f, kPi, 0.0f);
-  // The offset back at its own, the body keeps the heading it spun around.
-  TurnTo(m_vRotation);
+  StraightenModels();
   ScaleTo(this, 1.0f);
   for (zyvActor* part : parts) ScaleTo(part, 1.0f);
   SetCameraMode(m_nBodyForm == 1 ? CAMERA_LARGE : CAMERA_SMALL_BODY);

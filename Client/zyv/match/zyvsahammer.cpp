@@ -185,10 +185,17 @@ void zyvSAHammer::SetState(int state) {
   }
 }
 
+Vec3 zyvSAHammer::OwnerTurn() const {
+  Vec3 turn;
+  if (m_pOwner != nullptr) m_pOwner->GetDrawnRotation(&turn);
+  return turn;
+}
+
 Vec3 zyvSAHammer::PointAhead() const {
   if (m_pOwner == nullptr) return Vec3();
   Matrix turn;
-  MatrixRotationYawPitchRoll(&turn, &m_pOwner->m_vRotation);
+  const Vec3 owner_turn = OwnerTurn();
+  MatrixRotationYawPitchRoll(&turn, &owner_turn);
   const Vec3 ahead(0.0f, 0.0f, kAhead);
   Vec3 offset;
   Vec3TransformNormal(&offset, &ahead, &turn);
@@ -198,7 +205,7 @@ Vec3 zyvSAHammer::PointAhead() const {
 
 void zyvSAHammer::SetUpStrike() {
   const Vec3 p = m_pOwner != nullptr ? m_pOwner->m_vPosition : Vec3();
-  const Vec3 r = m_pOwner != nullptr ? m_pOwner->m_vRotation : Vec3();
+  const Vec3 r = OwnerTurn();
   Vec3 t = PointAhead();
   t.y += kAboveGround;
   struct Launch {
@@ -380,7 +387,7 @@ void zyvSAHammer::HitTest(int stage) {
 }
 
 void zyvSAHammer::UpdateEffects(float seconds) {
-  const Vec3 turn = m_pOwner != nullptr ? m_pOwner->m_vRotation : Vec3();
+  const Vec3 turn = OwnerTurn();
   if (zyvMeshEffect* hammer = Effect(SA_FX_HAMMER)) {
     if (hammer->m_bVisible) {
       hammer->SetRotation(turn.x, turn.y, turn.z);

@@ -80,6 +80,8 @@ class zyvSAHammer : public zyvSAObj {
   void SetUpStrike();
   // The point 1.228 units ahead of the owner, as its rotation turns it.
   Vec3 PointAhead() const;
+  // How the owner is drawn turned; none without an owner.
+  Vec3 OwnerTurn() const;
   void Aim();
   void Swing();
   void RunBurst(float seconds);

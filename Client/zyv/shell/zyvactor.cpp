@@ -165,19 +165,13 @@ void zyvActor::WriteNodeRotation(VYRDEPICTFIELDS* node, const __KZVECTOR& angles
 }
 
 void zyvActor::SetPosition(float x, float y, float z) {
-  m_vPosition = Vec3(m_vPositionOffset.x + x, m_vPositionOffset.y + y, m_vPositionOffset.z + z);
-  VYRDEPICTFIELDS* node = ModelNode();
-  if (node == nullptr) return;
-  node->position = m_vPosition;
-  VYRDepictUpdate(m_pMesh->m_pDepict);
+  m_vPosition = Vec3(x, y, z);
+  DrawPosition();
 }
 
 void zyvActor::SetRotation(float x, float y, float z) {
-  m_vRotation = Vec3(m_vRotationOffset.x + x, m_vRotationOffset.y + y, m_vRotationOffset.z + z);
-  VYRDEPICTFIELDS* node = ModelNode();
-  if (node == nullptr) return;
-  WriteNodeRotation(node, m_vRotation);
-  VYRDepictUpdate(m_pMesh->m_pDepict);
+  m_vRotation = Vec3(x, y, z);
+  DrawRotation();
 }
 
 void zyvActor::SetScale(float x, float y, float z) {
@@ -202,26 +196,27 @@ void zyvActor::SetBaseScale(float x, float y, float z) {
 
 void zyvActor::SetPositionOffset(float x, float y, float z) {
   m_vPositionOffset = Vec3(x, y, z);
-  VYRDEPICTFIELDS* node = ModelNode();
-  if (node == nullptr) return;
-  node->position = Add(m_vPosition, m_vPositionOffset);
-  VYRDepictUpdate(m_pMesh->m_pDepict);
+  DrawPosition();
 }
 
 void zyvActor::SetRotationOffset(float x, float y, float z) {
   m_vRotationOffset = Vec3(x, y, z);
+  DrawRotation();
+}
+
+void zyvActor::DrawPosition() {
   VYRDEPICTFIELDS* node = ModelNode();
   if (node == nullptr) return;
-  WriteNodeRotation(node, Add(m_vRotation, m_vRotationOffset));
+  GetDrawnPosition(&node->position);
   VYRDepictUpdate(m_pMesh->m_pDepict);
 }
 
-void zyvActor::MoveTo(const __KZVECTOR& position) {
-  SetPosition(position.x - m_vPositionOffset.x, position.y - m_vPositionOffset.y, position.z - m_vPositionOffset.z);
-}
-
-void zyvActor::TurnTo(const __KZVECTOR& rotation) {
-  SetRotation(rotation.x - m_vRotationOffset.x, rotation.y - m_vRotationOffset.y, rotation.z - m_vRotationOffset.z);
+void zyvActor::DrawRotation() {
+  VYRDEPICTFIELDS* node = ModelNode();
+  if (node == nullptr) return;
+  __KZVECTOR angles;
+  WriteNodeRotation(node, *GetDrawnRotation(&angles));
+  VYRDepictUpdate(m_pMesh->m_pDepict);
 }
 
 __KZVECTOR* zyvActor::GetPosition(__KZVECTOR* out) const {
@@ -231,6 +226,16 @@ __KZVECTOR* zyvActor::GetPosition(__KZVECTOR* out) const {
 
 __KZVECTOR* zyvActor::GetRotation(__KZVECTOR* out) const {
   *out = m_vRotation;
+  return out;
+}
+
+__KZVECTOR* zyvActor::GetDrawnPosition(__KZVECTOR* out) const {
+  *out = Add(m_vPosition, m_vPositionOffset);
+  return out;
+}
+
+__KZVECTOR* zyvActor::GetDrawnRotation(__KZVECTOR* out) const {
+  *out = Add(m_vRotation, m_vRotationOffset);
   return out;
 }
 

@@ -1,6 +1,6 @@
 // The base of every object placed in the 3D scene: a mesh holder with a model and an
-// optional animation, placement with offsets mirrored into the model's transform
-// node, drawing and updating, the box pick test, the provider queries the world query
+// optional animation, placement and offsets kept apart and drawn as their sum in the
+// model's transform node, drawing and updating, the box pick test, the provider queries the world query
 // hub asks of every scene object, and the shared cell-shading effect.
 #pragma once
 
@@ -51,15 +51,17 @@ class zyvActor : public zyvObject {
   virtual int GetCellInfo(zyvActor* object, void* info);
 
   void SetBaseScale(float x, float y, float z);
+  // Where an actor is put (SetPosition, SetRotation) and its offsets are kept apart and
+  // drawn as their sum: what GetPosition and GetRotation read is what the setters took,
+  // so writing it back leaves the actor where it is, and an offset set before or after
+  // the placement draws the same.
   void SetPositionOffset(float x, float y, float z);
   void SetRotationOffset(float x, float y, float z);
-  // Placed so that the actor's own position or rotation, its offset included, is the one
-  // given: SetPosition and SetRotation add the offset, so an actor that takes its own or
-  // another actor's placement anew goes through these.
-  void MoveTo(const __KZVECTOR& position);
-  void TurnTo(const __KZVECTOR& rotation);
   __KZVECTOR* GetPosition(__KZVECTOR* out) const;
   __KZVECTOR* GetRotation(__KZVECTOR* out) const;
+  // Where the actor is drawn: its placement plus its offset.
+  __KZVECTOR* GetDrawnPosition(__KZVECTOR* out) const;
+  __KZVECTOR* GetDrawnRotation(__KZVECTOR* out) const;
   __KZVECTOR* GetScale(__KZVECTOR* out) const;
   // The model's +z axis in the world, from the matrix Create took.
   __KZVECTOR* GetForward(__KZVECTOR* out) const;
@@ -91,8 +93,8 @@ class zyvActor : public zyvObject {
   zyvActor* m_pOwner = nullptr;  // not owned; left out of the collision tests of what it launches
   TextureResource* m_pToonTexture = nullptr;
   INT m_nWord1 = 0;
-  Vec3 m_vPosition;
-  Vec3 m_vRotation;
+  Vec3 m_vPosition;  // where it was put, its offset not in it
+  Vec3 m_vRotation;  // as it was turned, its offset not in it
   Vec3 m_vScale;
   Vec3 m_vPositionOffset;
   Vec3 m_vRotationOffset;
@@ -106,6 +108,9 @@ class zyvActor : public zyvObject {
   // The node of the holder's model, or null without one.
   VYRDEPICTFIELDS* ModelNode() const;
   void WriteNodeRotation(VYRDEPICTFIELDS* node, const __KZVECTOR& angles);
+  // The node takes the drawn position or rotation.
+  void DrawPosition();
+  void DrawRotation();
 };
 
 // The shared cell-shading state, created by the first LoadCellShading.

@@ -57,7 +57,8 @@ TEST_F(Cube100t, OnlyTheThreeTriggersStartSomething) {
   effect_.Trigger(3, 0, -15.0f, 0);
   EXPECT_EQ(effect_.m_pCrack->m_bVisible, 1);
   EXPECT_FLOAT_EQ(effect_.m_pCrack->m_fLife, 7.0f);
-  EXPECT_NEAR(effect_.m_pCrack->m_vPosition.y, 5.01f, 1e-4f) << "on the ground below the cube";
+  Vec3 drawn;
+  EXPECT_NEAR(effect_.m_pCrack->GetDrawnPosition(&drawn)->y, 5.01f, 1e-4f) << "on the ground below the cube";
   EXPECT_FLOAT_EQ(effect_.m_pCloud->m_vPosition.x, 3.0f);
   EXPECT_FLOAT_EQ(effect_.m_pCloud->m_fLife, 5.0f);
   EXPECT_EQ(effect_.m_pCloud->m_nAlpha, 245u);
@@ -85,7 +86,8 @@ TEST_F(Cube100t, TheWindRetriggeredHidesOnItsFirstRunTimer) {
   effect_.Trigger(0, 0, 1, 0);
   cube_.SetPosition(3.0f, 12.0f, -4.0f);
   effect_.Update(0.1f);
-  EXPECT_FLOAT_EQ(effect_.m_pWind->m_vPosition.y, 13.0f);
+  Vec3 drawn;
+  EXPECT_FLOAT_EQ(effect_.m_pWind->GetDrawnPosition(&drawn)->y, 13.0f);
 }
 
 TEST_F(Cube100t, TheCloudGrowsByTheFrameAndFacesYawPiWithoutACamera) {
@@ -120,7 +122,8 @@ TEST_F(Cube100t, TheHiddenPartIsNeverDrawn) {
   ASSERT_NE(part.Model(), nullptr);
   part.m_pFollow = &cube_;
   part.Start(1, 0, 0, 0.5f);
-  EXPECT_FLOAT_EQ(part.m_vPosition.x, 4.0f);
+  Vec3 drawn;
+  EXPECT_FLOAT_EQ(part.GetDrawnPosition(&drawn)->x, 4.0f);
   EXPECT_FLOAT_EQ(part.m_vScale.x, 3.0f);
   EXPECT_EQ(part.Render(0.0f), 0);
   EXPECT_EQ(part.m_bVisible, 0);

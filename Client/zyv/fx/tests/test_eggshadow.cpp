@@ -65,9 +65,11 @@ TEST_F(GroundEffects, TheShadowLiesAheadOfItsParentOnTheGroundAndFades) {
   EXPECT_EQ(blob->m_nAlpha, 155u);
   __KZVECTOR forward;
   parent.GetForward(&forward);
-  EXPECT_NEAR(blob->m_vPosition.x, 1.0f + 0.1f * forward.x, 1e-5f);
-  EXPECT_NEAR(blob->m_vPosition.y, 0.001f, 1e-6f) << "on the ground plane, a thousandth above";
-  EXPECT_NEAR(blob->m_vPosition.z, 3.0f + 0.1f * forward.z, 1e-5f);
+  Vec3 drawn;
+  blob->GetDrawnPosition(&drawn);
+  EXPECT_NEAR(drawn.x, 1.0f + 0.1f * forward.x, 1e-5f);
+  EXPECT_NEAR(drawn.y, 0.001f, 1e-6f) << "on the ground plane, a thousandth above";
+  EXPECT_NEAR(drawn.z, 3.0f + 0.1f * forward.z, 1e-5f);
   EXPECT_FLOAT_EQ(blob->m_vRotation.y, 0.5f);
   EXPECT_FLOAT_EQ(blob->m_vScale.x, 1.0f) << "a parent without a model counts as scale 1";
 

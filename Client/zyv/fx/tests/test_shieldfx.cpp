@@ -76,7 +76,7 @@ TEST_F(CharacterFx, TheShieldSwitchesLooksWithoutLoadingAndSitsOnItsCharacter) {
     EXPECT_FLOAT_EQ(shown.y, 2.0f + 1.5f) << "kind " << c.kind << ": drawn its one offset above the character";
   }
   EXPECT_EQ(shield.m_bVisible, 1);
-  EXPECT_FLOAT_EQ(shield.m_vPosition.y, 2.0f + 1.5f) << "the actor's place includes its offset";
+  EXPECT_FLOAT_EQ(shield.m_vPosition.y, 2.0f) << "placed at its character, the offset drawn on top";
   EXPECT_TRUE(shield.IsKindOf(&classzyvMeshEffect));
   shield.Release();
 }

@@ -306,6 +306,8 @@ TEST(CubeSpark, EachStartStandsItOneOffsetBelowTheCube) {
   spark.m_pFollow = &cube;
   for (int start = 0; start < 3; ++start) {
     spark.Start(Vec3(0, 0, 1));
-    EXPECT_EQ(spark.m_vPosition.x + spark.m_vPosition.y * 10 + spark.m_vPosition.z * 100, 422.0f) << start;
+    Vec3 drawn;
+    spark.GetDrawnPosition(&drawn);
+    EXPECT_EQ(drawn.x + drawn.y * 10 + drawn.z * 100, 422.0f) << start;
   }
 }

@@ -291,8 +291,9 @@ TEST_F(EventObjects, AFallRunsRiseCrashAndRecoveryAndCollidesOnlyWhileRising) {
   const __VYRVMHFRAME* body = zyvActor::MeshFindFrame(block->Model(), "cube_100t");
   ASSERT_NE(body, nullptr);
   const float foot = block->m_vPosition.y + body->world._42;
-  EXPECT_NEAR(block->m_pEffect->m_pCrack->m_vPosition.y, foot, 0.02f);
-  EXPECT_NEAR(block->m_pEffect->m_pCloud->m_vPosition.y, foot, 0.02f);
+  Vec3 drawn;
+  EXPECT_NEAR(block->m_pEffect->m_pCrack->GetDrawnPosition(&drawn)->y, foot, 0.02f);
+  EXPECT_NEAR(block->m_pEffect->m_pCloud->GetDrawnPosition(&drawn)->y, foot, 0.02f);
   EXPECT_EQ(group_.CollisionTest(&remote_, &inside, 0.5f, nullptr, nullptr), nullptr) << "crashed";
 
   // The block lies three seconds of its own stopwatch, however many frames that takes.

@@ -66,9 +66,12 @@ TEST_F(PcEffects, ACharacterInSlotThreeStartsAtTheFourthSpawnFrameFacingItsWay) 
   EXPECT_EQ(pc_->m_vPosition.y, frame->rest_position.y);
   EXPECT_EQ(pc_->m_vPosition.z, frame->rest_position.z);
   EXPECT_NEAR(pc_->m_vRotationOffset.y, 3.14159265f, 1e-6f);
-  // The half turn of the offset and the half turn added to the frame's heading make a whole one.
+  // The half turn of the offset and the half turn added to the frame's heading make a whole
+  // one: the body is drawn facing the frame's way.
   const float heading = std::atan2(frame->rest_local._31, frame->rest_local._33);
-  EXPECT_NEAR(std::remainder(pc_->m_vRotation.y - heading, 2.0f * 3.14159265f), 0.0f, 1e-4f);
+  EXPECT_NEAR(std::remainder(pc_->m_vRotation.y - heading, 2.0f * 3.14159265f), 3.14159265f, 1e-4f);
+  Vec3 drawn;
+  EXPECT_NEAR(std::remainder(pc_->GetDrawnRotation(&drawn)->y - heading, 2.0f * 3.14159265f), 0.0f, 1e-4f);
   EXPECT_EQ(pc_->m_nLook[PC_LOOK_ROOM_SLOT], 3);
   EXPECT_EQ(pc_->m_nLook[PC_LOOK_HELMET], 5);
   EXPECT_EQ(CellShadingFactor, 4.5f);
@@ -315,10 +318,12 @@ TEST_F(PcEffects, TheShadowLiesOnTheGroundJustAheadOfItsCharacterWhereverItGoes)
     Vec3 place, forward;
     pc_->GetPosition(&place);
     pc_->GetForward(&forward);
-    EXPECT_FLOAT_EQ(blob.m_vPosition.x, place.x + 0.1f * forward.x);
-    EXPECT_FLOAT_EQ(blob.m_vPosition.y, 0.001f) << "a thousandth above the ground";
-    EXPECT_FLOAT_EQ(blob.m_vPosition.z, place.z + 0.1f * forward.z);
-    EXPECT_NEAR(blob.m_vPosition.x, at.x, 0.5f) << "under the character, not where the shadow was made";
+    Vec3 drawn;
+    blob.GetDrawnPosition(&drawn);
+    EXPECT_FLOAT_EQ(drawn.x, place.x + 0.1f * forward.x);
+    EXPECT_FLOAT_EQ(drawn.y, 0.001f) << "a thousandth above the ground";
+    EXPECT_FLOAT_EQ(drawn.z, place.z + 0.1f * forward.z);
+    EXPECT_NEAR(drawn.x, at.x, 0.5f) << "under the character, not where the shadow was made";
   }
 }
 
@@ -330,9 +335,11 @@ TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {
   for (const Vec3& at : {Vec3(4.0f, 0.0f, 2.0f), Vec3(-7.0f, 3.0f, 11.0f)}) {
     pc_->SetPosition(at.x, at.y, at.z);
     pc_->m_pShieldFx->Update(0.1f);
-    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.x, at.x);
-    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.y, at.y + 0.5f);
-    EXPECT_FLOAT_EQ(pc_->m_pShieldFx->m_vPosition.z, at.z);
+    Vec3 drawn;
+    pc_->m_pShieldFx->GetDrawnPosition(&drawn);
+    EXPECT_FLOAT_EQ(drawn.x, at.x);
+    EXPECT_FLOAT_EQ(drawn.y, at.y + 0.5f);
+    EXPECT_FLOAT_EQ(drawn.z, at.z);
   }
 }
 

@@ -67,7 +67,7 @@ class PcReset : public FigureSceneTest {
   std::unique_ptr<zyvPC> pc_;
 };
 
-constexpr float kHeading = 1.0f;  // the body's yaw, its offset of pi included
+constexpr float kHeading = 1.0f;  // where the body faces: its yaw and its offset of pi
 
 float DrawnYaw(const zyvActor* actor) {
   Vec3 angles;
@@ -85,13 +85,13 @@ class PcHeading : public PcReset {
   void SetUp() override {
     PcReset::SetUp();
     pc_->SetRotationOffset(0.0f, static_cast<float>(M_PI), 0.0f);
-    pc_->TurnTo(Vec3(0.0f, kHeading, 0.0f));
+    pc_->SetRotation(0.0f, kHeading - static_cast<float>(M_PI), 0.0f);
   }
   // The body's heading is `kHeading`, and drawn so unless a spin turns it; its models are
   // drawn with the body's heading, and the transformation bodies take it.
   void ExpectOneHeading(bool spinning, float heading) {
     const zyvPC& pc = *pc_;
-    EXPECT_NEAR(AngleBetween(pc.m_vRotation.y, heading), 0.0f, 0.01f) << "the body's heading";
+    EXPECT_NEAR(AngleBetween(pc.Facing().y, heading), 0.0f, 0.01f) << "the body's heading";
     const float drawn = DrawnYaw(&pc);
     if (!spinning) EXPECT_NEAR(AngleBetween(drawn, heading), 0.0f, 0.01f) << "the body drawn";
     const zyvActor* models[] = {pc.m_pHand, pc.m_pBag, pc.m_pAvatar, pc.m_pHelmet, pc.m_pGoggle};
@@ -175,8 +175,8 @@ TEST_F(PcHeading, WhatPlacesTheBodyOrItsModelsKeepsItsOneHeading) {
          for (int frame = 0; frame < 40; ++frame) pc.UpdateSpin(1.0f / 30.0f);
        }},
       {"the transformation ended", false, kHeading, [&] { pc.SetTransform(0, 0); }},
-      // The other players' pose message turns a remote character as zyvActor does, its
-      // offset added to the heading sent.
+      // The other players' pose message turns a remote character: its offset is added to
+      // the heading sent.
       {"turned by a pose message", false, kHeading + 0.5f,
        [&] { static_cast<MatchCharacter&>(pc).SetRotation(0.0f, kHeading + 0.5f - static_cast<float>(M_PI), 0.0f); }},
   };

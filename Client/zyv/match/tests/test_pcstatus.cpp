@@ -308,9 +308,10 @@ TEST_F(PcStatus, TheSpinTurnsAndScalesForOneSecondThenSettles) {
   pc.SetTransform(1, 1);
   pc.UpdateSpin(0.25f);
   EXPECT_NEAR(pc.m_vScale.y, 1.25f, 1e-5f);
-  EXPECT_NEAR(pc.m_vRotationOffset.y, 12.56f * std::cos(3.14f * 0.25f), 1e-4f);
+  // On top of the half turn the body stands at.
+  EXPECT_NEAR(pc.m_vRotationOffset.y, 3.14159f + 12.56f * std::cos(3.14f * 0.25f), 1e-4f);
   pc.UpdateSpin(0.75f);
-  EXPECT_NEAR(pc.m_vRotationOffset.y, -12.56f, 1e-3f) << "one second in: two turns the other way";
+  EXPECT_NEAR(pc.m_vRotationOffset.y, 3.14159f - 12.56f, 1e-3f) << "one second in: two turns the other way";
   pc.UpdateSpin(0.1f);
   EXPECT_NEAR(pc.m_vRotationOffset.y, 3.14159f, 1e-4f);
   EXPECT_FLOAT_EQ(pc.m_vScale.y, 1.0f);

@@ -55,7 +55,9 @@ TEST(ActorWithoutModel, KeepsItsOwnFieldsAndAnswersTheBaseQueries) {
   EXPECT_EQ(actor.Model(), nullptr);
   actor.SetPositionOffset(0, 1, 0);
   actor.SetPosition(1, 2, 3);
-  ExpectActorVector(actor.m_vPosition, 1, 3, 3);
+  ExpectActorVector(actor.m_vPosition, 1, 2, 3);
+  __KZVECTOR drawn;
+  ExpectActorVector(*actor.GetDrawnPosition(&drawn), 1, 3, 3);
   EXPECT_FLOAT_EQ(actor.GetGroundHeight(0, 0), -10000.0f);
   EXPECT_EQ(actor.CollisionTest(nullptr, nullptr, 1.0f, nullptr, nullptr), nullptr);
   EXPECT_EQ(actor.AreaTest(nullptr, nullptr, nullptr, nullptr, 1.0f, nullptr, 0), nullptr);
@@ -73,31 +75,36 @@ TEST(ActorWithoutModel, KeepsItsOwnFieldsAndAnswersTheBaseQueries) {
   EXPECT_EQ(zyvActor::MeshFindFrame(nullptr, "Box_Body"), nullptr);
 }
 
+// The placement is kept as given and the node takes it plus the offset, whichever came
+// first; a new offset replaces the old one.
 TEST_F(ActorTest, PositionOffsetsLandInTheNode) {
   actor_->SetPositionOffset(0, 1, 0);
   actor_->SetPosition(1, 2, 3);
-  ExpectActorVector(actor_->m_vPosition, 1, 3, 3);
+  ExpectActorVector(actor_->m_vPosition, 1, 2, 3);
   ExpectActorVector(Node().position, 1, 3, 3);
   EXPECT_FLOAT_EQ(Node().world._42, 3.0f);
   actor_->SetPositionOffset(0, 2, 0);
-  ExpectActorVector(Node().position, 1, 5, 3);
-  ExpectActorVector(actor_->m_vPosition, 1, 3, 3);
-  EXPECT_FLOAT_EQ(Node().world._42, 5.0f);
+  ExpectActorVector(Node().position, 1, 4, 3);
+  ExpectActorVector(actor_->m_vPosition, 1, 2, 3);
+  EXPECT_FLOAT_EQ(Node().world._42, 4.0f);
   __KZVECTOR out;
-  ExpectActorVector(*actor_->GetPosition(&out), 1, 3, 3);
+  ExpectActorVector(*actor_->GetPosition(&out), 1, 2, 3);
+  ExpectActorVector(*actor_->GetDrawnPosition(&out), 1, 4, 3);
 }
 
 TEST_F(ActorTest, RotationAndScaleLandInTheNode) {
   actor_->SetRotationOffset(0, 0.5f, 0);
   actor_->SetRotation(0, 1.0f, 0);
-  ExpectActorVector(actor_->m_vRotation, 0, 1.5f, 0);
+  ExpectActorVector(actor_->m_vRotation, 0, 1.0f, 0);
   ExpectActorVector(Node().second_vector, 0, 1.5f, 0);
   EXPECT_NEAR(Node().parent._11, std::cos(1.5f), 1e-6f);
   EXPECT_NEAR(Node().parent._13, -std::sin(1.5f), 1e-6f);
   actor_->SetRotationOffset(0.25f, 0, 0);
-  ExpectActorVector(Node().second_vector, 0.25f, 1.5f, 0);
-  ExpectActorVector(actor_->m_vRotation, 0, 1.5f, 0);
-  EXPECT_NEAR(Node().parent._23, std::sin(0.25f) * std::cos(1.5f), 1e-6f);
+  ExpectActorVector(Node().second_vector, 0.25f, 1.0f, 0);
+  ExpectActorVector(actor_->m_vRotation, 0, 1.0f, 0);
+  __KZVECTOR drawn;
+  ExpectActorVector(*actor_->GetDrawnRotation(&drawn), 0.25f, 1.0f, 0);
+  EXPECT_NEAR(Node().parent._23, std::sin(0.25f) * std::cos(1.0f), 1e-6f);
 
   actor_->SetBaseScale(2, 2, 2);
   actor_->SetScale(0, 0, 0);
@@ -108,10 +115,10 @@ TEST_F(ActorTest, RotationAndScaleLandInTheNode) {
   actor_->m_pMesh->GetScale(&scale);
   actor_->m_pMesh->GetRotation(&angles);
   ExpectActorVector(scale, 3, 2, 2);
-  ExpectActorVector(angles, 0.25f, 1.5f, 0);
+  ExpectActorVector(angles, 0.25f, 1.0f, 0);
   // Scaled, then rotated: the first row of the world is 3 x the rotation's first row.
-  EXPECT_NEAR(Node().world._11, 3.0f * std::cos(1.5f), 1e-5f);
-  EXPECT_NEAR(Node().world._13, -3.0f * std::sin(1.5f), 1e-5f);
+  EXPECT_NEAR(Node().world._11, 3.0f * std::cos(1.0f), 1e-5f);
+  EXPECT_NEAR(Node().world._13, -3.0f * std::sin(1.0f), 1e-5f);
 }
 
 TEST_F(ActorTest, CreateTakesTheWorldMatrixForTheForwardDirection) {

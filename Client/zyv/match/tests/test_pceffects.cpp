@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "avatar/accessorymodels.h"
+#include "avatar/avatarmodel.h"
 #include "avatar/changecharacter.h"
 #include "avatar/tests/figure_scene.h"
 #include "fx/zyvchickenfx.h"
@@ -22,10 +25,13 @@
 #include "fx/zyvpunchef.h"
 #include "fx/zyvshieldfx.h"
 #include "fx/zyvstartscene.h"
+#include "fx/zyvtransformfx.h"
+#include "match/cubesparkfx.h"
 #include "match/matchworld.h"
 #include "match/pcgauge.h"
 #include "match/pcoutlet.h"
 #include "match/teammark.h"
+#include "match/zyvcubeobj.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
 #include "shell/cameracontroller.h"
@@ -340,6 +346,120 @@ TEST_F(PcEffects, TheShieldRidesHalfAUnitOverItsCharacterWhereverItGoes) {
     EXPECT_FLOAT_EQ(drawn.x, at.x);
     EXPECT_FLOAT_EQ(drawn.y, at.y + 0.5f);
     EXPECT_FLOAT_EQ(drawn.z, at.z);
+  }
+}
+
+constexpr float kPi = 3.14159265f;
+
+// Where an actor is drawn: its model's node, or without a model its placement and offsets.
+// Turns alike but for whole turns are the same.
+struct DrawnPlace {
+  Vec3 position, rotation;
+  bool operator==(const DrawnPlace& o) const {
+    const auto same_turn = [](float a, float b) { return std::fabs(std::remainder(a - b, 2.0f * kPi)) < 1e-5f; };
+    return position.Equals(o.position) && same_turn(rotation.x, o.rotation.x) &&
+           same_turn(rotation.y, o.rotation.y) && same_turn(rotation.z, o.rotation.z);
+  }
+};
+
+DrawnPlace DrawnPlaceOf(const zyvActor& actor) {
+  DrawnPlace drawn;
+  if (actor.Model() != nullptr) {
+    static_cast<__KZVECTOR&>(drawn.position) = actor.m_pMesh->Node()->position;
+    static_cast<__KZVECTOR&>(drawn.rotation) = actor.m_pMesh->Node()->second_vector;
+  } else {
+    actor.GetDrawnPosition(&drawn.position);
+    actor.GetDrawnRotation(&drawn.rotation);
+  }
+  return drawn;
+}
+
+std::ostream& operator<<(std::ostream& out, const DrawnPlace& d) {
+  return out << "(" << d.position.x << ", " << d.position.y << ", " << d.position.z << ") turned (" << d.rotation.x
+             << ", " << d.rotation.y << ", " << d.rotation.z << ")";
+}
+
+// Every kind of actor the match gives an offset, as the match makes it: reading its place
+// and writing it back moves nothing drawn (the character's models included), and an offset
+// set before or after the placement draws the same, the placement plus the offset.
+TEST_F(PcEffects, AnActorsPlaceWrittenBackOrItsOffsetSetInEitherOrderDrawsItAlike) {
+  const INT looks[PC_LOOK_COUNT - 1] = {10, 3, 2, 3, 5, 0};
+  pc_->CreateEffects(world_.m_pMap, 1, looks);
+  ASSERT_FALSE(world_.m_pCubeField->m_Cubes.empty());
+  zyvCubeObj* cube = world_.m_pCubeField->m_Cubes[0];
+  ASSERT_NE(cube->m_pSpark, nullptr);
+  cube->m_pSpark->m_pFollow = cube;
+  cube->m_pSpark->Start(Vec3(1, 0, 0));
+  zyvPC& pc = *pc_;
+  ASSERT_NE(pc.m_pStartUfo, nullptr);
+  const struct {
+    const char* kind;
+    zyvActor* actor;
+  } rows[] = {
+      {"the character's body", &pc},
+      {"its hand", pc.m_pHand},
+      {"its avatar", pc.m_pAvatar},
+      {"its helmet", pc.m_pHelmet},
+      {"a transformation body", pc.m_pFormBody1},
+      {"the shield", pc.m_pShieldFx},
+      {"the frost ring", pc.m_pFreezeFx->m_pFrostRing},
+      {"a dash spark", pc.m_pDashFx->m_apSpark[0]},
+      {"the transformation's light", pc.m_pTransformFx->m_apParts[2]},
+      {"the start's craft", pc.m_pStartUfo->m_pUfo},
+      {"the shadow", pc.m_pShadow->m_vChildren[0]},
+      {"a cube", cube},
+      {"its spark", cube->m_pSpark},
+  };
+  for (const auto& row : rows) ASSERT_NE(row.actor, nullptr) << row.kind;
+  // Those the match has not given an offset yet take one.
+  for (const auto& row : rows) {
+    zyvActor& a = *row.actor;
+    if (a.m_vPositionOffset.Equals(Vec3())) a.SetPositionOffset(0.25f, 0.5f, -0.75f);
+    if (a.m_vRotationOffset.Equals(Vec3())) a.SetRotationOffset(0.0f, 0.5f, 0.0f);
+  }
+  const auto all_drawn = [&] {
+    std::vector<DrawnPlace> drawn;
+    for (const auto& row : rows) drawn.push_back(DrawnPlaceOf(*row.actor));
+    return drawn;
+  };
+
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.kind);
+    zyvActor& a = *row.actor;
+    const std::vector<DrawnPlace> before = all_drawn();
+    Vec3 place, turn;
+    a.GetPosition(&place);
+    a.GetRotation(&turn);
+    a.SetPosition(place.x, place.y, place.z);
+    a.SetRotation(turn.x, turn.y, turn.z);
+    const std::vector<DrawnPlace> after = all_drawn();
+    for (size_t i = 0; i < std::size(rows); ++i)
+      EXPECT_EQ(after[i], before[i]) << rows[i].kind << " after writing back the place read";
+  }
+
+  const Vec3 place(1.5f, 2.5f, -3.5f), turn(0.1f, 0.7f, -0.2f);
+  const Vec3 offset(0.25f, 0.5f, -0.75f), turn_offset(0.05f, 0.3f, 0.0f);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.kind);
+    zyvActor& a = *row.actor;
+    a.SetPositionOffset(offset.x, offset.y, offset.z);
+    a.SetPosition(place.x, place.y, place.z);
+    a.SetRotationOffset(turn_offset.x, turn_offset.y, turn_offset.z);
+    a.SetRotation(turn.x, turn.y, turn.z);
+    const DrawnPlace offset_first = DrawnPlaceOf(a);
+    // Somewhere else with other offsets, then placed before its offsets are set.
+    a.SetPositionOffset(9.0f, 9.0f, 9.0f);
+    a.SetRotationOffset(1.0f, 1.0f, 1.0f);
+    a.SetPosition(-5.0f, -5.0f, -5.0f);
+    a.SetRotation(2.0f, 2.0f, 2.0f);
+    a.SetPosition(place.x, place.y, place.z);
+    a.SetPositionOffset(offset.x, offset.y, offset.z);
+    a.SetRotation(turn.x, turn.y, turn.z);
+    a.SetRotationOffset(turn_offset.x, turn_offset.y, turn_offset.z);
+    EXPECT_EQ(DrawnPlaceOf(a), offset_first);
+    const DrawnPlace expected{Vec3(place.x + offset.x, place.y + offset.y, place.z + offset.z),
+                              Vec3(turn.x + turn_offset.x, turn.y + turn_offset.y, turn.z + turn_offset.z)};
+    EXPECT_EQ(offset_first, expected) << "the placement plus the offset";
   }
 }
 

@@ -3,6 +3,8 @@
 // character it names, and only that one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -231,6 +233,43 @@ TEST_F(PcLink, ThePoseIsWhereTheCharacterStandsAndFaces) {
   EXPECT_FLOAT_EQ(pose.heading, 0.2f);
   EXPECT_FLOAT_EQ(pose.rotationX, 0.1f);
   EXPECT_FLOAT_EQ(pose.rotationZ, 0.3f);
+}
+
+// A character in a match stands half a turn round by its rotation offset. Its pose message
+// tells where it faces, that half turn in it, and the message adds another; the receiver's
+// own offset turns it once more, so the others draw it facing the sender's way.
+TEST_F(PcLink, ThePoseMessageTellsWhereTheCharacterFacesAndTheOthersDrawItSo) {
+  constexpr float kHalfTurn = 3.14159265f;
+  const Bytes peers = Cat({{1}, Le(kPal, 4), Bytes(32, 0)});
+  BuiltPacket list(MSG_PEER_LIST, peers);
+  framework_->GetPeer()->SetPeers(list.bytes, static_cast<UINT>(kNetHeaderSize + peers.size()), kOwnId);
+  for (zyvPC* pc : {local_.get(), mate_.get()}) pc->SetRotationOffset(0.0f, kHalfTurn, 0.0f);
+  local_->SetPosition(10.0f, 20.0f, 30.0f);
+  local_->SetRotation(0.25f, 1.0f, 0.5f);
+  local_->m_nState = PC_STATE_IDLE;
+  local_->m_nMoveFlags = 0;
+
+  PoseRecord pose{};
+  static_cast<MatchCharacter*>(local_.get())->GetPose(&pose);
+  client_->Match().BroadcastPosition(pose);
+  const std::vector<FramedPacket> relayed = Got(NET_RELAY, 1);
+  ASSERT_EQ(relayed.size(), 1u);
+  ASSERT_EQ(relayed[0].id, MSG_PEER_POSITION);
+  const float message_half_turn = 3.14159265358979f;
+  EXPECT_EQ(relayed[0].payload, Cat({Le(kOwnId, 4), {0, PC_STATE_IDLE}, Fl(10), Fl(20), Fl(30),
+                                     Fl((kHalfTurn + 1.0f) + message_half_turn), Fl(0.25f), Fl(0.5f), Le(kPal, 4)}))
+      << "the heading set, the offset's half turn and the message's";
+
+  Bytes received = relayed[0].payload;
+  const Bytes mate = Le(kMate, 4);
+  std::copy(mate.begin(), mate.end(), received.begin());
+  Deliver(MSG_PEER_POSITION, received);
+  Vec3 sent, shown;
+  local_->GetDrawnRotation(&sent);
+  mate_->GetDrawnRotation(&shown);
+  EXPECT_NEAR(std::remainder(shown.y - sent.y, 2.0f * kHalfTurn), 0.0f, 1e-5f) << "drawn facing the sender's way";
+  EXPECT_FLOAT_EQ(shown.x, sent.x);
+  EXPECT_FLOAT_EQ(shown.z, sent.z);
 }
 
 }  // namespace

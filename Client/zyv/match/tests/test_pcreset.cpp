@@ -13,9 +13,13 @@
 #include "avatar/avatarmodel.h"
 #include "avatar/changecharacter.h"
 #include "avatar/tests/figure_scene.h"
+#include "match/matchrules.h"
+#include "match/matchworld.h"
+#include "match/matchworldlink.h"
 #include "match/pcoutlet.h"
 #include "match/zyvpc.h"
 #include "match/zyvrocketarm.h"
+#include "net/gameclient.h"
 #include "shell/worldquery.h"
 #include "testsupport/match_fingerprint.h"
 
@@ -186,4 +190,26 @@ TEST_F(PcHeading, WhatPlacesTheBodyOrItsModelsKeepsItsOneHeading) {
     pc.UpdateSpin(0.0f);
     ExpectOneHeading(c.spinning, c.heading);
   }
+}
+
+// Another player's character, turned by his pose messages through the match's rules: its
+// models turn with it.
+TEST_F(PcHeading, ARemoteCharactersModelsTurnWithItsPoseMessages) {
+  zyvPC& pc = *pc_;
+  pc.m_bLocal = 0;
+  MatchWorld world;
+  world.m_vRemotePlayers = {&pc};
+  MatchWorldLink link(world);
+  GameClient client(nullptr);
+  MatchRules rules(link, client.Session(), client.Match());
+  for (const float heading : {kHeading + 0.5f, kHeading - 2.0f, kHeading}) {
+    SCOPED_TRACE(heading);
+    // The message's heading is where the sender faces and one more half turn, which the
+    // receiver's offset makes whole.
+    const float sent = heading + static_cast<float>(M_PI);
+    rules.OnPeerPlace({pc.GetPlayerId(), 1.0f, 2.0f, 3.0f, sent, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(pc.m_vPosition.x + pc.m_vPosition.y * 10 + pc.m_vPosition.z * 100, 321.0f);
+    ExpectOneHeading(false, heading);
+  }
+  world.m_vRemotePlayers.clear();
 }

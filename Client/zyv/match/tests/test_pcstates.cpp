@@ -917,6 +917,53 @@ TEST_F(PcTest, RespawnTakesAFreeSpawnPointAndGivesUpAfterABoundedSearch) {
   EXPECT_FLOAT_EQ(pc_->m_fHp, kStateAbility.fHp);
 }
 
+// Knocked down and revived on a spawn frame: the robot, its models and so the view that
+// follows it face the frame's way, as at the match's start, whichever way it faced before.
+TEST_F(PcTest, TheRevivedRobotAndItsModelsFaceTheirSpawnFramesWay) {
+  map_ = std::make_unique<zyvMap>();
+  ASSERT_EQ(LoadPartMesh(map_.get(), ".\\Maps\\MAP_spc.zga", ".\\Maps\\MAP_spc.vmh"), 1);
+  match_.m_pMap = map_.get();
+  Blocker blocker;
+  blocker.SetPosition(1000.0f, 0.0f, 0.0f);
+  blocker.reach = 0.0f;
+  world_.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  world_.SetPlayer(0, &blocker);
+  world_.m_nPlayerCount = 1;
+  // Half a turn round by its offset, as every character in a match stands.
+  pc_->SetRotationOffset(0.0f, static_cast<float>(M_PI), 0.0f);
+  pc_->Load();
+  constexpr float kTwoPi = 2.0f * static_cast<float>(M_PI);
+  const struct {
+    const char* frame;
+    int draw;
+    float turned;
+  } rows[] = {{"ch03", 1, 2.0f}, {"ch07", 3, -0.5f}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.frame);
+    const __VYRVMHFRAME* frame = zyvActor::MeshFindFrame(map_->Model(), row.frame);
+    ASSERT_NE(frame, nullptr);
+    const float heading = std::atan2(frame->rest_local._31, frame->rest_local._33);
+    pc_->SetRotation(0.0f, row.turned, 0.0f);
+    pc_->SetHp(0.0f);
+    Frame();
+    ASSERT_EQ(pc_->m_nState, PC_STATE_DOWN);
+    g_draws = {row.draw};
+    g_drawn = 0;
+    ASSERT_TRUE(RunUntil([&] { return pc_->m_nState != PC_STATE_DOWN; }, 200));
+    EXPECT_NEAR(pc_->m_vPosition.x, frame->rest_position.x, 1e-3f) << "revived on the frame";
+    EXPECT_NEAR(pc_->m_vPosition.z, frame->rest_position.z, 1e-3f);
+    zyvActor* parts[PC_PART_COUNT];
+    pc_->Parts(parts);
+    for (const zyvActor* model : {static_cast<zyvActor*>(pc_.get()), parts[0], parts[1], parts[2], parts[3], parts[4]}) {
+      if (model == nullptr || model->Model() == nullptr) continue;
+      Vec3 drawn;
+      model->m_pMesh->GetRotation(&drawn);
+      EXPECT_NEAR(std::remainder(drawn.y - heading, kTwoPi), 0.0f, 1e-4f)
+          << (model == pc_.get() ? "the body" : "a model") << " drawn facing the frame's way";
+    }
+  }
+}
+
 // Caught mid-jump, walking forward with the keys held: standing fresh leaves nothing of it.
 TEST_F(PcTest, StandFreshPutsAJumpingWalkerAtRestAtThePointFacingTheHeading) {
   pc_->Load();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "match/zyvmap.h"
 #include "match/zyvrocketarm.h"
 #include "net/matchwire.h"
 #include "net/messagelist.h"
@@ -136,6 +137,21 @@ class MatchControlsTable : public MatchPlayBench {
     return false;
   }
 
+  // The heading of the map's spawn frame (named "ch" and its number) the robot stands over;
+  // false when it stands over none.
+  bool SpawnFrameHeadingUnder(const Vec3& at, float* heading) const {
+    const zyvMap* map = Player()->m_pMatchWorld != nullptr ? Player()->m_pMatchWorld->m_pMap : nullptr;
+    __VYRVMHMODEL* model = map != nullptr ? map->Model() : nullptr;
+    if (model == nullptr) return false;
+    for (DWORD f = 0; f < model->frame_count; ++f) {
+      const __VYRVMHFRAME& frame = model->frames[f];
+      if (std::strncmp(frame.name, "ch", 2) != 0 || !std::isdigit(static_cast<unsigned char>(frame.name[2]))) continue;
+      if (std::hypot(frame.rest_position.x - at.x, frame.rest_position.z - at.z) > 0.5f) continue;
+      *heading = std::atan2(frame.rest_local._31, frame.rest_local._33);
+      return true;
+    }
+    return false;
+  }
   // A chat line typed as a machine types it: Enter opens the line, each letter's key with
   // its text, Enter sends it, every key pressed and let go at once and the whole line
   // before one frame. The line goes out and the keyboard is the game's again.
@@ -421,7 +437,11 @@ TEST_F(MatchControlsTable, EveryControlDoesWhatTheInputRulesSay) {
          ASSERT_TRUE(PlayUntil([&] { return Player()->m_nState != PC_STATE_DOWN; }, kRevivalBudget));
          Frames(2);
          SaveShot("control_revived");
-         ExpectSeenFromBehind(Look());
+         const PlayView revived = Look();
+         ExpectSeenFromBehind(revived);
+         float spawn_heading = 0.0f;
+         ASSERT_TRUE(SpawnFrameHeadingUnder(revived.position, &spawn_heading)) << "revived on a spawn frame";
+         EXPECT_NEAR(AngleBetween(revived.heading, spawn_heading), 0.0f, 0.01f) << "facing the spawn frame's way";
        },
        false},
       // Last: the attack runs on past the table.

@@ -536,8 +536,8 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   void RequestUnlessBlocked(INT state);
   void LoadParts(INT colour, int set);
   void PlaceParts();
-  // The part models, and with `with_forms` the transformation bodies, turned to Facing.
-  void TurnModels(bool with_forms);
+  // The part models turned to Facing.
+  void TurnParts();
   // The part models and transformation bodies without a rotation offset of their own.
   void StraightenModels();
   // The transformation spin is turning the models (through their rotation offsets).

@@ -26,7 +26,7 @@ void zyvPC::SetPosition(float x, float y, float z) { zyvActor::SetPosition(x, y,
 
 void zyvPC::SetRotation(float x, float heading, float z) {
   zyvActor::SetRotation(x, heading, z);
-  TurnModels(false);
+  TurnParts();
 }
 
 void zyvPC::Fire(float x, float y, float z) {

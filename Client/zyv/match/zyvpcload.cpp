@@ -235,17 +235,12 @@ void zyvPC::StraightenModels() {
   }
 }
 
-void zyvPC::TurnModels(bool with_forms) {
+void zyvPC::TurnParts() {
   zyvActor* parts[PC_PART_COUNT];
   Parts(parts);
-  zyvActor* models[PC_PART_COUNT + 2] = {parts[0], parts[1], parts[2], parts[3], parts[4]};
-  if (with_forms) {
-    models[PC_PART_COUNT] = m_pFormBody1;
-    models[PC_PART_COUNT + 1] = m_pFormBody2;
-  }
   const Vec3 facing = Facing();
-  for (zyvActor* model : models) {
-    if (model != nullptr) model->SetRotation(facing.x, facing.y, facing.z);
+  for (zyvActor* part : parts) {
+    if (part != nullptr) part->SetRotation(facing.x, facing.y, facing.z);
   }
 }
 

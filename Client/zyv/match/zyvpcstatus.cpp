@@ -320,7 +320,7 @@ void zyvPC::SetTransform(INT on, INT form) {
   SetRotationOffset(0.0f, kPi, 0.0f);
   StraightenModels();
   // Where the body faces may have changed with its offset.
-  TurnModels(false);
+  TurnParts();
 }
 
 bool zyvPC::Spinning() const { return m_nBodyForm != 0 && m_fSpinTime <= 1.0f; }

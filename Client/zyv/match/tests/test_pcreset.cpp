@@ -209,6 +209,7 @@ TEST_F(PcHeading, ARemoteCharactersModelsTurnWithItsPoseMessages) {
     const float sent = heading + static_cast<float>(M_PI);
     rules.OnPeerPlace({pc.GetPlayerId(), 1.0f, 2.0f, 3.0f, sent, 0.0f, 0.0f});
     EXPECT_FLOAT_EQ(pc.m_vPosition.x + pc.m_vPosition.y * 10 + pc.m_vPosition.z * 100, 321.0f);
+    pc.UpdateSpin(0.0f);  // the frame's step, which turns the transformation bodies
     ExpectOneHeading(false, heading);
   }
   world.m_vRemotePlayers.clear();

@@ -402,6 +402,7 @@ TEST_F(PcEffects, AnActorsPlaceWrittenBackOrItsOffsetSetInEitherOrderDrawsItAlik
       {"its helmet", pc.m_pHelmet},
       {"a transformation body", pc.m_pFormBody1},
       {"the shield", pc.m_pShieldFx},
+      {"the pickup flash", pc.m_pPickupFx},
       {"the frost ring", pc.m_pFreezeFx->m_pFrostRing},
       {"a dash spark", pc.m_pDashFx->m_apSpark[0]},
       {"the transformation's light", pc.m_pTransformFx->m_apParts[2]},

@@ -128,13 +128,11 @@ void zyvPC::RunDrop(const PcStartDrop& drop) {
 void zyvPC::StartCraftAndBeam() {
   const Vec3 facing = Facing();
   if (m_pStartUfo->GetState(START_SCENE_RUNNING) == 0) {
-    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z,
-                       START_SCENE_UFO);
+    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z, START_SCENE_UFO);
     m_pStartUfo->m_bRunning = 1;
   }
   if (m_pStartUfo->GetState(START_SCENE_LASER) == 0) {
-    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z,
-                       START_SCENE_LASER);
+    m_pStartUfo->Start(m_vPosition.x, m_vPosition.y, m_vPosition.z, facing.x, facing.y, facing.z, START_SCENE_LASER);
   }
 }
 

@@ -357,8 +357,8 @@ struct DrawnPlace {
   Vec3 position, rotation;
   bool operator==(const DrawnPlace& o) const {
     const auto same_turn = [](float a, float b) { return std::fabs(std::remainder(a - b, 2.0f * kPi)) < 1e-5f; };
-    return position.Equals(o.position) && same_turn(rotation.x, o.rotation.x) &&
-           same_turn(rotation.y, o.rotation.y) && same_turn(rotation.z, o.rotation.z);
+    return position.Equals(o.position) && same_turn(rotation.x, o.rotation.x) && same_turn(rotation.y, o.rotation.y) &&
+           same_turn(rotation.z, o.rotation.z);
   }
 };
 

@@ -255,9 +255,9 @@ TEST_F(PcLink, ThePoseMessageTellsWhereTheCharacterFacesAndTheOthersDrawItSo) {
   const std::vector<FramedPacket> relayed = Got(NET_RELAY, 1);
   ASSERT_EQ(relayed.size(), 1u);
   ASSERT_EQ(relayed[0].id, MSG_PEER_POSITION);
-  const float message_half_turn = 3.14159265358979f;
-  EXPECT_EQ(relayed[0].payload, Cat({Le(kOwnId, 4), {0, PC_STATE_IDLE}, Fl(10), Fl(20), Fl(30),
-                                     Fl((kHalfTurn + 1.0f) + message_half_turn), Fl(0.25f), Fl(0.5f), Le(kPal, 4)}))
+  const float heading = (kHalfTurn + 1.0f) + 3.14159265358979f;
+  const Bytes place = Cat({Le(kOwnId, 4), {0, PC_STATE_IDLE}, Fl(10), Fl(20), Fl(30)});
+  EXPECT_EQ(relayed[0].payload, Cat({place, Fl(heading), Fl(0.25f), Fl(0.5f), Le(kPal, 4)}))
       << "the heading set, the offset's half turn and the message's";
 
   Bytes received = relayed[0].payload;

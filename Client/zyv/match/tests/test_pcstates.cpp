@@ -954,7 +954,8 @@ TEST_F(PcTest, TheRevivedRobotAndItsModelsFaceTheirSpawnFramesWay) {
     EXPECT_NEAR(pc_->m_vPosition.z, frame->rest_position.z, 1e-3f);
     zyvActor* parts[PC_PART_COUNT];
     pc_->Parts(parts);
-    for (const zyvActor* model : {static_cast<zyvActor*>(pc_.get()), parts[0], parts[1], parts[2], parts[3], parts[4]}) {
+    for (const zyvActor* model :
+         {static_cast<zyvActor*>(pc_.get()), parts[0], parts[1], parts[2], parts[3], parts[4]}) {
       if (model == nullptr || model->Model() == nullptr) continue;
       Vec3 drawn;
       model->m_pMesh->GetRotation(&drawn);

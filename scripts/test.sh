@@ -142,7 +142,7 @@ stage benchmarks run_benchmarks
 # world's frames for every input (the world itself loads once), run fewer, so that on
 # two cores the stage stays at about two minutes. The match targets' seeds include a
 # whole match's calls and the targets set their own length options
-# (fuzz/match/long_inputs.h), so that a long run tries inputs of several matches; here the
+# (fuzz/long_inputs.h), so that a long run tries inputs of several matches; here the
 # world target keeps libFuzzer's slow growth of the length, its inputs then staying as
 # long as its seeds (inputs of several matches take several seconds each).
 fuzz_runs=400

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "fuzz_device.h"
+#include "long_inputs.h"
 #include "vyr.h"
 
 namespace {
@@ -54,6 +55,12 @@ void WriteOne(void* written, void* other) {
 }
 
 }  // namespace
+
+// Four times the largest picture of the seeds (gradient.dds, 24,128 bytes).
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  UseLongInputs(argc, argv, size_t{96 << 10});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!FuzzDevice() || size == 0 || size > (4u << 20)) return 0;

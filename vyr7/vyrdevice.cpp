@@ -510,11 +510,19 @@ int VYRDeviceAddInterface(void* object) {
 int VYRDeviceRemoveInterface(void* object) {
   VYRDEVICE* device = g_device;
   if (device == nullptr || device->registry == nullptr || object == nullptr) return 0;
-  // Only a named texture needs the registry searched twice (the removal searches again).
-  if (NamedTexture(object) != nullptr &&
-      KZArrayFind(device->registry->objects, reinterpret_cast<KZITEM>(object)) != KZ_ARRAY_NOT_FOUND)
+  // Each object is registered once, as it is made, so its place is the same searched from
+  // either end; from the newest end, an effect's sprites or a shot's meshes, made and
+  // closed during a match, are found among the last few instead of behind the thousands
+  // the world loaded before them.
+  __KZARRAY* objects = device->registry->objects;
+  const KZITEM* items = KZArrayGetPtr(objects);
+  for (DWORD i = KZArrayGetSize(objects); i-- > 0;) {
+    if (items[i] != reinterpret_cast<KZITEM>(object)) continue;
     ForgetTexture(object);
-  return KZShedInterfaceRemove(device->registry, object, 0);
+    KZArrayErase(objects, i, 0);
+    break;
+  }
+  return 1;
 }
 
 void VYRDeviceOutputInterfaceInfo(void) {

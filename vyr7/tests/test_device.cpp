@@ -321,6 +321,30 @@ TEST_F(DeviceRegistry, ListsWhatIsRegisteredInOrder) {
   ProbeClose(probe);
 }
 
+TEST_F(DeviceRegistry, RemovesTheNamedObjectOnlyWhereverItStands) {
+  MakeDevice();
+  const DWORD built_in = KZArrayGetSize(Device()->registry->objects);
+  Probe* probes[3] = {MakeProbe(nullptr, nullptr), MakeProbe(nullptr, nullptr), MakeProbe(nullptr, nullptr)};
+  auto registered = [&] {
+    std::vector<KZITEM> after_built_in;
+    for (DWORD i = built_in; i < KZArrayGetSize(Device()->registry->objects); ++i)
+      after_built_in.push_back(KZArrayAt(Device()->registry->objects, i));
+    return after_built_in;
+  };
+  auto item = [](Probe* probe) { return reinterpret_cast<KZITEM>(probe); };
+  // Out of the middle, the first, again (no longer there), and the last.
+  EXPECT_EQ(VYRDeviceRemoveInterface(probes[1]), 1);
+  EXPECT_EQ(registered(), (std::vector<KZITEM>{item(probes[0]), item(probes[2])}));
+  EXPECT_EQ(VYRDeviceRemoveInterface(probes[0]), 1);
+  EXPECT_EQ(registered(), (std::vector<KZITEM>{item(probes[2])}));
+  EXPECT_EQ(VYRDeviceRemoveInterface(probes[0]), 1);
+  EXPECT_EQ(registered(), (std::vector<KZITEM>{item(probes[2])}));
+  EXPECT_EQ(VYRDeviceRemoveInterface(probes[2]), 1);
+  EXPECT_TRUE(registered().empty());
+  EXPECT_EQ(KZArrayGetSize(Device()->registry->objects), built_in) << "the device's own objects stay";
+  for (Probe* probe : probes) ProbeClose(probe);
+}
+
 class DeviceBrackets : public DeviceTest {};
 
 TEST_F(DeviceBrackets, RenderAndDeviceBrackets) {

@@ -1,7 +1,8 @@
 // Feeds arbitrary received messages through the protocol client's dispatch into a data
 // kit arena loaded as a match loads it (with its items, item bar and 100-ton blocks),
 // behind the match world's link and the match's rules, with frames of the cube field, the items and the blocks
-// stepped between them: no handler or object may read or write outside its stores, every
+// stepped between them (uneven frames of up to half a second, as the game's clock may give
+// them): no handler or object may read or write outside its stores, every
 // cube stays at a finite position inside the grid, the bar holds only known kinds and
 // every block a known state. The special attacks' hammers swing behind the same link; the
 // local player and two others are the match's own characters, loaded from the kit and run
@@ -56,6 +57,9 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr float kFrame = 1.0f / 30.0f;
+// The longest frame stepped at once, in thirtieths of a second: the most an input's frame
+// byte asks for between two messages.
+constexpr int kFramesALongFrame = 15;
 // The ids that reach cubes, which most messages should carry.
 const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN,
                               // The items, the item bar and the 100-ton blocks.
@@ -162,13 +166,20 @@ class FuzzWorld {
     if (!Fingerprint().Matches(m_Loaded)) abort();
   }
 
+  // The game's clock runs the frames a machine draws, each as long as it took: the
+  // frames between two messages go as one frame of that length, up to half a second (as a
+  // machine that hitches sends them), where stepping each thirtieth of a second would run
+  // the whole world's update as often again for little the long frame leaves out.
   void StepFrames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      m_pCubeField->Update(kFrame);
-      for (zyvPC* pc : Characters()) pc->UpdateState(kFrame);
-      m_Attacks.Update(kFrame);
-      m_Items.Update(kFrame);
-      m_Blocks.Update(kFrame);
+    while (frames > 0) {
+      const int step = frames < kFramesALongFrame ? frames : kFramesALongFrame;
+      const float seconds = kFrame * static_cast<float>(step);
+      frames -= step;
+      m_pCubeField->Update(seconds);
+      for (zyvPC* pc : Characters()) pc->UpdateState(seconds);
+      m_Attacks.Update(seconds);
+      m_Items.Update(seconds);
+      m_Blocks.Update(seconds);
     }
   }
 

@@ -265,6 +265,7 @@ void BuildBoxCorners(__VYRVMHFRAME* frame) {
   const __KZVECTOR corners[8] = {{a.x, b.y, a.z}, {b.x, b.y, a.z}, {a.x, a.y, a.z}, {b.x, a.y, a.z},
                                  {a.x, b.y, b.z}, {a.x, a.y, b.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}};
   memcpy(frame->box_corners, corners, sizeof corners);
+  frame->placed = 0;
 }
 
 bool CompleteFrame(__VYRVMHFRAME* frame, DWORD index) {

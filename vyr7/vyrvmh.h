@@ -112,6 +112,13 @@ struct __VYRVMHFRAME {
   const __KZMATRIX* updated_parent_source;  // where the parent matrix was read
   DWORD updated_node_stamp;                 // the model's node stamp then; 0: compute anew
   DWORD recomputed_pass;                    // the model's last update pass that computed them
+  // The box as the point test last placed it with draw: a point on each face, the face's
+  // outward normal and its squared length. A test finds draw unchanged and reuses them.
+  __KZMATRIX placed_draw;
+  __KZVECTOR placed_points[6];
+  __KZVECTOR placed_normals[6];
+  float placed_lengths[6];
+  DWORD placed;  // 0: place anew
 };
 static_assert(offsetof(__VYRVMHFRAME, name) == 328, "the file's fixed frame fields come first");
 

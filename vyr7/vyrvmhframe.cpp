@@ -111,6 +111,24 @@ DWORD UpdateRigid(__VYRVMHMODEL* model, VYRIFRUSTUM* frustum) {
   return visible;
 }
 
+// Places the frame's box with its draw matrix: the faces the point test compares with.
+void PlaceBox(__VYRVMHFRAME* frame) {
+  __KZVECTOR corners[8];
+  for (int i = 0; i < 8; ++i) corners[i] = TransformPoint(frame->box_corners[i], frame->draw);
+  static constexpr int kFaces[6][3] = {{0, 1, 2}, {4, 5, 6}, {4, 6, 0}, {5, 2, 7}, {1, 6, 3}, {0, 2, 4}};
+  for (int f = 0; f < 6; ++f) {
+    const __KZVECTOR& a = corners[kFaces[f][0]];
+    const __KZVECTOR& b = corners[kFaces[f][1]];
+    const __KZVECTOR& c = corners[kFaces[f][2]];
+    const __KZVECTOR n = Cross(Subtract(b, a), Subtract(c, b));
+    frame->placed_points[f] = a;
+    frame->placed_normals[f] = n;
+    frame->placed_lengths[f] = Dot(n, n);
+  }
+  frame->placed_draw = frame->draw;
+  frame->placed = 1;
+}
+
 }  // namespace
 
 int VYRVMHReset(__VYRVMHMODEL* model) {
@@ -185,21 +203,15 @@ int VYR_vmh_cbx_FindName(__VYRVMHFRAME* frame, const void* key) {
 
 int VYRVMHFrameCollision(__VYRVMHFRAME* frame, const __KZVECTOR* point, __KZVECTOR* normal) {
   if (frame == nullptr || point == nullptr || frame->box_corners == nullptr) return 0;
-  __KZVECTOR corners[8];
-  for (int i = 0; i < 8; ++i) corners[i] = TransformPoint(frame->box_corners[i], frame->draw);
-  static constexpr int kFaces[6][3] = {{0, 1, 2}, {4, 5, 6}, {4, 6, 0}, {5, 2, 7}, {1, 6, 3}, {0, 2, 4}};
-  __KZVECTOR n{};
-  for (const auto& face : kFaces) {
-    const __KZVECTOR& a = corners[face[0]];
-    const __KZVECTOR& b = corners[face[1]];
-    const __KZVECTOR& c = corners[face[2]];
-    n = Cross(Subtract(b, a), Subtract(c, b));
+  // A map's frames stand still while everything that moves tests its points against them.
+  if (!frame->placed || !SameBits(frame->draw, frame->placed_draw)) PlaceBox(frame);
+  for (int f = 0; f < 6; ++f) {
     // The point's distance beyond the face is ahead / |n|; squared, it needs no root,
     // and a point behind the face needs no length at all.
-    const float ahead = Dot(n, Subtract(*point, a));
-    if (ahead > 0.0f && ahead * ahead > kFaceSlack * kFaceSlack * Dot(n, n)) return 0;
+    const float ahead = Dot(frame->placed_normals[f], Subtract(*point, frame->placed_points[f]));
+    if (ahead > 0.0f && ahead * ahead > kFaceSlack * kFaceSlack * frame->placed_lengths[f]) return 0;
   }
-  if (normal != nullptr) vyr::Normalise(&n, normal);
+  if (normal != nullptr) vyr::Normalise(&frame->placed_normals[5], normal);
   return 1;
 }
 

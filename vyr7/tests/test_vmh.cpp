@@ -1,6 +1,8 @@
 // VMH models read into model records: fields, hierarchy, lists, broken files, frame
 // updates, lookups and point tests. No device is needed to load a model.
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "model_fixture.h"
@@ -478,6 +480,13 @@ TEST_F(VmhTest, AnUpdateFollowsWhateverChangedSinceTheLastOne) {
   VYRCloseFrustum(static_cast<VYRIFRUSTUM*>(frustum));
 }
 
+// A quarter turn about y: x goes to -z, z to x.
+void QuarterTurnAboutY(__KZMATRIX* m) {
+  vyr::Identity(m);
+  m->_11 = 0, m->_13 = -1;
+  m->_31 = 1, m->_33 = 0;
+}
+
 TEST_F(VmhTest, PointTestsAgainstBoxesAndTriangles) {
   Model model;
   model.resources = {MakeResource("ground")};
@@ -514,6 +523,30 @@ TEST_F(VmhTest, PointTestsAgainstBoxesAndTriangles) {
   const __KZVECTOR out_of_box = {2.01f, 2, 1};
   EXPECT_EQ(VYRVMHFrameCollision(frame, &out_of_box, nullptr), 0);
   EXPECT_EQ(VYRVMHGetCollisionFrame(loaded, &inside, &normal), frame);
+
+  // The box goes where its node and its own frame take it, each test after the move
+  // against the box where it then stands: the node (to x 5..7), the frame itself (a
+  // quarter turn about y: x 5..7, z -2..0), and a reset to where it was loaded (x, z 0..2).
+  struct Move {
+    const char* what;
+    std::function<void()> move;
+    __KZVECTOR inside, outside;
+  };
+  const Move moves[] = {
+      {"the node moved", [&] { loaded->depict.position = {5, 1, 0}; },  {6, 2, 1}, {1, 2, 1}},
+      {"the frame turned", [&] { QuarterTurnAboutY(&frame->local); }, {6, 2, -1}, {6, 2, 1}},
+      {"reset", [&] { VYRVMHReset(loaded); },  {1, 1, 1}, {6, 2, -1}},
+  };
+  for (const Move& step : moves) {
+    step.move();
+    if (std::string(step.what) != "reset") {
+      VYRDepictUpdate(loaded);
+      VYRVMHUpdate(loaded);
+    }
+    EXPECT_EQ(VYRVMHFrameCollision(frame, &step.inside, nullptr), 1) << step.what;
+    EXPECT_EQ(VYRVMHFrameCollision(frame, &step.outside, nullptr), 0) << step.what;
+    EXPECT_EQ(VYRVMHGetCollisionFrame(loaded, &step.inside, nullptr), frame) << step.what;
+  }
   VYRCloseVMH(loaded);
 }
 

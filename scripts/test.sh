@@ -141,16 +141,14 @@ stage benchmarks run_benchmarks
 # The targets that load a screen or a device for every input, or step a whole match
 # world's frames for every input (the world itself loads once), run fewer, so that on
 # two cores the stage stays at about two minutes. The match targets' seeds include a
-# whole match's calls and the targets set their own length options
-# (fuzz/long_inputs.h), so that a long run tries inputs of several matches; here the
-# world target keeps libFuzzer's slow growth of the length, its inputs then staying as
-# long as its seeds (inputs of several matches take several seconds each).
+# whole match's calls and the targets, as the texture target, set their own length
+# options (fuzz/long_inputs.h), so that even this short run tries inputs of several
+# matches (the world target's 200 take about 50 seconds of a core).
 fuzz_runs=400
 declare -A fuzz_runs_of=(
   [match_fuzz_world]=200 [match_fuzz_character]=200 [match_fuzz_stage]=20 [match_fuzz_map]=40 [hud_fuzz_result]=20
   [shell_fuzz_texttable]=200 [d3d9_fuzz_effect_source]=150
 )
-declare -A fuzz_options_of=([match_fuzz_world]="-len_control=100")
 
 run_fuzzer() {
   local fuzzer=$1 name options dictionary corpora seeds count=0 status=0
@@ -164,7 +162,7 @@ run_fuzzer() {
     count=$(find "$seeds" -type f | wc -l)
   fi
   # libFuzzer counts the seeds' runs among its runs.
-  options=(-seed=1 -runs=$((count + ${fuzz_runs_of[$name]:-$fuzz_runs})) ${fuzz_options_of[$name]:-})
+  options=(-seed=1 -runs=$((count + ${fuzz_runs_of[$name]:-$fuzz_runs})))
   [ -n "$dictionary" ] && options+=("-dict=$dictionary")
   (cd "$(mktemp -d -p "$scratch" "$name-run.XXXXXX")" && "$fuzzer" "${options[@]}" "${corpora[@]}") \
     >"$fuzz_logs/$name.log" 2>&1 || status=$?

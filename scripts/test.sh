@@ -143,7 +143,7 @@ stage benchmarks run_benchmarks
 # two cores the stage stays at about two minutes. The match targets' seeds include a
 # whole match's calls and the targets, as the texture target, set their own length
 # options (fuzz/long_inputs.h), so that even this short run tries inputs of several
-# matches (the world target's 200 take about 50 seconds of a core).
+# matches (the world target's 200 take about a minute of a loaded core).
 fuzz_runs=400
 declare -A fuzz_runs_of=(
   [match_fuzz_world]=200 [match_fuzz_character]=200 [match_fuzz_stage]=20 [match_fuzz_map]=40 [hud_fuzz_result]=20

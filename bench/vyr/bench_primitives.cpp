@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "interleaved.h"
 #include "plain_gl.h"
 #include "vyr.h"
 
@@ -167,17 +168,23 @@ void BM_EnginePrimitiveRectangles(benchmark::State& state) {
   for (auto _ : state) engine.Frame();
   state.SetItemsProcessed(state.iterations() * kRectangles);
 }
-// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
-// time counted in this thread's CPU time would run for several times as long.
-BENCHMARK(BM_EnginePrimitiveRectangles)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlainGlRectangles(benchmark::State& state) {
   PlainGl& plain = ThePlainGl();
   for (auto _ : state) plain.Frame();
   state.SetItemsProcessed(state.iterations() * kRectangles);
 }
-BENCHMARK(BM_PlainGlRectangles)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Timed by the wall clock: a frame waits for the GL driver's threads, and a minimum
+// time counted in this thread's CPU time would run for several times as long. Both run
+// in short repetitions taken in turn, and the least disturbed repetition of each gives
+// the ratio: most of a frame is the GL driver's, whose threads a loaded machine slows
+// unevenly.
+void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.3)->UseRealTime(); }
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_EnginePrimitiveRectangles)->Apply(Repeated);
+BENCHMARK(BM_PlainGlRectangles)->Apply(Repeated);
+
+BX_BENCHMARK_MAIN_INTERLEAVED()

@@ -26,11 +26,12 @@ inline int RunInterleaved(int argc, char** argv) {
 // The least of a run's repetitions, its least disturbed one.
 inline double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
-// Nine short repetitions of `seconds` each, timed in milliseconds, whose least gives the
-// figure ("min"): for a pair whose sides take turns, where either side's whole run could
-// land in a slow spell of a machine shared with others.
-inline benchmark::internal::Benchmark* LeastOfShortTurns(benchmark::internal::Benchmark* run, double seconds) {
-  return run->Unit(benchmark::kMillisecond)->MinTime(seconds)->Repetitions(9)->ComputeStatistics("min", Least);
+// `turns` short repetitions (nine unless told) of `seconds` each, timed in milliseconds,
+// whose least gives the figure ("min"): for a pair whose sides take turns, where either
+// side's whole run could land in a slow spell of a machine shared with others.
+inline benchmark::internal::Benchmark* LeastOfShortTurns(benchmark::internal::Benchmark* run, double seconds,
+                                                         int turns = 9) {
+  return run->Unit(benchmark::kMillisecond)->MinTime(seconds)->Repetitions(turns)->ComputeStatistics("min", Least);
 }
 
 }  // namespace bench

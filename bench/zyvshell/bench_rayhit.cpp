@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "interleaved.h"
 #include "modelwriter.h"
 #include "shell/zyvactor.h"
 
@@ -56,7 +57,6 @@ void BM_ActorRayHit(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_ActorRayHit);
 
 void BM_BaselineBoxTriangles(benchmark::State& state) {
   auto row = Row();
@@ -88,8 +88,18 @@ void BM_BaselineBoxTriangles(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_BaselineBoxTriangles);
+
+// A pick takes microseconds, and a run of either side takes in whatever else the
+// machine runs meanwhile: the figure of one long run is the machine's load more than
+// the pick's. Both sides run in many short repetitions taken in turn, spread over a
+// second, and the least disturbed repetition of each gives the ratio.
+void Repeated(benchmark::internal::Benchmark* run) {
+  bench::LeastOfShortTurns(run, 0.02, 25)->Unit(benchmark::kNanosecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCHMARK(BM_ActorRayHit)->Apply(Repeated);
+BENCHMARK(BM_BaselineBoxTriangles)->Apply(Repeated);
+
+BX_BENCHMARK_MAIN_INTERLEAVED()

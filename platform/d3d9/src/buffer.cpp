@@ -1,12 +1,32 @@
 #include "buffer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
 #include "device.h"
 
 namespace bxd3d9 {
+namespace {
+
+template <class Index>
+IndexRange ScanIndices(const void* data, UINT count) {
+  const auto* indices = static_cast<const Index*>(data);
+  IndexRange range{UINT_MAX, 0, true};
+  for (UINT i = 0; i < count; ++i) {
+    range.lowest = std::min<UINT>(range.lowest, indices[i]);
+    range.highest = std::max<UINT>(range.highest, indices[i]);
+    range.sequential = range.sequential && indices[i] == static_cast<UINT>(indices[0]) + i;
+  }
+  return range;
+}
+
+}  // namespace
+
+IndexRange ScanIndices(const void* data, bool wide, UINT count) {
+  return wide ? ScanIndices<uint32_t>(data, count) : ScanIndices<uint16_t>(data, count);
+}
 
 BufferStorage::~BufferStorage() {
   DropMemory();
@@ -173,13 +193,28 @@ IndexBuffer::~IndexBuffer() {
   device().ForgetGlBuffer(storage_.name());
 }
 
+// The indices may change while a lock is open: the ranges known are dropped at both ends.
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
+  scanned_.fill({});
   return storage_.Lock(offset, size, data, flags);
 }
 
 HRESULT IndexBuffer::Unlock() {
+  scanned_.fill({});
   device().MakeContextCurrent();
   return storage_.Unlock();
+}
+
+IndexRange IndexBuffer::Range(UINT first, UINT count) {
+  for (const ScannedRun& run : scanned_)
+    if (run.count == count && run.first == first) return run.range;
+  const IndexRange range =
+      ScanIndices(storage_.bytes() + static_cast<size_t>(first) * index_size(), index_size() == 4, count);
+  if (count != 0) {
+    scanned_[next_scanned_] = {first, count, range};
+    next_scanned_ = (next_scanned_ + 1) % scanned_.size();
+  }
+  return range;
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* description) {

@@ -3,6 +3,7 @@
 
 #include <d3d9test.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,16 @@
 #include "gl_api.h"
 
 namespace bxd3d9 {
+
+// The lowest and highest of a run of indices.
+struct IndexRange {
+  UINT lowest;
+  UINT highest;
+  bool sequential;  // first, first + 1, first + 2, ...: the same as drawing the vertices in order
+};
+
+// The range of `count` indices at `data`, 32-bit ones when `wide`.
+IndexRange ScanIndices(const void* data, bool wide, UINT count);
 
 // Writes made through Lock reach GL at the last Unlock: the whole buffer after a
 // discarding lock (GL may then hand out fresh storage instead of waiting), else only
@@ -109,12 +120,21 @@ class IndexBuffer final : public IDirect3DIndexBuffer9, public DeviceObject {
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* description) override;
 
   GLuint GlBuffer() { return storage_.GlBuffer(); }
-  const BYTE* indices() const { return storage_.bytes(); }
   UINT index_size() const { return format_ == D3DFMT_INDEX32 ? 4u : 2u; }
   UINT index_count() const { return storage_.length() / index_size(); }
   GLenum gl_type() const { return format_ == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+  // The range of the `count` indices from index `first` (within the buffer). A model
+  // draws the same runs frame after frame: the last few runs' ranges are kept until a
+  // lock, through which the indices may change.
+  IndexRange Range(UINT first, UINT count);
 
  private:
+  struct ScannedRun {
+    UINT first;
+    UINT count;  // 0: no run
+    IndexRange range;
+  };
+
   IndexBuffer(Device& device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   ~IndexBuffer() override;
 
@@ -122,6 +142,8 @@ class IndexBuffer final : public IDirect3DIndexBuffer9, public DeviceObject {
   const DWORD usage_;
   const D3DFORMAT format_;
   const D3DPOOL pool_;
+  std::array<ScannedRun, 4> scanned_{};
+  UINT next_scanned_ = 0;  // the run a new one replaces
 };
 
 }  // namespace bxd3d9

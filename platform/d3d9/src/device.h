@@ -187,6 +187,7 @@ class Device final : public IDirect3DDevice9 {
   const VertexLayout* PrepareUserMemory(const void* vertices, UINT count, UINT stride);
   void BindArrays(const VertexLayout& layout, const ArraySource* sources);
   void SetClientArrays(DWORD enabled);
+  void SetLeftOutValues(const VertexLayout& layout);
   void BindArrayBuffer(GLuint buffer);
   void BindElementBuffer(GLuint buffer);
   bool CanRender() const { return loss_ == Loss::kNone; }
@@ -251,6 +252,9 @@ class Device final : public IDirect3DDevice9 {
   std::vector<BYTE> user_vertices_;
   UINT capacity_ = 0;  // vertices the bound streams hold, valid while the arrays are
   DWORD client_arrays_ = 0;
+  // Which of GL's current diffuse, specular and normal hold the value a vertex that
+  // leaves it out takes (SetLeftOutValues).
+  DWORD left_out_values_ = 0;
   GLuint array_buffer_ = 0;
   GLuint element_buffer_ = 0;
 

@@ -15,6 +15,11 @@ constexpr DWORD kColorArray = 1u << 2;
 constexpr DWORD kSecondaryColorArray = 1u << 3;
 constexpr DWORD kTexCoordArrayShift = 4;
 
+// Current values a vertex without the attribute takes, one bit each.
+constexpr DWORD kDiffuseLeftOut = 1u << 0;
+constexpr DWORD kSpecularLeftOut = 1u << 1;
+constexpr DWORD kNormalLeftOut = 1u << 2;
+
 bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, UINT* vertices) {
   if (primitives > kMaxPrimitiveCount) return false;
   switch (type) {
@@ -44,28 +49,6 @@ bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, UINT* 
       return true;
   }
   return false;
-}
-
-struct IndexRange {
-  UINT lowest;
-  UINT highest;
-  bool sequential;  // first, first + 1, first + 2, ...: the same as drawing the vertices in order
-};
-
-template <class Index>
-IndexRange ScanIndices(const void* data, UINT count) {
-  const auto* indices = static_cast<const Index*>(data);
-  IndexRange range{UINT_MAX, 0, true};
-  for (UINT i = 0; i < count; ++i) {
-    range.lowest = std::min<UINT>(range.lowest, indices[i]);
-    range.highest = std::max<UINT>(range.highest, indices[i]);
-    range.sequential = range.sequential && indices[i] == static_cast<UINT>(indices[0]) + i;
-  }
-  return range;
-}
-
-IndexRange ScanIndices(const void* data, bool wide, UINT count) {
-  return wide ? ScanIndices<uint32_t>(data, count) : ScanIndices<uint16_t>(data, count);
 }
 
 // Vertex-buffer usages the device accepts; the others describe textures.
@@ -302,10 +285,21 @@ void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) 
     enabled |= 1u << (kTexCoordArrayShift + stage);
   }
   SetClientArrays(enabled);
-  // What a vertex leaves out: opaque white diffuse, no specular, no normal.
-  if (!layout.has_diffuse) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-  if (!layout.has_specular) glSecondaryColor3f(0.0f, 0.0f, 0.0f);
-  if (!layout.has_normal) glNormal3f(0.0f, 0.0f, 0.0f);
+  SetLeftOutValues(layout);
+}
+
+// What a vertex leaves out: opaque white diffuse, no specular, no normal. GL keeps a
+// current value until it is given another, but a draw that reads the attribute from an
+// array leaves it undefined: each is given again only after such a draw. Giving one
+// costs the driver a look at its vertex state at the next draw.
+void Device::SetLeftOutValues(const VertexLayout& layout) {
+  const DWORD left_out = (layout.has_diffuse ? 0 : kDiffuseLeftOut) | (layout.has_specular ? 0 : kSpecularLeftOut) |
+                         (layout.has_normal ? 0 : kNormalLeftOut);
+  const DWORD stale = left_out & ~left_out_values_;
+  if ((stale & kDiffuseLeftOut) != 0) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  if ((stale & kSpecularLeftOut) != 0) glSecondaryColor3f(0.0f, 0.0f, 0.0f);
+  if ((stale & kNormalLeftOut) != 0) glNormal3f(0.0f, 0.0f, 0.0f);
+  left_out_values_ = left_out;
 }
 
 void Device::SetClientArrays(DWORD enabled) {
@@ -368,9 +362,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
   if (static_cast<uint64_t>(start_index) + count > indices_->index_count()) return D3DERR_INVALIDCALL;
   const VertexLayout* layout = PrepareStreams();
   if (layout == nullptr) return D3DERR_INVALIDCALL;
-  UINT index_size = indices_->index_size();
-  IndexRange range =
-      ScanIndices(indices_->indices() + static_cast<size_t>(start_index) * index_size, index_size == 4, count);
+  const IndexRange range = indices_->Range(start_index, count);
   if (static_cast<int64_t>(base_vertex) + range.lowest < 0 ||
       static_cast<int64_t>(base_vertex) + range.highest >= static_cast<int64_t>(capacity_))
     return D3DERR_INVALIDCALL;
@@ -383,9 +375,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UIN
   }
   BindElementBuffer(indices_->GlBuffer());
   // With the range given, GL need not read the indices back to find it.
-  glDrawRangeElementsBaseVertex(mode, range.lowest, range.highest, static_cast<GLsizei>(count), indices_->gl_type(),
-                                reinterpret_cast<const void*>(static_cast<uintptr_t>(start_index) * index_size),
-                                base_vertex);
+  glDrawRangeElementsBaseVertex(
+      mode, range.lowest, range.highest, static_cast<GLsizei>(count), indices_->gl_type(),
+      reinterpret_cast<const void*>(static_cast<uintptr_t>(start_index) * indices_->index_size()), base_vertex);
   return D3D_OK;
 }
 

@@ -401,6 +401,45 @@ TEST_F(DrawTest, OutOfRangeDrawsAreRefused) {
   indices->Release();
 }
 
+// Indices rewritten through a lock are the ones drawn and checked, though the same run
+// of them was drawn before.
+TEST_F(DrawTest, RewrittenIndicesAreDrawnAndChecked) {
+  std::vector<ScreenVertex> quad = ScreenQuad(0, 0, 16, 16, kRed);
+  IDirect3DVertexBuffer9* buffer = MakeVertexBuffer(quad.data(), sizeof(ScreenVertex) * 6);
+  IDirect3DIndexBuffer9* indices = MakeIndexBuffer({0, 1, 2, 3, 4, 5});
+  device_->SetFVF(kScreenFvf);
+  device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+  device_->SetIndices(indices);
+  struct Case {
+    const char* name;
+    std::vector<WORD> run;  // the buffer's first three indices
+    HRESULT result;
+    bool upper_left_drawn;  // the quad's first triangle
+    bool lower_right_drawn;
+  };
+  const Case cases[] = {
+      {"as made", {0, 1, 2}, D3D_OK, true, false},
+      {"the other triangle's", {3, 4, 5}, D3D_OK, false, true},
+      {"one past the vertices", {3, 4, 6}, D3DERR_INVALIDCALL, false, false},
+      {"back within them", {0, 1, 2}, D3D_OK, true, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    void* bytes = nullptr;
+    ASSERT_EQ(indices->Lock(0, 6, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, test.run.data(), 6);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    ClearTo(kBlack);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 6, 0, 1), test.result);
+    device_->EndScene();
+    EXPECT_EQ(Pixel(2, 2), test.upper_left_drawn ? kRed : kBlack);
+    EXPECT_EQ(Pixel(13, 13), test.lower_right_drawn ? kRed : kBlack);
+  }
+  buffer->Release();
+  indices->Release();
+}
+
 // A buffer the caller released lives on while the device draws from it.
 TEST_F(DrawTest, BoundBufferOutlivesCallersRelease) {
   std::vector<ScreenVertex> quad = ScreenQuad(0, 0, 8, 8, kGreen);

@@ -1,6 +1,7 @@
 #include "shader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "device.h"
@@ -20,23 +21,43 @@ GLuint CompileGl(ShaderStage stage, const std::string& glsl) {
   return 0;
 }
 
+// Repacks registers into the values GL holds for a uniform, noting whether any value
+// differs in its bits (a uniform never sent has none to keep).
+class Repacker {
+ public:
+  Repacker(std::vector<GLfloat>* sent, size_t size) : changed_(sent->size() != size) {
+    sent->resize(size);
+    out_ = sent->data();
+  }
+  void Put(float value) {
+    changed_ = changed_ || std::memcmp(out_, &value, sizeof value) != 0;
+    *out_++ = value;
+  }
+  bool changed() const { return changed_; }
+
+ private:
+  bool changed_;
+  GLfloat* out_ = nullptr;
+};
+
 // Registers packed as a uniform array takes them: the first `width` components of
 // each register.
-void Pack(const float* registers, UINT count, UINT width, std::vector<GLfloat>* packed) {
-  packed->resize(static_cast<size_t>(count) * width);
-  GLfloat* out = packed->data();
-  for (UINT r = 0; r < count; ++r, out += width) std::copy_n(registers + r * 4, width, out);
+bool Pack(const float* registers, UINT count, UINT width, std::vector<GLfloat>* sent) {
+  Repacker packed(sent, static_cast<size_t>(count) * width);
+  for (UINT r = 0; r < count; ++r)
+    for (UINT c = 0; c < width; ++c) packed.Put(registers[r * 4 + c]);
+  return packed.changed();
 }
 
 // A matrix constant's registers packed as GLSL's columns, which are the HLSL matrix's
 // rows: registers holding rows go in as they are, registers holding columns across.
-void PackMatrices(const float* registers, const ShaderConstant& constant, std::vector<GLfloat>* packed) {
-  if (constant.row_major) return Pack(registers, constant.register_count, constant.columns, packed);
-  packed->resize(static_cast<size_t>(constant.elements) * constant.rows * constant.columns);
-  GLfloat* out = packed->data();
+bool PackMatrices(const float* registers, const ShaderConstant& constant, std::vector<GLfloat>* sent) {
+  if (constant.row_major) return Pack(registers, constant.register_count, constant.columns, sent);
+  Repacker packed(sent, static_cast<size_t>(constant.elements) * constant.rows * constant.columns);
   for (UINT element = 0; element < constant.elements; ++element, registers += constant.columns * 4)
     for (UINT row = 0; row < constant.rows; ++row)
-      for (UINT column = 0; column < constant.columns; ++column) *out++ = registers[column * 4 + row];
+      for (UINT column = 0; column < constant.columns; ++column) packed.Put(registers[column * 4 + row]);
+  return packed.changed();
 }
 
 void UploadFloats(GLint location, UINT width, GLsizei count, const GLfloat* values) {
@@ -195,14 +216,11 @@ void ShaderProgram::UploadOne(Uniform* uniform, const float* registers, UINT reg
   const ShaderConstant& constant = *uniform->constant;
   if (static_cast<uint64_t>(constant.register_index) + constant.register_count > register_limit) return;
   const float* first = registers + constant.register_index * 4;
-  if (constant.is_matrix()) {
-    PackMatrices(first, constant, &packed_);
-  } else {
-    Pack(first, constant.register_count, constant.register_width(), &packed_);
-  }
-  if (uniform->sent == packed_) return;
-  uniform->sent = packed_;
-  const std::vector<GLfloat>& values = packed_;
+  const bool changed = constant.is_matrix()
+                           ? PackMatrices(first, constant, &uniform->sent)
+                           : Pack(first, constant.register_count, constant.register_width(), &uniform->sent);
+  if (!changed) return;
+  const std::vector<GLfloat>& values = uniform->sent;
   const auto count = static_cast<GLsizei>(constant.elements);
   if (constant.is_matrix()) {
     UploadMatrices(uniform->location, constant.rows, constant.columns, count, GL_FALSE, values.data());

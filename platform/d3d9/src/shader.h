@@ -95,7 +95,6 @@ class ShaderProgram {
   uint64_t pixel_version_ = 0;
   UINT target_width_ = 0;
   UINT target_height_ = 0;
-  std::vector<GLfloat> packed_;  // reused by every upload
   std::vector<GLint> converted_;
 };
 

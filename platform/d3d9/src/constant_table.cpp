@@ -5,11 +5,47 @@
 
 namespace bxd3d9 {
 
+namespace {
+
+// A whole 4 x 4 matrix, given row by row, as it is or `across` (column by column).
+void PlaceMatrix(const float* rows, bool across, float* out) {
+  if (!across) {
+    std::memcpy(out, rows, 16 * sizeof(float));
+    return;
+  }
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) out[column * 4 + row] = rows[row * 4 + column];
+}
+
+// The values of `elements` elements of `constant` into its registers at `data`; what the
+// values leave out is 0.
+void WriteElements(const ShaderConstant& constant, const float* values, size_t count, size_t elements, bool across,
+                   float* data) {
+  std::fill(data, data + elements * constant.element_registers() * 4, 0.0f);
+  const UINT row_step = across ? 1 : 4, column_step = across ? 4 : 1;
+  const float* value = values;
+  for (size_t element = 0; element < elements; ++element) {
+    float* registers_of_element = data + element * constant.element_registers() * 4;
+    for (UINT row = 0; row < constant.rows; ++row)
+      for (UINT column = 0; column < constant.columns && value != values + count; ++column)
+        registers_of_element[row * row_step + column * column_step] = *value++;
+  }
+}
+
+}  // namespace
+
+// Whole 4 x 4 matrices, the usual ones, go in one piece: this runs for every draw of an
+// effect.
 size_t CopyMatrixValues(const D3DXMATRIX* const* matrices, UINT count, UINT rows, UINT columns, bool transpose,
                         float* out, size_t room) {
   size_t written = 0;
   for (UINT i = 0; i < count; ++i) {
     const D3DXMATRIX& matrix = *matrices[i];
+    if (rows == 4 && columns == 4 && room - written >= 16) {
+      PlaceMatrix(&matrix.m[0][0], transpose, out + written);
+      written += 16;
+      continue;
+    }
     for (UINT row = 0; row < rows; ++row)
       for (UINT column = 0; column < columns; ++column) {
         if (written == room) return written;
@@ -69,7 +105,8 @@ HRESULT ConstantTable::WriteValues(IDirect3DDevice9* device, const ShaderConstan
   count = std::min(count, per_element * constant.elements);
   if (count == 0) return D3D_OK;
   // Whole elements are written; what the values leave out is 0.
-  const size_t elements = (count + per_element - 1) / per_element;
+  const bool all_elements = count == per_element * constant.elements;
+  const size_t elements = all_elements ? constant.elements : (count + per_element - 1) / per_element;
   const UINT registers = static_cast<UINT>(elements * constant.element_registers());
   // Most constants are a few registers: those are built on the stack.
   constexpr size_t kStackRegisters = 16;
@@ -80,16 +117,14 @@ HRESULT ConstantTable::WriteValues(IDirect3DDevice9* device, const ShaderConstan
     heap.resize(static_cast<size_t>(registers) * 4);
     data = heap.data();
   }
-  std::fill(data, data + static_cast<size_t>(registers) * 4, 0.0f);
   // A matrix's registers hold its rows or its columns; a vector's one register its components.
   const bool across = constant.is_matrix() && !constant.row_major;
-  const UINT row_step = across ? 1 : 4, column_step = across ? 4 : 1;
-  const float* value = values;
-  for (size_t element = 0; element < elements; ++element) {
-    float* registers_of_element = data + element * constant.element_registers() * 4;
-    for (UINT row = 0; row < constant.rows; ++row)
-      for (UINT column = 0; column < constant.columns && value != values + count; ++column)
-        registers_of_element[row * row_step + column * column_step] = *value++;
+  if (all_elements && constant.rows == 4 && constant.columns == 4) {
+    // Whole 4 x 4 matrices fill their registers whole.
+    for (size_t element = 0; element < elements; ++element)
+      PlaceMatrix(values + element * 16, across, data + element * 16);
+  } else {
+    WriteElements(constant, values, count, elements, across, data);
   }
   return stage_ == ShaderStage::kVertex ? device->SetVertexShaderConstantF(constant.register_index, data, registers)
                                         : device->SetPixelShaderConstantF(constant.register_index, data, registers);

@@ -1,6 +1,7 @@
 #include "shader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -25,18 +26,23 @@ GLuint CompileGl(ShaderStage stage, const std::string& glsl) {
 // differs in its bits (a uniform never sent has none to keep).
 class Repacker {
  public:
-  Repacker(std::vector<GLfloat>* sent, size_t size) : changed_(sent->size() != size) {
+  Repacker(std::vector<GLfloat>* sent, size_t size) : resized_(sent->size() != size) {
     sent->resize(size);
     out_ = sent->data();
   }
+  // Without a branch a value: a uniform is repacked for every draw that changed a register.
   void Put(float value) {
-    changed_ = changed_ || std::memcmp(out_, &value, sizeof value) != 0;
+    uint32_t bits = 0, kept = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::memcpy(&kept, out_, sizeof kept);
+    differences_ |= bits ^ kept;
     *out_++ = value;
   }
-  bool changed() const { return changed_; }
+  bool changed() const { return resized_ || differences_ != 0; }
 
  private:
-  bool changed_;
+  bool resized_;
+  uint32_t differences_ = 0;
   GLfloat* out_ = nullptr;
 };
 

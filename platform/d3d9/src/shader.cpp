@@ -55,10 +55,22 @@ bool Pack(const float* registers, UINT count, UINT width, std::vector<GLfloat>* 
   return packed.changed();
 }
 
+// One 4 x 4 matrix in registers holding its columns, the usual constant of a draw, packed
+// across in one piece.
+bool PackMatrixAcross(const float* registers, std::vector<GLfloat>* sent) {
+  GLfloat packed[16];
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) packed[row * 4 + column] = registers[column * 4 + row];
+  if (sent->size() == 16 && std::memcmp(sent->data(), packed, sizeof packed) == 0) return false;
+  sent->assign(packed, packed + 16);
+  return true;
+}
+
 // A matrix constant's registers packed as GLSL's columns, which are the HLSL matrix's
 // rows: registers holding rows go in as they are, registers holding columns across.
 bool PackMatrices(const float* registers, const ShaderConstant& constant, std::vector<GLfloat>* sent) {
   if (constant.row_major) return Pack(registers, constant.register_count, constant.columns, sent);
+  if (constant.elements == 1 && constant.rows == 4 && constant.columns == 4) return PackMatrixAcross(registers, sent);
   Repacker packed(sent, static_cast<size_t>(constant.elements) * constant.rows * constant.columns);
   for (UINT element = 0; element < constant.elements; ++element, registers += constant.columns * 4)
     for (UINT row = 0; row < constant.rows; ++row)

@@ -1,6 +1,7 @@
 // Effects built by D3DXCreateEffect from effect text, drawn pass by pass.
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "shader_fixture.h"
 
@@ -234,6 +235,41 @@ TEST_F(EffectTest, CommitChangesSendsValuesSetInsideAPass) {
   EXPECT_EQ(effect_->EndPass(), D3D_OK);
   EXPECT_EQ(effect_->End(), D3D_OK);
   EXPECT_EQ(effect_->CommitChanges(), D3DERR_INVALIDCALL);
+}
+
+// A matrix set and committed before each draw of a pass, as a model's frames are drawn,
+// is the one that draw uses.
+TEST_F(EffectTest, MatrixCommittedForEachDrawIsTheOneDrawn) {
+  ASSERT_EQ(Create(ValueShaderText("float4x4 x;", "mul(float4(1, 0, 0, 0), x)") + kPassThroughTechnique), D3D_OK);
+  D3DXMATRIX rows_swapped = TestMatrix();
+  std::swap(rows_swapped.m[0], rows_swapped.m[1]);
+  struct Case {
+    const char* name;
+    D3DXMATRIX matrix;
+    D3DCOLOR expected;  // the matrix's row 0
+  };
+  const Case cases[] = {
+      {"first", TestMatrix(), 0xFF336699u},
+      {"another", rows_swapped, 0xFFCC0033u},
+      {"the first again", TestMatrix(), 0xFF336699u},
+  };
+  UINT passes = 0;
+  const std::vector<ClipVertex> quad = FullQuad();
+  ASSERT_EQ(effect_->Begin(&passes, 0), D3D_OK);
+  ASSERT_EQ(effect_->BeginPass(0), D3D_OK);
+  device_->SetFVF(kClipFvf);
+  device_->BeginScene();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    ClearTo(kBlack);
+    EXPECT_EQ(effect_->SetMatrix("x", &test.matrix), D3D_OK);
+    EXPECT_EQ(effect_->CommitChanges(), D3D_OK);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(ClipVertex));
+    EXPECT_EQ(Pixel(10, 10), test.expected) << std::hex << Pixel(10, 10);
+  }
+  device_->EndScene();
+  EXPECT_EQ(effect_->EndPass(), D3D_OK);
+  EXPECT_EQ(effect_->End(), D3D_OK);
 }
 
 TEST_F(EffectTest, SamplerStateTakesTheTextureParameterAndFilters) {

@@ -174,7 +174,7 @@ void BM_PlainGlUniformBatches(benchmark::State& state) {
 // in many short repetitions taken in turn (bench::RunInterleaved), and the least
 // disturbed repetition of each gives the ratio: most of a frame is the GL driver's, whose
 // threads a loaded machine slows unevenly.
-void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.1)->UseRealTime(); }
+void Repeated(benchmark::internal::Benchmark* run) { bench::LeastOfShortTurns(run, 0.1, 20)->UseRealTime(); }
 
 }  // namespace
 

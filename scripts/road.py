@@ -8,7 +8,8 @@ picture of each screen. The game's log tells the screens apart ("Screen entered"
              the start pose is over: the walks each way, the pointer's turns both ways,
              the other view, the boost, both shots, the arm by key and by wheel, the
              item, the radar and the ranking, each with a picture), the result once its
-             rows have counted up, the event board and back to the room.
+             rows have counted up, the event board and back to the room; with
+             --matches N the room's start leads into the next match, N in a row.
   new        Robotina: the avatar selection, the hatching, the tutorial and the lobby.
 
 At each screen the window's pixels, read back, must show a drawn screen that differs
@@ -18,8 +19,13 @@ control is given until the game's log (its debug output) says it took it.
 The run command's --play uses it on a run it started:
 
   python3 scripts/road.py --bin DIR --game DIR --launcher PID --shots DIR [--summary FILE]
+                         [--matches N]
 
-It ends with one line: the screens reached, whether a match was played, where the
+The game's resident memory (VmRSS) is read all along the returning road: for each match,
+its peak from the room's start to the room again, its steady figure while it is played
+(the median from the arena's first picture to the result) and the room's after it (the
+median of a few seconds in the room); a table of them is printed before the last line.
+It ends with one line: the screens reached, how many matches were played, where the
 pictures are (also written to FILE). A game that ends before the road does stops it at
 once: the game's last lines are printed first, and the line says the road stopped.
 """
@@ -27,8 +33,10 @@ import argparse
 import glob
 import os
 import re
+import statistics
 import subprocess
 import sys
+import threading
 import time
 
 # The controls' places in the game's 1024 by 768 client area.
@@ -65,6 +73,10 @@ CONTROL_PATIENCE_SECONDS = 120
 CONTROL_LOOK_SECONDS = 3
 # The continue button, shown once the result's rows have counted up and the ranks show.
 RESULT_CONTINUE = (554, 580, 113, 30)
+# How often the game's resident memory is read, and how long the room is read after a
+# match (after its first picture) for the room's figure.
+MEMORY_PERIOD_SECONDS = 0.25
+ROOM_MEMORY_SECONDS = 4.0
 
 
 # The game's own lines in its log (its story), the one that says why it ends and the one
@@ -99,8 +111,78 @@ class GameEnded(RoadFailure):
         super().__init__("the game ended before the road did (%s)" % why)
 
 
+class MemoryReader:
+    """Reads a process's resident memory (VmRSS, in kB) every MEMORY_PERIOD_SECONDS on a
+    thread of its own, each reading with its time, until stopped or the process ends."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.readings = []
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.read_all, daemon=True)
+        self.thread.start()
+
+    def resident_kb(self):
+        try:
+            with open("/proc/%d/status" % self.pid) as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        return int(line.split()[1])
+        except OSError:
+            pass
+        return None
+
+    def read_all(self):
+        while not self.stopping.is_set():
+            kb = self.resident_kb()
+            if kb is None:
+                return
+            self.readings.append((time.monotonic(), kb))
+            self.stopping.wait(MEMORY_PERIOD_SECONDS)
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join()
+
+    def between(self, start, end):
+        """The readings (kB) taken from `start` to `end` (monotonic seconds)."""
+        return [kb for at, kb in self.readings if start <= at <= end]
+
+
+class MatchMemory:
+    """One match's resident memory in MB: its peak (the room's start to the room again),
+    its steady figure (the median while it is played) and the room's after it."""
+
+    def __init__(self, number):
+        self.number = number
+        self.start = self.played = self.result = self.room = self.end = None
+        self.peak = self.steady = self.room_after = None
+
+    def measure(self, reader):
+        mb = 1024.0
+        whole = reader.between(self.start, self.end)
+        played = reader.between(self.played, self.result)
+        room = reader.between(self.room, self.end)
+        self.peak = max(whole) / mb if whole else None
+        self.steady = statistics.median(played) / mb if played else None
+        self.room_after = statistics.median(room) / mb if room else None
+
+    @staticmethod
+    def figure(value):
+        return "%7.1f" % value if value is not None else "      -"
+
+    def line(self):
+        return "%5d %s %s %s" % (self.number, self.figure(self.room_after), self.figure(self.steady),
+                                 self.figure(self.peak))
+
+    def describe(self):
+        return "match %d played at %s, its peak %s, the room after it %s" % (
+            self.number, self.figure(self.steady).strip(), self.figure(self.peak).strip(),
+            self.figure(self.room_after).strip())
+
+
 class Player:
-    def __init__(self, bin_folder, game, env, launcher, shots, account):
+    def __init__(self, bin_folder, game, env, launcher, shots, account, matches=1):
         self.game = game
         self.env = env
         self.launcher = launcher
@@ -114,7 +196,10 @@ class Player:
         self.stage_start = 0.0
         self.times = []
         self.screens = []
-        self.match_played = False
+        self.matches = matches
+        self.matches_played = 0
+        self.memory = None
+        self.match_memory = []
 
     # ---- stages ----
 
@@ -137,9 +222,22 @@ class Player:
         for name, took in self.times:
             print("%-22s %6.1f" % (name, took))
 
+    def memory_report(self):
+        """The game's resident memory of each match the road reached, one line each."""
+        if not self.match_memory:
+            return
+        print("== the game's resident memory (MB): in the room after each match, while it was played (median), "
+              "its peak")
+        print("match    room  played    peak")
+        for match in self.match_memory:
+            print(match.line())
+
     def summary(self, failure=None):
-        """One line: the screens reached, the match, the pictures' folder."""
-        match = "a match played to its result" if self.match_played else "no match played"
+        """One line: the screens reached, the matches played, the pictures' folder."""
+        if self.matches_played > 1:
+            match = "%d matches played to their result" % self.matches_played
+        else:
+            match = "a match played to its result" if self.matches_played else "no match played"
         line = "%d screens reached (%s), %s; pictures in %s" % (
             len(self.screens), ", ".join(self.screens) or "none", match, self.shots)
         if failure is not None:
@@ -190,7 +288,10 @@ class Player:
     def shot(self, name, area=None, compare=True, against=None, window=None):
         """The window's pixels, written to the pictures' folder; a drawn screen has
         colours of its own and, unless told, differs from the last shot."""
-        path = os.path.join(self.shots, "%s-%02d-%s.png" % (self.account, len(self.times), name.replace(" ", "-")))
+        # A later match's pictures carry its number.
+        number = "-m%d" % len(self.match_memory) if len(self.match_memory) > 1 else ""
+        path = os.path.join(self.shots, "%s-%02d-%s%s.png" % (self.account, len(self.times), name.replace(" ", "-"),
+                                                               number))
         command = [self.windowshot, window or self.window, path]
         if area:
             command += ["--region"] + [str(v) for v in area]
@@ -256,18 +357,21 @@ class Player:
         except OSError:
             return ""
 
-    def game_runs(self):
-        """Whether a process runs the game folder's program (an ended one, not yet
-        collected, has no program file). The kernel names a process's program by its
+    def game_pid(self):
+        """The process that runs the game folder's program, or None (an ended one, not
+        yet collected, has no program file). The kernel names a process's program by its
         resolved path."""
         program = os.path.realpath(os.path.join(self.game, "Brallox.exe"))
         for link in glob.glob("/proc/[0-9]*/exe"):
             try:
                 if os.readlink(link) == program:
-                    return True
+                    return int(link.split("/")[2])
             except OSError:
                 pass
-        return False
+        return None
+
+    def game_runs(self):
+        return self.game_pid() is not None
 
     def check_game(self):
         """Fails the road once the game has ended: its log is there (the game writes it
@@ -359,6 +463,11 @@ class Player:
     def returning_player(self):
         self.stage("intro")
         self.enter_screen("intro", "Intro", seconds=180)
+        pid = self.game_pid()
+        if pid is None:
+            self.check_game()
+            raise RoadFailure("no process runs the game")
+        self.memory = MemoryReader(pid)
         self.stage("lobby")
         self.enter_screen("lobby", "Lobby", lambda: self.click(self.window, *MENU_LOBBY))
         self.stage("create-room dialog")
@@ -367,17 +476,26 @@ class Player:
         self.expect_drawn("create-room dialog")
         self.stage("room")
         self.enter_screen("room", "Room", lambda: self.click(self.window, *CREATE_OK))
+        for _ in range(self.matches):
+            self.match_memory.append(MatchMemory(len(self.match_memory) + 1))
+            self.one_match(self.match_memory[-1])
+
+    def one_match(self, memory):
+        """From the room's start through the match, its result and event board back to the
+        room, the game's resident memory read all along."""
         self.stage("loading")
+        memory.start = time.monotonic()
         self.wait_for("the match's screen", lambda: self.click(self.window, *ROOM_START) or self.wait_entered("GAME", 20),
                       240)
         self.log_offset = len(self.game_log())
         # The loading screen is one picture and a progress bar.
         self.expect_drawn("loading", changed_at_least=0.0, least_colours=3, most_dominant=0.97)
         self.stage("match")
-        self.play_match()
+        self.play_match(memory)
         self.stage("result")
         match = self.last_shot
         self.wait_for("the result screen", lambda: self.entered("Result"), LONGEST_MATCH_SECONDS + 120)
+        memory.result = time.monotonic()
         self.log_offset = len(self.game_log())
         # The result screen loads behind the match's last picture, then takes the window.
         self.wait_for("the result screen in place of the arena",
@@ -389,7 +507,7 @@ class Player:
         self.wait_for("the result's rows counted up (its continue button shown)",
                       lambda: self.shot("result", area=RESULT_CONTINUE, against=arrived)["changed"] >= 0.5, 120)
         self.reached("result")
-        self.match_played = True
+        self.matches_played += 1
         self.stage("event board")
         # The board opens over the result once the ranks are revealed.
         result = self.last_shot
@@ -398,6 +516,12 @@ class Player:
         self.reached("event board")
         self.stage("back in the room")
         self.enter_screen("room again", "Room", seconds=120)
+        memory.room = time.monotonic()
+        time.sleep(ROOM_MEMORY_SECONDS)
+        self.check_game()
+        memory.end = time.monotonic()
+        memory.measure(self.memory)
+        print("   the game's resident memory (MB): %s" % memory.describe(), flush=True)
 
     def wait_entered(self, screen, seconds):
         deadline = time.monotonic() + seconds
@@ -408,7 +532,7 @@ class Player:
             time.sleep(0.25)
         return False
 
-    def play_match(self):
+    def play_match(self, memory):
         # The load ends in the drop to the arena and the start pose; until then keys wait.
         arena = walked = None
         deadline = time.monotonic() + 240
@@ -422,6 +546,7 @@ class Player:
             moved = arena["distinct"] >= 16 and arena["dominant"] < ARENA_MOST_DOMINANT and walked["changed"] >= 0.2
         if not moved:
             raise RoadFailure("the robot never walked: the arena's picture stayed (%s, then %s)" % (arena, walked))
+        memory.played = time.monotonic()
         self.reached("match")
         # The start pose drops the robot in with the camera moving all the while, and keys
         # wait until it is over; then the arena rests while nobody plays.
@@ -552,12 +677,16 @@ class Player:
 
     def play(self):
         """The account's road from the launcher on."""
-        self.log_in()
-        if self.account == "returning":
-            self.returning_player()
-        else:
-            self.new_player()
-        self.end_stage()
+        try:
+            self.log_in()
+            if self.account == "returning":
+                self.returning_player()
+            else:
+                self.new_player()
+            self.end_stage()
+        finally:
+            if self.memory is not None:
+                self.memory.stop()
 
 
 def main():
@@ -567,10 +696,13 @@ def main():
     parser.add_argument("--launcher", required=True, help="the run's launcher process")
     parser.add_argument("--shots", required=True, help="the folder the pictures go to")
     parser.add_argument("--summary", help="a file the last line is also written to")
+    parser.add_argument("--matches", type=int, default=1, help="the matches played in a row (1)")
     options = parser.parse_args()
+    if options.matches < 1:
+        parser.error("--matches takes a number of matches, at least 1")
     os.makedirs(options.shots, exist_ok=True)
     player = Player(os.path.abspath(options.bin), os.path.abspath(options.game), dict(os.environ), options.launcher,
-                    os.path.abspath(options.shots), "returning")
+                    os.path.abspath(options.shots), "returning", options.matches)
     failure = None
     try:
         player.play()
@@ -584,6 +716,7 @@ def main():
         player.end_stage()
         failure = str(error)
     player.report()
+    player.memory_report()
     line = player.summary(failure)
     if options.summary:
         with open(options.summary, "w") as f:

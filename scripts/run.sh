@@ -12,7 +12,9 @@
 #                                        each screen into the game folder's screens/, stop
 #                                        the run and end with a one-line summary; a
 #                                        road that stops (the game ended under it, say:
-#                                        its last lines are printed) fails the command
+#                                        its last lines are printed) fails the command.
+#                                        With --matches N it plays N matches in a row
+#                                        and prints the game's resident memory of each
 #   bash scripts/run.sh [options] stop   stop every process the last run started
 #
 # Options:
@@ -21,6 +23,7 @@
 #                  it depends on)
 #   --folder DIR   the game folder (default build/game)
 #   --free-ports   let every server take a free port, even where the default one is free
+#   --matches N    with --play, the matches played in a row (default 1)
 set -Eeuo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +31,7 @@ build=""
 game=build/game
 free_ports=0
 play=0
+matches=1
 action=start
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,13 +39,18 @@ while [ $# -gt 0 ]; do
     --folder) game=${2:?--folder needs a folder}; shift 2 ;;
     --free-ports) free_ports=1; shift ;;
     --play) play=1; shift ;;
+    --matches) matches=${2:?--matches needs a number}; shift 2 ;;
     stop) action=stop; shift ;;
     *)
-      echo "usage: bash scripts/run.sh [--build DIR] [--folder DIR] [--free-ports] [--play | stop]" >&2
+      echo "usage: bash scripts/run.sh [--build DIR] [--folder DIR] [--free-ports] [--play [--matches N] | stop]" >&2
       exit 2
       ;;
   esac
 done
+if ! [[ "$matches" =~ ^[1-9][0-9]*$ ]]; then
+  echo "run.sh: --matches takes a number of matches, at least 1 (not $matches)" >&2
+  exit 2
+fi
 mkdir -p "$game"
 game=$(cd "$game" && pwd)
 run_id_file="$game/run.id"
@@ -303,10 +312,10 @@ shots="$game/screens"
 rm -rf "$shots"
 mkdir -p "$shots"
 echo
-echo "Playing the returning player's road (pictures into $shots):"
+echo "Playing the returning player's road, $matches match(es) (pictures into $shots):"
 played=0
 python3 scripts/road.py --bin "$bin" --game "$game" --launcher "$launcher_pid" --shots "$shots" \
-  --summary "$game/play.summary" || played=$?
+  --summary "$game/play.summary" --matches "$matches" || played=$?
 stop_started
 cat "$game/play.summary"
 exit "$played"

@@ -366,19 +366,25 @@ int GameApplication::OnRenderFrame(double, float) {
   return 1;
 }
 
-// Carries out a pending switch. When it leaves a match's screens (the result screen, or
-// the game screen for another than the result), everything the match loaded has been
-// freed: the heap keeps freed blocks for the next load, and over matches those lie ever
-// more scattered between the blocks that stay, so the process would grow by a few
-// megabytes a match. Their pages go back to the system instead; a later load takes them
-// again.
+// Carries out a pending switch. When it leaves a match's screen (the game screen or the
+// result screen), what that screen loaded has been freed: the heap keeps freed blocks
+// for the next load, and over matches those lie ever more scattered between the blocks
+// that stay, so the process would grow by a few megabytes a match, and the result screen
+// would load on top of the whole match's pages. Their pages go back to the system
+// instead; a later load takes them again. So they do when a screen is left for the game
+// screen, whose load would otherwise take its blocks among the pages the screen left
+// freed and keep those too, and once a step-by-step load has ended: what its steps read
+// and decoded and then dropped lies freed among the blocks the match keeps, in pages
+// spread the wider the more matches the heap has served, which would stay the
+// process's for the whole match.
 int GameApplication::SwitchModule() {
   const Module* left = moduleManager->next != nullptr && moduleManager->deleteOld ? moduleManager->current : nullptr;
-  const bool match_left =
-      left != nullptr && (left->m_dwTypeId == MODULE_RESULT ||
-                          (left->m_dwTypeId == MODULE_GAME && moduleManager->next->m_dwTypeId != MODULE_RESULT));
+  const bool match_switch = left != nullptr && (left->m_dwTypeId == MODULE_RESULT || left->m_dwTypeId == MODULE_GAME ||
+                                                moduleManager->next->m_dwTypeId == MODULE_GAME);
   const int loading = moduleManager->Switch();
-  if (match_left) BxTrimHeap();
+  const bool load_ended = stepLoadRunning && loading == 0;
+  stepLoadRunning = loading != 0;
+  if (match_switch || load_ended) BxTrimHeap();
   return loading;
 }
 

@@ -105,4 +105,7 @@ class GameApplication : public Application {
   void ShowStartColour();
   void WriteBackAccessibility();
   Module* Current() const { return moduleManager != nullptr ? moduleManager->current : nullptr; }
+
+  // Whether the current module still loaded step by step at the last frame's switch.
+  bool stepLoadRunning = false;
 };

@@ -216,19 +216,19 @@ TEST_F(ModuleFramework, ALoadingScreenGetsNoStepsAndItsProgressIsClamped) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"update 5"}));
 }
 
-// Leaving a match's screens trims the heap once, after the frame's switch has released
-// the screen left (a trim before would give back nothing of it): the result screen for
-// any other, or the game screen for another than the result (a match left early). No
-// other change trims.
-TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenTheSwitchLeavesAMatchsScreens) {
+// A switch into or out of a match's screens trims the heap once, after the frame's switch
+// has released the screen left (a trim before would give back nothing of it): the game
+// screen left for the result or any other (a match left early), the result screen for
+// any other, and any screen left for the game screen. No other change trims.
+TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenTheSwitchEntersOrLeavesAMatchsScreens) {
   RegisterModuleFactory(MODULE_RESULT, MakeTestModule<MODULE_RESULT>);
   const struct {
     int from, to;
     DWORD trims;
   } cases[] = {
-      {MODULE_GAME, MODULE_RESULT, 0}, {MODULE_RESULT, MODULE_ROOM, 1}, {MODULE_RESULT, MODULE_LOBBY, 1},
+      {MODULE_GAME, MODULE_RESULT, 1}, {MODULE_RESULT, MODULE_ROOM, 1}, {MODULE_RESULT, MODULE_LOBBY, 1},
       {MODULE_GAME, MODULE_ROOM, 1},   {MODULE_GAME, MODULE_LOBBY, 1},  {MODULE_LOBBY, MODULE_ROOM, 0},
-      {MODULE_ROOM, MODULE_GAME, 0},
+      {MODULE_ROOM, MODULE_GAME, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -243,6 +243,28 @@ TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenTheSwitchLeavesAMatchsScreens) {
     EXPECT_EQ(g_dwTrimsWhenDeleted, before) << "the screen left is released before the trim";
     EXPECT_EQ(BxTestHeapTrims() - before, c.trims);
   }
+}
+
+// A step-by-step load trims the heap once, at the first frame that finds it ended (what
+// its steps made and dropped is freed by then); frames while it loads and after it do
+// not, and neither do the frames of a screen that loads nothing.
+TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenAStepByStepLoadEnds) {
+  ASSERT_EQ(app_.ChangeModule(MODULE_ROOM, 1), 1);
+  app_.OnRenderFrame(0, 0.016f);
+  DWORD before = BxTestHeapTrims();
+  for (int frame = 0; frame < 3; ++frame) app_.OnRenderFrame(0, 0.016f);
+  EXPECT_EQ(BxTestHeapTrims(), before) << "a screen that loads nothing";
+  g_nLoading = 1;
+  ASSERT_EQ(app_.ChangeModule(MODULE_GAME, 1), 1);
+  EXPECT_EQ(app_.OnRenderFrame(0, 0.016f), 0) << "the switch to the game screen, which loads";
+  before = BxTestHeapTrims();
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(app_.OnRenderFrame(0, 0.016f), 0) << "loading, frame " << frame;
+  EXPECT_EQ(BxTestHeapTrims(), before) << "while the load runs";
+  g_nLoading = 0;
+  app_.OnRenderFrame(0, 0.016f);
+  EXPECT_EQ(BxTestHeapTrims() - before, 1u) << "the frame that finds the load ended";
+  for (int frame = 0; frame < 3; ++frame) app_.OnRenderFrame(0, 0.016f);
+  EXPECT_EQ(BxTestHeapTrims() - before, 1u) << "the frames of the loaded match";
 }
 
 // The frame with the protocol client: the logo screen current, the client's

@@ -111,7 +111,10 @@ stage "tsan tests" env TSAN_OPTIONS=halt_on_error=1 \
 # any compiler warning (the optimiser's flow analysis warns where the others do not). Each pair's
 # figure is the median of three repetitions, or the least of its own repetitions where a
 # benchmark says so; the ratios of each program print in one line per pair
-# (scripts/bench_ratios.py, pairs as the benchmark's CMakeLists names them).
+# (scripts/bench_ratios.py, pairs as the benchmark's CMakeLists names them). One program
+# among them, game_bench_matchmemory, is a check rather than a pair: it plays four
+# matches in a row, prints the resident memory of each and fails the stage when a later
+# match holds more than the second did.
 run_benchmarks() {
   local bench name out
   out=$(mktemp -d -p "$scratch" bench.XXXXXX)

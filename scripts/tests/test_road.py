@@ -25,7 +25,9 @@ free port and the stand-in's match cut to a length a test can wait for.
              before) and says the road stopped.
 
 Any "File loading fail" line of the game fails the road, and so does any process of the
-run left after it. With BX_ROAD_SHOTS set, the pictures are copied into that folder.
+run left after it. With BX_ROAD_SHOTS set, the pictures are copied into that folder; with
+BX_ROAD_MATCHES set to N, the returning road plays N matches in a row (run.sh --matches),
+each back to the room, and the run prints the game's resident memory of each.
 Each stage says how long it took.
 
   views      the robot's view told from its pictures (its back, its face, looking left or
@@ -57,6 +59,9 @@ import road  # noqa: E402
 # the road gives, each until the game takes it, on a loaded machine too (they took close to
 # 90 seconds of clock there, the knock-down and the revival among them).
 MATCH_SECONDS = 150
+# A bound on what each further match adds to the returning road (the room's start, the
+# load, the match, its result and event board back to the room), for a loaded machine.
+MATCH_ROUND_SECONDS = MATCH_SECONDS + 300
 # The returning road's screens, as the summary names them.
 RETURNING_SCREENS = ["launcher", "character choice", "intro", "lobby", "create-room dialog", "room", "loading",
                      "match", "result", "event board", "room again"]
@@ -451,19 +456,26 @@ class Road:
     # ---- the roads ----
 
     def returning(self):
-        """The run command plays the road itself, on a display of its own."""
+        """The run command plays the road itself, on a display of its own: one match, or
+        BX_ROAD_MATCHES in a row."""
+        matches = int(os.environ.get("BX_ROAD_MATCHES", "1"))
         start = time.monotonic()
-        out = subprocess.run(self.run_command("--play"), env=dict(self.env, BX_DEBUG_OUTPUT="1"),
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=1100)
+        out = subprocess.run(self.run_command("--play", "--matches", str(matches)),
+                             env=dict(self.env, BX_DEBUG_OUTPUT="1"), stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True, timeout=1100 + (matches - 1) * MATCH_ROUND_SECONDS)
         self.output = out.stdout
         print(out.stdout, flush=True)
         self.stage("run.sh --play", start)
         if out.returncode != 0 or "run.sh:" in out.stdout:
             raise road.RoadFailure("run.sh --play failed or said something went wrong")
         last = out.stdout.rstrip("\n").splitlines()[-1]
-        summary = re.fullmatch(r"(\d+) screens reached \((.*)\), a match played to its result; pictures in (.*)", last)
+        played = "a match played to its result" if matches == 1 else "%d matches played to their result" % matches
+        summary = re.fullmatch(r"(\d+) screens reached \((.*)\), %s; pictures in (.*)" % played, last)
         if not summary:
-            raise road.RoadFailure("the play's last line is no summary: %s" % last)
+            raise road.RoadFailure("the play's last line is no summary of %s: %s" % (played, last))
+        if len(re.findall(r"^   the game's resident memory \(MB\): match \d+ ", out.stdout, re.M)) != matches:
+            raise road.RoadFailure("the run did not print the game's resident memory of each of its %d matches"
+                                   % matches)
         screens = summary.group(2).split(", ")
         if int(summary.group(1)) != len(screens) or screens != RETURNING_SCREENS:
             raise road.RoadFailure("the screens reached are not the road's: %s" % screens)

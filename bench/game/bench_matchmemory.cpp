@@ -97,6 +97,7 @@ TEST_F(MatchMemoryBench, LaterMatchesHoldTheSecondMatchsMemory) {
     ASSERT_NO_FATAL_FAILURE(memory = PlayAndMeasure()) << "match " << match;
     matches.push_back(memory);
     Print(match, memory);
+    ASSERT_TRUE(memory.played > 0 && memory.peak > 0 && memory.room > 0) << "no reading of the resident memory";
   }
   const MatchMemory& second = matches[kMeasureFrom - 1];
   for (int match = kMeasureFrom + 1; match <= kMatches; ++match) {

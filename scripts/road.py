@@ -63,6 +63,10 @@ TURN_LEFTWARDS = range(660, 260, -40)
 # The arena at rest: its picture changes in less than this share of its pixels in this
 # time (the other players' robots move in it).
 REST_SECONDS = 1.0
+# The pictures taken of a view that a moment of the robot's own can hide, and how far
+# apart: the revived robot's blink shows it whole for less than half of each second.
+VIEW_SHOTS = 3
+VIEW_SHOT_SPACING = 0.35
 REST_MOST_CHANGED = 0.05
 # Each control is given again until the game's log says it took it: a control the game
 # refuses for a while (a shot's pause, a boost's landing, a change of arm's pause) is
@@ -597,6 +601,15 @@ class Player:
         self.wait_for("the arena at rest after the %s" % name, self.arena_at_rest, 120)
         self.shot("match " + name, area=ARENA_AREA)
 
+    def view_shots(self, name):
+        """Pictures of the robot's view at rest, VIEW_SHOTS of them apart: the robot's eyes
+        close now and then, and a revived robot blinks for a while, so one picture may
+        catch its face without eyes or the robot faded into the arena."""
+        self.at_rest_shot(name)
+        for number in range(2, VIEW_SHOTS + 1):
+            time.sleep(VIEW_SHOT_SPACING)
+            self.shot("match %s %d" % (name, number), area=ARENA_AREA, compare=False)
+
     def play_controls(self):
         """The match's controls, now that the start pose is over, each given until the
         game's log says it took it and followed by a picture: the walks forward, back and
@@ -619,7 +632,7 @@ class Player:
         # The other view, held: the robot from its front.
         self.until_taken("other view", r"\[Control\] view held",
                          lambda: self.xdotool("keydown", "--window", self.window, "c"))
-        self.at_rest_shot("other view")
+        self.view_shots("other view")
         self.xdotool("keyup", "--window", self.window, "c")
         # The boost, pictured once it lifts the robot (the arena moves).
         self.shot("match before the boost", area=ARENA_AREA, compare=False)
@@ -659,7 +672,7 @@ class Player:
                          lambda: self.xdotool("key", "--window", self.window, "space"))
         self.shot("match controls refused", area=ARENA_AREA, compare=False)
         self.until_taken("walk after the revival", r"\[Control\] walk W", lambda: self.hold_key("w", 0.3))
-        self.at_rest_shot("revived")
+        self.view_shots("revived")
 
     def new_player(self):
         self.stage("avatar selection")

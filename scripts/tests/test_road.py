@@ -511,13 +511,20 @@ class Road:
                 raise road.RoadFailure("no one picture of the match %s in %s: %s" % (name, pictures, found))
             return found[0]
 
-        # From behind after the walk, the turns and the revival; from ahead in the other view.
-        for name, view in (("walked-forward", "back"), ("turned-right", "back"), ("turned-left", "back"),
-                           ("other-view", "face"), ("revived", "back")):
+        # From behind after the walk and the turns; from ahead in the other view and from
+        # behind once revived, in one at least of the road's pictures of each (a closed eye
+        # or the revived robot's blink can hide the view in one).
+        for name, view in (("walked-forward", "back"), ("turned-right", "back"), ("turned-left", "back")):
             told = picture_view(picture(name))
             if told != view:
                 raise road.RoadFailure("the match's picture %s shows the robot's %s, not its %s" %
                                        (name.replace("-", " "), told or "nothing", view))
+        for name, view in (("other-view", "face"), ("revived", "back")):
+            names = [name] + ["%s-%d" % (name, number) for number in range(2, road.VIEW_SHOTS + 1)]
+            told = [picture_view(picture(each)) for each in names]
+            if view not in told:
+                raise road.RoadFailure("the match's pictures %s show the robot's %s, not its %s" %
+                                       (name.replace("-", " "), [each or "nothing" for each in told], view))
 
     def game_ends(self):
         """--play on games that end under the road: the run fails at the game's end."""

@@ -237,7 +237,10 @@ class MatchControlsTable : public MatchPlayBench {
     });
     ASSERT_NE(shot, nullptr) << "a rocket arm set off";
     const Way way = WayOf(start.position, reached, start.view);
-    EXPECT_GT(way.ahead, 0.5f) << "the shot leaves ahead";
+    EXPECT_GT(way.ahead, 0.5f) << "the shot leaves ahead: arm " << shot->m_nArmIndex << " of "
+                               << Player()->m_RocketArms.size() << ", its yaw " << shot->m_vRot.y << ", the view's "
+                               << std::atan2(start.view.x, start.view.z) << ", " << start.armsFlying
+                               << " arms on their way before the click";
     EXPECT_LT(std::fabs(way.right), std::fabs(way.ahead) / 4) << "along the aim";
     ExpectSent(StandInServers::kGame, MSG_FIRE, before);
   }

@@ -113,7 +113,9 @@ TEST_F(MatchMemoryBench, LaterMatchesHoldTheSecondMatchsMemory) {
 int main(int argc, char** argv) {
   // As the game program readies its heap first thing; its first match comes long after.
   BxWarmHeap(kMatchHeapBytes);
-  KZOutputSetLevel(0);  // the log kept quiet: a match's trace would bury the figures
+  // The log and the effects' debug lines kept quiet: a match's trace would bury the figures.
+  KZOutputSetLevel(0);
+  KZOutputSetDebug(0);
   std::filesystem::current_path(BX_GAME_FOLDER);
   ::testing::InitGoogleTest(&argc, argv);
   BxWaitForWarmHeap();

@@ -91,6 +91,9 @@ struct Engine {
 };
 
 // The same frame with plain GL: its own context, framebuffer, buffers and textures.
+// The engine's device has a depth buffer, which its frame clears as the game's does:
+// the framebuffer here has one too, cleared with the colour. The buffers are refilled
+// every frame and are made for that (dynamic), as a plain program's would be.
 struct PlainGl {
   struct Vertex {
     float x, y, z;
@@ -98,7 +101,7 @@ struct PlainGl {
     float u, v;
   };
 
-  bench::PlainGlContext context{kWidth, kHeight};
+  bench::PlainGlContext context{kWidth, kHeight, bench::PlainGlContext::kColorAndDepth};
   std::vector<GLuint> buffers = std::vector<GLuint>(kRectangles);
   GLuint textures[kTextures] = {};
 
@@ -115,7 +118,7 @@ struct PlainGl {
     glGenBuffers(kRectangles, buffers.data());
     for (GLuint buffer : buffers) {
       glBindBuffer(GL_ARRAY_BUFFER, buffer);
-      glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);

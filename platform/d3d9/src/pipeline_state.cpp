@@ -231,6 +231,7 @@ void PipelineState::Reset(UINT target_width, UINT target_height, bool depth_buff
   lights_.clear();
   textures_.fill(nullptr);
   units_.fill(UnitState{});
+  units_off_from_ = kTextureStages;
   SetFullViewport(target_width, target_height);
   dirty_ = kAll;
 }

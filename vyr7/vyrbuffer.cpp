@@ -171,10 +171,7 @@ void* VYRVertexBufferLock(VYRIVB* buffer, DWORD first, DWORD count) {
 int VYRVertexBufferUnlock(void* object) {
   auto* header = static_cast<KZINTERFACE*>(object);
   if (header == nullptr) return 0;
-  if (header->subset == VYRSUBSET_VERTEX_BUFFER) {
-    IDirect3DVertexBuffer9* storage = static_cast<VYRIVB*>(object)->buffer;
-    return storage != nullptr && SUCCEEDED(storage->Unlock()) ? 1 : 0;
-  }
+  if (header->subset == VYRSUBSET_VERTEX_BUFFER) return vyr::UnlockVertexBuffer(static_cast<VYRIVB*>(object));
   if (header->subset == VYRSUBSET_INDEX_BUFFER) {
     IDirect3DIndexBuffer9* storage = static_cast<VYRIIB*>(object)->buffer;
     return storage != nullptr && SUCCEEDED(storage->Unlock()) ? 1 : 0;
@@ -189,7 +186,7 @@ int VYRVertexBufferSetVertex(VYRIVB* buffer, DWORD first, DWORD count, const voi
   void* target = VYRVertexBufferLock(buffer, first, count);
   if (target == nullptr) return 0;
   std::memcpy(target, data, static_cast<size_t>(count) * buffer->vertex_size);
-  VYRVertexBufferUnlock(buffer);
+  vyr::UnlockVertexBuffer(buffer);
   return 1;
 }
 
@@ -286,6 +283,11 @@ int VYRCloseIndexBuffer(void* buffer) __attribute__((alias("VYRCloseVertexBuffer
 // ---- the shared buffer of sequential indices ----
 
 namespace vyr {
+
+int UnlockVertexBuffer(VYRIVB* buffer) {
+  IDirect3DVertexBuffer9* storage = buffer->buffer;
+  return storage != nullptr && SUCCEEDED(storage->Unlock()) ? 1 : 0;
+}
 
 VYRIIB* AcquireSequentialIndexBuffer(DWORD count) {
   VYRDEVICE* device = Device();

@@ -35,5 +35,8 @@ bool CreateSysDeclarations(VYRDEVICE* device);
 // one more reference for the caller (who closes it with KZInterfaceClose); null when
 // it cannot be made or grown.
 VYRIIB* AcquireSequentialIndexBuffer(DWORD count);
+// VYRVertexBufferUnlock for a caller that knows it holds a vertex buffer: the header
+// it would check lies on another cache line than the Direct3D buffer.
+int UnlockVertexBuffer(VYRIVB* buffer);
 
 }  // namespace vyr

@@ -39,32 +39,49 @@ DWORD SizeOfUsage(BYTE usage) {
   }
 }
 
-const void* SourceOf(const VertexValues& values, BYTE usage, DWORD vertex) {
+// The values of a usage, one after another (each SizeOfUsage bytes); null when the
+// call leaves that usage zero.
+const BYTE* ValuesOf(const VertexValues& values, BYTE usage) {
   switch (usage) {
     case D3DDECLUSAGE_POSITION:
-      return values.positions != nullptr ? &values.positions[vertex] : nullptr;
+      return reinterpret_cast<const BYTE*>(values.positions);
     case D3DDECLUSAGE_NORMAL:
-      return values.normals != nullptr ? &values.normals[vertex] : nullptr;
+      return reinterpret_cast<const BYTE*>(values.normals);
     case D3DDECLUSAGE_COLOR:
-      return values.colors != nullptr ? &values.colors[vertex] : nullptr;
+      return reinterpret_cast<const BYTE*>(values.colors);
     case D3DDECLUSAGE_TEXCOORD:
-      return values.texture_coordinates != nullptr ? &values.texture_coordinates[2 * vertex] : nullptr;
+      return reinterpret_cast<const BYTE*>(values.texture_coordinates);
     default:
       return nullptr;
   }
+}
+
+static_assert(sizeof(__KZVECTOR) == 3 * sizeof(float), "positions and normals follow one another unpadded");
+
+// Copies `count` values of kSize bytes into the vertices, `stride` bytes apart; a
+// copy of a known size is a few moves rather than a call.
+template <DWORD kSize>
+void CopyValues(BYTE* target, DWORD stride, const BYTE* source, DWORD count) {
+  for (DWORD v = 0; v < count; ++v) memcpy(target + v * stride, source + v * kSize, kSize);
 }
 
 // Walks the declaration once and writes each element of a known usage into every
 // vertex; elements that would reach past a vertex are skipped.
 void WriteElements(const VYRIPRIMITIVE* primitive, BYTE* vertices, const VertexValues& values) {
   const VYRIVD* declaration = primitive->declaration;
+  const DWORD stride = primitive->vertex_size;
   for (DWORD e = 0; e < declaration->element_count; ++e) {
     const D3DVERTEXELEMENT9& element = declaration->elements[e];
     const DWORD size = SizeOfUsage(element.Usage);
-    if (size == 0 || element.Offset + size > primitive->vertex_size) continue;
-    for (DWORD v = 0; v < values.count; ++v) {
-      const void* source = SourceOf(values, element.Usage, v);
-      if (source != nullptr) memcpy(vertices + v * primitive->vertex_size + element.Offset, source, size);
+    const BYTE* source = ValuesOf(values, element.Usage);
+    if (size == 0 || element.Offset + size > stride || source == nullptr) continue;
+    BYTE* target = vertices + element.Offset;
+    if (size == sizeof(D3DCOLOR)) {
+      CopyValues<sizeof(D3DCOLOR)>(target, stride, source, values.count);
+    } else if (size == 2 * sizeof(float)) {
+      CopyValues<2 * sizeof(float)>(target, stride, source, values.count);
+    } else {
+      CopyValues<3 * sizeof(float)>(target, stride, source, values.count);
     }
   }
 }
@@ -78,7 +95,7 @@ int SetVertices(VYRIPRIMITIVE* primitive, const VertexValues& values, const __KZ
   if (vertices == nullptr) return 0;
   memset(vertices, 0, static_cast<size_t>(values.count) * primitive->vertex_size);
   WriteElements(primitive, vertices, values);
-  VYRVertexBufferUnlock(primitive->vertex_buffer);
+  vyr::UnlockVertexBuffer(primitive->vertex_buffer);
   primitive->box_minimum = minimum;
   primitive->box_maximum = maximum;
   return 1;
@@ -92,11 +109,22 @@ __KZVECTOR RectangleNormal(const __KZVECTOR corners[4]) {
   return *vyr::Normalise(&normal, &normal);
 }
 
+bool Declares(const VYRIVD* declaration, BYTE usage) {
+  for (DWORD e = 0; e < declaration->element_count; ++e)
+    if (declaration->elements[e].Usage == usage) return true;
+  return false;
+}
+
+// The normal (a square root) only for a declaration with normals: the interface's
+// rectangles have none.
 int SetRectangle(VYRIPRIMITIVE* primitive, const __KZVECTOR corners[4], const D3DCOLOR colors[4],
                  const float* texture_coordinates, const __KZVECTOR& minimum, const __KZVECTOR& maximum) {
-  const __KZVECTOR normal = RectangleNormal(corners);
-  const __KZVECTOR normals[4] = {normal, normal, normal, normal};
-  return SetVertices(primitive, {4, corners, colors, texture_coordinates, normals}, minimum, maximum);
+  if (primitive == nullptr) return 0;
+  __KZVECTOR normals[4];
+  const bool normal = Declares(primitive->declaration, D3DDECLUSAGE_NORMAL);
+  if (normal) normals[0] = normals[1] = normals[2] = normals[3] = RectangleNormal(corners);
+  return SetVertices(primitive, {4, corners, colors, texture_coordinates, normal ? normals : nullptr}, minimum,
+                     maximum);
 }
 
 __KZVECTOR Vector(const float* v) { return {v[0], v[1], v[2]}; }
@@ -280,7 +308,7 @@ void* VYRPrimitiveLockVertex(VYRIPRIMITIVE* primitive, DWORD first, DWORD count)
 }
 
 int VYRPrimitiveUnlockVertex(VYRIPRIMITIVE* primitive) {
-  return primitive != nullptr ? VYRVertexBufferUnlock(primitive->vertex_buffer) : 0;
+  return primitive != nullptr ? vyr::UnlockVertexBuffer(primitive->vertex_buffer) : 0;
 }
 
 int VYRPrimitiveSetVertex(VYRIPRIMITIVE* primitive, DWORD first, DWORD count, const void* vertices) {
@@ -395,7 +423,7 @@ int VYRPrimitiveSetRotation(VYRIPRIMITIVE* primitive, float x, float y, float z)
   auto* vertices = static_cast<BYTE*>(VYRVertexBufferLock(primitive->vertex_buffer, 0, 0));
   if (vertices == nullptr) return 0;
   WriteElements(primitive, vertices, {4, positions, nullptr, nullptr, nullptr});
-  VYRVertexBufferUnlock(primitive->vertex_buffer);
+  vyr::UnlockVertexBuffer(primitive->vertex_buffer);
   return 1;
 }
 

@@ -74,6 +74,9 @@ struct Engine {
     VYRSetFlatTransform(kWidth, kHeight);
     VYRTurnLighting(0);
     VYRTurnZBuffer(0);
+    // The game's frame sets anisotropic magnify, minify and mip filters (presets 13 to
+    // 15): the interface's textures are filtered, not point-sampled.
+    for (DWORD mode = 13; mode <= 15; ++mode) VYRSetTextureMode(0, mode, D3DTEXF_ANISOTROPIC);
     VYRClearDevice(1, 1, 0);
     VYRBeginScene();
     for (int i = 0; i < kRectangles; ++i) {
@@ -91,6 +94,9 @@ struct Engine {
 };
 
 // The same frame with plain GL: its own context, framebuffer, buffers and textures.
+// The engine's device has a depth buffer, which its frame clears as the game's does:
+// the framebuffer here has one too, cleared with the colour. The buffers are refilled
+// every frame and are made for that (dynamic), as a plain program's would be.
 struct PlainGl {
   struct Vertex {
     float x, y, z;
@@ -98,7 +104,7 @@ struct PlainGl {
     float u, v;
   };
 
-  bench::PlainGlContext context{kWidth, kHeight};
+  bench::PlainGlContext context{kWidth, kHeight, bench::PlainGlContext::kColorAndDepth};
   std::vector<GLuint> buffers = std::vector<GLuint>(kRectangles);
   GLuint textures[kTextures] = {};
 
@@ -107,15 +113,18 @@ struct PlainGl {
     for (int t = 0; t < kTextures; ++t) {
       glBindTexture(GL_TEXTURE_2D, textures[t]);
       const std::vector<DWORD> texels = Texels(t);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                   texels.data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      // One level, filtered as the engine's device gives GL the game's anisotropic
+      // filters at anisotropy 1: linear within and between levels.
+      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kTextureSize, kTextureSize);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      texels.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
     glGenBuffers(kRectangles, buffers.data());
     for (GLuint buffer : buffers) {
       glBindBuffer(GL_ARRAY_BUFFER, buffer);
-      glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, 4 * sizeof(Vertex), nullptr, GL_DYNAMIC_DRAW);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);

@@ -109,9 +109,13 @@ HRESULT BufferStorage::Lock(UINT offset, UINT size, void** data, DWORD flags) {
 HRESULT BufferStorage::Unlock() {
   if (locks_ == 0) return D3DERR_INVALIDCALL;
   if (--locks_ > 0 || dirty_begin_ == dirty_end_) return D3D_OK;
+  // A rewrite of the whole buffer gives GL new storage, as a discarding lock does: GL
+  // need not wait for the draws still reading the old bytes, and a driver may warn (a
+  // message formatted at every call) when a buffer made for static use is updated in place.
+  const bool whole = dirty_begin_ == 0 && dirty_end_ == length_;
   if (!filled_)
     Upload(0, length_, false);
-  else if (discard_)
+  else if (discard_ || whole)
     Upload(0, length_, true);
   else
     Upload(dirty_begin_, dirty_end_ - dirty_begin_, false);

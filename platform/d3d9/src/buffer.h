@@ -23,8 +23,8 @@ struct IndexRange {
 IndexRange ScanIndices(const void* data, bool wide, UINT count);
 
 // Writes made through Lock reach GL at the last Unlock: the whole buffer after a
-// discarding lock (GL may then hand out fresh storage instead of waiting), else only
-// the bytes locked. The GL buffer's storage is made with the bytes, whole, when they are
+// discarding lock or a lock of all of it (GL may then hand out fresh storage instead of
+// waiting), else only the bytes locked. The GL buffer's storage is made with the bytes, whole, when they are
 // first needed (the first Unlock that wrote, or a draw before any), not at creation: most
 // buffers are written whole right after they are made, and storage made empty first would
 // be cleared and then copied over. A new buffer's bytes are zeros (the C library clears

@@ -187,6 +187,8 @@ class Device final : public IDirect3DDevice9 {
   const VertexLayout* PrepareUserMemory(const void* vertices, UINT count, UINT stride);
   void BindArrays(const VertexLayout& layout, const ArraySource* sources);
   void SetClientArrays(DWORD enabled);
+  // The unit the client texture-coordinate array calls name, set only when it changes.
+  void SelectClientTextureUnit(UINT unit);
   void SetLeftOutValues(const VertexLayout& layout);
   void BindArrayBuffer(GLuint buffer);
   void BindElementBuffer(GLuint buffer);
@@ -252,6 +254,7 @@ class Device final : public IDirect3DDevice9 {
   std::vector<BYTE> user_vertices_;
   UINT capacity_ = 0;  // vertices the bound streams hold, valid while the arrays are
   DWORD client_arrays_ = 0;
+  UINT client_texture_unit_ = 0;  // GL's client active texture unit, the first at the start
   // Which of GL's current diffuse, specular and normal hold the value a vertex that
   // leaves it out takes (SetLeftOutValues).
   DWORD left_out_values_ = 0;

@@ -183,8 +183,8 @@ const VertexLayout* Device::CurrentLayout() const {
 
 UINT Device::StreamCapacity(const VertexLayout& layout) const {
   UINT capacity = UINT_MAX;
-  for (UINT index = 0; index < kMaxStreams; ++index) {
-    if ((layout.streams & (1u << index)) == 0) continue;
+  for (DWORD read = layout.streams; read != 0; read &= read - 1) {
+    const UINT index = __builtin_ctz(read);
     const Stream& stream = streams_[index];
     if (stream.buffer == nullptr) return 0;
     uint64_t size = stream.buffer->storage().length();
@@ -204,10 +204,12 @@ const VertexLayout* Device::PrepareStreams() {
   if (arrays_dirty_ || user_stride_ != 0) {
     capacity_ = StreamCapacity(*layout);
     if (capacity_ == 0) return nullptr;
-    ArraySource sources[kMaxStreams] = {};
-    for (UINT index = 0; index < kMaxStreams; ++index) {
+    // Only the streams the layout reads, each of which has a buffer (StreamCapacity).
+    ArraySource sources[kMaxStreams];
+    for (DWORD read = layout->streams; read != 0; read &= read - 1) {
+      const UINT index = __builtin_ctz(read);
       const Stream& stream = streams_[index];
-      if (stream.buffer != nullptr) sources[index] = {stream.buffer->GlBuffer(), stream.offset, stream.stride};
+      sources[index] = {stream.buffer->GlBuffer(), stream.offset, stream.stride};
     }
     BindArrays(*layout, sources);
     arrays_dirty_ = false;
@@ -243,6 +245,7 @@ const VertexLayout* Device::PrepareUserMemory(const void* vertices, UINT count, 
 
 void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) {
   DWORD enabled = 0;
+  const VertexFeed* texture_sets[kMaxTextureSets] = {};
   for (const VertexFeed& feed : layout.feeds) {
     const ArraySource& source = sources[feed.stream];
     BindArrayBuffer(source.buffer);
@@ -266,6 +269,7 @@ void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) 
         enabled |= kSecondaryColorArray;
         break;
       case VertexFeed::kTexCoord:  // placed stage by stage below
+        if (feed.set < kMaxTextureSets) texture_sets[feed.set] = &feed;
         break;
     }
   }
@@ -273,13 +277,11 @@ void Device::BindArrays(const VertexLayout& layout, const ArraySource* sources) 
   // reads each set under its own number.
   for (UINT stage = 0; stage < kMaxTextureSets; ++stage) {
     const UINT set = vertex_shader_ != nullptr ? stage : pipeline_.TexCoordSet(stage);
-    auto feed = std::find_if(layout.feeds.begin(), layout.feeds.end(), [set](const VertexFeed& candidate) {
-      return candidate.kind == VertexFeed::kTexCoord && candidate.set == set;
-    });
-    if (feed == layout.feeds.end()) continue;
+    const VertexFeed* feed = set < kMaxTextureSets ? texture_sets[set] : nullptr;
+    if (feed == nullptr) continue;
     const ArraySource& source = sources[feed->stream];
     BindArrayBuffer(source.buffer);
-    glClientActiveTexture(GL_TEXTURE0 + stage);
+    SelectClientTextureUnit(stage);
     glTexCoordPointer(feed->size, feed->type, static_cast<GLsizei>(source.stride),
                       reinterpret_cast<const void*>(source.base + feed->offset));
     enabled |= 1u << (kTexCoordArrayShift + stage);
@@ -313,10 +315,16 @@ void Device::SetClientArrays(DWORD enabled) {
   for (UINT set = 0; set < kMaxTextureSets; ++set) {
     DWORD bit = 1u << (kTexCoordArrayShift + set);
     if ((changed & bit) == 0) continue;
-    glClientActiveTexture(GL_TEXTURE0 + set);
+    SelectClientTextureUnit(set);
     (enabled & bit) ? glEnableClientState(GL_TEXTURE_COORD_ARRAY) : glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   }
   client_arrays_ = enabled;
+}
+
+void Device::SelectClientTextureUnit(UINT unit) {
+  if (unit == client_texture_unit_) return;
+  glClientActiveTexture(GL_TEXTURE0 + unit);
+  client_texture_unit_ = unit;
 }
 
 void Device::ForgetGlBuffer(GLuint buffer) {

@@ -170,10 +170,6 @@ void PipelineState::SetShaderSampling(bool on) {
   dirty_ |= kStages;
 }
 
-UINT PipelineState::TexCoordSet(DWORD stage) const {
-  return stage < kTextureStages ? stage_states_[stage][D3DTSS_TEXCOORDINDEX] : 0;
-}
-
 // A stage runs while it and every stage before it has a colour operation; the first
 // disabled stage ends the chain. A stage without a texture whose first colour argument
 // is the texture counts as disabled too, so untextured geometry shows its vertex
@@ -191,6 +187,7 @@ void PipelineState::ApplyStages() {
       ++running_stages_;
       continue;
     }
+    if (stage >= units_off_from_) break;
     UnitState& unit = units_[stage];
     if (unit.valid && unit.target == 0) continue;
     glActiveTexture(GL_TEXTURE0 + stage);
@@ -199,6 +196,8 @@ void PipelineState::ApplyStages() {
     unit.target = 0;
     unit.valid = true;
   }
+  // The running stages come first; every unit after them is off now.
+  units_off_from_ = running_stages_;
 }
 
 void PipelineState::ApplyStage(DWORD stage) {

@@ -103,6 +103,13 @@ D3DMATRIX ClipAdjustment(DWORD width, DWORD height) {
   return adjust;
 }
 
+// Gives `*kept` the value of `matrix`; false when it held it already, bit for bit.
+bool Replace(D3DMATRIX* kept, const D3DMATRIX& matrix) {
+  if (std::memcmp(kept, &matrix, sizeof matrix) == 0) return false;
+  *kept = matrix;
+  return true;
+}
+
 GLenum CompareFunction(DWORD function) {
   static constexpr GLenum kFunctions[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
                                           GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -231,6 +238,7 @@ void PipelineState::Reset(UINT target_width, UINT target_height, bool depth_buff
   lights_.clear();
   textures_.fill(nullptr);
   units_.fill(UnitState{});
+  units_off_from_ = kTextureStages;
   SetFullViewport(target_width, target_height);
   dirty_ = kAll;
 }
@@ -369,17 +377,16 @@ bool PipelineState::ExchangeStates(StateExchange* exchanges, size_t count) {
 
 // ---- transforms and viewport ----
 
+// A matrix set again as it is (the interface's identity world, draw after draw) leaves
+// GL's as it is: nothing to multiply and load at the next draw.
 HRESULT PipelineState::SetTransform(DWORD state, const D3DMATRIX* matrix) {
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
   if (state == D3DTS_VIEW) {
-    view_ = *matrix;
-    dirty_ |= kModelView | kLights;
+    if (Replace(&view_, *matrix)) dirty_ |= kModelView | kLights;
   } else if (state == D3DTS_PROJECTION) {
-    projection_ = *matrix;
-    dirty_ |= kProjection;
+    if (Replace(&projection_, *matrix)) dirty_ |= kProjection;
   } else if (state == D3DTS_WORLD) {
-    world_ = *matrix;
-    dirty_ |= kModelView;
+    if (Replace(&world_, *matrix)) dirty_ |= kModelView;
   } else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
     texture_transforms_[state - D3DTS_TEXTURE0] = *matrix;
   } else {

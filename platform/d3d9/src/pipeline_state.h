@@ -81,7 +81,9 @@ class PipelineState {
   // A texture is going away: GL unbinds it wherever Apply last bound it.
   void ForgetTexture(const TextureStorage* texture);
   // The texture coordinate set stage `stage` reads.
-  UINT TexCoordSet(DWORD stage) const;
+  UINT TexCoordSet(DWORD stage) const {
+    return stage < kTextureStages ? stage_states_[stage][D3DTSS_TEXCOORDINDEX] : 0;
+  }
 
   // Brings GL up to date for drawing geometry of `layout`, and puts the fixed-function
   // program in use unless the device puts a shader program in use next (switching
@@ -196,6 +198,9 @@ class PipelineState {
     bool valid = false;
   };
   std::array<UnitState, kTextureStages> units_{};
+  // Every unit from this stage on is known to be off: the stages after a chain that
+  // ends there need no look.
+  DWORD units_off_from_ = kTextureStages;
 
   DWORD dirty_ = kAll;
   Applied applied_;

@@ -311,9 +311,9 @@ TEST_F(FixedFunctionTest, SecondStageAndCoordinateIndex) {
   second->Release();
 }
 
-// A second stage reads its own coordinate set from pre-transformed vertices: the texel
-// its coordinates name, not the first stage's.
-TEST_F(FixedFunctionTest, SecondStageReadsItsOwnCoordinates) {
+// A second stage reads the coordinate set its TEXCOORDINDEX names from pre-transformed
+// vertices whose two sets name opposite texels: the texel of that set, not of the other.
+TEST_F(FixedFunctionTest, SecondStageReadsTheCoordinatesItNames) {
   struct TwoSetVertex {
     float x, y, z, rhw;
     D3DCOLOR color;
@@ -325,18 +325,22 @@ TEST_F(FixedFunctionTest, SecondStageReadsItsOwnCoordinates) {
   IDirect3DTexture9* second = MakeTexture(halves);
   device_->SetTexture(1, second);
   device_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
   device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2);
-  for (float u : {0.75f, 0.25f}) {
-    const TwoSetVertex quad[] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f},
-                                 {7.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f},
-                                 {-0.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f},
-                                 {7.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0, u, 0.5f}};
-    ClearTo(kBlue);
-    device_->BeginScene();
-    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TwoSetVertex)), D3D_OK);
-    device_->EndScene();
-    EXPECT_EQ(Pixel(4, 4), u > 0.5f ? 0xFFFFFFFFu : kBlack) << "u " << u;
+  for (DWORD set : {1u, 0u}) {
+    device_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, set);
+    for (float u1 : {0.75f, 0.25f}) {
+      const float u0 = 1.0f - u1;
+      const TwoSetVertex quad[] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, u0, 0.5f, u1, 0.5f},
+                                   {7.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, u0, 0.5f, u1, 0.5f},
+                                   {-0.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, u0, 0.5f, u1, 0.5f},
+                                   {7.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, u0, 0.5f, u1, 0.5f}};
+      ClearTo(kBlue);
+      device_->BeginScene();
+      ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TwoSetVertex)), D3D_OK);
+      device_->EndScene();
+      const float u = set == 1 ? u1 : u0;
+      EXPECT_EQ(Pixel(4, 4), u > 0.5f ? 0xFFFFFFFFu : kBlack) << "set " << set << ", u " << u;
+    }
   }
   device_->SetTexture(1, nullptr);
   second->Release();

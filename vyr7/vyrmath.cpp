@@ -13,6 +13,14 @@ __KZVECTOR Cross(const __KZVECTOR &a, const __KZVECTOR &b) {
 
 float Dot(const __KZVECTOR &a, const __KZVECTOR &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// One row of a product: the row times each column of b.
+void MultiplyRow(const float (&row)[4], const __KZMATRIX& b, float (&out)[4]) {
+  out[0] = row[0] * b._11 + row[1] * b._21 + row[2] * b._31 + row[3] * b._41;
+  out[1] = row[0] * b._12 + row[1] * b._22 + row[2] * b._32 + row[3] * b._42;
+  out[2] = row[0] * b._13 + row[1] * b._23 + row[2] * b._33 + row[3] * b._43;
+  out[3] = row[0] * b._14 + row[1] * b._24 + row[2] * b._34 + row[3] * b._44;
+}
+
 }  // namespace
 
 __KZVECTOR *Normalise(const __KZVECTOR *in, __KZVECTOR *out) {
@@ -22,11 +30,14 @@ __KZVECTOR *Normalise(const __KZVECTOR *in, __KZVECTOR *out) {
   return out;
 }
 
+// Spelt out without loops: every model's frames are multiplied every frame, and the
+// instrumented trees trace each loop counter's test as a comparison.
 __KZMATRIX *Multiply(__KZMATRIX *out, const __KZMATRIX *a, const __KZMATRIX *b) {
   __KZMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] + a->m[i][3] * b->m[3][j];
+  MultiplyRow(a->m[0], *b, r.m[0]);
+  MultiplyRow(a->m[1], *b, r.m[1]);
+  MultiplyRow(a->m[2], *b, r.m[2]);
+  MultiplyRow(a->m[3], *b, r.m[3]);
   *out = r;
   return out;
 }

@@ -256,6 +256,7 @@ void DestroyModel(__VYRVMHMODEL* model) {
   if (model->declaration != nullptr) KZInterfaceClose(model->declaration);
   if (model->vertex_buffer != nullptr) KZInterfaceClose(model->vertex_buffer);
   if (model->index_buffer != nullptr) KZInterfaceClose(model->index_buffer);
+  DestroyBoxGrid(model->box_grid);
   KZFree(model);
 }
 
@@ -393,6 +394,7 @@ int VYRCloneVMH(void** out, __VYRVMHMODEL* source) {
   model->list_counts = list_counts;
   model->list_heads = list_heads;
   model->first_bone = nullptr;
+  model->box_grid = nullptr;
   model->vertex_count = model->triangle_count = model->largest_vertex_count = 0;
   memcpy(list_counts, source->list_counts, sizeof(DWORD) * source->list_count);
   if (model->list_count == model->resource_count + 1) memset(list_counts, 0, sizeof(DWORD) * model->list_count);

@@ -152,6 +152,10 @@ struct __VYRVMHMODEL {
   __KZMATRIX updated_node_world;
   DWORD node_stamp;
   DWORD update_pass;  // counts the updates
+  // Counts the updates and resets that changed a frame's draw matrix. The point test's
+  // grid of the frames' boxes (owned, null until a test builds it) holds while it stays.
+  DWORD draw_changes;
+  struct __VYRVMHBOXGRID* box_grid;
 };
 
 // Called in place of setting the world transform of a frame before it is drawn.

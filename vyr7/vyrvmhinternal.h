@@ -41,6 +41,8 @@ __VYRVMHMODEL* AllocateModel(DWORD load_flags, DWORD resource_count, DWORD frame
                              DWORD list_count);
 // Frees everything the model holds and the record; it must be out of the registry.
 void DestroyModel(__VYRVMHMODEL* model);
+// Frees the point test's grid of a model's boxes (null: nothing).
+void DestroyBoxGrid(__VYRVMHBOXGRID* grid);
 // Frame index, transposed second matrix and box corners; false when memory is short.
 bool CompleteFrame(__VYRVMHFRAME* frame, DWORD index);
 // Rebuilds the eight corners from the frame's box.

@@ -60,6 +60,10 @@ constexpr float kFrame = 1.0f / 30.0f;
 // The longest frame stepped at once, in thirtieths of a second: the most an input's frame
 // byte asks for between two messages.
 constexpr int kFramesALongFrame = 15;
+// The rocket arms each character loads with the world and keeps through the resets: an
+// input that flies more at once adds arms of its own, which each reset takes away again,
+// but most inputs fly no more than these and load no arm.
+constexpr size_t kArmPool = 32;
 // The ids that reach cubes, which most messages should carry.
 const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN,
                               // The items, the item bar and the 100-ton blocks.
@@ -76,6 +80,7 @@ std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world,
   pc->m_nTeam = team;
   pc->m_pWorld = world;
   pc->m_pMatchWorld = &match;
+  pc->m_nRocketArmPool = kArmPool;
   pc->Load();
   return pc;
 }

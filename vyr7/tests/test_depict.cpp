@@ -97,6 +97,22 @@ TEST(Depict, CopyNameFillsTheLengthWithoutTerminatingAFullName) {
   VYRCloseDepict(node);
 }
 
+// Every entry of a product is its row of the first matrix times its column of the second,
+// and a product may be written over either of its matrices.
+TEST(EngineMath, EveryEntryOfAProductIsItsRowTimesItsColumn) {
+  const __KZMATRIX a = Rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+  const __KZMATRIX b = Rows({2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53});
+  const __KZMATRIX product =
+      Rows({257, 288, 320, 368, 565, 640, 720, 832, 873, 992, 1120, 1296, 1181, 1344, 1520, 1760});
+  __KZMATRIX out;
+  EXPECT_EQ(vyr::Multiply(&out, &a, &b), &out);
+  ExpectMatrix(out, product, "the product");
+  out = a;
+  ExpectMatrix(*vyr::Multiply(&out, &out, &b), product, "written over the first");
+  out = b;
+  ExpectMatrix(*vyr::Multiply(&out, &a, &out), product, "written over the second");
+}
+
 TEST(EngineMath, NormaliseRotationLookAtDescription) {
   __KZVECTOR v{0, 0, 0};
   vyr::Normalise(&v, &v);

@@ -1,8 +1,10 @@
 // VMH models read into model records: fields, hierarchy, lists, broken files, frame
 // updates, lookups and point tests. No device is needed to load a model.
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model_fixture.h"
@@ -548,6 +550,192 @@ TEST_F(VmhTest, PointTestsAgainstBoxesAndTriangles) {
     EXPECT_EQ(VYRVMHGetCollisionFrame(loaded, &step.inside, nullptr), frame) << step.what;
   }
   VYRCloseVMH(loaded);
+}
+
+// A model of many boxes of every make a point test can meet, each on its own helper frame
+// hung on the root: boxes turned and spread over the ground, some mirrored, sheared or
+// inside out; then one each flat, thinner than the rounding, squashed to nothing, far away
+// and with corners that are no box; last, as it holds every point, one not placed at all.
+class ManyBoxes {
+ public:
+  enum Kind { kPlain, kInsideOut, kMirrored, kSheared, kFlat, kThin, kSquashed, kFarOut, kBent, kNotPlaced };
+  static constexpr int kSpread = 36;
+
+  ManyBoxes() {
+    for (int i = 0; i < kSpread; ++i)
+      kinds_.push_back(i % 6 == 3 ? kInsideOut : i % 6 == 4 ? kMirrored : i % 6 == 5 ? kSheared : kPlain);
+    for (Kind kind : {kFlat, kThin, kSquashed, kFarOut, kBent, kNotPlaced}) kinds_.push_back(kind);
+    modelwriter::Model model;
+    model.resources = {MakeResource("boxes")};
+    model.frames = {Helper("root", 1, 0)};
+    for (size_t i = 0; i < kinds_.size(); ++i) {
+      Frame box = Helper("box" + std::to_string(i), static_cast<uint32_t>(i + 2), 1);
+      const float size = 0.5f + static_cast<float>(i % 3);
+      for (int axis = 0; axis < 3; ++axis) box.box_minimum[axis] = -size, box.box_maximum[axis] = size;
+      if (kinds_[i] == kInsideOut) std::swap(box.box_minimum[0], box.box_maximum[0]);
+      if (kinds_[i] == kFlat) box.box_minimum[1] = box.box_maximum[1] = 0.0f;
+      if (kinds_[i] == kThin) box.box_maximum[1] = box.box_minimum[1] + 1e-3f;
+      model.frames.push_back(box);
+    }
+    model_ = LoadVmh(WriteVmh(model));
+    if (model_ == nullptr) return;
+    for (size_t i = 0; i < kinds_.size(); ++i)
+      if (kinds_[i] == kBent) model_->frames[i + 1].box_corners[6] = {0.1f, 0.1f, 0.1f};
+    VYRDepictInitialize(model_);
+    PlaceAll(0.0f);
+  }
+  ~ManyBoxes() {
+    if (model_ != nullptr) VYRCloseVMH(model_);
+  }
+  __VYRVMHMODEL* Loaded() const { return model_; }
+
+  // Every box's local matrix, of its kind, turned by `turn` more about y.
+  void PlaceAll(float turn) {
+    for (size_t i = 0; i < kinds_.size(); ++i) Place(static_cast<int>(i), turn);
+  }
+
+ private:
+  void Place(int i, float turn) {
+    __VYRVMHFRAME& frame = model_->frames[i + 1];
+    const __KZVECTOR angles{0.3f, 0.7f * static_cast<float>(i) + turn, -0.2f};
+    vyr::RotationFromAngles(&frame.local, &angles);
+    frame.local._41 = 10.0f * static_cast<float>(i % 6) - 25.0f + 0.3f * static_cast<float>(i);
+    frame.local._42 = 0.5f * static_cast<float>(i % 5);
+    frame.local._43 = 10.0f * static_cast<float>(i / 6 % 6) - 25.0f;
+    switch (kinds_[static_cast<size_t>(i)]) {
+      case kMirrored:
+        for (float* row : {&frame.local._11, &frame.local._12, &frame.local._13}) *row = -*row;
+        break;
+      case kSheared:
+        frame.local._21 += 1.5f, frame.local._31 -= 0.8f;
+        break;
+      case kSquashed:
+        frame.local._21 = frame.local._22 = frame.local._23 = 0.0f;
+        break;
+      case kFarOut:
+        frame.local._41 += 3e5f;
+        break;
+      case kNotPlaced:
+        frame.local._11 = std::nanf("");
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<Kind> kinds_;
+  __VYRVMHMODEL* model_ = nullptr;
+};
+
+// The first of frames 1 and up whose box holds the point, asked frame by frame.
+const __VYRVMHFRAME* FirstFrameHolding(__VYRVMHMODEL* model, const __KZVECTOR& point, __KZVECTOR* normal) {
+  for (DWORD i = 1; i < model->frame_count; ++i)
+    if (VYRVMHFrameCollision(&model->frames[i], &point, normal)) return &model->frames[i];
+  return nullptr;
+}
+
+// Points in and about every box: its corners, and the middles between each and three other
+// corners, pushed out and in by less and more than the point test's slack; and points
+// scattered over the model.
+std::vector<__KZVECTOR> PointsAbout(const __VYRVMHMODEL* model) {
+  std::vector<__KZVECTOR> points;
+  const float pushes[] = {-0.01f, -0.0009f, 0.0f, 0.0004f, 0.0009f, 0.0011f, 0.003f, 0.5f};
+  for (DWORD i = 1; i < model->frame_count; ++i) {
+    const __VYRVMHFRAME& frame = model->frames[i];
+    __KZVECTOR centre{};
+    __KZVECTOR corners[8];
+    for (int c = 0; c < 8; ++c) {
+      const __KZVECTOR& p = frame.box_corners[c];
+      const __KZMATRIX& m = frame.draw;
+      corners[c] = {p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41, p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
+                    p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43};
+      centre = {centre.x + corners[c].x / 8, centre.y + corners[c].y / 8, centre.z + corners[c].z / 8};
+    }
+    for (const __KZVECTOR& corner : corners) {
+      const __KZVECTOR out{corner.x - centre.x, corner.y - centre.y, corner.z - centre.z};
+      const float length = std::sqrt(out.x * out.x + out.y * out.y + out.z * out.z);
+      for (float push : pushes) {
+        const float along = length > 0.0f ? push / length : 0.0f;
+        points.push_back({corner.x + out.x * along, corner.y + out.y * along, corner.z + out.z * along});
+        for (int f = 0; f < 3; ++f) {
+          const __KZVECTOR& other = corners[(&corner - corners + 1 + 2 * f) % 8];
+          points.push_back({(corner.x + other.x) / 2 + out.x * along, (corner.y + other.y) / 2 + out.y * along,
+                            (corner.z + other.z) / 2 + out.z * along});
+        }
+      }
+    }
+  }
+  for (int k = 0; k < 4000; ++k)
+    points.push_back({static_cast<float>(k % 97) * 0.7f - 34.0f, static_cast<float>(k % 13) * 0.4f - 2.0f,
+                      static_cast<float>(k % 89) * 0.75f - 34.0f});
+  points.push_back({std::nanf(""), 0.0f, 0.0f});
+  points.push_back({1e30f, 0.0f, -1e30f});
+  return points;
+}
+
+// Every point the model's test asks about finds the frame (and the normal) that asking
+// the frames one by one finds.
+void ExpectTheFramesOneByOneFind(__VYRVMHMODEL* model, const char* what) {
+  int differ = 0;
+  for (const __KZVECTOR& point : PointsAbout(model)) {
+    __KZVECTOR normal{7, 7, 7}, expected_normal{7, 7, 7};
+    const __VYRVMHFRAME* found = VYRVMHGetCollisionFrame(model, &point, &normal);
+    const __VYRVMHFRAME* expected = FirstFrameHolding(model, point, &expected_normal);
+    if (found == expected && memcmp(&normal, &expected_normal, sizeof normal) == 0) continue;
+    if (++differ <= 3)
+      ADD_FAILURE() << what << ": at (" << point.x << ", " << point.y << ", " << point.z << ") found frame "
+                    << (found != nullptr ? static_cast<long>(found->index) : -1L) << ", frame by frame "
+                    << (expected != nullptr ? static_cast<long>(expected->index) : -1L);
+  }
+  EXPECT_EQ(differ, 0) << what;
+}
+
+TEST_F(VmhTest, AModelOfManyFramesFindsThePointsFrameAsFrameByFrame) {
+  ManyBoxes boxes;
+  __VYRVMHMODEL* model = boxes.Loaded();
+  ASSERT_NE(model, nullptr);
+  ASSERT_GT(model->frame_count, 40u);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"as placed", [] {}},
+      {"every box turned again", [&] { boxes.PlaceAll(1.1f); }},
+      {"the node moved",
+       [&] {
+         model->depict.position = {3.0f, -1.0f, 2.0f};
+       }},
+      {"reset", [&] { VYRVMHReset(model); }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    if (std::string(step.what) != "reset") {
+      VYRDepictUpdate(model);
+      VYRVMHUpdate(model);
+    }
+    ExpectTheFramesOneByOneFind(model, step.what);
+  }
+  EXPECT_NE(model->box_grid, nullptr) << "a model of this many frames keeps a grid of its boxes";
+}
+
+// A clone makes its own grid: the source's goes with the source.
+TEST_F(VmhTest, ACloneOfAModelOfManyFramesTestsPointsOfItsOwn) {
+  ManyBoxes boxes;
+  __VYRVMHMODEL* source = boxes.Loaded();
+  ASSERT_NE(source, nullptr);
+  VYRVMHUpdate(source);
+  ExpectTheFramesOneByOneFind(source, "the source");
+  void* out = nullptr;
+  ASSERT_EQ(VYRCloneVMH(&out, source), 1);
+  auto* clone = static_cast<__VYRVMHMODEL*>(out);
+  EXPECT_EQ(clone->box_grid, nullptr);
+  boxes.PlaceAll(2.0f);
+  VYRVMHUpdate(source);
+  ExpectTheFramesOneByOneFind(source, "the source moved");
+  VYRDepictInitialize(clone);
+  VYRVMHUpdate(clone);
+  ExpectTheFramesOneByOneFind(clone, "the clone");
+  VYRCloseVMH(clone);
 }
 
 TEST_F(VmhTest, CollisionNeverReturnsTheRoot) {

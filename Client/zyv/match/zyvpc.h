@@ -443,6 +443,9 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   MatchWorld* m_pMatchWorld = nullptr;
   zyvStaticSpriteFX_EX* m_pSpriteFx = nullptr;
   std::vector<zyvRocketArm*> m_RocketArms;
+  // The rocket arms Load makes before the first shot, which ResetToLoaded keeps; a shot
+  // while all of them fly adds one.
+  size_t m_nRocketArmPool = PC_ROCKET_ARM_POOL;
   std::vector<ArmSlot> m_ArmSlots;
   zyvUIComponent* m_pNameTag = nullptr;
   zyvPCGauage* m_pGauge = nullptr;

@@ -257,7 +257,7 @@ void zyvPC::BindParts() {
 }
 
 void zyvPC::MakeRocketArms() {
-  for (int i = 0; i < PC_ROCKET_ARM_POOL; ++i) {
+  while (m_RocketArms.size() < m_nRocketArmPool) {
     zyvRocketArm* arm = new zyvRocketArm();
     arm->m_pOwner = this;
     arm->m_pLink = ArmLink();

@@ -40,15 +40,10 @@ bool IsSmallHitWeapon(int weapon) { return weapon == 1 || weapon == 4 || weapon 
 
 const char* RocketArmMesh(int kind) { return kMeshByKind[kind >= 0 && kind < ROCKET_ARM_KINDS ? kind : 0]; }
 
-zyvRocketArm::zyvRocketArm() {
-  SetName("RocketArm");
-  m_pBullet = new (std::nothrow) zyvMeshEffect();
-  if (m_pBullet != nullptr) m_pBullet->SetName("RightRocketArm");
-}
+zyvRocketArm::zyvRocketArm() { SetName("RocketArm"); }
 
 zyvRocketArm::~zyvRocketArm() {
-  if (m_pBullet != nullptr) m_pBullet->Release();
-  delete m_pBullet;
+  DropBullets(nullptr);
   for (zyvStaticSpriteFX_EX** set : FxSets()) delete *set;
 }
 
@@ -62,14 +57,33 @@ std::array<zyvStaticSpriteFX_EX**, ROCKET_ARM_FX_SETS> zyvRocketArm::FxSets() {
           &m_pFxTextDa[5], &m_pFxTextBoom,  &m_pFxTextCold,  &m_pFxTextPang,  &m_pFxTextHot};
 }
 
-void zyvRocketArm::LoadBullet(int kind) {
-  if (m_pBullet == nullptr) return;
+zyvMeshEffect* zyvRocketArm::LoadBullet(int kind) {
+  auto* bullet = new (std::nothrow) zyvMeshEffect();
+  if (bullet == nullptr) return nullptr;
+  bullet->SetName("RightRocketArm");
   __KZZGA* archive = nullptr;
   if (!KZOpenZGA(&archive, kBulletArchive)) archive = nullptr;
-  m_pBullet->LoadMesh(archive, RocketArmMesh(kind), kBulletFolder);
+  bullet->LoadMesh(archive, RocketArmMesh(kind), kBulletFolder);
   if (archive != nullptr) KZCloseZGA(archive);
-  m_pBullet->Create();
-  m_pBullet->SetScale(kBulletScale, kBulletScale, kBulletScale);
+  bullet->Create();
+  bullet->SetScale(kBulletScale, kBulletScale, kBulletScale);
+  return bullet;
+}
+
+void zyvRocketArm::TakeBullet(int kind) {
+  zyvMeshEffect*& held = m_apBullets[kind >= 0 && kind < ROCKET_ARM_KINDS ? kind : 0];
+  if (held == nullptr) held = LoadBullet(kind);
+  m_pBullet = held;
+}
+
+void zyvRocketArm::DropBullets(const zyvMeshEffect* kept) {
+  for (zyvMeshEffect*& bullet : m_apBullets) {
+    if (bullet == nullptr || bullet == kept) continue;
+    bullet->Release();
+    delete bullet;
+    bullet = nullptr;
+  }
+  if (m_pBullet != kept) m_pBullet = nullptr;
 }
 
 void zyvRocketArm::LoadSprites() {
@@ -109,7 +123,7 @@ void zyvRocketArm::LoadSprites() {
 void zyvRocketArm::Setup(int kind, int weapon) {
   m_nKind = kind;
   m_nWeapon = weapon;
-  LoadBullet(kind);
+  TakeBullet(kind);
   LoadSprites();
   if (g_pSoundManager != nullptr) g_pSoundManager->Load(ROCKET_ARM_HIT_SOUND, 0, 0, 0);
 }
@@ -119,12 +133,13 @@ void zyvRocketArm::Reset(int kind, int weapon) {
   // when the bullet stays the same.
   m_nWeapon = weapon;
   if (kind == m_nKind) return;
-  LoadBullet(kind);
+  TakeBullet(kind);
   m_nKind = kind;
 }
 
 void zyvRocketArm::ResetToLoaded(int kind, int weapon) {
   Reset(kind, weapon);
+  DropBullets(m_pBullet);
   m_bIdle = 1;
   m_fSpin = 0.0f;
   m_vLastPos = m_vLastRot = m_vPos = m_vRot = m_vStep = Vec3();
@@ -329,11 +344,7 @@ void zyvRocketArm::ShowHitEffect(zyvActor* target, const __KZVECTOR& point, cons
 }
 
 void zyvRocketArm::Close() {
-  if (m_pBullet != nullptr) {
-    m_pBullet->Release();
-    delete m_pBullet;
-    m_pBullet = nullptr;
-  }
+  DropBullets(nullptr);
   m_bIdle = 1;
   for (zyvStaticSpriteFX_EX** set : FxSets()) {
     delete *set;  // releases its sprites

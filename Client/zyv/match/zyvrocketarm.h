@@ -39,9 +39,11 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   int Render(float seconds);
 
   void Setup(int kind, int weapon);
-  // Reloads the bullet when the kind changes; the weapon is taken in any case.
+  // Takes the bullet of a new kind, loading it the first time; the weapon is taken in
+  // any case.
   void Reset(int kind, int weapon);
-  // At rest as Setup(kind, weapon) left it: no flight, its hit effects over.
+  // At rest as Setup(kind, weapon) left it: no flight, its hit effects over, and the
+  // bullets of other kinds gone.
   void ResetToLoaded(int kind, int weapon);
   void SetFlight(float speed, float range, int basic_shot);
   void SetHitRay(float x, float y, float z, float dx, float dy, float dz);
@@ -60,7 +62,10 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   // The places of the fifteen sprite sets, in table order.
   std::array<zyvStaticSpriteFX_EX**, ROCKET_ARM_FX_SETS> FxSets();
 
-  zyvMeshEffect* m_pBullet = nullptr;
+  zyvMeshEffect* m_pBullet = nullptr;  // the kind's, one of m_apBullets
+  // The bullets the arm has loaded, by kind (kinds outside 0 to 9 take kind 0's place):
+  // a kind flown again takes its bullet back rather than loading it anew. Owned.
+  zyvMeshEffect* m_apBullets[ROCKET_ARM_KINDS] = {};
   INT m_bNoBroadcast = 0;
   float m_fSpin = 0.0f;
   INT m_nArmIndex = 0;
@@ -99,7 +104,12 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   INT m_bFxIdle = 0;
 
  private:
-  void LoadBullet(int kind);
+  // A new bullet of the kind's mesh, or null when memory is short.
+  static zyvMeshEffect* LoadBullet(int kind);
+  // Makes the kind's bullet the one flown.
+  void TakeBullet(int kind);
+  // Frees every bullet but `kept`.
+  void DropBullets(const zyvMeshEffect* kept);
   void LoadSprites();
   // 1 when the segment of this frame met something (the arm is then idle).
   int TestHit(float seconds);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "avatar/accessorymodels.h"
 #include "avatar/avatarmodel.h"
@@ -35,10 +36,21 @@ class PcReset : public FigureSceneTest {
   void SetUp() override {
     FigureSceneTest::SetUp();
     world_.Init(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    LoadCharacter(PC_ROCKET_ARM_POOL);
+  }
+  void TearDown() override {
+    ReleaseCharacter();
+    world_.Close();
+    FigureSceneTest::TearDown();
+  }
+  // The character loaded anew, making `rocket_arms` arms before its first shot.
+  void LoadCharacter(size_t rocket_arms) {
+    ReleaseCharacter();
     pc_ = std::make_unique<zyvPC>(7);
     pc_->m_pOutlet = &silent_;
     pc_->m_pWorld = &world_;
     pc_->m_bLocal = 1;
+    pc_->m_nRocketArmPool = rocket_arms;
     const INT look[PC_LOOK_COUNT] = {10, 3, 2, 3, 5, 0, 0};
     std::copy(look, look + PC_LOOK_COUNT, pc_->m_nLook);
     pc_->SetAbilities({400.0f, 120.0f, 300.0f, 2});
@@ -46,11 +58,9 @@ class PcReset : public FigureSceneTest {
     pc_->AddArmSlot({5, 10, 0.5f, 1, 20, 5, 0.5f, 150.0f, 5, 0, 2});
     pc_->Load();
   }
-  void TearDown() override {
-    pc_->Release();
+  void ReleaseCharacter() {
+    if (pc_ != nullptr) pc_->Release();
     pc_.reset();
-    world_.Close();
-    FigureSceneTest::TearDown();
   }
   MatchFingerprint Fingerprint() const {
     MatchFingerprint fingerprint;
@@ -154,6 +164,25 @@ TEST_F(PcReset, TheCharacterGoesBackToAsLoadedWhateverTheMessagesDid) {
     pc.ResetToLoaded();
     EXPECT_TRUE(Fingerprint().Matches(loaded));
     EXPECT_EQ(pc.m_pHand->m_nIndex, held) << "the first slot's weapon in hand again";
+  }
+}
+
+// The rocket arms a character makes at its load stay through a reset, however many it
+// was made with, and the arms a volley added beyond them go.
+TEST_F(PcReset, TheLoadedRocketArmsStayAndAVolleysOwnGo) {
+  for (size_t rocket_arms : {size_t{PC_ROCKET_ARM_POOL}, size_t{PC_ROCKET_ARM_POOL + 4}}) {
+    SCOPED_TRACE(rocket_arms);
+    LoadCharacter(rocket_arms);
+    zyvPC& pc = *pc_;
+    ASSERT_EQ(pc.m_RocketArms.size(), rocket_arms);
+    const std::vector<zyvRocketArm*> loaded = pc.m_RocketArms;
+    const MatchFingerprint as_loaded = Fingerprint();
+    const float launch[6] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    for (size_t i = 0; i < rocket_arms + 2; ++i) pc.FireRocketArm(launch, 1);
+    EXPECT_EQ(pc.m_RocketArms.size(), rocket_arms + 2) << "every arm flies: the volley adds two";
+    pc.ResetToLoaded();
+    EXPECT_EQ(pc.m_RocketArms, loaded);
+    EXPECT_TRUE(Fingerprint().Matches(as_loaded));
   }
 }
 

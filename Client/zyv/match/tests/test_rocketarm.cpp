@@ -179,6 +179,22 @@ TEST_F(RocketArmTest, SetupLoadsTheKindsBulletAndResetSwapsItOnlyForANewKind) {
   EXPECT_STREQ(arm.m_pBullet->Model()->frames[0].name, "Punch_e_default");
 }
 
+// A kind flown again takes back the bullet the arm loaded for it, and a reset keeps the
+// loaded kind's bullet alone.
+TEST_F(RocketArmTest, AKindFlownAgainTakesItsBulletBackAndAResetKeepsTheLoadedOne) {
+  zyvMeshEffect* loaded = arm.m_pBullet;
+  arm.Reset(7, 7);
+  zyvMeshEffect* spinning = arm.m_pBullet;
+  EXPECT_NE(spinning, loaded);
+  arm.Reset(12, 2);
+  EXPECT_EQ(arm.m_pBullet, loaded) << "kind 12 flies kind 0's bullet";
+  arm.Reset(7, 7);
+  EXPECT_EQ(arm.m_pBullet, spinning);
+  arm.ResetToLoaded(0, 10);
+  EXPECT_EQ(arm.m_pBullet, loaded);
+  for (int kind = 1; kind < ROCKET_ARM_KINDS; ++kind) EXPECT_EQ(arm.m_apBullets[kind], nullptr) << kind;
+}
+
 TEST_F(RocketArmTest, AnArmAt200FliesItsHundredUnitsAndEndsWithTheHit) {
   Fire();
   for (int frame = 0; frame < 10; ++frame) arm.Update(0.05f);

@@ -77,8 +77,10 @@ void BxWarmHeap(size_t bytes);
 void BxWaitForWarmHeap();
 // Gives the pages of the C library's free heap blocks back to the system (they are
 // faulted in again when next used), wherever the blocks lie in the heap: what a large
-// stretch of work freed stops counting in the process's memory. A heap the C library
-// does not run is left as it is.
+// stretch of work freed stops counting in the process's memory. From then on the heap
+// keeps the pages it has: the kernel no longer merges its small pages into huge ones in
+// the background, which would take back what the trim gave. A heap the C library does
+// not run is left as it is.
 void BxTrimHeap();
 // How many times BxTrimHeap has been called since the process started, a heap the C
 // library does not run included: a caller's test counts the trims its steps asked for.

@@ -13,7 +13,9 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -80,6 +82,36 @@ bool RaiseHeapFigure(int parameter, size_t bytes, size_t* standing) {
   return true;
 }
 
+// The span of the heap's own mappings (the program break's), from the process's map; false
+// when the process has none.
+bool HeapSpan(uintptr_t* start, uintptr_t* end) {
+  FILE* maps = fopen("/proc/self/maps", "r");
+  if (maps == nullptr) return false;
+  *start = UINTPTR_MAX;
+  *end = 0;
+  char line[512];
+  while (fgets(line, sizeof(line), maps) != nullptr) {
+    if (strstr(line, "[heap]") == nullptr) continue;
+    unsigned long first = 0, last = 0;
+    if (sscanf(line, "%lx-%lx", &first, &last) != 2) continue;
+    *start = std::min<uintptr_t>(*start, first);
+    *end = std::max<uintptr_t>(*end, last);
+  }
+  fclose(maps);
+  return *end > *start;
+}
+
+// Keeps the heap in the pages it has. A heap grown on huge pages asks the kernel for them,
+// and the kernel then also merges small pages into huge ones in the background: each
+// stretch of two megabytes a trim left with one page in use would be filled in again,
+// page by page as the scan comes round, so a trimmed process would regain over minutes
+// what the trim gave back, by an amount set by the kernel's timing rather than by what
+// the program holds. The huge pages already in place stay.
+void KeepHeapPagesAsTheyAre() {
+  uintptr_t start = 0, end = 0;
+  if (HeapSpan(&start, &end)) madvise(reinterpret_cast<void*>(start), end - start, MADV_NOHUGEPAGE);
+}
+
 // The trims asked for, for the tests.
 std::atomic<DWORD> g_heap_trims{0};
 
@@ -126,6 +158,7 @@ void BxWaitForWarmHeap() {
 
 void BxTrimHeap() {
   g_heap_trims.fetch_add(1, std::memory_order_relaxed);
+  KeepHeapPagesAsTheyAre();
   malloc_trim(0);
 }
 

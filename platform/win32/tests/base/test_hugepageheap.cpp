@@ -78,4 +78,14 @@ TEST(WarmHeap, AFreedBlockKeepsItsPagesUntilTheHeapIsTrimmed) {
   ExpectWarmHeapLines({{"kept", "freed pages in memory\n"}, {"trimmed", "freed pages given back\n"}});
 }
 
+// Once trimmed, the heap keeps its pages as they are: the kernel would otherwise merge the
+// pages a trim left in use with their given-back neighbours into huge pages again, and the
+// process would regain in the background what the trim gave back. On a heap grown on huge
+// pages too.
+TEST(WarmHeap, ATrimmedHeapIsNoLongerMergedIntoHugePages) {
+  ExpectWarmHeapLines({{"pages", "merged, then kept\n"}});
+  const ProbeRun huge = RunProbe("env GLIBC_TUNABLES=glibc.malloc.hugetlb=1 '" WARMHEAP_PROBE "' pages");
+  EXPECT_EQ(huge.line, "merged, then kept\n");
+}
+
 }  // namespace

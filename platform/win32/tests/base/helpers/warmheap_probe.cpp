@@ -8,7 +8,9 @@
 // block is still in memory. With "served" it lets the heap serve blocks up to the largest
 // size it may, with "served-then-less" it then asks for blocks up to 1 MiB only (as a later
 // part of a program may), with "mapped" it does not, then takes an 8 MiB block and prints
-// whether the block has a mapping of its own.
+// whether the block has a mapping of its own. With "pages" it warms the heap, frees a
+// large block below a small one and trims the heap, and prints before and after the trim
+// whether the kernel may still merge the heap's pages into huge ones.
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -45,6 +47,22 @@ void Warm() {
   BxWaitForWarmHeap();
 }
 
+// "merged" when the kernel may merge any of the heap's pages into huge ones, "kept" when
+// every mapping of the heap forbids it.
+const char* HeapPageMerging() {
+  FILE* smaps = fopen("/proc/self/smaps", "r");
+  if (smaps == nullptr) return "no map";
+  bool in_heap = false, kept = true;
+  char line[512];
+  while (fgets(line, sizeof(line), smaps) != nullptr) {
+    unsigned long start = 0, end = 0;
+    if (sscanf(line, "%lx-%lx ", &start, &end) == 2) in_heap = strstr(line, "[heap]") != nullptr;
+    if (in_heap && strncmp(line, "VmFlags:", 8) == 0 && strstr(line, " nh") == nullptr) kept = false;
+  }
+  fclose(smaps);
+  return kept ? "kept" : "merged";
+}
+
 // Whether a fresh block of kBlock bytes gets a mapping of its own.
 bool BlockIsMapped() {
   const size_t mappings = mallinfo2().hblks;
@@ -63,6 +81,18 @@ int main(int argc, char** argv) {
     if (strcmp(mode, "mapped") != 0 && !BxServeHeapBlocksUpTo(kBxLargestHeapServedBlock)) return 1;
     if (serve_less && !BxServeHeapBlocksUpTo(size_t{1} << 20)) return 1;
     printf("%s\n", BlockIsMapped() ? "a mapping of its own" : "from the heap");
+    return 0;
+  }
+  if (strcmp(mode, "pages") == 0) {
+    Warm();
+    void* large = malloc(kBlock);
+    void* small = malloc(64);
+    if (large == nullptr || small == nullptr) return 1;
+    free(large);
+    const char* before = HeapPageMerging();
+    BxTrimHeap();
+    printf("%s, then %s\n", before, HeapPageMerging());
+    free(small);
     return 0;
   }
   if (strcmp(mode, "kept") == 0 || strcmp(mode, "trimmed") == 0) {

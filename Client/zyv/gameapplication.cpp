@@ -353,6 +353,7 @@ int GameApplication::OnRenderFrame(double, float) {
   }
   if (code != 0 && code != -1) module->OnNetEvent(code);
   if (!module->Update()) return 0;
+  TrimHeapWhilePlayed();
   if (g_pSoundManager != nullptr) g_pSoundManager->Tick();
   if (refocusIme) {
     refocusIme = 0;
@@ -384,8 +385,27 @@ int GameApplication::SwitchModule() {
   const int loading = moduleManager->Switch();
   const bool load_ended = stepLoadRunning && loading == 0;
   stepLoadRunning = loading != 0;
-  if (match_switch || load_ended) BxTrimHeap();
+  if (match_switch || load_ended) TrimHeap();
   return loading;
+}
+
+void GameApplication::TrimHeap() {
+  BxTrimHeap();
+  secondsSinceTrim = 0.0f;
+}
+
+// A loaded match still loads now and then: an arm's sprites at its first shot, an item's
+// model when it is picked up, each reading and decoding files and dropping the buffers.
+// Their pages would stay the process's to the match's end, more or fewer as the blocks
+// happened to fall among those the match holds, so the heap is trimmed every so often
+// while a match is played. A trim that finds little to give back takes a few
+// milliseconds.
+void GameApplication::TrimHeapWhilePlayed() {
+  constexpr float kPlayedSecondsBetweenTrims = 20.0f;
+  const Module* module = Current();
+  if (module == nullptr || module->m_dwTypeId != MODULE_GAME) return;
+  secondsSinceTrim += elapsed;
+  if (secondsSinceTrim >= kPlayedSecondsBetweenTrims) TrimHeap();
 }
 
 int GameApplication::OnRenderDevice(double, float) {

@@ -94,6 +94,8 @@ class GameApplication : public Application {
 
  private:
   int SwitchModule();
+  void TrimHeap();
+  void TrimHeapWhilePlayed();
   int ApplyLoginServerFromEnvironment(LoginServerSettings* settings);
   void CreateEditWindow();
   void DestroyEditWindow();
@@ -108,4 +110,6 @@ class GameApplication : public Application {
 
   // Whether the current module still loaded step by step at the last frame's switch.
   bool stepLoadRunning = false;
+  // The seconds of the game's clock since the heap was last trimmed.
+  float secondsSinceTrim = 0.0f;
 };

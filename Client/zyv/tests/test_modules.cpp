@@ -267,6 +267,43 @@ TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenAStepByStepLoadEnds) {
   EXPECT_EQ(BxTestHeapTrims() - before, 1u) << "the frames of the loaded match";
 }
 
+// While a loaded match is played, the heap is trimmed once twenty seconds of the game's
+// clock have passed since its last trim (the load's own, first), however the frames are
+// cut; neither the load's frames nor another screen's count.
+TEST_F(ModuleFramework, TheHeapIsTrimmedEveryTwentySecondsAMatchIsPlayed) {
+  ASSERT_EQ(app_.ChangeModule(MODULE_ROOM, 1), 1);
+  app_.OnRenderFrame(0, 0.016f);
+  app_.elapsed = 1.0f;
+  DWORD before = BxTestHeapTrims();
+  for (int frame = 0; frame < 30; ++frame) app_.OnRenderFrame(0, app_.elapsed);
+  EXPECT_EQ(BxTestHeapTrims(), before) << "thirty seconds in the room";
+  g_nLoading = 1;
+  ASSERT_EQ(app_.ChangeModule(MODULE_GAME, 1), 1);
+  for (int frame = 0; frame < 30; ++frame) app_.OnRenderFrame(0, app_.elapsed);
+  g_nLoading = 0;
+  app_.elapsed = 0.25f;
+  before = BxTestHeapTrims();
+  app_.OnRenderFrame(0, app_.elapsed);
+  ASSERT_EQ(BxTestHeapTrims() - before, 1u) << "the load's own trim";
+  // That frame was played too. Then uneven frames: a quarter second, then three of a
+  // tenth, over and over.
+  const float frames[] = {0.25f, 0.1f, 0.1f, 0.1f};
+  float played = app_.elapsed, since_trim = app_.elapsed;
+  DWORD expected = 1;
+  for (int frame = 0; played < 65.0f; ++frame) {
+    app_.elapsed = frames[frame % 4];
+    played += app_.elapsed;
+    since_trim += app_.elapsed;
+    if (since_trim >= 20.0f) {
+      ++expected;
+      since_trim = 0.0f;
+    }
+    app_.OnRenderFrame(0, app_.elapsed);
+    ASSERT_EQ(BxTestHeapTrims() - before, expected) << played << " seconds played";
+  }
+  EXPECT_EQ(expected, 4u);
+}
+
 // The frame with the protocol client: the logo screen current, the client's
 // connections up to loopback servers, and the engine's close recorded.
 class FrameWithClient : public ClientBench {

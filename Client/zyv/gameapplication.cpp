@@ -353,7 +353,7 @@ int GameApplication::OnRenderFrame(double, float) {
   }
   if (code != 0 && code != -1) module->OnNetEvent(code);
   if (!module->Update()) return 0;
-  TrimHeapWhilePlayed();
+  TrimHeapAsTheScreenRuns();
   if (g_pSoundManager != nullptr) g_pSoundManager->Tick();
   if (refocusIme) {
     refocusIme = 0;
@@ -392,20 +392,29 @@ int GameApplication::SwitchModule() {
 void GameApplication::TrimHeap() {
   BxTrimHeap();
   secondsSinceTrim = 0.0f;
+  settleTrimDue = true;
 }
 
-// A loaded match still loads now and then: an arm's sprites at its first shot, an item's
-// model when it is picked up, each reading and decoding files and dropping the buffers.
-// Their pages would stay the process's to the match's end, more or fewer as the blocks
-// happened to fall among those the match holds, so the heap is trimmed every so often
-// while a match is played. A trim that finds little to give back takes a few
-// milliseconds.
-void GameApplication::TrimHeapWhilePlayed() {
+// A screen makes much of what it draws over its first frames (the textures of its
+// pictures, its text's glyphs), decoding into buffers it then drops; those pages would
+// stay the process's as long as the screen runs, more or fewer as the blocks happened to
+// fall. So a trim at a switch or at a load's end is followed by one more once the screen
+// has run two seconds of the game's clock. A loaded match also loads now and then (an
+// arm's sprites at its first shot, an item's model when it is picked up), so while a
+// match is played the heap is trimmed again every twenty seconds. A trim that finds
+// little to give back takes a few milliseconds.
+void GameApplication::TrimHeapAsTheScreenRuns() {
+  constexpr float kSecondsToSettle = 2.0f;
   constexpr float kPlayedSecondsBetweenTrims = 20.0f;
   const Module* module = Current();
-  if (module == nullptr || module->m_dwTypeId != MODULE_GAME) return;
+  if (module == nullptr) return;
   secondsSinceTrim += elapsed;
-  if (secondsSinceTrim >= kPlayedSecondsBetweenTrims) TrimHeap();
+  const bool settled = settleTrimDue && secondsSinceTrim >= kSecondsToSettle;
+  const bool played = module->m_dwTypeId == MODULE_GAME && secondsSinceTrim >= kPlayedSecondsBetweenTrims;
+  if (!settled && !played) return;
+  BxTrimHeap();
+  secondsSinceTrim = 0.0f;
+  settleTrimDue = false;
 }
 
 int GameApplication::OnRenderDevice(double, float) {

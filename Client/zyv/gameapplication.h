@@ -95,7 +95,7 @@ class GameApplication : public Application {
  private:
   int SwitchModule();
   void TrimHeap();
-  void TrimHeapWhilePlayed();
+  void TrimHeapAsTheScreenRuns();
   int ApplyLoginServerFromEnvironment(LoginServerSettings* settings);
   void CreateEditWindow();
   void DestroyEditWindow();
@@ -112,4 +112,6 @@ class GameApplication : public Application {
   bool stepLoadRunning = false;
   // The seconds of the game's clock since the heap was last trimmed.
   float secondsSinceTrim = 0.0f;
+  // Whether the screen's first seconds since a switch's or a load's trim are still running.
+  bool settleTrimDue = false;
 };

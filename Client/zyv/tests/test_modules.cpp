@@ -267,41 +267,51 @@ TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenAStepByStepLoadEnds) {
   EXPECT_EQ(BxTestHeapTrims() - before, 1u) << "the frames of the loaded match";
 }
 
-// While a loaded match is played, the heap is trimmed once twenty seconds of the game's
-// clock have passed since its last trim (the load's own, first), however the frames are
-// cut; neither the load's frames nor another screen's count.
-TEST_F(ModuleFramework, TheHeapIsTrimmedEveryTwentySecondsAMatchIsPlayed) {
-  ASSERT_EQ(app_.ChangeModule(MODULE_ROOM, 1), 1);
+// Runs the current screen for `seconds` of the game's clock in uneven frames (a quarter
+// frame of 0.3 s, then three of 0.07 s, over and over) and returns the seconds into the run at
+// which the heap was trimmed.
+std::vector<float> TrimsOverFrames(GameApplication* app, float seconds) {
+  const float frames[] = {0.3f, 0.07f, 0.07f, 0.07f};
+  std::vector<float> trims;
+  float run = 0.0f;
+  for (int frame = 0; run < seconds; ++frame) {
+    app->elapsed = frames[frame % 4];
+    run += app->elapsed;
+    const DWORD before = BxTestHeapTrims();
+    app->OnRenderFrame(0, app->elapsed);
+    if (BxTestHeapTrims() != before) trims.push_back(run);
+  }
+  return trims;
+}
+
+void ExpectTrimsAt(const std::vector<float>& trims, const std::vector<float>& expected, const char* where) {
+  ASSERT_EQ(trims.size(), expected.size()) << where;
+  for (size_t i = 0; i < trims.size(); ++i) EXPECT_NEAR(trims[i], expected[i], 1e-3f) << where << ", trim " << i;
+}
+
+// A trim at a switch or at a load's end is followed by one more once the screen has run
+// two seconds of the game's clock (what it makes for its first frames is in place by
+// then); while a loaded match is played, the heap is trimmed again each time twenty
+// seconds have passed since the last trim; no other screen's frames and no load's
+// frames trim. Each trim lands on the first frame past its time, however the frames are
+// cut.
+TEST_F(ModuleFramework, TheHeapIsTrimmedAgainAsTheScreenRuns) {
+  RegisterModuleFactory(MODULE_RESULT, MakeTestModule<MODULE_RESULT>);
+  ASSERT_EQ(app_.ChangeModule(MODULE_RESULT, 1), 1);
   app_.OnRenderFrame(0, 0.016f);
+  TrimsOverFrames(&app_, 5.0f);
+  ASSERT_EQ(app_.ChangeModule(MODULE_ROOM, 1), 1);
+  // The switch's frame trims and counts as the first of the room's frames.
+  ExpectTrimsAt(TrimsOverFrames(&app_, 30.0f), {0.3f, 2.04f}, "the room");
+  g_nLoading = 1;
+  ASSERT_EQ(app_.ChangeModule(MODULE_GAME, 1), 1);
   app_.elapsed = 1.0f;
   DWORD before = BxTestHeapTrims();
   for (int frame = 0; frame < 30; ++frame) app_.OnRenderFrame(0, app_.elapsed);
-  EXPECT_EQ(BxTestHeapTrims(), before) << "thirty seconds in the room";
-  g_nLoading = 1;
-  ASSERT_EQ(app_.ChangeModule(MODULE_GAME, 1), 1);
-  for (int frame = 0; frame < 30; ++frame) app_.OnRenderFrame(0, app_.elapsed);
+  EXPECT_EQ(BxTestHeapTrims() - before, 1u) << "the switch into the loading match alone";
   g_nLoading = 0;
-  app_.elapsed = 0.25f;
-  before = BxTestHeapTrims();
-  app_.OnRenderFrame(0, app_.elapsed);
-  ASSERT_EQ(BxTestHeapTrims() - before, 1u) << "the load's own trim";
-  // That frame was played too. Then uneven frames: a quarter second, then three of a
-  // tenth, over and over.
-  const float frames[] = {0.25f, 0.1f, 0.1f, 0.1f};
-  float played = app_.elapsed, since_trim = app_.elapsed;
-  DWORD expected = 1;
-  for (int frame = 0; played < 65.0f; ++frame) {
-    app_.elapsed = frames[frame % 4];
-    played += app_.elapsed;
-    since_trim += app_.elapsed;
-    if (since_trim >= 20.0f) {
-      ++expected;
-      since_trim = 0.0f;
-    }
-    app_.OnRenderFrame(0, app_.elapsed);
-    ASSERT_EQ(BxTestHeapTrims() - before, expected) << played << " seconds played";
-  }
-  EXPECT_EQ(expected, 4u);
+  // The load's end at the first frame, then two seconds on, then every twenty.
+  ExpectTrimsAt(TrimsOverFrames(&app_, 65.0f), {0.3f, 2.04f, 22.23f, 42.26f, 62.52f}, "the loaded match");
 }
 
 // The frame with the protocol client: the logo screen current, the client's

@@ -148,9 +148,13 @@ void zyvRocketArm::ResetToLoaded(int kind, int weapon) {
   m_bBasicShot = 0;
   m_vRayPos = m_vRayDir = Vec3();
   m_nDaIndex = 0;
-  for (zyvStaticSpriteFX_EX** set : FxSets())
-    if (*set != nullptr) (*set)->FinishAll();
-  m_bFxIdle = 0;
+  // Every sprite ends its run; the sets of an arm idle since its last update have ended
+  // theirs already.
+  if (!m_bFxIdle) {
+    for (zyvStaticSpriteFX_EX** set : FxSets())
+      if (*set != nullptr) (*set)->FinishAll();
+  }
+  m_bFxIdle = 1;
 }
 
 void zyvRocketArm::SetFlight(float speed, float range, int basic_shot) {

@@ -99,8 +99,8 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   INT m_nKind = 0;
   INT m_nWeapon = 0;
   INT m_nDaIndex = 0;
-  // Every sprite of every set had finished at the last update: the sets are left alone
-  // until the arm starts one again.
+  // Every sprite of every set had finished at the last update or reset: the sets are left
+  // alone until the arm starts one again.
   INT m_bFxIdle = 0;
 
  private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <set>
@@ -193,6 +194,44 @@ TEST_F(RocketArmTest, AKindFlownAgainTakesItsBulletBackAndAResetKeepsTheLoadedOn
   arm.ResetToLoaded(0, 10);
   EXPECT_EQ(arm.m_pBullet, loaded);
   for (int kind = 1; kind < ROCKET_ARM_KINDS; ++kind) EXPECT_EQ(arm.m_apBullets[kind], nullptr) << kind;
+}
+
+// A reset ends every hit effect a shot or a reported hit started, whether frames stepped
+// the arm since or not, and leaves the arm at rest.
+TEST_F(RocketArmTest, AResetEndsTheHitEffectsTheArmStarted) {
+  const struct {
+    const char* what;
+    bool running;
+    std::function<void()> start;
+  } cases[] = {
+      {"a shot that hit the wall", true,
+       [&] {
+         Fire();
+         FlyOut();
+       }},
+      {"a reported hit with no frame after it", true, [&] { arm.ApplyHit(5, 77, 1, 2, 3); }},
+      {"a hit and two frames on", true,
+       [&] {
+         Fire();
+         FlyOut();
+         arm.Update(0.05f);
+         arm.Update(0.05f);
+       }},
+      {"a hit whose effects ran out", false,
+       [&] {
+         Fire();
+         FlyOut();
+         for (int frame = 0; frame < 100; ++frame) arm.Update(0.05f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.start();
+    EXPECT_EQ(!StartedSets().empty(), c.running);
+    arm.ResetToLoaded(0, 10);
+    EXPECT_TRUE(StartedSets().empty());
+    EXPECT_EQ(arm.m_bIdle, 1);
+  }
 }
 
 TEST_F(RocketArmTest, AnArmAt200FliesItsHundredUnitsAndEndsWithTheHit) {

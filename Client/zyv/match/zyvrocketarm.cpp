@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/meshsprite.h"
 #include "match/matchlink.h"
 #include "match/rocketarmlink.h"
 #include "shell/soundmanager.h"
@@ -57,14 +58,19 @@ std::array<zyvStaticSpriteFX_EX**, ROCKET_ARM_FX_SETS> zyvRocketArm::FxSets() {
           &m_pFxTextDa[5], &m_pFxTextBoom,  &m_pFxTextCold,  &m_pFxTextPang,  &m_pFxTextHot};
 }
 
-zyvMeshEffect* zyvRocketArm::LoadBullet(int kind) {
+zyvMeshEffect* zyvRocketArm::LoadBullet(int kind) const {
   auto* bullet = new (std::nothrow) zyvMeshEffect();
   if (bullet == nullptr) return nullptr;
   bullet->SetName("RightRocketArm");
-  __KZZGA* archive = nullptr;
-  if (!KZOpenZGA(&archive, kBulletArchive)) archive = nullptr;
-  bullet->LoadMesh(archive, RocketArmMesh(kind), kBulletFolder);
-  if (archive != nullptr) KZCloseZGA(archive);
+  const char* mesh = RocketArmMesh(kind);
+  if (m_pBulletMeshes != nullptr) {
+    CloneActorMesh(bullet, m_pBulletMeshes->Mesh(kBulletArchive, mesh, kBulletFolder), mesh);
+  } else {
+    __KZZGA* archive = nullptr;
+    if (!KZOpenZGA(&archive, kBulletArchive)) archive = nullptr;
+    bullet->LoadMesh(archive, mesh, kBulletFolder);
+    if (archive != nullptr) KZCloseZGA(archive);
+  }
   bullet->Create();
   bullet->SetScale(kBulletScale, kBulletScale, kBulletScale);
   return bullet;

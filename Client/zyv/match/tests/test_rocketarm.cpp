@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "character_stand_in.h"
+#include "fx/meshsprite.h"
 #include "fxwriters.h"
 #include "match/rocketarmlink.h"
 #include "match/zyvrocketarm.h"
@@ -178,6 +179,40 @@ TEST_F(RocketArmTest, SetupLoadsTheKindsBulletAndResetSwapsItOnlyForANewKind) {
   EXPECT_EQ(arm.m_nKind, 7);
   arm.Reset(12, 2);
   EXPECT_STREQ(arm.m_pBullet->Model()->frames[0].name, "Punch_e_default");
+}
+
+// Arms sharing a store of bullet meshes fly every kind's own mesh, as an arm reading the
+// kind's archive itself does, each arm a bullet of its own.
+TEST_F(RocketArmTest, ArmsSharingTheBulletMeshesFlyEachKindsMeshEachTheirOwn) {
+  EffectMeshStore meshes;
+  zyvRocketArm first, second;
+  for (zyvRocketArm* shared : {&first, &second}) {
+    shared->m_pBulletMeshes = &meshes;
+    shared->Setup(0, 10);
+  }
+  const auto frames = [](const zyvRocketArm& armed) {
+    std::vector<std::tuple<std::string, DWORD, DWORD>> listed;
+    const __VYRVMHMODEL* model = armed.m_pBullet->Model();
+    for (DWORD f = 0; model != nullptr && f < model->frame_count; ++f)
+      listed.emplace_back(model->frames[f].name, model->frames[f].vertex_count, model->frames[f].triangle_count);
+    // Whether each of its pictures was found.
+    for (DWORD r = 0; model != nullptr && r < model->resource_count; ++r)
+      listed.emplace_back("picture", model->resources[r].textures[0] != nullptr, 0);
+    return listed;
+  };
+  for (int kind = 0; kind < ROCKET_ARM_KINDS; ++kind) {
+    SCOPED_TRACE(kind);
+    arm.Reset(kind, 10);
+    first.Reset(kind, 10);
+    second.Reset(kind, 10);
+    ASSERT_NE(first.m_pBullet->Model(), nullptr);
+    EXPECT_EQ(frames(first), frames(arm));
+    EXPECT_EQ(frames(second), frames(arm));
+    EXPECT_NE(first.m_pBullet->Model(), second.m_pBullet->Model());
+  }
+  first.Close();
+  second.Close();
+  meshes.Release();
 }
 
 // A kind flown again takes back the bullet the arm loaded for it, and a reset keeps the

@@ -189,9 +189,8 @@ class FuzzWorld {
   }
 
   void CheckObjects() const {
-    for (zyvCubeObj* cube : m_pCubeField->m_Cubes) {
-      __KZVECTOR at;
-      cube->GetPosition(&at);
+    for (const zyvCubeObj* cube : m_pCubeField->m_Cubes) {
+      const __KZVECTOR& at = cube->m_vPosition;
       if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
       if (std::fabs(at.x) > MAP_HALF_EXTENT || std::fabs(at.z) > MAP_HALF_EXTENT) abort();
     }

@@ -141,15 +141,16 @@ stage benchmarks run_benchmarks
 # seed: the same inputs on every machine, however many cores or however fast. The
 # fuzzers run side by side, as many as there are cores, on the shared display (some
 # readers draw what they read); each one's last lines are printed when all have ended.
-# The targets that load a screen or a device for every input, or step a whole match
-# world's frames for every input (the world itself loads once), run fewer, so that on
-# two cores the stage stays at about two minutes. The match targets' seeds include a
-# whole match's calls and the targets, as the texture target, set their own length
-# options (fuzz/long_inputs.h), so that even this short run tries inputs of several
-# matches (the world target's 200 take about a minute of a loaded core).
+# The targets that load a screen, a device or a character for their inputs run fewer, so
+# that on two cores the stage stays at about two minutes; the world target, which loads
+# its world once and steps it through a few matches an input, runs as many as the rest
+# (its 400 take about twenty seconds of a quiet core, under a minute of a loaded one).
+# The match targets' seeds include a whole match's calls and the targets, as the texture
+# target, set their own length options (fuzz/long_inputs.h), so that even this short run
+# tries inputs of several matches.
 fuzz_runs=400
 declare -A fuzz_runs_of=(
-  [match_fuzz_world]=200 [match_fuzz_character]=200 [match_fuzz_stage]=20 [match_fuzz_map]=40 [hud_fuzz_result]=20
+  [match_fuzz_character]=200 [match_fuzz_stage]=20 [match_fuzz_map]=40 [hud_fuzz_result]=20
   [shell_fuzz_texttable]=200 [d3d9_fuzz_effect_source]=150
 )
 

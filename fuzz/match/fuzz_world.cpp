@@ -63,7 +63,7 @@ constexpr int kFramesALongFrame = 15;
 // The rocket arms each character loads with the world and keeps through the resets: an
 // input that flies more at once adds arms of its own, which each reset takes away again,
 // but most inputs fly no more than these and load no arm.
-constexpr size_t kArmPool = 32;
+constexpr size_t kArmPool = 48;
 // The ids that reach cubes, which most messages should carry.
 const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN,
                               // The items, the item bar and the 100-ton blocks.
@@ -189,9 +189,8 @@ class FuzzWorld {
   }
 
   void CheckObjects() const {
-    for (zyvCubeObj* cube : m_pCubeField->m_Cubes) {
-      __KZVECTOR at;
-      cube->GetPosition(&at);
+    for (const zyvCubeObj* cube : m_pCubeField->m_Cubes) {
+      const __KZVECTOR& at = cube->m_vPosition;
       if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) abort();
       if (std::fabs(at.x) > MAP_HALF_EXTENT || std::fabs(at.z) > MAP_HALF_EXTENT) abort();
     }

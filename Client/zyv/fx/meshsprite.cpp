@@ -32,14 +32,14 @@ int CloneActorMesh(zyvActor* actor, __VYRVMHMODEL* source, const char* name) {
   return actor->m_pMesh->CloneMesh(source, name);
 }
 
-__VYRVMHMODEL* EffectMeshStore::Mesh(const char* archive_name, const char* mesh) {
-  const std::string key = std::string(archive_name) + '|' + mesh;
+__VYRVMHMODEL* EffectMeshStore::Mesh(const char* archive_name, const char* mesh, const char* picture_folder) {
+  const std::string key = std::string(archive_name) + '|' + mesh + '|' + picture_folder;
   auto found = m_Meshes.find(key);
   if (found == m_Meshes.end()) {
     found = m_Meshes.try_emplace(key).first;
     __KZZGA* archive = nullptr;
     KZOpenZGA(&archive, archive_name);
-    found->second.LoadMesh(archive, mesh, ".\\Effects\\");
+    found->second.LoadMesh(archive, mesh, picture_folder);
     KZCloseZGA(archive);
   }
   return found->second.Model();

@@ -21,9 +21,9 @@ int CloneActorMesh(zyvActor* actor, __VYRVMHMODEL* source, const char* name);
 // that a thousand cubes making the same effects open their files once.
 class EffectMeshStore {
  public:
-  // The mesh of `mesh` in `archive_name` (pictures from ".\Effects\"), or null when
+  // The mesh of `mesh` in `archive_name` (pictures from `picture_folder`), or null when
   // it cannot be loaded; owned by the store.
-  __VYRVMHMODEL* Mesh(const char* archive_name, const char* mesh);
+  __VYRVMHMODEL* Mesh(const char* archive_name, const char* mesh, const char* picture_folder = ".\\Effects\\");
   // The meshes are engine objects: they go now, not when the store is freed.
   void Release();
 

@@ -79,7 +79,7 @@ int zyvItemEffect::Update(float seconds) {
     m_pCameraController->m_pCamera->GetAngles(&view);
     yaw += view.y;
   }
-  SetRotation(angles.x, yaw, angles.z);
+  if (!TurnedTo(Vec3(angles.x, yaw, angles.z))) SetRotation(angles.x, yaw, angles.z);
   return zyvMeshEffect::Update(seconds);
 }
 

@@ -175,6 +175,20 @@ void zyvMeshEffect::Launch(float x, float y, float z, float dx, float dy, float 
   for (Vec3& slot : m_avTrail) slot = m_vPosition;
 }
 
+bool zyvMeshEffect::StandsAt(const __KZVECTOR& at) const {
+  const VYRDEPICTFIELDS* node = Model() != nullptr ? m_pMesh->Node() : nullptr;
+  Vec3 drawn;
+  GetDrawnPosition(&drawn);
+  return node != nullptr && m_vPosition.Equals(at) && drawn.Equals(node->position);
+}
+
+bool zyvMeshEffect::TurnedTo(const __KZVECTOR& turn) const {
+  const VYRDEPICTFIELDS* node = Model() != nullptr ? m_pMesh->Node() : nullptr;
+  Vec3 drawn;
+  GetDrawnRotation(&drawn);
+  return node != nullptr && m_vRotation.Equals(turn) && drawn.Equals(node->second_vector);
+}
+
 int zyvMeshEffect::CurrentAlpha() const {
   return FadeAlpha(m_nFadeMode, static_cast<int>(m_nAlpha), m_fElapsed, m_fLife);
 }
@@ -186,11 +200,15 @@ void zyvMeshEffect::StepScale(float seconds) {
   m_fScale = curve.current;
   // SetScale adds the base scale: an axis the curve does not drive is handed what it
   // shows less the base, so it keeps its scale instead of growing by the base every frame.
+  Vec3 shown;
+  m_pMesh->GetScale(&shown);
   Vec3 scale;
-  m_pMesh->GetScale(&scale);
-  scale.x = m_vScaleAxes.x != 0.0f ? m_fScale : scale.x - m_vBaseScale.x;
-  scale.y = m_vScaleAxes.y != 0.0f ? m_fScale : scale.y - m_vBaseScale.y;
-  scale.z = m_vScaleAxes.z != 0.0f ? m_fScale : scale.z - m_vBaseScale.z;
+  scale.x = m_vScaleAxes.x != 0.0f ? m_fScale : shown.x - m_vBaseScale.x;
+  scale.y = m_vScaleAxes.y != 0.0f ? m_fScale : shown.y - m_vBaseScale.y;
+  scale.z = m_vScaleAxes.z != 0.0f ? m_fScale : shown.z - m_vBaseScale.z;
+  // A scale the node shows already is not set again: the mesh's update places the node.
+  const Vec3 scaled(m_vBaseScale.x + scale.x, m_vBaseScale.y + scale.y, m_vBaseScale.z + scale.z);
+  if (scaled.Equals(shown) && scaled.Equals(m_vScale)) return;
   SetScale(scale.x, scale.y, scale.z);
 }
 
@@ -235,7 +253,7 @@ int zyvMeshEffect::Update(float seconds) {
     EndRun();
     return 0;
   }
-  if (m_pFollow != nullptr && IsZero(m_vDirection) && Model() != nullptr)
+  if (m_pFollow != nullptr && IsZero(m_vDirection) && Model() != nullptr && !StandsAt(m_pFollow->m_vPosition))
     SetPosition(m_pFollow->m_vPosition.x, m_pFollow->m_vPosition.y, m_pFollow->m_vPosition.z);
   return zyvActor::Update(seconds);
 }

@@ -81,6 +81,11 @@ class zyvMeshEffect : public zyvEffect {
 
  protected:
   void EndRun();
+  // Whether the actor stands at `at` turned by `turn` and its node shows it so: placing or
+  // turning it there again would change only the node's world matrix, which the mesh's
+  // update makes anew.
+  bool StandsAt(const __KZVECTOR& at) const;
+  bool TurnedTo(const __KZVECTOR& turn) const;
 
  private:
   void StepScale(float seconds);

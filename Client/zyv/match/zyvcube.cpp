@@ -191,14 +191,11 @@ void CubeField::ResetToLoaded() {
   m_pChainPlayer = nullptr;
   m_nChainNext = 0;
   m_nCubeCount = static_cast<INT>(m_Cubes.size());
+  // Each cube's reset moves it back into the cell it was spawned in, and the cell index
+  // with it, in slot order as the spawns listed it.
   for (zyvCubeObj* cube : m_Cubes) cube->ResetToLoaded();
-  // Built again in slot order, as the spawns built them.
-  m_CellIndex.Clear();
   m_StraySlots.clear();
-  for (zyvCubeObj* cube : m_Cubes) {
-    m_CellIndex.Add(cube->m_nFieldSlot, CubeCell{cube->m_nLayer, cube->m_nCell});
-    UpdateStray(cube);
-  }
+  for (zyvCubeObj* cube : m_Cubes) UpdateStray(cube);
   WakeAll();
 }
 

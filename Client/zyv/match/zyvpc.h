@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "avatar/zyvcharacter.h"
+#include "fx/meshsprite.h"
 #include "kzdef.h"
 #include "match/loadedvalues.h"
 #include "match/matchlink.h"
@@ -443,6 +444,8 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   MatchWorld* m_pMatchWorld = nullptr;
   zyvStaticSpriteFX_EX* m_pSpriteFx = nullptr;
   std::vector<zyvRocketArm*> m_RocketArms;
+  // The bullet meshes the arms clone, each kind read once.
+  EffectMeshStore m_BulletMeshes;
   // The rocket arms Load makes before the first shot, which ResetToLoaded keeps; a shot
   // while all of them fly adds one.
   size_t m_nRocketArmPool = PC_ROCKET_ARM_POOL;

@@ -247,6 +247,7 @@ zyvRocketArm* zyvPC::ArmForShot(int kind) {
   if (arm == nullptr) return nullptr;
   arm->m_pOwner = this;
   arm->m_pLink = ArmLink();
+  arm->m_pBulletMeshes = &m_BulletMeshes;
   arm->Setup(kind, m_nWeapon);
   arm->m_bNoBroadcast = m_bNoBroadcast;
   arm->m_nArmIndex = static_cast<INT>(m_RocketArms.size());

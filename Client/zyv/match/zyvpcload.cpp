@@ -262,6 +262,7 @@ void zyvPC::MakeRocketArms() {
     arm->m_pOwner = this;
     arm->m_pLink = ArmLink();
     arm->m_pWorld = m_pWorld;
+    arm->m_pBulletMeshes = &m_BulletMeshes;
     arm->m_nArmIndex = static_cast<INT>(m_RocketArms.size());
     arm->Setup(1, 0);
     arm->m_bNoBroadcast = m_bNoBroadcast;
@@ -373,6 +374,8 @@ void zyvPC::FreeBody() {
     delete arm;
   }
   m_RocketArms.clear();
+  // After the arms, whose bullets are clones of these.
+  m_BulletMeshes.Release();
   m_bHasParts = 0;
   m_bHasMotions = 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/meshsprite.h"
 #include "match/matchlink.h"
 #include "match/rocketarmlink.h"
 #include "shell/soundmanager.h"
@@ -57,14 +58,19 @@ std::array<zyvStaticSpriteFX_EX**, ROCKET_ARM_FX_SETS> zyvRocketArm::FxSets() {
           &m_pFxTextDa[5], &m_pFxTextBoom,  &m_pFxTextCold,  &m_pFxTextPang,  &m_pFxTextHot};
 }
 
-zyvMeshEffect* zyvRocketArm::LoadBullet(int kind) {
+zyvMeshEffect* zyvRocketArm::LoadBullet(int kind) const {
   auto* bullet = new (std::nothrow) zyvMeshEffect();
   if (bullet == nullptr) return nullptr;
   bullet->SetName("RightRocketArm");
-  __KZZGA* archive = nullptr;
-  if (!KZOpenZGA(&archive, kBulletArchive)) archive = nullptr;
-  bullet->LoadMesh(archive, RocketArmMesh(kind), kBulletFolder);
-  if (archive != nullptr) KZCloseZGA(archive);
+  const char* mesh = RocketArmMesh(kind);
+  if (m_pBulletMeshes != nullptr) {
+    CloneActorMesh(bullet, m_pBulletMeshes->Mesh(kBulletArchive, mesh, kBulletFolder), mesh);
+  } else {
+    __KZZGA* archive = nullptr;
+    if (!KZOpenZGA(&archive, kBulletArchive)) archive = nullptr;
+    bullet->LoadMesh(archive, mesh, kBulletFolder);
+    if (archive != nullptr) KZCloseZGA(archive);
+  }
   bullet->Create();
   bullet->SetScale(kBulletScale, kBulletScale, kBulletScale);
   return bullet;
@@ -148,9 +154,13 @@ void zyvRocketArm::ResetToLoaded(int kind, int weapon) {
   m_bBasicShot = 0;
   m_vRayPos = m_vRayDir = Vec3();
   m_nDaIndex = 0;
-  for (zyvStaticSpriteFX_EX** set : FxSets())
-    if (*set != nullptr) (*set)->FinishAll();
-  m_bFxIdle = 0;
+  // Every sprite ends its run; the sets of an arm idle since its last update have ended
+  // theirs already.
+  if (!m_bFxIdle) {
+    for (zyvStaticSpriteFX_EX** set : FxSets())
+      if (*set != nullptr) (*set)->FinishAll();
+  }
+  m_bFxIdle = 1;
 }
 
 void zyvRocketArm::SetFlight(float speed, float range, int basic_shot) {

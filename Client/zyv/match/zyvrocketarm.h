@@ -13,6 +13,7 @@
 #include "shell/zyvactor.h"
 
 class CameraController;
+class EffectMeshStore;
 class RocketArmLink;
 class WorldQuery;
 
@@ -91,6 +92,9 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   // hit names, where a hit goes. Without one the arm flies as another player's does,
   // struck players count as bare and a reported hit strikes nothing.
   RocketArmLink* m_pLink = nullptr;
+  // Where the bullets' meshes are cloned from, each kind's read once for all the owner's
+  // arms; without it each bullet reads its archive. Not owned.
+  EffectMeshStore* m_pBulletMeshes = nullptr;
   float m_fSpeed = 0.0f;
   float m_fRange = 0.0f;
   INT m_bBasicShot = 0;
@@ -99,13 +103,13 @@ class zyvRocketArm : public zyvActor, public CubeRocketArm {
   INT m_nKind = 0;
   INT m_nWeapon = 0;
   INT m_nDaIndex = 0;
-  // Every sprite of every set had finished at the last update: the sets are left alone
-  // until the arm starts one again.
+  // Every sprite of every set had finished at the last update or reset: the sets are left
+  // alone until the arm starts one again.
   INT m_bFxIdle = 0;
 
  private:
   // A new bullet of the kind's mesh, or null when memory is short.
-  static zyvMeshEffect* LoadBullet(int kind);
+  zyvMeshEffect* LoadBullet(int kind) const;
   // Makes the kind's bullet the one flown.
   void TakeBullet(int kind);
   // Frees every bullet but `kept`.

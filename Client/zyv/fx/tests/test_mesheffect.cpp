@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "fx/zyvitemeffect.h"
 #include "fx/zyvmesheffect.h"
 #include "fx/zyvspritefx.h"
 #include "kzzga.h"
@@ -246,6 +247,15 @@ class MeshEffectOnMesh : public EngineSceneTest {
   }
   VYRDEPICTFIELDS& Node() { return *effect_->m_pMesh->Node(); }
 
+  // Loads the plane into `effect` anew: its node starts over, unplaced, unturned and
+  // unscaled.
+  static void LoadPlane(zyvMeshEffect* effect) {
+    __KZZGA* archive = nullptr;
+    ASSERT_EQ(KZOpenZGA(&archive, ".\\Effects\\DamageFX.zga"), 1);
+    ASSERT_EQ(effect->LoadMesh(archive, ".\\Effects\\Ef_plane.vmh", ".\\Effects\\"), 1);
+    KZCloseZGA(archive);
+  }
+
   std::unique_ptr<zyvMeshEffect> effect_;
 };
 
@@ -311,6 +321,30 @@ TEST_F(MeshEffectOnMesh, FollowsItsTargetWhileNotFlying) {
   effect_->Launch(0, 0, 0, 1, 0, 0, 0.0f, 1.0f, 0.0f);
   effect_->Update(1.0f);
   ExpectMeshVector(effect_->m_vPosition, 1, 0, 0);  // a flight does not follow
+}
+
+// An update leaves the node of a mesh loaded anew where the effect stands, as large as it
+// is and, for an item's glow, turned to the camera, though neither the effect nor what it
+// follows changed since the last update.
+TEST_F(MeshEffectOnMesh, AMeshLoadedAnewIsPlacedScaledAndTurnedAgainByTheNextUpdate) {
+  zyvActor target;
+  target.SetPosition(3, 4, 5);
+  zyvItemEffect glow;
+  for (zyvMeshEffect* effect : {static_cast<zyvMeshEffect*>(effect_.get()), static_cast<zyvMeshEffect*>(&glow)}) {
+    SCOPED_TRACE(effect == &glow ? "glow" : "effect");
+    LoadPlane(effect);
+    effect->m_pFollow = &target;
+    effect->SetScaleAnim(0.5f, 2.0f, 0, 1.0f, 1, 1, 1);
+    effect->SetBaseScale(2, 2, 2);
+    effect->Update(0.1f);
+    LoadPlane(effect);
+    effect->Update(0.1f);
+    const VYRDEPICTFIELDS& node = *effect->m_pMesh->Node();
+    ExpectMeshVector(node.position, 3, 4, 5);
+    ExpectMeshVector(__KZVECTOR{node.world._41, node.world._42, node.world._43}, 3, 4, 5);
+    ExpectMeshVector(__KZVECTOR{node.local._11, node.local._22, node.local._33}, 3, 3, 3);
+  }
+  ExpectMeshVector(glow.m_pMesh->Node()->second_vector, 0, 3.14159265f, 0);
 }
 
 }  // namespace

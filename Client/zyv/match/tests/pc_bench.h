@@ -163,6 +163,7 @@ class PcBenchOn : public Base {
       delete arm;
     }
     pc.m_RocketArms.clear();
+    pc.m_BulletMeshes.Release();
     Base::TearDown();
   }
 

@@ -1,6 +1,9 @@
 // The plain cube over frames of dt on the real world query: touches, slides, bounces,
 // cracks, breaks, falls, network reports, explosions and their credit, and what each
 // sends to the game server.
+#include <map>
+#include <utility>
+
 #include "cube_scenario.h"
 #include "match/zyvmap.h"
 #include "testsupport/match_fingerprint.h"
@@ -255,7 +258,8 @@ TEST_F(CubeScenario, TheBreakScaleGoesInHoldsAndComesBack) {
 
 // Whatever the messages and frames did to the field, its reset brings back the field the
 // spawns made: every cube's cell, place, state and flags, the cell index and the wake
-// bits (the fingerprint of the field just spawned).
+// bits (the fingerprint of the field just spawned), and a cell a cube went to finds no
+// cube again.
 TEST_F(CubeScenario, TheFieldGoesBackToAsSpawnedWhateverItsCubesWentThrough) {
   zyvCubeObj* plain = Cube(0, 0, 10, 10);
   zyvCubeObj* stacked = Cube(0, 1, 10, 10, 2);
@@ -270,6 +274,17 @@ TEST_F(CubeScenario, TheFieldGoesBackToAsSpawnedWhateverItsCubesWentThrough) {
     return fingerprint;
   };
   const MatchFingerprint spawned = fingerprint();
+  // The first cube the index finds at each cell a cube stands in, or -1 for none.
+  std::map<std::pair<UINT, INT>, int> spawned_cells;
+  for (const zyvCubeObj* cube : field_.m_Cubes) spawned_cells.emplace(std::make_pair(cube->m_nLayer, cube->m_nCell), 0);
+  const auto found_at = [this](std::map<std::pair<UINT, INT>, int> cells) {
+    for (auto& [at, slot] : cells) {
+      const zyvCubeObj* first = field_.FindAt(at.second, at.first, nullptr);
+      slot = first != nullptr ? first->m_nFieldSlot : -1;
+    }
+    return cells;
+  };
+  spawned_cells = found_at(spawned_cells);
   const struct {
     const char* what;
     std::function<void()> change;
@@ -293,7 +308,10 @@ TEST_F(CubeScenario, TheFieldGoesBackToAsSpawnedWhateverItsCubesWentThrough) {
     c.change();
     Run(3.0f);
     EXPECT_FALSE(fingerprint().Matches(spawned)) << "the change changed nothing";
+    std::map<std::pair<UINT, INT>, int> cells = spawned_cells;
+    for (const zyvCubeObj* cube : field_.m_Cubes) cells.emplace(std::make_pair(cube->m_nLayer, cube->m_nCell), -1);
     field_.ResetToLoaded();
     EXPECT_TRUE(fingerprint().Matches(spawned));
+    EXPECT_EQ(found_at(cells), cells);
   }
 }

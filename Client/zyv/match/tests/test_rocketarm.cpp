@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "character_stand_in.h"
+#include "fx/meshsprite.h"
 #include "fxwriters.h"
 #include "match/rocketarmlink.h"
 #include "match/zyvrocketarm.h"
@@ -179,6 +181,40 @@ TEST_F(RocketArmTest, SetupLoadsTheKindsBulletAndResetSwapsItOnlyForANewKind) {
   EXPECT_STREQ(arm.m_pBullet->Model()->frames[0].name, "Punch_e_default");
 }
 
+// Arms sharing a store of bullet meshes fly every kind's own mesh, as an arm reading the
+// kind's archive itself does, each arm a bullet of its own.
+TEST_F(RocketArmTest, ArmsSharingTheBulletMeshesFlyEachKindsMeshEachTheirOwn) {
+  EffectMeshStore meshes;
+  zyvRocketArm first, second;
+  for (zyvRocketArm* shared : {&first, &second}) {
+    shared->m_pBulletMeshes = &meshes;
+    shared->Setup(0, 10);
+  }
+  const auto frames = [](const zyvRocketArm& armed) {
+    std::vector<std::tuple<std::string, DWORD, DWORD>> listed;
+    const __VYRVMHMODEL* model = armed.m_pBullet->Model();
+    for (DWORD f = 0; model != nullptr && f < model->frame_count; ++f)
+      listed.emplace_back(model->frames[f].name, model->frames[f].vertex_count, model->frames[f].triangle_count);
+    // Whether each of its pictures was found.
+    for (DWORD r = 0; model != nullptr && r < model->resource_count; ++r)
+      listed.emplace_back("picture", model->resources[r].textures[0] != nullptr, 0);
+    return listed;
+  };
+  for (int kind = 0; kind < ROCKET_ARM_KINDS; ++kind) {
+    SCOPED_TRACE(kind);
+    arm.Reset(kind, 10);
+    first.Reset(kind, 10);
+    second.Reset(kind, 10);
+    ASSERT_NE(first.m_pBullet->Model(), nullptr);
+    EXPECT_EQ(frames(first), frames(arm));
+    EXPECT_EQ(frames(second), frames(arm));
+    EXPECT_NE(first.m_pBullet->Model(), second.m_pBullet->Model());
+  }
+  first.Close();
+  second.Close();
+  meshes.Release();
+}
+
 // A kind flown again takes back the bullet the arm loaded for it, and a reset keeps the
 // loaded kind's bullet alone.
 TEST_F(RocketArmTest, AKindFlownAgainTakesItsBulletBackAndAResetKeepsTheLoadedOne) {
@@ -193,6 +229,44 @@ TEST_F(RocketArmTest, AKindFlownAgainTakesItsBulletBackAndAResetKeepsTheLoadedOn
   arm.ResetToLoaded(0, 10);
   EXPECT_EQ(arm.m_pBullet, loaded);
   for (int kind = 1; kind < ROCKET_ARM_KINDS; ++kind) EXPECT_EQ(arm.m_apBullets[kind], nullptr) << kind;
+}
+
+// A reset ends every hit effect a shot or a reported hit started, whether frames stepped
+// the arm since or not, and leaves the arm at rest.
+TEST_F(RocketArmTest, AResetEndsTheHitEffectsTheArmStarted) {
+  const struct {
+    const char* what;
+    bool running;
+    std::function<void()> start;
+  } cases[] = {
+      {"a shot that hit the wall", true,
+       [&] {
+         Fire();
+         FlyOut();
+       }},
+      {"a reported hit with no frame after it", true, [&] { arm.ApplyHit(5, 77, 1, 2, 3); }},
+      {"a hit and two frames on", true,
+       [&] {
+         Fire();
+         FlyOut();
+         arm.Update(0.05f);
+         arm.Update(0.05f);
+       }},
+      {"a hit whose effects ran out", false,
+       [&] {
+         Fire();
+         FlyOut();
+         for (int frame = 0; frame < 100; ++frame) arm.Update(0.05f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.start();
+    EXPECT_EQ(!StartedSets().empty(), c.running);
+    arm.ResetToLoaded(0, 10);
+    EXPECT_TRUE(StartedSets().empty());
+    EXPECT_EQ(arm.m_bIdle, 1);
+  }
 }
 
 TEST_F(RocketArmTest, AnArmAt200FliesItsHundredUnitsAndEndsWithTheHit) {

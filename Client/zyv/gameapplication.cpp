@@ -385,14 +385,14 @@ int GameApplication::SwitchModule() {
   const int loading = moduleManager->Switch();
   const bool load_ended = stepLoadRunning && loading == 0;
   stepLoadRunning = loading != 0;
-  if (match_switch || load_ended) TrimHeap();
+  if (match_switch || load_ended) TrimHeap(true);
   return loading;
 }
 
-void GameApplication::TrimHeap() {
+void GameApplication::TrimHeap(bool screenStarts) {
   BxTrimHeap();
   secondsSinceTrim = 0.0f;
-  settleTrimDue = true;
+  settleTrimDue = screenStarts;
 }
 
 // A screen makes much of what it draws over its first frames (the textures of its
@@ -411,10 +411,7 @@ void GameApplication::TrimHeapAsTheScreenRuns() {
   secondsSinceTrim += elapsed;
   const bool settled = settleTrimDue && secondsSinceTrim >= kSecondsToSettle;
   const bool played = module->m_dwTypeId == MODULE_GAME && secondsSinceTrim >= kPlayedSecondsBetweenTrims;
-  if (!settled && !played) return;
-  BxTrimHeap();
-  secondsSinceTrim = 0.0f;
-  settleTrimDue = false;
+  if (settled || played) TrimHeap(false);
 }
 
 int GameApplication::OnRenderDevice(double, float) {

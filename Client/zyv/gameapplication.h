@@ -94,7 +94,8 @@ class GameApplication : public Application {
 
  private:
   int SwitchModule();
-  void TrimHeap();
+  // Trims the heap; `screenStarts` when a screen's first seconds follow, to be trimmed again.
+  void TrimHeap(bool screenStarts);
   void TrimHeapAsTheScreenRuns();
   int ApplyLoginServerFromEnvironment(LoginServerSettings* settings);
   void CreateEditWindow();

@@ -65,7 +65,7 @@ constexpr int kFramesALongFrame = 15;
 // The rocket arms each character loads with the world and keeps through the resets: an
 // input that flies more at once adds arms of its own, which each reset takes away again,
 // but the frames bring the flown arms back and most inputs load no arm.
-constexpr size_t kArmPool = 48;
+constexpr size_t kArmPool = 12;
 // The ids that reach cubes, which most messages should carry.
 const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN,
                               // The items, the item bar and the 100-ton blocks.

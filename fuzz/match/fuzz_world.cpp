@@ -165,6 +165,9 @@ class FuzzWorld {
     m_Match.m_vRemotePlayers = {m_pTeamMate.get(), m_pOpponent.get()};
     m_Match.m_pMatchHud = &m_Hud;
     m_Loaded = Fingerprint();
+    // The first input starts as every later one does: from the world a reset leaves, the
+    // rocket arms' hit effects among them found ended.
+    ResetToLoaded();
   }
 
   // The stage choice reads the room kind of the world in play.

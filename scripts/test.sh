@@ -144,7 +144,7 @@ stage benchmarks run_benchmarks
 # The targets that load a screen, a device or a character for their inputs run fewer, so
 # that on two cores the stage stays at about two minutes; the world target, which loads
 # its world once and steps it through a few matches an input, runs as many as the rest
-# (its 400 take about twenty seconds of a quiet core, under a minute of a loaded one).
+# (its 400 take about twelve seconds of a quiet core, under a minute of a loaded one).
 # The match targets' seeds include a whole match's calls and the targets, as the texture
 # target, set their own length options (fuzz/long_inputs.h), so that even this short run
 # tries inputs of several matches.

@@ -6,8 +6,9 @@
 // cube stays at a finite position inside the grid, the bar holds only known kinds and
 // every block a known state. The special attacks' hammers swing behind the same link; the
 // local player and two others are the match's own characters, loaded from the kit and run
-// by their state machines between the messages; the HUD board takes what the messages show,
-// and the game screen, loaded by hand, the messages it acts on.
+// by their state machines between the messages, their rocket arms flying as they shoot;
+// the HUD board takes what the messages show, and the game screen, loaded by hand, the
+// messages it acts on.
 // Each arena kind's world is loaded once per process; after every input its objects go
 // back to as loaded, and the world's fingerprint must then equal the one taken at load,
 // so an input runs the same whatever ran before it.
@@ -36,6 +37,7 @@
 #include "match/zyvcube.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
+#include "match/zyvrocketarm.h"
 #include "match/zyvsahammer.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
@@ -62,8 +64,8 @@ constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kFramesALongFrame = 15;
 // The rocket arms each character loads with the world and keeps through the resets: an
 // input that flies more at once adds arms of its own, which each reset takes away again,
-// but most inputs fly no more than these and load no arm.
-constexpr size_t kArmPool = 48;
+// but the frames bring the flown arms back and most inputs load no arm.
+constexpr size_t kArmPool = 12;
 // The ids that reach cubes, which most messages should carry.
 const WORD kCubeMessages[] = {MSG_CUBE_PUSH, MSG_CUBE_IMPACT, MSG_CUBE_POSITION, MSG_BOMB_CHAIN,
                               // The items, the item bar and the 100-ton blocks.
@@ -83,6 +85,15 @@ std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world,
   pc->m_nRocketArmPool = kArmPool;
   pc->Load();
   return pc;
+}
+
+// The character's arms in flight or showing a hit fly, hit and end as the character's own
+// frame steps them, so that a later shot takes an arm back from the pool instead of
+// making one. An idle arm's frame would only aim its step again: it is left out.
+void StepRocketArms(zyvPC& pc, float seconds) {
+  if (pc.m_nState == PC_STATE_START_POSE) return;
+  for (zyvRocketArm* arm : pc.m_RocketArms)
+    if (!arm->m_bIdle || !arm->m_bFxIdle) arm->Update(seconds);
 }
 
 void CheckCharacter(const zyvPC& pc) {
@@ -154,6 +165,9 @@ class FuzzWorld {
     m_Match.m_vRemotePlayers = {m_pTeamMate.get(), m_pOpponent.get()};
     m_Match.m_pMatchHud = &m_Hud;
     m_Loaded = Fingerprint();
+    // The first input starts as every later one does: from the world a reset leaves, the
+    // rocket arms' hit effects among them found ended.
+    ResetToLoaded();
   }
 
   // The stage choice reads the room kind of the world in play.
@@ -181,7 +195,10 @@ class FuzzWorld {
       const float seconds = kFrame * static_cast<float>(step);
       frames -= step;
       m_pCubeField->Update(seconds);
-      for (zyvPC* pc : Characters()) pc->UpdateState(seconds);
+      for (zyvPC* pc : Characters()) {
+        pc->UpdateState(seconds);
+        StepRocketArms(*pc, seconds);
+      }
       m_Attacks.Update(seconds);
       m_Items.Update(seconds);
       m_Blocks.Update(seconds);

@@ -16,7 +16,8 @@
 //   make_seeds maps <folder>     maps of the kit's points and spawn frames under its
 //                                stage scripts, in the map target's layout
 //   make_seeds arenamessages <folder>  cube messages in the match world target's layout,
-//                                and a whole match's messages in each arena kind
+//                                a whole match's messages in each arena kind and a volley
+//                                of rocket arms
 //   make_seeds addresses <folder>  the stand-in servers' server and relay addresses,
 //                                in the address target's layout
 //   make_seeds screens <seeds>   the inputs of the screens' and the characters' targets,
@@ -734,6 +735,14 @@ void WriteArenaMatches(const fs::path& folder) {
   if (!servers.Load(STANDIN_SCRIPTS)) return;
   Save(folder / "whole_match", ArenaInput(false, MatchMessages(servers, false)));
   Save(folder / "whole_push_match", ArenaInput(true, MatchMessages(servers, true)));
+  // The opponent fires sixteen rocket arms with no frame between them, more than the world
+  // target's characters keep: the last ones are arms the character makes for them.
+  Bytes fire = ScriptedPayload(servers, StandInServers::kGame, MSG_FIRE);
+  const int32_t opponent = 9;
+  if (fire.size() >= sizeof opponent) memcpy(fire.data(), &opponent, sizeof opponent);
+  std::vector<ArenaMessage> volley(16, ById(false, MSG_FIRE, fire));
+  volley.back().frames = 15;
+  Save(folder / "rocket_arm_volley", ArenaInput(false, volley));
 }
 
 int main(int argc, char** argv) {

@@ -1,8 +1,8 @@
 // A fingerprint of what a match world's resets must bring back: every cube's cell,
 // position, state, flags, wake bit and the cell index's answer for its cell; each
-// character's state machine, place, gauges, statuses and arms; the item bar's slots, the
-// items and hammers there are, and the 100-ton blocks' states. One hash per part, so a
-// difference names the part it is in.
+// character's state machine, place, gauges, statuses and arms, and where each arm flew;
+// the item bar's slots, the items and hammers there are, and the 100-ton blocks' states.
+// One hash per part, so a difference names the part it is in.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,8 @@ class MatchFingerprint {
       Add(kCharacters, arm->m_bIdle);
       Add(kCharacters, arm->m_nKind);
       Add(kCharacters, arm->m_nWeapon);
+      AddVector(kCharacters, arm->m_vPos);
+      Add(kCharacters, arm->m_fFlown);
     }
   }
 

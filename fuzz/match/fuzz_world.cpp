@@ -37,7 +37,6 @@
 #include "match/zyvcube.h"
 #include "match/zyvmap.h"
 #include "match/zyvpc.h"
-#include "match/zyvrocketarm.h"
 #include "match/zyvsahammer.h"
 #include "net/gameclient.h"
 #include "net/messages.h"
@@ -85,15 +84,6 @@ std::unique_ptr<zyvPC> MakeCharacter(INT player_id, INT team, WorldQuery* world,
   pc->m_nRocketArmPool = kArmPool;
   pc->Load();
   return pc;
-}
-
-// The character's arms in flight or showing a hit fly, hit and end as the character's own
-// frame steps them, so that a later shot takes an arm back from the pool instead of
-// making one. An idle arm's frame would only aim its step again: it is left out.
-void StepRocketArms(zyvPC& pc, float seconds) {
-  if (pc.m_nState == PC_STATE_START_POSE) return;
-  for (zyvRocketArm* arm : pc.m_RocketArms)
-    if (!arm->m_bIdle || !arm->m_bFxIdle) arm->Update(seconds);
 }
 
 void CheckCharacter(const zyvPC& pc) {
@@ -195,9 +185,11 @@ class FuzzWorld {
       const float seconds = kFrame * static_cast<float>(step);
       frames -= step;
       m_pCubeField->Update(seconds);
+      // The arms fly as the character's own step has them fly, so a flown arm comes back
+      // to the pool and a later shot takes it again instead of making one.
       for (zyvPC* pc : Characters()) {
         pc->UpdateState(seconds);
-        StepRocketArms(*pc, seconds);
+        pc->UpdateRocketArms(seconds);
       }
       m_Attacks.Update(seconds);
       m_Items.Update(seconds);

@@ -184,6 +184,9 @@ class zyvPC : public zyvCharacter, public MatchCharacter {
   void ResetToLoaded();
   // Slot 20: the state machine, once per frame.
   virtual void UpdateState(float seconds);
+  // The rocket arms fly, hit and end their effects, as each physics step has them do; not
+  // while the start pose runs.
+  void UpdateRocketArms(float seconds);
   // Slot 21: takes `bits` unless the current bits hold 0x20 or equal them.
   virtual void SetMoveBits(INT bits);
 

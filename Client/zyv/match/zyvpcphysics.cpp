@@ -199,10 +199,13 @@ inline void zyvPC::RunRespawnRefill(float seconds) {
   }
 }
 
+void zyvPC::UpdateRocketArms(float seconds) {
+  if (m_nState == PC_STATE_START_POSE) return;
+  for (zyvRocketArm* arm : m_RocketArms) arm->Update(seconds);
+}
+
 inline void zyvPC::RunArmUpkeep(float seconds) {
-  if (m_nState != PC_STATE_START_POSE) {
-    for (zyvRocketArm* arm : m_RocketArms) arm->Update(seconds);
-  }
+  UpdateRocketArms(seconds);
   if (m_fDownTime > 0.0f) m_fDownTime = std::fmax(m_fDownTime - seconds, 0.0f);
   // The pause after an arm change runs out with the frames: the number keys and the wheel
   // wait for it.

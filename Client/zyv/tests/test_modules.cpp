@@ -267,7 +267,7 @@ TEST_F(ModuleFramework, TheHeapIsTrimmedOnceWhenAStepByStepLoadEnds) {
   EXPECT_EQ(BxTestHeapTrims() - before, 1u) << "the frames of the loaded match";
 }
 
-// Runs the current screen for `seconds` of the game's clock in uneven frames (a quarter
+// Runs the current screen for `seconds` of the game's clock in uneven frames (a long
 // frame of 0.3 s, then three of 0.07 s, over and over) and returns the seconds into the run at
 // which the heap was trimmed.
 std::vector<float> TrimsOverFrames(GameApplication* app, float seconds) {

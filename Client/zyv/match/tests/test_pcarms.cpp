@@ -422,6 +422,23 @@ TEST_F(PcShots, ALocalWeaponShotAimsAtThePickedPointSendsOneShotAndLaunchesAnArm
   EXPECT_EQ(hud.armTimers[0].rounds, 9);
 }
 
+// The character's own step flies its arms (the match world and the world fuzz target
+// step them so), except while the start pose runs.
+TEST_F(PcShots, TheCharactersStepFliesItsArmsButNotInTheStartPose) {
+  Vec3 aim;
+  pc.Fire(&aim);
+  ASSERT_EQ(pc.m_RocketArms.size(), 1u);
+  const zyvRocketArm* arm = pc.m_RocketArms[0];
+  const INT state = pc.m_nState;
+  pc.m_nState = PC_STATE_START_POSE;
+  pc.UpdateRocketArms(0.01f);
+  EXPECT_EQ(arm->m_fFlown, 0.0f) << "in the start pose";
+  pc.m_nState = state;
+  pc.Update(0.01f);
+  EXPECT_EQ(arm->m_bIdle, 0);
+  EXPECT_NEAR(arm->m_fFlown, 1.5f, 1e-4f) << "a hundredth of a second at 150 units a second";
+}
+
 TEST_F(PcShots, TheAimHeightFollowsTheSizeAndAMissAimsAThousandUnitsOut) {
   const struct {
     const char* name;

@@ -30,6 +30,16 @@ void FinishAnimation(__VYRVANANIMATION* animation, void** out);
 int LoadAnimationFile(void** out, __KZZGA* archive, const char* file_name, DWORD load_flags, const char16_t* tag,
                       int (*create)(void**, const void*, DWORD, DWORD));
 
+// ---- poses (vyrvanpose) ----
+// A frame's position, rotation and scale.
+struct Pose {
+  __KZVECTOR position;
+  float rotation[4];
+  __KZVECTOR scale;
+};
+// The track's pose at t; kinds without keys (or no track) take the frame's rest values.
+Pose PoseAt(const __VYRVANTRACK* track, const __VYRVMHFRAME* frame, float t);
+
 // ---- keys shared by the animations of one file (vyrvankeys) ----
 // Whether the animation reads kept keys.
 bool HasKeptKeys(const __VYRVANANIMATION* animation);

@@ -4,7 +4,8 @@
 # prog/Suite) and per case one test, named as the case, that reports the case's own
 # result and output (scripts/grouped_report.sh). Set by the including file: BX_PROGRAM,
 # BX_PROGRAM_NAME, BX_WORKING_DIRECTORY, BX_TESTS_FILE, BX_RESULTS_DIR, BX_PYTHON,
-# BX_SCRIPTS, BX_CASE_TIMEOUT, BX_LABELS, BX_ALONE_SUITES.
+# BX_SCRIPTS, BX_CASE_TIMEOUT, BX_LABELS, BX_ALONE_SUITES, BX_SERIAL_SUITES (whose runs
+# have no other test beside them).
 if(NOT EXISTS "${BX_PROGRAM}")
   add_test("${BX_PROGRAM_NAME}_NOT_BUILT" "${BX_PROGRAM}")
   return()
@@ -41,6 +42,10 @@ if(NOT EXISTS "${BX_TESTS_FILE}" OR "${BX_PROGRAM}" IS_NEWER_THAN "${BX_TESTS_FI
       string(APPEND script ")\nset_tests_properties([==[${run}]==] PROPERTIES"
                            " WORKING_DIRECTORY \"${BX_WORKING_DIRECTORY}\" FIXTURES_SETUP [==[${run}]==]"
                            " TIMEOUT ${backstop} LABELS [==[${BX_LABELS}]==])\n")
+      list(FIND BX_SERIAL_SUITES "${suite}" serial)
+      if(NOT serial EQUAL -1)
+        string(APPEND script "set_tests_properties([==[${run}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+      endif()
       foreach(name ${suite_cases})
         string(REPLACE "/" "%" file "${name}")
         string(APPEND script "add_test([==[${name}]==] /bin/sh \"${BX_SCRIPTS}/grouped_report.sh\""

@@ -1,5 +1,5 @@
-# bx_add_tests(DIR <dir> LIBS <libs...> [GROUPED [ALONE <suites...>]] [LABELS <labels...>]
-#              [PROPERTIES <ctest props...>])
+# bx_add_tests(DIR <dir> LIBS <libs...> [GROUPED [ALONE <suites...>] [SERIAL <suites...>]]
+#              [LABELS <labels...>] [PROPERTIES <ctest props...>])
 # The test_*.cpp files of DIR make one GoogleTest program for the folder, named after its
 # path (vyr7/kz/tests -> vyr7_kz_tests). Each file has an interface library named after
 # the file's path (vyr7/kz/tests/test_array.cpp -> vyr7_kz_tests_test_array), so a file's
@@ -17,11 +17,13 @@
 # after it go on in a fresh process. Each case still starts from its fixture's SetUp, so
 # a grouped suite must not rely on state that only a fresh process gives; the suites
 # named after ALONE do (the game keeps it for the life of the process on purpose), and
-# each of their cases runs in a process of its own.
+# each of their cases runs in a process of its own. The suites named after SERIAL run
+# while no other test does: a window's focus is the shared display's, and another test's
+# window taking it would send theirs focus events of its own.
 # In the ThreadSanitizer tree (BX_TSAN) a folder's program holds only the files named
 # in BX_TSAN_TESTS; its cases carry the label "tsan".
 function(bx_add_tests)
-  cmake_parse_arguments(ARG "GROUPED" "DIR" "LIBS;LABELS;PROPERTIES;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "GROUPED" "DIR" "LIBS;LABELS;PROPERTIES;ALONE;SERIAL" ${ARGN})
   if(NOT BX_TESTS)
     return()
   endif()
@@ -83,7 +85,7 @@ function(bx_add_tests)
     if(ARG_PROPERTIES)
       message(FATAL_ERROR "bx_add_tests(${relative_dir}): PROPERTIES are for cases run one to a process")
     endif()
-    bx_group_tests(${program} "${labels}" "${ARG_ALONE}")
+    bx_group_tests(${program} "${labels}" "${ARG_ALONE}" "${ARG_SERIAL}")
     return()
   endif()
   set(props TIMEOUT 300)
@@ -101,7 +103,7 @@ endfunction()
 
 # The tests of a GROUPED program: CTest runs cmake/BxGroupedTests.cmake before the
 # tests, which lists the program's cases and adds the suites' runs and the cases' reports.
-function(bx_group_tests program labels alone)
+function(bx_group_tests program labels alone serial)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_grouped_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(BX_PROGRAM [==[$<TARGET_FILE:${program}>]==])
@@ -114,6 +116,7 @@ set(BX_SCRIPTS [==[${CMAKE_SOURCE_DIR}/scripts]==])
 set(BX_CASE_TIMEOUT 300)
 set(BX_LABELS [==[${labels}]==])
 set(BX_ALONE_SUITES [==[${alone}]==])
+set(BX_SERIAL_SUITES [==[${serial}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/BxGroupedTests.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})

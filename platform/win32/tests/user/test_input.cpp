@@ -278,8 +278,15 @@ class WindowEventTest : public WindowTest {};
 
 TEST_F(WindowEventTest, FocusSizeAndMovesBecomeWindowMessages) {
   MakeWindow(WS_CAPTION, 100, 100, 300, 200);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // whatever the display did to the focus so far
-  Drain();
+  // The display tells the new window of its focus when it gets to it, on a busy machine
+  // after the focus the test gives it: it is given again until it stays.
+  for (int tries = 0; tries < 10; ++tries) {
+    received_.clear();
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Drain();
+    const std::vector<Received> activations = Only({WM_ACTIVATEAPP});
+    if (activations.empty() || activations.back().wparam == TRUE) break;
+  }
   received_.clear();
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
